@@ -1,0 +1,60 @@
+#include "platform/clock.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QThread>
+
+namespace platform {
+
+namespace {
+FakeClock* g_fake = nullptr;
+
+QElapsedTimer& Monotonic() {
+    static QElapsedTimer t = [] {
+        QElapsedTimer e;
+        e.start();
+        return e;
+    }();
+    return t;
+}
+}  // namespace
+
+int64_t MonotonicMs() { return g_fake ? g_fake->now : Monotonic().elapsed(); }
+
+void InstallFakeClock(FakeClock* clock) { g_fake = clock; }
+
+void YieldEvents() {
+    if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+bool Wait(int64_t ms, const std::function<bool()>& stop) {
+    const int64_t end = MonotonicMs() + ms;
+    while (MonotonicMs() < end) {
+        if (stop && stop()) return false;
+        YieldEvents();
+        if (g_fake) {
+            g_fake->now = std::min(end, g_fake->now + 10);
+        } else {
+            QThread::msleep(static_cast<unsigned long>(std::min<int64_t>(5, end - MonotonicMs() > 0 ? end - MonotonicMs() : 0)));
+        }
+    }
+    return !(stop && stop());
+}
+
+FormTimer::FormTimer(QObject* parent) : QObject(parent) {
+    connect(&timer_, &QTimer::timeout, this, [this] {
+        if (onTick) onTick();
+    });
+}
+
+void FormTimer::SetInterval(int ms) {
+    interval_ = ms;
+    if (ms <= 0) {
+        timer_.stop();
+    } else {
+        timer_.start(ms);
+    }
+}
+
+}  // namespace platform

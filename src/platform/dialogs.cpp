@@ -1,0 +1,119 @@
+#include "platform/dialogs.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace platform {
+
+namespace {
+DialogScript* g_script = nullptr;
+
+QString ApplicationTitle(const QString& title) {
+    // A box without a title shows the program's name, as the toolkit does.
+    return title.isEmpty() ? QStringLiteral("きぽりん") : title;
+}
+}  // namespace
+
+QStringList DialogScript::Texts() const {
+    QStringList out;
+    for (const DialogRecord& r : seen) {
+        if (r.kind != QStringLiteral("beep")) out << r.text;
+    }
+    return out;
+}
+
+ScriptedDialogs::ScriptedDialogs() : previous_(g_script) { g_script = &script_; }
+ScriptedDialogs::~ScriptedDialogs() { g_script = previous_; }
+
+DialogScript* ActiveDialogScript() { return g_script; }
+
+MsgAnswer MsgBox(const QString& text, MsgButtons buttons, const QString& title, MsgIcon icon) {
+    if (g_script) {
+        g_script->seen.push_back({QStringLiteral("msg"), text, title, buttons});
+        if (g_script->answers.empty()) {
+            ++g_script->unexpected;
+            return buttons == MsgButtons::Ok ? MsgAnswer::Ok : g_script->fallback;
+        }
+        const MsgAnswer a = g_script->answers.front();
+        g_script->answers.pop_front();
+        return a;
+    }
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        return buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::Cancel;
+    }
+    QMessageBox box;
+    box.setWindowTitle(ApplicationTitle(title));
+    box.setText(text);
+    switch (icon) {
+        case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+        case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+        case MsgIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+        case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+        case MsgIcon::None: break;
+    }
+    QAbstractButton* ok = nullptr;
+    QAbstractButton* cancel = nullptr;
+    QAbstractButton* yes = nullptr;
+    QAbstractButton* no = nullptr;
+    QAbstractButton* retry = nullptr;
+    switch (buttons) {
+        case MsgButtons::Ok: ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole); break;
+        case MsgButtons::OkCancel:
+            ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+            cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+            break;
+        case MsgButtons::YesNo:
+            yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
+            no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
+            break;
+        case MsgButtons::YesNoCancel:
+            yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
+            no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
+            cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+            break;
+        case MsgButtons::RetryCancel:
+            retry = box.addButton(QStringLiteral("再試行(&R)"), QMessageBox::AcceptRole);
+            cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+            break;
+    }
+    box.exec();
+    QAbstractButton* clicked = box.clickedButton();
+    if (clicked && clicked == ok) return MsgAnswer::Ok;
+    if (clicked && clicked == yes) return MsgAnswer::Yes;
+    if (clicked && clicked == no) return MsgAnswer::No;
+    if (clicked && clicked == retry) return MsgAnswer::Retry;
+    if (buttons == MsgButtons::YesNo) return MsgAnswer::No;
+    (void)cancel;
+    return buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::Cancel;
+}
+
+QString InputBox(const QString& prompt, const QString& title, const QString& defaultText) {
+    if (g_script) {
+        g_script->seen.push_back({QStringLiteral("input"), prompt, title, MsgButtons::OkCancel});
+        if (g_script->inputs.empty()) {
+            ++g_script->unexpected;
+            return QString();
+        }
+        QString a = g_script->inputs.front();
+        g_script->inputs.pop_front();
+        return a;
+    }
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return QString();
+    bool ok = false;
+    const QString text =
+        QInputDialog::getText(nullptr, ApplicationTitle(title), prompt, QLineEdit::Normal, defaultText, &ok);
+    return ok ? text : QString();
+}
+
+void Beep() {
+    if (g_script) {
+        g_script->seen.push_back({QStringLiteral("beep"), QString(), QString(), MsgButtons::Ok});
+        ++g_script->beeps;
+        return;
+    }
+    QApplication::beep();
+}
+
+}  // namespace platform

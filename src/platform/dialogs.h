@@ -1,0 +1,61 @@
+#pragma once
+// Message boxes, input boxes and beeps all pass through here, so that tests
+// can answer them from a script and check every text the user would see.
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <vector>
+
+namespace platform {
+
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
+enum class MsgIcon { None, Information, Question, Exclamation, Critical };
+enum class MsgAnswer { Ok, Cancel, Yes, No, Retry };
+
+MsgAnswer MsgBox(const QString& text, MsgButtons buttons = MsgButtons::Ok, const QString& title = QString(),
+                 MsgIcon icon = MsgIcon::None);
+// Returns the typed text; empty when cancelled.
+QString InputBox(const QString& prompt, const QString& title = QString(), const QString& defaultText = QString());
+void Beep();
+
+// What a script saw.
+struct DialogRecord {
+    QString kind;  // "msg", "input", "beep"
+    QString text;
+    QString title;
+    MsgButtons buttons = MsgButtons::Ok;
+};
+
+// A test script: answers in order. An unexpected dialog (no answer left)
+// is recorded and answered with `fallback`; tests check `unexpected`.
+struct DialogScript {
+    std::deque<MsgAnswer> answers;
+    std::deque<QString> inputs;
+    MsgAnswer fallback = MsgAnswer::Cancel;
+    std::vector<DialogRecord> seen;
+    int unexpected = 0;
+    int beeps = 0;
+
+    QStringList Texts() const;
+};
+
+// Installs a script for the life of the guard.
+class ScriptedDialogs {
+public:
+    ScriptedDialogs();
+    ~ScriptedDialogs();
+    ScriptedDialogs(const ScriptedDialogs&) = delete;
+    ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;
+    DialogScript& script() { return script_; }
+    DialogScript* operator->() { return &script_; }
+
+private:
+    DialogScript script_;
+    DialogScript* previous_;
+};
+
+// The active script, or null when real dialogs are shown.
+DialogScript* ActiveDialogScript();
+
+}  // namespace platform

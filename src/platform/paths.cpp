@@ -1,0 +1,177 @@
+#include "platform/paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+QString& RootSetting() {
+    static QString root;
+    return root;
+}
+
+// Finds an entry of a folder without regard to case; the exact name wins.
+QString FindEntry(const QString& folder, const QString& name) {
+    if (QFileInfo::exists(folder + u'/' + name)) return name;
+    const QStringList entries =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& e : entries) {
+        if (e.compare(name, Qt::CaseInsensitive) == 0) return e;
+    }
+    return QString();
+}
+
+QString ResolveComponents(QString base, const QStringList& parts) {
+    bool exists = QFileInfo::exists(base.isEmpty() ? QStringLiteral("/") : base);
+    for (const QString& part : parts) {
+        if (part.isEmpty() || part == u'.') continue;
+        if (part == QStringLiteral("..")) {
+            const int slash = base.lastIndexOf(u'/');
+            base = slash > 0 ? base.left(slash) : QString();
+            continue;
+        }
+        QString actual = part;
+        if (exists) {
+            const QString found = FindEntry(base.isEmpty() ? QStringLiteral("/") : base, part);
+            if (found.isEmpty()) exists = false;
+            else actual = found;
+        }
+        base += u'/' + actual;
+    }
+    return base.isEmpty() ? QStringLiteral("/") : base;
+}
+
+}  // namespace
+
+QString DriveRoot() {
+    QString& root = RootSetting();
+    if (root.isEmpty()) {
+        const QByteArray env = qgetenv("KIPORIN_ROOT");
+        if (!env.isEmpty()) {
+            root = QString::fromLocal8Bit(env);
+        } else {
+            root = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                   QStringLiteral("/kiporin/drives");
+        }
+    }
+    return root;
+}
+
+void SetDriveRoot(const QString& root) { RootSetting() = root; }
+
+QString LocalPath(const QString& windowsPath) {
+    QString p = windowsPath;
+    p.replace(u'\\', u'/');
+    QString base;
+    if (p.size() >= 2 && p[1] == u':' && p[0].isLetter()) {
+        base = DriveRoot() + u'/' + p[0].toLower();
+        p = p.mid(2);
+        if (!p.startsWith(u'/')) p.prepend(u'/');
+    } else if (!p.startsWith(u'/')) {
+        base = QDir::currentPath();
+    }
+    if (base.endsWith(u'/')) base.chop(1);
+    const bool trailing = p.endsWith(u'/') && p.size() > 1;
+    QString out = ResolveComponents(base, p.split(u'/', Qt::SkipEmptyParts));
+    if (trailing && !out.endsWith(u'/')) out += u'/';
+    return out;
+}
+
+bool DriveExists(QChar letter) { return QFileInfo(DriveRoot() + u'/' + letter.toLower()).isDir(); }
+
+bool IsPlainName(const QString& name) {
+    if (name.isEmpty() || name == u'.' || name == QStringLiteral("..")) return false;
+    if (name.contains(u'\\') || name.contains(u'/') || name.contains(u':')) return false;
+    if (name.contains(QChar(0))) return false;
+    return true;
+}
+
+bool WildcardMatch(const QString& name, const QString& pattern) {
+    // "*.*" and "*" match everything; "x.*" matches "x" too, as Windows does.
+    QString pat = pattern;
+    QString n = name;
+    if (pat == QStringLiteral("*.*")) return true;
+    if (pat.endsWith(QStringLiteral(".*")) && !n.contains(u'.')) n += u'.';
+    QString rx;
+    for (QChar c : pat) {
+        if (c == u'*') rx += QStringLiteral(".*");
+        else if (c == u'?') rx += u'.';
+        else rx += QRegularExpression::escape(QString(c));
+    }
+    QRegularExpression re(QRegularExpression::anchoredPattern(rx),
+                          QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    return re.match(n).hasMatch();
+}
+
+static QStringList ListEntries(const QString& windowsFolder, const QString& pattern, QDir::Filters filter) {
+    QDir dir(LocalPath(windowsFolder));
+    QStringList names;
+    const QStringList entries = dir.entryList(filter | QDir::NoDotAndDotDot | QDir::Hidden, QDir::NoSort);
+    for (const QString& e : entries) {
+        if (WildcardMatch(e, pattern)) names << e;
+    }
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+    return names;
+}
+
+QStringList ListFiles(const QString& windowsFolder, const QString& pattern) {
+    return ListEntries(windowsFolder, pattern, QDir::Files);
+}
+
+QStringList ListFolders(const QString& windowsFolder, const QString& pattern) {
+    return ListEntries(windowsFolder, pattern, QDir::Dirs);
+}
+
+bool FileExists(const QString& windowsPath) { return QFileInfo(LocalPath(windowsPath)).isFile(); }
+bool FolderExists(const QString& windowsPath) { return QFileInfo(LocalPath(windowsPath)).isDir(); }
+
+bool MakeFolder(const QString& windowsPath) {
+    const QString local = LocalPath(windowsPath);
+    if (QFileInfo(local).isDir()) return false;  // exists already: a failure the callers ignore
+    return QDir().mkdir(local);
+}
+
+bool RemoveFile(const QString& windowsPath) { return QFile::remove(LocalPath(windowsPath)); }
+bool RemoveFolder(const QString& windowsPath) { return QDir().rmdir(LocalPath(windowsPath)); }
+
+bool CopyFile(const QString& fromWindowsPath, const QString& toWindowsPath) {
+    const QString from = LocalPath(fromWindowsPath);
+    const QString to = LocalPath(toWindowsPath);
+    if (!QFileInfo(from).isFile()) return false;
+    if (QFileInfo(from).canonicalFilePath() == QFileInfo(to).canonicalFilePath()) return true;
+    // Copy beside the target, then rename over it: a reader never sees half a file.
+    const QString temp = to + QStringLiteral(".kptmp");
+    QFile::remove(temp);
+    if (!QFile::copy(from, temp)) return false;
+    QFile::setPermissions(temp, QFile::permissions(temp) | QFile::WriteOwner);
+    if (QFileInfo::exists(to) && !QFile::remove(to)) {
+        QFile::remove(temp);
+        return false;
+    }
+    return QFile::rename(temp, to);
+}
+
+bool RenamePath(const QString& fromWindowsPath, const QString& toWindowsPath) {
+    return QFile::rename(LocalPath(fromWindowsPath), LocalPath(toWindowsPath));
+}
+
+qint64 FileSize(const QString& windowsPath) {
+    QFileInfo fi(LocalPath(windowsPath));
+    return fi.isFile() ? fi.size() : -1;
+}
+
+QString JoinPath(const QString& folder, const QString& name) {
+    if (folder.isEmpty() || folder.endsWith(u'\\') || folder.endsWith(u'/')) return folder + name;
+    return folder + u'\\' + name;
+}
+
+}  // namespace platform

@@ -1,0 +1,47 @@
+#pragma once
+// Windows paths as the program speaks them, mapped onto this machine.
+// Drive "X:" is the folder "x" under the drive root; "\" becomes "/"; every
+// component is matched without regard to case, as Windows does.
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+
+// The folder that holds one folder per drive letter. Set from KIPORIN_ROOT,
+// else a folder in the user's data location. Tests set their own.
+QString DriveRoot();
+void SetDriveRoot(const QString& root);
+
+// Maps a Windows path to a local one. Existing components are found without
+// regard to case; the rest keep their spelling (so a new file gets the name it
+// was given). A path that is already local (starts with "/") is only resolved.
+QString LocalPath(const QString& windowsPath);
+
+// True when a drive letter's folder exists (a drive with a medium).
+bool DriveExists(QChar letter);
+
+// One plain file name: no "\" or "/", no drive, not "." or "..", not empty.
+bool IsPlainName(const QString& name);
+
+// Windows wildcard match of a name ("*.*" matches a name without a dot).
+bool WildcardMatch(const QString& name, const QString& pattern);
+
+// Names (not paths) in a folder that match a pattern, sorted by name.
+// Files only, or folders only.
+QStringList ListFiles(const QString& windowsFolder, const QString& pattern = QStringLiteral("*.*"));
+QStringList ListFolders(const QString& windowsFolder, const QString& pattern = QStringLiteral("*"));
+
+bool FileExists(const QString& windowsPath);
+bool FolderExists(const QString& windowsPath);
+// Folder operations ignore failure where the callers do; each says whether it worked.
+bool MakeFolder(const QString& windowsPath);
+bool RemoveFile(const QString& windowsPath);
+bool RemoveFolder(const QString& windowsPath);  // empty folder only
+bool CopyFile(const QString& fromWindowsPath, const QString& toWindowsPath);  // replaces
+bool RenamePath(const QString& fromWindowsPath, const QString& toWindowsPath);
+qint64 FileSize(const QString& windowsPath);  // -1 when missing
+
+// Joins a folder ending with "\" (or not) and a name.
+QString JoinPath(const QString& folder, const QString& name);
+
+}  // namespace platform

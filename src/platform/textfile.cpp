@@ -1,0 +1,190 @@
+#include "platform/textfile.h"
+
+#include "platform/paths.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <cerrno>
+#include <iconv.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+// One converter each way for the program's lifetime.
+struct Converter {
+    iconv_t cd;
+    Converter(const char* to, const char* from) : cd(iconv_open(to, from)) {}
+    ~Converter() {
+        if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+    }
+};
+
+QByteArray Convert(iconv_t cd, const QByteArray& in, int unitIn, const QByteArray& replacement, bool* bad) {
+    QByteArray out;
+    out.resize(in.size() * 2 + 16);
+    char* inPtr = const_cast<char*>(in.constData());
+    size_t inLeft = static_cast<size_t>(in.size());
+    char* outPtr = out.data();
+    size_t outLeft = static_cast<size_t>(out.size());
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    while (inLeft > 0) {
+        const size_t r = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+        if (r != static_cast<size_t>(-1)) break;
+        if (errno == E2BIG) {
+            const ptrdiff_t used = outPtr - out.data();
+            out.resize(out.size() * 2);
+            outPtr = out.data() + used;
+            outLeft = static_cast<size_t>(out.size() - used);
+            continue;
+        }
+        // EILSEQ or EINVAL: replace one unit and go on.
+        if (bad) *bad = true;
+        if (outLeft < static_cast<size_t>(replacement.size())) {
+            const ptrdiff_t used = outPtr - out.data();
+            out.resize(out.size() * 2 + replacement.size());
+            outPtr = out.data() + used;
+            outLeft = static_cast<size_t>(out.size() - used);
+        }
+        memcpy(outPtr, replacement.constData(), replacement.size());
+        outPtr += replacement.size();
+        outLeft -= replacement.size();
+        const size_t skip = std::min(inLeft, static_cast<size_t>(unitIn));
+        inPtr += skip;
+        inLeft -= skip;
+    }
+    out.resize(outPtr - out.data());
+    return out;
+}
+
+}  // namespace
+
+QByteArray EncodeCP932(const QString& text, bool* lossy) {
+    static Converter enc("CP932", "UTF-16LE");
+    QByteArray in(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    bool bad = false;
+    QByteArray out = Convert(enc.cd, in, 2, QByteArray("?"), &bad);
+    if (lossy) *lossy = bad;
+    return out;
+}
+
+QString DecodeCP932(const QByteArray& bytes, bool* invalid) {
+    static Converter dec("UTF-16LE", "CP932");
+    bool bad = false;
+    const char16_t replacement = 0xFFFD;
+    QByteArray out = Convert(dec.cd, bytes, 1, QByteArray(reinterpret_cast<const char*>(&replacement), 2), &bad);
+    if (invalid) *invalid = bad;
+    return QString(reinterpret_cast<const QChar*>(out.constData()), out.size() / 2);
+}
+
+int ByteLength(const QString& text) { return EncodeCP932(text).size(); }
+
+QStringList SplitLines(const QString& text) {
+    QStringList lines;
+    QString current;
+    const int n = text.size();
+    for (int i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c == u'\r') {
+            lines << current;
+            current.clear();
+            if (i + 1 < n && text[i + 1] == u'\n') ++i;
+        } else if (c == u'\n') {
+            lines << current;
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    if (!current.isEmpty()) lines << current;
+    return lines;
+}
+
+TextReader::TextReader(const QString& windowsPath) {
+    QFile f(LocalPath(windowsPath));
+    if (!f.open(QIODevice::ReadOnly)) return;
+    open_ = true;
+    QByteArray bytes = f.readAll();
+    // A trailing end-of-file mark (Ctrl+Z) of old editors is not a line.
+    while (bytes.endsWith('\x1a')) bytes.chop(1);
+    lines_ = SplitLines(DecodeCP932(bytes, &invalid_));
+}
+
+bool TextReader::ReadLine(QString& line) {
+    if (next_ >= lines_.size()) return false;
+    line = lines_[next_++];
+    return true;
+}
+
+// The write bit decides, not access(): root may write anything.
+static bool HasNoWriteBit(const QFileInfo& fi) {
+    return fi.exists() && !fi.isDir() && !(fi.permissions() & QFile::WriteOwner);
+}
+
+static WriteResult ClassifyError(const QString& local) {
+    const int e = errno;
+    if (HasNoWriteBit(QFileInfo(local))) return WriteResult::ReadOnly;
+    if (e == EROFS || e == EACCES || e == EPERM) return WriteResult::WriteProtected;
+    return WriteResult::Failed;
+}
+
+static WriteFaultHook& FaultHook() {
+    static WriteFaultHook hook;
+    return hook;
+}
+
+void SetWriteFaultHook(WriteFaultHook hook) { FaultHook() = std::move(hook); }
+
+WriteResult WriteTextFileRaw(const QString& windowsPath, const QString& text, bool* lossy) {
+    const QString local = LocalPath(windowsPath);
+    if (FaultHook()) {
+        const WriteResult fault = FaultHook()(local);
+        if (fault != WriteResult::Ok) return fault;
+    }
+    QFileInfo fi(local);
+    if (HasNoWriteBit(fi)) return WriteResult::ReadOnly;
+    if (fi.isDir()) return WriteResult::Failed;
+    const QByteArray bytes = EncodeCP932(text, lossy);
+    QSaveFile f(local);
+    errno = 0;
+    if (!f.open(QIODevice::WriteOnly)) {
+        if (!QFileInfo(fi.absolutePath()).isDir()) return WriteResult::Failed;
+        return ClassifyError(local);
+    }
+    if (f.write(bytes) != bytes.size()) {
+        f.cancelWriting();
+        return WriteResult::Failed;
+    }
+    if (!f.commit()) return ClassifyError(local);
+    return WriteResult::Ok;
+}
+
+WriteResult WriteTextFile(const QString& windowsPath, const QStringList& lines, bool* lossy) {
+    QString text;
+    qsizetype size = 0;
+    for (const QString& l : lines) size += l.size() + 2;
+    text.reserve(size);
+    for (const QString& l : lines) {
+        text += l;
+        text += QStringLiteral("\r\n");
+    }
+    return WriteTextFileRaw(windowsPath, text, lossy);
+}
+
+bool IsReadOnly(const QString& windowsPath) { return HasNoWriteBit(QFileInfo(LocalPath(windowsPath))); }
+
+bool ClearReadOnly(const QString& windowsPath) {
+    const QString local = LocalPath(windowsPath);
+    return QFile::setPermissions(local, QFile::permissions(local) | QFile::WriteOwner | QFile::WriteUser);
+}
+
+bool SetReadOnly(const QString& windowsPath) {
+    const QString local = LocalPath(windowsPath);
+    return QFile::setPermissions(local, QFile::permissions(local) & ~(QFile::WriteOwner | QFile::WriteUser |
+                                                                      QFile::WriteGroup | QFile::WriteOther));
+}
+
+}  // namespace platform

@@ -1,0 +1,65 @@
+#pragma once
+// Sequential text files as the program keeps them: CP932 (the Windows Japanese
+// code page), lines ended by CR LF. Readers also take a bare LF or CR.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace platform {
+
+// Encoding. `lossy` is set when a character has no CP932 form (it becomes "?").
+QByteArray EncodeCP932(const QString& text, bool* lossy = nullptr);
+// Decoding. `invalid` is set when a byte sequence is not CP932 (it becomes U+FFFD).
+QString DecodeCP932(const QByteArray& bytes, bool* invalid = nullptr);
+// Length in bytes of a text in CP932 (a full-width character counts two).
+int ByteLength(const QString& text);
+
+// Reads a whole text file into lines. The file is read at once, so a reader
+// never holds it open.
+class TextReader {
+public:
+    explicit TextReader(const QString& windowsPath);
+    bool IsOpen() const { return open_; }
+    bool AtEnd() const { return next_ >= lines_.size(); }
+    // Next line, false at the end of the file.
+    bool ReadLine(QString& line);
+    // True when some bytes were not valid CP932.
+    bool HadInvalidBytes() const { return invalid_; }
+    const QStringList& Lines() const { return lines_; }
+
+private:
+    QStringList lines_;
+    qsizetype next_ = 0;
+    bool open_ = false;
+    bool invalid_ = false;
+};
+
+// Splits decoded text into lines: CR LF, LF or CR end a line; a last line
+// without its end is still a line.
+QStringList SplitLines(const QString& text);
+
+enum class WriteResult {
+    Ok,
+    ReadOnly,        // the file exists and has no write bit
+    WriteProtected,  // the folder or medium refuses writing (EROFS, EACCES)
+    Failed,          // anything else: missing folder, disk full, …
+};
+
+// Writes lines (each followed by CR LF) to a temporary file in the same folder
+// and renames it over the target, so a failed write never leaves half a file.
+WriteResult WriteTextFile(const QString& windowsPath, const QStringList& lines, bool* lossy = nullptr);
+// The same with text that already holds its line ends.
+WriteResult WriteTextFileRaw(const QString& windowsPath, const QString& text, bool* lossy = nullptr);
+
+// Tests simulate a medium that refuses writing: the hook answers for each
+// local path whether the write fails and how (Ok lets it go on).
+using WriteFaultHook = std::function<WriteResult(const QString& localPath)>;
+void SetWriteFaultHook(WriteFaultHook hook);
+
+// Read-only attribute: no write bit on the file.
+bool IsReadOnly(const QString& windowsPath);
+bool ClearReadOnly(const QString& windowsPath);
+bool SetReadOnly(const QString& windowsPath);
+
+}  // namespace platform

@@ -1,0 +1,102 @@
+#include "platform/paths.h"
+#include "platform/textfile.h"
+#include "support/testenv.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+TEST(Cp932, RoundTripsWindowsCharacters) {
+    // 〜 (wave dash) is written as 0x8160, which Windows reads back as ～.
+    const QString text = QStringLiteral("～①㈱ｱｲｳﾞ漢字ABC");
+    bool lossy = true;
+    const QByteArray bytes = EncodeCP932(text, &lossy);
+    EXPECT_FALSE(lossy);
+    EXPECT_EQ(bytes.mid(0, 2), QByteArray("\x81\x60"));
+    EXPECT_EQ(bytes.mid(2, 2), QByteArray("\x87\x40"));
+    EXPECT_EQ(bytes.mid(4, 2), QByteArray("\x87\x8a"));
+    EXPECT_EQ(bytes.mid(6, 1), QByteArray("\xb1"));
+    bool invalid = true;
+    EXPECT_EQ(DecodeCP932(bytes, &invalid), text);
+    EXPECT_FALSE(invalid);
+    EXPECT_EQ(EncodeCP932(QStringLiteral("〜")), QByteArray("\x81\x60"));
+    EXPECT_EQ(ByteLength(QStringLiteral("あaｱ")), 4);
+}
+
+TEST(Cp932, BadBytesAndUnencodableCharactersAreFlagged) {
+    bool invalid = false;
+    const QString s = DecodeCP932(QByteArray("A\x81"), &invalid);
+    EXPECT_TRUE(invalid);
+    EXPECT_TRUE(s.startsWith(u'A'));
+    bool lossy = false;
+    EncodeCP932(QStringLiteral("😀"), &lossy);
+    EXPECT_TRUE(lossy);
+}
+
+TEST(TextFile, ReadsCrLfAndLfAndWritesCrLf) {
+    testenv::TempDrives drives;
+    drives.WriteBytes(QStringLiteral("C:\\A.TXT"), QByteArray("one\r\ntwo\nthree\r\n\r\nlast"));
+    TextReader r(QStringLiteral("C:\\A.TXT"));
+    ASSERT_TRUE(r.IsOpen());
+    EXPECT_EQ(r.Lines(), (QStringList{"one", "two", "three", "", "last"}));
+    EXPECT_EQ(WriteTextFile(QStringLiteral("C:\\B.TXT"), {QStringLiteral("あ"), QString()}), WriteResult::Ok);
+    EXPECT_EQ(drives.ReadBytes(QStringLiteral("C:\\B.TXT")), QByteArray("\x82\xa0\r\n\r\n"));
+    EXPECT_FALSE(TextReader(QStringLiteral("C:\\MISSING.TXT")).IsOpen());
+}
+
+TEST(TextFile, ReplaceIsAtomicAndReadOnlyIsReported) {
+    testenv::TempDrives drives;
+    const QString path = QStringLiteral("C:\\R.TXT");
+    ASSERT_EQ(WriteTextFile(path, {QStringLiteral("old")}), WriteResult::Ok);
+    SetReadOnly(path);
+    EXPECT_EQ(WriteTextFile(path, {QStringLiteral("new")}), WriteResult::ReadOnly);
+    EXPECT_EQ(drives.ReadBytes(path), QByteArray("old\r\n"));
+    ClearReadOnly(path);
+    SetWriteFaultHook([](const QString&) { return WriteResult::Failed; });
+    EXPECT_EQ(WriteTextFile(path, {QStringLiteral("new")}), WriteResult::Failed);
+    SetWriteFaultHook({});
+    EXPECT_EQ(drives.ReadBytes(path), QByteArray("old\r\n"));
+    EXPECT_EQ(WriteTextFile(path, {QStringLiteral("new")}), WriteResult::Ok);
+    EXPECT_EQ(drives.ReadBytes(path), QByteArray("new\r\n"));
+    // No temporary file is left beside it.
+    EXPECT_EQ(QDir(drives.Local(QStringLiteral("C:\\"))).entryList(QDir::Files), QStringList{"R.TXT"});
+    EXPECT_EQ(WriteTextFile(QStringLiteral("C:\\NOFOLDER\\X.TXT"), {}), WriteResult::Failed);
+}
+
+TEST(Paths, WindowsPathsResolveWithoutRegardToCase) {
+    testenv::TempDrives drives;
+    drives.WriteBytes(QStringLiteral("C:\\kiporin\\sakuhin\\N_1.DAT"), "x");
+    // The files on disk are spelled one way, the program asks another.
+    QDir(drives.root()).rename(QStringLiteral("c/kiporin"), QStringLiteral("c/KIPORIN"));
+    EXPECT_TRUE(FileExists(QStringLiteral("C:\\KIPORIN\\Sakuhin\\n_1.dat")));
+    EXPECT_EQ(LocalPath(QStringLiteral("c:\\kiporin\\SAKUHIN\\n_1.dat")), drives.root() + "/c/KIPORIN/sakuhin/N_1.DAT");
+    // Missing parts keep their spelling, so new files get the name they were given.
+    EXPECT_EQ(LocalPath(QStringLiteral("C:\\KIPORIN\\SAKUHIN\\New.DAT")), drives.root() + "/c/KIPORIN/sakuhin/New.DAT");
+    EXPECT_TRUE(FolderExists(QStringLiteral("C:\\KIPORIN\\SAKUHIN\\")));
+    EXPECT_TRUE(DriveExists(u'C'));
+    EXPECT_FALSE(DriveExists(u'A'));
+}
+
+TEST(Paths, PlainNamesAndWildcards) {
+    for (const char* bad : {"", ".", "..", "..\\x.bmp", "a/b", "C:x.bmp", "\\x"}) EXPECT_FALSE(IsPlainName(QString::fromUtf8(bad))) << bad;
+    for (const char* good : {"x.bmp", "ねこ.PNG", "a b.wav"}) EXPECT_TRUE(IsPlainName(QString::fromUtf8(good))) << good;
+    EXPECT_TRUE(WildcardMatch("README", "*.*"));
+    EXPECT_TRUE(WildcardMatch("N_12.DAT", "n_*.dat"));
+    EXPECT_FALSE(WildcardMatch("N_12.BMP", "N_*.DAT"));
+    EXPECT_TRUE(WildcardMatch("KIPO_3", "KIPO_?"));
+    EXPECT_TRUE(WildcardMatch("X", "X.*"));
+}
+
+TEST(Paths, ListingsAreSortedAndFiltered) {
+    testenv::TempDrives drives;
+    drives.WriteBytes("C:\\D\\b.dat", "");
+    drives.WriteBytes("C:\\D\\A.DAT", "");
+    drives.WriteBytes("C:\\D\\c.txt", "");
+    MakeFolder("C:\\D\\SUB");
+    EXPECT_EQ(ListFiles("C:\\D\\", "*.DAT"), (QStringList{"A.DAT", "b.dat"}));
+    EXPECT_EQ(ListFolders("C:\\D"), QStringList{"SUB"});
+    EXPECT_TRUE(CopyFile("C:\\D\\c.txt", "C:\\D\\SUB\\c2.txt"));
+    EXPECT_TRUE(FileExists("C:\\D\\sub\\C2.TXT"));
+}
