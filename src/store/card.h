@@ -1,2 +1,99 @@
 #pragma once
-namespace store {}
+// The current card: the one card held in memory, and its card file
+// N_<number>.DAT (CP932, CR LF, header lines then seven sections).
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+
+namespace store {
+
+constexpr int kMaxTextLines = 100;
+constexpr int kMaxTableLines = 105;
+constexpr int kMaxLinkButtons = 100;
+constexpr int kMaxOptionLines = 100;
+constexpr int kMaxCardLines = 1000;
+constexpr int kMaxAnswerLines = 20;  // the type line and at most 19 answers
+constexpr int kMaxGameLines = 1000;
+
+struct CurrentCard {
+    QString CurrentTransition;  // caption of the card's transition; empty for a plain copy
+    QString CardBackground;     // background picture name; empty for none
+    QString CardTitle;
+    QString CardAuthor;
+    QString CardCreated;  // stamp "yyyy/mm/dd <hh:mm:ss>"
+    QString CardUpdated;  // renewed by every write
+    std::array<QString, 5> CardSources;  // 1..4
+    QString CardComment;                 // every line followed by CR LF
+    std::array<QString, 5> CardTags;     // 1..4
+    std::array<QString, 5> CardItems;    // 1..4
+    QString CardMemo;                    // every line followed by CR LF
+
+    // Sections in file order; element 0 is never used.
+    std::array<QString, kMaxTextLines + 1> TextLines;
+    int16_t TextLineCount = 0;
+    std::array<QString, kMaxTableLines + 1> TableLines;
+    int16_t TableLineCount = 0;
+    std::array<QString, kMaxLinkButtons + 1> LinkButtons;
+    int16_t LinkButtonCount = 0;
+    std::array<QString, kMaxOptionLines + 1> OptionLines;  // carried unchanged
+    int16_t OptionLineCount = 0;
+    std::array<QString, kMaxCardLines + 1> CardLines;  // drawing commands in drawing order
+    int16_t CardLineCount = 0;
+    std::array<QString, kMaxAnswerLines + 1> AnswerLines;  // 1: type line, 2..AnswerCount+1: answers
+    int16_t AnswerCount = 0;                               // answers only; 0 = no quiz
+    std::array<QString, kMaxGameLines + 1> GameLines;
+    int16_t GameLineCount = 0;
+
+    // One-level undo copy of CardLines, taken by ReserveCommandLine.
+    std::array<QString, kMaxCardLines + 1> UndoLines;
+    int16_t UndoLineCount = 0;
+
+    QString PendingText;           // text block being typed
+    int16_t VideoCount = 0;        // filled by the renderer
+    int16_t MovingStampCount = 0;  // filled by the renderer
+
+    // Set when the card file could not be read whole: the card is not saved
+    // over its file without asking.
+    bool Damaged = false;
+};
+
+extern CurrentCard card;
+
+// Path of a card file of the open file: FilePrefix + "_" + number + ".DAT".
+QString CardFilePath(int number);
+
+void ClearCard();
+// Reads the card at CardPosition of the open file; shows its title.
+void LoadCard();
+// Writes the current card to the file of CurrentCardNumber. Returns the flag:
+// 0 written, 1 not.
+int WriteCard();
+// Makes room for one more command line; 1 when the card is full.
+int ReserveCommandLine();
+// Fills the main window's information boxes from the card.
+void ShowCardInfo();
+
+// How a card file read ended.
+struct CardReadResult {
+    bool opened = false;          // the file could be opened
+    bool complete = false;        // read to its end without a failure
+    bool reachedAnswers = false;  // the "！回答" head was read (the window shows the title)
+    bool invalidBytes = false;    // some bytes were not CP932
+    QString problem;              // what stopped the reading, for the user
+};
+
+// Reads a card file into the current card (after ClearCard) with the rules of
+// LoadCard; the shared reader of every card file.
+CardReadResult ReadCardFile(const QString& path);
+
+// The lines of the card file format for the current card, with `number` on
+// the first line. `untilCardLines` stops after the "！提示" section.
+QStringList CardFileLines(int number, bool untilCardLines = false);
+
+// Writes card-file lines to a path with the write messages of the card file:
+// the read-only question, the write-protect message naming `driveText`.
+// Returns 0 written, 1 not.
+int WriteCardLines(const QString& path, const QStringList& lines, const QString& driveText);
+
+}  // namespace store
