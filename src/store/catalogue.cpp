@@ -1,0 +1,156 @@
+#include "store/catalogue.h"
+
+#include "platform/basic.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/paths.h"
+#include "platform/textfile.h"
+#include "store/state.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <limits>
+
+namespace store {
+
+CatalogueState catalogue;
+
+void ResetCatalogueState() { catalogue = CatalogueState{}; }
+
+namespace {
+
+// Order of the values in a record line, as table columns.
+constexpr std::array<int, 7> kLineColumns = {1, 2, 0, 3, 4, 5, 6};
+
+QString WithBackslash(const QString& folder) {
+    return folder.endsWith(u'\\') ? folder : folder + u'\\';
+}
+
+QString CurrentCataloguePath() { return WithBackslash(folders.CurrentFolder) + kCatalogueFileName; }
+
+QStringList CatalogueLines(const CatalogueTable& table, int count) {
+    count = std::clamp(count, 0, kMaxCatalogueRows);
+    QStringList lines;
+    lines.reserve(count + 1);
+    lines << platform::NumberLine(count);
+    for (int r = 1; r <= count; ++r) {
+        QStringList values;
+        for (int column : kLineColumns) values << CatalogueText(table[r][column]);
+        lines << u'\'' + values.join(QStringLiteral("','")) + u'\'';
+    }
+    return lines;
+}
+
+int WriteCatalogue(const QString& path, const CatalogueTable& table, int count) {
+    return platform::WriteTextFile(path, CatalogueLines(table, count)) == platform::WriteResult::Ok ? 0 : 1;
+}
+
+// Fills one row from a record line. Each value runs from a quote to the
+// next; the row is emptied first so a short line leaves no stale values.
+void ParseRecord(const QString& line, std::array<QString, kCatalogueColumns>& row) {
+    for (QString& cell : row) cell.clear();
+    qsizetype pos = 0;
+    for (int column : kLineColumns) {
+        const qsizetype open = line.indexOf(u'\'', pos);
+        if (open < 0) return;
+        const qsizetype close = line.indexOf(u'\'', open + 1);
+        if (close < 0) {  // unclosed: the value runs to the end of the line
+            row[column] = line.mid(open + 1);
+            return;
+        }
+        row[column] = line.mid(open + 1, close - open - 1);
+        pos = close + 1;
+    }
+}
+
+// The count line: a 16-bit number; false when the file has no first line or
+// the number does not fit.
+bool ReadCount(platform::TextReader& reader, int& count) {
+    QString first;
+    if (!reader.ReadLine(first)) return false;
+    const int64_t n = platform::RoundHalfEven(platform::Val(first));
+    if (n < std::numeric_limits<int16_t>::min() || n > std::numeric_limits<int16_t>::max()) return false;
+    count = static_cast<int>(n);
+    return true;
+}
+
+// Reads a catalogue file into `table` and sets `count` to the number of
+// records. The open and the count are tried a bounded number of times, a
+// short pause apart, since a peer may be rewriting the file; false when they
+// never succeeded (`count` stays 0).
+bool ReadCatalogue(const QString& path, CatalogueTable& table, int16_t& count) {
+    for (int attempt = 1; attempt <= kCatalogueReadAttempts; ++attempt) {
+        platform::TextReader reader(path);
+        int announced = 0;
+        if (reader.IsOpen() && ReadCount(reader, announced)) {
+            int read = announced;
+            for (int i = 1; i <= announced; ++i) {
+                QString line;
+                if (!reader.ReadLine(line)) {
+                    read = i - 1;
+                    break;
+                }
+                // Records beyond the table's capacity are read past, not stored.
+                if (i <= kMaxCatalogueRows) ParseRecord(line, table[i]);
+                if (reader.AtEnd()) {
+                    read = i;
+                    break;
+                }
+            }
+            count = static_cast<int16_t>(std::clamp(read, 0, kMaxCatalogueRows));
+            return true;
+        }
+        if (attempt < kCatalogueReadAttempts) platform::Wait(kCatalogueRetryMs);
+    }
+    return false;
+}
+
+}  // namespace
+
+int SaveCatalogue() {
+    if (WriteCatalogue(CurrentCataloguePath(), catalogue.Catalogue, catalogue.CatalogueCount) == 0) return 0;
+    platform::MsgBox(kCatalogueWriteFailedMessage);
+    return 1;
+}
+
+int SaveCatalogueTo(const QString& path) {
+    return WriteCatalogue(path, catalogue.MergeCatalogue, catalogue.MergeCatalogueCount);
+}
+
+void LoadCatalogue() {
+    catalogue.CatalogueCount = 0;
+    // A read that gives up leaves the scroll bar as it was.
+    if (!ReadCatalogue(CurrentCataloguePath(), catalogue.Catalogue, catalogue.CatalogueCount)) return;
+    // The maximum is 1, not 0, while all records fit the 17 rows.
+    catalogue.VScroll2Max = catalogue.CatalogueCount >= kListRows ? catalogue.CatalogueCount - kListRows : 1;
+}
+
+void LoadCatalogueFrom(const QString& path) {
+    catalogue.MergeCatalogueCount = 0;
+    ReadCatalogue(path, catalogue.MergeCatalogue, catalogue.MergeCatalogueCount);
+}
+
+QString OwnerValue(const QString& userName, const QString& schoolClassName) {
+    if (schoolClassName.isEmpty()) return userName;
+    return userName + QStringLiteral(" ＜") + schoolClassName + QStringLiteral("＞");
+}
+
+QString CatalogueText(const QString& typed) {
+    QString text = typed;
+    text.replace(u'\'', QChar(0x2019));
+    return text;
+}
+
+bool IsUsableCatalogueFolder(const QString& folder) { return platform::IsPlainName(folder); }
+
+bool CatalogueRowUsable(int row) {
+    if (row < 1 || row > catalogue.CatalogueCount || row > kMaxCatalogueRows) return false;
+    return IsUsableCatalogueFolder(catalogue.Catalogue[row][2]);
+}
+
+QString CatalogueFileFolder(int row) {
+    if (!CatalogueRowUsable(row)) return {};
+    return WithBackslash(folders.CurrentFolder) + catalogue.Catalogue[row][2] + u'\\';
+}
+
+}  // namespace store

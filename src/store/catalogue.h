@@ -1,0 +1,74 @@
+#pragma once
+// The catalogue of a folder of files: KIPOMENU2.DAT (CP932, CR LF), a count
+// line " n " and one record per file, newest first:
+//   'title','folder','owner','created','type','remark','number'
+// In memory the owner is column 0, title 1, folder 2, created 3, type 4,
+// remark 5, number 6. The home list (DrawCatalogue) shows `Catalogue`.
+#include <QString>
+#include <array>
+#include <cstdint>
+
+namespace store {
+
+constexpr int kMaxCatalogueRows = 1000;
+constexpr int kCatalogueColumns = 10;  // 0..6 stored, 7..9 unused
+constexpr int kListRows = 17;          // visible rows of the home list
+// Attempts to open a catalogue and read its count, and the pause between
+// them: a peer may be rewriting the file on the class share.
+constexpr int kCatalogueReadAttempts = 10;
+constexpr int kCatalogueRetryMs = 30;
+
+inline const QString kCatalogueFileName = QStringLiteral("KIPOMENU2.DAT");
+
+// Rows 0..1000, columns 0..9; row 0 is unused.
+using CatalogueTable = std::array<std::array<QString, kCatalogueColumns>, kMaxCatalogueRows + 1>;
+
+struct CatalogueState {
+    CatalogueTable Catalogue;           // catalogue of CurrentFolder, rows 1..CatalogueCount
+    int16_t CatalogueCount = 0;         // 0..1000
+    CatalogueTable MergeCatalogue;      // another folder's catalogue, for the network's merges
+    int16_t MergeCatalogueCount = 0;    // 0..1000
+    int16_t CatalogueTopRow = 0;        // records above the first visible row; the scroll handler sets it
+    int16_t SelectedListRow = 0;        // selected visible row 1..17, 0 after a new listing; list handlers set it
+    std::array<int16_t, 26> ListRowMap{};  // Catalogue row shown on visible row r, 0 for none; DrawCatalogue writes it
+    // Form1.VScroll2 until the shell's widget exists: LoadCatalogue sets the
+    // maximum, the shell's change handler reads and writes the value.
+    int VScroll2Max = 1;
+    int VScroll2Value = 0;
+};
+
+extern CatalogueState catalogue;
+
+// Tests start from a fresh catalogue.
+void ResetCatalogueState();
+
+// Writes Catalogue to CurrentFolder's KIPOMENU2.DAT, replacing it whole. A
+// failure is shown to the user; returns 0 written, 1 not.
+int SaveCatalogue();
+// Writes MergeCatalogue to `path`, replacing it whole. Shows nothing (the
+// network's merges run on a timer); returns 0 written, 1 not.
+int SaveCatalogueTo(const QString& path);
+// Reads CurrentFolder's KIPOMENU2.DAT into Catalogue and sets VScroll2Max.
+void LoadCatalogue();
+// Reads the catalogue at `path` into MergeCatalogue; touches no control.
+void LoadCatalogueFrom(const QString& path);
+
+// Message shown when a catalogue cannot be written.
+inline const QString kCatalogueWriteFailedMessage = QStringLiteral("ファイルの一覧を書き出しできません。");
+
+// The owner value of a record made by the user: the user name, followed by
+// " ＜" + class + "＞" when the class is not empty.
+QString OwnerValue(const QString& userName, const QString& schoolClassName);
+// A typed text made fit for a catalogue value: a "'" would end the value.
+QString CatalogueText(const QString& typed);
+
+// A folder column names a path only when it is one plain name (KIPO_<n>);
+// rows whose folder is anything else cannot be opened, copied or deleted.
+bool IsUsableCatalogueFolder(const QString& folder);
+// The same for row `row` of Catalogue (1..CatalogueCount).
+bool CatalogueRowUsable(int row);
+// The folder of row `row`'s file: CurrentFolder + folder + "\"; empty when
+// the row is not usable.
+QString CatalogueFileFolder(int row);
+
+}  // namespace store
