@@ -77,10 +77,12 @@ void ShowCardInfo();
 // How a card file read ended.
 struct CardReadResult {
     bool opened = false;          // the file could be opened
-    bool complete = false;        // read to its end without a failure
-    bool reachedAnswers = false;  // the "！回答" head was read (the window shows the title)
-    bool invalidBytes = false;    // some bytes were not CP932
-    QString problem;              // what stopped the reading, for the user
+    bool normalEnd = false;       // read to its end without a failure
+    bool reachedAnswers = false;  // the "！回答" head was read before the reading ended
+    bool damaged = false;         // the card could not be read whole (see `problem`)
+    QString problem;              // what was wrong, for the user
+    // The window shows the title after a normal end or a failure at or after "！回答".
+    bool ShowsTitle() const { return normalEnd || reachedAnswers; }
 };
 
 // Reads a card file into the current card (after ClearCard) with the rules of
