@@ -1,0 +1,75 @@
+// Loading and writing cards and catalogues at their capacities.
+#include "platform/paths.h"
+#include "platform/textfile.h"
+#include "store/card.h"
+#include "store/catalogue.h"
+#include "store/state.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+struct BenchDrives {
+    QTemporaryDir dir;
+    BenchDrives() {
+        platform::SetDriveRoot(dir.path());
+        platform::MakeFolder(QStringLiteral("C:\\"));
+        platform::MakeFolder(QStringLiteral("C:\\B"));
+        store::ResetSharedState();
+        store::folders.CurrentFolder = QStringLiteral("C:\\B\\");
+        store::folders.FilePrefix = QStringLiteral("C:\\B\\N");
+        store::openFile.CardCount = 1;
+        store::openFile.CardOrder[1] = 1;
+        store::openFile.CardPosition = 1;
+        store::openFile.CurrentCardNumber = 1;
+    }
+};
+
+void FillFullCard() {
+    store::ClearCard();
+    store::card.CardTitle = QStringLiteral("大きなカード");
+    for (int i = 1; i <= store::kMaxCardLines; ++i) {
+        store::card.CardLines[i] = QStringLiteral("＞座標四角,%1,%2,%3,%4,2,0,1,-1").arg(i % 700).arg(i % 400).arg(i % 700 + 40).arg(i % 400 + 30);
+    }
+    store::card.CardLineCount = store::kMaxCardLines;
+}
+
+void BM_WriteCard1000Lines(benchmark::State& state) {
+    BenchDrives drives;
+    FillFullCard();
+    for (auto _ : state) benchmark::DoNotOptimize(store::WriteCard());
+}
+BENCHMARK(BM_WriteCard1000Lines)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadCard1000Lines(benchmark::State& state) {
+    BenchDrives drives;
+    FillFullCard();
+    store::WriteCard();
+    for (auto _ : state) {
+        store::LoadCard();
+        benchmark::DoNotOptimize(store::card.CardLineCount);
+    }
+}
+BENCHMARK(BM_LoadCard1000Lines)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadCatalogue1000Rows(benchmark::State& state) {
+    BenchDrives drives;
+    QStringList lines{QStringLiteral(" 1000 ")};
+    for (int i = 1; i <= 1000; ++i) {
+        lines << QStringLiteral("'作品%1','KIPO_%1','たろう ＜1年1組＞','26/12/14 09','カード','','%1'").arg(i);
+    }
+    platform::WriteTextFile(QStringLiteral("C:\\B\\KIPOMENU2.DAT"), lines);
+    for (auto _ : state) store::LoadCatalogue();
+}
+BENCHMARK(BM_LoadCatalogue1000Rows)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
