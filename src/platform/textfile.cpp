@@ -138,7 +138,7 @@ static WriteFaultHook& FaultHook() {
 
 void SetWriteFaultHook(WriteFaultHook hook) { FaultHook() = std::move(hook); }
 
-WriteResult WriteTextFileRaw(const QString& windowsPath, const QString& text, bool* lossy) {
+WriteResult WriteBinaryFile(const QString& windowsPath, const QByteArray& bytes) {
     const QString local = LocalPath(windowsPath);
     if (FaultHook()) {
         const WriteResult fault = FaultHook()(local);
@@ -147,7 +147,6 @@ WriteResult WriteTextFileRaw(const QString& windowsPath, const QString& text, bo
     QFileInfo fi(local);
     if (HasNoWriteBit(fi)) return WriteResult::ReadOnly;
     if (fi.isDir()) return WriteResult::Failed;
-    const QByteArray bytes = EncodeCP932(text, lossy);
     QSaveFile f(local);
     errno = 0;
     if (!f.open(QIODevice::WriteOnly)) {
@@ -160,6 +159,10 @@ WriteResult WriteTextFileRaw(const QString& windowsPath, const QString& text, bo
     }
     if (!f.commit()) return ClassifyError(local);
     return WriteResult::Ok;
+}
+
+WriteResult WriteTextFileRaw(const QString& windowsPath, const QString& text, bool* lossy) {
+    return WriteBinaryFile(windowsPath, EncodeCP932(text, lossy));
 }
 
 WriteResult WriteTextFile(const QString& windowsPath, const QStringList& lines, bool* lossy) {

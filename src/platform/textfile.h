@@ -52,6 +52,9 @@ WriteResult WriteTextFile(const QString& windowsPath, const QStringList& lines, 
 // The same with text that already holds its line ends.
 WriteResult WriteTextFileRaw(const QString& windowsPath, const QString& text, bool* lossy = nullptr);
 
+// Writes bytes the same way (pictures and other binary files).
+WriteResult WriteBinaryFile(const QString& windowsPath, const QByteArray& bytes);
+
 // Tests simulate a medium that refuses writing: the hook answers for each
 // local path whether the write fails and how (Ok lets it go on).
 using WriteFaultHook = std::function<WriteResult(const QString& localPath)>;

@@ -1,0 +1,172 @@
+// Reading and writing picture files.
+#include "platform/color.h"
+#include "platform/imaging.h"
+#include "platform/imaging_detail.h"
+#include "platform/paths.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+#include <QImageWriter>
+#include <algorithm>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+struct Decoded {
+    QImage image;       // as the decoder gave it, alpha included
+    QByteArray format;  // "bmp", "jpeg", "gif", "png" or "ico"
+};
+
+// Kinds with no decoder here; refused by name so that their bytes are never
+// guessed at as some other format.
+bool HasNoDecoder(const QString& path) {
+    static const QStringList endings = {
+        QStringLiteral(".WMF"), QStringLiteral(".EMF"), QStringLiteral(".HGR"), QStringLiteral(".PCK"),
+        QStringLiteral(".B1"),  QStringLiteral(".R1"),  QStringLiteral(".G1"),
+    };
+    const QString upper = path.toUpper();
+    for (const QString& e : endings) {
+        if (upper.endsWith(e)) return true;
+    }
+    return false;
+}
+
+// Decodes a file by its content (not its name, as Windows does), accepting
+// only the kinds the program reads.
+std::optional<Decoded> DecodeFile(const QString& path) {
+    if (HasNoDecoder(path)) return std::nullopt;
+    QFile file(LocalPath(path));
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    QByteArray bytes = file.readAll();
+    file.close();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QByteArray format = reader.format().toLower();
+    static const QList<QByteArray> accepted = {"bmp", "dib", "jpeg", "jpg", "gif", "png", "ico"};
+    if (!accepted.contains(format)) return std::nullopt;
+    QImage image = reader.read();
+    if (image.isNull()) return std::nullopt;
+    return Decoded{std::move(image), format};
+}
+
+// The same pixels, every one made opaque (alpha, if any, is dropped).
+QImage Opaque(const QImage& source) {
+    if (!source.hasAlphaChannel()) return source.convertToFormat(QImage::Format_RGB32);
+    const QImage argb = source.convertToFormat(QImage::Format_ARGB32);
+    QImage out(argb.size(), QImage::Format_RGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        const QRgb* in = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        QRgb* o = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < argb.width(); ++x) o[x] = in[x] | 0xFF000000u;
+    }
+    return out;
+}
+
+// An icon as a picture box shows it: blended onto the white back colour.
+QImage OnWhite(const QImage& source) {
+    const QImage argb = source.convertToFormat(QImage::Format_ARGB32);
+    QImage out(argb.size(), QImage::Format_RGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        const QRgb* in = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        QRgb* o = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < argb.width(); ++x) {
+            const int a = qAlpha(in[x]);
+            auto blend = [a](int c) { return (c * a + 255 * (255 - a) + 127) / 255; };
+            o[x] = qRgb(blend(qRed(in[x])), blend(qGreen(in[x])), blend(qBlue(in[x])));
+        }
+    }
+    return out;
+}
+
+// Transparent pixels (alpha below 128) painted in the key colour.
+QImage Keyed(const QImage& source, uint32_t key) {
+    const QImage argb = source.convertToFormat(QImage::Format_ARGB32);
+    const QRgb keyPixel = ToQRgb(key);
+    QImage out(argb.size(), QImage::Format_RGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        const QRgb* in = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        QRgb* o = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < argb.width(); ++x) o[x] = qAlpha(in[x]) < 128 ? keyPixel : (in[x] | 0xFF000000u);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<uint32_t> TransparentKeyOf(const QImage& decoded) {
+    if (!decoded.hasAlphaChannel()) return std::nullopt;
+    const QImage argb = decoded.convertToFormat(QImage::Format_ARGB32);
+    // Colours that stay visible; the key must be none of them.
+    std::vector<bool> used(1u << 24, false);
+    bool anyTransparent = false;
+    for (int y = 0; y < argb.height(); ++y) {
+        const QRgb* in = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x) {
+            if (qAlpha(in[x]) < 128) anyTransparent = true;
+            else used[in[x] & 0xFFFFFFu] = true;
+        }
+    }
+    if (!anyTransparent) return std::nullopt;
+    // The program's own key colour when the picture leaves it free; never 0
+    // or 2, which the callers read as "no transparency".
+    if (!used[ToQRgb(kKeyColour) & 0xFFFFFFu]) return kKeyColour;
+    for (uint32_t c = 3; c < (1u << 24); ++c) {
+        if (!used[ToQRgb(c) & 0xFFFFFFu]) return c;
+    }
+    return std::nullopt;  // every colour in use: nothing left to key with
+}
+
+QImage LoadPicture(const QString& path) {
+    if (const std::optional<QImage> work = FindWorkPicture(path)) {
+        return work->convertToFormat(QImage::Format_RGB32);
+    }
+    const std::optional<Decoded> decoded = DecodeFile(path);
+    if (!decoded) return QImage();
+    if (decoded->format == "ico") return OnWhite(decoded->image);
+    if (decoded->format == "gif" || decoded->format == "png") {
+        if (const std::optional<uint32_t> key = TransparentKeyOf(decoded->image)) {
+            return Keyed(decoded->image, *key);
+        }
+    }
+    return Opaque(decoded->image);
+}
+
+namespace detail {
+
+std::optional<uint32_t> FileTransparentKey(const QString& path) {
+    if (FindWorkPicture(path)) return std::nullopt;  // work pictures are opaque
+    const std::optional<Decoded> decoded = DecodeFile(path);
+    if (!decoded || (decoded->format != "gif" && decoded->format != "png")) return std::nullopt;
+    return TransparentKeyOf(decoded->image);
+}
+
+QString FolderOf(const QString& path) {
+    const qsizetype cut = std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'));
+    return path.left(cut + 1);
+}
+
+}  // namespace detail
+
+WriteResult SavePicture(const QImage& image, const QString& path) {
+    if (image.isNull()) return WriteResult::Failed;
+    const QImage rgb = Opaque(image);
+    if (IsWorkPictureName(path)) {
+        PutWorkPicture(path, rgb);
+        return WriteResult::Ok;
+    }
+    // RGB32 is written as 24 bits per pixel by both writers.
+    const bool png = path.toUpper().endsWith(QStringLiteral(".PNG"));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, png ? QByteArray("png") : QByteArray("bmp"));
+    if (!writer.write(rgb)) return WriteResult::Failed;
+    buffer.close();
+    return WriteBinaryFile(path, bytes);
+}
+
+}  // namespace platform
