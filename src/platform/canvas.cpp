@@ -1,11 +1,14 @@
 #include "platform/canvas.h"
 
 #include <QPainter>
+#include <algorithm>
+
+#include "platform/raster.h"
 
 namespace platform {
 
 Canvas::Canvas(int width, int height) : image_(std::max(1, width), std::max(1, height), QImage::Format_RGB32) {
-    image_.fill(Qt::white);
+    image_.fill(ToQRgb(BackColor));
 }
 
 void Canvas::Resize(int width, int height) {
@@ -13,14 +16,104 @@ void Canvas::Resize(int width, int height) {
     height = std::max(1, height);
     if (width == image_.width() && height == image_.height()) return;
     QImage next(width, height, QImage::Format_RGB32);
-    next.fill(Qt::white);
+    next.fill(ToQRgb(BackColor));
     QPainter p(&next);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
     p.drawImage(0, 0, image_);
     p.end();
     image_ = next;
+    damage_ = QRect();
     emit changed(image_.rect());
 }
 
-void Canvas::Refresh() { emit changed(image_.rect()); }
+void Canvas::SetPicture(const QImage& picture) {
+    picture_ = picture;
+    image_.fill(ToQRgb(BackColor));
+    if (!picture_.isNull()) {
+        QPainter p(&image_);
+        p.drawImage(0, 0, picture_);
+    }
+    Damage(image_.rect());
+}
+
+void Canvas::Cls() {
+    SetPicture(picture_);
+    CurrentX = 0;
+    CurrentY = 0;
+}
+
+QRect Canvas::ApplyFigure(const Figure& f, Colour pen, Colour fill) {
+    const QRect r = f.Apply(image_, DrawMode, pen, fill);
+    Damage(r);
+    return r;
+}
+
+void Canvas::Line(double x1, double y1, double x2, double y2, std::optional<Colour> colour, LineKind kind) {
+    const Colour c = colour.value_or(ForeColor);
+    const QPoint a(Px(x1), Px(y1)), b(Px(x2), Px(y2));
+    CurrentX = x2;
+    CurrentY = y2;
+    const PenSpec pen{std::max(1, DrawWidth), DrawStyle};
+    const int r = pen.reach();
+    if (kind == LineKind::Plain) {
+        Figure f(QRect(a, b).normalized().adjusted(-r, -r, r, r), image_.rect());
+        int pos = 0;
+        PenLine(f, a, b, pen, pos);
+        ApplyFigure(f, c, c);
+        return;
+    }
+    const RowShape box = BoxShape(a.x(), a.y(), b.x(), b.y());
+    Figure f(box.Bounds().adjusted(-r, -r, r, r), image_.rect());
+    if (kind == LineKind::FilledBox) {
+        // Filled with the line colour whatever the fill style; a wide pen
+        // still widens the edges.
+        for (int i = 0; i < int(box.rows.size()); ++i)
+            f.Span(box.rows[i].first, box.rows[i].second, box.top + i, Figure::Pen);
+        if (pen.width > 1) MarkShape(f, box, 1, PenSpec{pen.width, 0});
+    } else {
+        MarkShape(f, box, FillStyle, pen);
+    }
+    ApplyFigure(f, c, FillColor);
+}
+
+void Canvas::LineTo(double x2, double y2, std::optional<Colour> colour, LineKind kind) {
+    Line(CurrentX, CurrentY, x2, y2, colour, kind);
+}
+
+void Canvas::PSet(double x, double y, std::optional<Colour> colour) {
+    const Colour c = colour.value_or(ForeColor);
+    CurrentX = x;
+    CurrentY = y;
+    const int px = Px(x), py = Px(y);
+    const int w = std::max(1, DrawWidth);
+    Figure f(QRect(px - w, py - w, 2 * w + 1, 2 * w + 1), image_.rect());
+    StampPen(f, px, py, w);
+    ApplyFigure(f, c, c);
+}
+
+Colour Canvas::Point(double x, double y) const {
+    const int px = Px(x), py = Px(y);
+    if (!image_.rect().contains(px, py)) return -1;
+    return FromQRgb(image_.pixel(px, py));
+}
+
+void Canvas::Damage(const QRect& area) {
+    const QRect r = area.intersected(image_.rect());
+    if (r.isEmpty()) return;
+    const bool first = damage_.isEmpty();
+    damage_ |= r;
+    if (first) emit damaged();
+}
+
+QRect Canvas::TakeDamage() {
+    QRect r = damage_;
+    damage_ = QRect();
+    return r;
+}
+
+void Canvas::Refresh() {
+    damage_ = QRect();
+    emit changed(image_.rect());
+}
 
 }  // namespace platform

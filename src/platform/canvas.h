@@ -1,19 +1,41 @@
 #pragma once
 // A picture box that keeps its drawing: a stored image and the pen, fill and
-// font state that drawing calls leave behind for the next call.
-#include <QColor>
-#include <QFont>
+// font state that drawing calls leave behind for the next call. Coordinates
+// are pixels; colours are packed 0x00BBGGRR values (platform/colour.h).
 #include <QImage>
 #include <QObject>
 #include <QRect>
 #include <QString>
+#include <optional>
+
+#include "platform/colour.h"
 
 namespace platform {
+
+class Figure;
+class Font;
+
+enum class LineKind { Plain, Box, FilledBox };  // Line, Line B, Line BF
 
 class Canvas : public QObject {
     Q_OBJECT
 public:
     explicit Canvas(int width = 1, int height = 1);
+
+    // Drawing state, kept from one call to the next.
+    Colour ForeColor = 0x000000;   // pen and text colour
+    Colour BackColor = 0xFFFFFF;   // what Cls clears to
+    Colour FillColor = 0x000000;   // inside of boxes and circles
+    int FillStyle = 1;             // 0 solid, 1 none, 2-7 hatches (4 "/", 5 "\")
+    int DrawWidth = 1;             // pen width in pixels
+    int DrawStyle = 0;             // 0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot, 5 none
+    int DrawMode = 13;             // 13 copy pen, 7 XOR pen, 6 invert (any of 1-16)
+    QString FontName = QStringLiteral("ＭＳ ゴシック");
+    double FontSize = 9;           // points
+    bool FontBold = false;
+    bool FontTransparent = true;   // false: text cells are first filled with BackColor
+    double CurrentX = 0;
+    double CurrentY = 0;
 
     int Width() const { return image_.width(); }
     int Height() const { return image_.height(); }
@@ -23,14 +45,69 @@ public:
     QImage& image() { return image_; }
     const QImage& image() const { return image_; }
 
-    // Shows what was drawn (the widget repaints synchronously).
+    // The box's picture: shown at the top-left over the back colour, and
+    // again after every Cls. An empty image means none.
+    void SetPicture(const QImage& picture);
+    const QImage& Picture() const { return picture_; }
+
+    // Clears to BackColor (then the picture, if any); CurrentX/Y become 0.
+    void Cls();
+    // A line from (x1, y1) to (x2, y2) without its end pixel, an outlined box
+    // with both corners included (filled with the fill style), or a box filled
+    // with the line colour. colour defaults to ForeColor. CurrentX/Y = (x2, y2).
+    void Line(double x1, double y1, double x2, double y2, std::optional<Colour> colour = {},
+              LineKind kind = LineKind::Plain);
+    // The same from (CurrentX, CurrentY).
+    void LineTo(double x2, double y2, std::optional<Colour> colour = {}, LineKind kind = LineKind::Plain);
+    // Circle, ellipse (aspect = height / width) or arc. Angles are radians
+    // counter-clockwise from 3 o'clock; a negative angle also draws the radius
+    // to that end. CurrentX/Y = the centre.
+    void Circle(double x, double y, double radius, std::optional<Colour> colour = {},
+                std::optional<double> start = {}, std::optional<double> end = {},
+                std::optional<double> aspect = {});
+    // A point as wide as the pen. CurrentX/Y = (x, y).
+    void PSet(double x, double y, std::optional<Colour> colour = {});
+    // The colour at a pixel, -1 outside the box.
+    Colour Point(double x, double y) const;
+
+    // Text with its top-left at (CurrentX, CurrentY) in ForeColor and the
+    // current font; each further line starts at x = 0. Afterwards CurrentY is
+    // one line below the last line and CurrentX is 0.
+    void Print(const QString& text);
+    // Width of the widest line and height of all lines of text.
+    int TextWidth(const QString& text) const;
+    int TextHeight(const QString& text) const;
+    // The font that Print and the text metrics use now.
+    const Font& CurrentFont() const;
+
+    // Text written downward from (x, y) as a vertical ("@") font shows it:
+    // each character's cell spans x .. x + cellHeight across; full-width
+    // characters stand upright (punctuation in its vertical form), others are
+    // turned a quarter clockwise. Each character advances y by its width in
+    // the horizontal font. ForeColor, FontTransparent; the face is fontName
+    // without or with "@"; CurrentX/Y are not changed. Returns the advance.
+    int VerticalTextOut(int x, int y, const QString& text, const QString& fontName, int cellHeight);
+
+    // Marks an area as drawn: the widget showing the canvas repaints it when
+    // the event loop next runs (for drawing done directly on image()).
+    void Damage(const QRect& area);
+    // The area drawn since the last call, and forgets it.
+    QRect TakeDamage();
+
+    // Shows what was drawn now (the widget repaints synchronously).
     void Refresh();
 
 signals:
-    void changed(QRect area);  // a widget showing the canvas repaints this area
+    void changed(QRect area);  // a widget showing the canvas repaints this area now
+    void damaged();            // something was drawn; TakeDamage says where
 
 protected:
     QImage image_;
+    QImage picture_;
+    QRect damage_;
+
+    QRect ApplyFigure(const Figure& f, Colour pen, Colour fill);
+    void DrawTextLine(int x, int y, QStringView line, const Font& font);
 };
 
 }  // namespace platform

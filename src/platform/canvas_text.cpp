@@ -1,0 +1,79 @@
+// Text on the canvas: Print, the text metrics, and vertical text.
+#include <QPainter>
+#include <QStringList>
+
+#include "platform/canvas.h"
+#include "platform/fonts.h"
+#include "platform/raster.h"
+
+namespace platform {
+namespace {
+
+// Lines of a text as Print breaks it: at CR LF, CR or LF.
+QList<QStringView> SplitLines(QStringView text) {
+    QList<QStringView> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\r' && text[i] != u'\n') continue;
+        lines.append(text.mid(start, i - start));
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+        start = i + 1;
+    }
+    lines.append(text.mid(start));
+    return lines;
+}
+
+}  // namespace
+
+const Font& Canvas::CurrentFont() const { return FontFor(FontName, FontSize, FontBold); }
+
+void Canvas::DrawTextLine(int x, int y, QStringView line, const Font& font) {
+    const int width = font.Width(line);
+    if (!FontTransparent && width > 0) {
+        QPainter p(&image_);
+        p.fillRect(QRect(x, y, width, font.height()), ToQColor(BackColor));
+    }
+    if (line.trimmed().isEmpty()) {
+        Damage(QRect(x, y, width, font.height()));
+        return;
+    }
+    QPainter p(&image_);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setRenderHint(QPainter::TextAntialiasing, false);
+    p.setFont(font.qfont());
+    p.setPen(ToQColor(ForeColor));
+    int pen = x;
+    const int baseline = y + font.ascent();
+    ForEachChar(line, [&](QStringView ch) {
+        if (ch[0] != u' ' && ch[0] != QChar(0x3000)) p.drawText(QPoint(pen, baseline), ch.toString());
+        pen += font.Advance(ch);
+    });
+    // Glyphs may reach past their cell (descenders, synthetic bold).
+    const int h = font.height();
+    Damage(QRect(x - h / 2, y - h / 2, width + h, 2 * h));
+}
+
+void Canvas::Print(const QString& text) {
+    const Font& font = CurrentFont();
+    const auto lines = SplitLines(text);
+    double y = CurrentY;
+    for (int i = 0; i < lines.size(); ++i) {
+        DrawTextLine(Px(i == 0 ? CurrentX : 0), Px(y), lines[i], font);
+        y += font.height();
+    }
+    CurrentX = 0;
+    CurrentY = y;
+}
+
+int Canvas::TextWidth(const QString& text) const {
+    const Font& font = CurrentFont();
+    int w = 0;
+    for (QStringView line : SplitLines(text)) w = std::max(w, font.Width(line));
+    return w;
+}
+
+int Canvas::TextHeight(const QString& text) const {
+    return int(SplitLines(text).size()) * CurrentFont().height();
+}
+
+}  // namespace platform

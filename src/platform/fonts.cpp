@@ -1,0 +1,72 @@
+#include "platform/fonts.h"
+
+#include <QFontMetrics>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <tuple>
+
+namespace platform {
+
+FontFace MapFontName(const QString& name) {
+    FontFace face;
+    QString n = name.trimmed();
+    if (n.startsWith(u'@')) {
+        face.vertical = true;
+        n = n.mid(1);
+    }
+    // Full-width and half-width spellings both occur ("ＭＳ 明朝", "MS 明朝").
+    n = n.normalized(QString::NormalizationForm_KC).remove(u' ').toUpper();
+    const bool proportional = n.startsWith(u"MSP") || n.contains(u"PGOTHIC") || n.contains(u"PMINCHO");
+    const bool mincho = n.contains(u"明朝") || n.contains(u"MINCHO");
+    if (mincho) face.family = proportional ? "IPAPMincho" : "IPAMincho";
+    else face.family = proportional ? "IPAPGothic" : "IPAGothic";
+    return face;
+}
+
+int PointsToPixels(double points) {
+    if (!(points > 0)) return 1;
+    return std::max(1, int(std::floor(std::min(points, 2000.0) * 96.0 / 72.0 + 0.5)));
+}
+
+Font::Font(const FontFace& face, int pixels, bool bold) : pixels_(std::max(1, pixels)), vertical_(face.vertical) {
+    font_.setFamily(face.family);
+    font_.setPixelSize(pixels_);
+    font_.setBold(bold);
+    font_.setKerning(false);
+    font_.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoSubpixelAntialias));
+    font_.setHintingPreference(QFont::PreferFullHinting);
+    ascent_ = QFontMetrics(font_).ascent();
+    // The IPA faces' ascent is their em box top, so a cell of one em holds
+    // full-width glyphs exactly as the Windows fonts do.
+    ascent_ = std::min(ascent_, pixels_);
+}
+
+int Font::Advance(QStringView ch) const {
+    if (ch.isEmpty()) return 0;
+    const uint key = ch.size() == 2 ? QChar::surrogateToUcs4(ch[0], ch[1]) : ch[0].unicode();
+    auto it = advances_.constFind(key);
+    if (it != advances_.constEnd()) return *it;
+    const int w = QFontMetrics(font_).horizontalAdvance(ch.toString());
+    advances_.insert(key, w);
+    return w;
+}
+
+int Font::Width(QStringView line) const {
+    int w = 0;
+    ForEachChar(line, [&](QStringView ch) { w += Advance(ch); });
+    return w;
+}
+
+const Font& FontForPixels(const QString& name, int pixels, bool bold) {
+    static std::map<std::tuple<QString, int, bool>, std::unique_ptr<Font>> cache;
+    auto& slot = cache[{name, pixels, bold}];
+    if (!slot) slot = std::make_unique<Font>(MapFontName(name), pixels, bold);
+    return *slot;
+}
+
+const Font& FontFor(const QString& name, double points, bool bold) {
+    return FontForPixels(name, PointsToPixels(points), bold);
+}
+
+}  // namespace platform

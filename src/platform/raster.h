@@ -1,0 +1,105 @@
+#pragma once
+// Pixel-exact rasterising for the canvas and the GDI calls: a figure is first
+// collected into a coverage mask (each pixel marked once, as pen or as fill),
+// then the raster operation is applied once per covered pixel. That keeps XOR
+// drawing exactly reversible and leaves no antialiasing anywhere.
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/colour.h"
+
+namespace platform {
+
+// Rounds a coordinate to a pixel (halves to even), kept within a range that
+// cannot overflow later arithmetic.
+int Px(double v);
+
+class Figure {
+public:
+    enum Kind : uint8_t { None = 0, Fill = 1, Pen = 2 };
+    // Only pixels inside both the figure's bounds and the clip are kept.
+    Figure(QRect bounds, QRect clip);
+
+    void Mark(int x, int y, Kind kind) {
+        if (!area_.contains(x, y)) return;
+        uint8_t& cell = cells_[(y - area_.top()) * area_.width() + (x - area_.left())];
+        if (kind > cell) cell = kind;  // the pen wins over the fill
+    }
+    Kind At(int x, int y) const {
+        if (!area_.contains(x, y)) return None;
+        return Kind(cells_[(y - area_.top()) * area_.width() + (x - area_.left())]);
+    }
+    void Span(int x1, int x2, int y, Kind kind);
+    QRect area() const { return area_; }
+    bool empty() const { return area_.isEmpty(); }
+
+    // Applies a binary raster operation (1-16, 13 copy, 7 XOR pen, 6 invert)
+    // with the pen colour on pen pixels and the fill colour on fill pixels.
+    // Returns the rectangle of touched pixels.
+    QRect Apply(QImage& image, int drawMode, Colour pen, Colour fill) const;
+
+private:
+    QRect area_;
+    std::vector<uint8_t> cells_;
+};
+
+// The result of a binary raster operation on 24-bit colour values.
+uint32_t Rop2(int drawMode, uint32_t pen, uint32_t dest);
+
+// How a pen draws. Dashes exist only for one-pixel pens.
+struct PenSpec {
+    int width = 1;  // pixels, at least 1
+    int style = 0;  // 0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot, 5 none, 6 inside solid
+    bool visible() const { return style != 5; }
+    bool dashed() const { return width <= 1 && style >= 1 && style <= 4; }
+    // Whether the dash pattern is on at a position along the line.
+    bool On(int position) const;
+    // How far a stamp of this pen reaches beyond its centre pixel.
+    int reach() const { return width / 2 + 1; }
+};
+
+// Marks the pen's footprint centred on (x, y): one pixel, or a round dot.
+void StampPen(Figure& f, int x, int y, int width);
+
+// Walks the pixels of a line as GDI does for a one-pixel pen: from a to b,
+// end pixel included only when includeEnd.
+void WalkLine(QPoint a, QPoint b, bool includeEnd, const std::function<void(int, int)>& visit);
+
+// A pen line: the end pixel is left out for a one-pixel pen; wide pens cover
+// both ends with round caps. dashPos carries the dash pattern along.
+void PenLine(Figure& f, QPoint a, QPoint b, const PenSpec& pen, int& dashPos);
+
+// A shape given as one horizontal run per row (convex in rows), rows from top.
+struct RowShape {
+    int top = 0;
+    std::vector<std::pair<int, int>> rows;  // inclusive x range; first > second means empty
+    bool Contains(int x, int y) const;
+    QRect Bounds() const;
+    // Pixels of the shape with a 4-neighbour outside it, in the order of
+    // their angle around the shape's centre (so a dash pattern runs round).
+    std::vector<QPoint> Outline() const;
+};
+
+RowShape EllipseShape(double cx, double cy, double rx, double ry);
+// Rectangle with inclusive corners.
+RowShape BoxShape(int x1, int y1, int x2, int y2);
+// GDI rounded rectangle: left/top inclusive, right/bottom exclusive, corner
+// ellipse w by h.
+RowShape RoundRectShape(int left, int top, int right, int bottom, int w, int h);
+
+// Marks a shape: its inside as fill in the fill style (0 solid, 1 none,
+// 2-7 hatches), its outline with the pen. keepFill and keepPen, when given,
+// limit each to the pixels they accept (arcs and pies).
+void MarkShape(Figure& f, const RowShape& shape, int fillStyle, const PenSpec& pen,
+               const std::function<bool(int, int)>& keepFill = {},
+               const std::function<bool(int, int)>& keepPen = {});
+
+// Fill patterns of FillStyle 2-7 (8x8 hatches, aligned to the canvas origin).
+// FillStyle 0 is solid; 1 means no fill.
+bool HatchOn(int fillStyle, int x, int y);
+
+}  // namespace platform
