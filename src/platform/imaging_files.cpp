@@ -45,6 +45,7 @@ std::optional<Decoded> DecodeFile(const QString& path) {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
+    reader.setAutoTransform(false);  // a JPEG's orientation tag is not obeyed, as on Windows
     const QByteArray format = reader.format().toLower();
     static const QList<QByteArray> accepted = {"bmp", "dib", "jpeg", "jpg", "gif", "png", "ico"};
     if (!accepted.contains(format)) return std::nullopt;

@@ -147,6 +147,7 @@ TEST_F(Imaging, FailingLoadsReturnNothing) {
         {"C:\\IMG\\OLD.PCK", png},
         {"C:\\IMG\\OLD.B1", png},
         {"Z:\\NO\\DRIVE.BMP", {}},
+        {"C:\\", {}},  // a folder
     };
     for (const Case& c : cases) {
         const QString path = QString::fromLatin1(c.path);
