@@ -7,12 +7,12 @@
 // file name without regard to case, and every loader here looks there first;
 // nothing is written to disk for them. Other names are real files.
 //
-// Colours are packed values 0x00BBGGRR (see color.h).
+// Colours are packed values 0x00BBGGRR (see colour.h).
+#include "platform/colour.h"
 #include "platform/textfile.h"
 
 #include <QImage>
 #include <QString>
-#include <cstdint>
 #include <optional>
 
 namespace platform {
@@ -53,7 +53,7 @@ WriteResult SavePicture(const QImage& image, const QString& path);
 // key colour black, the others unchanged) and "TEST.BMB" (pixels of the key
 // colour white, the others black). The match is exact. False when the source
 // cannot be read (nothing is written then).
-bool MakeAndPl(const QString& bmpPath, uint32_t keyColour);
+bool MakeAndPl(const QString& bmpPath, Colour keyColour);
 
 // Writes the picture at srcPath turned a quarter turn to the left (counter-
 // clockwise) to dstPath; width and height change places. dstPath may name
@@ -62,9 +62,9 @@ bool RotateL(const QString& dstPath, const QString& srcPath);
 
 // Key colour of a GIF: 0 when it has no transparent pixels (2 is never
 // returned, but callers also read it as "none").
-int32_t TPcolor(const QString& gifPath);
+Colour TPcolor(const QString& gifPath);
 // Key colour of a PNG: -1 when it has no transparent pixels.
-int32_t pngtpcolor(const QString& pngPath);
+Colour pngtpcolor(const QString& pngPath);
 
 // Meant to reduce a picture to at most 256 colours; it copies the picture
 // unchanged, since a reduction could move the key colour. dstPath may name
@@ -82,17 +82,17 @@ bool Beta_load(const QString& basePath, int baseLength, const QString& dstPath);
 
 // The unused colour that a picture's pixels with alpha below 128 are painted
 // in, or nothing when it has none. The same for every load of one file.
-std::optional<uint32_t> TransparentKeyOf(const QImage& decoded);
+std::optional<Colour> TransparentKeyOf(const QImage& decoded);
 
 // ---- Start-up self-test (imaging_selftest.cpp)
 
 // The key colour the picture loaders hand to MakeAndPl.
-inline constexpr uint32_t kKeyColour = 0x1DFF7D;
+inline constexpr Colour kKeyColour = 0x1DFF7D;
 
 struct PictureSelfTest {
     bool loaded = false;       // the test picture was found and read
-    uint32_t KeyColour1 = 0;   // image plane at (1, 0)
-    uint32_t KeyColour2 = 0;   // image plane at (1, 1)
+    Colour KeyColour1 = 0;   // image plane at (1, 0)
+    Colour KeyColour2 = 0;   // image plane at (1, 1)
     QImage imagePlane;         // "TEST.BMF"
     QImage maskPlane;          // "TEST.BMB"
 };

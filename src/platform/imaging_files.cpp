@@ -1,5 +1,5 @@
 // Reading and writing picture files.
-#include "platform/color.h"
+#include "platform/colour.h"
 #include "platform/imaging.h"
 #include "platform/imaging_detail.h"
 #include "platform/paths.h"
@@ -84,7 +84,7 @@ QImage OnWhite(const QImage& source) {
 }
 
 // Transparent pixels (alpha below 128) painted in the key colour.
-QImage Keyed(const QImage& source, uint32_t key) {
+QImage Keyed(const QImage& source, Colour key) {
     const QImage argb = source.convertToFormat(QImage::Format_ARGB32);
     const QRgb keyPixel = ToQRgb(key);
     QImage out(argb.size(), QImage::Format_RGB32);
@@ -98,7 +98,7 @@ QImage Keyed(const QImage& source, uint32_t key) {
 
 }  // namespace
 
-std::optional<uint32_t> TransparentKeyOf(const QImage& decoded) {
+std::optional<Colour> TransparentKeyOf(const QImage& decoded) {
     if (!decoded.hasAlphaChannel()) return std::nullopt;
     const QImage argb = decoded.convertToFormat(QImage::Format_ARGB32);
     // Colours that stay visible; the key must be none of them.
@@ -115,7 +115,7 @@ std::optional<uint32_t> TransparentKeyOf(const QImage& decoded) {
     // The program's own key colour when the picture leaves it free; never 0
     // or 2, which the callers read as "no transparency".
     if (!used[ToQRgb(kKeyColour) & 0xFFFFFFu]) return kKeyColour;
-    for (uint32_t c = 3; c < (1u << 24); ++c) {
+    for (Colour c = 3; c < (1 << 24); ++c) {
         if (!used[ToQRgb(c) & 0xFFFFFFu]) return c;
     }
     return std::nullopt;  // every colour in use: nothing left to key with
@@ -129,7 +129,7 @@ QImage LoadPicture(const QString& path) {
     if (!decoded) return QImage();
     if (decoded->format == "ico") return OnWhite(decoded->image);
     if (decoded->format == "gif" || decoded->format == "png") {
-        if (const std::optional<uint32_t> key = TransparentKeyOf(decoded->image)) {
+        if (const std::optional<Colour> key = TransparentKeyOf(decoded->image)) {
             return Keyed(decoded->image, *key);
         }
     }
@@ -138,7 +138,7 @@ QImage LoadPicture(const QString& path) {
 
 namespace detail {
 
-std::optional<uint32_t> FileTransparentKey(const QString& path) {
+std::optional<Colour> FileTransparentKey(const QString& path) {
     if (FindWorkPicture(path)) return std::nullopt;  // work pictures are opaque
     const std::optional<Decoded> decoded = DecodeFile(path);
     if (!decoded || (decoded->format != "gif" && decoded->format != "png")) return std::nullopt;

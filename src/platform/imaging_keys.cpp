@@ -1,6 +1,6 @@
 // The transparency library: image and mask planes from a key colour, quarter
 // turns, the key colours of GIF and PNG files and cut-out masks.
-#include "platform/color.h"
+#include "platform/colour.h"
 #include "platform/imaging.h"
 #include "platform/imaging_detail.h"
 
@@ -13,7 +13,7 @@ constexpr QRgb kWhite = 0xFFFFFFFFu;
 
 }  // namespace
 
-bool MakeAndPl(const QString& bmpPath, uint32_t keyColour) {
+bool MakeAndPl(const QString& bmpPath, Colour keyColour) {
     const QImage source = LoadPicture(bmpPath);
     if (source.isNull()) return false;
     const QRgb key = ToQRgb(keyColour);
@@ -51,14 +51,14 @@ bool RotateL(const QString& dstPath, const QString& srcPath) {
     return SavePicture(turned, dstPath) == WriteResult::Ok;
 }
 
-int32_t TPcolor(const QString& gifPath) {
-    const std::optional<uint32_t> key = detail::FileTransparentKey(gifPath);
-    return key ? int32_t(*key) : 0;
+Colour TPcolor(const QString& gifPath) {
+    const std::optional<Colour> key = detail::FileTransparentKey(gifPath);
+    return key ? *key : 0;
 }
 
-int32_t pngtpcolor(const QString& pngPath) {
-    const std::optional<uint32_t> key = detail::FileTransparentKey(pngPath);
-    return key ? int32_t(*key) : -1;
+Colour pngtpcolor(const QString& pngPath) {
+    const std::optional<Colour> key = detail::FileTransparentKey(pngPath);
+    return key ? *key : -1;
 }
 
 bool To256(const QString& dstPath, const QString& srcPath) {

@@ -1,7 +1,7 @@
 // The start-up picture test: what the image plane shows for the test
 // picture's key pixels, read back after the picture went through the same
 // steps as every picture the program loads.
-#include "platform/color.h"
+#include "platform/colour.h"
 #include "platform/imaging.h"
 #include "platform/paths.h"
 

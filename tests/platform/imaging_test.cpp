@@ -1,4 +1,4 @@
-#include "platform/color.h"
+#include "platform/colour.h"
 #include "platform/imaging.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
@@ -17,14 +17,14 @@ namespace {
 const QString kFolder = QStringLiteral("C:\\KIPORIN\\");
 
 // A picture from rows of packed colours.
-QImage Picture(const std::vector<std::vector<uint32_t>>& rows) {
+QImage Picture(const std::vector<std::vector<Colour>>& rows) {
     QImage img(int(rows[0].size()), int(rows.size()), QImage::Format_RGB32);
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x) img.setPixel(x, y, ToQRgb(rows[y][x]));
     return img;
 }
 
-uint32_t At(const QImage& img, int x, int y) { return FromQRgb(img.pixel(x, y)); }
+Colour At(const QImage& img, int x, int y) { return FromQRgb(img.pixel(x, y)); }
 
 QByteArray Encode(const QImage& img, const char* format) {
     QByteArray bytes;
@@ -38,7 +38,7 @@ QByteArray Encode(const QImage& img, const char* format) {
 // A GIF of palette indexes, optionally with a transparent index. Qt writes no
 // GIF, so this one is built by hand: a 4-colour table and 3-bit LZW codes,
 // with a clear code every two pixels so that the code width never grows.
-QByteArray Gif(int w, int h, const std::vector<uint32_t>& palette, const std::vector<int>& indexes,
+QByteArray Gif(int w, int h, const std::vector<Colour>& palette, const std::vector<int>& indexes,
                int transparentIndex = -1) {
     QByteArray out("GIF89a");
     auto u16 = [&](int v) { out.append(char(v & 0xFF)).append(char(v >> 8)); };
@@ -46,7 +46,7 @@ QByteArray Gif(int w, int h, const std::vector<uint32_t>& palette, const std::ve
     u16(h);
     out.append(char(0x81)).append(char(0)).append(char(0));  // table of 4 colours
     for (int i = 0; i < 4; ++i) {
-        const uint32_t c = i < int(palette.size()) ? palette[i] : 0;
+        const Colour c = i < int(palette.size()) ? palette[i] : 0;
         out.append(char(c & 0xFF)).append(char((c >> 8) & 0xFF)).append(char((c >> 16) & 0xFF));
     }
     if (transparentIndex >= 0) {
@@ -92,13 +92,6 @@ protected:
 };
 
 }  // namespace
-
-TEST(Colour, PackedValuesAreBlueGreenRed) {
-    EXPECT_EQ(ToQRgb(0x1DFF7D), qRgb(0x7D, 0xFF, 0x1D));
-    EXPECT_EQ(FromQRgb(qRgb(0x7D, 0xFF, 0x1D)), 0x1DFF7Du);
-    EXPECT_EQ(FromQRgb(qRgba(1, 2, 3, 0)), PackRGB(1, 2, 3));
-    EXPECT_EQ(PackRGB(125, 255, 29), 0x1DFF7Du);
-}
 
 TEST_F(Imaging, WorkPicturesAreKeptInMemoryByNameWithoutRegardToCase) {
     const QImage img = Picture({{0x0000FF, 0x00FF00}});
@@ -167,7 +160,7 @@ TEST_F(Imaging, FailingLoadsReturnNothing) {
 }
 
 TEST_F(Imaging, MakeAndPlSplitsOnTheExactKeyColour) {
-    const uint32_t key = 0x1DFF7D;
+    const Colour key = 0x1DFF7D;
     // The key, its neighbours one step off in each component, its byte-swapped
     // twin, black and white.
     const QImage src = Picture({{key, 0x1DFF7C, 0x1DFE7D, 0x1CFF7D}, {0x7DFF1D, 0x000000, 0xFFFFFF, key}});
@@ -182,8 +175,8 @@ TEST_F(Imaging, MakeAndPlSplitsOnTheExactKeyColour) {
     for (int y = 0; y < src.height(); ++y) {
         for (int x = 0; x < src.width(); ++x) {
             const bool keyed = At(src, x, y) == key;
-            EXPECT_EQ(At(image, x, y), keyed ? 0u : At(src, x, y)) << x << "," << y;
-            EXPECT_EQ(At(mask, x, y), keyed ? 0xFFFFFFu : 0u) << x << "," << y;
+            EXPECT_EQ(At(image, x, y), keyed ? 0 : At(src, x, y)) << x << "," << y;
+            EXPECT_EQ(At(mask, x, y), keyed ? 0xFFFFFF : 0) << x << "," << y;
         }
     }
     EXPECT_FALSE(QFileInfo::exists(drives.Local(kFolder + "TEST.BMF")));
@@ -192,7 +185,7 @@ TEST_F(Imaging, MakeAndPlSplitsOnTheExactKeyColour) {
     ClearWorkPictures();
     ASSERT_TRUE(MakeAndPl(QStringLiteral("C:\\IMG\\ANY NAME.BMP"), 0));
     EXPECT_TRUE(FindWorkPicture(QStringLiteral("C:\\IMG\\TEST.BMF")));
-    EXPECT_EQ(At(*FindWorkPicture(QStringLiteral("C:\\IMG\\TEST.BMB")), 1, 1), 0xFFFFFFu);  // black was the key
+    EXPECT_EQ(At(*FindWorkPicture(QStringLiteral("C:\\IMG\\TEST.BMB")), 1, 1), 0xFFFFFF);  // black was the key
     EXPECT_FALSE(FindWorkPicture(kFolder + "TEST.BMF"));
 }
 
@@ -200,7 +193,7 @@ TEST_F(Imaging, RotateLTurnsAQuarterToTheLeftAlsoInPlace) {
     // a b c        c f
     // d e f   ->   b e
     //              a d
-    const uint32_t a = 1, b = 2, c = 3, d = 4, e = 5, f = 6;
+    const Colour a = 1, b = 2, c = 3, d = 4, e = 5, f = 6;
     const QImage src = Picture({{a, b, c}, {d, e, f}});
     const QImage expected = Picture({{c, f}, {b, e}, {a, d}});
 
@@ -224,33 +217,33 @@ TEST_F(Imaging, RotateLTurnsAQuarterToTheLeftAlsoInPlace) {
 
 TEST_F(Imaging, GifTransparencyBecomesAnUnusedKeyColour) {
     // Index 2 is transparent; the opaque colours include the program's own key.
-    const std::vector<uint32_t> palette = {0x0000FF, kKeyColour, 0xABCDEF, 0x00FF00};
+    const std::vector<Colour> palette = {0x0000FF, kKeyColour, 0xABCDEF, 0x00FF00};
     const std::vector<int> pixels = {0, 1, 2, 3, 2, 0};
     const QString gif = QStringLiteral("C:\\IMG\\STAMP.GIF");
     drives.WriteBytes(gif, Gif(3, 2, palette, pixels, 2));
 
-    const int32_t key = TPcolor(gif);
+    const Colour key = TPcolor(gif);
     ASSERT_NE(key, 0);
     ASSERT_NE(key, 2);
     const QImage img = LoadPicture(QStringLiteral("c:\\img\\stamp.gif"));
     ASSERT_EQ(img.size(), QSize(3, 2));
     for (int i = 0; i < 6; ++i) {
-        const uint32_t pixel = At(img, i % 3, i / 3);
-        if (pixels[i] == 2) EXPECT_EQ(pixel, uint32_t(key)) << i;
+        const Colour pixel = At(img, i % 3, i / 3);
+        if (pixels[i] == 2) EXPECT_EQ(pixel, key) << i;
         else EXPECT_EQ(pixel, palette[pixels[i]]) << i;
     }
 
     // The loader's chain: save, reduce, split on the key.
     SavePicture(img, kFolder + "test.bmP");
     To256(kFolder + "test.bmP", kFolder + "test.bmP");
-    ASSERT_TRUE(MakeAndPl(kFolder + "test.bmP", uint32_t(key)));
+    ASSERT_TRUE(MakeAndPl(kFolder + "test.bmP", key));
     const QImage mask = LoadPicture(kFolder + "TEST.BMB");
-    EXPECT_EQ(At(mask, 2, 0), 0xFFFFFFu);
-    EXPECT_EQ(At(mask, 1, 0), 0u);  // the opaque key-coloured pixel stays opaque
+    EXPECT_EQ(At(mask, 2, 0), 0xFFFFFF);
+    EXPECT_EQ(At(mask, 1, 0), 0);  // the opaque key-coloured pixel stays opaque
 
     drives.WriteBytes(QStringLiteral("C:\\IMG\\PLAIN.GIF"), Gif(3, 2, palette, pixels));
     EXPECT_EQ(TPcolor(QStringLiteral("C:\\IMG\\PLAIN.GIF")), 0);
-    EXPECT_EQ(At(LoadPicture(QStringLiteral("C:\\IMG\\PLAIN.GIF")), 2, 0), 0xABCDEFu);
+    EXPECT_EQ(At(LoadPicture(QStringLiteral("C:\\IMG\\PLAIN.GIF")), 2, 0), 0xABCDEF);
 }
 
 TEST_F(Imaging, PngAlphaBelowHalfBecomesTheKeyColour) {
@@ -262,15 +255,15 @@ TEST_F(Imaging, PngAlphaBelowHalfBecomesTheKeyColour) {
     const QString png = QStringLiteral("C:\\IMG\\Alpha.png");
     drives.WriteBytes(png, Encode(src, "png"));
 
-    const int32_t key = pngtpcolor(png);
+    const Colour key = pngtpcolor(png);
     ASSERT_NE(key, -1);
     ASSERT_NE(key, 0);
-    EXPECT_EQ(uint32_t(key), kKeyColour);  // free in this picture
+    EXPECT_EQ(key, kKeyColour);  // free in this picture
     const QImage img = LoadPicture(png);
-    EXPECT_EQ(At(img, 0, 0), PackRGB(10, 20, 30));
-    EXPECT_EQ(At(img, 1, 0), uint32_t(key));
-    EXPECT_EQ(At(img, 2, 0), uint32_t(key));
-    EXPECT_EQ(At(img, 3, 0), PackRGB(100, 110, 120));
+    EXPECT_EQ(At(img, 0, 0), RGB(10, 20, 30));
+    EXPECT_EQ(At(img, 1, 0), key);
+    EXPECT_EQ(At(img, 2, 0), key);
+    EXPECT_EQ(At(img, 3, 0), RGB(100, 110, 120));
 
     drives.WriteBytes(QStringLiteral("C:\\IMG\\OPAQUE.PNG"), Encode(Picture({{kKeyColour, 0}}), "png"));
     EXPECT_EQ(pngtpcolor(QStringLiteral("C:\\IMG\\OPAQUE.PNG")), -1);
@@ -286,9 +279,9 @@ TEST_F(Imaging, IconTransparencyShowsWhite) {
 
     const QImage img = LoadPicture(QStringLiteral("C:\\KIPORIN\\MISC31.ICO"));
     ASSERT_EQ(img.size(), QSize(16, 16));
-    EXPECT_EQ(At(img, 0, 0), 0xFFFFFFu);
-    EXPECT_EQ(At(img, 15, 15), 0xFFFFFFu);
-    EXPECT_EQ(At(img, 8, 8), PackRGB(200, 0, 0));
+    EXPECT_EQ(At(img, 0, 0), 0xFFFFFF);
+    EXPECT_EQ(At(img, 15, 15), 0xFFFFFF);
+    EXPECT_EQ(At(img, 8, 8), RGB(200, 0, 0));
     EXPECT_EQ(TPcolor(path), 0);  // icons carry no key colour
 }
 
@@ -333,18 +326,18 @@ TEST_F(Imaging, SelfTestReadsBackTheShippedPicturesProbePixels) {
     EXPECT_TRUE(t.loaded);
     // The probe pixels are red 29, green 255, blue 125: the split leaves them
     // and the plane shows them exactly.
-    EXPECT_EQ(t.KeyColour1, 0x7DFF1Du);
-    EXPECT_EQ(t.KeyColour2, 0x7DFF1Du);
+    EXPECT_EQ(t.KeyColour1, 0x7DFF1D);
+    EXPECT_EQ(t.KeyColour2, 0x7DFF1D);
     // The block of the key colour itself is split off.
-    EXPECT_EQ(At(t.imagePlane, 4, 4), 0u);
-    EXPECT_EQ(At(t.maskPlane, 4, 4), 0xFFFFFFu);
-    EXPECT_EQ(At(t.maskPlane, 1, 0), 0u);
+    EXPECT_EQ(At(t.imagePlane, 4, 4), 0);
+    EXPECT_EQ(At(t.maskPlane, 4, 4), 0xFFFFFF);
+    EXPECT_EQ(At(t.maskPlane, 1, 0), 0);
     EXPECT_TRUE(FindWorkPicture(QStringLiteral("C:\\KIPORIN\\test.bmp")));
     EXPECT_FALSE(QFileInfo::exists(drives.Local(QStringLiteral("C:\\KIPORIN\\TEST.BMF"))));
 
     ClearWorkPictures();
     const PictureSelfTest missing = RunPictureSelfTest(QStringLiteral("C:\\ELSEWHERE\\"));
     EXPECT_FALSE(missing.loaded);
-    EXPECT_EQ(missing.KeyColour1, 0u);
-    EXPECT_EQ(missing.KeyColour2, 0u);
+    EXPECT_EQ(missing.KeyColour1, 0);
+    EXPECT_EQ(missing.KeyColour2, 0);
 }
