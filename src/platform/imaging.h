@@ -28,6 +28,8 @@ bool IsWorkPictureName(const QString& path);
 void PutWorkPicture(const QString& path, const QImage& image);
 // The kept picture of that name, when the path names no other folder.
 std::optional<QImage> FindWorkPicture(const QString& path);
+// Forgets one work picture.
+void RemoveWorkPicture(const QString& path);
 // Forgets every work picture (start-up and tests).
 void ClearWorkPictures();
 
@@ -74,8 +76,9 @@ bool To256(const QString& dstPath, const QString& srcPath);
 // Rewrites prefix + ".bmf" black wherever prefix + ".bmb" is not black.
 bool touka(const QString& prefix);
 
-// The old picture formats have no decoder: these write nothing and fail, and
-// the picture then fails to load as a missing one does.
+// The old picture formats have no decoder: these fail and leave no target
+// behind (not even the previous picture's work file), so the picture then
+// fails to load as a missing one does.
 bool Hgr_load(const QString& srcPath, const QString& dstPath);
 bool Pck_load(const QString& srcPath, const QString& dstPath);
 bool Beta_load(const QString& basePath, int baseLength, const QString& dstPath);

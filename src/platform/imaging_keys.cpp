@@ -85,9 +85,20 @@ bool touka(const QString& prefix) {
     return SavePicture(image, imagePath) == WriteResult::Ok;
 }
 
-// No description of these formats exists to decode them from.
-bool Hgr_load(const QString&, const QString&) { return false; }
-bool Pck_load(const QString&, const QString&) { return false; }
-bool Beta_load(const QString&, int, const QString&) { return false; }
+// No description of these formats exists to decode them from. The target is
+// cleared so that the caller, which goes on to load it, does not show the
+// picture an earlier load left there.
+bool Hgr_load(const QString&, const QString& dstPath) {
+    RemoveWorkPicture(dstPath);
+    return false;
+}
+bool Pck_load(const QString&, const QString& dstPath) {
+    RemoveWorkPicture(dstPath);
+    return false;
+}
+bool Beta_load(const QString&, int, const QString& dstPath) {
+    RemoveWorkPicture(dstPath);
+    return false;
+}
 
 }  // namespace platform

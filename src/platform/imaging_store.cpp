@@ -58,6 +58,14 @@ std::optional<QImage> FindWorkPicture(const QString& path) {
     return it->image;
 }
 
+void RemoveWorkPicture(const QString& path) {
+    if (FindWorkPicture(path)) {
+        QString folder, name;
+        SplitPath(path, folder, name);
+        Store().remove(name);
+    }
+}
+
 void ClearWorkPictures() { Store().clear(); }
 
 }  // namespace platform

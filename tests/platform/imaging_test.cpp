@@ -153,10 +153,17 @@ TEST_F(Imaging, FailingLoadsReturnNothing) {
     }
     EXPECT_FALSE(FindWorkPicture(kFolder + "TEST.BMF"));
     EXPECT_FALSE(FindWorkPicture(kFolder + "TEST.BMF2"));
+    // The old formats' converters leave no target, not even an earlier one.
+    const QImage earlier = Picture({{0x00FF00}});
+    SavePicture(earlier, kFolder + "test.bmp");
     EXPECT_FALSE(Hgr_load(QStringLiteral("C:\\IMG\\OLD.HGR"), kFolder + "test.bmp"));
+    EXPECT_TRUE(LoadPicture(kFolder + "TEST.BMP").isNull());
+    SavePicture(earlier, kFolder + "test.bmp");
     EXPECT_FALSE(Pck_load(QStringLiteral("C:\\IMG\\OLD.PCK"), kFolder + "test.bmp"));
+    EXPECT_TRUE(LoadPicture(kFolder + "TEST.BMP").isNull());
+    SavePicture(earlier, kFolder + "test.bmp");
     EXPECT_FALSE(Beta_load(QStringLiteral("C:\\IMG\\OLD"), 10, kFolder + "test.bmp"));
-    EXPECT_FALSE(FindWorkPicture(kFolder + "test.bmp"));
+    EXPECT_TRUE(LoadPicture(kFolder + "TEST.BMP").isNull());
 }
 
 TEST_F(Imaging, MakeAndPlSplitsOnTheExactKeyColour) {
