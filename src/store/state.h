@@ -58,6 +58,7 @@ struct Target {
     std::array<int16_t, kMaxCards + 1> TargetCardOrder{};
     int16_t TargetCardCount = 0;
     int16_t TargetPosition = 0;
+    int16_t TargetPositionCard = 0;  // the number LoadTargetCardAtPosition looked up
     int16_t TargetCardNumber = 0;
 };
 

@@ -1,0 +1,186 @@
+#include "store/card.h"
+#include "store/order.h"
+#include "store/state.h"
+#include "platform/dialogs.h"
+#include "platform/paths.h"
+#include "platform/textfile.h"
+#include "support/testenv.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+using namespace store;
+
+namespace {
+
+const QString kFolder = QStringLiteral("C:\\KIPORIN\\TARO\\KIPO_3\\");
+
+QByteArray OrderBytes(const QList<int> numbers) {
+    QStringList lines{QStringLiteral(" %1 ").arg(numbers.size())};
+    for (int n : numbers) lines.append(QStringLiteral(" %1 ").arg(n));
+    return testenv::Cp932Lines(lines);
+}
+
+struct OrderTest : ::testing::Test {
+    testenv::TempDrives drives;
+    testenv::FixedClock clock;
+    platform::ScriptedDialogs dialogs;
+    void SetUp() override {
+        ResetSharedState();
+        card = CurrentCard{};
+        folders.FileFolder = kFolder;
+        folders.FilePrefix = kFolder + QStringLiteral("N");
+        session.UserName = QStringLiteral("たろう");
+        // Written by Windows: upper-case names.
+        drives.WriteBytes(QStringLiteral("C:\\KIPORIN\\TARO\\KIPO_3\\NFRAME.DAT"), OrderBytes({}));
+    }
+    void Open(const QList<int>& numbers) {
+        drives.WriteBytes(kFolder + QStringLiteral("NFRAME.DAT"), OrderBytes(numbers));
+        openFile.CardCount = static_cast<int16_t>(numbers.size());
+        for (int i = 0; i < numbers.size(); ++i) {
+            openFile.CardOrder[i + 1] = static_cast<int16_t>(numbers[i]);
+            openFile.CardMarks[i + 1] = 1;
+        }
+    }
+};
+
+}  // namespace
+
+TEST(CardOrder, NewNumberIsSmallestMissingElseCountPlusOne) {
+    struct Case {
+        QList<int> order;
+        int expected;
+    };
+    const Case cases[] = {
+        {{}, 1}, {{1, 2, 4}, 3}, {{3, 1, 2}, 4}, {{2, 3}, 1}, {{5, 1, 2}, 3}, {{7, 8}, 1}, {{1}, 2},
+    };
+    for (const Case& c : cases) {
+        std::array<int16_t, kMaxCards + 1> order{};
+        for (int i = 0; i < c.order.size(); ++i) order[i + 1] = static_cast<int16_t>(c.order[i]);
+        EXPECT_EQ(NewCardNumber(order, c.order.size()), c.expected);
+    }
+}
+
+TEST(CardOrder, FileRoundTripAsWindowsWritesIt) {
+    testenv::TempDrives drives;
+    const QByteArray bytes("  3 \r\n 5 \r\n 1 \r\n 12 \r\n");
+    drives.WriteBytes(QStringLiteral("C:\\F\\NFRAME.DAT"), bytes);
+    QList<int16_t> numbers;
+    ASSERT_TRUE(ReadCardOrderFile(QStringLiteral("c:\\f\\nframe.dat"), numbers));
+    EXPECT_EQ(numbers, (QList<int16_t>{5, 1, 12}));
+    ASSERT_TRUE(WriteCardOrderFile(QStringLiteral("C:\\F\\NFRAME.DAT"), numbers));
+    EXPECT_EQ(drives.ReadBytes(QStringLiteral("C:\\F\\NFRAME.DAT")), QByteArray(" 3 \r\n 5 \r\n 1 \r\n 12 \r\n"));
+    // A new file holds the single count line.
+    ASSERT_TRUE(WriteCardOrderFile(QStringLiteral("C:\\F\\FRAME.DAT"), {}));
+    EXPECT_EQ(drives.ReadBytes(QStringLiteral("C:\\F\\FRAME.DAT")), QByteArray(" 0 \r\n"));
+    ASSERT_TRUE(ReadCardOrderFile(QStringLiteral("C:\\F\\FRAME.DAT"), numbers));
+    EXPECT_TRUE(numbers.isEmpty());
+}
+
+TEST(CardOrder, UnusableFilesAreRefused) {
+    testenv::TempDrives drives;
+    QList<int16_t> numbers;
+    EXPECT_FALSE(ReadCardOrderFile(QStringLiteral("C:\\F\\MISSING.DAT"), numbers));
+    drives.WriteBytes(QStringLiteral("C:\\F\\SHORT.DAT"), " 3 \r\n 1 \r\n 2 \r\n");
+    EXPECT_FALSE(ReadCardOrderFile(QStringLiteral("C:\\F\\SHORT.DAT"), numbers));
+    EXPECT_EQ(numbers, (QList<int16_t>{1, 2}));
+    drives.WriteBytes(QStringLiteral("C:\\F\\BIG.DAT"), " 1001 \r\n");
+    EXPECT_FALSE(ReadCardOrderFile(QStringLiteral("C:\\F\\BIG.DAT"), numbers));
+    drives.WriteBytes(QStringLiteral("C:\\F\\EMPTY.DAT"), "");
+    EXPECT_FALSE(ReadCardOrderFile(QStringLiteral("C:\\F\\EMPTY.DAT"), numbers));
+}
+
+TEST_F(OrderTest, AddNewCardAppendsAndWritesTemplate) {
+    Open({1, 2, 4});
+    card.CardTitle = QStringLiteral("前のカード");
+    ASSERT_EQ(AddNewCard(), 0);
+    EXPECT_EQ(openFile.CurrentCardNumber, 3);
+    EXPECT_EQ(openFile.CardCount, 4);
+    EXPECT_EQ(openFile.CardOrder[4], 3);
+    EXPECT_EQ(openFile.CardMarks[4], 0);
+    EXPECT_EQ(openFile.CardPosition, 4);
+    EXPECT_TRUE(card.CardTitle.isEmpty());
+    EXPECT_EQ(card.CardAuthor, QStringLiteral("たろう"));
+    EXPECT_EQ(card.CardCreated, QStringLiteral("2026/12/14 <09:30:15>"));
+    EXPECT_EQ(card.CardUpdated, card.CardCreated);
+    EXPECT_EQ(drives.ReadBytes(kFolder + QStringLiteral("NFRAME.DAT")), OrderBytes({1, 2, 4, 3}));
+    EXPECT_EQ(drives.ReadBytes(kFolder + QStringLiteral("N_3.DAT")),
+              testenv::Cp932Lines({
+                  QStringLiteral("！カード 3"),
+                  QStringLiteral("＞カードタイトル ''"),
+                  QStringLiteral("＞著作者 'たろう','2026/12/14 <09:30:15>','2026/12/14 <09:30:15>'"),
+                  QStringLiteral("＞大本の資料情報 '','','',''"),
+                  QStringLiteral("＞コメント"),
+                  QStringLiteral("＞メモ"),
+                  QStringLiteral("！テキスト"),
+                  QStringLiteral("！表"),
+                  QStringLiteral("！ボタン"),
+                  QStringLiteral("！オプション"),
+                  QStringLiteral("！ビデオ"),
+                  QStringLiteral("！提示"),
+              }));
+    QImage thumb(drives.Local(kFolder + QStringLiteral("N_3.BMP")), "BMP");
+    ASSERT_FALSE(thumb.isNull());
+    EXPECT_EQ(thumb.size(), QSize(84, 54));
+    for (int y = 0; y < 54; ++y)
+        for (int x = 0; x < 84; ++x) ASSERT_EQ(thumb.pixel(x, y), thumb.pixel(0, 0));
+    EXPECT_EQ(dialogs->seen.size(), 0u);
+}
+
+TEST_F(OrderTest, AddNewCardOnEmptyFileThenLoadReadsTemplate) {
+    Open({});
+    ASSERT_EQ(AddNewCard(), 0);
+    EXPECT_EQ(openFile.CurrentCardNumber, 1);
+    EXPECT_EQ(drives.ReadBytes(kFolder + QStringLiteral("NFRAME.DAT")), OrderBytes({1}));
+    card = CurrentCard{};
+    LoadCard();
+    EXPECT_EQ(card.CardAuthor, QStringLiteral("たろう"));
+    EXPECT_EQ(card.CardCreated, QStringLiteral("2026/12/14 <09:30:15>"));
+    EXPECT_EQ(card.OptionLineCount, 1);
+    EXPECT_EQ(card.OptionLines[1], QStringLiteral("！ビデオ"));
+    EXPECT_EQ(card.CardLineCount, 0);
+    EXPECT_EQ(card.AnswerCount, 0);
+}
+
+TEST_F(OrderTest, FullFileIsRefusedWithABeep) {
+    openFile.CardCount = kMaxCards;
+    for (int i = 1; i <= kMaxCards; ++i) openFile.CardOrder[i] = static_cast<int16_t>(i);
+    openFile.CurrentCardNumber = 17;
+    EXPECT_EQ(AddNewCard(), 1);
+    EXPECT_EQ(dialogs->beeps, 1);
+    EXPECT_EQ(openFile.CardCount, kMaxCards);
+    EXPECT_EQ(openFile.CurrentCardNumber, 17);
+    EXPECT_FALSE(platform::FileExists(kFolder + QStringLiteral("N_1001.DAT")));
+}
+
+TEST_F(OrderTest, FailedWriteChangesNothing) {
+    Open({2, 3});
+    card.CardTitle = QStringLiteral("そのまま");
+    openFile.CurrentCardNumber = 2;
+    platform::SetWriteFaultHook([](const QString&) { return platform::WriteResult::WriteProtected; });
+    EXPECT_EQ(AddNewCard(), 1);
+    platform::SetWriteFaultHook({});
+    EXPECT_EQ(openFile.CardCount, 2);
+    EXPECT_EQ(openFile.CurrentCardNumber, 2);
+    EXPECT_EQ(card.CardTitle, QStringLiteral("そのまま"));
+    EXPECT_EQ(drives.ReadBytes(kFolder + QStringLiteral("NFRAME.DAT")), OrderBytes({2, 3}));
+}
+
+TEST_F(OrderTest, AddTargetCardNumberRewritesTheOtherOrderFile) {
+    target.TargetFileFolder = QStringLiteral("C:\\KIPORIN\\GALLERY\\KIPO_9\\");
+    drives.WriteBytes(QStringLiteral("C:\\kiporin\\gallery\\kipo_9\\nframe.dat"), OrderBytes({5, 1, 2}));
+    ASSERT_EQ(AddTargetCardNumber(), 0);
+    EXPECT_EQ(target.TargetCardNumber, 3);
+    EXPECT_EQ(target.TargetCardCount, 4);
+    EXPECT_EQ(target.TargetCardOrder[1], 5);
+    EXPECT_EQ(target.TargetCardOrder[4], 3);
+    EXPECT_EQ(drives.ReadBytes(QStringLiteral("C:\\kiporin\\gallery\\kipo_9\\nframe.dat")), OrderBytes({5, 1, 2, 3}));
+    // The lock is gone afterwards.
+    EXPECT_FALSE(platform::FileExists(target.TargetFileFolder + QStringLiteral("NFRAME.LCK")));
+    ASSERT_EQ(AddTargetCardNumber(), 0);
+    EXPECT_EQ(target.TargetCardNumber, 4);
+
+    target.TargetFileFolder = QStringLiteral("C:\\KIPORIN\\GALLERY\\NONE\\");
+    EXPECT_EQ(AddTargetCardNumber(), 1);
+    EXPECT_EQ(target.TargetCardNumber, 0);
+}
