@@ -12,8 +12,9 @@ QString TargetCardPath(int number) {
 
 }  // namespace
 
+// ReadCardFile starts from an empty card and an empty transition, as LoadCard
+// does; nothing of the open file or the window is touched here.
 CardReadResult LoadTargetCardAtPosition() {
-    card.CurrentTransition.clear();
     const int position = target.TargetPosition;
     target.TargetPositionCard =
         (position >= 1 && position <= kMaxCards) ? target.TargetCardOrder[position] : int16_t(0);
@@ -21,7 +22,6 @@ CardReadResult LoadTargetCardAtPosition() {
 }
 
 CardReadResult LoadTargetCardByNumber() {
-    card.CurrentTransition.clear();
     return ReadCardFile(TargetCardPath(target.TargetCardNumber));
 }
 
