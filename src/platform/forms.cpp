@@ -1,6 +1,7 @@
 #include "platform/forms.h"
 
 #include "platform/canvas.h"
+#include "platform/clock.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -20,6 +21,8 @@ struct Registry {
     QHash<QString, QPointer<QWidget>> forms;
     QHash<QString, QString> texts;
     std::map<QString, std::unique_ptr<Canvas>> canvases;
+    std::map<QString, std::unique_ptr<FormTimer>> timers;
+    QHash<QString, bool> visible;
 };
 
 Registry& registry() {
@@ -72,8 +75,26 @@ Canvas& CanvasOf(const QString& formName, const QString& controlName) {
     return *slot;
 }
 
+FormTimer& TimerOf(const QString& formName, const QString& timerName) {
+    auto& slot = registry().timers[Key(formName, timerName)];
+    if (!slot) slot = std::make_unique<FormTimer>();
+    return *slot;
+}
+
+void SetControlVisible(const QString& formName, const QString& controlName, bool visible) {
+    registry().visible[Key(formName, controlName)] = visible;
+    if (QWidget* w = FindControl(formName, controlName)) w->setVisible(visible);
+}
+
+bool ControlVisible(const QString& formName, const QString& controlName) {
+    if (QWidget* w = FindControl(formName, controlName)) return w->isVisible();
+    return registry().visible.value(Key(formName, controlName), false);
+}
+
 void ResetForms() {
     registry().texts.clear();
+    registry().visible.clear();
+    for (auto& [k, t] : registry().timers) t->SetInterval(0);
     for (auto& [k, c] : registry().canvases) c->Resize(1, 1);
 }
 

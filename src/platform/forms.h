@@ -11,6 +11,7 @@ class QWidget;
 namespace platform {
 
 class Canvas;
+class FormTimer;
 
 void RegisterForm(const QString& formName, QWidget* form);
 void UnregisterForm(const QString& formName);
@@ -23,6 +24,13 @@ QString ControlText(const QString& formName, const QString& controlName);
 // The canvas (picture box contents) of a control; made on first use. The
 // PictureBox widget of the same name shows it.
 Canvas& CanvasOf(const QString& formName, const QString& controlName);
+
+// A form's timer ("Form1", "Timer1"); made on first use, stopped.
+FormTimer& TimerOf(const QString& formName, const QString& timerName);
+
+// Shows or hides a control when the window exists; the wish is kept either way.
+void SetControlVisible(const QString& formName, const QString& controlName, bool visible);
+bool ControlVisible(const QString& formName, const QString& controlName);
 
 // Forgets every kept text and canvas (tests).
 void ResetForms();

@@ -1,0 +1,7 @@
+#include "render/steps.h"
+
+namespace render {
+
+void DrawBackground() {}
+
+}  // namespace render

@@ -1,0 +1,8 @@
+#include "render/steps.h"
+
+namespace render {
+
+void ReadGameArea() {}
+void DrawGamePoints() {}
+
+}  // namespace render

@@ -1,0 +1,9 @@
+#include "render/steps.h"
+
+namespace render {
+
+void DrawSoundLine() {}
+void DrawProgramLine() {}
+void DrawVideoLine() {}
+
+}  // namespace render

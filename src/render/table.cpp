@@ -1,0 +1,8 @@
+#include "render/steps.h"
+
+namespace render {
+
+void DrawTable() {}
+void DrawChart(int) {}
+
+}  // namespace render
