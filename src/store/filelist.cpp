@@ -1,0 +1,138 @@
+#include "store/filelist.h"
+
+#include "platform/canvas.h"
+#include "platform/colour.h"
+#include "platform/forms.h"
+#include "store/catalogue.h"
+#include "store/state.h"
+#include "store/tables.h"
+
+#include <algorithm>
+
+namespace store {
+
+namespace {
+
+using platform::Canvas;
+using platform::Colour;
+using platform::RGB;
+
+constexpr int kCopyPen = 13;
+constexpr int kXorPen = 7;
+// The list is wider and taller than the box: what lies outside is clipped.
+constexpr int kRight = 800;
+constexpr int kBottom = 560;
+
+constexpr Colour kWhite = RGB(255, 255, 255);
+constexpr Colour kRowBand = RGB(128, 255, 255);
+constexpr Colour kRemarkBand = RGB(255, 255, 64);
+constexpr Colour kCardBand = RGB(0, 255, 150);
+constexpr Colour kDatabaseBand = RGB(200, 128, 255);
+
+constexpr int kColumnLines[] = {25, 282, 364, 508, 599, 670};
+
+int BandTop(int r) { return 25 * r - 8; }
+int BandBottom(int r) { return 25 * r + 17; }
+int TextTop(int r) { return 25 * r - 2; }
+
+Colour Palette(int index) { return static_cast<Colour>(PaletteColour(index)); }
+
+void FillBox(Canvas& c, int x1, int y1, int x2, int y2, Colour colour) {
+    c.Line(x1, y1, x2, y2, colour, platform::LineKind::FilledBox);
+}
+
+void PrintAt(Canvas& c, int x, int y, const QString& text) {
+    c.CurrentX = x;
+    c.CurrentY = y;
+    c.Print(text);
+}
+
+// The first visible row's catalogue row less one; a scroll position below 0
+// would name rows before the first.
+int TopRow() { return std::max<int>(0, catalogue.CatalogueTopRow); }
+
+void DrawBands(Canvas& c) {
+    int r = 0;
+    for (int i = TopRow() + 1; i <= catalogue.CatalogueCount && r < kListRows; ++i) {
+        ++r;
+        FillBox(c, 0, BandTop(r), kRight, BandBottom(r), kRowBand);
+        catalogue.ListRowMap[r] = static_cast<int16_t>(i);
+        FillBox(c, 670, BandTop(r), kRight, BandBottom(r), kRemarkBand);
+        const QString& type = catalogue.Catalogue[i][4];
+        if (type == QStringLiteral("カード")) {
+            FillBox(c, 599, BandTop(r), 670, BandBottom(r), kCardBand);
+        } else if (type == QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽ")) {
+            FillBox(c, 599, BandTop(r), 670, BandBottom(r), kDatabaseBand);
+        }
+    }
+}
+
+void DrawLines(Canvas& c) {
+    const Colour black = Palette(0);
+    for (int k = 1; k <= kListRows; ++k) c.Line(0, BandTop(k), kRight, BandTop(k), black);
+    for (int x : kColumnLines) c.Line(x, 0, x, kBottom, black);
+}
+
+void DrawTexts(Canvas& c) {
+    int r = 0;
+    for (int i = TopRow() + 1; i <= catalogue.CatalogueCount && r < kListRows; ++i) {
+        ++r;
+        const auto& row = catalogue.Catalogue[i];
+        const OwnerParts owner = SplitOwner(row[0]);
+        c.ForeColor = IsOwnFile(row[0]) ? Palette(0) : Palette(1);
+        const int y = TextTop(r);
+        PrintAt(c, 2, y, ListNumberText(catalogue.CatalogueCount - i + 1));
+        PrintAt(c, 283, y, owner.maker);
+        PrintAt(c, 365, y, owner.schoolClass);
+        PrintAt(c, 29, y, row[1]);
+        PrintAt(c, 509, y, row[3]);
+        PrintAt(c, 601, y, row[4]);
+        c.ForeColor = Palette(0);
+    }
+}
+
+}  // namespace
+
+OwnerParts SplitOwner(const QString& owner) {
+    const qsizetype p = owner.indexOf(QStringLiteral(" ＜"));
+    if (p < 0) return {owner, QString()};
+    // The class runs from after " ＜" to before the last character (the "＞").
+    const qsizetype length = std::max<qsizetype>(0, owner.size() - p - 3);
+    return {owner.left(p), owner.mid(p + 2, length)};
+}
+
+bool IsOwnFile(const QString& owner) { return owner == OwnerValue(session.UserName, session.SchoolClassName); }
+
+QString ListNumberText(int number) { return QString::number(number).rightJustified(3, u' ').right(3); }
+
+void DrawCatalogue() {
+    Canvas& c = platform::CanvasOf(QStringLiteral("Form1"), QStringLiteral("Picture16"));
+    if (c.Width() != kFileListWidth || c.Height() != kFileListHeight) c.Resize(kFileListWidth, kFileListHeight);
+    c.FontName = QStringLiteral("ＭＳ 明朝");
+    c.FontSize = 12;
+
+    c.DrawMode = kCopyPen;
+    FillBox(c, 0, 0, kRight, kBottom, kWhite);
+    FillBox(c, 0, 0, kRight, 17, kWhite);
+    for (int r = 0; r <= 20; ++r) catalogue.ListRowMap[r] = 0;
+
+    DrawBands(c);
+    DrawLines(c);
+
+    c.ForeColor = Palette(0);
+    PrintAt(c, 1, 2, QStringLiteral("No. 　　　　フ ァ イ ル 名"));
+    PrintAt(c, 290, 2, QStringLiteral("作 者 名　  　 所　　属　 　 作成日時   タイプ  備　考"));
+
+    if (catalogue.CatalogueCount > 0) {
+        DrawTexts(c);
+        c.DrawMode = kXorPen;
+        if (catalogue.SelectedListRow < 1) catalogue.SelectedListRow = 1;
+        if (catalogue.SelectedListRow > catalogue.CatalogueCount) catalogue.SelectedListRow = catalogue.CatalogueCount;
+        const int s = catalogue.SelectedListRow;
+        FillBox(c, 0, 25 * s - 7, kRight, 25 * s + 16, kWhite);
+    }
+    c.DrawMode = kCopyPen;
+    c.Refresh();
+}
+
+}  // namespace store
