@@ -2,6 +2,7 @@
 
 #include "platform/canvas.h"
 #include "platform/clock.h"
+#include "platform/colour.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -13,16 +14,26 @@
 #include <QWidget>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace platform {
 
 namespace {
+
+struct ControlState {
+    std::optional<QString> text;
+    std::optional<bool> visible;
+    std::optional<bool> enabled;
+    std::optional<QRect> geometry;
+    int backColor = -1;
+    double fontSize = 0;
+};
+
 struct Registry {
     QHash<QString, QPointer<QWidget>> forms;
-    QHash<QString, QString> texts;
+    QHash<QString, ControlState> controls;
     std::map<QString, std::unique_ptr<Canvas>> canvases;
     std::map<QString, std::unique_ptr<FormTimer>> timers;
-    QHash<QString, bool> visible;
 };
 
 Registry& registry() {
@@ -31,6 +42,35 @@ Registry& registry() {
 }
 
 QString Key(const QString& form, const QString& control) { return form + u'.' + control; }
+
+void ApplyText(QWidget* w, const QString& text) {
+    if (auto* l = qobject_cast<QLabel*>(w)) l->setText(text);
+    else if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(text);
+    else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) t->setPlainText(text);
+    else if (auto* t2 = qobject_cast<QTextEdit*>(w)) t2->setPlainText(text);
+    else if (auto* c = qobject_cast<QComboBox*>(w)) c->setEditText(text);
+    else if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText(text);
+}
+
+void ApplyBackColor(QWidget* w, int colour) {
+    if (colour < 0) return;
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, ToQColor(colour));
+    p.setColor(QPalette::Button, ToQColor(colour));
+    p.setColor(QPalette::Base, ToQColor(colour));
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+void ApplyFontSize(QWidget* w, double points) {
+    if (points <= 0) return;
+    QFont f = w->font();
+    f.setPixelSize(std::max(1, static_cast<int>(points * 96.0 / 72.0 + 0.5)));  // 96 DPI, not the screen's
+    w->setFont(f);
+}
+
+ControlState& State(const QString& form, const QString& control) { return registry().controls[Key(form, control)]; }
+
 }  // namespace
 
 void RegisterForm(const QString& formName, QWidget* form) { registry().forms[formName] = form; }
@@ -41,24 +81,17 @@ QWidget* FindForm(const QString& formName) { return registry().forms.value(formN
 QWidget* FindControl(const QString& formName, const QString& controlName) {
     QWidget* form = FindForm(formName);
     if (!form) return nullptr;
+    if (form->objectName() == controlName) return form;
     return form->findChild<QWidget*>(controlName);
 }
 
 void SetControlText(const QString& formName, const QString& controlName, const QString& text) {
-    registry().texts[Key(formName, controlName)] = text;
-    QWidget* w = FindControl(formName, controlName);
-    if (!w) return;
-    if (auto* l = qobject_cast<QLabel*>(w)) l->setText(text);
-    else if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(text);
-    else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) t->setPlainText(text);
-    else if (auto* t2 = qobject_cast<QTextEdit*>(w)) t2->setPlainText(text);
-    else if (auto* c = qobject_cast<QComboBox*>(w)) c->setEditText(text);
-    else if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText(text);
+    State(formName, controlName).text = text;
+    if (QWidget* w = FindControl(formName, controlName)) ApplyText(w, text);
 }
 
 QString ControlText(const QString& formName, const QString& controlName) {
-    QWidget* w = FindControl(formName, controlName);
-    if (w) {
+    if (QWidget* w = FindControl(formName, controlName)) {
         if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
         if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
         if (auto* t = qobject_cast<QPlainTextEdit*>(w)) return t->toPlainText();
@@ -66,7 +99,67 @@ QString ControlText(const QString& formName, const QString& controlName) {
         if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
         if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
     }
-    return registry().texts.value(Key(formName, controlName));
+    return State(formName, controlName).text.value_or(QString());
+}
+
+void SetControlVisible(const QString& formName, const QString& controlName, bool visible) {
+    State(formName, controlName).visible = visible;
+    if (QWidget* w = FindControl(formName, controlName)) w->setVisible(visible);
+}
+
+bool ControlVisible(const QString& formName, const QString& controlName) {
+    if (QWidget* w = FindControl(formName, controlName)) return !w->isHidden();
+    return State(formName, controlName).visible.value_or(false);
+}
+
+void SetControlEnabled(const QString& formName, const QString& controlName, bool enabled) {
+    State(formName, controlName).enabled = enabled;
+    if (QWidget* w = FindControl(formName, controlName)) w->setEnabled(enabled);
+}
+
+bool ControlEnabled(const QString& formName, const QString& controlName) {
+    if (QWidget* w = FindControl(formName, controlName)) return w->isEnabled();
+    return State(formName, controlName).enabled.value_or(true);
+}
+
+void SetControlGeometry(const QString& formName, const QString& controlName, const QRect& rect) {
+    State(formName, controlName).geometry = rect;
+    if (QWidget* w = FindControl(formName, controlName)) w->setGeometry(rect);
+}
+
+QRect ControlGeometry(const QString& formName, const QString& controlName) {
+    if (QWidget* w = FindControl(formName, controlName)) return w->geometry();
+    return State(formName, controlName).geometry.value_or(QRect());
+}
+
+void SetControlBackColor(const QString& formName, const QString& controlName, int colour) {
+    State(formName, controlName).backColor = colour;
+    if (QWidget* w = FindControl(formName, controlName)) ApplyBackColor(w, colour);
+}
+
+int ControlBackColor(const QString& formName, const QString& controlName) {
+    return State(formName, controlName).backColor;
+}
+
+void SetControlFontSize(const QString& formName, const QString& controlName, double points) {
+    State(formName, controlName).fontSize = points;
+    if (QWidget* w = FindControl(formName, controlName)) ApplyFontSize(w, points);
+}
+
+double ControlFontSize(const QString& formName, const QString& controlName) {
+    return State(formName, controlName).fontSize;
+}
+
+void ApplyControlState(const QString& formName, QWidget* control) {
+    auto it = registry().controls.constFind(Key(formName, control->objectName()));
+    if (it == registry().controls.constEnd()) return;
+    const ControlState& s = *it;
+    if (s.text) ApplyText(control, *s.text);
+    if (s.geometry) control->setGeometry(*s.geometry);
+    if (s.enabled) control->setEnabled(*s.enabled);
+    ApplyBackColor(control, s.backColor);
+    ApplyFontSize(control, s.fontSize);
+    if (s.visible) control->setVisible(*s.visible);
 }
 
 Canvas& CanvasOf(const QString& formName, const QString& controlName) {
@@ -81,19 +174,8 @@ FormTimer& TimerOf(const QString& formName, const QString& timerName) {
     return *slot;
 }
 
-void SetControlVisible(const QString& formName, const QString& controlName, bool visible) {
-    registry().visible[Key(formName, controlName)] = visible;
-    if (QWidget* w = FindControl(formName, controlName)) w->setVisible(visible);
-}
-
-bool ControlVisible(const QString& formName, const QString& controlName) {
-    if (QWidget* w = FindControl(formName, controlName)) return w->isVisible();
-    return registry().visible.value(Key(formName, controlName), false);
-}
-
 void ResetForms() {
-    registry().texts.clear();
-    registry().visible.clear();
+    registry().controls.clear();
     for (auto& [k, t] : registry().timers) t->SetInterval(0);
     for (auto& [k, c] : registry().canvases) c->Resize(1, 1);
 }

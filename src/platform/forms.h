@@ -1,9 +1,12 @@
 #pragma once
-// The main window's controls as the lower subsystems see them: texts set on a
-// control by its design name ("Form1", "Label6") reach the widget when the
-// window exists, and are kept here either way so that code without a window
-// (tests, output) reads what would be shown. Control arrays are "Combo1(0)".
+// The windows' controls as the lower subsystems see them. Code sets a
+// control's text, visibility, place, colours and font size by its design name
+// ("Form1", "Label6"; control arrays are "Command11(0)"); the wish is kept here
+// and reaches the widget of that name when the window exists, so code without
+// a window (tests, output) reads what would be shown, and a window made later
+// takes the state over (ApplyControlState).
 #include <QHash>
+#include <QRect>
 #include <QString>
 
 class QWidget;
@@ -21,6 +24,28 @@ QWidget* FindControl(const QString& formName, const QString& controlName);
 void SetControlText(const QString& formName, const QString& controlName, const QString& text);
 QString ControlText(const QString& formName, const QString& controlName);
 
+// Shows or hides a control.
+void SetControlVisible(const QString& formName, const QString& controlName, bool visible);
+bool ControlVisible(const QString& formName, const QString& controlName);
+
+void SetControlEnabled(const QString& formName, const QString& controlName, bool enabled);
+bool ControlEnabled(const QString& formName, const QString& controlName);
+
+// Place and size in pixels of the form.
+void SetControlGeometry(const QString& formName, const QString& controlName, const QRect& rect);
+QRect ControlGeometry(const QString& formName, const QString& controlName);
+
+// Back colour as a packed 0x00BBGGRR value; -1 leaves the widget's own.
+void SetControlBackColor(const QString& formName, const QString& controlName, int colour);
+int ControlBackColor(const QString& formName, const QString& controlName);
+
+// Font size in points; 0 leaves the widget's own.
+void SetControlFontSize(const QString& formName, const QString& controlName, double points);
+double ControlFontSize(const QString& formName, const QString& controlName);
+
+// Brings a widget in line with what was set for its name before it existed.
+void ApplyControlState(const QString& formName, QWidget* control);
+
 // The canvas (picture box contents) of a control; made on first use. The
 // PictureBox widget of the same name shows it.
 Canvas& CanvasOf(const QString& formName, const QString& controlName);
@@ -28,11 +53,7 @@ Canvas& CanvasOf(const QString& formName, const QString& controlName);
 // A form's timer ("Form1", "Timer1"); made on first use, stopped.
 FormTimer& TimerOf(const QString& formName, const QString& timerName);
 
-// Shows or hides a control when the window exists; the wish is kept either way.
-void SetControlVisible(const QString& formName, const QString& controlName, bool visible);
-bool ControlVisible(const QString& formName, const QString& controlName);
-
-// Forgets every kept text and canvas (tests).
+// Forgets every kept control state, stops the timers, shrinks the canvases (tests).
 void ResetForms();
 
 }  // namespace platform
