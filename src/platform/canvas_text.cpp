@@ -5,6 +5,8 @@
 #include "platform/canvas.h"
 #include "platform/fonts.h"
 #include "platform/raster.h"
+#include "platform/vertical.h"
+#include <QGlyphRun>
 
 namespace platform {
 namespace {
@@ -74,6 +76,46 @@ int Canvas::TextWidth(const QString& text) const {
 
 int Canvas::TextHeight(const QString& text) const {
     return int(SplitLines(text).size()) * CurrentFont().height();
+}
+
+int Canvas::VerticalTextOut(int x, int y, const QString& text, const QString& fontName, int cellHeight) {
+    const QString name = fontName.startsWith(u'@') ? fontName.mid(1) : fontName;
+    const Font& font = FontForPixels(name, std::max(1, cellHeight), false);
+    const int h = font.height();
+    QPainter p(&image_);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setRenderHint(QPainter::TextAntialiasing, false);
+    p.setFont(font.qfont());
+    p.setPen(ToQColor(ForeColor));
+    int pen = y;
+    ForEachChar(text, [&](QStringView ch) {
+        const int advance = font.Advance(ch);
+        if (!FontTransparent) p.fillRect(QRect(x, pen, h, advance), ToQColor(BackColor));
+        if (UprightInColumn(ch)) {
+            const QRawFont& raw = font.raw();
+            const QList<quint32> glyphs = raw.glyphIndexesForString(ch.toString());
+            const quint32 turned = glyphs.size() == 1 ? VerticalGlyph(raw, glyphs[0]) : 0;
+            if (glyphs.size() == 1 && turned != glyphs[0]) {
+                QGlyphRun run;
+                run.setRawFont(raw);
+                run.setGlyphIndexes({turned});
+                run.setPositions({QPointF(0, 0)});
+                p.drawGlyphRun(QPointF(x, pen + font.ascent()), run);
+            } else {
+                p.drawText(QPoint(x, pen + font.ascent()), ch.toString());
+            }
+        } else if (!ch.trimmed().isEmpty()) {
+            // Lying on its side: the glyph's top faces right, its cell spans x .. x + h.
+            p.save();
+            p.translate(x + h, pen);
+            p.rotate(90);
+            p.drawText(QPoint(0, font.ascent()), ch.toString());
+            p.restore();
+        }
+        pen += advance;
+    });
+    Damage(QRect(x - h / 2, y - h / 2, 2 * h, pen - y + h));
+    return pen - y;
 }
 
 }  // namespace platform

@@ -52,6 +52,11 @@ int Font::Advance(QStringView ch) const {
     return w;
 }
 
+const QRawFont& Font::raw() const {
+    if (!raw_.isValid()) raw_ = QRawFont::fromFont(font_);
+    return raw_;
+}
+
 int Font::Width(QStringView line) const {
     int w = 0;
     ForEachChar(line, [&](QStringView ch) { w += Advance(ch); });

@@ -5,6 +5,7 @@
 // else; glyphs are never antialiased. Fonts are made once and kept.
 #include <QFont>
 #include <QHash>
+#include <QRawFont>
 #include <QString>
 #include <QStringView>
 
@@ -37,6 +38,8 @@ public:
     int Advance(QStringView ch) const;
     // Sum of the advances of a line (no line breaks in it).
     int Width(QStringView line) const;
+    // The same font for drawing single glyphs by index.
+    const QRawFont& raw() const;
 
 private:
     QFont font_;
@@ -44,6 +47,7 @@ private:
     int ascent_;
     bool vertical_;
     mutable QHash<uint, int> advances_;
+    mutable QRawFont raw_;
 };
 
 // The cached font for a name, size in points and weight.
