@@ -45,3 +45,47 @@ QByteArray Cp932Lines(const QStringList& lines) {
 }
 
 }  // namespace testenv
+
+namespace testenv {
+
+namespace {
+uint16_t Crc16(const QByteArray& data) {
+    uint16_t crc = 0;
+    for (char ch : data) {
+        crc ^= static_cast<uint8_t>(ch);
+        for (int i = 0; i < 8; ++i) crc = (crc & 1) ? (crc >> 1) ^ 0xA001 : crc >> 1;
+    }
+    return crc;
+}
+
+void PutLe(QByteArray& out, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.append(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+}  // namespace
+
+QByteArray StoredLhaArchive(const QList<QPair<QString, QByteArray>>& members) {
+    QByteArray out;
+    for (const auto& [name, data] : members) {
+        const QByteArray n = platform::EncodeCP932(name);
+        QByteArray h;
+        h.append("-lh0-");
+        PutLe(h, static_cast<uint32_t>(data.size()), 4);
+        PutLe(h, static_cast<uint32_t>(data.size()), 4);
+        PutLe(h, 0x5B8C6000u, 4);  // a DOS date and time
+        h.append(char(0x20));       // attribute
+        h.append(char(0));          // header level 0
+        h.append(static_cast<char>(n.size()));
+        h.append(n);
+        PutLe(h, Crc16(data), 2);
+        uint8_t sum = 0;
+        for (char c : h) sum = static_cast<uint8_t>(sum + static_cast<uint8_t>(c));
+        out.append(static_cast<char>(h.size()));
+        out.append(static_cast<char>(sum));
+        out.append(h);
+        out.append(data);
+    }
+    out.append(char(0));
+    return out;
+}
+
+}  // namespace testenv

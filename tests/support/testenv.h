@@ -33,3 +33,10 @@ public:
 QByteArray Cp932Lines(const QStringList& lines);
 
 }  // namespace testenv
+
+namespace testenv {
+
+// A stored (-lh0-) LHA archive of the given members, as bytes; names are CP932.
+QByteArray StoredLhaArchive(const QList<QPair<QString, QByteArray>>& members);
+
+}  // namespace testenv

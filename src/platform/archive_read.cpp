@@ -1,0 +1,79 @@
+#include "platform/archive.h"
+
+#include "platform/paths.h"
+#include "platform/textfile.h"
+
+#include <QFile>
+#include <archive.h>
+#include <archive_entry.h>
+
+namespace platform {
+
+namespace {
+
+// Member names in LHA archives written on Windows are CP932.
+QString MemberName(archive_entry* entry) {
+    const char* raw = archive_entry_pathname(entry);
+    if (!raw) return QString();
+    return DecodeCP932(QByteArray(raw));
+}
+
+}  // namespace
+
+ExtractResult ExtractArchive(const QString& archivePath, const QString& windowsFolder) {
+    ExtractResult result;
+    archive* a = archive_read_new();
+    archive_read_support_format_all(a);
+    archive_read_support_filter_all(a);
+    // Keep names as bytes; they are decoded above.
+    archive_read_set_options(a, "hdrcharset=CP932");
+    const QByteArray local = QFile::encodeName(LocalPath(archivePath));
+    if (archive_read_open_filename(a, local.constData(), 64 * 1024) != ARCHIVE_OK) {
+        result.error = QString::fromLocal8Bit(archive_error_string(a));
+        archive_read_free(a);
+        return result;
+    }
+    archive_entry* entry = nullptr;
+    int r;
+    while ((r = archive_read_next_header(a, &entry)) == ARCHIVE_OK || r == ARCHIVE_WARN) {
+        if (archive_entry_filetype(entry) != AE_IFREG) continue;
+        QString name = MemberName(entry);
+        // A name with a folder part of only "." stays plain; anything else is refused.
+        if (name.startsWith(QStringLiteral("./"))) name = name.mid(2);
+        if (!IsPlainName(name)) {
+            result.refused << name;
+            continue;
+        }
+        QByteArray data;
+        const void* buf;
+        size_t size;
+        la_int64_t offset;
+        int dr;
+        while ((dr = archive_read_data_block(a, &buf, &size, &offset)) == ARCHIVE_OK) {
+            if (offset > data.size()) data.resize(offset);
+            data.append(static_cast<const char*>(buf), static_cast<qsizetype>(size));
+        }
+        if (dr != ARCHIVE_EOF) {
+            result.error = QString::fromLocal8Bit(archive_error_string(a));
+            archive_read_free(a);
+            return result;
+        }
+        QFile out(LocalPath(JoinPath(windowsFolder, name)));
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(data) != data.size()) {
+            result.error = QStringLiteral("%1 を書き出せません。").arg(name);
+            archive_read_free(a);
+            return result;
+        }
+        result.written << name;
+    }
+    if (r != ARCHIVE_EOF) {
+        result.error = QString::fromLocal8Bit(archive_error_string(a));
+        archive_read_free(a);
+        return result;
+    }
+    archive_read_free(a);
+    result.ok = true;
+    return result;
+}
+
+}  // namespace platform

@@ -1,0 +1,34 @@
+#pragma once
+// The settings files of the program folder: kipoinit.dat (screen),
+// KIPODRV.DAT (drives, machine, school, mode) and KIPODRV2.DAT (the folders in use).
+#include <QString>
+#include <QStringList>
+
+namespace shell {
+
+inline const QString kScreenSettingsFile = QStringLiteral("kipoinit.dat");
+inline const QString kDriveSettingsFile = QStringLiteral("KIPODRV.DAT");
+inline const QString kCurrentSettingsFile = QStringLiteral("KIPODRV2.DAT");
+
+// Reads the six numbers of kipoinit.dat in `folder` into the geometry; a
+// height of 768 becomes 745. False when the file cannot be opened or is short.
+bool ReadScreenSettings(const QString& folder);
+// Writes the six numbers " 800 " style. False when the write failed.
+bool WriteScreenSettings(const QString& folder);
+
+// A delimited field as the runtime's Input # reads it: leading blanks
+// dropped, ends at a comma or the end of the line; a field that begins with a
+// double quote runs to the next one.
+QString DelimitedField(const QString& line);
+
+enum class DriveSettingsRead { Missing, Short, Read };
+// Reads KIPODRV.DAT of ProgramFolder into DataFolder, CrsFolder, NetworkRoot,
+// MachineNumber, SchoolName and NetworkModeText.
+DriveSettingsRead ReadDriveSettings();
+
+// Writes KIPODRV2.DAT: the folders in use, the machine, `classText` and the mode.
+bool WriteCurrentSettings(const QString& classText);
+// Reads KIPODRV2.DAT back (the return to the file list).
+bool ReadCurrentSettings();
+
+}  // namespace shell

@@ -1,0 +1,210 @@
+#include "shell/startup.h"
+
+#include "platform/archive.h"
+#include "platform/basic.h"
+#include "platform/dialogs.h"
+#include "platform/forms.h"
+#include "platform/imaging.h"
+#include "platform/paths.h"
+#include "platform/textfile.h"
+#include "shell/settings.h"
+#include "shell/state.h"
+#include "store/catalogue.h"
+#include "store/filelist.h"
+#include "store/order.h"
+#include "store/state.h"
+#include "store/tables.h"
+
+#include <QTime>
+
+namespace shell {
+
+StartupHooks startupHooks;
+
+namespace {
+
+const QString kFallbackProgramFolder = QStringLiteral("C:\\KPOPRG\\");
+
+// Screen settings with the fallback folder and the question; false ends the program.
+bool LoadScreenSettings() {
+    bool answeredYes = false;
+    while (true) {
+        if (ReadScreenSettings(store::folders.ProgramFolder)) return true;
+        if (ReadScreenSettings(kFallbackProgramFolder)) {
+            store::folders.ProgramFolder = kFallbackProgramFolder;
+            return true;
+        }
+        if (answeredYes) return true;
+        const platform::MsgAnswer a = platform::MsgBox(
+            QStringLiteral("環境ドライブを変更する　はい =「C:\\KPOPRG」　いいえ =「ﾌﾟﾛｸﾞﾗﾑの登録ドライブ」"),
+            platform::MsgButtons::YesNo);
+        if (a == platform::MsgAnswer::Yes) {
+            answeredYes = true;
+            store::folders.ProgramFolder = kFallbackProgramFolder;
+            platform::MakeFolder(QStringLiteral("C:\\KPOPRG"));
+            if (!WriteScreenSettings(kFallbackProgramFolder)) {
+                platform::MsgBox(QStringLiteral("「C:\\KPOPRG」は　作成できません。終了します。"));
+                return false;
+            }
+            continue;
+        }
+        if (WriteScreenSettings(store::folders.ProgramFolder)) return true;
+    }
+}
+
+bool StampLibraryPresent() {
+    const QString img = store::folders.ProgramFolder + QStringLiteral("IMG\\");
+    return platform::FileExists(img + QStringLiteral("STP3.EXE"));
+}
+
+void RemoveFilesIn(const QString& folder) {
+    for (const QString& name : platform::ListFiles(folder)) platform::RemoveFile(platform::JoinPath(folder, name));
+}
+
+}  // namespace
+
+bool ReadOpenFileOrder(const QString& path) {
+    QList<int16_t> numbers;
+    const bool ok = store::ReadCardOrderFile(path, numbers);
+    auto& o = store::openFile;
+    o.CardCount = static_cast<int16_t>(numbers.size());
+    for (int i = 0; i < numbers.size(); ++i) {
+        o.CardOrder[i + 1] = numbers[i];
+        o.CardMarks[i + 1] = 0;
+    }
+    return ok;
+}
+
+void EmptyWorkFolder() {
+    platform::MakeFolder(store::folders.WorkFolder);
+    RemoveFilesIn(store::folders.WorkFolder);
+}
+
+void RunImagingSelfTest() {
+    const platform::PictureSelfTest r = platform::RunPictureSelfTest(store::folders.ProgramFolder);
+    state.KeyColour1 = static_cast<uint32_t>(r.KeyColour1);
+    state.KeyColour2 = static_cast<uint32_t>(r.KeyColour2);
+}
+
+bool OpenArchiveFromCommandLine(const QString& archivePath) {
+    auto& f = store::folders;
+    state.CommandLineArchive = archivePath;
+    for (const char* panel : {"Picture1", "Picture4", "Picture5"}) {
+        platform::SetControlVisible(QStringLiteral("Form1"), QString::fromLatin1(panel), false);
+    }
+    platform::SetControlVisible(QStringLiteral("Form1"), QStringLiteral("Picture2"), true);
+    state.CurrentScreen = static_cast<int16_t>(ScreenCode::CardList);
+    f.CurrentFolder = f.WorkFolder;
+    f.ImageFolder = f.WorkFolder + u'\\';
+    f.MediaFolder = f.WorkFolder + u'\\';
+    const platform::ExtractResult x = platform::ExtractArchive(archivePath, f.WorkFolder);
+    if (!x.ok) {
+        // The archive library's failure ends the program; say why first.
+        platform::MsgBox(QStringLiteral("アーカイブ「%1」を開けません。終了します。").arg(archivePath),
+                         platform::MsgButtons::Ok, QStringLiteral("エラーメッセージ"));
+        return false;
+    }
+    platform::TextReader menu(f.CurrentFolder + QStringLiteral("\\KIPOMENU.DAT"));
+    if (menu.Lines().size() < 2) return true;
+    auto& cat = store::catalogue;
+    cat.CatalogueCount = 1;
+    cat.Catalogue[1] = {};
+    cat.Catalogue[1][1] = menu.Lines()[1];
+    cat.SelectedListRow = 1;
+    f.FilePrefix = f.CurrentFolder + QStringLiteral("\\N");
+    f.FileFolder = f.CurrentFolder + u'\\';
+    ReadOpenFileOrder(f.FilePrefix + QStringLiteral("FRAME.DAT"));
+    return true;
+}
+
+StartOutcome RunStartup(const QString& programFolder, const QString& commandLine) {
+    auto& f = store::folders;
+    const QTime now = platform::Now().time();
+    platform::Randomize(static_cast<uint32_t>(now.minute() * 100 + now.second()));
+    state.PickerOpenedFlag = 0;
+    state.LoginClass = 0;
+
+    f.ProgramFolder = programFolder;
+    state.FloppyDrive = QStringLiteral("A:");
+    store::geometry = store::Geometry{};
+
+    if (!LoadScreenSettings()) return StartOutcome::End;
+
+    if (startupHooks.OtherInstanceRunning && startupHooks.OtherInstanceRunning()) {
+        platform::MsgBox(QStringLiteral("すでに、「きぽりん」が起動しています。"));
+        return StartOutcome::End;
+    }
+
+    if (ReadDriveSettings() == DriveSettingsRead::Missing) {
+        if (startupHooks.ShowDriveDialog && startupHooks.ShowDriveDialog()) return StartOutcome::End;
+    }
+
+    const QString img = f.ProgramFolder + QStringLiteral("IMG\\");
+    if (!StampLibraryPresent()) {
+        RemoveFilesIn(img);
+        if (startupHooks.FirstStartInstall) startupHooks.FirstStartInstall();
+        return StartOutcome::End;
+    }
+    if (!platform::TextReader(img + QStringLiteral("STPMST.TXT")).IsOpen()) {
+        if (startupHooks.FirstStartInstall) startupHooks.FirstStartInstall();
+        return StartOutcome::End;
+    }
+
+    if (startupHooks.LoadMainWindow && !startupHooks.LoadMainWindow()) return StartOutcome::End;
+    RunImagingSelfTest();
+
+    // The data folder must hold its catalogue. Without drive settings there is
+    // no data folder, which counts as missing.
+    if (f.DataFolder.isEmpty() || !platform::TextReader(f.DataFolder + QStringLiteral("KIPOMENU2.DAT")).IsOpen()) {
+        platform::MsgBox(f.DataFolder + QStringLiteral("フォルダが見あたりません。"));
+        if (startupHooks.ShowDriveDialog) startupHooks.ShowDriveDialog();
+        return StartOutcome::End;
+    }
+
+    f.WorkFolder = f.ProgramFolder + QStringLiteral("WORK");
+    EmptyWorkFolder();
+    store::InitTables();
+    for (const char* c : {"Command36", "Combo2", "Command40", "Command30"}) {
+        platform::SetControlVisible(QStringLiteral("Form1"), QString::fromLatin1(c), true);
+    }
+
+    if (!commandLine.isEmpty()) {
+        return OpenArchiveFromCommandLine(commandLine) ? StartOutcome::Archive : StartOutcome::End;
+    }
+
+    f.CurrentFolder = f.DataFolder;
+    f.ImageFolder = f.CurrentFolder + QStringLiteral("IMG\\");
+    f.MediaFolder = f.CurrentFolder + QStringLiteral("MMDRV\\");
+    const QString networkRootAsRead = f.NetworkRoot;
+    WriteCurrentSettings(state.SchoolName);
+    if (state.NetworkModeText == QStringLiteral("単体")) {
+        f.NetworkRoot = state.FloppyDrive + u'\\';
+        platform::SetControlVisible(QStringLiteral("Form1"), QStringLiteral("Command37"), false);
+        platform::SetControlVisible(QStringLiteral("Form1"), QStringLiteral("Command49"), false);
+    }
+    (void)networkRootAsRead;
+    platform::SetControlText(QStringLiteral("Form1"), QStringLiteral("Label14"),
+                             QStringLiteral("フォルダ名=") + f.CurrentFolder);
+    store::LoadCatalogue();
+    if (state.NetworkModeText == QStringLiteral("ネットワーク")) {
+        QString root = f.NetworkRoot;
+        if (root.endsWith(u'\\')) root.chop(1);
+        platform::MakeFolder(root);
+        for (const char* sub : {"Db", "Gallery", "Keiji", "Mail", "Sakuhin", "Zyusin", "Sankasya"}) {
+            platform::MakeFolder(f.NetworkRoot + QString::fromLatin1(sub));
+        }
+    }
+    store::catalogue.SelectedListRow = 0;
+    store::DrawCatalogue();
+    state.SelectedCatalogueRow = store::catalogue.ListRowMap[store::catalogue.SelectedListRow];
+    const int row = state.SelectedCatalogueRow;
+    platform::SetControlVisible(QStringLiteral("Form1"), QStringLiteral("Command32"),
+                                row > 0 && store::catalogue.Catalogue[row][4] == QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽ"));
+    const bool wide = store::geometry.ScreenWidth == 1024;
+    platform::SetControlGeometry(QStringLiteral("Form1"), QStringLiteral("Command8"),
+                                 QRect(wide ? 660 : 540, wide ? 600 : 480, 100, 30));
+    if (startupHooks.OpenLogin) startupHooks.OpenLogin();
+    return StartOutcome::Login;
+}
+
+}  // namespace shell

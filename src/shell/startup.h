@@ -1,0 +1,44 @@
+#pragma once
+// Start-up: from nothing to the login (or to an archive named on the command
+// line). Every window it opens goes through a hook, so the sequence runs the
+// same in tests without a window.
+#include <QString>
+#include <functional>
+
+namespace shell {
+
+enum class StartOutcome {
+    Login,    // the normal start reached the login
+    Archive,  // an archive from the command line is open on the card panel
+    End,      // the program ends (second copy, drive dialog, installation, …)
+};
+
+struct StartupHooks {
+    // The drive and environment dialog, modal; true when its OK ended the program.
+    std::function<bool()> ShowDriveDialog;
+    // The first-start installation; it always ends the program.
+    std::function<void()> FirstStartInstall;
+    // Whether another copy of the program runs (the lock of the program folder).
+    std::function<bool()> OtherInstanceRunning;
+    // The main window's first use: its load step; false when it ended the program.
+    std::function<bool()> LoadMainWindow;
+    // After the normal start: draws the list and opens the login.
+    std::function<void()> OpenLogin;
+};
+
+extern StartupHooks startupHooks;
+
+// Runs the start-up steps with the program folder (ending with "\") and the
+// whole command line.
+StartOutcome RunStartup(const QString& programFolder, const QString& commandLine);
+
+// Start-up steps that other flows reuse.
+void RunImagingSelfTest();
+// Unpacks an archive into the work folder and opens its file on the card panel.
+bool OpenArchiveFromCommandLine(const QString& archivePath);
+// Reads a card order file into the open file's CardCount and CardOrder.
+bool ReadOpenFileOrder(const QString& path);
+// Empties the work folder (start-up and exit).
+void EmptyWorkFolder();
+
+}  // namespace shell

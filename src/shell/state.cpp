@@ -1,0 +1,9 @@
+#include "shell/state.h"
+
+namespace shell {
+
+ShellState state;
+
+void ResetShellState() { state = ShellState{}; }
+
+}  // namespace shell

@@ -1,0 +1,32 @@
+#pragma once
+// The shell's own state: settings read at start-up, the screen shown, the
+// machine's place on the class share. One instance.
+#include <QString>
+#include <cstdint>
+
+namespace shell {
+
+enum class ScreenCode : int16_t { Start = 0, Home = 1, CardList = 2, NewFile = 4, Canvas = 5 };
+
+struct ShellState {
+    QString FloppyDrive = QStringLiteral("A:");  // the exchange drive of stand-alone mode
+    QString CrsFolder;                          // line 4 of the drive settings
+    QString MachineNumber;                      // "0" (master) to "99"
+    QString SchoolName;                         // line 7 of the drive settings
+    QString NetworkModeText;                    // "単体" or "ネットワーク"
+    QString CommandLineArchive;                 // archive named on the command line
+    QString DefaultUserName;                    // from riyousya.dat
+    int16_t PickerOpenedFlag = 0;
+    int16_t LoginClass = 0;
+    int16_t CurrentScreen = 0;      // ScreenCode of the panel shown
+    int16_t ScreenPixelWidth = 0;   // width of the screen in pixels
+    int16_t SelectedCatalogueRow = 0;
+    uint32_t KeyColour1 = 0;        // the display's rendering of the key colour
+    uint32_t KeyColour2 = 0;
+};
+
+extern ShellState state;
+
+void ResetShellState();
+
+}  // namespace shell

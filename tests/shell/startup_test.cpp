@@ -1,0 +1,196 @@
+#include "platform/archive.h"
+#include "platform/dialogs.h"
+#include "platform/forms.h"
+#include "platform/imaging.h"
+#include "platform/paths.h"
+#include "platform/textfile.h"
+#include "shell/settings.h"
+#include "shell/startup.h"
+#include "shell/state.h"
+#include "store/catalogue.h"
+#include "store/state.h"
+#include "support/testenv.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace shell;
+
+namespace {
+
+const QString kProgram = QStringLiteral("C:\\KIPORIN\\");
+
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        store::ResetSharedState();
+        store::ResetCatalogueState();
+        ResetShellState();
+        platform::ResetForms();
+        startupHooks = StartupHooks{};
+        startupHooks.ShowDriveDialog = [this] {
+            ++driveDialogs;
+            return driveDialogEnds;
+        };
+        startupHooks.FirstStartInstall = [this] { ++installs; };
+        startupHooks.OpenLogin = [this] { ++logins; };
+        platform::MakeFolder("C:\\KIPORIN");
+        // The test picture the program ships.
+        QFile::copy(QStringLiteral(KIPORIN_DATA_DIR "/ayasiiotoko.png"), drives.Local(kProgram + "ayasiiotoko.png"));
+    }
+    void InstallStamps() const {
+        drives.WriteBytes(kProgram + "IMG\\STP3.EXE", "marker");
+        drives.WriteBytes(kProgram + "IMG\\STPMST.TXT", testenv::Cp932Lines({"1"}));
+    }
+    void WriteDriveSettings(const QStringList& lines) const {
+        drives.WriteBytes(kProgram + "KIPODRV.DAT", testenv::Cp932Lines(lines));
+    }
+    void WriteScreen(const QStringList& lines, const QString& folder = kProgram) const {
+        drives.WriteBytes(folder + "kipoinit.dat", testenv::Cp932Lines(lines));
+    }
+    void ReadyToStart(const QString& mode) const {
+        WriteScreen({" 800 ", " 600 ", " 8 ", " 8 ", " 776 ", " 492 "});
+        WriteDriveSettings({"C:\\DATA\\", "", "", "C:\\CRS\\", "F:\\DUVEZER\\", "3", "ひかり小学校", mode});
+        InstallStamps();
+        drives.WriteBytes("C:\\DATA\\KIPOMENU2.DAT", testenv::Cp932Lines({" 0 "}));
+    }
+
+    testenv::TempDrives drives;
+    int driveDialogs = 0, installs = 0, logins = 0;
+    bool driveDialogEnds = true;
+};
+
+}  // namespace
+
+TEST_F(StartupTest, NormalStartInStandAloneMode) {
+    ReadyToStart(QStringLiteral("単体"));
+    platform::ScriptedDialogs dialogs;
+    EXPECT_EQ(RunStartup(kProgram, QString()), StartOutcome::Login);
+    EXPECT_EQ(logins, 1);
+    EXPECT_EQ(dialogs->seen.size(), 0u);
+    EXPECT_EQ(store::folders.CurrentFolder, QStringLiteral("C:\\DATA\\"));
+    EXPECT_EQ(store::folders.NetworkRoot, QStringLiteral("A:\\"));
+    EXPECT_EQ(store::folders.WorkFolder, QStringLiteral("C:\\KIPORIN\\WORK"));
+    EXPECT_TRUE(platform::FolderExists("C:\\KIPORIN\\WORK"));
+    // The current settings keep line 5 as read, not the floppy root.
+    EXPECT_EQ(drives.ReadBytes(kProgram + "KIPODRV2.DAT"),
+              testenv::Cp932Lines({"C:\\DATA\\", "C:\\DATA\\IMG\\", "C:\\DATA\\MMDRV\\", "C:\\CRS\\", "F:\\DUVEZER\\",
+                                   "3", "ひかり小学校", "単体"}));
+    EXPECT_FALSE(platform::ControlVisible("Form1", "Command37"));
+    EXPECT_EQ(platform::ControlText("Form1", "Label14"), QStringLiteral("フォルダ名=C:\\DATA\\"));
+    EXPECT_EQ(state.KeyColour1, 0x7DFF1Du);
+}
+
+TEST_F(StartupTest, NetworkModeMakesTheShareFolders) {
+    ReadyToStart(QStringLiteral("ネットワーク"));
+    platform::MakeFolder("F:\\");
+    QDir().mkpath(drives.root() + "/f");
+    EXPECT_EQ(RunStartup(kProgram, QString()), StartOutcome::Login);
+    for (const char* f : {"SAKUHIN", "ZYUSIN", "SANKASYA", "GALLERY", "MAIL", "DB", "KEIJI"}) {
+        EXPECT_TRUE(platform::FolderExists(QStringLiteral("F:\\DUVEZER\\") + f)) << f;
+    }
+    EXPECT_EQ(store::folders.NetworkRoot, QStringLiteral("F:\\DUVEZER\\"));
+}
+
+TEST_F(StartupTest, ScreenSettingsFallbacks) {
+    // Only the fallback folder has the file: it becomes the program folder.
+    WriteScreen({" 1024 ", " 768 ", " 8 ", " 8 ", " 1000 ", " 650 "}, "C:\\KPOPRG\\");
+    WriteDriveSettings({"C:\\DATA\\"});
+    {
+        platform::ScriptedDialogs dialogs;
+        RunStartup(kProgram, QString());
+        EXPECT_EQ(store::folders.ProgramFolder, QStringLiteral("C:\\KPOPRG\\"));
+        EXPECT_EQ(store::geometry.ScreenHeight, 745);
+        EXPECT_EQ(dialogs->unexpected, 0);
+    }
+    // Neither: No writes the defaults into the program folder.
+    platform::RemoveFile("C:\\KPOPRG\\kipoinit.dat");
+    {
+        platform::ScriptedDialogs dialogs;
+        dialogs->answers = {platform::MsgAnswer::No};
+        RunStartup(kProgram, QString());
+        EXPECT_EQ(dialogs->Texts().value(0), QStringLiteral("環境ドライブを変更する　はい =「C:\\KPOPRG」　いいえ =「ﾌﾟﾛｸﾞﾗﾑの登録ドライブ」"));
+        EXPECT_EQ(drives.ReadBytes(kProgram + "kipoinit.dat"),
+                  testenv::Cp932Lines({" 800 ", " 600 ", " 8 ", " 8 ", " 776 ", " 492 "}));
+    }
+    // Yes makes C:\KPOPRG and reads it back.
+    platform::RemoveFile(kProgram + "kipoinit.dat");
+    {
+        platform::ScriptedDialogs dialogs;
+        dialogs->answers = {platform::MsgAnswer::Yes};
+        RunStartup(kProgram, QString());
+        EXPECT_EQ(store::folders.ProgramFolder, QStringLiteral("C:\\KPOPRG\\"));
+        EXPECT_TRUE(platform::FileExists("C:\\KPOPRG\\KIPOINIT.DAT"));
+    }
+}
+
+TEST_F(StartupTest, EarlyEnds) {
+    WriteScreen({" 800 ", " 600 ", " 8 ", " 8 ", " 776 ", " 492 "});
+    {
+        // A second copy.
+        startupHooks.OtherInstanceRunning = [] { return true; };
+        platform::ScriptedDialogs dialogs;
+        EXPECT_EQ(RunStartup(kProgram, QString()), StartOutcome::End);
+        EXPECT_EQ(dialogs->Texts(), QStringList{QStringLiteral("すでに、「きぽりん」が起動しています。")});
+        startupHooks.OtherInstanceRunning = {};
+    }
+    {
+        // No drive settings: the drive dialog, whose OK ends the program.
+        EXPECT_EQ(RunStartup(kProgram, QString()), StartOutcome::End);
+        EXPECT_EQ(driveDialogs, 1);
+        EXPECT_EQ(installs, 0);
+    }
+    {
+        // No stamp library: the installation, which ends the program.
+        WriteDriveSettings({"C:\\DATA\\", "", "", "", "", "0", "s", "単体"});
+        drives.WriteBytes(kProgram + "IMG\\OLD.BMP", "x");
+        EXPECT_EQ(RunStartup(kProgram, QString()), StartOutcome::End);
+        EXPECT_EQ(installs, 1);
+        EXPECT_FALSE(platform::FileExists(kProgram + "IMG\\OLD.BMP"));
+    }
+    {
+        // No catalogue in the data folder.
+        InstallStamps();
+        platform::ScriptedDialogs dialogs;
+        EXPECT_EQ(RunStartup(kProgram, QString()), StartOutcome::End);
+        EXPECT_EQ(dialogs->Texts(), QStringList{QStringLiteral("C:\\DATA\\フォルダが見あたりません。")});
+        EXPECT_EQ(driveDialogs, 2);
+    }
+}
+
+TEST_F(StartupTest, ShortDriveSettingsKeepEmptyFields) {
+    store::folders.ProgramFolder = kProgram;
+    WriteDriveSettings({"C:\\DATA\\", "", "", "C:\\CRS\\", "F:\\DUVEZER\\"});
+    EXPECT_EQ(ReadDriveSettings(), DriveSettingsRead::Short);
+    EXPECT_EQ(state.MachineNumber, QString());
+    WriteDriveSettings({"C:\\DATA\\", "", "", "", "", " 12 ", "\"a,b\"", "ネットワーク,x"});
+    EXPECT_EQ(ReadDriveSettings(), DriveSettingsRead::Read);
+    EXPECT_EQ(state.MachineNumber, QStringLiteral("12"));
+    EXPECT_EQ(state.SchoolName, QStringLiteral("a,b"));
+    EXPECT_EQ(state.NetworkModeText, QStringLiteral("ネットワーク"));
+}
+
+TEST_F(StartupTest, ArchiveOnTheCommandLineOpensOnTheCardPanel) {
+    ReadyToStart(QStringLiteral("単体"));
+    const QByteArray lzh = testenv::StoredLhaArchive({
+        {"KIPOMENU.DAT", testenv::Cp932Lines({" 1 ", "うんどうかい"})},
+        {"NFRAME.DAT", testenv::Cp932Lines({" 2 ", " 2 ", " 1 "})},
+        {"N_1.DAT", testenv::Cp932Lines({"！カード 1"})},
+        {"..\\evil.dat", "x"},
+    });
+    drives.WriteBytes("C:\\IN\\SAKU.KPO", lzh);
+    platform::ScriptedDialogs dialogs;
+    EXPECT_EQ(RunStartup(kProgram, QStringLiteral("C:\\IN\\SAKU.KPO")), StartOutcome::Archive);
+    EXPECT_EQ(logins, 0);
+    EXPECT_EQ(state.CurrentScreen, 2);
+    EXPECT_EQ(store::catalogue.Catalogue[1][1], QStringLiteral("うんどうかい"));
+    EXPECT_EQ(store::openFile.CardCount, 2);
+    EXPECT_EQ(store::openFile.CardOrder[1], 2);
+    EXPECT_TRUE(platform::FileExists("C:\\KIPORIN\\WORK\\N_1.DAT"));
+    EXPECT_FALSE(platform::FileExists("C:\\KIPORIN\\evil.dat"));
+    EXPECT_EQ(store::folders.FilePrefix, QStringLiteral("C:\\KIPORIN\\WORK\\N"));
+    // Something that is no archive ends the program, with a word why.
+    drives.WriteBytes("C:\\IN\\BAD.KPO", "not an archive at all");
+    dialogs->answers = {platform::MsgAnswer::Ok};
+    EXPECT_EQ(RunStartup(kProgram, QStringLiteral("C:\\IN\\BAD.KPO")), StartOutcome::End);
+}
