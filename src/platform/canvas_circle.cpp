@@ -56,6 +56,7 @@ void Canvas::Circle(double x, double y, double radius, std::optional<Colour> col
         const QPoint tip(Px(cx + rx * std::cos(angle)), Px(cy - ry * std::sin(angle)));
         int pos = 0;
         PenLine(f, QPoint(cx, cy), tip, pen, pos);
+        if (pen.visible()) StampPen(f, tip.x(), tip.y(), pen.width);  // the radius meets the arc
     };
     if (s0 < 0) radiusTo(s);
     if (e0 < 0) radiusTo(e);

@@ -163,7 +163,7 @@ QRect RowShape::Bounds() const {
     return QRect(QPoint(minX, top), QPoint(maxX, top + int(rows.size()) - 1));
 }
 
-std::vector<QPoint> RowShape::Outline() const {
+std::vector<QPoint> RowShape::Outline(bool ordered) const {
     std::vector<QPoint> out;
     for (int i = 0; i < int(rows.size()); ++i) {
         const int y = top + i;
@@ -172,6 +172,7 @@ std::vector<QPoint> RowShape::Outline() const {
                 out.emplace_back(x, y);
         }
     }
+    if (!ordered) return out;
     const QRect b = Bounds();
     const double cx = (b.left() + b.right()) / 2.0, cy = (b.top() + b.bottom()) / 2.0;
     auto angle = [&](const QPoint& p) {
@@ -260,7 +261,7 @@ void MarkShape(Figure& f, const RowShape& shape, int fillStyle, const PenSpec& p
     }
     if (!pen.visible()) return;
     int pos = 0;
-    for (const QPoint& p : shape.Outline()) {
+    for (const QPoint& p : shape.Outline(pen.dashed())) {
         if (keepPen && !keepPen(p.x(), p.y())) continue;
         if (pen.On(pos++)) StampPen(f, p.x(), p.y(), pen.width);
     }

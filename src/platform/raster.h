@@ -79,9 +79,9 @@ struct RowShape {
     std::vector<std::pair<int, int>> rows;  // inclusive x range; first > second means empty
     bool Contains(int x, int y) const;
     QRect Bounds() const;
-    // Pixels of the shape with a 4-neighbour outside it, in the order of
-    // their angle around the shape's centre (so a dash pattern runs round).
-    std::vector<QPoint> Outline() const;
+    // Pixels of the shape with a 4-neighbour outside it; when ordered, in
+    // the order of their angle around the centre (so a dash pattern runs round).
+    std::vector<QPoint> Outline(bool ordered) const;
 };
 
 RowShape EllipseShape(double cx, double cy, double rx, double ry);

@@ -263,3 +263,109 @@ TEST(CanvasText, OpaqueTextFillsItsCells) {
     EXPECT_EQ(c.Point(15, 15), kBlue);
     EXPECT_EQ(c.Point(16, 0), kWhite);
 }
+
+TEST(Canvas, DashStylesRepeatTheirPatternsOnThinPens) {
+    struct Case { int style; int width; const char* pattern; };  // pixels 0..23 of a line
+    const Case cases[] = {
+        {0, 1, "XXXXXXXXXXXXXXXXXXXXXXXX"},
+        {1, 1, "XXXXXXXXXXXXXXXXXX......"},
+        {2, 1, "XXX...XXX...XXX...XXX..."},
+        {3, 1, "XXXXXXXXX......XXX......"},
+        {4, 1, "XXXXXXXXX...XXX...XXX..."},
+        {2, 2, "XXXXXXXXXXXXXXXXXXXXXXXX"},  // wide pens are solid
+        {5, 1, "........................"},  // invisible pen
+    };
+    for (const Case& k : cases) {
+        Canvas c(40, 10);
+        c.DrawStyle = k.style;
+        c.DrawWidth = k.width;
+        c.Line(0, 4, 30, 4, kRed);
+        std::string got;
+        for (int x = 0; x < 24; ++x) got += c.Point(x, 4) == kRed ? 'X' : '.';
+        EXPECT_EQ(got, k.pattern) << "style " << k.style << " width " << k.width;
+    }
+}
+
+TEST(Canvas, CircleCoversItsRadiusEachWay) {
+    struct Case { double aspect; int rx; int ry; };
+    const Case cases[] = {{1.0, 10, 10}, {0.5, 10, 5}, {2.0, 5, 10}};
+    for (const Case& k : cases) {
+        Canvas c(40, 40);
+        c.Circle(20, 20, 10, kRed, {}, {}, k.aspect);
+        SCOPED_TRACE(k.aspect);
+        EXPECT_EQ(c.Point(20 + k.rx, 20), kRed);
+        EXPECT_EQ(c.Point(20 - k.rx, 20), kRed);
+        EXPECT_EQ(c.Point(20, 20 + k.ry), kRed);
+        EXPECT_EQ(c.Point(20, 20 - k.ry), kRed);
+        EXPECT_EQ(c.Point(21 + k.rx, 20), kWhite);
+        EXPECT_EQ(c.Point(20, 21 + k.ry), kWhite);
+        EXPECT_EQ(c.Point(20, 20), kWhite);
+        EXPECT_EQ(c.CurrentX, 20);
+    }
+}
+
+TEST(Canvas, ArcsRunCounterClockwiseAndNegativeAnglesDrawRadii) {
+    struct Case { double start, end; bool east, north, west, south, radiusEast, radiusNorth; };
+    const double q = M_PI / 2;
+    const Case cases[] = {
+        {0.01, q - 0.01, false, false, false, false, false, false},  // a short arc between the axes
+        {-0.0001, -q, true, true, false, false, true, true},          // pie from east to north (east radius kept)
+        {q, 3 * q, false, true, true, true, false, false},           // north over west to south
+        {3 * q, q, true, true, false, true, false, false},            // south over east to north
+        {0.3, -2.0, false, true, false, false, false, false},
+    };
+    for (const Case& k : cases) {
+        Canvas c(60, 60);
+        c.Circle(30, 30, 20, kRed, k.start, k.end);
+        testenv::DumpCanvas(c, "arc");
+        SCOPED_TRACE(testing::Message() << k.start << " to " << k.end);
+        EXPECT_EQ(c.Point(50, 30) == kRed, k.east);
+        EXPECT_EQ(c.Point(30, 10) == kRed, k.north);
+        EXPECT_EQ(c.Point(10, 30) == kRed, k.west);
+        EXPECT_EQ(c.Point(30, 50) == kRed, k.south);
+        EXPECT_EQ(c.Point(40, 30) == kRed, k.radiusEast);
+        EXPECT_EQ(c.Point(30, 20) == kRed, k.radiusNorth);
+    }
+    // A short arc lies in the upper right quarter only.
+    Canvas c(60, 60);
+    c.Circle(30, 30, 20, kRed, 0.01, q - 0.01);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 60; ++x)
+            if (c.Point(x, y) == kRed) {
+                EXPECT_GT(x, 30);
+                EXPECT_LT(y, 30);
+            }
+    EXPECT_GT(CountColour(c, kRed), 20);
+    // With one radius drawn, the other end has none.
+    Canvas d(60, 60);
+    d.Circle(30, 30, 20, kRed, 0.3, -2.0);
+    EXPECT_EQ(d.Point(30, 30), kRed);
+}
+
+TEST(Canvas, PieFillsOnlyItsSector) {
+    Canvas c(60, 60);
+    c.FillStyle = 0;
+    c.FillColor = kBlue;
+    c.Circle(30, 30, 20, kRed, -0.0001, -M_PI / 2);
+    EXPECT_EQ(c.Point(37, 23), kBlue);
+    EXPECT_EQ(c.Point(23, 37), kWhite);
+    Canvas arc(60, 60);
+    arc.FillStyle = 0;
+    arc.FillColor = kBlue;
+    arc.Circle(30, 30, 20, kRed, 0.0, M_PI / 2);  // an open arc is not filled
+    EXPECT_EQ(CountColour(arc, kBlue), 0);
+}
+
+TEST(Canvas, PictureShowsAgainAfterCls) {
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(platform::ToQRgb(kBlue));
+    Canvas c(10, 10);
+    c.SetPicture(picture);
+    c.Line(0, 0, 9, 9, kRed, LineKind::FilledBox);
+    c.Cls();
+    EXPECT_EQ(c.Point(3, 3), kBlue);
+    EXPECT_EQ(c.Point(5, 5), kWhite);
+    c.SetPicture(QImage());
+    c.Cls();
+    EXPECT_EQ(c.Point(3, 3), kWhite);
+}
