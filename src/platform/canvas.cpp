@@ -62,14 +62,25 @@ void Canvas::Line(double x1, double y1, double x2, double y2, std::optional<Colo
         ApplyFigure(f, c, c);
         return;
     }
+    const QRect rect = QRect(a, b).normalized();
+    const bool thin = pen.width <= 1;
+    if (kind == LineKind::FilledBox && thin) {
+        // Filled with the line colour whatever the fill style.
+        Damage(FillRectRop(image_, rect, DrawMode, c));
+        return;
+    }
     const RowShape box = BoxShape(a.x(), a.y(), b.x(), b.y());
-    Figure f(box.Bounds().adjusted(-r, -r, r, r), image_.rect());
+    Figure f(rect.adjusted(-r, -r, r, r), image_.rect());
     if (kind == LineKind::FilledBox) {
-        // Filled with the line colour whatever the fill style; a wide pen
-        // still widens the edges.
+        // A wide pen still widens the edges.
         for (int i = 0; i < int(box.rows.size()); ++i)
             f.Span(box.rows[i].first, box.rows[i].second, box.top + i, Figure::Pen);
-        if (pen.width > 1) MarkShape(f, box, 1, PenSpec{pen.width, 0});
+        MarkShape(f, box, 1, PenSpec{pen.width, 0});
+    } else if (FillStyle == 0 && thin && pen.visible()) {
+        // Solid inside and thin outline never overlap: the inside is filled
+        // directly, the outline goes through the mask.
+        Damage(FillRectRop(image_, rect.adjusted(1, 1, -1, -1), DrawMode, FillColor));
+        MarkShape(f, box, 1, pen);
     } else {
         MarkShape(f, box, FillStyle, pen);
     }

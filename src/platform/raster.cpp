@@ -70,6 +70,22 @@ QRect Figure::Apply(QImage& image, int drawMode, Colour pen, Colour fill) const 
     return touched;
 }
 
+QRect FillRectRop(QImage& image, QRect rect, int drawMode, Colour colour) {
+    rect = rect.normalized().intersected(image.rect());
+    if (rect.isEmpty()) return {};
+    const uint32_t px = ToQRgb(colour) & 0xFFFFFF;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        if (drawMode == 13) {
+            std::fill(line + rect.left(), line + rect.right() + 1, 0xFF000000u | px);
+        } else {
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                line[x] = 0xFF000000u | Rop2(drawMode, px, line[x] & 0xFFFFFF);
+        }
+    }
+    return rect;
+}
+
 bool PenSpec::On(int position) const {
     // Cosmetic dash patterns of the Windows pens, in pixels on/off.
     static const int dash[] = {18, 6};

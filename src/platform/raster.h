@@ -47,6 +47,10 @@ private:
     std::vector<uint8_t> cells_;
 };
 
+// Applies a binary raster operation with one colour to every pixel of a
+// rectangle (clipped to the image); the quick path for large solid boxes.
+QRect FillRectRop(QImage& image, QRect rect, int drawMode, Colour colour);
+
 // The result of a binary raster operation on 24-bit colour values.
 uint32_t Rop2(int drawMode, uint32_t pen, uint32_t dest);
 

@@ -130,6 +130,8 @@ TEST(Canvas, XorTwiceRestoresEveryPixel) {
     const Case cases[] = {
         {"box", [](Canvas& c) { c.Line(10, 10, 50, 40, kWhite, LineKind::Box); }},
         {"filled box", [](Canvas& c) { c.Line(10, 10, 50, 40, kWhite, LineKind::FilledBox); }},
+        {"solid-filled box", [](Canvas& c) { c.FillStyle = 0; c.FillColor = kBlue; c.Line(50, 40, 10, 10, kWhite, LineKind::Box); }},
+        {"wide filled box", [](Canvas& c) { c.DrawWidth = 4; c.Line(10, 10, 50, 40, kWhite, LineKind::FilledBox); }},
         {"hatched box", [](Canvas& c) { c.FillStyle = 7; c.FillColor = kRed; c.Line(10, 10, 50, 40, kWhite, LineKind::Box); }},
         {"wide line", [](Canvas& c) { c.DrawWidth = 3; c.Line(5, 5, 60, 33, kWhite); }},
         {"wide box", [](Canvas& c) { c.DrawWidth = 5; c.Line(8, 8, 40, 40, kWhite, LineKind::Box); }},
