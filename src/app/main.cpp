@@ -1,6 +1,39 @@
+// Starts the program: the main window, the subsystems' connections, start-up.
+#include "platform/paths.h"
+#include "render/hooks.h"
+#include "shell/form1.h"
+#include "shell/program.h"
+#include "shell/startup.h"
+
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// The shipped files lie beside the program when installed, else in the source tree.
+QString FindShippedData() {
+    const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/data");
+    if (QFileInfo(beside).isDir()) return beside;
+    return QStringLiteral(KIPORIN_DATA_DIR);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    return 0;
+    shell::SetShippedDataFolder(FindShippedData());
+    QDir().mkpath(platform::DriveRoot() + QStringLiteral("/c"));
+
+    shell::Form1 form;
+    render::InstallDefaultHooks();
+    shell::ConnectShell();
+    form.show();
+
+    // The whole command line is one archive path.
+    QStringList args = app.arguments();
+    args.removeFirst();
+    const shell::StartOutcome outcome = shell::RunStartup(shell::DefaultProgramFolder(), args.join(u' '));
+    if (outcome == shell::StartOutcome::End) shell::EndProgram(0);
+    return app.exec();
 }

@@ -8,6 +8,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAbstractSlider>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextEdit>
@@ -27,6 +29,8 @@ struct ControlState {
     std::optional<QRect> geometry;
     int backColor = -1;
     double fontSize = 0;
+    std::optional<int> value;
+    std::optional<QPair<int, int>> range;
 };
 
 struct Registry {
@@ -67,6 +71,13 @@ void ApplyFontSize(QWidget* w, double points) {
     QFont f = w->font();
     f.setPixelSize(std::max(1, static_cast<int>(points * 96.0 / 72.0 + 0.5)));  // 96 DPI, not the screen's
     w->setFont(f);
+}
+
+void ApplyValue(QWidget* w, int value) {
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setChecked(value != 0);
+    else if (auto* s = qobject_cast<QAbstractSlider*>(w)) s->setValue(value);
+    else if (auto* l = qobject_cast<QListWidget*>(w)) l->setCurrentRow(value);
+    else if (auto* c = qobject_cast<QComboBox*>(w)) c->setCurrentIndex(value);
 }
 
 ControlState& State(const QString& form, const QString& control) { return registry().controls[Key(form, control)]; }
@@ -150,6 +161,26 @@ double ControlFontSize(const QString& formName, const QString& controlName) {
     return State(formName, controlName).fontSize;
 }
 
+void SetControlValue(const QString& formName, const QString& controlName, int value) {
+    State(formName, controlName).value = value;
+    if (QWidget* w = FindControl(formName, controlName)) ApplyValue(w, value);
+}
+
+int ControlValue(const QString& formName, const QString& controlName) {
+    if (QWidget* w = FindControl(formName, controlName)) {
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->isChecked() ? 1 : 0;
+        if (auto* s = qobject_cast<QAbstractSlider*>(w)) return s->value();
+        if (auto* l = qobject_cast<QListWidget*>(w)) return l->currentRow();
+        if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentIndex();
+    }
+    return State(formName, controlName).value.value_or(0);
+}
+
+void SetControlRange(const QString& formName, const QString& controlName, int min, int max) {
+    State(formName, controlName).range = qMakePair(min, max);
+    if (auto* s = qobject_cast<QAbstractSlider*>(FindControl(formName, controlName))) s->setRange(min, max);
+}
+
 void ApplyControlState(const QString& formName, QWidget* control) {
     auto it = registry().controls.constFind(Key(formName, control->objectName()));
     if (it == registry().controls.constEnd()) return;
@@ -159,6 +190,10 @@ void ApplyControlState(const QString& formName, QWidget* control) {
     if (s.enabled) control->setEnabled(*s.enabled);
     ApplyBackColor(control, s.backColor);
     ApplyFontSize(control, s.fontSize);
+    if (s.range) {
+        if (auto* sl = qobject_cast<QAbstractSlider*>(control)) sl->setRange(s.range->first, s.range->second);
+    }
+    if (s.value) ApplyValue(control, *s.value);
     if (s.visible) control->setVisible(*s.visible);
 }
 

@@ -43,6 +43,13 @@ int ControlBackColor(const QString& formName, const QString& controlName);
 void SetControlFontSize(const QString& formName, const QString& controlName, double points);
 double ControlFontSize(const QString& formName, const QString& controlName);
 
+// The value of a check box or option (1 checked, 0 not), a scroll bar's
+// position or a list's selected index.
+void SetControlValue(const QString& formName, const QString& controlName, int value);
+int ControlValue(const QString& formName, const QString& controlName);
+// A scroll bar's range.
+void SetControlRange(const QString& formName, const QString& controlName, int min, int max);
+
 // Brings a widget in line with what was set for its name before it existed.
 void ApplyControlState(const QString& formName, QWidget* control);
 

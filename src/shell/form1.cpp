@@ -1,0 +1,62 @@
+#include "shell/form1.h"
+
+#include "platform/colour.h"
+#include "platform/formbuilder.h"
+#include "platform/forms.h"
+#include "shell/form1_controls.h"
+
+#include <QCloseEvent>
+#include <QMenuBar>
+
+namespace shell {
+
+std::function<bool()> onCloseRequested;
+
+namespace {
+Form1* g_form1 = nullptr;
+
+// The panels and canvases every screen needs; the controls on them come from
+// the concern that owns each screen.
+const platform::ControlSpec kPanels[] = {
+    {platform::ControlKind::Panel, "Picture1", "", 0, 0, 793, 555, u"", false},
+    {platform::ControlKind::Picture, "Picture2", "", 0, 0, 757, 513, u"", false},
+    {platform::ControlKind::Panel, "Picture4", "", 0, 0, 661, 481, u"", false},
+    {platform::ControlKind::Picture, "Picture5", "", 0, 0, 800, 600, u"", false},
+    {platform::ControlKind::Picture, "Picture11", "", 0, 0, 800, 600, u"", false},
+};
+}  // namespace
+
+QString CaptionWithFile(const QString& title) { return kWindowCaption + QStringLiteral("  「") + title + u'」'; }
+
+Form1::Form1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
+    g_form1 = this;
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(kWindowCaption);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, platform::ToQColor(0xC0FFC0));
+    setPalette(p);
+    setAutoFillBackground(true);
+    platform::RegisterForm(QStringLiteral("Form1"), this);
+    platform::BuildControls(this, QStringLiteral("Form1"), kPanels);
+    menuBar_ = new QMenuBar(this);
+    menuBar_->setObjectName(QStringLiteral("MenuBar"));
+    menuBar_->setVisible(false);
+    BuildForm1Controls(*this);
+}
+
+Form1::~Form1() {
+    platform::UnregisterForm(QStringLiteral("Form1"));
+    if (g_form1 == this) g_form1 = nullptr;
+}
+
+Form1* Form1::instance() { return g_form1; }
+
+void Form1::closeEvent(QCloseEvent* event) {
+    if (onCloseRequested && !onCloseRequested()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+}  // namespace shell

@@ -1,0 +1,35 @@
+#pragma once
+// The main window: borderless, sized in pixels to the file's screen setting,
+// one full-size panel shown at a time.
+#include <QWidget>
+
+class QMenuBar;
+
+namespace shell {
+
+class Form1 final : public QWidget {
+    Q_OBJECT
+public:
+    explicit Form1(QWidget* parent = nullptr);
+    ~Form1() override;
+
+    // The one main window, or null before it is made (tests without a window).
+    static Form1* instance();
+
+    QMenuBar* menuBar() const { return menuBar_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QMenuBar* menuBar_ = nullptr;
+};
+
+// Window caption of the program, and with a file's title.
+inline const QString kWindowCaption = QStringLiteral("「きぽりん」 Ver3.5.2 (2002.6.23)");
+QString CaptionWithFile(const QString& title);
+
+// Called when the window is asked to close; true lets it close.
+extern std::function<bool()> onCloseRequested;
+
+}  // namespace shell

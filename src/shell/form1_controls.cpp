@@ -1,0 +1,9 @@
+#include "shell/form1_controls.h"
+
+#include "shell/form1.h"
+
+namespace shell {
+
+void BuildForm1Controls(Form1& form) { (void)form; }
+
+}  // namespace shell

@@ -1,0 +1,108 @@
+#include "shell/layout.h"
+
+#include "platform/basic.h"
+#include "platform/dialogs.h"
+#include "platform/forms.h"
+#include "shell/form1.h"
+#include "shell/settings.h"
+#include "shell/state.h"
+#include "store/state.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace shell {
+
+WindowPlacement placement;
+
+namespace {
+
+const QString kForm = QStringLiteral("Form1");
+
+void ReadScreenSize() {
+    if (placement.screenWidth > 0) return;
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()); app && app->primaryScreen()) {
+        const QRect g = app->primaryScreen()->geometry();
+        placement.screenWidth = g.width();
+        placement.screenHeight = g.height();
+    } else {
+        placement.screenWidth = 1024;
+        placement.screenHeight = 768;
+    }
+}
+
+void PlaceWindow() {
+    auto& g = store::geometry;
+    if (g.ScreenHeight == 768) g.ScreenHeight = 745;
+    const int left = static_cast<int>(platform::IntDiv(placement.screenWidth - g.ScreenWidth, 2));
+    const int top = g.ScreenHeight == 745 ? 0 : static_cast<int>(platform::IntDiv(placement.screenHeight - g.ScreenHeight, 2));
+    placement.window = QRect(left, top, g.ScreenWidth, g.ScreenHeight);
+    if (Form1* f = Form1::instance()) f->setGeometry(placement.window);
+}
+
+void HidePanels() {
+    for (const char* p : {"Picture1", "Picture2", "Picture4", "Picture5"}) {
+        platform::SetControlVisible(kForm, QString::fromLatin1(p), false);
+    }
+}
+
+}  // namespace
+
+void SetScreenSize(int width, int height) {
+    placement.screenWidth = width;
+    placement.screenHeight = height;
+}
+
+void ShowCentredPanel(const char* panel, int width, int height) {
+    const auto& g = store::geometry;
+    const QString name = QString::fromLatin1(panel);
+    platform::SetControlGeometry(kForm, name, QRect((g.ScreenWidth - width) / 2, (g.ScreenHeight - height) / 2, width, height));
+    platform::SetControlVisible(kForm, name, true);
+}
+
+bool LoadMainWindow() {
+    ReadScreenSize();
+    auto& g = store::geometry;
+    if (g.ScreenHeight == 768) g.ScreenHeight = 745;
+    state.ScreenPixelWidth = static_cast<int16_t>(placement.screenWidth);
+    PlaceWindow();
+    const int panelW = 793, panelH = 555;
+    platform::SetControlGeometry(kForm, QStringLiteral("Picture1"),
+                                 QRect((g.ScreenWidth - panelW) / 2, (g.ScreenHeight - panelH) / 2, panelW, panelH));
+    HidePanels();
+    if (state.ScreenPixelWidth < g.ScreenWidth) {
+        platform::Beep();
+        g = store::Geometry{};
+        WriteScreenSettings(store::folders.ProgramFolder);
+        platform::MsgBox(QStringLiteral("画面サイズを設定変更しました。「きぽりん」を、再度起動してください。"),
+                         platform::MsgButtons::Ok, QStringLiteral("終了メッセージ"));
+        return false;
+    }
+    return true;
+}
+
+void LayoutMainWindow() {
+    ReadScreenSize();
+    HidePanels();
+    PlaceWindow();
+    switch (static_cast<ScreenCode>(state.CurrentScreen)) {
+        case ScreenCode::Home: ShowCentredPanel("Picture1", 793, 555); break;
+        case ScreenCode::CardList: ShowCentredPanel("Picture2", 757, 513); break;
+        case ScreenCode::NewFile: {
+            const bool narrow = state.ScreenPixelWidth < 1001;
+            platform::SetControlValue(kForm, narrow ? QStringLiteral("Option2") : QStringLiteral("Option3"), 1);
+            platform::SetControlValue(kForm, narrow ? QStringLiteral("Option3") : QStringLiteral("Option2"), 0);
+            ShowCentredPanel("Picture4", 661, 481);
+            break;
+        }
+        case ScreenCode::Canvas:
+            platform::SetControlGeometry(kForm, QStringLiteral("Picture5"),
+                                         QRect(0, 0, store::geometry.ScreenWidth, store::geometry.ScreenHeight));
+            platform::SetControlVisible(kForm, QStringLiteral("Picture5"), true);
+            break;
+        default: break;
+    }
+    if (Form1* f = Form1::instance()) f->update();
+}
+
+}  // namespace shell

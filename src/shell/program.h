@@ -1,0 +1,24 @@
+#pragma once
+// The program as a whole: where its folders are, the one-copy lock, and the
+// run from start-up to the end.
+#include <QString>
+
+namespace shell {
+
+// The program folder as a Windows path (ending with "\"): KIPORIN_PROGRAM_FOLDER
+// or "C:\KIPORIN\".
+QString DefaultProgramFolder();
+// The folder of the files the program ships (read-only), as a local path.
+QString ShippedDataFolder();
+void SetShippedDataFolder(const QString& localPath);
+
+// Holds the one-copy lock of the program folder; false when another copy holds it.
+bool TakeInstanceLock();
+
+// Connects the shell's handlers and start-up hooks (the main window exists).
+void ConnectShell();
+
+// Ends the program at once, from anywhere (also inside a dialog).
+[[noreturn]] void EndProgram(int code = 0);
+
+}  // namespace shell
