@@ -26,6 +26,7 @@ struct ControlState {
     std::optional<QString> text;
     std::optional<bool> visible;
     std::optional<bool> enabled;
+    std::optional<bool> checked;
     std::optional<QRect> geometry;
     int backColor = -1;
     double fontSize = 0;
@@ -133,6 +134,16 @@ bool ControlEnabled(const QString& formName, const QString& controlName) {
     return State(formName, controlName).enabled.value_or(true);
 }
 
+void SetControlChecked(const QString& formName, const QString& controlName, bool checked) {
+    State(formName, controlName).checked = checked;
+    if (auto* b = qobject_cast<QAbstractButton*>(FindControl(formName, controlName))) b->setChecked(checked);
+}
+
+bool ControlChecked(const QString& formName, const QString& controlName) {
+    if (auto* b = qobject_cast<QAbstractButton*>(FindControl(formName, controlName))) return b->isChecked();
+    return State(formName, controlName).checked.value_or(false);
+}
+
 void SetControlGeometry(const QString& formName, const QString& controlName, const QRect& rect) {
     State(formName, controlName).geometry = rect;
     if (QWidget* w = FindControl(formName, controlName)) w->setGeometry(rect);
@@ -188,6 +199,9 @@ void ApplyControlState(const QString& formName, QWidget* control) {
     if (s.text) ApplyText(control, *s.text);
     if (s.geometry) control->setGeometry(*s.geometry);
     if (s.enabled) control->setEnabled(*s.enabled);
+    if (s.checked) {
+        if (auto* b = qobject_cast<QAbstractButton*>(control)) b->setChecked(*s.checked);
+    }
     ApplyBackColor(control, s.backColor);
     ApplyFontSize(control, s.fontSize);
     if (s.range) {

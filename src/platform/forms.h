@@ -31,6 +31,10 @@ bool ControlVisible(const QString& formName, const QString& controlName);
 void SetControlEnabled(const QString& formName, const QString& controlName, bool enabled);
 bool ControlEnabled(const QString& formName, const QString& controlName);
 
+// Ticks or clears a check box.
+void SetControlChecked(const QString& formName, const QString& controlName, bool checked);
+bool ControlChecked(const QString& formName, const QString& controlName);
+
 // Place and size in pixels of the form.
 void SetControlGeometry(const QString& formName, const QString& controlName, const QRect& rect);
 QRect ControlGeometry(const QString& formName, const QString& controlName);

@@ -13,6 +13,7 @@ namespace store {
 struct EditPoints {
     std::array<float, 11> PointsX{};  // clicks of the figure in progress, card-relative, 1..10
     std::array<float, 11> PointsY{};
+    int16_t PointCount = 0;           // clicks of the figure in progress so far
     float MarkX = 0;                  // position of the block last taken out
     float MarkY = 0;
     int32_t LineColour = 0;           // PaletteTable index of the line and text colour
