@@ -91,7 +91,7 @@ struct ViewState {
     int16_t CurrentTool = 0;        // the editor's ToolCode
     int16_t CurrentEditSubMode = 0; // -1 while the command list is edited step by step
     int16_t SelectedLine = 0;       // line picked for re-editing, 0 none
-    int32_t LineColour = 0;         // palette index of the current line and text colour
+    // The current line and text colour is store::editPoints.LineColour.
     int16_t LineWidth = 1;
     int16_t LineStyle = 0;
     int32_t FillColour = -1;
