@@ -32,6 +32,7 @@ struct ControlState {
     double fontSize = 0;
     std::optional<int> value;
     std::optional<QPair<int, int>> range;
+    std::optional<QStringList> items;
 };
 
 struct Registry {
@@ -82,6 +83,18 @@ void ApplyValue(QWidget* w, int value) {
 }
 
 ControlState& State(const QString& form, const QString& control) { return registry().controls[Key(form, control)]; }
+
+void ApplyItems(QWidget* w, const QStringList& items) {
+    if (auto* l = qobject_cast<QListWidget*>(w)) {
+        l->clear();
+        l->addItems(items);
+    } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+        const QString text = c->currentText();
+        c->clear();
+        c->addItems(items);
+        if (c->isEditable()) c->setEditText(text);
+    }
+}
 
 }  // namespace
 
@@ -192,6 +205,23 @@ void SetControlRange(const QString& formName, const QString& controlName, int mi
     if (auto* s = qobject_cast<QAbstractSlider*>(FindControl(formName, controlName))) s->setRange(min, max);
 }
 
+void ClearControlItems(const QString& formName, const QString& controlName) {
+    State(formName, controlName).items = QStringList();
+    if (QWidget* w = FindControl(formName, controlName)) ApplyItems(w, {});
+}
+
+void AddControlItem(const QString& formName, const QString& controlName, const QString& item) {
+    auto& items = State(formName, controlName).items;
+    if (!items) items = QStringList();
+    items->append(item);
+    if (auto* l = qobject_cast<QListWidget*>(FindControl(formName, controlName))) l->addItem(item);
+    else if (auto* c = qobject_cast<QComboBox*>(FindControl(formName, controlName))) c->addItem(item);
+}
+
+QStringList ControlItems(const QString& formName, const QString& controlName) {
+    return State(formName, controlName).items.value_or(QStringList());
+}
+
 void ApplyControlState(const QString& formName, QWidget* control) {
     auto it = registry().controls.constFind(Key(formName, control->objectName()));
     if (it == registry().controls.constEnd()) return;
@@ -207,6 +237,7 @@ void ApplyControlState(const QString& formName, QWidget* control) {
     if (s.range) {
         if (auto* sl = qobject_cast<QAbstractSlider*>(control)) sl->setRange(s.range->first, s.range->second);
     }
+    if (s.items) ApplyItems(control, *s.items);
     if (s.value) ApplyValue(control, *s.value);
     if (s.visible) control->setVisible(*s.visible);
 }

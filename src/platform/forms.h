@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -53,6 +54,11 @@ void SetControlValue(const QString& formName, const QString& controlName, int va
 int ControlValue(const QString& formName, const QString& controlName);
 // A scroll bar's range.
 void SetControlRange(const QString& formName, const QString& controlName, int min, int max);
+
+// The lines of a list box or the choices of a combo box.
+void ClearControlItems(const QString& formName, const QString& controlName);
+void AddControlItem(const QString& formName, const QString& controlName, const QString& item);
+QStringList ControlItems(const QString& formName, const QString& controlName);
 
 // Brings a widget in line with what was set for its name before it existed.
 void ApplyControlState(const QString& formName, QWidget* control);

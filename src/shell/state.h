@@ -2,6 +2,7 @@
 // The shell's own state: settings read at start-up, the screen shown, the
 // machine's place on the class share. One instance.
 #include <QString>
+#include <array>
 #include <cstdint>
 
 namespace shell {
@@ -21,6 +22,16 @@ struct ShellState {
     int16_t CurrentScreen = 0;      // ScreenCode of the panel shown
     int16_t ScreenPixelWidth = 0;   // width of the screen in pixels
     int16_t SelectedCatalogueRow = 0;
+    // The home screen's tab: 0 my files, 1 friends' files, 2 bulletin board,
+    // 3 gallery; the tab buttons set it, opening and creating a file read it.
+    int16_t HomeTab = 0;
+    int16_t SharedListFlag = 0;     // 1 while the list shows a shared folder (the files' own IMG, MMDRV)
+    int16_t CurrentPanelMode = 0;   // PanelMode: what the next click on the card panel does
+    int16_t PreviousPanelMode = 0;  // the mode a scrapbook mode returns to
+    int16_t GridTopRow = 0;         // first grid row shown on the card panel
+    int16_t PickerSelection = 0;    // card picked for a transfer; -1 none
+    int16_t ScrapCount = 0;         // cards in the scrapbook, 0..20
+    std::array<int16_t, 21> ScrapOrder{};  // scrapbook card numbers by slot, 1..ScrapCount
     uint32_t KeyColour1 = 0;        // the display's rendering of the key colour
     uint32_t KeyColour2 = 0;
 };

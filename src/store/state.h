@@ -33,6 +33,7 @@ struct OpenFile {
     int16_t CurrentCardNumber = 0;                     // number of the current card
     int16_t ScrapCardNumber = 0;                       // number under which a card goes into the scrapbook
     QString FileTypeCode;                              // "カード", "ノート" or "ﾃﾞｰﾀﾍﾞｰｽ"
+    QString FileTitle;                                 // title of the open file (its catalogue row)
 };
 
 struct Session {
