@@ -1,7 +1,215 @@
+// The card's background: an own picture or a stock picture tiled from the
+// canvas origin, a coloured page with a white grid, a note page, or a
+// gradient of horizontal lines.
+#include <QImage>
+
+#include "platform/basic.h"
+#include "platform/canvas.h"
+#include "platform/gdi.h"
+#include "platform/imaging.h"
+#include "platform/paths.h"
+#include "render/canvases.h"
+#include "render/loader.h"
+#include "render/state.h"
 #include "render/steps.h"
+#include "store/card.h"
+#include "store/state.h"
 
 namespace render {
 
-void DrawBackground() {}
+namespace {
+
+using platform::Colour;
+using platform::RGB;
+
+bool InRange(int n, int low, int high) { return n >= low && n <= high; }
+
+// The number a stock name carries at characters 5 to 7 ("back005.PNG" gives 5).
+int BackgroundNumber(const QString& name) {
+    if (name.size() < 5) return 0;
+    return platform::CInt(platform::Val(name.mid(4, 3)));
+}
+
+// Puts a picture into the image plane; the loader's record no longer
+// describes the planes.
+void PutInImagePlane(const QImage& picture) {
+    SetPlane(Picture6(), picture);
+    rs.LastPictureName.clear();
+    rs.ExtentWidth = platform::CInt(picture.width());
+    rs.ExtentHeight = platform::CInt(picture.height());
+}
+
+// Copies the image plane to the canvas at every (i x W, j x H), i and j from 0
+// while they stay within their last values.
+void Tile(int lastColumn, int lastRow) {
+    const QImage& tile = Picture6().image();
+    const int w = tile.width();
+    const int h = tile.height();
+    if (w <= 0 || h <= 0) return;
+    platform::Canvas& canvas = Picture5();
+    for (int i = 0; i <= lastColumn; ++i) {
+        for (int j = 0; j <= lastRow; ++j) {
+            platform::StretchBlt(canvas, i * w, j * h, w, h, tile, 0, 0, w, h, platform::SRCCOPY);
+        }
+    }
+}
+
+// An own picture of the file's picture folder, tiled over the canvas. A name
+// not found is tried once more with its voiced kana split; the card keeps
+// that name only when it was found.
+void DrawOwnPicture(const QString& name) {
+    const QString& folder = store::folders.ImageFolder;
+    QImage picture = platform::IsPlainName(name) ? platform::LoadPicture(folder + name) : QImage();
+    if (picture.isNull()) {
+        const QString split = SplitVoicedKana(name);
+        if (split != name && platform::IsPlainName(split)) {
+            picture = platform::LoadPicture(folder + split);
+            if (!picture.isNull()) store::card.CardBackground = split;
+        }
+    }
+    rs.LastPictureName.clear();
+    if (picture.isNull()) return;
+    PutInImagePlane(picture);
+    // Enough tiles to cover 1200 by 1000 pixels.
+    Tile(int(1200.0 / picture.width() + 1), int(1000.0 / picture.height() + 1));
+}
+
+// A stock picture of the program folder, 13 by 10 tiles.
+void DrawStockPicture(const QString& name) {
+    if (!platform::IsPlainName(name)) return;
+    QString file = name;
+    const qsizetype gif = file.toUpper().indexOf(QStringLiteral(".GIF"));
+    if (gif >= 0) file = file.left(gif + 1) + QStringLiteral("PNG");  // older cards name them .GIF
+    const QImage picture = platform::LoadPicture(store::folders.ProgramFolder + file);
+    rs.LastPictureName.clear();
+    if (picture.isNull()) return;
+    PutInImagePlane(picture);
+    Tile(12, 9);
+}
+
+Colour PageColour(int number) {
+    switch (number) {
+        case 100: return RGB(255, 200, 200);
+        case 101: return RGB(200, 255, 200);
+        case 102: return RGB(200, 200, 255);
+        case 103: return RGB(250, 250, 200);
+        case 104: return RGB(255, 200, 255);
+        case 105: return RGB(190, 245, 245);
+        default: return RGB(0, 0, 0);
+    }
+}
+
+// A coloured page with white lines every 40 pixels through the card's corner.
+void DrawColouredPage(int number) {
+    platform::Canvas& canvas = Picture5();
+    const int left = store::geometry.CardLeft;
+    const int top = store::geometry.CardTop;
+    canvas.Line(0, 0, 1090, 900, PageColour(number), platform::LineKind::FilledBox);
+    for (int i = 0; i <= 1090; i += 40) {
+        canvas.Line(0, top + i, 1090, top + i, RGB(255, 255, 255));
+        canvas.Line(left + i, 0, left + i, 900, RGB(255, 255, 255));
+    }
+}
+
+// A note page: a grey binding strip, the writing area, and the ring picture
+// drawn through its mask 21 times down the left edge.
+void DrawNotePage(int number) {
+    platform::Canvas& canvas = Picture5();
+    canvas.Line(0, 0, 100, 900, RGB(240, 240, 240), platform::LineKind::FilledBox);
+    switch (number) {
+        case 110: canvas.Line(120, 0, 1900, 900, RGB(255, 200, 200), platform::LineKind::FilledBox); break;
+        case 111: canvas.Line(120, 0, 1900, 900, RGB(200, 255, 200), platform::LineKind::FilledBox); break;
+        case 112: canvas.Line(120, 0, 1900, 900, RGB(200, 200, 255), platform::LineKind::FilledBox); break;
+        case 113: canvas.Line(120, 0, 1900, 900, RGB(255, 255, 255), platform::LineKind::FilledBox); break;
+        default: break;
+    }
+    const QString& folder = store::folders.ProgramFolder;
+    const QImage ring = platform::LoadPicture(folder + QStringLiteral("ノート100.PNG"));
+    rs.LastPictureName.clear();
+    if (ring.isNull()) return;
+    PutInImagePlane(ring);
+    platform::SavePicture(ring, folder + QStringLiteral("test.bmp"));
+    // The key the ring picture is painted in depends on what the display
+    // showed for the test picture's key colour.
+    const Colour key = pictureKeys.KeyColour1 == RGB(29, 255, 125) ? RGB(125, 255, 29) : RGB(127, 255, 31);
+    if (!platform::MakeAndPl(folder + QStringLiteral("test.bmP"), key)) return;
+    const QImage image = platform::LoadPicture(folder + QStringLiteral("TEST.BMF"));
+    const QImage mask = platform::LoadPicture(folder + QStringLiteral("TEST.BMB"));
+    if (image.isNull() || mask.isNull()) return;
+    PutInImagePlane(image);
+    SetPlane(Picture9(), mask);
+    const int w = image.width();
+    const int h = image.height();
+    for (int i = 0; i <= 20; ++i) {
+        platform::StretchBlt(canvas, 0, i * h, w, h, mask, 0, 0, w, h, platform::SRCAND);
+        platform::StretchBlt(canvas, 0, i * h, w, h, image, 0, 0, w, h, platform::SRCPAINT);
+    }
+}
+
+// Horizontal lines over the card's rows, the colour running with the row.
+void DrawGradient(int number) {
+    platform::Canvas& canvas = Picture5();
+    const int top = store::geometry.CardTop;
+    const int rows = store::geometry.CardHeight;
+    for (int i = 0; i <= rows; ++i) {
+        const double g = rows > 0 ? 255.0 * i / rows : 0.0;
+        const int G = int(platform::RoundHalfEven(g));
+        const int H = int(platform::RoundHalfEven(255.0 - g));
+        Colour c = 0;
+        switch (number) {
+            case 17: c = RGB(15, 15, G); break;
+            case 18: c = RGB(15, G, 15); break;
+            case 19: c = RGB(G, 15, 15); break;
+            case 20: c = RGB(G, G, 240); break;
+            case 21: c = RGB(G, 240, G); break;
+            case 22: c = RGB(240, 240, G); break;
+            case 23: c = RGB(H, 240, 240); break;
+            case 24: c = RGB(H, 240, H); break;
+            case 25: c = RGB(245, 245, H); break;
+            case 45: c = RGB(H, 15, 15); break;
+            case 46: c = RGB(15, H, 15); break;
+            case 47: c = RGB(15, 15, H); break;
+            case 48: c = RGB(H, H, 15); break;
+            case 49: c = RGB(15, H, H); break;
+            default: return;
+        }
+        canvas.Line(0, top + i, 1024, top + i, c);
+    }
+}
+
+}  // namespace
+
+void DrawBackground() {
+    platform::Canvas& canvas = Picture5();
+    QString name;
+    int number = 0;
+    if (!store::card.CardBackground.isEmpty()) {
+        name = store::card.CardBackground;
+        number = BackgroundNumber(name);
+    } else if (view.FileBackgroundNumber > 0) {
+        int n = view.FileBackgroundNumber;
+        if (n >= 21) n += 26;
+        else if (n >= 17) n += 1;
+        name = QStringLiteral("back0%1.PNG").arg(n % 100, 2, 10, QChar(u'0'));
+        number = n;
+    }
+    // Every background starts from a clean canvas, so that nothing of the
+    // card shown before stays where a background leaves parts unpainted.
+    canvas.SetPicture(QImage());
+    canvas.Cls();
+    if (name.isEmpty()) return;
+
+    if (number == 0 || !name.startsWith(QStringLiteral("back"))) {
+        DrawOwnPicture(name);
+    } else if (InRange(number, 1, 16) || InRange(number, 31, 36) || InRange(number, 51, 90)) {
+        DrawStockPicture(name);
+    } else if (InRange(number, 17, 25) || InRange(number, 45, 49)) {
+        DrawGradient(number);
+    } else if (InRange(number, 100, 109)) {
+        DrawColouredPage(number);
+    } else if (InRange(number, 110, 119)) {
+        DrawNotePage(number);
+    }
+}
 
 }  // namespace render

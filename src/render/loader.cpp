@@ -1,0 +1,240 @@
+// The picture loader: the four kinds of picture (PNG, GIF, old formats, and
+// whatever the toolkit reads) made into an image plane and a mask plane.
+// Pictures pass between the steps through the in-memory work pictures of
+// the program folder, as the transparency functions expect them.
+#include "render/loader.h"
+
+#include "platform/basic.h"
+#include "platform/canvas.h"
+#include "platform/imaging.h"
+#include "platform/paths.h"
+#include "render/canvases.h"
+#include "render/loader_detail.h"
+#include "render/state.h"
+#include "store/state.h"
+
+namespace render {
+
+PictureKeys pictureKeys;
+
+namespace {
+
+using platform::Colour;
+using platform::LoadPicture;
+using platform::SavePicture;
+
+bool EndsWith(const QString& path, const char* ending) {
+    return path.endsWith(QLatin1String(ending), Qt::CaseInsensitive);
+}
+
+// PNG: its own transparent colour if it has one, else the fixed key colour
+// (which stays opaque unless the display's read-back of it shows up).
+bool LoadPng(Planes& out) {
+    const QString& path = rs.PicturePath;
+    const Colour key = platform::pngtpcolor(path);
+    const QImage picture = LoadPicture(path);
+    if (picture.isNull()) return false;
+    SavePicture(picture, WorkPath("test.bmp"));
+    rs.TransparentPictureFlag = 0;
+    if (key == -1 || key == 0) {
+        platform::MakeAndPl(WorkPath("test.bmP"), platform::kKeyColour);
+    } else {
+        platform::MakeAndPl(WorkPath("test.bmP"), key);
+        rs.TransparentPictureFlag = 1;
+    }
+    if (!LoadSplitPlanes(out, rs.PictureOrientation > 3)) return false;
+    if (PixelAt(out.image, 1, 1) == 0 && PixelAt(out.mask, 1, 1) != 0) rs.TransparentPictureFlag = 1;
+    ClearDisplayKeyColours(out);
+    return true;
+}
+
+// GIF: split on the colour TPcolor reports; 0 and 2 mean none.
+bool LoadGif(Planes& out) {
+    const Colour t = platform::TPcolor(rs.PicturePath);
+    const QImage picture = LoadPicture(rs.PicturePath);
+    if (picture.isNull()) return false;
+    SavePicture(picture, WorkPath("test.bmP"));
+    platform::To256(WorkPath("test.bmP"), WorkPath("test.bmP"));
+    if (t != 0 && t != 2) {
+        rs.TransparentPictureFlag = 1;
+        platform::MakeAndPl(WorkPath("test.bmP"), t);
+    } else {
+        rs.TransparentPictureFlag = 0;
+        platform::MakeAndPl(WorkPath("test.bmP"), 0);
+    }
+    rs.PicturePath = WorkPath("TEST.BMF");
+    return LoadSplitPlanes(out, rs.PictureOrientation > 3);
+}
+
+// Old formats, converted into "test.bmp": black is their transparent colour.
+bool LoadOld(Planes& out) {
+    if (!platform::To256(WorkPath("test.bmP"), WorkPath("test.bmP"))) return false;
+    if (rs.PictureOrientation > 3) platform::RotateL(WorkPath("test.bmP"), WorkPath("test.bmP"));
+    if (!platform::MakeAndPl(WorkPath("test.bmP"), 0)) return false;
+    if (!LoadSplitPlanes(out, false)) return false;
+    rs.TransparentPictureFlag = 1;
+    return true;
+}
+
+// The same path with the voiced kana of its file name split; the folder is
+// kept, so the retry never names a file elsewhere.
+QString SplitKanaPath(const QString& path) {
+    const qsizetype cut = std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/')) + 1;
+    return path.left(cut) + SplitVoicedKana(path.mid(cut));
+}
+
+// Everything else the toolkit reads (BMP, JPEG, a converted B1 picture);
+// JPEG and BMP pictures may be cut to a shape.
+bool LoadPlain(Planes& out) {
+    QImage image = LoadPicture(rs.PicturePath);
+    if (image.isNull()) {
+        const QString retry = SplitKanaPath(rs.PicturePath);
+        if (retry == rs.PicturePath) return false;
+        rs.PicturePath = retry;
+        if (!ConvertOldImage(rs.PicturePath)) return false;
+        image = LoadPicture(rs.PicturePath);
+        if (image.isNull()) return false;
+    }
+    // The work picture itself is already turned (a converted B1 picture is
+    // never turned).
+    if (rs.PictureOrientation > 3 && rs.PicturePath.compare(WorkPath("test.bmp"), Qt::CaseInsensitive) != 0) {
+        SavePicture(image, WorkPath("test.bmP"));
+        platform::RotateL(WorkPath("test.bmP"), WorkPath("test.bmP"));
+        image = LoadPicture(WorkPath("test.bmp"));
+        if (image.isNull()) return false;
+    }
+    out.image = image;
+    out.mask = QImage(image.size(), QImage::Format_RGB32);
+    const bool dark = rs.CutShape == 1 || rs.CutShape == 2;
+    out.mask.fill(dark ? 0xFF000000u : 0xFFFFFFFFu);
+    const QString& p = rs.PicturePath;
+    const bool cuttable = EndsWith(p, ".JPG") || EndsWith(p, ".JPEG") || EndsWith(p, ".BMP");
+    if (!cuttable || rs.CutShape == 0) return true;
+    CutOut(out);
+    return true;
+}
+
+bool LoadAnyKind(Planes& out) {
+    const QString& path = rs.PicturePath;
+    if (path.isEmpty()) return false;
+    if (EndsWith(path, ".PNG")) return LoadPng(out);
+    if (EndsWith(path, ".GIF")) return LoadGif(out);
+    if (!ConvertOldImage(rs.PicturePath)) return false;
+    if (rs.ConvertedPictureFlag == 1) return LoadOld(out);
+    return LoadPlain(out);
+}
+
+}  // namespace
+
+QString WorkPath(const char* name) { return store::folders.ProgramFolder + QLatin1String(name); }
+
+Colour PixelAt(const QImage& image, int x, int y) {
+    if (!image.valid(x, y)) return -1;
+    return platform::FromQRgb(image.pixel(x, y));
+}
+
+bool LoadSplitPlanes(Planes& out, bool turned) {
+    if (turned) {
+        platform::RotateL(WorkPath("test.bmF2"), WorkPath("test.bmF"));
+        out.image = LoadPicture(WorkPath("TEST.BMF2"));
+        platform::RotateL(WorkPath("test.bmB2"), WorkPath("test.bmB"));
+        out.mask = LoadPicture(WorkPath("TEST.BMB2"));
+    } else {
+        out.image = LoadPicture(WorkPath("TEST.BMF"));
+        out.mask = LoadPicture(WorkPath("TEST.BMB"));
+    }
+    return !out.image.isNull() && !out.mask.isNull();
+}
+
+void ClearDisplayKeyColours(Planes& planes) {
+    const Colour k1 = pictureKeys.KeyColour1;
+    const Colour k2 = pictureKeys.KeyColour2;
+    auto isKey = [&](Colour p) { return p != 0 && (p == k1 || p == k2); };
+    if (!isKey(PixelAt(planes.image, 1, 0)) && !isKey(PixelAt(planes.image, 1, 1))) return;
+    rs.TransparentPictureFlag = 1;
+    // One pass over each row's pixels in place.
+    const QRgb q1 = platform::ToQRgb(k1) & 0xFFFFFFu;
+    const QRgb q2 = platform::ToQRgb(k2) & 0xFFFFFFu;
+    const int w = std::min(planes.image.width(), planes.mask.width());
+    const int h = std::min(planes.image.height(), planes.mask.height());
+    for (int y = 0; y < h; ++y) {
+        QRgb* img = reinterpret_cast<QRgb*>(planes.image.scanLine(y));
+        QRgb* msk = nullptr;
+        for (int x = 0; x < w; ++x) {
+            const QRgb c = img[x] & 0xFFFFFFu;
+            if (c != q1 && c != q2) continue;
+            if (!msk) msk = reinterpret_cast<QRgb*>(planes.mask.scanLine(y));
+            img[x] = 0xFF000000u;
+            msk[x] = 0xFFFFFFFFu;
+        }
+    }
+}
+
+bool ConvertOldImage(QString& path) {
+    const QString ext = path.toUpper();
+    const QString last4 = ext.right(4);
+    if (last4 == QStringLiteral(".GIF") || last4 == QStringLiteral(".JPG") || last4 == QStringLiteral(".BMP")) {
+        return true;
+    }
+    bool converted = false;
+    if (last4 == QStringLiteral(".HGR")) {
+        rs.ConvertedPictureFlag = 1;
+        converted = platform::Hgr_load(path, WorkPath("test.bmp"));
+    } else if (last4 == QStringLiteral(".PCK")) {
+        rs.ConvertedPictureFlag = 1;
+        converted = platform::Pck_load(path, WorkPath("test.bmp"));
+    } else if (ext.right(3) == QStringLiteral(".B1")) {
+        const QString base = path.left(path.size() - 3);
+        // A missing companion plane is a missing picture.
+        if (!platform::FileExists(base + QStringLiteral(".R1")) || !platform::FileExists(base + QStringLiteral(".G1"))) {
+            return false;
+        }
+        converted = platform::Beta_load(base, int(base.size()), WorkPath("test.bmp"));
+    } else {
+        return true;
+    }
+    if (!converted) return false;
+    path = WorkPath("TEST.BMP");
+    return true;
+}
+
+void SetPlane(platform::Canvas& canvas, const QImage& picture) {
+    canvas.SetPicture(QImage());
+    canvas.image() = picture.isNull() ? QImage() : picture.convertToFormat(QImage::Format_RGB32);
+    canvas.Damage(canvas.image().rect());
+}
+
+bool LoadSpritePicture() {
+    rs.PicturePath = rs.PictureLoadPath;
+    if (!rs.PicturePath.isEmpty() && rs.PicturePath == rs.LastPictureName &&
+        rs.PictureOrientation == rs.LastPictureOrientation && rs.CutShape == rs.LastCutShape) {
+        return true;
+    }
+    rs.LastPictureName = rs.PicturePath;
+    rs.LastPictureOrientation = rs.PictureOrientation;
+    rs.LastCutShape = rs.CutShape;
+    rs.TransparentPictureFlag = 0;
+    rs.ConvertedPictureFlag = 0;
+
+    Planes planes;
+    bool ok = FindKeptPicture(planes);
+    if (!ok) {
+        ok = LoadAnyKind(planes);
+        if (ok) KeepPicture(planes);
+    }
+    if (!ok) {
+        // Nothing of an earlier picture may be drawn in its place, and the
+        // next call tries again.
+        planes = Planes{};
+        rs.LastPictureName.clear();
+        rs.TransparentPictureFlag = 0;
+        rs.ConvertedPictureFlag = 0;
+    }
+    rs.ExtentWidth = platform::CInt(planes.image.width());
+    rs.ExtentHeight = platform::CInt(planes.image.height());
+    SetPlane(Picture6(), planes.image);
+    SetPlane(Picture9(), planes.mask);
+    return ok;
+}
+
+}  // namespace render

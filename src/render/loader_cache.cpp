@@ -1,0 +1,149 @@
+// Pictures the loader made before, kept so that drawing a card again does not
+// decode and split its pictures again: every DrawCard clears the loader's
+// one-entry record, and a card often shows several pictures.
+#include <QDateTime>
+#include <QFileInfo>
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "platform/imaging.h"
+#include "platform/paths.h"
+#include "render/loader.h"
+#include "render/loader_detail.h"
+#include "render/state.h"
+#include "store/state.h"
+
+namespace render {
+
+namespace {
+
+constexpr int kKeptPictures = 32;
+constexpr qint64 kLargestKept = 2048 * 2048;  // pixels; larger pictures are loaded each time
+
+constexpr std::array<const char*, 7> kWorkNames = {"test.bmp",  "TEST.BMF",  "TEST.BMB", "TEST.BMF2",
+                                                   "TEST.BMB2", "touka.bmf", "touka.bmb"};
+
+struct FileStamp {
+    bool exists = false;
+    qint64 size = -1;
+    QDateTime modified;
+    bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp StampOf(const QString& windowsPath) {
+    const QFileInfo info(platform::LocalPath(windowsPath));
+    FileStamp s;
+    s.exists = info.isFile();
+    if (s.exists) {
+        s.size = info.size();
+        s.modified = info.lastModified();
+    }
+    return s;
+}
+
+struct Kept {
+    // What was asked for.
+    QString path;
+    int16_t orientation = 0;
+    int16_t cutShape = 0;
+    platform::Colour key1 = 0, key2 = 0;
+    QString programFolder;
+    // The file that was read, as it was; a retried name also needs the
+    // asked-for name to be still missing.
+    QString readPath;
+    FileStamp readStamp;
+    bool retried = false;
+    // What the load left.
+    Planes planes;
+    int16_t transparent = 0;
+    int16_t converted = 0;
+    QString picturePath;
+    std::array<std::optional<QImage>, kWorkNames.size()> work;
+    quint64 used = 0;
+};
+
+struct KeptPictures {
+    std::vector<Kept> entries;
+    quint64 clock = 0;
+};
+
+KeptPictures& Store() {
+    static KeptPictures store;
+    return store;
+}
+
+bool Matches(const Kept& k) {
+    return k.path == rs.PicturePath && k.orientation == rs.PictureOrientation && k.cutShape == rs.CutShape &&
+           k.key1 == pictureKeys.KeyColour1 && k.key2 == pictureKeys.KeyColour2 &&
+           k.programFolder == store::folders.ProgramFolder;
+}
+
+}  // namespace
+
+bool FindKeptPicture(Planes& out) {
+    KeptPictures& kept = Store();
+    for (auto it = kept.entries.begin(); it != kept.entries.end(); ++it) {
+        if (!Matches(*it)) continue;
+        const bool fresh = StampOf(it->readPath) == it->readStamp && (!it->retried || !StampOf(it->path).exists);
+        if (!fresh) {
+            kept.entries.erase(it);
+            return false;
+        }
+        it->used = ++kept.clock;
+        out = it->planes;
+        rs.TransparentPictureFlag = it->transparent;
+        rs.ConvertedPictureFlag = it->converted;
+        rs.PicturePath = it->picturePath;
+        for (size_t i = 0; i < kWorkNames.size(); ++i) {
+            const QString name = WorkPath(kWorkNames[i]);
+            if (it->work[i]) platform::PutWorkPicture(name, *it->work[i]);
+            else platform::RemoveWorkPicture(name);
+        }
+        return true;
+    }
+    return false;
+}
+
+void KeepPicture(const Planes& planes) {
+    const QString& asked = rs.LastPictureName;
+    // Work pictures live in memory and change with every load: nothing to
+    // tell a changed one by.
+    if (platform::IsWorkPictureName(asked)) return;
+    if (qint64(planes.image.width()) * planes.image.height() > kLargestKept) return;
+    Kept k;
+    k.path = asked;
+    k.orientation = rs.LastPictureOrientation;
+    k.cutShape = rs.LastCutShape;
+    k.key1 = pictureKeys.KeyColour1;
+    k.key2 = pictureKeys.KeyColour2;
+    k.programFolder = store::folders.ProgramFolder;
+    k.retried = rs.PicturePath != asked && !platform::IsWorkPictureName(rs.PicturePath);
+    k.readPath = k.retried ? rs.PicturePath : asked;
+    k.readStamp = StampOf(k.readPath);
+    if (!k.readStamp.exists) return;
+    k.planes = planes;
+    k.transparent = rs.TransparentPictureFlag;
+    k.converted = rs.ConvertedPictureFlag;
+    k.picturePath = rs.PicturePath;
+    for (size_t i = 0; i < kWorkNames.size(); ++i) k.work[i] = platform::FindWorkPicture(WorkPath(kWorkNames[i]));
+
+    KeptPictures& kept = Store();
+    k.used = ++kept.clock;
+    std::erase_if(kept.entries, [&](const Kept& e) {
+        return e.path == k.path && e.orientation == k.orientation && e.cutShape == k.cutShape;
+    });
+    if (int(kept.entries.size()) >= kKeptPictures) {
+        auto oldest = std::min_element(kept.entries.begin(), kept.entries.end(),
+                                       [](const Kept& a, const Kept& b) { return a.used < b.used; });
+        kept.entries.erase(oldest);
+    }
+    kept.entries.push_back(std::move(k));
+}
+
+void ForgetLoadedPictures() {
+    Store() = KeptPictures{};
+    rs.LastPictureName.clear();
+}
+
+}  // namespace render
