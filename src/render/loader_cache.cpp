@@ -25,6 +25,7 @@ constexpr std::array<const char*, 7> kWorkNames = {"test.bmp",  "TEST.BMF",  "TE
                                                    "TEST.BMB2", "touka.bmf", "touka.bmb"};
 
 struct FileStamp {
+    QString local;  // the file on this machine (the drive root may change)
     bool exists = false;
     qint64 size = -1;
     QDateTime modified;
@@ -32,8 +33,9 @@ struct FileStamp {
 };
 
 FileStamp StampOf(const QString& windowsPath) {
-    const QFileInfo info(platform::LocalPath(windowsPath));
     FileStamp s;
+    s.local = platform::LocalPath(windowsPath);
+    const QFileInfo info(s.local);
     s.exists = info.isFile();
     if (s.exists) {
         s.size = info.size();
