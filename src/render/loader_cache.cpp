@@ -1,8 +1,9 @@
 // Pictures the loader made before, kept so that drawing a card again does not
 // decode and split its pictures again: every DrawCard clears the loader's
 // one-entry record, and a card often shows several pictures.
-#include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <vector>
@@ -19,28 +20,32 @@ namespace render {
 namespace {
 
 constexpr int kKeptPictures = 32;
-constexpr qint64 kLargestKept = 2048 * 2048;  // pixels; larger pictures are loaded each time
+// Each kept picture holds its planes and work pictures (about four images of
+// its size): these bound the memory they take.
+constexpr qint64 kKeptPixels = 4 * 1024 * 1024;
+constexpr qint64 kLargestKept = 1024 * 1024;  // larger pictures are loaded each time
+
+qint64 PixelsOf(const QImage& image) { return qint64(image.width()) * image.height(); }
 
 constexpr std::array<const char*, 7> kWorkNames = {"test.bmp",  "TEST.BMF",  "TEST.BMB", "TEST.BMF2",
                                                    "TEST.BMB2", "touka.bmf", "touka.bmb"};
 
+// A file as it was read: its whole content, so that a picture replaced by
+// another of the same size within the clock's resolution is still noticed.
+// Reading the bytes costs little next to decoding and splitting them.
 struct FileStamp {
     QString local;  // the file on this machine (the drive root may change)
     bool exists = false;
-    qint64 size = -1;
-    QDateTime modified;
+    QByteArray bytes;
     bool operator==(const FileStamp&) const = default;
 };
 
 FileStamp StampOf(const QString& windowsPath) {
     FileStamp s;
     s.local = platform::LocalPath(windowsPath);
-    const QFileInfo info(s.local);
-    s.exists = info.isFile();
-    if (s.exists) {
-        s.size = info.size();
-        s.modified = info.lastModified();
-    }
+    QFile file(s.local);
+    s.exists = QFileInfo(s.local).isFile() && file.open(QIODevice::ReadOnly);
+    if (s.exists) s.bytes = file.readAll();
     return s;
 }
 
@@ -87,7 +92,7 @@ bool FindKeptPicture(Planes& out) {
     KeptPictures& kept = Store();
     for (auto it = kept.entries.begin(); it != kept.entries.end(); ++it) {
         if (!Matches(*it)) continue;
-        const bool fresh = StampOf(it->readPath) == it->readStamp && (!it->retried || !StampOf(it->path).exists);
+        const bool fresh = StampOf(it->readPath) == it->readStamp && (!it->retried || !QFileInfo(platform::LocalPath(it->path)).exists());
         if (!fresh) {
             kept.entries.erase(it);
             return false;
@@ -112,7 +117,7 @@ void KeepPicture(const Planes& planes) {
     // Work pictures live in memory and change with every load: nothing to
     // tell a changed one by.
     if (platform::IsWorkPictureName(asked)) return;
-    if (qint64(planes.image.width()) * planes.image.height() > kLargestKept) return;
+    if (PixelsOf(planes.image) > kLargestKept) return;
     Kept k;
     k.path = asked;
     k.orientation = rs.LastPictureOrientation;
@@ -135,7 +140,13 @@ void KeepPicture(const Planes& planes) {
     std::erase_if(kept.entries, [&](const Kept& e) {
         return e.path == k.path && e.orientation == k.orientation && e.cutShape == k.cutShape;
     });
-    if (int(kept.entries.size()) >= kKeptPictures) {
+    auto total = [&] {
+        qint64 sum = 0;
+        for (const Kept& e : kept.entries) sum += PixelsOf(e.planes.image);
+        return sum;
+    };
+    while (!kept.entries.empty() &&
+           (int(kept.entries.size()) >= kKeptPictures || total() + PixelsOf(k.planes.image) > kKeptPixels)) {
         auto oldest = std::min_element(kept.entries.begin(), kept.entries.end(),
                                        [](const Kept& a, const Kept& b) { return a.used < b.used; });
         kept.entries.erase(oldest);

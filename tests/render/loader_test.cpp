@@ -124,6 +124,11 @@ TEST_F(Loader, SameRequestIsNotLoadedAgainUntilTheRecordIsCleared) {
 TEST_F(Loader, ChangedFileIsReadAgainAfterTheRecordIsCleared) {
     Write(drives, kImages + "c.bmp", Marked(3, 3), "bmp");
     ASSERT_TRUE(Load(kImages + "c.bmp"));
+    // Replaced at once by a picture of the same size.
+    Write(drives, kImages + "c.bmp", Marked(3, 3).mirrored(true, false), "bmp");
+    rs.LastPictureName.clear();
+    ASSERT_TRUE(Load(kImages + "c.bmp"));
+    EXPECT_EQ(At(Picture6().image(), 0, 0), Marker(2, 0));
     Write(drives, kImages + "c.bmp", Marked(5, 2), "bmp");
     rs.LastPictureName.clear();
     ASSERT_TRUE(Load(kImages + "c.bmp"));
