@@ -30,6 +30,7 @@ struct ControlState {
     std::optional<QRect> geometry;
     int backColor = -1;
     double fontSize = 0;
+    std::optional<bool> bold;
     std::optional<int> value;
     std::optional<QPair<int, int>> range;
     std::optional<QStringList> items;
@@ -72,6 +73,12 @@ void ApplyFontSize(QWidget* w, double points) {
     if (points <= 0) return;
     QFont f = w->font();
     f.setPixelSize(std::max(1, static_cast<int>(points * 96.0 / 72.0 + 0.5)));  // 96 DPI, not the screen's
+    w->setFont(f);
+}
+
+void ApplyBold(QWidget* w, bool bold) {
+    QFont f = w->font();
+    f.setBold(bold);
     w->setFont(f);
 }
 
@@ -185,6 +192,16 @@ double ControlFontSize(const QString& formName, const QString& controlName) {
     return State(formName, controlName).fontSize;
 }
 
+void SetControlFontBold(const QString& formName, const QString& controlName, bool bold) {
+    State(formName, controlName).bold = bold;
+    if (QWidget* w = FindControl(formName, controlName)) ApplyBold(w, bold);
+}
+
+bool ControlFontBold(const QString& formName, const QString& controlName) {
+    if (QWidget* w = FindControl(formName, controlName)) return w->font().bold();
+    return State(formName, controlName).bold.value_or(false);
+}
+
 void SetControlValue(const QString& formName, const QString& controlName, int value) {
     State(formName, controlName).value = value;
     if (QWidget* w = FindControl(formName, controlName)) ApplyValue(w, value);
@@ -234,6 +251,7 @@ void ApplyControlState(const QString& formName, QWidget* control) {
     }
     ApplyBackColor(control, s.backColor);
     ApplyFontSize(control, s.fontSize);
+    if (s.bold) ApplyBold(control, *s.bold);
     if (s.range) {
         if (auto* sl = qobject_cast<QAbstractSlider*>(control)) sl->setRange(s.range->first, s.range->second);
     }

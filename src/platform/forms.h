@@ -48,6 +48,10 @@ int ControlBackColor(const QString& formName, const QString& controlName);
 void SetControlFontSize(const QString& formName, const QString& controlName, double points);
 double ControlFontSize(const QString& formName, const QString& controlName);
 
+// Bold type of a control's font.
+void SetControlFontBold(const QString& formName, const QString& controlName, bool bold);
+bool ControlFontBold(const QString& formName, const QString& controlName);
+
 // The value of a check box or option (1 checked, 0 not), a scroll bar's
 // position or a list's selected index.
 void SetControlValue(const QString& formName, const QString& controlName, int value);

@@ -34,3 +34,11 @@ TEST(FormItems, KeptWithoutAWindowAndTakenOverByTheWidget) {
     platform::UnregisterForm("FormT");
     platform::ResetForms();
 }
+
+TEST(FormItems, BoldTypeKeptByName) {
+    platform::ResetForms();
+    EXPECT_FALSE(platform::ControlFontBold("FormT", "Command5"));
+    platform::SetControlFontBold("FormT", "Command5", true);
+    EXPECT_TRUE(platform::ControlFontBold("FormT", "Command5"));
+    platform::ResetForms();
+}
