@@ -2,6 +2,7 @@
 // canvas origin, a coloured page with a white grid, a note page, or a
 // gradient of horizontal lines.
 #include <QImage>
+#include <algorithm>
 
 #include "platform/basic.h"
 #include "platform/canvas.h"
@@ -40,18 +41,23 @@ void PutInImagePlane(const QImage& picture) {
 }
 
 // Copies the image plane to the canvas at every (i x W, j x H), i and j from 0
-// while they stay within their last values.
+// while they stay within their last values. A tile is a plain copy of rows,
+// done directly: a background has over a hundred of them.
 void Tile(int lastColumn, int lastRow) {
-    const QImage& tile = Picture6().image();
+    const QImage tile = Picture6().image().convertToFormat(QImage::Format_RGB32);
     const int w = tile.width();
     const int h = tile.height();
     if (w <= 0 || h <= 0) return;
     platform::Canvas& canvas = Picture5();
-    for (int i = 0; i <= lastColumn; ++i) {
-        for (int j = 0; j <= lastRow; ++j) {
-            platform::StretchBlt(canvas, i * w, j * h, w, h, tile, 0, 0, w, h, platform::SRCCOPY);
-        }
+    QImage& out = canvas.image();
+    const int right = std::min(out.width(), (lastColumn + 1) * w);
+    const int bottom = std::min(out.height(), (lastRow + 1) * h);
+    for (int y = 0; y < bottom; ++y) {
+        const QRgb* in = reinterpret_cast<const QRgb*>(tile.constScanLine(y % h));
+        QRgb* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < right; x += w) std::copy_n(in, std::min(w, right - x), row + x);
     }
+    canvas.Damage(QRect(0, 0, right, bottom));
 }
 
 // An own picture of the file's picture folder, tiled over the canvas. A name

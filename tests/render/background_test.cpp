@@ -1,3 +1,5 @@
+#include <QFile>
+
 #include "render/picture_fixtures.h"
 #include "render/steps.h"
 
@@ -153,4 +155,30 @@ TEST_F(Backgrounds, NotePageHasStripWritingAreaAndRings) {
     Draw(QStringLiteral("back111.PNG"));
     EXPECT_EQ(At(c, 1, 0), strip);
     EXPECT_EQ(At(c, 500, 5), RGB(200, 255, 200));
+}
+
+TEST_F(Backgrounds, ShippedRingPictureShowsThePageAroundItsRings) {
+    const QString data = QStringLiteral(KIPORIN_DATA_DIR);
+    for (const QString& name : {QStringLiteral("ayasiiotoko.png"), QStringLiteral("ノート100.PNG")}) {
+        QFile file(data + u'/' + name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        drives.WriteBytes(kProgram + name, file.readAll());
+    }
+    const platform::PictureSelfTest test = platform::RunPictureSelfTest(kProgram);
+    pictureKeys.KeyColour1 = test.KeyColour1;
+    pictureKeys.KeyColour2 = test.KeyColour2;
+    Draw(QStringLiteral("back112.PNG"));
+    const QImage ring = platform::LoadPicture(kProgram + QStringLiteral("ノート100.PNG"));
+    int keyed = 0;
+    for (int y = 0; y < ring.height(); ++y)
+        for (int x = 0; x < ring.width(); ++x) {
+            const platform::Colour c = At(ring, x, y);
+            if (c != RGB(127, 255, 31) && c != RGB(125, 255, 29)) continue;
+            ++keyed;
+            // The page shows through where the ring picture has its key colour.
+            const platform::Colour shown = At(Picture5(), x, y);
+            const platform::Colour page = x <= 100 ? RGB(240, 240, 240) : x < 120 ? kWhite : RGB(200, 200, 255);
+            ASSERT_EQ(shown, page) << x << "," << y;
+        }
+    EXPECT_GT(keyed, 0);
 }
