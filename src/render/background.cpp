@@ -14,6 +14,7 @@
 #include "render/state.h"
 #include "render/steps.h"
 #include "store/card.h"
+#include "store/media.h"
 #include "store/state.h"
 
 namespace render {
@@ -67,7 +68,7 @@ void DrawOwnPicture(const QString& name) {
     const QString& folder = store::folders.ImageFolder;
     QImage picture = platform::IsPlainName(name) ? platform::LoadPicture(folder + name) : QImage();
     if (picture.isNull()) {
-        const QString split = SplitVoicedKana(name);
+        const QString split = store::SplitVoicedKana(name);
         if (split != name && platform::IsPlainName(split)) {
             picture = platform::LoadPicture(folder + split);
             if (!picture.isNull()) store::card.CardBackground = split;

@@ -11,6 +11,7 @@
 #include "render/canvases.h"
 #include "render/loader_detail.h"
 #include "render/state.h"
+#include "store/media.h"
 #include "store/state.h"
 
 namespace render {
@@ -80,7 +81,7 @@ bool LoadOld(Planes& out) {
 // kept, so the retry never names a file elsewhere.
 QString SplitKanaPath(const QString& path) {
     const qsizetype cut = std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/')) + 1;
-    return path.left(cut) + SplitVoicedKana(path.mid(cut));
+    return path.left(cut) + store::SplitVoicedKana(path.mid(cut));
 }
 
 // Everything else the toolkit reads (BMP, JPEG, a converted B1 picture);

@@ -33,10 +33,6 @@ extern PictureKeys pictureKeys;
 // name: such a picture counts as missing.
 QString PicturePathOf(const QString& mediaName);
 
-// A name with each voiced or semi-voiced kana written as its base kana and
-// the half-width mark "ﾞ" or "ﾟ" (how some copies store such names).
-QString SplitVoicedKana(const QString& name);
-
 // Loads rs.PictureLoadPath into the planes, turned a quarter for orientations
 // above 3, with its cut-out shape. Does nothing when path, orientation and
 // shape equal the last successful load. A picture that cannot be loaded

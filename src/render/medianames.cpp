@@ -34,25 +34,4 @@ QString PicturePathOf(const QString& mediaName) {
     return folder + name;
 }
 
-QString SplitVoicedKana(const QString& name) {
-    static const QString voiced = QStringLiteral(
-        "がぎぐげござじずぜぞだぢづでどばびぶべぼぱぴぷぺぽガギグゲゴザジズゼゾダヂヅデドバビブベボパピプペポ");
-    static const QString base = QStringLiteral(
-        "かきくけこさしすせそたちつてとはひふへほはひふへほカキクケコサシスセソタチツテトハヒフヘホハヒフヘホ");
-    QString out;
-    out.reserve(name.size() * 2);
-    for (const QChar c : name) {
-        const qsizetype p = voiced.indexOf(c);
-        if (p < 0) {
-            out += c;
-            continue;
-        }
-        out += base[p];
-        // Positions 21-25 and 46-50 (counted from 1) are the p-sounds.
-        const bool semiVoiced = (p >= 20 && p <= 24) || (p >= 45 && p <= 49);
-        out += semiVoiced ? QChar(0xFF9F) : QChar(0xFF9E);  // "ﾟ" or "ﾞ"
-    }
-    return out;
-}
-
 }  // namespace render

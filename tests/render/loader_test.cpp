@@ -39,13 +39,6 @@ TEST_F(Loader, MediaNamesResolveByPrefix) {
     for (const Case& c : cases) EXPECT_EQ(PicturePathOf(QString::fromUtf8(c.name)), c.path) << c.name;
 }
 
-TEST_F(Loader, VoicedKanaAreSplitIntoBaseAndMark) {
-    EXPECT_EQ(SplitVoicedKana(QStringLiteral("がっこう.bmp")), QStringLiteral("か\uFF9Eっこう.bmp"));
-    EXPECT_EQ(SplitVoicedKana(QStringLiteral("ぱんだ")), QStringLiteral("は\uFF9Fんた\uFF9E"));
-    EXPECT_EQ(SplitVoicedKana(QStringLiteral("ボポヴ")), QStringLiteral("ホ\uFF9Eホ\uFF9Fヴ"));
-    EXPECT_EQ(SplitVoicedKana(QStringLiteral("cat.bmp")), QStringLiteral("cat.bmp"));
-}
-
 TEST_F(Loader, PngWithTransparentPixelsGivesMaskAndBlackenedImage) {
     const platform::Colour red = RGB(200, 0, 0);
     Write(drives, kImages + "p.png", Rows({{red, -1, red}, {red, red, -1}}), "png");
