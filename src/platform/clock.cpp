@@ -42,6 +42,16 @@ bool Wait(int64_t ms, const std::function<bool()>& stop) {
     return !(stop && stop());
 }
 
+void Sleep(int64_t ms) {
+    if (ms <= 0) return;
+    if (g_fake) {
+        g_fake->now += ms;
+        return;
+    }
+    const int64_t end = MonotonicMs() + ms;
+    for (int64_t left = ms; left > 0; left = end - MonotonicMs()) QThread::msleep(static_cast<unsigned long>(left));
+}
+
 FormTimer::FormTimer(QObject* parent) : QObject(parent) {
     connect(&timer_, &QTimer::timeout, this, [this] {
         if (onTick) onTick();

@@ -23,6 +23,10 @@ void YieldEvents();
 // answers true. Returns true when the wait ran its full length.
 bool Wait(int64_t ms, const std::function<bool()>& stop = {});
 
+// Waits `ms` milliseconds without handling any event (the window stays as
+// it is); under a fake clock the time just moves on.
+void Sleep(int64_t ms);
+
 // A form timer: an interval of 0 means stopped.
 class FormTimer : public QObject {
     Q_OBJECT
