@@ -7,6 +7,7 @@
 #include "platform/imaging.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
+#include "render/loader.h"
 #include "shell/settings.h"
 #include "shell/state.h"
 #include "store/catalogue.h"
@@ -82,8 +83,8 @@ void EmptyWorkFolder() {
 
 void RunImagingSelfTest() {
     const platform::PictureSelfTest r = platform::RunPictureSelfTest(store::folders.ProgramFolder);
-    state.KeyColour1 = static_cast<uint32_t>(r.KeyColour1);
-    state.KeyColour2 = static_cast<uint32_t>(r.KeyColour2);
+    render::pictureKeys.KeyColour1 = r.KeyColour1;
+    render::pictureKeys.KeyColour2 = r.KeyColour2;
 }
 
 bool OpenArchiveFromCommandLine(const QString& archivePath) {

@@ -32,8 +32,6 @@ struct ShellState {
     int16_t PickerSelection = 0;    // card picked for a transfer; -1 none
     int16_t ScrapCount = 0;         // cards in the scrapbook, 0..20
     std::array<int16_t, 21> ScrapOrder{};  // scrapbook card numbers by slot, 1..ScrapCount
-    uint32_t KeyColour1 = 0;        // the display's rendering of the key colour
-    uint32_t KeyColour2 = 0;
 };
 
 extern ShellState state;

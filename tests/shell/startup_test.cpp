@@ -4,6 +4,7 @@
 #include "platform/imaging.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
+#include "render/loader.h"
 #include "shell/settings.h"
 #include "shell/startup.h"
 #include "shell/state.h"
@@ -78,7 +79,7 @@ TEST_F(StartupTest, NormalStartInStandAloneMode) {
                                    "3", "ひかり小学校", "単体"}));
     EXPECT_FALSE(platform::ControlVisible("Form1", "Command37"));
     EXPECT_EQ(platform::ControlText("Form1", "Label14"), QStringLiteral("フォルダ名=C:\\DATA\\"));
-    EXPECT_EQ(state.KeyColour1, 0x7DFF1Du);
+    EXPECT_EQ(render::pictureKeys.KeyColour1, 0x7DFF1D);
 }
 
 TEST_F(StartupTest, NetworkModeMakesTheShareFolders) {
