@@ -116,8 +116,8 @@ void DrawCard() {
     rs.LastPictureName.clear();
     rs.CardDrawStyle = 0;
     rs.CardDrawWidth = 1;
-    hooks.SetControlVisible(QStringLiteral("Command63(0)"), false);
-    hooks.SetControlVisible(QStringLiteral("Command63(1)"), false);
+    platform::SetControlVisible(QStringLiteral("Form1"), QStringLiteral("Command63(0)"), false);
+    platform::SetControlVisible(QStringLiteral("Form1"), QStringLiteral("Command63(1)"), false);
     canvas.FillStyle = 1;
     SetPen(0, 1);
 
@@ -132,7 +132,7 @@ void DrawCard() {
     DrawCardMargin();
     platform::TimerOf(QStringLiteral("Form1"), QStringLiteral("Timer1")).SetInterval(0);
     hooks.CloseMedia();
-    hooks.SetControlVisible(QStringLiteral("Picture12"), false);
+    platform::SetControlVisible(QStringLiteral("Form1"), QStringLiteral("Picture12"), false);
     rs.CardDrawStyle = 0;
     rs.CardDrawWidth = 1;
     card.VideoCount = 0;

@@ -15,7 +15,6 @@ void InstallDefaultHooks() {
     hooks.DrawSnapGrid = [] {};
     hooks.ToggleSelectionMarks = [] {};
     hooks.CloseMedia = [] {};
-    hooks.SetControlVisible = [](const QString&, bool) {};
 }
 
 }  // namespace render

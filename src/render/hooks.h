@@ -18,8 +18,6 @@ struct RenderHooks {
     std::function<void()> ToggleSelectionMarks;
     // Closes the video and sound players (the multimedia controls).
     std::function<void()> CloseMedia;
-    // Shows or hides a control of the main window (the quiz controls, the video window).
-    std::function<void(const QString& control, bool visible)> SetControlVisible;
 };
 
 extern RenderHooks hooks;
