@@ -4,6 +4,8 @@
 
 namespace shell {
 
-void BuildForm1Controls(Form1& form) { (void)form; }
+void BuildForm1Controls(Form1& form) {
+    BuildQuizControls(form);
+}
 
 }  // namespace shell

@@ -7,4 +7,7 @@ class Form1;
 // Builds the controls of every screen on the main window.
 void BuildForm1Controls(Form1& form);
 
+// Each screen's own table.
+void BuildQuizControls(Form1& form);
+
 }  // namespace shell

@@ -1,0 +1,45 @@
+// The main window's quiz controls and video window, over the canvas. They are
+// hidden at design; the renderer places, captions and shows them by name.
+#include "platform/formbuilder.h"
+#include "shell/form1.h"
+#include "shell/form1_controls.h"
+
+namespace shell {
+
+namespace {
+
+using platform::ControlKind;
+
+const platform::ControlSpec kQuizControls[] = {
+    {ControlKind::Panel, "Picture12", "", 0, 0, 320, 240, u"", false},
+    {ControlKind::Panel, "Picture8", "", 0, 0, 749, 115, u"", false},
+    {ControlKind::Button, "Command11(0)", "Picture8", 4, 4, 143, 35, u"", false},
+    {ControlKind::Button, "Command11(1)", "Picture8", 153, 4, 143, 35, u"", false},
+    {ControlKind::Button, "Command11(2)", "Picture8", 302, 4, 143, 35, u"", false},
+    {ControlKind::Button, "Command11(3)", "Picture8", 451, 4, 143, 35, u"", false},
+    {ControlKind::Button, "Command11(4)", "Picture8", 600, 4, 143, 35, u"", false},
+    {ControlKind::TextBox, "Text10(0)", "Picture8", 20, 44, 130, 27, u"", false},
+    {ControlKind::TextBox, "Text10(1)", "Picture8", 169, 44, 130, 27, u"", false},
+    {ControlKind::TextBox, "Text10(2)", "Picture8", 318, 44, 130, 27, u"", false},
+    {ControlKind::TextBox, "Text10(3)", "Picture8", 467, 44, 130, 27, u"", false},
+    {ControlKind::TextBox, "Text10(4)", "Picture8", 616, 44, 130, 27, u"", false},
+    {ControlKind::CheckBox, "Check1(0)", "Picture8", 6, 45, 12, 24, u"", false},
+    {ControlKind::CheckBox, "Check1(1)", "Picture8", 155, 45, 12, 24, u"", false},
+    {ControlKind::CheckBox, "Check1(2)", "Picture8", 304, 45, 12, 24, u"", false},
+    {ControlKind::CheckBox, "Check1(3)", "Picture8", 453, 45, 12, 24, u"", false},
+    {ControlKind::CheckBox, "Check1(4)", "Picture8", 602, 45, 12, 24, u"", false},
+    {ControlKind::Button, "Command9", "Picture8", 536, 78, 165, 35, u"決定", false},
+    {ControlKind::Label, "Label4", "Picture8", 92, 86, 300, 16, u"", false},
+    {ControlKind::Panel, "Picture21", "", 0, 0, 489, 149, u"", false},
+    {ControlKind::TextBox, "Text22", "Picture21", 0, 0, 397, 37, u"", true},
+    {ControlKind::Button, "Command8", "", 0, 0, 133, 41, u"スタート", false},
+    {ControlKind::Button, "Command60", "", 0, 0, 119, 41, u"", false},
+    {ControlKind::Button, "Command63(0)", "", 0, 0, 177, 177, u"○", false},
+    {ControlKind::Button, "Command63(1)", "", 0, 0, 177, 177, u"×", false},
+};
+
+}  // namespace
+
+void BuildQuizControls(Form1& form) { platform::BuildControls(&form, QStringLiteral("Form1"), kQuizControls); }
+
+}  // namespace shell
