@@ -39,7 +39,16 @@ protected:
         ResetRenderState();
         InstallDefaultHooks();
         platform::ResetForms();
-        Picture5().Resize(800, 600);
+        // Canvases outlive a test: start from a fresh pen and picture.
+        platform::Canvas& c = Picture5();
+        c.Resize(800, 600);
+        c.DrawWidth = 1;
+        c.DrawStyle = 0;
+        c.DrawMode = 13;
+        c.FillStyle = 1;
+        c.ForeColor = 0;
+        c.FillColor = 0;
+        c.Cls();
     }
     // Draws a card made of these command lines.
     static void DrawLines(const QStringList& lines) {
