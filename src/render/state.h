@@ -16,6 +16,7 @@ struct RenderState {
     int16_t CardLineIndex = 0;   // index of the line being drawn; CardLineCount + 1 after the walk
     int16_t CardDrawStyle = 0;   // line style a "＞線種" line set on the card
     int16_t CardDrawWidth = 1;   // line width a "＞線種" line set on the card
+    QString TypedText;           // text of the typed text drawn last, its "<CR>" made CR LF
 
     // Picture loader: the planes Form1.Picture6 / Picture9 and their record.
     QString LastPictureName;        // empty: the planes hold nothing reusable

@@ -1,0 +1,67 @@
+// Draws a card file as the editing canvas shows it and saves the canvas as a
+// PNG, for a person to look at.
+//   render_card CARD.DAT OUT.png [--run] [--print-gothic] [--caret N]
+//               [--crop X,Y,W,H] [--zoom N]
+// --run draws as run mode does (animations play); --caret N draws the
+// character tool's caret at N and the line-break marks.
+#include <QApplication>
+#include <QFileInfo>
+#include <QImage>
+#include <algorithm>
+#include <QTextStream>
+
+#include "platform/forms.h"
+#include "render/canvases.h"
+#include "render/drawcard.h"
+#include "render/hooks.h"
+#include "render/state.h"
+#include "render/textlayout.h"
+#include "store/card.h"
+#include "store/state.h"
+#include "store/tables.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    QTextStream err(stderr);
+    if (args.size() < 2) {
+        err << "usage: render_card CARD.DAT OUT.png [--run] [--print-gothic] [--caret N] [--crop X,Y,W,H] [--zoom N]\n";
+        return 2;
+    }
+    store::InitTables();
+    render::ResetRenderState();
+    render::InstallDefaultHooks();
+    QRect crop;
+    int zoom = 1;
+    for (int i = 2; i < args.size(); ++i) {
+        if (args[i] == "--run") render::view.CurrentRunMode = 1;
+        else if (args[i] == "--crop" && i + 1 < args.size()) {
+            const QStringList v = args[++i].split(u',');
+            if (v.size() == 4) crop = QRect(v[0].toInt(), v[1].toInt(), v[2].toInt(), v[3].toInt());
+        } else if (args[i] == "--zoom" && i + 1 < args.size()) {
+            zoom = std::clamp(args[++i].toInt(), 1, 16);
+        }
+        else if (args[i] == "--print-gothic") render::view.CurrentPrintMode = 2;
+        else if (args[i] == "--caret" && i + 1 < args.size()) {
+            render::view.CurrentTool = render::kToolText;
+            render::view.Text21SelStart = args[++i].toInt();
+        }
+    }
+    const store::CardReadResult r = store::ReadCardFile(QFileInfo(args[0]).absoluteFilePath());
+    if (!r.opened) {
+        err << "cannot open " << args[0] << "\n";
+        return 1;
+    }
+    if (r.damaged) err << "card damaged: " << r.problem << "\n";
+    const auto& g = store::geometry;
+    render::Picture5().Resize(g.CardLeft + g.CardWidth + 40, g.CardTop + g.CardHeight + 40);
+    render::DrawCard();
+    QImage out = render::Picture5().image();
+    if (!crop.isEmpty()) out = out.copy(crop);
+    if (zoom > 1) out = out.scaled(out.size() * zoom, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    if (!out.save(args[1])) {
+        err << "cannot write " << args[1] << "\n";
+        return 1;
+    }
+    return 0;
+}
