@@ -8,8 +8,8 @@ namespace render {
 
 constexpr int64_t kFrameMs = 16;
 
-// Waits until kFrameMs after frameStart (a platform::MonotonicMs time).
-// False when the drawing that began as `generation` is no longer current:
+// Waits until kFrameMs after frameStart (a platform::MonotonicMs time),
+// handling no events. False when the drawing that began as `generation` is no longer current:
 // the caller then leaves the canvas to the newer drawing.
 bool FinishFrame(int64_t frameStart, unsigned generation);
 

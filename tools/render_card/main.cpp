@@ -1,10 +1,12 @@
 // Draws a card file as the editing canvas shows it and saves the canvas as a
 // PNG, for a person to look at.
 //   render_card CARD.DAT OUT.png [--run] [--print-gothic] [--caret N]
-//               [--crop X,Y,W,H] [--zoom N]
+//               [--crop X,Y,W,H] [--zoom N] [--time N]
+// --time N draws the card N more times and prints the mean time of a drawing.
 // --run draws as run mode does (animations play); --caret N draws the
 // character tool's caret at N and the line-break marks.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <algorithm>
@@ -25,7 +27,7 @@ int main(int argc, char** argv) {
     QStringList args = app.arguments().mid(1);
     QTextStream err(stderr);
     if (args.size() < 2) {
-        err << "usage: render_card CARD.DAT OUT.png [--run] [--print-gothic] [--caret N] [--crop X,Y,W,H] [--zoom N]\n";
+        err << "usage: render_card CARD.DAT OUT.png [--run] [--print-gothic] [--caret N] [--crop X,Y,W,H] [--zoom N] [--time N]\n";
         return 2;
     }
     store::InitTables();
@@ -33,11 +35,14 @@ int main(int argc, char** argv) {
     render::InstallDefaultHooks();
     QRect crop;
     int zoom = 1;
+    int repeat = 0;
     for (int i = 2; i < args.size(); ++i) {
         if (args[i] == "--run") render::view.CurrentRunMode = 1;
         else if (args[i] == "--crop" && i + 1 < args.size()) {
             const QStringList v = args[++i].split(u',');
             if (v.size() == 4) crop = QRect(v[0].toInt(), v[1].toInt(), v[2].toInt(), v[3].toInt());
+        } else if (args[i] == "--time" && i + 1 < args.size()) {
+            repeat = std::max(0, args[++i].toInt());
         } else if (args[i] == "--zoom" && i + 1 < args.size()) {
             zoom = std::clamp(args[++i].toInt(), 1, 16);
         }
@@ -56,6 +61,12 @@ int main(int argc, char** argv) {
     const auto& g = store::geometry;
     render::Picture5().Resize(g.CardLeft + g.CardWidth + 40, g.CardTop + g.CardHeight + 40);
     render::DrawCard();
+    if (repeat > 0) {
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < repeat; ++i) render::DrawCard();
+        QTextStream(stdout) << "DrawCard: " << double(timer.nsecsElapsed()) / 1e6 / repeat << " ms\n";
+    }
     QImage out = render::Picture5().image();
     if (!crop.isEmpty()) out = out.copy(crop);
     if (zoom > 1) out = out.scaled(out.size() * zoom, Qt::IgnoreAspectRatio, Qt::FastTransformation);
