@@ -61,7 +61,7 @@ bool DrawBlock(const QString& text, const BlockHead& head, unsigned generation) 
     const bool vertical = head.direction != 0;
     if (head.effect == int(TextEffectCode::ZoomIn) && view.CurrentRunMode != 0) {
         CopyPicture5ToPicture17();
-        hooks.ShowCardWithEffect();
+        if (hooks.ShowCardWithEffect) hooks.ShowCardWithEffect();
         if (!DrawingIsCurrent(generation)) return false;
         for (int s = 1; s <= 4; ++s) {
             const int64_t start = platform::MonotonicMs();
@@ -76,7 +76,7 @@ bool DrawBlock(const QString& text, const BlockHead& head, unsigned generation) 
     }
     DrawWrappedText(text, head.x, head.y, head.colour, head.length, head.size, head.direction);
     if (vertical) Picture5().Refresh();
-    hooks.ShowCardWithEffect();
+    if (hooks.ShowCardWithEffect) hooks.ShowCardWithEffect();
     return DrawingIsCurrent(generation);
 }
 

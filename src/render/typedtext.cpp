@@ -125,7 +125,7 @@ bool FramePlace(const TypedLine& t, int k, double& x, double& y) {
 // False when a newer drawing began meanwhile.
 bool PlaySlide(const TypedLine& t, int corner, unsigned generation) {
     platform::Canvas& c = Picture5();
-    hooks.ShowCardWithEffect();
+    if (hooks.ShowCardWithEffect) hooks.ShowCardWithEffect();
     if (!DrawingIsCurrent(generation)) return false;
     c.FontSize = t.size;
     const int across = Measure(t);
