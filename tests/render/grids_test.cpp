@@ -180,6 +180,15 @@ TEST_F(GridsTest, PauseShowsTheCardSoFarAndTheRestFollows) {
     EXPECT_EQ(At(308, 288), kBlack);
 }
 
+TEST_F(GridsTest, APauseAsTheLastLineShowsTheWholeCard) {
+    view.CurrentRunMode = 1;
+    int index = 0;
+    hooks.ShowCardWithEffect = [&index] { index = rs.CardLineIndex; };
+    DrawLines({QStringLiteral("＞座標箱,100,100,150,140,0,-1,0"), QStringLiteral("＞停止 0.1")});
+    EXPECT_EQ(index, store::card.CardLineCount);  // the media may start now
+    EXPECT_EQ(rs.CardLineIndex, 3);
+}
+
 TEST_F(GridsTest, ANewerDrawingEndsThePauseAndTheOlderDrawing) {
     view.CurrentRunMode = 1;
     hooks.ShowCardWithEffect = [this] {
