@@ -79,7 +79,7 @@ void DrawGridLine() {
 void DrawPauseLine() {
     if (view.CurrentRunMode == 0) return;
     const unsigned generation = DrawingGeneration();
-    hooks.ShowCardWithEffect();
+    if (hooks.ShowCardWithEffect) hooks.ShowCardWithEffect();
     const double t = platform::Val(store::parser.ParseLine.mid(3));
     platform::TimerOf(QStringLiteral("Form1"), QStringLiteral("Timer1")).SetInterval(10);
     view.AutoRunTickCount = 0;
