@@ -1,11 +1,15 @@
 #include "shell/form1_controls.h"
 
 #include "shell/form1.h"
+#include "shell/form1_cardpanel.h"
 
 namespace shell {
 
 void BuildForm1Controls(Form1& form) {
     BuildQuizControls(form);
+    BuildCardPanelControls(form);
+    BuildTitleStripControls(form);
+    BuildRunBarControls(form);
 }
 
 }  // namespace shell

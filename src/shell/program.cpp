@@ -2,6 +2,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/paths.h"
+#include "shell/cardpanel.h"
 #include "shell/layout.h"
 #include "shell/startup.h"
 #include "store/state.h"
@@ -48,6 +49,7 @@ bool TakeInstanceLock() {
 void ConnectShell() {
     startupHooks.OtherInstanceRunning = [] { return !TakeInstanceLock(); };
     startupHooks.LoadMainWindow = [] { return LoadMainWindow(); };
+    ConnectCardPanel();
 }
 
 void EndProgram(int code) {

@@ -9,6 +9,27 @@ namespace shell {
 
 enum class ScreenCode : int16_t { Start = 0, Home = 1, CardList = 2, NewFile = 4, Canvas = 5 };
 
+// What the next click on the card panel does.
+enum class PanelMode : int16_t {
+    Edit = 1,
+    Run = 2,
+    Insert = 3,
+    Move = 4,
+    Copy = 5,
+    Delete = 6,
+    MoveTarget = 14,
+    CopyTarget = 15,
+    ScrapStore = 20,
+    ScrapInsert = 21,
+    ScrapDelete = 22,
+    ScrapTarget = 31,
+    LinkTarget = 999,
+    GameLinkTarget = 1999,
+};
+
+constexpr int kMaxScrapCards = 20;
+constexpr int kMaxRunHistory = 2000;
+
 struct ShellState {
     QString FloppyDrive = QStringLiteral("A:");  // the exchange drive of stand-alone mode
     QString CrsFolder;                          // line 4 of the drive settings
@@ -32,6 +53,19 @@ struct ShellState {
     int16_t PickerSelection = 0;    // card picked for a transfer; -1 none
     int16_t ScrapCount = 0;         // cards in the scrapbook, 0..20
     std::array<int16_t, 21> ScrapOrder{};  // scrapbook card numbers by slot, 1..ScrapCount
+
+    // The card panel of the open file (with the fields above).
+    float HoverColumn = -1;          // cell the hover band was last drawn on; -1 none
+    float HoverRow = -1;             // 0..3 a grid row, 5 the scrapbook strip; -1 none
+    int16_t MoveSourcePosition = -1; // card being moved or copied; -1 none
+    int16_t LinkTargetPosition = 0;  // position clicked while a link target is picked
+    int16_t ScrapSlot = 0;           // scrapbook slot clicked, 1..ScrapCount
+    int16_t CardEditingFlag = 0;     // 1 while a card is in the editor (the window may not close)
+
+    // A run started from the card panel.
+    std::array<int16_t, kMaxRunHistory + 1> RunHistory{};  // positions in the order shown
+    int16_t RunHistoryCount = 0;
+    int16_t RunPenColour = 2;        // palette index of the run pen
 };
 
 extern ShellState state;

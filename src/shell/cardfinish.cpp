@@ -1,0 +1,36 @@
+#include "shell/cardfinish.h"
+
+#include "platform/clock.h"
+#include "platform/forms.h"
+#include "shell/cardgrid.h"
+#include "shell/cardpanel.h"
+#include "shell/menus.h"
+#include "shell/state.h"
+
+namespace shell {
+
+namespace {
+const QString kForm = QStringLiteral("Form1");
+const char* const kEditorMenus[] = {"MNUFILE3", "mnuedit", "MNUDISPTYPE", "MNUBUTTON0", "MNUTOOL", "mnuq_a", "mnubackcolor"};
+
+void Show(const char* control, bool visible) {
+    platform::SetControlVisible(kForm, QString::fromLatin1(control), visible);
+}
+}  // namespace
+
+void Command34_Click() {
+    platform::TimerOf(kForm, QStringLiteral("Timer1")).SetInterval(0);
+    for (const char* c : {"Text18", "Text20", "Picture14"}) Show(c, false);
+    state.CardEditingFlag = 0;
+    for (const char* menu : kEditorMenus) SetMenuEnabled(menu, true);
+    state.CurrentPanelMode = static_cast<int16_t>(PanelMode::Edit);
+    SetMenuVisible("MNUFILE1", false);
+    SetMenuVisible("MNUFILE2", true);
+    for (const char* menu : kEditorMenus) SetMenuVisible(menu, false);
+
+    for (const char* c : {"Picture5", "Picture10"}) Show(c, false);
+    ShowCardPanel();
+    DrawCardGrid();
+}
+
+}  // namespace shell

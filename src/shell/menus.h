@@ -1,0 +1,25 @@
+#pragma once
+// The main window's menus by design name ("MNUFILE2", "mnumark"). Their state
+// is kept by name like the controls', so code without a window reads what
+// would be shown, and reaches the menu item of that name once the menu bar
+// has one.
+#include <QString>
+
+class QAction;
+
+namespace shell {
+
+void SetMenuVisible(const char* name, bool visible);
+void SetMenuEnabled(const char* name, bool enabled);
+void SetMenuChecked(const char* name, bool checked);
+void SetMenuCaption(const char* name, const QString& caption);
+
+bool MenuVisible(const char* name);
+bool MenuEnabled(const char* name);
+bool MenuChecked(const char* name);
+QString MenuCaption(const char* name);
+
+// Brings a menu item made later in line with what was set for its name.
+void ApplyMenuState(QAction* item);
+
+}  // namespace shell
