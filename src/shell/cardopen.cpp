@@ -14,6 +14,7 @@
 #include "store/order.h"
 #include "store/state.h"
 #include "store/tables.h"
+#include "store/textblock.h"
 
 #include <QRect>
 
@@ -91,8 +92,9 @@ void OpenCardForEditing() {
     SetMenuChecked("MNUNON", false);
     CheckTransitionMenu(store::card.CurrentTransition);
 
+    store::editPoints.PointCount = 0;
+    store::editPoints.LineColour = 0;
     auto& v = render::view;
-    v.LineColour = 0;
     v.FillColour = -1;
     v.FillStyle = 0;
     v.CurrentTool = 0;

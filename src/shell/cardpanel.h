@@ -27,8 +27,8 @@ struct CardPanelHooks {
     std::function<void()> InsertScrapbookCardHere; // mode 31
     // "ﾌｧｲﾙ選択" of the normal strip: back to the file list.
     std::function<void()> ReturnToFileList;
-    // The editor's own state for a card just opened (point list, text font and
-    // size, text box colour), before the card is drawn.
+    // The editor's own state for a card just opened (text font Mincho
+    // horizontal, size 12, no text box), before the card is drawn.
     std::function<void()> ResetEditorState;
     // The editor once the card is drawn: snapping on, its tool status, the toolbox.
     std::function<void()> EditorReady;
