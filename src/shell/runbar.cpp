@@ -69,6 +69,11 @@ void FocusRunCanvas() {
 
 void DrawPenSwatch() {
     platform::Canvas& bar = platform::CanvasOf(kForm, QStringLiteral("Picture7"));
+    if (bar.Width() < 770 || bar.Height() < 30) {
+        bar.BackColor = platform::RGB(255, 255, 192);
+        bar.Resize(770, 30);
+        bar.Cls();
+    }
     bar.DrawMode = 13;
     bar.Line(720, 3, 760, 27, static_cast<int>(store::PaletteColour(state.RunPenColour)), platform::LineKind::FilledBox);
     bar.Line(720, 3, 760, 27, platform::RGB(0, 0, 0), platform::LineKind::Box);

@@ -74,7 +74,7 @@ protected:
             drives.WriteBytes(kFileFolder + QStringLiteral("N_%1.DAT").arg(n),
                               testenv::Cp932Lines({QStringLiteral("！カード %1").arg(n),
                                                    QStringLiteral("＞カードタイトル 'カード%1'").arg(n), "！テキスト",
-                                                   "！表", "！ボタン", "！提示"}));
+                                                   "！表", "！ボタン", "！提示", "！回答", "！ゲーム"}));
             if (thumbnails) WriteThumbnail(kFileFolder + QStringLiteral("N_%1.BMP").arg(n), n);
         }
         drives.WriteBytes(kFileFolder + QStringLiteral("NFRAME.DAT"), testenv::Cp932Lines(order));
