@@ -78,6 +78,7 @@ struct RenderState {
 
     // Link buttons.
     Table2<int16_t, 101, 8> LinkButtonValues{};
+    QString LinkButtonCaption;  // caption (or picture name) of the button last read
 };
 
 extern RenderState rs;
