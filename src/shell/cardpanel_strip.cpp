@@ -76,11 +76,7 @@ void SelectStripButton(const char* name) {
         const bool selected = qstrcmp(b, name) == 0;
         const QString control = QString::fromLatin1(b);
         platform::SetControlBackColor(kForm, control, selected ? kSelected : kUnselected);
-        if (QWidget* w = platform::FindControl(kForm, control)) {
-            QFont font = w->font();
-            font.setBold(selected);
-            w->setFont(font);
-        }
+        platform::SetControlFontBold(kForm, control, selected);
     }
 }
 

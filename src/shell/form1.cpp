@@ -28,10 +28,24 @@ const platform::ControlSpec kPanels[] = {
 
 QString CaptionWithFile(const QString& title) { return kWindowCaption + QStringLiteral("  「") + title + u'」'; }
 
+namespace {
+QString& Caption() {
+    static QString caption = kWindowCaption;
+    return caption;
+}
+}  // namespace
+
+void SetWindowCaption(const QString& caption) {
+    Caption() = caption;
+    if (g_form1) g_form1->setWindowTitle(caption);
+}
+
+QString WindowCaption() { return Caption(); }
+
 Form1::Form1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
     g_form1 = this;
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(kWindowCaption);
+    setWindowTitle(Caption());
     QPalette p = palette();
     p.setColor(QPalette::Window, platform::ToQColor(0xC0FFC0));
     setPalette(p);

@@ -28,6 +28,9 @@ private:
 // Window caption of the program, and with a file's title.
 inline const QString kWindowCaption = QStringLiteral("「きぽりん」 Ver3.5.2 (2002.6.23)");
 QString CaptionWithFile(const QString& title);
+// Sets the main window's caption (kept when there is no window) and reads it.
+void SetWindowCaption(const QString& caption);
+QString WindowCaption();
 
 // Called when the window is asked to close; true lets it close.
 extern std::function<bool()> onCloseRequested;

@@ -2,6 +2,7 @@
 
 #include "shell/form1.h"
 #include "shell/form1_cardpanel.h"
+#include "shell/form1_files.h"
 
 namespace shell {
 
@@ -10,6 +11,8 @@ void BuildForm1Controls(Form1& form) {
     BuildCardPanelControls(form);
     BuildTitleStripControls(form);
     BuildRunBarControls(form);
+    BuildHomeControls(form);
+    BuildNewFileControls(form);
 }
 
 }  // namespace shell

@@ -3,6 +3,7 @@
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "shell/cardpanel.h"
+#include "shell/form1_files.h"
 #include "shell/layout.h"
 #include "shell/startup.h"
 #include "store/state.h"
@@ -50,6 +51,8 @@ void ConnectShell() {
     startupHooks.OtherInstanceRunning = [] { return !TakeInstanceLock(); };
     startupHooks.LoadMainWindow = [] { return LoadMainWindow(); };
     ConnectCardPanel();
+    ConnectHomeScreen();
+    ConnectNewFilePanel();
 }
 
 void EndProgram(int code) {

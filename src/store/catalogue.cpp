@@ -7,6 +7,7 @@
 #include "platform/textfile.h"
 #include "store/state.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
 #include <limits>
@@ -141,7 +142,11 @@ QString CatalogueText(const QString& typed) {
     return text;
 }
 
-bool IsUsableCatalogueFolder(const QString& folder) { return platform::IsPlainName(folder); }
+bool IsUsableCatalogueFolder(const QString& folder) {
+    // "KIPO_" and the folder number, in any case, as this program names them.
+    static const QRegularExpression name(QStringLiteral("^KIPO_[0-9]+$"), QRegularExpression::CaseInsensitiveOption);
+    return platform::IsPlainName(folder) && name.match(folder).hasMatch();
+}
 
 bool CatalogueRowUsable(int row) {
     if (row < 1 || row > catalogue.CatalogueCount || row > kMaxCatalogueRows) return false;

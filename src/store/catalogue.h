@@ -62,7 +62,7 @@ QString OwnerValue(const QString& userName, const QString& schoolClassName);
 // A typed text made fit for a catalogue value: a "'" would end the value.
 QString CatalogueText(const QString& typed);
 
-// A folder column names a path only when it is one plain name (KIPO_<n>);
+// A folder column names a path only when it is a file folder's name, KIPO_<n>;
 // rows whose folder is anything else cannot be opened, copied or deleted.
 bool IsUsableCatalogueFolder(const QString& folder);
 // The same for row `row` of Catalogue (1..CatalogueCount).

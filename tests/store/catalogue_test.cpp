@@ -256,6 +256,7 @@ TEST_F(CatalogueTest, OnlyAPlainFolderNameBecomesAPath) {
     const std::pair<const char*, bool> cases[] = {
         {"KIPO_3", true},     {"kipo_12", true}, {"", false},        {"..", false},   {".", false},
         {"..\\SAKUHIN", false}, {"C:\\KIPO_1", false}, {"A\\B", false}, {"a/b", false}, {"C:", false},
+        {"KIPO_", false},     {"KIPO_3a", false}, {"WORK", false},  {"IMG", false},  {"KIPO_-1", false},
     };
     catalogue.CatalogueCount = 1;
     for (auto [folder, usable] : cases) {

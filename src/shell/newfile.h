@@ -1,0 +1,38 @@
+#pragma once
+// The new-file panel: a name, a type and a screen size make a new file of
+// cards in the folder of the list, which then opens on the card panel.
+#include <QString>
+#include <functional>
+
+namespace shell {
+
+// "作る" on the my-files strip and on the gallery strip: open the panel.
+void Command13_Click();
+void Command62_Click();
+// "作 成" (and Enter in the name box): make the file.
+void Command2_Click();
+void Text2_KeyDown(int keyCode, int shift);
+// "キャンセル".
+void Command4_Click();
+// The list, the options and the panel give the focus to the name box.
+void List2_Click();
+void Option_Click();
+void Picture4_GotFocus();
+
+// The folder number of a new file: the smallest n from 1 on that no row of
+// the catalogue names as "KIPO_" + n and that is not already on disk.
+int NewFileFolderNumber();
+
+// The information file of a new file.
+QStringList FileInfoTemplate(const QString& title);
+
+// Ends the program at once (the cancel with an empty list); tests replace it.
+extern std::function<void()> endProgramNow;
+
+// Shown when the new file's folder or files cannot be made.
+inline const QString kNewFileFailedMessage = QStringLiteral("新しいファイルを作れませんでした。");
+// Shown when the catalogue of the folder exists but cannot be read.
+inline const QString kCatalogueUnreadableMessage =
+    QStringLiteral("ファイルの一覧が読めないので、新しいファイルを作れません。");
+
+}  // namespace shell
