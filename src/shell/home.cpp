@@ -52,7 +52,8 @@ void ShowDatabaseDesignButton() {
 
 void Picture16_MouseDown(int button, int shift, double x, double y) {
     auto& cat = store::catalogue;
-    if (cat.SelectedListRow >= 1) ToggleSelectionMark(cat.SelectedListRow);
+    // The list draws the mark only while it shows files.
+    if (cat.SelectedListRow >= 1 && cat.CatalogueCount > 0) ToggleSelectionMark(cat.SelectedListRow);
     int r = static_cast<int>(platform::IntDiv(y - 17, 25)) + 1;
     if (r < 1) r = 1;
     r = std::min<int>(r, store::kListRows);  // rows below the list show no file

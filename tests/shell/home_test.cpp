@@ -177,3 +177,18 @@ TEST_F(HomeTest, TheCardPanelCaptionsOnlyBeep) {
     Label26_Click();
     EXPECT_EQ(dialogs->beeps, 2);
 }
+
+TEST_F(HomeTest, AnEmptyListKeepsNoMarkFromBefore) {
+    ShowList(Files(5));
+    Picture16_MouseDown(1, 0, 10, 75);
+    WriteCatalogue({});  // the folder now holds no files; the list keeps its row
+    store::LoadCatalogue();
+    store::DrawCatalogue();
+    EXPECT_EQ(store::catalogue.SelectedListRow, 3);
+    const platform::Colour blank = ListPixel(100, 25 * 3 - 5);
+    platform::ScriptedDialogs dialogs;
+    Picture16_MouseDown(1, 0, 10, 75);
+    EXPECT_EQ(ListPixel(100, 25 * 3 - 5), blank);
+    EXPECT_EQ(store::catalogue.SelectedListRow, -1);
+    EXPECT_EQ(dialogs->beeps, 1);
+}
