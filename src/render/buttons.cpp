@@ -5,6 +5,7 @@
 #include "platform/basic.h"
 #include "platform/gdi.h"
 #include "render/canvases.h"
+#include "render/linefields.h"
 #include "render/loader.h"
 #include "render/quotedline.h"
 #include "render/state.h"
@@ -32,6 +33,7 @@ struct ButtonRecord {
     int16_t size = 1;                   // text buttons: 1 small, 2 large
     double scale = 1;                   // picture buttons
     double orientation = 0;             // picture buttons
+    bool usable = true;                 // every number fits the button's row
 };
 
 bool ButtonIndexValid(int index) {
@@ -43,24 +45,29 @@ ButtonRecord ReadButton(int index) {
     rs.LinkButtonCaption = ReadQuotedFields(1);
     const store::Geometry& g = store::geometry;
     ButtonRecord b;
-    b.kind = platform::CInt(ParsedNumber(1));
-    b.x = ParsedNumber(3);
-    b.y = ParsedNumber(4);
-    b.w = ParsedNumber(5);
-    b.h = ParsedNumber(6);
+    b.kind = platform::CInt(Field(1));
+    b.x = Field(3);
+    b.y = Field(4);
+    b.w = Field(5);
+    b.h = Field(6);
 
     auto& row = rs.LinkButtonValues[index];
-    for (int col = 0; col <= 7; ++col) row[col] = platform::CInt(ParsedNumber(col + 1));
-    row[2] = platform::CInt(g.CardLeft + b.x);
-    row[3] = platform::CInt(g.CardTop + b.y);
+    for (int col = 0; col <= 7; ++col) {
+        double v = Field(col + 1);
+        if (col == 2) v += g.CardLeft;
+        if (col == 3) v += g.CardTop;
+        // A number no button can have leaves the button out.
+        if (!ToInt16(v)) b.usable = false;
+        row[col] = platform::CInt(v);
+    }
     const bool sized = store::parser.ParsedCount >= 7;
     if (!sized) {
         row[6] = 1;
         row[7] = 0;
     }
     b.size = row[6];
-    b.scale = sized ? ParsedNumber(7) : 1;
-    b.orientation = ParsedNumber(8);
+    b.scale = sized ? Field(7) : 1;
+    b.orientation = Field(8);
     return b;
 }
 
@@ -126,7 +133,9 @@ void DrawPictureButton(platform::Canvas& c, const ButtonRecord& b) {
 
     const store::Geometry& g = store::geometry;
     const int left = platform::CInt(g.CardLeft + b.x), top = platform::CInt(g.CardTop + b.y);
-    const int dw = platform::CInt(b.scale * w0), dh = platform::CInt(b.scale * h0);
+    const auto scaledW = ToInt16(b.scale * w0), scaledH = ToInt16(b.scale * h0);
+    if (!scaledW || !scaledH) return;
+    const int dw = *scaledW, dh = *scaledH;
     int x = left, y = top, w = dw, h = dh;
     const double o = b.orientation;
     if (o == 0 || o == 4) {
@@ -161,6 +170,7 @@ void DrawLinkButtons() {
     for (int i = 1; i <= count; ++i) {
         if (store::card.LinkButtons[i].isEmpty()) continue;
         const ButtonRecord b = ReadButton(i);
+        if (!b.usable) continue;
         switch (static_cast<LinkKind>(b.kind)) {
             case LinkKind::Transparent: DrawTransparentButton(c, b); break;
             case LinkKind::Picture: DrawPictureButton(c, b); break;
@@ -178,8 +188,9 @@ void ToggleLinkButtonMarks(int index) {
     const int mode = c.DrawMode;
     const int fillStyle = c.FillStyle;
     const platform::Colour fillColour = c.FillColor;
-    c.DrawMode = 7;  // XOR: the same call again restores every pixel
     const ButtonRecord b = ReadButton(index);
+    if (!b.usable) return;
+    c.DrawMode = 7;  // XOR: the same call again restores every pixel
     const store::Geometry& g = store::geometry;
     const double x1 = g.CardLeft + b.x, y1 = g.CardTop + b.y;
     const platform::Colour white = Palette(7);
@@ -216,6 +227,7 @@ void HitTestLinkButton(int index, float x, float y, int16_t& hit) {
     hit = 0;
     if (!ButtonIndexValid(index)) return;
     const ButtonRecord b = ReadButton(index);
+    if (!b.usable) return;
     double left = b.x, top = b.y, right = 0, bottom = 0;
     if (b.kind == int(LinkKind::Transparent) || b.kind == int(LinkKind::Picture)) {
         right = b.x + b.w - 1;

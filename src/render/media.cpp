@@ -5,6 +5,7 @@
 #include "platform/gdi.h"
 #include "platform/imaging.h"
 #include "render/canvases.h"
+#include "render/linefields.h"
 #include "render/soundpaths.h"
 #include "render/quotedline.h"
 #include "render/state.h"
@@ -12,6 +13,9 @@
 #include "store/card.h"
 #include "store/parser.h"
 #include "store/state.h"
+
+#include <array>
+#include <optional>
 
 namespace render {
 
@@ -51,46 +55,47 @@ void DrawSoundLine() {
         platform::Beep();
         return;
     }
-    const int n = ++rs.SoundAreaCount;
     const QString name = ReadQuotedFields(6);
+    const double x = CardX(Field(1));
+    const double y = CardY(Field(2));
+    const double icon = FieldCount() == 3 ? 0 : Field(4);
+    const auto left = ToInt16(x), top = ToInt16(y), start = ToInt16(Field(3));
+    std::optional<int16_t> width = 0, height = 0;
+    if (icon >= 2) {
+        width = ToInt16(Field(5));
+        height = ToInt16(Field(6));
+    }
+    // Numbers no button can have leave the button out.
+    if (!left || !top || !start || !width || !height) return;
+
+    const int n = ++rs.SoundAreaCount;
     const QString path = SoundVideoPath(name);
     rs.SoundFiles[n] = path;
     rs.CardSoundPath = path;
     // A name that names no usable file is not handed on to be copied.
     rs.CardSoundName = path.isEmpty() ? QString() : name.startsWith(QStringLiteral("1:")) ? name.mid(2) : name;
+    rs.SoundRects[n][0] = *left;
+    rs.SoundRects[n][1] = *top;
+    rs.SoundRects[n][2] = *start;
 
-    const store::Geometry& g = store::geometry;
-    const double x = g.CardLeft + ParsedNumber(1);
-    const double y = g.CardTop + ParsedNumber(2);
-    rs.SoundRects[n][0] = Rounded(x);
-    rs.SoundRects[n][1] = Rounded(y);
-    rs.SoundRects[n][2] = Rounded(ParsedNumber(3));
-    const double icon = store::parser.ParsedCount == 3 ? 0 : ParsedNumber(4);
-
-    int width = 0;
-    int height = 0;
-    if (icon >= 2) {
-        width = Rounded(ParsedNumber(5));
-        height = Rounded(ParsedNumber(6));
-    } else {
+    if (icon < 2) {
         const QString file = icon == 1 ? QStringLiteral("speeker.ico") : QStringLiteral("misc31.ico");
         // Without its icon the button is still recorded, with no size, and nothing is drawn.
         if (LoadIcon(store::folders.ProgramFolder + file)) {
             platform::Canvas& plane = Picture6();
-            width = plane.Width();
-            height = plane.Height();
+            width = static_cast<int16_t>(plane.Width());
+            height = static_cast<int16_t>(plane.Height());
             platform::Canvas& c = Picture5();
-            const int left = Rounded(x), top = Rounded(y);
-            platform::StretchBlt(c, left, top, width, height, plane, 0, 0, width, height, platform::SRCCOPY);
+            platform::StretchBlt(c, *left, *top, *width, *height, plane, 0, 0, *width, *height, platform::SRCCOPY);
             c.DrawWidth = 1;
-            Outline(c, left, top, left + width - 1, top + height - 1);
+            Outline(c, *left, *top, *left + *width - 1, *top + *height - 1);
             c.DrawWidth = rs.CardDrawWidth;
         }
     }
-    rs.ExtentWidth = static_cast<int16_t>(width);
-    rs.ExtentHeight = static_cast<int16_t>(height);
-    rs.SoundRects[n][3] = Rounded(x + width - 1);
-    rs.SoundRects[n][4] = Rounded(y + height - 1);
+    rs.ExtentWidth = *width;
+    rs.ExtentHeight = *height;
+    rs.SoundRects[n][3] = Rounded(x + *width - 1);
+    rs.SoundRects[n][4] = Rounded(y + *height - 1);
 }
 
 void DrawProgramLine() {
@@ -98,16 +103,16 @@ void DrawProgramLine() {
         platform::Beep();
         return;
     }
+    const QString target = ReadQuotedFields(6);
+    const double x1 = CardX(Field(1)), y1 = CardY(Field(2)), x2 = CardX(Field(3)), y2 = CardY(Field(4));
+    const std::array corners{ToInt16(x1), ToInt16(y1), ToInt16(x2), ToInt16(y2)};
+    for (const auto& v : corners) {
+        if (!v) return;  // no area of a card reaches that far
+    }
     const int n = ++rs.ProgramAreaCount;
     // Only recorded here; the run mode decides how a target may be opened.
-    rs.ProgramTargets[n] = ReadQuotedFields(6);
-    const store::Geometry& g = store::geometry;
-    const double x1 = g.CardLeft + ParsedNumber(1), y1 = g.CardTop + ParsedNumber(2);
-    const double x2 = g.CardLeft + ParsedNumber(3), y2 = g.CardTop + ParsedNumber(4);
-    rs.ProgramRects[n][0] = Rounded(x1);
-    rs.ProgramRects[n][1] = Rounded(y1);
-    rs.ProgramRects[n][2] = Rounded(x2);
-    rs.ProgramRects[n][3] = Rounded(y2);
+    rs.ProgramTargets[n] = target;
+    for (int col = 0; col < 4; ++col) rs.ProgramRects[n][col] = *corners[col];
     if (view.CurrentRunMode != 0) return;
     platform::Canvas& c = Picture5();
     Outline(c, x1, y1, x2, y2);
@@ -117,16 +122,16 @@ void DrawProgramLine() {
 void DrawVideoLine() {
     int16_t& count = store::card.VideoCount;
     if (count >= kMaxVideos) return;
-    const int n = ++count;
     bool quoted = false;
     const QString name = ReadQuotedFields(5, &quoted);
+    const std::array values{ToInt16(CardX(Field(1))), ToInt16(CardY(Field(2))), ToInt16(Field(5)), ToInt16(Field(3)),
+                            ToInt16(Field(4))};
+    for (const auto& v : values) {
+        if (!v) return;
+    }
+    const int n = ++count;
     rs.VideoFiles[n] = quoted ? SoundVideoPath(name) : QString();
-    const store::Geometry& g = store::geometry;
-    rs.VideoRects[n][0] = Rounded(g.CardLeft + ParsedNumber(1));
-    rs.VideoRects[n][1] = Rounded(g.CardTop + ParsedNumber(2));
-    rs.VideoRects[n][2] = Rounded(ParsedNumber(5));
-    rs.VideoRects[n][3] = Rounded(ParsedNumber(3));
-    rs.VideoRects[n][4] = Rounded(ParsedNumber(4));
+    for (int col = 0; col < 5; ++col) rs.VideoRects[n][col] = *values[col];
 }
 
 }  // namespace render

@@ -26,9 +26,4 @@ QString ReadQuotedFields(int from, bool* quoted) {
     return item;
 }
 
-double ParsedNumber(int i) {
-    const store::Parser& p = store::parser;
-    return i >= 1 && i <= p.ParsedCount ? p.ParsedValues[i] : 0.0;
-}
-
 }  // namespace render

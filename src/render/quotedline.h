@@ -8,11 +8,8 @@ namespace render {
 // The text between the first single quote at or after the 1-based position
 // `from` of parser.ParseLine and the next single quote; then the numbers after
 // the first comma at or after the closing quote go through ParseFields (none
-// when there is no such comma). `quoted` tells whether an opening quote was found.
+// when there is no such comma; linefields.h reads them). `quoted` tells
+// whether an opening quote was found.
 QString ReadQuotedFields(int from, bool* quoted = nullptr);
-
-// Number i of the last parse; 0 for a number the line does not hold, so a
-// short line never reads what an earlier line left in the parser.
-double ParsedNumber(int i);
 
 }  // namespace render

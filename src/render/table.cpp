@@ -2,8 +2,10 @@
 #include "platform/basic.h"
 #include "render/canvases.h"
 #include "render/chartaxis.h"
+#include "render/linefields.h"
 #include "render/state.h"
 #include "render/steps.h"
+#include "render/textlayout.h"
 #include "store/state.h"
 #include "store/tables.h"
 
@@ -59,9 +61,6 @@ BarSlot BarSlotOf(int series, int seriesCount) {
     const int slot = std::min(series, 5) - 1;
     return {centres[row][slot], halves[row]};
 }
-
-// A category's name, written downward below the plot.
-void DrawChartCategoryLabel(const QString& label, double x, double y) {}
 
 int CategoryWidth(int categories) {
     if (categories < 6) return 80;
@@ -189,8 +188,10 @@ void DrawChart(int kind) {
     if (kind == 2) {
         for (int r = 1; r <= categories; ++r) c.Line(centreOf(r), py, centreOf(r), py + kPlotHeight, kBlack);
     }
+    // The text layout adds the card origin to these canvas positions once
+    // more: each name's column ends 8 pixels right of its category centre.
     for (int r = 1; r <= categories; ++r) {
-        DrawChartCategoryLabel(rs.TableCells[0][r], centreOf(r), g.CardTop + t0 + 503);
+        DrawWrappedText(rs.TableCells[0][r], centreOf(r), g.CardTop + t0 + 503, 0, 100, 12, 1);
     }
 
     if (scaled && series > 0) {
@@ -202,7 +203,8 @@ void DrawChart(int kind) {
             const double cx = centreOf(r);
             for (int col = 1; col <= series; ++col) {
                 const double v = platform::Val(rs.TableCells[col][r]);
-                const double top = base - v / axisValue * kPlotHeight;
+                // Far below the base a bar only needs to reach past the canvas.
+                const double top = std::clamp(base - v / axisValue * kPlotHeight, -kMaxCoordinate, kMaxCoordinate);
                 const platform::Colour colour = static_cast<platform::Colour>(store::PaletteColour(col));
                 if (kind == 1) {
                     const BarSlot slot = BarSlotOf(col, series);

@@ -268,3 +268,14 @@ TEST_F(ButtonsTest, ButtonsAreLeftOutOfOutput) {
     DrawCard();
     EXPECT_EQ(At(108, 70), 0);
 }
+
+TEST_F(ButtonsTest, ButtonBeyondAnyCardIsLeftOut) {
+    SetButtons({QStringLiteral("'',2,4,40000,100,40,30,1,0")});
+    const QImage before = Canvas().image().copy();
+    DrawLinkButtons();
+    ToggleLinkButtonMarks(1);
+    EXPECT_EQ(Canvas().image(), before);
+    int16_t hit = 1;
+    HitTestLinkButton(1, 40000, 100, hit);
+    EXPECT_EQ(hit, 0);
+}

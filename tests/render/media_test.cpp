@@ -169,3 +169,16 @@ TEST_F(MediaTest, VideoAreaColumnsAreStartCodeWidthHeight) {
     // A video line without a name records an area without a file.
     EXPECT_TRUE(rs.VideoFiles[2].isEmpty());
 }
+
+TEST_F(MediaTest, ObjectsBeyondAnyCardAreLeftOut) {
+    platform::ScriptedDialogs dialogs;
+    SetLines({QStringLiteral("＞サウンド 'a.wav',40000,0,0,2,5,5"), QStringLiteral("＞サウンド 'b.wav',0,0,0,2,1e9,5"),
+              QStringLiteral("！プログラム 'p',0,0,1e7,10"), QStringLiteral("＞ビデオ 'v.avi',0,0,320,240,70000"),
+              QStringLiteral("＞サウンド 'c.wav',1,2,0,2,5,5")});
+    DrawCard();
+    EXPECT_EQ(rs.SoundAreaCount, 1);
+    EXPECT_EQ(rs.SoundFiles[1], QStringLiteral("C:\\USER\\MMDRV\\c.wav"));
+    EXPECT_EQ(rs.ProgramAreaCount, 0);
+    EXPECT_EQ(store::card.VideoCount, 0);
+    EXPECT_EQ(dialogs->beeps, 0);
+}

@@ -221,3 +221,29 @@ TEST_F(TableTest, PieChartDrawsNothing) {
     DrawTableSection();
     EXPECT_EQ(Canvas().image(), before);
 }
+
+TEST_F(TableTest, CategoryNamesRunDownBelowThePlot) {
+    SetTable(QStringLiteral("棒グラフ"), 0, 0, 12, {QStringLiteral(",a"), QStringLiteral("あいう,5")});
+    DrawTableSection();
+    const double px = 8 + Width(QStringLiteral("5"), 12);
+    const double py = 8 + 12 * 1.3 + 8;
+    const int right = Px(px + 40) + 8, top = Px(py + 500) + 3;
+    auto inkIn = [&](int x1, int x2, int y1, int y2) {
+        int n = 0;
+        for (int y = y1; y < y2; ++y)
+            for (int x = x1; x < x2; ++x) n += At(x, y) == 0;
+        return n;
+    };
+    EXPECT_GT(inkIn(right - 16, right, top, top + 48), 20);   // one column of three characters
+    EXPECT_EQ(inkIn(right - 40, right - 17, top, 600), 0);
+    EXPECT_EQ(inkIn(right + 1, right + 20, top, 600), 0);
+    EXPECT_EQ(inkIn(right - 16, right, top + 49, 600), 0);
+}
+
+TEST_F(TableTest, HugeNegativeValueDrawsItsBarToTheCanvasEdge) {
+    SetTable(QStringLiteral("棒グラフ"), 0, 0, 12, {QStringLiteral(",a,b"), QStringLiteral("x,10,-1e30")});
+    DrawTableSection();
+    const double px = 8 + Width(QStringLiteral("10"), 12);
+    // Series b sits right of the centre and reaches below the plot to the bottom row of the canvas.
+    EXPECT_EQ(At(Px(px + 40 + 0.4 * 40), 599), static_cast<platform::Colour>(store::PaletteColour(2)));
+}
