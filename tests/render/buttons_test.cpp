@@ -279,3 +279,16 @@ TEST_F(ButtonsTest, ButtonBeyondAnyCardIsLeftOut) {
     HitTestLinkButton(1, 40000, 100, hit);
     EXPECT_EQ(hit, 0);
 }
+
+TEST_F(ButtonsTest, CountAboveTheSectionsCapacityReadsOnlyItsHundredButtons) {
+    store::card.LinkButtonCount = 101;
+    for (int i = 1; i <= 100; ++i) store::card.LinkButtons[i] = QStringLiteral("'',2,1,%1,0,2,2,1,0").arg(i * 3);
+    DrawLinkButtons();
+    EXPECT_EQ(rs.LinkButtonValues[100][2], 308);
+    const QImage before = Canvas().image().copy();
+    ToggleLinkButtonMarks(101);
+    EXPECT_EQ(Canvas().image(), before);
+    int16_t hit = 0;
+    HitTestLinkButton(101, 303, 0, hit);
+    EXPECT_EQ(hit, 0);
+}
