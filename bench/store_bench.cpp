@@ -5,7 +5,6 @@
 #include "store/catalogue.h"
 #include "store/state.h"
 
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -66,12 +65,3 @@ void BM_LoadCatalogue1000Rows(benchmark::State& state) {
 BENCHMARK(BM_LoadCatalogue1000Rows)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    // Lists and grids print text, which needs the GUI application's fonts.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

@@ -48,6 +48,12 @@ QRect Canvas::ApplyFigure(const Figure& f, Colour pen, Colour fill) {
     return r;
 }
 
+// The rectangle with two corners, both included, in any order. (QRect's own
+// normalized() drops a row and a column of an inverted rectangle.)
+static QRect Corners(QPoint a, QPoint b) {
+    return QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())), QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
+}
+
 void Canvas::Line(double x1, double y1, double x2, double y2, std::optional<Colour> colour, LineKind kind) {
     const Colour c = colour.value_or(ForeColor);
     const QPoint a(Px(x1), Px(y1)), b(Px(x2), Px(y2));
@@ -55,18 +61,41 @@ void Canvas::Line(double x1, double y1, double x2, double y2, std::optional<Colo
     CurrentY = y2;
     const PenSpec pen{std::max(1, DrawWidth), DrawStyle};
     const int r = pen.reach();
+    const bool thinSolid = pen.width <= 1 && DrawStyle == 0;
+    if (kind == LineKind::Plain && thinSolid && a != b && (a.x() == b.x() || a.y() == b.y())) {
+        // Straight thin lines are the common case (grids, gradients): fill the
+        // run directly, without its end pixel.
+        QRect run;
+        if (a.y() == b.y()) run = a.x() < b.x() ? QRect(a.x(), a.y(), b.x() - a.x(), 1) : QRect(b.x() + 1, a.y(), a.x() - b.x(), 1);
+        else run = a.y() < b.y() ? QRect(a.x(), a.y(), 1, b.y() - a.y()) : QRect(a.x(), b.y() + 1, 1, a.y() - b.y());
+        Damage(FillRectRop(image_, run, DrawMode, c));
+        return;
+    }
     if (kind == LineKind::Plain) {
-        Figure f(QRect(a, b).normalized().adjusted(-r, -r, r, r), image_.rect());
+        Figure f(Corners(a, b).adjusted(-r, -r, r, r), image_.rect());
         int pos = 0;
         PenLine(f, a, b, pen, pos);
         ApplyFigure(f, c, c);
         return;
     }
-    const QRect rect = QRect(a, b).normalized();
+    const QRect rect = Corners(a, b);
     const bool thin = pen.width <= 1;
     if (kind == LineKind::FilledBox && thin) {
         // Filled with the line colour whatever the fill style.
         Damage(FillRectRop(image_, rect, DrawMode, c));
+        return;
+    }
+    if (kind == LineKind::Box && thinSolid && FillStyle == 1) {
+        // A thin outline alone: its four sides, each pixel once (XOR stays exact).
+        Damage(FillRectRop(image_, QRect(rect.left(), rect.top(), rect.width(), 1), DrawMode, c));
+        if (rect.height() > 1) {
+            Damage(FillRectRop(image_, QRect(rect.left(), rect.bottom(), rect.width(), 1), DrawMode, c));
+            if (rect.height() > 2) {
+                const QRect side(rect.left(), rect.top() + 1, 1, rect.height() - 2);
+                Damage(FillRectRop(image_, side, DrawMode, c));
+                if (rect.width() > 1) Damage(FillRectRop(image_, side.translated(rect.width() - 1, 0), DrawMode, c));
+            }
+        }
         return;
     }
     const RowShape box = BoxShape(a.x(), a.y(), b.x(), b.y());

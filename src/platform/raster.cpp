@@ -159,7 +159,34 @@ void PenLine(Figure& f, QPoint a, QPoint b, const PenSpec& pen, int& dashPos) {
         });
         return;
     }
-    WalkLine(a, b, true, [&](int x, int y) { StampPen(f, x, y, pen.width); });
+    // A wide pen is a round dot dragged along the line. The swept shape is
+    // convex, so each row of it is one run: collect the runs' ends, then mark
+    // each row once (the work follows the length, not length x width x width).
+    const int w = pen.width;
+    const double c = (w - 1) / 2.0;
+    const double r2 = (w / 2.0) * (w / 2.0);
+    const int lo = -(w - 1) / 2;
+    std::vector<std::pair<int, int>> dot(size_t(w), {1, 0});  // per dot row: dx range
+    for (int dy = 0; dy < w; ++dy)
+        for (int dx = 0; dx < w; ++dx)
+            if ((dx - c) * (dx - c) + (dy - c) * (dy - c) <= r2) {
+                auto& d = dot[size_t(dy)];
+                if (d.first > d.second) d = {dx, dx};
+                else d = {std::min(d.first, dx), std::max(d.second, dx)};
+            }
+    const int top = std::min(a.y(), b.y()) + lo;
+    std::vector<std::pair<int, int>> rows(size_t(std::abs(b.y() - a.y()) + w), {INT32_MAX, INT32_MIN});
+    WalkLine(a, b, true, [&](int x, int y) {
+        for (int dy = 0; dy < w; ++dy) {
+            const auto& d = dot[size_t(dy)];
+            if (d.first > d.second) continue;
+            auto& row = rows[size_t(y + lo + dy - top)];
+            row.first = std::min(row.first, x + lo + d.first);
+            row.second = std::max(row.second, x + lo + d.second);
+        }
+    });
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].first <= rows[i].second) f.Span(rows[i].first, rows[i].second, top + int(i), Figure::Pen);
 }
 
 bool RowShape::Contains(int x, int y) const {
@@ -180,12 +207,30 @@ QRect RowShape::Bounds() const {
 }
 
 std::vector<QPoint> RowShape::Outline(bool ordered) const {
+    // A pixel of a row is inside when the rows above and below both cover it
+    // and it is not an end of its own row; the rest of the row is outline. Each
+    // row gives at most two runs, so the work follows the perimeter, not the area.
     std::vector<QPoint> out;
-    for (int i = 0; i < int(rows.size()); ++i) {
+    const int n = int(rows.size());
+    for (int i = 0; i < n; ++i) {
         const int y = top + i;
-        for (int x = rows[i].first; x <= rows[i].second; ++x) {
-            if (x == rows[i].first || x == rows[i].second || !Contains(x, y - 1) || !Contains(x, y + 1))
-                out.emplace_back(x, y);
+        const auto [first, second] = rows[i];
+        if (first > second) continue;
+        int innerL = first + 1, innerR = second - 1;
+        for (int j : {i - 1, i + 1}) {
+            if (j < 0 || j >= n || rows[j].first > rows[j].second) {
+                innerL = 1;
+                innerR = 0;  // no row there: the whole row is outline
+                break;
+            }
+            innerL = std::max(innerL, rows[j].first);
+            innerR = std::min(innerR, rows[j].second);
+        }
+        if (innerL > innerR) {
+            for (int x = first; x <= second; ++x) out.emplace_back(x, y);
+        } else {
+            for (int x = first; x < innerL; ++x) out.emplace_back(x, y);
+            for (int x = innerR + 1; x <= second; ++x) out.emplace_back(x, y);
         }
     }
     if (!ordered) return out;
