@@ -1,0 +1,185 @@
+#include "shell/form24.h"
+
+#include "platform/dialogs.h"
+#include "platform/forms.h"
+#include "platform/paths.h"
+#include "platform/textfile.h"
+#include "shell/settings.h"
+#include "shell/state.h"
+#include "store/state.h"
+
+#include <QWidget>
+
+namespace shell {
+
+namespace {
+
+const QString kNetwork = QStringLiteral("ネットワーク");
+const QString kStandAlone = QStringLiteral("単体");
+
+QString Field(const char* control) { return platform::ControlText(kForm24, QString::fromLatin1(control)); }
+
+// A letter typed full- or half-width, as the half-width capital; null for anything else.
+QChar DriveLetter(QChar c) {
+    const char16_t u = c.unicode();
+    if (u >= u'Ａ' && u <= u'Ｚ') return QChar(u'A' + (u - u'Ａ'));
+    if (u >= u'ａ' && u <= u'ｚ') return QChar(u'A' + (u - u'ａ'));
+    if (u >= u'A' && u <= u'Z') return c;
+    if (u >= u'a' && u <= u'z') return QChar(u - u'a' + u'A');
+    return QChar();
+}
+
+// The chosen registration folder name, "" when none is chosen.
+QString ChosenFolderName() {
+    const QString text = Field("Combo1");
+    if (!text.isEmpty()) return text;
+    const QStringList items = platform::ControlItems(kForm24, QStringLiteral("Combo1"));
+    const int index = platform::ControlValue(kForm24, QStringLiteral("Combo1"));
+    return index >= 0 && index < items.size() ? items[index] : QString();
+}
+
+bool NetworkTicked() {
+    // Either way of ticking counts; both start ticked.
+    return platform::ControlChecked(kForm24, QStringLiteral("Check1")) &&
+           platform::ControlValue(kForm24, QStringLiteral("Check1")) != 0;
+}
+
+// The computer number 0..99 from half- or full-width digits; -1 when it is none.
+int ComputerNumber(const QString& typed) {
+    QString digits = typed.trimmed();
+    for (QChar& c : digits) {
+        if (c.unicode() >= u'０' && c.unicode() <= u'９') c = QChar(u'0' + (c.unicode() - u'０'));
+    }
+    if (digits.isEmpty() || digits.size() > 4) return -1;
+    for (QChar c : digits) {
+        if (c < u'0' || c > u'9') return -1;
+    }
+    const int n = digits.toInt();
+    return n <= 99 ? n : -1;
+}
+
+void Refuse(const QString& message) {
+    platform::Beep();
+    platform::MsgBox(message);
+}
+
+}  // namespace
+
+void Form24_Load() {
+    for (const char* box : {"Text1", "Text2", "Text3", "Text4"}) platform::SetControlText(kForm24, QString::fromLatin1(box), QString());
+    platform::ClearControlItems(kForm24, QStringLiteral("Combo1"));
+    platform::AddControlItem(kForm24, QStringLiteral("Combo1"), QStringLiteral("Kiporin"));
+    for (int i = 1; i <= 9; ++i) {
+        platform::AddControlItem(kForm24, QStringLiteral("Combo1"), QStringLiteral("Kiporin%1").arg(i));
+    }
+    platform::SetControlText(kForm24, QStringLiteral("Combo1"), QString());
+    platform::SetControlValue(kForm24, QStringLiteral("Combo1"), -1);
+    platform::SetControlChecked(kForm24, QStringLiteral("Check1"), true);
+    platform::SetControlValue(kForm24, QStringLiteral("Check1"), 1);
+}
+
+void Form24_DriveButton_Click(int index) {
+    if (index < 0 || index > 9) return;
+    // The ninth button is captioned with a half-width "I" but puts the full-width letter.
+    platform::SetControlText(kForm24, QStringLiteral("Text1"), QString(QChar(u'Ａ' + index)));
+}
+
+Form24Outcome Form24_Command7_Click() {
+    const QString folderName = ChosenFolderName();
+    if (folderName.isEmpty()) {
+        Refuse(QStringLiteral("登録フォルダを設定してください"));
+        return Form24Outcome::StayOpen;
+    }
+    const QString numberText = Field("Text2");
+    if (numberText.isEmpty()) {
+        Refuse(QStringLiteral("コンピュータ番号を設定してください"));
+        return Form24Outcome::StayOpen;
+    }
+    // Text that is no number would silently make this computer the master machine.
+    const int number = ComputerNumber(numberText);
+    if (number < 0) {
+        Refuse(QStringLiteral("コンピュータ番号は、０～９９の数字で設定してください"));
+        return Form24Outcome::StayOpen;
+    }
+    const QString saveDrive = Field("Text1");
+    QChar drive = saveDrive.isEmpty() ? QChar(u'A') : DriveLetter(saveDrive[0]);
+    if (drive.isNull() || saveDrive.size() > 1) {
+        Refuse(QStringLiteral("使用機保存ドライブ名を設定してください"));
+        return Form24Outcome::StayOpen;
+    }
+
+    QString networkRoot;
+    QString mode = kStandAlone;
+    if (NetworkTicked()) {
+        const QString server = Field("Text3");
+        QChar letter = u'A';
+        if (!server.isEmpty()) {
+            const QChar c = server[0];
+            const char16_t u = c.unicode();
+            if (u >= u'Ａ' && u <= u'Ｇ') letter = QChar(u'A' + (u - u'Ａ'));
+            else if (u >= u'ａ' && u <= u'ｇ') letter = QChar(u'A' + (u - u'ａ'));
+            else letter = c;
+        }
+        networkRoot = QString(letter) + QStringLiteral(":\\DUVEZER\\");
+        const bool usual = (letter >= u'A' && letter <= u'G') || (letter >= u'a' && letter <= u'g');
+        if (!usual) {
+            // Only a drive letter names a drive; anything else would make a path of its own.
+            const bool isLetter = (letter >= u'A' && letter <= u'Z') || (letter >= u'a' && letter <= u'z');
+            if (!isLetter) {
+                platform::Beep();
+                return Form24Outcome::StayOpen;
+            }
+            const platform::MsgAnswer a = platform::MsgBox(
+                QStringLiteral("サーバードライブは、") + networkRoot + QStringLiteral("です。"), platform::MsgButtons::YesNo);
+            if (a != platform::MsgAnswer::Yes) {
+                platform::Beep();
+                return Form24Outcome::StayOpen;
+            }
+        }
+        mode = kNetwork;
+    }
+    // Line 7 is read back as a delimited field: a comma would cut the name there.
+    QString school = Field("Text4");
+    school.replace(u',', u'，');
+    school.replace(u'\'', u'’');
+
+    const QString root = QString(drive) + QStringLiteral(":\\") + folderName;
+    for (const QString& sub : {QString(), QStringLiteral("\\IMG"), QStringLiteral("\\MMDRV"), QStringLiteral("\\CRS")}) {
+        platform::MakeFolder(root + sub);
+    }
+    const QString setupData = root + QStringLiteral("\\");
+    const QString crs = root + QStringLiteral("\\CRS\\");
+    const QStringList lines = {setupData,   root + QStringLiteral("\\IMG\\"), root + QStringLiteral("\\MMDRV\\"),
+                               crs,         networkRoot,                     QString::number(number),
+                               school,      mode};
+    if (platform::WriteTextFile(store::folders.ProgramFolder + kDriveSettingsFile, lines) != platform::WriteResult::Ok) {
+        // Saying the settings changed would be untrue; the dialog stays for another try.
+        platform::MsgBox(QStringLiteral("ドライブ設定を書き込めませんでした。"), platform::MsgButtons::Ok,
+                         QStringLiteral("エラーメッセージ"));
+        return Form24Outcome::StayOpen;
+    }
+    state.CrsFolder = crs;
+    store::folders.NetworkRoot = networkRoot;
+    state.MachineNumber = QString::number(number);
+    state.NetworkModeText = mode;
+    store::session.SchoolClassName = school;
+
+    const QString catalogue = root + QStringLiteral("\\KIPOMENU2.DAT");
+    if (!platform::TextReader(catalogue).IsOpen()) platform::WriteTextFileRaw(catalogue, QString());
+
+    if (QWidget* w = platform::FindForm(kForm24)) w->hide();
+    platform::MsgBox(QStringLiteral("ドライブ設定を変更しました。「きぽりん」を再度立ち上げしてください。"),
+                     platform::MsgButtons::Ok, QStringLiteral("終了メッセージ"));
+    return Form24Outcome::Ended;
+}
+
+Form24Outcome Form24_Command8_Click() { return Form24Outcome::Closed; }
+
+bool mnudriveset_Click() {
+    // Nothing of the running program changes before OK: Cancel leaves the mode as it was.
+    return ShowForm24Modal();
+}
+
+bool mnufileset_Click() { return ShowForm24Modal(); }
+
+}  // namespace shell

@@ -1,0 +1,43 @@
+#pragma once
+// The drive and environment dialog Form24 ("ドライブ・環境設定"): where the
+// data lives, stand-alone or network, the computer number, the server drive
+// and the school. Its OK writes KIPODRV.DAT and ends the program. The
+// handlers read and set the controls through the forms registry, so they run
+// the same with or without the dialog on screen.
+#include <QString>
+
+namespace shell {
+
+inline const QString kForm24 = QStringLiteral("Form24");
+inline const QString kFloppyDriveFile = QStringLiteral("FDDRV.DAT");
+
+// Puts every field to its starting state (the dialog is never filled from the
+// settings in force).
+void Form24_Load();
+
+// One of the ten drive buttons, by its place 0..9 ("Ａ" .. "Ｊ").
+void Form24_DriveButton_Click(int index);
+
+enum class Form24Outcome {
+    StayOpen,  // refused or not confirmed: the dialog stays open
+    Closed,    // cancelled: nothing written
+    Ended,     // settings written; the program must end
+};
+
+// OK: checks the fields, writes the drive settings and makes the data folder tree.
+Form24Outcome Form24_Command7_Click();
+// Cancel.
+Form24Outcome Form24_Command8_Click();
+
+// Shows the dialog modal (fields reset first); true when its OK ended the program.
+bool ShowForm24Modal();
+
+// The menu entries "ドライブ・環境設定" of the home menu and the card-panel menu;
+// true when the program must end.
+bool mnudriveset_Click();
+bool mnufileset_Click();
+
+// The menu entry "FDﾄﾞﾗｲﾌﾞ名設定": asks for the camera or floppy drive.
+void MNUSETFDDRV_Click();
+
+}  // namespace shell
