@@ -1,0 +1,262 @@
+#include "shell/login.h"
+
+#include "platform/basic.h"
+#include "platform/canvas.h"
+#include "platform/dialogs.h"
+#include "platform/forms.h"
+#include "platform/paths.h"
+#include "platform/textfile.h"
+#include "render/drawcard.h"
+#include "render/state.h"
+#include "shell/layout.h"
+#include "shell/mailrecords.h"
+#include "shell/settings.h"
+#include "shell/state.h"
+#include "store/card.h"
+#include "store/catalogue.h"
+#include "store/filelist.h"
+#include "store/state.h"
+#include "store/textblock.h"
+
+namespace shell {
+
+LoginHooks loginHooks;
+
+namespace {
+
+const QString kForm1 = QStringLiteral("Form1");
+const QString kStartCaption = QStringLiteral("スタート");
+const QString kRestartCaption = QStringLiteral("はじめから");
+const QString kNoName = QStringLiteral("名前を書いてください。");
+const QString kNetwork = QStringLiteral("ネットワーク");
+
+QString FullWidthDigit(int d) { return QString(QChar(u'０' + d)); }
+
+// The first field of a one-line name file; false when it cannot be read.
+bool ReadNameFile(const QString& path, QString& name) {
+    platform::TextReader r(path);
+    if (!r.IsOpen() || r.Lines().isEmpty()) return false;
+    name = DelimitedField(r.Lines().first());
+    return true;
+}
+
+QString ButtonNameFile(int k) { return store::folders.ProgramFolder + QStringLiteral("riyousya%1.dat").arg(k); }
+
+void PrintAt(platform::Canvas& c, int x, int y, const QString& text) {
+    c.CurrentX = x;
+    c.CurrentY = y;
+    c.Print(text);
+}
+
+// The login dialog's drawing: the two prompts and their frames.
+void DrawLoginPrompts() {
+    platform::Canvas& c = platform::CanvasOf(kForm38, QStringLiteral("Picture20"));
+    c.Resize(kForm38Width, kForm38Height);
+    c.BackColor = 0xFFFFC0;
+    c.Cls();
+    c.FontName = QStringLiteral("ＭＳ 明朝");
+    c.FontSize = 24;
+    c.ForeColor = 0x000000;
+    PrintAt(c, 105, 15, QStringLiteral("クラスをえらんでください。"));
+    c.Line(18, 50, 615, 300, 0x000000, platform::LineKind::Box);
+    PrintAt(c, 145, 370, QStringLiteral(" あなたは =>"));
+    c.Line(140, 365, 500, 410, 0x000000, platform::LineKind::Box);
+}
+
+// The home screen's strips get their titles and their place.
+void PrepareHomeStrips() {
+    platform::SetControlVisible(kForm1, QStringLiteral("Picture23"), false);
+    platform::SetControlVisible(kForm1, QStringLiteral("Picture24"), false);
+    const std::pair<const char*, const char16_t*> titles[] = {
+        {"Picture23", u"けいじ板"}, {"Picture20", u"ギャラリー"}, {"Picture24", u"友だちのﾌｧｲﾙ"}, {"Picture25", u"私のﾌｧｲﾙ"}};
+    for (const auto& [strip, title] : titles) {
+        const QString name = QString::fromLatin1(strip);
+        PrintAt(platform::CanvasOf(kForm1, name), 8, 9, QString::fromUtf16(title));
+        // A strip not yet placed keeps whatever place its screen gives it.
+        QRect r = platform::ControlGeometry(kForm1, name);
+        if (r.isValid()) {
+            r.moveTo(16, 60);
+            platform::SetControlGeometry(kForm1, name, r);
+        }
+    }
+}
+
+void RestartQuiz() {
+    if (render::view.CurrentRunMode != 0) {
+        const int count = std::min<int>(store::card.AnswerCount, static_cast<int>(render::rs.AnswerPieces.size()) - 1);
+        for (int i = 1; i <= count; ++i) {
+            render::rs.AnswerPieces[i][6] = 0;
+            render::rs.AnswerPieces[i][7] = 0;
+        }
+        store::editPoints.PointCount = 0;
+        render::rs.ExtentWidth = 0;
+        render::rs.ExtentHeight = 0;
+        if (loginHooks.Redisplay) loginHooks.Redisplay();
+        return;
+    }
+    if (platform::MsgBox(QStringLiteral("はじめからやり直します。"), platform::MsgButtons::YesNo) != platform::MsgAnswer::Yes) {
+        return;
+    }
+    render::rs.ExtentWidth = 0;
+    render::rs.ExtentHeight = 0;
+    store::editPoints.PointCount = 0;
+    store::card.AnswerCount = 0;
+    render::DrawCard();
+}
+
+// Makes the user's folder tree; every failure is ignored.
+void MakeUserFolders() {
+    auto& f = store::folders;
+    platform::MakeFolder(f.CurrentFolder.chopped(1));
+    for (const char* sub : {"IMG", "MMDRV", "ScrapBook", "ScrapBook\\IMG", "ScrapBook\\IMG1", "ScrapBook\\IMG2",
+                            "ScrapBook\\MMDRV", "ScrapBook\\MMDRV1"}) {
+        platform::MakeFolder(f.CurrentFolder + QString::fromLatin1(sub));
+    }
+}
+
+void WriteParticipantFile() {
+    const QString path = ParticipantFilePath();
+    if (path.isEmpty()) return;
+    platform::RemoveFile(path);
+    const QDateTime now = platform::Now();
+    platform::WriteTextFile(path, {store::session.UserName, now.toString(QStringLiteral("yyyy-MM-dd")),
+                                   now.toString(QStringLiteral("HH:mm:ss"))});
+}
+
+// An empty catalogue gets a file holding the count 0, so the next reading
+// finds a valid list. A file that names rows it could not give is left alone.
+void WriteEmptyCatalogueIfNone() {
+    const QString path = store::folders.CurrentFolder + store::kCatalogueFileName;
+    platform::TextReader r(path);
+    if (r.IsOpen() && !r.Lines().isEmpty() && platform::Val(r.Lines().first()) != 0) return;
+    platform::WriteTextFile(path, {platform::NumberLine(0)});
+}
+
+}  // namespace
+
+LoginClassInfo LoginClassFor(int k) {
+    LoginClassInfo info;
+    if (k >= 0 && k < 30) {
+        const int g = k / 5 + 1;
+        const int c = k % 5 + 1;
+        info.grade = static_cast<int16_t>(g);
+        info.cls = static_cast<int16_t>(c);
+        info.classCode = QStringLiteral("%1-%2").arg(g).arg(c);
+        info.folderName = QStringLiteral("CLASS_%1%2").arg(g).arg(c);
+        info.caption = FullWidthDigit(g) + u'年' + FullWidthDigit(c) + u'組';
+    } else if (k == 30) {
+        info.caption = QStringLiteral("先生用");
+    } else if (k == 31 || k == 32) {
+        info.cls = static_cast<int16_t>(k - 30);
+        info.classCode = QStringLiteral("0%1").arg(k - 30);
+        info.folderName = QStringLiteral("CLASS_") + info.classCode;
+        info.caption = QStringLiteral("みんなで") + FullWidthDigit(k - 30);
+    }
+    return info;
+}
+
+bool IsUsableUserName(const QString& name) {
+    if (name.isEmpty()) return false;
+    for (QChar c : name) {
+        if (c.unicode() < 0x20 || QStringLiteral("\\/:*?\"<>|',").contains(c)) return false;
+    }
+    return true;
+}
+
+QString ParticipantFilePath() {
+    const QString file = QStringLiteral("RIYOSYA") + state.MachineNumber + QStringLiteral(".DAT");
+    // The machine number comes from a settings file: it names a file only when plain.
+    if (!platform::IsPlainName(file) || !IsUsableUserName(state.MachineNumber)) return QString();
+    return store::folders.NetworkRoot + QStringLiteral("SANKASYA\\") + file;
+}
+
+void Form1_Command8_Click() {
+    if (platform::ControlText(kForm1, QStringLiteral("Command8")) == kRestartCaption) {
+        RestartQuiz();
+        return;
+    }
+    QString name;
+    if (ReadNameFile(store::folders.ProgramFolder + QStringLiteral("riyousya.dat"), name)) {
+        state.DefaultUserName = name;
+        platform::SetControlText(kForm38, QStringLiteral("Text10"), name);
+    }
+    DrawLoginPrompts();
+    PrepareHomeStrips();
+    for (const char* c : {"Picture1", "Picture2", "Picture4", "Picture5", "Command8"}) {
+        platform::SetControlVisible(kForm1, QString::fromLatin1(c), false);
+    }
+    if (loginHooks.ShowForm38Modal) loginHooks.ShowForm38Modal();
+    platform::SetControlText(kForm1, QStringLiteral("Command8"), kRestartCaption);
+}
+
+LoginOutcome Form38_Command9_Click(int k) {
+    if (k < 0 || k >= kClassButtons) return LoginOutcome::StayOpen;
+    auto& f = store::folders;
+    auto& session = store::session;
+
+    QString userName = platform::ControlText(kForm38, QStringLiteral("Text10"));
+    if (userName.isEmpty()) {
+        QString remembered;
+        if (!ReadNameFile(ButtonNameFile(k), remembered)) {
+            platform::MsgBox(kNoName);
+            return LoginOutcome::StayOpen;
+        }
+        userName = platform::InputBox(QStringLiteral("名前を入力してください"), QString(), remembered);
+        if (userName.isEmpty()) {
+            platform::MsgBox(kNoName);
+            return LoginOutcome::StayOpen;
+        }
+    }
+    // The name becomes part of file names and of quoted catalogue fields.
+    if (!IsUsableUserName(userName)) {
+        platform::MsgBox(QStringLiteral("名前には、\\ / : * ? \" < > | ' , は使えません。"));
+        return LoginOutcome::StayOpen;
+    }
+    session.UserName = userName;
+    if (userName != state.DefaultUserName) platform::WriteTextFile(ButtonNameFile(k), {userName});
+
+    const bool network = state.NetworkModeText == kNetwork;
+    if (network) WriteParticipantFile();
+
+    const LoginClassInfo info = LoginClassFor(k);
+    state.LoginGrade = info.grade;
+    state.LoginClass = info.cls;
+    state.ClassCode = info.classCode;
+    session.SchoolClassName = state.SchoolName + info.classCode;
+
+    const QString who = userName + QStringLiteral(" <") + session.SchoolClassName + u'>';
+    platform::SetControlText(kForm1, QStringLiteral("Label24"), QStringLiteral("使用者 ") + who);
+    platform::SetControlText(kForm1, QStringLiteral("Label28"), QStringLiteral("【ファイルをえらぶ】使用者 ") + who);
+
+    ShowCentredPanel("Picture1", 793, 555);
+    platform::SetControlVisible(kForm1, QStringLiteral("Command8"), false);
+    state.CurrentScreen = static_cast<int16_t>(ScreenCode::Home);
+    platform::Beep();
+
+    f.CurrentFolder = info.folderName.isEmpty() ? f.DataFolder : f.DataFolder + info.folderName + u'\\';
+    f.UserFolder = f.CurrentFolder;
+    MakeUserFolders();
+    f.ScrapbookFolder = f.CurrentFolder + QStringLiteral("SCRAPBOOK\\");
+    platform::SetControlBackColor(kForm1, QStringLiteral("Command55"), 0xFF0000);
+    platform::SetControlBackColor(kForm1, QStringLiteral("Command56"), 0xFFC0C0);
+    if (network) platform::MakeFolder(f.NetworkRoot + QStringLiteral("ZYUSIN\\CLASS") + info.classCode);
+
+    f.ImageFolder = f.CurrentFolder + QStringLiteral("IMG\\");
+    f.MediaFolder = f.CurrentFolder + QStringLiteral("MMDRV\\");
+    platform::SetControlText(kForm1, QStringLiteral("Label14"), QStringLiteral("フォルダ名=") + f.CurrentFolder);
+
+    store::LoadCatalogue();
+    store::DrawCatalogue();
+    session.FileListRefreshFlag = 1;
+    if (store::catalogue.CatalogueCount == 0) WriteEmptyCatalogueIfNone();
+
+    WriteCurrentSettings(session.SchoolClassName);
+
+    mail.ReceivedMailCount =
+        ReadMailRecords(f.CurrentFolder + QStringLiteral("MAILREC_") + userName + QStringLiteral(".TXT"), mail.ReceivedMails);
+    mail.SentMailCount =
+        ReadMailRecords(f.CurrentFolder + QStringLiteral("sMAILREC_") + userName + QStringLiteral(".TXT"), mail.SentMails);
+    return LoginOutcome::LoggedIn;
+}
+
+}  // namespace shell

@@ -1,0 +1,58 @@
+#pragma once
+// The class and user login: the start button Form1.Command8 opens the login
+// dialog Form38; a class button there fixes the user and the class, makes
+// the user's folders, announces the computer on the class share, loads the
+// file list and the mail records, and shows the home screen. After the login
+// the same button ("はじめから") restarts the quiz of the shown card.
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+namespace shell {
+
+inline const QString kForm38 = QStringLiteral("Form38");
+constexpr int kClassButtons = 33;  // Form38.Command9(0..32)
+// The drawing area Form38.Picture20, which fills the dialog.
+constexpr int kForm38Width = 640;
+constexpr int kForm38Height = 424;
+
+// What a class button stands for.
+struct LoginClassInfo {
+    int16_t grade = 0;     // LoginGrade
+    int16_t cls = 0;       // LoginClass
+    QString classCode;     // ClassCode: "1-1" .. "6-5", "01", "02", "" for the teacher
+    QString folderName;    // the user folder under the data folder; "" for the data folder itself
+    QString caption;       // the button's caption
+};
+LoginClassInfo LoginClassFor(int k);
+
+struct LoginHooks {
+    // Shows Form38 modal and returns when it is closed.
+    std::function<void()> ShowForm38Modal;
+    // What the redisplay button Form1.Command27 does (run mode).
+    std::function<void()> Redisplay;
+};
+extern LoginHooks loginHooks;
+
+// The start button's click (and Enter on it).
+void Form1_Command8_Click();
+
+enum class LoginOutcome {
+    StayOpen,  // no usable name: the dialog stays open
+    LoggedIn,  // the dialog closes
+};
+// The login for class button k (0..32).
+LoginOutcome Form38_Command9_Click(int k);
+
+// Shows the login dialog modal (the default of loginHooks.ShowForm38Modal).
+void ShowForm38Modal();
+
+// A typed name becomes part of file names and of quoted fields: it may hold
+// no path characters, no "'" and no ",".
+bool IsUsableUserName(const QString& name);
+
+// This computer's participant file on the class share; "" when the machine
+// number does not make a plain file name.
+QString ParticipantFilePath();
+
+}  // namespace shell

@@ -1,0 +1,110 @@
+#include "platform/dialogs.h"
+#include "platform/paths.h"
+#include "shell/exit.h"
+#include "shell/state.h"
+#include "store/state.h"
+#include "support/testenv.h"
+
+#include <QDir>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace shell;
+using platform::MsgAnswer;
+using platform::MsgButtons;
+
+namespace {
+
+const QString kShareFile = QStringLiteral("F:\\DUVEZER\\SANKASYA\\RIYOSYA7.DAT");
+const QString kFloppyFile = QStringLiteral("A:\\SANKASYA\\RIYOSYA7.DAT");
+
+class ExitTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        store::ResetSharedState();
+        ResetShellState();
+        store::folders.WorkFolder = QStringLiteral("C:\\KIPORIN\\WORK");
+        state.MachineNumber = QStringLiteral("7");
+        drives.WriteBytes("C:\\KIPORIN\\WORK\\N_1.DAT", "x");
+        drives.WriteBytes("C:\\KIPORIN\\WORK\\SUB\\KEEP.DAT", "x");
+        drives.WriteBytes(kShareFile, "x");
+        drives.WriteBytes(kFloppyFile, "x");
+    }
+    void Mode(bool network) {
+        state.NetworkModeText = network ? QStringLiteral("ネットワーク") : QStringLiteral("単体");
+        store::folders.NetworkRoot = network ? QStringLiteral("F:\\DUVEZER\\") : QStringLiteral("A:\\");
+    }
+    bool WorkEmptied() const { return !platform::FileExists("C:\\KIPORIN\\WORK\\N_1.DAT"); }
+
+    testenv::TempDrives drives;
+};
+
+struct ExitPath {
+    const char* name;
+    std::function<bool()> run;
+    const char16_t* question;
+    MsgButtons buttons;
+    const char16_t* title;
+    MsgAnswer agree, refuse;
+    bool emptiesWork;
+};
+
+const ExitPath kPaths[] = {
+    {"button", Form1_Command14_Click, u"「きぽりん」を終わります。", MsgButtons::OkCancel, u"きぽりん", MsgAnswer::Ok,
+     MsgAnswer::Cancel, true},
+    {"home menu", MNUEXIT1_Click, u"「きぽりん」を終わります。", MsgButtons::OkCancel, u"きぽりん", MsgAnswer::Ok,
+     MsgAnswer::Cancel, true},
+    {"card menu", MNUEXIT_Click, u"「きぽりん」を終わります。", MsgButtons::OkCancel, u"きぽりん", MsgAnswer::Ok,
+     MsgAnswer::Cancel, true},
+    {"window", Form1_QueryUnload, u"終了します", MsgButtons::YesNo, u"「きぽりん」メッセージ", MsgAnswer::Yes,
+     MsgAnswer::No, false},
+    {"new file cancel", EndFromNewFilePanel, u"「きぽりん」を終了します。", MsgButtons::OkCancel, u"きぽりん",
+     MsgAnswer::Ok, MsgAnswer::Cancel, false},
+};
+
+}  // namespace
+
+TEST_F(ExitTest, EachPathAsksAndCleansUp) {
+    for (const ExitPath& p : kPaths) {
+        for (bool network : {true, false}) {
+            SetUp();
+            Mode(network);
+            const std::string label = std::string(p.name) + (network ? " network" : " stand-alone");
+            {
+                // Refused: everything stays.
+                platform::ScriptedDialogs dialogs;
+                dialogs->answers = {p.refuse};
+                EXPECT_FALSE(p.run()) << label;
+                ASSERT_EQ(dialogs->seen.size(), 1u) << label;
+                EXPECT_EQ(dialogs->seen[0].text, QString::fromUtf16(p.question)) << label;
+                EXPECT_EQ(dialogs->seen[0].title, QString::fromUtf16(p.title)) << label;
+                EXPECT_EQ(dialogs->seen[0].buttons, p.buttons) << label;
+                EXPECT_FALSE(WorkEmptied()) << label;
+                EXPECT_TRUE(platform::FileExists(kShareFile)) << label;
+            }
+            platform::ScriptedDialogs dialogs;
+            dialogs->answers = {p.agree};
+            EXPECT_TRUE(p.run()) << label;
+            EXPECT_EQ(WorkEmptied(), p.emptiesWork) << label;
+            EXPECT_TRUE(platform::FileExists("C:\\KIPORIN\\WORK\\SUB\\KEEP.DAT")) << label;
+            EXPECT_EQ(platform::FileExists(kShareFile), !network) << label;
+            // Stand-alone: nothing is deleted on the floppy.
+            EXPECT_TRUE(platform::FileExists(kFloppyFile)) << label;
+        }
+    }
+}
+
+TEST_F(ExitTest, NoClosingWhileACardIsMade) {
+    Mode(true);
+    state.CardEditingFlag = 1;
+    platform::ScriptedDialogs dialogs;
+    EXPECT_FALSE(Form1_QueryUnload());
+    EXPECT_EQ(dialogs->Texts(), QStringList{QStringLiteral("カード作成中は、終了できません。")});
+    EXPECT_EQ(dialogs->seen[0].title, QString());
+    EXPECT_TRUE(platform::FileExists(kShareFile));
+    // Once the card is stored the close asks.
+    state.CardEditingFlag = 0;
+    dialogs->answers = {MsgAnswer::Yes};
+    EXPECT_TRUE(Form1_QueryUnload());
+    EXPECT_EQ(dialogs->Texts().value(1), QStringLiteral("終了します"));
+}

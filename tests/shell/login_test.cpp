@@ -1,0 +1,267 @@
+#include "platform/dialogs.h"
+#include "platform/forms.h"
+#include "platform/paths.h"
+#include "render/state.h"
+#include "shell/login.h"
+#include "shell/mailrecords.h"
+#include "shell/state.h"
+#include "store/card.h"
+#include "store/catalogue.h"
+#include "store/state.h"
+#include "store/textblock.h"
+#include "support/testenv.h"
+
+#include <gtest/gtest.h>
+
+using namespace shell;
+using platform::MsgAnswer;
+
+namespace {
+
+const QString kProgram = QStringLiteral("C:\\KIPORIN\\");
+
+class LoginTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        store::ResetSharedState();
+        store::ResetCatalogueState();
+        ResetShellState();
+        ResetMailState();
+        render::ResetRenderState();
+        platform::ResetForms();
+        loginHooks = LoginHooks{};
+        store::folders.ProgramFolder = kProgram;
+        store::folders.DataFolder = QStringLiteral("C:\\DATA\\");
+        store::folders.NetworkRoot = QStringLiteral("A:\\");
+        state.SchoolName = QStringLiteral("ひかり小");
+        state.MachineNumber = QStringLiteral("3");
+        state.NetworkModeText = QStringLiteral("単体");
+        state.CrsFolder = QStringLiteral("C:\\DATA\\CRS\\");
+        platform::MakeFolder("C:\\KIPORIN");
+        drives.WriteBytes("C:\\DATA\\KIPOMENU2.DAT", testenv::Cp932Lines({" 0 "}));
+        platform::SetControlText("Form1", "Command8", QStringLiteral("スタート"));
+    }
+    void UseNetwork() {
+        state.NetworkModeText = QStringLiteral("ネットワーク");
+        store::folders.NetworkRoot = QStringLiteral("F:\\DUVEZER\\");
+        for (const char* f : {"F:\\DUVEZER", "F:\\DUVEZER\\SANKASYA", "F:\\DUVEZER\\ZYUSIN"}) {
+            QDir().mkpath(drives.Local(f));
+        }
+    }
+    // Runs the start button with a dialog in which button k is pressed until it closes.
+    void StartAndPress(int k, int presses = 1) {
+        loginHooks.ShowForm38Modal = [this, k, presses] {
+            for (int i = 0; i < presses; ++i) outcomes.push_back(Form38_Command9_Click(k));
+        };
+        Form1_Command8_Click();
+    }
+
+    testenv::TempDrives drives;
+    testenv::FixedClock clock;
+    std::vector<LoginOutcome> outcomes;
+};
+
+}  // namespace
+
+TEST_F(LoginTest, ClassButtons) {
+    struct Case {
+        int k;
+        int grade, cls;
+        const char* code;
+        const char* folder;
+        const char16_t* caption;
+    };
+    const Case cases[] = {
+        {0, 1, 1, "1-1", "CLASS_11", u"１年１組"},  {4, 1, 5, "1-5", "CLASS_15", u"１年５組"},
+        {27, 6, 3, "6-3", "CLASS_63", u"６年３組"}, {29, 6, 5, "6-5", "CLASS_65", u"６年５組"},
+        {30, 0, 0, "", "", u"先生用"},              {31, 0, 1, "01", "CLASS_01", u"みんなで１"},
+        {32, 0, 2, "02", "CLASS_02", u"みんなで２"},
+    };
+    for (const Case& c : cases) {
+        const LoginClassInfo info = LoginClassFor(c.k);
+        EXPECT_EQ(info.grade, c.grade) << c.k;
+        EXPECT_EQ(info.cls, c.cls) << c.k;
+        EXPECT_EQ(info.classCode, QString::fromLatin1(c.code)) << c.k;
+        EXPECT_EQ(info.folderName, QString::fromLatin1(c.folder)) << c.k;
+        EXPECT_EQ(info.caption, QString::fromUtf16(c.caption)) << c.k;
+    }
+}
+
+TEST_F(LoginTest, DefaultNameLogsInAtOnce) {
+    drives.WriteBytes(kProgram + "RIYOUSYA.DAT", testenv::Cp932Lines({"たろう"}));
+    platform::ScriptedDialogs dialogs;
+    StartAndPress(27);
+    ASSERT_EQ(outcomes, std::vector<LoginOutcome>{LoginOutcome::LoggedIn});
+    EXPECT_EQ(dialogs->Texts(), QStringList());  // a beep only
+    EXPECT_EQ(dialogs->beeps, 1);
+    EXPECT_EQ(platform::ControlText("Form38", "Text10"), QStringLiteral("たろう"));
+    EXPECT_EQ(state.DefaultUserName, QStringLiteral("たろう"));
+    EXPECT_EQ(store::session.UserName, QStringLiteral("たろう"));
+    EXPECT_FALSE(platform::FileExists(kProgram + "riyousya27.dat"));
+    EXPECT_EQ(state.ClassCode, QStringLiteral("6-3"));
+    EXPECT_EQ(state.LoginGrade, 6);
+    EXPECT_EQ(state.LoginClass, 3);
+    EXPECT_EQ(store::session.SchoolClassName, QStringLiteral("ひかり小6-3"));
+    EXPECT_EQ(store::folders.CurrentFolder, QStringLiteral("C:\\DATA\\CLASS_63\\"));
+    EXPECT_EQ(store::folders.ScrapbookFolder, QStringLiteral("C:\\DATA\\CLASS_63\\SCRAPBOOK\\"));
+    EXPECT_EQ(store::folders.ImageFolder, QStringLiteral("C:\\DATA\\CLASS_63\\IMG\\"));
+    for (const char* f : {"IMG", "MMDRV", "SCRAPBOOK\\IMG", "SCRAPBOOK\\IMG1", "SCRAPBOOK\\IMG2", "SCRAPBOOK\\MMDRV",
+                          "SCRAPBOOK\\MMDRV1"}) {
+        EXPECT_TRUE(platform::FolderExists(QStringLiteral("C:\\DATA\\CLASS_63\\") + f)) << f;
+    }
+    EXPECT_EQ(platform::ControlText("Form1", "Label24"), QStringLiteral("使用者 たろう <ひかり小6-3>"));
+    EXPECT_EQ(platform::ControlText("Form1", "Label28"), QStringLiteral("【ファイルをえらぶ】使用者 たろう <ひかり小6-3>"));
+    EXPECT_EQ(platform::ControlText("Form1", "Label14"), QStringLiteral("フォルダ名=C:\\DATA\\CLASS_63\\"));
+    EXPECT_EQ(state.CurrentScreen, 1);
+    EXPECT_TRUE(platform::ControlVisible("Form1", "Picture1"));
+    EXPECT_FALSE(platform::ControlVisible("Form1", "Command8"));
+    EXPECT_EQ(platform::ControlText("Form1", "Command8"), QStringLiteral("はじめから"));
+    EXPECT_EQ(platform::ControlBackColor("Form1", "Command55"), 0xFF0000);
+    EXPECT_EQ(platform::ControlBackColor("Form1", "Command56"), 0xFFC0C0);
+    EXPECT_EQ(store::session.FileListRefreshFlag, 1);
+    // An empty catalogue is written as the count 0.
+    EXPECT_EQ(drives.ReadBytes("C:\\DATA\\CLASS_63\\KIPOMENU2.DAT"), testenv::Cp932Lines({" 0 "}));
+    EXPECT_EQ(drives.ReadBytes(kProgram + "KIPODRV2.DAT"),
+              testenv::Cp932Lines({"C:\\DATA\\CLASS_63\\", "C:\\DATA\\CLASS_63\\IMG\\", "C:\\DATA\\CLASS_63\\MMDRV\\",
+                                   "C:\\DATA\\CRS\\", "A:\\", "3", "ひかり小6-3", "単体"}));
+    // Stand-alone: nothing on the share.
+    EXPECT_FALSE(platform::FolderExists("A:\\SANKASYA"));
+}
+
+TEST_F(LoginTest, NameQuestionsAndRefusals) {
+    // No default name, no remembered name for the button.
+    {
+        platform::ScriptedDialogs dialogs;
+        StartAndPress(5);
+        EXPECT_EQ(outcomes.back(), LoginOutcome::StayOpen);
+        EXPECT_EQ(dialogs->Texts(), QStringList{QStringLiteral("名前を書いてください。")});
+        EXPECT_EQ(dialogs->seen[0].title, QString());
+        EXPECT_FALSE(platform::FolderExists("C:\\DATA\\CLASS_21"));
+    }
+    // A remembered name is offered; an empty answer refuses.
+    drives.WriteBytes(kProgram + "riyousya5.dat", testenv::Cp932Lines({"  はなこ,x"}));
+    {
+        platform::ScriptedDialogs dialogs;
+        dialogs->inputs = {QString()};
+        EXPECT_EQ(Form38_Command9_Click(5), LoginOutcome::StayOpen);
+        EXPECT_EQ(dialogs->Texts(), (QStringList{"名前を入力してください", "名前を書いてください。"}));
+    }
+    {
+        platform::ScriptedDialogs dialogs;
+        dialogs->inputs = {QStringLiteral("はなこ")};
+        EXPECT_EQ(Form38_Command9_Click(5), LoginOutcome::LoggedIn);
+        EXPECT_EQ(dialogs->seen[0].kind, QStringLiteral("input"));
+        EXPECT_EQ(dialogs->seen[0].title, QString());
+        EXPECT_EQ(dialogs->unexpected, 0);
+        EXPECT_EQ(drives.ReadBytes(kProgram + "riyousya5.dat"), testenv::Cp932Lines({"はなこ"}));
+        EXPECT_EQ(store::folders.CurrentFolder, QStringLiteral("C:\\DATA\\CLASS_21\\"));
+    }
+    // Names that would reach into a path or split a field.
+    for (const char* bad : {"a\\b", "..\\x", "a/b", "a:b", "a'b", "a,b", "a*b", "a\"b"}) {
+        SetUp();
+        platform::SetControlText("Form38", "Text10", QString::fromUtf8(bad));
+        platform::ScriptedDialogs dialogs;
+        EXPECT_EQ(Form38_Command9_Click(0), LoginOutcome::StayOpen) << bad;
+        EXPECT_EQ(dialogs->Texts(), QStringList{QStringLiteral("名前には、\\ / : * ? \" < > | ' , は使えません。")}) << bad;
+        EXPECT_FALSE(platform::FileExists(kProgram + "riyousya0.dat"));
+        EXPECT_FALSE(platform::FolderExists("C:\\DATA\\CLASS_11"));
+    }
+}
+
+TEST_F(LoginTest, TeacherOnTheNetwork) {
+    UseNetwork();
+    drives.WriteBytes("C:\\DATA\\KIPOMENU2.DAT", testenv::Cp932Lines({" 1 ", "'t','KIPO_1','先生 ＜ひかり小＞','26/12/14 09','カード','',' 1'"}));
+    platform::SetControlText("Form38", "Text10", QStringLiteral("先生"));
+    platform::ScriptedDialogs dialogs;
+    EXPECT_EQ(Form38_Command9_Click(30), LoginOutcome::LoggedIn);
+    EXPECT_EQ(store::folders.CurrentFolder, QStringLiteral("C:\\DATA\\"));
+    EXPECT_EQ(store::session.SchoolClassName, QStringLiteral("ひかり小"));
+    EXPECT_EQ(platform::ControlText("Form1", "Label24"), QStringLiteral("使用者 先生 <ひかり小>"));
+    EXPECT_TRUE(platform::FolderExists("F:\\DUVEZER\\ZYUSIN\\CLASS"));
+    EXPECT_EQ(drives.ReadBytes("F:\\DUVEZER\\SANKASYA\\RIYOSYA3.DAT"),
+              testenv::Cp932Lines({"先生", "2026-12-14", "09:30:15"}));
+    // The catalogue with a file is left as it was.
+    EXPECT_EQ(store::catalogue.CatalogueCount, 1);
+    EXPECT_EQ(drives.ReadBytes("C:\\DATA\\KIPOMENU2.DAT").left(5), QByteArray(" 1 \r\n"));
+    // The name differs from the (empty) default, so the button remembers it.
+    EXPECT_EQ(drives.ReadBytes(kProgram + "riyousya30.dat"), testenv::Cp932Lines({"先生"}));
+
+    // A class inbox and an old participant file replaced.
+    drives.WriteBytes("F:\\DUVEZER\\SANKASYA\\RIYOSYA3.DAT", "old");
+    platform::SetControlText("Form38", "Text10", QStringLiteral("じろう"));
+    EXPECT_EQ(Form38_Command9_Click(31), LoginOutcome::LoggedIn);
+    EXPECT_TRUE(platform::FolderExists("F:\\DUVEZER\\ZYUSIN\\CLASS01"));
+    EXPECT_EQ(drives.ReadBytes("F:\\DUVEZER\\SANKASYA\\RIYOSYA3.DAT"),
+              testenv::Cp932Lines({"じろう", "2026-12-14", "09:30:15"}));
+}
+
+TEST_F(LoginTest, UnusableMachineNumberWritesNoParticipantFile) {
+    UseNetwork();
+    state.MachineNumber = QStringLiteral("..\\..\\X");
+    EXPECT_EQ(ParticipantFilePath(), QString());
+    platform::SetControlText("Form38", "Text10", QStringLiteral("じろう"));
+    platform::ScriptedDialogs dialogs;
+    EXPECT_EQ(Form38_Command9_Click(0), LoginOutcome::LoggedIn);
+    EXPECT_TRUE(platform::ListFiles("F:\\DUVEZER\\SANKASYA").isEmpty());
+}
+
+TEST_F(LoginTest, MailRecords) {
+    const QStringList received = {
+        "おしらせ", "3 はなこ", "2026-12-01 10:00:00", "未読",
+        "", "一行目", "", "", "二行目", "", "//END",
+        "むだい", "5 たろう", "2026-12-02 11:00:00", "",
+        "本文", "",  // the last record has no //END
+    };
+    drives.WriteBytes("C:\\DATA\\CLASS_11\\MAILREC_たろう.TXT", testenv::Cp932Lines(received));
+    drives.WriteBytes("C:\\DATA\\CLASS_11\\sMAILREC_たろう.TXT", QByteArray());
+    platform::SetControlText("Form38", "Text10", QStringLiteral("たろう"));
+    platform::ScriptedDialogs dialogs;
+    ASSERT_EQ(Form38_Command9_Click(0), LoginOutcome::LoggedIn);
+    ASSERT_EQ(mail.ReceivedMailCount, 2);
+    EXPECT_EQ(mail.ReceivedMails[1][0], QStringLiteral("おしらせ"));
+    EXPECT_EQ(mail.ReceivedMails[1][1], QStringLiteral("3 はなこ"));
+    EXPECT_EQ(mail.ReceivedMails[1][2], QStringLiteral("2026-12-01 10:00:00"));
+    EXPECT_EQ(mail.ReceivedMails[1][3], QStringLiteral("\r\n一行目\r\n\r\n\r\n二行目\r\n"));
+    EXPECT_EQ(mail.ReceivedMails[1][4], QStringLiteral("未読"));
+    EXPECT_EQ(mail.ReceivedMails[2][3], QStringLiteral("本文\r\n"));
+    EXPECT_EQ(mail.ReceivedMails[2][4], QStringLiteral("　　"));
+    EXPECT_EQ(mail.SentMailCount, 0);
+
+    // At most 100 records are held.
+    QStringList many;
+    for (int i = 1; i <= 105; ++i) many << QStringLiteral("t%1").arg(i) << "p" << "d" << "" << "b" << "//END";
+    drives.WriteBytes("C:\\DATA\\MANY.TXT", testenv::Cp932Lines(many));
+    MailTable table;
+    EXPECT_EQ(ReadMailRecords("C:\\DATA\\MANY.TXT", table), 100);
+    EXPECT_EQ(table[100][0], QStringLiteral("t100"));
+    EXPECT_EQ(ReadMailRecords("C:\\DATA\\NONE.TXT", table), 0);
+}
+
+TEST_F(LoginTest, StartButtonRestartsTheQuiz) {
+    platform::SetControlText("Form1", "Command8", QStringLiteral("はじめから"));
+    // Running: the compared pairs are cleared and the card shown again.
+    render::view.CurrentRunMode = 1;
+    store::card.AnswerCount = 2;
+    render::rs.AnswerPieces[1][6] = 5;
+    render::rs.AnswerPieces[2][7] = 6;
+    render::rs.AnswerPieces[2][5] = 7;
+    store::editPoints.PointCount = 3;
+    int redisplays = 0;
+    loginHooks.Redisplay = [&] { ++redisplays; };
+    platform::ScriptedDialogs dialogs;
+    Form1_Command8_Click();
+    EXPECT_EQ(redisplays, 1);
+    EXPECT_EQ(render::rs.AnswerPieces[1][6], 0);
+    EXPECT_EQ(render::rs.AnswerPieces[2][7], 0);
+    EXPECT_EQ(render::rs.AnswerPieces[2][5], 7);
+    EXPECT_EQ(store::editPoints.PointCount, 0);
+    EXPECT_TRUE(dialogs->seen.empty());
+
+    // Editing: asked first; No changes nothing.
+    render::view.CurrentRunMode = 0;
+    dialogs->answers = {MsgAnswer::No};
+    Form1_Command8_Click();
+    EXPECT_EQ(dialogs->Texts(), QStringList{QStringLiteral("はじめからやり直します。")});
+    EXPECT_EQ(dialogs->seen[0].buttons, platform::MsgButtons::YesNo);
+    EXPECT_EQ(store::card.AnswerCount, 2);
+}
