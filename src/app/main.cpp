@@ -24,6 +24,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     shell::SetShippedDataFolder(FindShippedData());
     QDir().mkpath(platform::DriveRoot() + QStringLiteral("/c"));
+    // The program's own folder exists wherever the program is: its settings are written there.
+    QDir().mkpath(platform::LocalPath(shell::DefaultProgramFolder()));
 
     shell::Form1 form;
     render::InstallDefaultHooks();

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <archive.h>
 #include <archive_entry.h>
+#include <clocale>
+#include <locale.h>
 
 namespace platform {
 
@@ -13,15 +15,40 @@ namespace {
 
 // Member names in LHA archives written on Windows are CP932.
 QString MemberName(archive_entry* entry) {
+    // libarchive turns the CP932 name into the locale's charset; asked for
+    // UTF-8 it gives the same name whatever the locale.
+    if (const char* utf8 = archive_entry_pathname_utf8(entry)) return QString::fromUtf8(utf8);
     const char* raw = archive_entry_pathname(entry);
     if (!raw) return QString();
     return DecodeCP932(QByteArray(raw));
 }
 
+// libarchive converts CP932 names to the charset of the current locale; a
+// UTF-8 locale for this thread lets every name through, whatever the
+// process was started with.
+class Utf8Locale {
+public:
+    Utf8Locale() : locale_(newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr))) {
+        if (locale_) previous_ = uselocale(locale_);
+    }
+    ~Utf8Locale() {
+        if (!locale_) return;
+        uselocale(previous_);
+        freelocale(locale_);
+    }
+    Utf8Locale(const Utf8Locale&) = delete;
+    Utf8Locale& operator=(const Utf8Locale&) = delete;
+
+private:
+    locale_t locale_;
+    locale_t previous_ = static_cast<locale_t>(nullptr);
+};
+
 }  // namespace
 
 ExtractResult ExtractArchive(const QString& archivePath, const QString& windowsFolder) {
     ExtractResult result;
+    Utf8Locale utf8;
     archive* a = archive_read_new();
     archive_read_support_format_all(a);
     archive_read_support_filter_all(a);

@@ -3,6 +3,7 @@
 #include "shell/form1.h"
 #include "shell/form1_cardpanel.h"
 #include "shell/form1_files.h"
+#include "shell/form1_start.h"
 
 namespace shell {
 
@@ -13,6 +14,7 @@ void BuildForm1Controls(Form1& form) {
     BuildRunBarControls(form);
     BuildHomeControls(form);
     BuildNewFileControls(form);
+    BuildStartControls(form);
 }
 
 }  // namespace shell

@@ -62,6 +62,8 @@ public:
             combo->setEditable(false);
             platform::ApplyControlState(kForm24, combo);
         }
+        // Enter in a box presses no button, as on the original dialog.
+        for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
         for (int i = 0; i < 10; ++i) {
             if (auto* b = findChild<QPushButton*>(QString::fromLatin1(kDriveButtons[i]))) {
                 connect(b, &QPushButton::clicked, this, [i] { Form24_DriveButton_Click(i); });

@@ -74,7 +74,7 @@ public:
         setAutoFillBackground(true);
         platform::RegisterForm(kForm38, this);
         platform::BuildControls(this, kForm38, Form38Controls().specs);
-        const QFont buttonFont = platform::FontFor(QStringLiteral("ＭＳ 明朝"), 12, true).qfont();
+        const QFont buttonFont = platform::FontFor(QStringLiteral("ＭＳ 明朝"), 12, false).qfont();
         for (int k = 0; k < kClassButtons; ++k) {
             auto* b = findChild<QPushButton*>(QString::fromLatin1(Form38Controls().names[k]));
             if (!b) continue;

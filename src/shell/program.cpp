@@ -4,7 +4,11 @@
 #include "platform/paths.h"
 #include "shell/cardpanel.h"
 #include "shell/form1_files.h"
+#include "shell/form1_start.h"
+#include "shell/form24.h"
+#include "shell/install.h"
 #include "shell/layout.h"
+#include "shell/login.h"
 #include "shell/startup.h"
 #include "store/state.h"
 
@@ -53,6 +57,10 @@ void ConnectShell() {
     ConnectCardPanel();
     ConnectHomeScreen();
     ConnectNewFilePanel();
+    startupHooks.ShowDriveDialog = [] { return ShowForm24Modal(); };
+    startupHooks.FirstStartInstall = [] { FirstStartInstall(); };
+    startupHooks.OpenLogin = [] { Form1_Command8_Click(); };
+    ConnectStartControls();
 }
 
 void EndProgram(int code) {

@@ -8,6 +8,7 @@
 #include "platform/paths.h"
 #include "platform/textfile.h"
 #include "render/loader.h"
+#include "shell/install.h"
 #include "shell/settings.h"
 #include "shell/state.h"
 #include "store/catalogue.h"
@@ -55,7 +56,7 @@ bool LoadScreenSettings() {
 
 bool StampLibraryPresent() {
     const QString img = store::folders.ProgramFolder + QStringLiteral("IMG\\");
-    return platform::FileExists(img + QStringLiteral("STP3.EXE"));
+    return platform::FileExists(img + kStampMarkerFile);
 }
 
 void RemoveFilesIn(const QString& folder) {

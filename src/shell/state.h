@@ -42,7 +42,6 @@ struct ShellState {
     int16_t LoginGrade = 0;         // school year of the login, 0 for the teacher and the shared accounts
     int16_t LoginClass = 0;         // class of the login (1..5; 1 and 2 for the shared accounts)
     QString ClassCode;              // "6-3", "01", "02"; "" for the teacher
-    int16_t CardEditingFlag = 0;    // 1 while a card is open in the editor
     int16_t CurrentScreen = 0;      // ScreenCode of the panel shown
     int16_t ScreenPixelWidth = 0;   // width of the screen in pixels
     int16_t SelectedCatalogueRow = 0;

@@ -40,7 +40,7 @@ protected:
         QFile::copy(QStringLiteral(KIPORIN_DATA_DIR "/ayasiiotoko.png"), drives.Local(kProgram + "ayasiiotoko.png"));
     }
     void InstallStamps() const {
-        drives.WriteBytes(kProgram + "IMG\\STP3.EXE", "marker");
+        drives.WriteBytes(kProgram + "IMG\\STPSET.DAT", "marker");
         drives.WriteBytes(kProgram + "IMG\\STPMST.TXT", testenv::Cp932Lines({"1"}));
     }
     void WriteDriveSettings(const QStringList& lines) const {

@@ -1,0 +1,127 @@
+#include "shell/install.h"
+
+#include "platform/archive.h"
+#include "platform/dialogs.h"
+#include "platform/paths.h"
+#include "platform/textfile.h"
+#include "shell/program.h"
+#include "store/state.h"
+
+#include <QCryptographicHash>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+
+namespace shell {
+
+namespace {
+
+// A fetch that hears nothing for this long gives up.
+constexpr int kTransferTimeoutMs = 60000;
+
+QString ShippedPath(const QString& name) {
+    const QString folder = ShippedDataFolder();
+    return folder.isEmpty() ? QString() : folder + u'/' + name;
+}
+
+bool ReadSettingsFrom(const QString& path, DownloadSettings& s) {
+    platform::TextReader r(path);
+    if (!r.IsOpen()) return false;
+    s.DownloadLocation = r.Lines().value(0).trimmed();
+    s.StampArchiveSha256 = r.Lines().value(1).trimmed().toLower();
+    return true;
+}
+
+// Copies the shipped library, file by file; true when its master arrived.
+bool CopyShippedLibrary(const QString& sourceFolder, const QString& img) {
+    for (const QString& name : platform::ListFiles(sourceFolder)) {
+        if (platform::IsPlainName(name)) platform::CopyFile(sourceFolder + u'/' + name, img + name);
+    }
+    return platform::FileExists(img + kStampMasterFile);
+}
+
+// Fetches the stamp archive and writes it only when it is the pinned one.
+void FetchStampArchive(const QString& archivePath) {
+    const DownloadSettings s = ReadDownloadSettings();
+    if (s.DownloadLocation.isEmpty() || s.StampArchiveSha256.size() != 64) return;
+    const std::optional<QByteArray> bytes = FetchWhole(s.DownloadLocation + kStampArchiveFile);
+    if (!bytes) return;
+    const QByteArray digest = QCryptographicHash::hash(*bytes, QCryptographicHash::Sha256).toHex();
+    if (QString::fromLatin1(digest) != s.StampArchiveSha256) return;
+    platform::WriteBinaryFile(archivePath, *bytes);
+}
+
+// Unpacks the archive into IMG; only plain member names are written.
+bool UnpackStampArchive(const QString& archivePath, const QString& img) {
+    const platform::ExtractResult x = platform::ExtractArchive(archivePath, img);
+    return x.ok && platform::FileExists(img + kStampMasterFile);
+}
+
+}  // namespace
+
+DownloadSettings ReadDownloadSettings() {
+    DownloadSettings s;
+    if (ReadSettingsFrom(store::folders.ProgramFolder + kDownloadSettingsFile, s)) return s;
+    const QString shipped = ShippedPath(kDownloadSettingsFile);
+    if (!shipped.isEmpty()) ReadSettingsFrom(shipped, s);
+    return s;
+}
+
+std::optional<QByteArray> FetchWhole(const QString& address, qint64 maxBytes) {
+    const QUrl url(address);
+    if (!url.isValid() || (url.scheme() != QStringLiteral("http") && url.scheme() != QStringLiteral("https"))) {
+        return std::nullopt;
+    }
+    QNetworkAccessManager manager;
+    QNetworkRequest request(url);
+    request.setTransferTimeout(kTransferTimeoutMs);
+    QNetworkReply* reply = manager.get(request);
+    bool tooLarge = false;
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&](qint64 received, qint64) {
+        if (received > maxBytes) {
+            tooLarge = true;
+            reply->abort();
+        }
+    });
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    std::optional<QByteArray> result;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (!tooLarge && reply->error() == QNetworkReply::NoError && status == 200) result = reply->readAll();
+    reply->deleteLater();
+    return result;
+}
+
+void FirstStartInstall() {
+    auto& f = store::folders;
+    platform::MakeFolder(f.ProgramFolder.chopped(1));
+    const QString img = f.ProgramFolder + QStringLiteral("IMG\\");
+    platform::MakeFolder(f.ProgramFolder + QStringLiteral("IMG"));
+
+    // The start-up picture test reads its picture from the program folder.
+    const QString testPicture = ShippedPath(kTestPictureFile);
+    if (!testPicture.isEmpty()) platform::CopyFile(testPicture, f.ProgramFolder + kTestPictureFile);
+
+    bool placed = false;
+    const QString shippedLibrary = ShippedPath(QStringLiteral("IMG"));
+    const QString archive = f.ProgramFolder + kStampArchiveFile;
+    if (!shippedLibrary.isEmpty() && platform::FileExists(shippedLibrary + u'/' + kStampMasterFile)) {
+        placed = CopyShippedLibrary(shippedLibrary, img);
+    } else {
+        // An archive left by an earlier installation was checked when it was written.
+        if (!platform::FileExists(archive) &&
+            platform::MsgBox(QStringLiteral("インターネットを使ってスタンプデータを取り込みます。１MBPSで５分ほどかかります。"),
+                             platform::MsgButtons::YesNo) == platform::MsgAnswer::Yes) {
+            FetchStampArchive(archive);
+        }
+        if (platform::FileExists(archive)) placed = UnpackStampArchive(archive, img);
+    }
+    if (placed) platform::WriteTextFile(img + kStampMarkerFile, {QStringLiteral("きぽりん スタンプ")});
+
+    platform::MsgBox(QStringLiteral("きぽりんを終了します"));
+}
+
+}  // namespace shell
