@@ -7,12 +7,17 @@
 // character tool's caret at N and the line-break marks.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QImage>
 #include <algorithm>
 #include <QTextStream>
 
 #include "platform/forms.h"
+#include "platform/paths.h"
+#include "store/state.h"
 #include "render/canvases.h"
 #include "render/drawcard.h"
 #include "render/hooks.h"
@@ -27,7 +32,7 @@ int main(int argc, char** argv) {
     QStringList args = app.arguments().mid(1);
     QTextStream err(stderr);
     if (args.size() < 2) {
-        err << "usage: render_card CARD.DAT OUT.png [--run] [--print-gothic] [--caret N] [--crop X,Y,W,H] [--zoom N] [--time N]\n";
+        err << "usage: render_card CARD.DAT OUT.png [--program DIR] [--run] [--print-gothic] [--caret N] [--crop X,Y,W,H] [--zoom N] [--time N]\n";
         return 2;
     }
     store::InitTables();
@@ -36,6 +41,7 @@ int main(int argc, char** argv) {
     QRect crop;
     int zoom = 1;
     int repeat = 0;
+    QString programDir;  // a local folder that plays the program folder (icons, backgrounds, stamps)
     for (int i = 2; i < args.size(); ++i) {
         if (args[i] == "--run") render::view.CurrentRunMode = 1;
         else if (args[i] == "--crop" && i + 1 < args.size()) {
@@ -47,10 +53,20 @@ int main(int argc, char** argv) {
             zoom = std::clamp(args[++i].toInt(), 1, 16);
         }
         else if (args[i] == "--print-gothic") render::view.CurrentPrintMode = 2;
+        else if (args[i] == "--program" && i + 1 < args.size()) programDir = QFileInfo(args[++i]).absoluteFilePath();
         else if (args[i] == "--caret" && i + 1 < args.size()) {
             render::view.CurrentTool = render::kToolText;
             render::view.Text21SelStart = args[++i].toInt();
         }
+    }
+    QTemporaryDir drives;
+    if (!programDir.isEmpty()) {
+        platform::SetDriveRoot(drives.path());
+        QDir(drives.path()).mkpath(QStringLiteral("c"));
+        QFile::link(programDir, drives.path() + QStringLiteral("/c/KIPORIN"));
+        store::folders.ProgramFolder = QStringLiteral("C:\\KIPORIN\\");
+        store::folders.ImageFolder = store::folders.ProgramFolder;
+        store::folders.MediaFolder = store::folders.ProgramFolder;
     }
     const store::CardReadResult r = store::ReadCardFile(QFileInfo(args[0]).absoluteFilePath());
     if (!r.opened) {
