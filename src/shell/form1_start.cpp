@@ -66,8 +66,8 @@ void BuildStartControls(Form1& form) {
         start->installEventFilter(new EnterClicks(start));
     }
     QMenu* home = form.menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
-    home->setObjectName(QStringLiteral("MNUFILE1"));
-    // The menu is shown and hidden by its design name, through its action.
+    // The menu is shown and hidden by its design name, through its action
+    // (the popup itself has no name: showing it would pop it up).
     home->menuAction()->setObjectName(QStringLiteral("MNUFILE1"));
     ApplyMenuState(home->menuAction());
     for (QAction* a : {AddEntry(home, "mnudriveset", QStringLiteral("ドライブ・環境設定")),
