@@ -71,9 +71,14 @@ void PrepareHomeStrips() {
         {"Picture23", u"けいじ板"}, {"Picture20", u"ギャラリー"}, {"Picture24", u"友だちのﾌｧｲﾙ"}, {"Picture25", u"私のﾌｧｲﾙ"}};
     for (const auto& [strip, title] : titles) {
         const QString name = QString::fromLatin1(strip);
-        PrintAt(platform::CanvasOf(kForm1, name), 8, 9, QString::fromUtf16(title));
-        // A strip not yet placed keeps whatever place its screen gives it.
+        platform::Canvas& canvas = platform::CanvasOf(kForm1, name);
         QRect r = platform::ControlGeometry(kForm1, name);
+        // The title needs the strip's own drawing area.
+        if (r.isValid() && (canvas.Width() < r.width() || canvas.Height() < r.height())) {
+            canvas.Resize(std::max(canvas.Width(), r.width()), std::max(canvas.Height(), r.height()));
+        }
+        PrintAt(canvas, 8, 9, QString::fromUtf16(title));
+        // A strip not yet placed keeps whatever place its screen gives it.
         if (r.isValid()) {
             r.moveTo(16, 60);
             platform::SetControlGeometry(kForm1, name, r);
