@@ -251,6 +251,7 @@ LoginOutcome Form38_Command9_Click(int k) {
     platform::SetControlText(kForm1, QStringLiteral("Label14"), QStringLiteral("フォルダ名=") + f.CurrentFolder);
 
     store::LoadCatalogue();
+    platform::SetControlRange(kForm1, QStringLiteral("VScroll2"), 0, store::catalogue.VScroll2Max);
     store::DrawCatalogue();
     session.FileListRefreshFlag = 1;
     if (store::catalogue.CatalogueCount == 0) WriteEmptyCatalogueIfNone();
