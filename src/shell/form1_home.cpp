@@ -92,7 +92,22 @@ private:
 
 }  // namespace
 
-void BuildHomeControls(Form1& form) { platform::BuildControls(&form, QStringLiteral("Form1"), kHome); }
+void BuildHomeControls(Form1& form) {
+    platform::BuildControls(&form, QStringLiteral("Form1"), kHome);
+    for (const platform::ControlSpec& c : kHome) {
+        if (c.kind == platform::ControlKind::Button || c.kind == platform::ControlKind::Label)
+            platform::SetControlFontSize(QStringLiteral("Form1"), QString::fromLatin1(c.name), 10.5);
+    }
+    // The strips keep their drawing (the title the login prints) at their own size.
+    for (const char* strip : {"Picture25", "Picture24", "Picture23", "Picture20"}) {
+        platform::Canvas& c = platform::CanvasOf(QStringLiteral("Form1"), QString::fromLatin1(strip));
+        c.BackColor = platform::RGB(255, 255, 192);
+        c.Resize(656, 36);
+        c.Cls();
+        c.FontName = QStringLiteral("ＭＳ 明朝");
+        c.FontSize = 12;
+    }
+}
 
 void ConnectHomeScreen() {
     if (auto* list = qobject_cast<platform::PictureBox*>(Control("Picture16"))) {

@@ -57,6 +57,8 @@ void BuildNewFileControls(Form1& form) {
     // Chosen at design: a card file at 800×600.
     platform::SetControlValue(f, QStringLiteral("Option1"), 1);
     platform::SetControlValue(f, QStringLiteral("Option2"), 1);
+    // Big enough for young readers.
+    for (const platform::ControlSpec& c : kNewFile) platform::SetControlFontSize(f, QString::fromLatin1(c.name), 12);
     platform::SetControlFontSize(f, QStringLiteral("Label8"), 18);
     if (auto* title = qobject_cast<QLabel*>(Control("Label8"))) title->setAlignment(Qt::AlignCenter);
     if (auto* name = qobject_cast<QLineEdit*>(Control("Text2"))) name->setMaxLength(15);

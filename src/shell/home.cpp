@@ -7,6 +7,7 @@
 #include "render/state.h"
 #include "shell/cardpanel.h"
 #include "shell/layout.h"
+#include "shell/menus.h"
 #include "shell/openfile.h"
 #include "shell/settings.h"
 #include "shell/state.h"
@@ -109,7 +110,7 @@ void VScroll2_Change() {
 
 void ReturnToFileList() {
     auto& f = store::folders;
-    platform::SetControlVisible(kForm, QStringLiteral("MNUKENSAKU"), false);
+    SetMenuVisible("MNUKENSAKU", false);
     for (auto& m : store::openFile.CardMarks) m = 0;
     platform::SetControlText(kForm, QStringLiteral("Label25"), QString());
     SelectStripButton("Command16");
@@ -130,8 +131,8 @@ void ReturnToFileList() {
     platform::SetControlVisible(kForm, QStringLiteral("Picture2"), false);
     ShowCentredPanel("Picture1", 793, 555);
     platform::SetControlVisible(kForm, QStringLiteral("Command8"), false);
-    platform::SetControlVisible(kForm, QStringLiteral("MNUFILE1"), true);
-    platform::SetControlVisible(kForm, QStringLiteral("MNUFILE2"), false);
+    SetMenuVisible("MNUFILE1", true);
+    SetMenuVisible("MNUFILE2", false);
     state.CurrentScreen = static_cast<int16_t>(ScreenCode::Home);
 }
 

@@ -9,6 +9,7 @@
 #include "shell/cardpanel.h"
 #include "shell/form1.h"
 #include "shell/layout.h"
+#include "shell/menus.h"
 #include "shell/openfile.h"
 #include "shell/program.h"
 #include "shell/settings.h"
@@ -271,8 +272,8 @@ void Command2_Click() {
         return;
     }
 
-    platform::SetControlVisible(kForm, QStringLiteral("MNUFILE1"), false);
-    platform::SetControlVisible(kForm, QStringLiteral("MNUFILE2"), true);
+    SetMenuVisible("MNUFILE1", false);
+    SetMenuVisible("MNUFILE2", true);
     ShowCardPanel();
     store::LoadFileInfo();
     WriteScreenSettings(f.ProgramFolder);

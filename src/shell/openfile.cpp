@@ -9,6 +9,7 @@
 #include "shell/cardpanel.h"
 #include "shell/form1.h"
 #include "shell/layout.h"
+#include "shell/menus.h"
 #include "shell/settings.h"
 #include "shell/startup.h"
 #include "shell/state.h"
@@ -162,7 +163,7 @@ void Command1_Click() {
     SetWindowCaption(CaptionWithFile(o.FileTitle));
     platform::SetControlText(kForm, QStringLiteral("Label26"), FileCaptionText(o.FileTitle, record[0]));
     o.FileTypeCode = record[4];
-    if (o.FileTypeCode == QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽ")) platform::SetControlVisible(kForm, QStringLiteral("MNUKENSAKU"), true);
+    if (o.FileTypeCode == QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽ")) SetMenuVisible("MNUKENSAKU", true);
 
     o.CardOrder[0] = 0;
     o.CardMarks[0] = 0;
@@ -179,8 +180,8 @@ void Command1_Click() {
     LayoutMainWindow();
 
     SelectStripButton("Command5");
-    platform::SetControlVisible(kForm, QStringLiteral("MNUFILE1"), false);
-    platform::SetControlVisible(kForm, QStringLiteral("MNUFILE2"), true);
+    SetMenuVisible("MNUFILE1", false);
+    SetMenuVisible("MNUFILE2", true);
     platform::SetControlVisible(kForm, QStringLiteral("Label7"), false);
     QRect label7 = platform::ControlGeometry(kForm, QStringLiteral("Label7"));
     label7.moveTo(static_cast<int>(platform::IntDiv(store::geometry.ScreenWidth - 400, 2)), 420);

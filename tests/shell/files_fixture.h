@@ -8,6 +8,7 @@
 #include "render/state.h"
 #include "shell/cardpanel.h"
 #include "shell/layout.h"
+#include "shell/menus.h"
 #include "shell/openfile.h"
 #include "shell/state.h"
 #include "store/catalogue.h"

@@ -150,9 +150,9 @@ TEST_F(HomeTest, TheFileListButtonReturnsToTheList) {
     EXPECT_EQ(store::openFile.CardMarks[7], 0);
     EXPECT_TRUE(Visible("Picture1"));
     EXPECT_FALSE(Visible("Picture2"));
-    EXPECT_TRUE(Visible("MNUFILE1"));
-    EXPECT_FALSE(Visible("MNUFILE2"));
-    EXPECT_FALSE(Visible("MNUKENSAKU"));
+    EXPECT_TRUE(MenuVisible("MNUFILE1"));
+    EXPECT_FALSE(MenuVisible("MNUFILE2"));
+    EXPECT_FALSE(MenuVisible("MNUKENSAKU"));
     EXPECT_TRUE(platform::ControlFontBold("Form1", "Command16"));
     EXPECT_EQ(platform::ControlBackColor("Form1", "Command16"), 0xC0C0FF);
     EXPECT_FALSE(platform::ControlFontBold("Form1", "Command5"));

@@ -104,8 +104,8 @@ TEST_F(NewFileTest, MakesTheFileWithItsFilesAndOpensIt) {
     EXPECT_EQ(state.CurrentScreen, 2);
     EXPECT_TRUE(Visible("Picture2"));
     EXPECT_FALSE(Visible("Picture4"));
-    EXPECT_TRUE(Visible("MNUFILE2"));
-    EXPECT_FALSE(Visible("MNUFILE1"));
+    EXPECT_TRUE(MenuVisible("MNUFILE2"));
+    EXPECT_FALSE(MenuVisible("MNUFILE1"));
     EXPECT_TRUE(Visible("Command5"));
     EXPECT_TRUE(Visible("Command21"));
     EXPECT_TRUE(Visible("Command16"));

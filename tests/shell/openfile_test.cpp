@@ -76,7 +76,7 @@ TEST_F(OpenFileTest, OpensAFileWrittenOnWindows) {
     EXPECT_EQ(platform::ControlItems("Form1", "Combo1(2)"), QStringList());
     EXPECT_EQ(platform::ControlText("Form1", "Label5(0)"), QStringLiteral("大きさ"));
     EXPECT_EQ(platform::ControlText("Form19", "Label2(3)"), QStringLiteral("見つけた日"));
-    EXPECT_TRUE(Visible("MNUKENSAKU"));
+    EXPECT_TRUE(MenuVisible("MNUKENSAKU"));
 
     EXPECT_EQ(WindowCaption(), QStringLiteral("「きぽりん」 Ver3.5.2 (2002.6.23)  「こんちゅう」"));
     EXPECT_EQ(platform::ControlText("Form1", "Label26"),
@@ -95,8 +95,8 @@ TEST_F(OpenFileTest, OpensAFileWrittenOnWindows) {
     EXPECT_EQ(state.CurrentScreen, 2);
     EXPECT_TRUE(Visible("Picture2"));
     EXPECT_FALSE(Visible("Picture1"));
-    EXPECT_TRUE(Visible("MNUFILE2"));
-    EXPECT_FALSE(Visible("MNUFILE1"));
+    EXPECT_TRUE(MenuVisible("MNUFILE2"));
+    EXPECT_FALSE(MenuVisible("MNUFILE1"));
     EXPECT_FALSE(Visible("Command32"));
     EXPECT_EQ(platform::ControlGeometry("Form1", "Label7").topLeft(), QPoint((1024 - 400) / 2, 420));
     EXPECT_TRUE(platform::ControlFontBold("Form1", "Command5"));
@@ -139,7 +139,7 @@ TEST_F(OpenFileTest, ASharedTabUsesTheFilesOwnPictureFolders) {
     Command1_Click();
     EXPECT_EQ(store::folders.ImageFolder, kData + "KIPO_1\\IMG\\");
     EXPECT_EQ(store::folders.MediaFolder, kData + "KIPO_1\\MMDRV\\");
-    EXPECT_FALSE(Visible("MNUKENSAKU"));
+    EXPECT_FALSE(MenuVisible("MNUKENSAKU"));
 }
 
 TEST_F(OpenFileTest, NothingSelectedBeeps) {
@@ -255,5 +255,5 @@ TEST_F(OpenFileTest, AMadeFileOpensAgain) {
     EXPECT_EQ(store::openFile.CardCount, 0);
     EXPECT_EQ(store::geometry.CardWidth, 750);  // a wide screen presets 1024×768
     EXPECT_EQ(store::geometry.CardHeight, 500);
-    EXPECT_TRUE(Visible("MNUKENSAKU"));
+    EXPECT_TRUE(MenuVisible("MNUKENSAKU"));
 }
