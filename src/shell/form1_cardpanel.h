@@ -11,6 +11,8 @@ class Form1;
 void BuildCardPanelControls(Form1& form);
 // The title strip Form1.Picture10 over the editing canvas: the card title and "終".
 void BuildTitleStripControls(Form1& form);
+// The card panel's file menu with the mark commands, and the run's mark item.
+void BuildCardPanelMenus(Form1& form);
 // The run bar Form1.Picture7 under the run canvas: "←", "■", "→" and the card line.
 void BuildRunBarControls(Form1& form);
 

@@ -15,6 +15,7 @@ void BuildForm1Controls(Form1& form) {
     BuildHomeControls(form);
     BuildNewFileControls(form);
     BuildStartControls(form);
+    BuildCardPanelMenus(form);
 }
 
 }  // namespace shell

@@ -1,7 +1,12 @@
 #include "cardpanel_fixture.h"
 
 #include "shell/cardmarks.h"
+#include "shell/form1.h"
 #include "shell/menus.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QtTest/QTest>
 
 using namespace shell;
 using namespace cardpanel_test;
@@ -369,4 +374,39 @@ TEST_F(CardPanelClickTest, MarkMenuOfARun) {
     store::openFile.CardMarks[3] = 7;  // any value but 0 is a mark
     mnumark_Click();
     EXPECT_EQ(store::openFile.CardMarks[3], 0);
+}
+
+TEST_F(CardPanelClickTest, WindowControlsAreWiredToTheProcedures) {
+    MakeCards({1, 2, 3});
+    Form1 form;
+    ConnectCardPanel();
+    for (const char* name : {"Command5", "Command6", "Command21", "Command16", "Command20", "Label13", "Label24",
+                             "VScroll1", "Picture6", "Picture10", "Text3", "Command34", "Picture7", "Command22",
+                             "Command23", "Command24", "Label6"}) {
+        EXPECT_NE(platform::FindControl("Form1", name), nullptr) << name;
+    }
+    EXPECT_EQ(platform::FindControl("Form1", "Command20")->parentWidget()->objectName(), QStringLiteral("Picture2"));
+    EXPECT_EQ(platform::ControlGeometry("Form1", "VScroll1"), QRect(692, 60, 25, 317));
+    EXPECT_FALSE(platform::ControlVisible("Form1", "Label13"));
+
+    render::view.CurrentRunMode = 0;
+    qobject_cast<QAbstractButton*>(platform::FindControl("Form1", "Command6"))->click();
+    EXPECT_EQ(state.CurrentPanelMode, 2);
+    EXPECT_TRUE(platform::FindControl("Form1", "Command6")->font().bold());
+    EXPECT_FALSE(platform::FindControl("Form1", "Command5")->font().bold());
+
+    auto* panel = platform::FindControl("Form1", "Picture2");
+    state.CurrentPanelMode = 1;
+    QTest::mouseClick(panel, Qt::RightButton, {}, CellCentre(2, 0));
+    EXPECT_EQ(store::openFile.CardMarks[3], 1);
+
+    // The mark menus are real menu items of the window.
+    auto* markAll = form.findChild<QAction*>("mnuallmarkset");
+    ASSERT_NE(markAll, nullptr);
+    markAll->trigger();
+    EXPECT_EQ(store::openFile.CardMarks[1], 1);
+    SetMenuCaption("mnumark", QStringLiteral("マーク あり"));
+    EXPECT_EQ(form.findChild<QAction*>("mnumark")->text(), QStringLiteral("マーク あり"));
+    SetMenuVisible("MNUFILE2", true);
+    EXPECT_TRUE(form.findChild<QAction*>("MNUFILE2")->isVisible());
 }
