@@ -5,6 +5,7 @@
 #include "platform/colour.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -117,9 +118,15 @@ QWidget* FindControl(const QString& formName, const QString& controlName) {
     return form->findChild<QWidget*>(controlName);
 }
 
+QAction* FindMenuItem(const QString& formName, const QString& itemName) {
+    QWidget* form = FindForm(formName);
+    return form ? form->findChild<QAction*>(itemName) : nullptr;
+}
+
 void SetControlText(const QString& formName, const QString& controlName, const QString& text) {
     State(formName, controlName).text = text;
     if (QWidget* w = FindControl(formName, controlName)) ApplyText(w, text);
+    else if (QAction* a = FindMenuItem(formName, controlName)) a->setText(text);
 }
 
 QString ControlText(const QString& formName, const QString& controlName) {
@@ -130,6 +137,8 @@ QString ControlText(const QString& formName, const QString& controlName) {
         if (auto* t2 = qobject_cast<QTextEdit*>(w)) return t2->toPlainText();
         if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
         if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
+    } else if (QAction* a = FindMenuItem(formName, controlName)) {
+        return a->text();
     }
     return State(formName, controlName).text.value_or(QString());
 }
@@ -137,30 +146,40 @@ QString ControlText(const QString& formName, const QString& controlName) {
 void SetControlVisible(const QString& formName, const QString& controlName, bool visible) {
     State(formName, controlName).visible = visible;
     if (QWidget* w = FindControl(formName, controlName)) w->setVisible(visible);
+    else if (QAction* a = FindMenuItem(formName, controlName)) a->setVisible(visible);
 }
 
 bool ControlVisible(const QString& formName, const QString& controlName) {
     if (QWidget* w = FindControl(formName, controlName)) return !w->isHidden();
+    if (QAction* a = FindMenuItem(formName, controlName)) return a->isVisible();
     return State(formName, controlName).visible.value_or(false);
 }
 
 void SetControlEnabled(const QString& formName, const QString& controlName, bool enabled) {
     State(formName, controlName).enabled = enabled;
     if (QWidget* w = FindControl(formName, controlName)) w->setEnabled(enabled);
+    else if (QAction* a = FindMenuItem(formName, controlName)) a->setEnabled(enabled);
 }
 
 bool ControlEnabled(const QString& formName, const QString& controlName) {
     if (QWidget* w = FindControl(formName, controlName)) return w->isEnabled();
+    if (QAction* a = FindMenuItem(formName, controlName)) return a->isEnabled();
     return State(formName, controlName).enabled.value_or(true);
 }
 
 void SetControlChecked(const QString& formName, const QString& controlName, bool checked) {
     State(formName, controlName).checked = checked;
-    if (auto* b = qobject_cast<QAbstractButton*>(FindControl(formName, controlName))) b->setChecked(checked);
+    if (auto* b = qobject_cast<QAbstractButton*>(FindControl(formName, controlName))) {
+        b->setChecked(checked);
+    } else if (QAction* a = FindMenuItem(formName, controlName)) {
+        a->setCheckable(true);
+        a->setChecked(checked);
+    }
 }
 
 bool ControlChecked(const QString& formName, const QString& controlName) {
     if (auto* b = qobject_cast<QAbstractButton*>(FindControl(formName, controlName))) return b->isChecked();
+    if (QAction* a = FindMenuItem(formName, controlName)) return a->isChecked();
     return State(formName, controlName).checked.value_or(false);
 }
 
@@ -258,6 +277,19 @@ void ApplyControlState(const QString& formName, QWidget* control) {
     if (s.items) ApplyItems(control, *s.items);
     if (s.value) ApplyValue(control, *s.value);
     if (s.visible) control->setVisible(*s.visible);
+}
+
+void ApplyControlState(const QString& formName, QAction* item) {
+    auto it = registry().controls.constFind(Key(formName, item->objectName()));
+    if (it == registry().controls.constEnd()) return;
+    const ControlState& s = *it;
+    if (s.text) item->setText(*s.text);
+    if (s.enabled) item->setEnabled(*s.enabled);
+    if (s.checked) {
+        item->setCheckable(true);
+        item->setChecked(*s.checked);
+    }
+    if (s.visible) item->setVisible(*s.visible);
 }
 
 Canvas& CanvasOf(const QString& formName, const QString& controlName) {

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+class QAction;
 class QWidget;
 
 namespace platform {
@@ -21,6 +22,10 @@ void RegisterForm(const QString& formName, QWidget* form);
 void UnregisterForm(const QString& formName);
 QWidget* FindForm(const QString& formName);
 QWidget* FindControl(const QString& formName, const QString& controlName);
+// A menu item of a form by its design name ("MNUFILE2", "mnumark"). Text,
+// visibility, enabling and the check mark set by that name reach it as they
+// reach a control.
+QAction* FindMenuItem(const QString& formName, const QString& itemName);
 
 void SetControlText(const QString& formName, const QString& controlName, const QString& text);
 QString ControlText(const QString& formName, const QString& controlName);
@@ -66,6 +71,7 @@ QStringList ControlItems(const QString& formName, const QString& controlName);
 
 // Brings a widget in line with what was set for its name before it existed.
 void ApplyControlState(const QString& formName, QWidget* control);
+void ApplyControlState(const QString& formName, QAction* item);
 
 // The canvas (picture box contents) of a control; made on first use. The
 // PictureBox widget of the same name shows it.

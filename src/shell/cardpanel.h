@@ -25,7 +25,9 @@ struct CardPanelHooks {
     std::function<void()> MoveCardHere;            // mode 14
     std::function<void()> CopyCardHere;            // mode 15
     std::function<void()> InsertScrapbookCardHere; // mode 31
-    // "ﾌｧｲﾙ選択" of the normal strip: back to the file list.
+    // The click of Command16: "ﾌｧｲﾙ選択" back to the file list in the normal
+    // strip, "消　す" (mode 6) in the edit strip. Without it the edit strip's
+    // button still sets mode 6.
     std::function<void()> ReturnToFileList;
     // The editor's own state for a card just opened (text font Mincho
     // horizontal, size 12, no text box), before the card is drawn.

@@ -128,11 +128,12 @@ void Command21_Click() {
 }
 
 void Command16_Click() {
-    if (InEditStrip()) {
+    // The file list's own handler takes this button in both strips.
+    if (cardPanelHooks.ReturnToFileList) {
+        cardPanelHooks.ReturnToFileList();
+    } else if (InEditStrip()) {
         SelectStripButton("Command16");
         SetPanelMode(PanelMode::Delete);
-    } else if (cardPanelHooks.ReturnToFileList) {
-        cardPanelHooks.ReturnToFileList();
     }
 }
 

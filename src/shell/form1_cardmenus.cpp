@@ -3,7 +3,7 @@
 #include "shell/cardmarks.h"
 #include "shell/form1.h"
 #include "shell/form1_cardpanel.h"
-#include "shell/menus.h"
+#include "platform/forms.h"
 
 #include <QAction>
 #include <QMenu>
@@ -13,12 +13,13 @@ namespace shell {
 
 namespace {
 
-QAction* AddItem(QWidget* menu, const char* name, const QString& caption, void (*handler)()) {
+QAction* AddItem(QWidget* menu, const char* name, const QString& caption, void (*handler)(), bool visible = true) {
     auto* item = new QAction(caption, menu);
     item->setObjectName(QString::fromLatin1(name));
+    item->setVisible(visible);
     QObject::connect(item, &QAction::triggered, item, [handler] { handler(); });
     menu->addAction(item);
-    ApplyMenuState(item);
+    platform::ApplyControlState(QStringLiteral("Form1"), item);
     return item;
 }
 
@@ -29,11 +30,11 @@ void BuildCardPanelMenus(Form1& form) {
     // The menu widget keeps no design name: only its item in the bar carries one.
     QMenu* file = bar->addMenu(QStringLiteral("ファイル(&F)"));
     file->menuAction()->setObjectName(QStringLiteral("MNUFILE2"));
-    file->menuAction()->setVisible(MenuVisible("MNUFILE2"));
+    file->menuAction()->setVisible(false);  // shown while a file is open
+    platform::ApplyControlState(QStringLiteral("Form1"), file->menuAction());
     AddItem(file, "mnuallmarkset", QStringLiteral("すべてマークする"), mnuallmarkset_Click);
     AddItem(file, "mnumarkreset", QStringLiteral("すべてマークをはずす"), mnumarkreset_Click);
-    QAction* mark = AddItem(bar, "mnumark", QStringLiteral("マーク なし"), mnumark_Click);
-    mark->setVisible(MenuVisible("mnumark"));
+    AddItem(bar, "mnumark", QStringLiteral("マーク なし"), mnumark_Click, false);  // shown while a file runs
 }
 
 }  // namespace shell

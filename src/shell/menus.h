@@ -1,11 +1,8 @@
 #pragma once
 // The main window's menus by design name ("MNUFILE2", "mnumark"). Their state
-// is kept by name like the controls', so code without a window reads what
-// would be shown, and reaches the menu item of that name once the menu bar
-// has one.
+// is kept by name like the controls' (platform/forms.h), so code without a
+// window reads what would be shown, and a menu item of that name shows it.
 #include <QString>
-
-class QAction;
 
 namespace shell {
 
@@ -18,8 +15,5 @@ bool MenuVisible(const char* name);
 bool MenuEnabled(const char* name);
 bool MenuChecked(const char* name);
 QString MenuCaption(const char* name);
-
-// Brings a menu item made later in line with what was set for its name.
-void ApplyMenuState(QAction* item);
 
 }  // namespace shell

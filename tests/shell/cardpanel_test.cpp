@@ -273,8 +273,14 @@ TEST_F(CardPanelClickTest, ModeStripButtons) {
     EXPECT_FALSE(selected("Command5"));
     Command6_Click();
     EXPECT_EQ(state.CurrentPanelMode, 4);
+    Command16_Click();  // the file list's handler takes it
+    EXPECT_EQ(reached, QStringList{"file-list"});
+    reached.clear();
+    cardPanelHooks.ReturnToFileList = nullptr;
     Command16_Click();
     EXPECT_EQ(state.CurrentPanelMode, 6);
+    EXPECT_TRUE(platform::ControlFontBold("Form1", "Command16"));
+    EXPECT_FALSE(platform::ControlFontBold("Form1", "Command6"));
     Command5_Click();
     EXPECT_EQ(state.CurrentPanelMode, 3);
     EXPECT_TRUE(reached.isEmpty());
@@ -287,8 +293,8 @@ TEST_F(CardPanelClickTest, ModeStripButtons) {
     EXPECT_EQ(back(), 0xC0FFC0);
     const QStringList normalCaptions{"作　る", "実　行", "編　集", "ﾌｧｲﾙ選択", "終わり"};
     for (int i = 0; i < 5; ++i) EXPECT_EQ(platform::ControlText("Form1", names[i]), normalCaptions[i]);
-    Command16_Click();
-    EXPECT_EQ(reached, QStringList{"file-list"});
+    Command16_Click();  // no file list: nothing in the normal strip
+    EXPECT_EQ(state.CurrentPanelMode, 1);
 }
 
 TEST_F(CardPanelClickTest, CancelWhileADestinationIsPicked) {
