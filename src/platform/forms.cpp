@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QAbstractSlider>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextEdit>
@@ -115,7 +116,10 @@ QWidget* FindControl(const QString& formName, const QString& controlName) {
     QWidget* form = FindForm(formName);
     if (!form) return nullptr;
     if (form->objectName() == controlName) return form;
-    return form->findChild<QWidget*>(controlName);
+    QWidget* w = form->findChild<QWidget*>(controlName);
+    // A menu is shown and hidden through its item in the bar, never as a popup.
+    if (qobject_cast<QMenu*>(w)) return nullptr;
+    return w;
 }
 
 QAction* FindMenuItem(const QString& formName, const QString& itemName) {

@@ -19,4 +19,6 @@ bool MenuEnabled(const char* name) { return platform::ControlEnabled(kForm, Name
 bool MenuChecked(const char* name) { return platform::ControlChecked(kForm, Name(name)); }
 QString MenuCaption(const char* name) { return platform::ControlText(kForm, Name(name)); }
 
+void ApplyMenuState(QAction* item) { platform::ApplyControlState(kForm, item); }
+
 }  // namespace shell

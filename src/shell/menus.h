@@ -4,6 +4,8 @@
 // window reads what would be shown, and a menu item of that name shows it.
 #include <QString>
 
+class QAction;
+
 namespace shell {
 
 void SetMenuVisible(const char* name, bool visible);
@@ -15,5 +17,8 @@ bool MenuVisible(const char* name);
 bool MenuEnabled(const char* name);
 bool MenuChecked(const char* name);
 QString MenuCaption(const char* name);
+
+// Brings a menu item made later in line with what was set for its name.
+void ApplyMenuState(QAction* item);
 
 }  // namespace shell

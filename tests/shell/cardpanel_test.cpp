@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QMenu>
 #include <QtTest/QTest>
 
 using namespace shell;
@@ -415,4 +416,10 @@ TEST_F(CardPanelClickTest, WindowControlsAreWiredToTheProcedures) {
     EXPECT_EQ(form.findChild<QAction*>("mnumark")->text(), QStringLiteral("マーク あり"));
     SetMenuVisible("MNUFILE2", true);
     EXPECT_TRUE(form.findChild<QAction*>("MNUFILE2")->isVisible());
+    // A menu named like its item is shown in the bar, never as a popup.
+    platform::SetControlVisible("Form1", "MNUFILE1", false);
+    EXPECT_FALSE(platform::FindMenuItem("Form1", "MNUFILE1")->isVisible());
+    platform::SetControlVisible("Form1", "MNUFILE1", true);
+    EXPECT_TRUE(platform::FindMenuItem("Form1", "MNUFILE1")->isVisible());
+    for (QMenu* m : form.findChildren<QMenu*>()) EXPECT_FALSE(m->isVisible());
 }
