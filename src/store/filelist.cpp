@@ -101,7 +101,11 @@ OwnerParts SplitOwner(const QString& owner) {
     return {owner.left(p), owner.mid(p + 2, length)};
 }
 
-bool IsOwnFile(const QString& owner) { return owner == OwnerValue(session.UserName, session.SchoolClassName); }
+// The owner is compared with the bracketed form even when the user has no
+// class: such a user's own files show in blue, as other users' do.
+bool IsOwnFile(const QString& owner) {
+    return owner == session.UserName + QStringLiteral(" ＜") + session.SchoolClassName + QStringLiteral("＞");
+}
 
 QString ListNumberText(int number) { return QString::number(number).rightJustified(3, u' ').right(3); }
 

@@ -22,8 +22,7 @@ struct OwnerParts {
 };
 OwnerParts SplitOwner(const QString& owner);
 
-// True when a record's owner is the logged-in user's, in the form the new
-// file panel writes it (the class part only when the user has a class).
+// True when a record's owner is exactly UserName + " ＜" + SchoolClassName + "＞".
 bool IsOwnFile(const QString& owner);
 
 // A row's number as the list shows it: right-aligned in three characters, a

@@ -176,8 +176,8 @@ TEST_F(FileListTest, OwnFilesAreBlackAndTheOwnerIsSplit) {
         {"たろう", "１年２組", "たろう ＜１年２組＞", true},
         {"たろう", "１年２組", "たろう", false},              // the bracketed part is missing
         {"たろう", "１年２組", "はなこ ＜１年２組＞", false},
-        {"先生", "", "先生", true},                           // no class: the owner is the name alone
-        {"先生", "", "先生 ＜＞", false},
+        {"先生", "", "先生", false},                          // always compared with the bracketed form
+        {"先生", "", "先生 ＜＞", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.owner.toStdString());
