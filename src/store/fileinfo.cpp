@@ -35,8 +35,8 @@ int LineIndex(const QString& line, qsizetype& valuesFrom) {
 }  // namespace
 
 void LoadFileInfo() {
-    // Entry 5 is cleared too, so that nothing of the file read before stays.
-    for (int i = 0; i <= 5; ++i) {
+    // Entry 5 is not cleared: a line with index 5 fills it, but nothing shows it.
+    for (int i = 0; i <= 4; ++i) {
         fileInfo.TagChoices[i].clear();
         fileInfo.ItemNames[i].clear();
         fileInfo.TagCategories[i].clear();

@@ -32,9 +32,9 @@ TEST_F(FileInfoTest, ReadsTheExampleFile) {
     EXPECT_EQ(fileInfo.ItemNames[1], QStringLiteral("{晴れ}{雨}"));
     EXPECT_EQ(fileInfo.TagCategories[2], QStringLiteral("気温"));
     for (int i = 0; i <= 5; ++i) {
-        if (i != 1) EXPECT_TRUE(fileInfo.TagChoices[i].isEmpty()) << i;
-        if (i != 1) EXPECT_TRUE(fileInfo.ItemNames[i].isEmpty()) << i;
-        if (i != 2) EXPECT_TRUE(fileInfo.TagCategories[i].isEmpty()) << i;
+        EXPECT_EQ(fileInfo.TagChoices[i].isEmpty(), i != 1) << i;
+        EXPECT_EQ(fileInfo.ItemNames[i].isEmpty(), i != 1) << i;
+        EXPECT_EQ(fileInfo.TagCategories[i].isEmpty(), i != 2) << i;
     }
 }
 
@@ -42,10 +42,14 @@ TEST_F(FileInfoTest, MissingFileEmptiesListsAndKeepsSubtitle) {
     fileInfo.FileSubtitle = QStringLiteral("前");
     fileInfo.TagChoices[1] = QStringLiteral("x");
     fileInfo.ItemNames[4] = QStringLiteral("y");
+    fileInfo.TagCategories[0] = QStringLiteral("z");
+    fileInfo.TagChoices[5] = QStringLiteral("five");
     LoadFileInfo();
     EXPECT_EQ(fileInfo.FileSubtitle, QStringLiteral("前"));
     EXPECT_TRUE(fileInfo.TagChoices[1].isEmpty());
     EXPECT_TRUE(fileInfo.ItemNames[4].isEmpty());
+    EXPECT_TRUE(fileInfo.TagCategories[0].isEmpty());
+    EXPECT_EQ(fileInfo.TagChoices[5], QStringLiteral("five"));  // entries 0 to 4 are emptied
 }
 
 TEST_F(FileInfoTest, OddLines) {
