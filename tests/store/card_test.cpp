@@ -100,16 +100,25 @@ TEST_F(CardFileTest, ReadingQuirksOfTheFormat) {
         QStringLiteral("！カード 99"),
         QStringLiteral("！背景 'back001.PNG'"),
         QStringLiteral("＞カードタイトル 'it's'"),
+        QStringLiteral("＞著作者 'O'Neil','c','u'"),
         QStringLiteral("＞コメント"),
         QStringLiteral("one"),
         QString(),
         QStringLiteral("＞メモ mode"),
         QStringLiteral("memo"),
+        QString(),
+        QStringLiteral("memo2"),
         QStringLiteral("！テキスト"),
         QString(),
         QStringLiteral("＞カードタイトル 'inside'"),
+        QStringLiteral("！表の行"),
+        QString(),
+        QStringLiteral("a,b"),
         QStringLiteral("！ボタン"),
         QStringLiteral("！テキスト again"),
+        QString(),
+        QStringLiteral("！オプション"),
+        QString(),
         QStringLiteral("！提示"),
         QString(),
         QStringLiteral("＞座標線,1,2,3,4,0"),
@@ -126,15 +135,27 @@ TEST_F(CardFileTest, ReadingQuirksOfTheFormat) {
     EXPECT_TRUE(card.CurrentTransition.isEmpty());
     EXPECT_EQ(card.CardBackground, QStringLiteral("back001.PNG"));
     EXPECT_EQ(card.CardTitle, QStringLiteral("it"));  // a quote cuts the value
+    // ...and the values after it shift.
+    EXPECT_EQ(card.CardAuthor, QStringLiteral("O"));
+    EXPECT_EQ(card.CardCreated, QStringLiteral(","));
+    EXPECT_EQ(card.CardUpdated, QStringLiteral(","));
     EXPECT_EQ(card.CardComment, QStringLiteral("one\r\n"));
-    EXPECT_EQ(card.CardMemo, QStringLiteral("memo\r\n"));  // the comment line starting "＞メモ" switched modes
+    // The comment line starting "＞メモ" switched modes; empty memo lines vanish.
+    EXPECT_EQ(card.CardMemo, QStringLiteral("memo\r\nmemo2\r\n"));
     // Empty lines are kept in the first four sections and dropped in the rest;
-    // header words and earlier heads are plain lines inside a section.
+    // header words and earlier heads are plain lines inside a section, and a
+    // text line that begins with "！表" starts the table section.
     EXPECT_EQ(card.TextLineCount, 2);
     EXPECT_EQ(card.TextLines[1], QString());
     EXPECT_EQ(card.TextLines[2], QStringLiteral("＞カードタイトル 'inside'"));
-    EXPECT_EQ(card.LinkButtonCount, 1);
+    EXPECT_EQ(card.TableLineCount, 2);
+    EXPECT_EQ(card.TableLines[1], QString());
+    EXPECT_EQ(card.TableLines[2], QStringLiteral("a,b"));
+    EXPECT_EQ(card.LinkButtonCount, 2);
     EXPECT_EQ(card.LinkButtons[1], QStringLiteral("！テキスト again"));
+    EXPECT_EQ(card.LinkButtons[2], QString());
+    EXPECT_EQ(card.OptionLineCount, 1);
+    EXPECT_EQ(card.OptionLines[1], QString());
     EXPECT_EQ(card.CardLineCount, 1);
     EXPECT_EQ(card.AnswerCount, 2);
     EXPECT_EQ(card.AnswerLines[1], QStringLiteral("タイプ４"));
@@ -150,6 +171,32 @@ TEST_F(CardFileTest, WindowsFileWithOtherCaseAndBareLineEnds) {
     LoadCard();
     EXPECT_EQ(card.CardTitle, QStringLiteral("①～㈱"));
     EXPECT_EQ(platform::ControlText("Form1", "Text3"), QStringLiteral("①～㈱"));
+}
+
+TEST_F(CardFileTest, TransitionAndBackgroundLinesOnlyWhenSet) {
+    struct Case {
+        QString transition, background;
+        QStringList head;  // the lines before the title line
+    };
+    const Case cases[] = {
+        {QString(), QString(), {QStringLiteral("！カード 12")}},
+        {QStringLiteral("モザイク"), QStringLiteral("mybg.png"),
+         {QStringLiteral("！カード 12,モザイク"), QStringLiteral("！背景 'mybg.png'")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.transition.toStdString());
+        card = CurrentCard{};
+        card.CurrentTransition = c.transition;
+        card.CardBackground = c.background;
+        ASSERT_EQ(WriteCard(), 0);
+        EXPECT_EQ(CardFileLines(12).mid(0, c.head.size() + 1),
+                  c.head + QStringList{QStringLiteral("＞カードタイトル ''")});
+        EXPECT_TRUE(CardBytes().startsWith(testenv::Cp932Lines(c.head)));
+        card.CurrentTransition = QStringLiteral("old");
+        LoadCard();
+        EXPECT_EQ(card.CurrentTransition, c.transition);
+        EXPECT_EQ(card.CardBackground, c.background);
+    }
 }
 
 TEST_F(CardFileTest, TagsAreWrittenUpToTheLastNonEmptyOne) {
@@ -194,6 +241,7 @@ TEST_F(CardFileTest, QuizWithoutAnswersAndCardWithoutFile) {
     EXPECT_EQ(card.CardCreated, kStamp);
     EXPECT_EQ(card.CardUpdated, kStamp);
     EXPECT_EQ(platform::ControlText("Form1", "Label6"), QString());
+    EXPECT_EQ(platform::ControlText("Form1", "Text3"), QString());
     EXPECT_FALSE(card.Damaged);
 }
 
@@ -201,27 +249,36 @@ TEST_F(CardFileTest, DamagedFilesAreReadAsFarAsPossibleAndNotSavedOverUnasked) {
     struct Case {
         std::string name;
         QByteArray bytes;
+        bool showsTitle;  // the failure came at or after "！回答", or none came
     };
     QStringList overCapacity = {QStringLiteral("！カード 1"), QStringLiteral("＞カードタイトル 't'"),
                                 QStringLiteral("！テキスト")};
     for (int i = 0; i < 101; ++i) overCapacity << QStringLiteral("line");
     const Case cases[] = {
-        {"missing quote", testenv::Cp932Lines({QStringLiteral("！カード 1"), QStringLiteral("＞カードタイトル 'open")})},
+        {"missing quote", testenv::Cp932Lines({QStringLiteral("！カード 1"), QStringLiteral("＞カードタイトル 'open")}),
+         false},
         {"truncated after head",
-         testenv::Cp932Lines({QStringLiteral("！カード 1"), QStringLiteral("＞カードタイトル 't'"), QStringLiteral("！表")})},
-        {"over capacity", testenv::Cp932Lines(overCapacity)},
-        {"invalid bytes", testenv::Cp932Lines({QStringLiteral("！カード 1")}) + QByteArray("\x81\r\n")},
+         testenv::Cp932Lines({QStringLiteral("！カード 1"), QStringLiteral("＞カードタイトル 't'"), QStringLiteral("！表")}),
+         false},
+        {"over capacity", testenv::Cp932Lines(overCapacity), false},
+        {"invalid bytes", testenv::Cp932Lines({QStringLiteral("！カード 1")}) + QByteArray("\x81\r\n"), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         drives.WriteBytes(CardFilePath(12), c.bytes);
         platform::ScriptedDialogs dialogs;
         dialogs->answers = {platform::MsgAnswer::Ok, platform::MsgAnswer::No};
+        platform::SetControlText("Form1", "Text20", "keep");
         LoadCard();
         EXPECT_TRUE(card.Damaged);
+        // Before "！回答" the window is not updated: Label6 and Text3 stay empty, Text20 keeps its text.
+        EXPECT_EQ(platform::ControlText("Form1", "Label6").isEmpty(), !c.showsTitle);
+        EXPECT_EQ(platform::ControlText("Form1", "Text20"), c.showsTitle ? QString() : QStringLiteral("keep"));
         ASSERT_EQ(dialogs->seen.size(), 1u);
         EXPECT_TRUE(dialogs->seen[0].text.startsWith(QStringLiteral("カードのファイルが壊れているため")));
-        if (c.name == "over capacity") EXPECT_EQ(card.TextLineCount, 100);
+        if (c.name == "over capacity") {
+            EXPECT_EQ(card.TextLineCount, 100);
+        }
         // Saving asks first; No leaves the file as it was.
         EXPECT_EQ(WriteCard(), 1);
         EXPECT_EQ(CardBytes(), c.bytes);
