@@ -149,6 +149,12 @@ TEST_F(MediaTest, UnusableAndMissingNamesArePassedOver) {
     AddLine(QStringLiteral("＞ビデオ '1:sub/v.avi',1,2,320,240,0"));
     AddLine(QStringLiteral("＞イメージ部品 'missing.bmp',1,2,1,998,0,0 <1,1"));
     AddLine(QStringLiteral("＞イメージ部品 'ok.bmp',1,2,1,998,0,0 <1,1"));
+    card.GameLines[1] = QStringLiteral("位置,10,10,740,490");
+    card.GameLines[2] = QStringLiteral("'nochar.bmp'");  // missing game character
+    card.GameLineCount = 2;
+    card.LinkButtons[1] = QStringLiteral("'btn.bmp',5,1,10,10,40,40,1,0");
+    card.LinkButtonCount = 1;
+    Put(kScrap + QStringLiteral("IMG\\btn.bmp"));
     Put(kUser + QStringLiteral("x.bmp"));
     Put(QStringLiteral("C:\\x.bmp"));
     Put(kUser + QStringLiteral("MMDRV\\2:s2.wav"));
@@ -158,8 +164,10 @@ TEST_F(MediaTest, UnusableAndMissingNamesArePassedOver) {
     Put(kScrap + QStringLiteral("x.bmp"));
     const QStringList missed = CopyCardMediaFromScrapbook();
     EXPECT_EQ(missed, (QStringList{"gone.png", "..\\x.bmp", "1:..", "C:\\x.bmp", "2:s2.wav", "1:sub/v.avi",
-                                   "missing.bmp"}));
+                                   "missing.bmp", "nochar.bmp"}));
+    // Each failure is passed over: the media after it are still copied.
     EXPECT_TRUE(Has(kUser + QStringLiteral("IMG\\ok.bmp")));
+    EXPECT_TRUE(Has(kUser + QStringLiteral("IMG\\btn.bmp")));
     EXPECT_FALSE(Has(kUser + QStringLiteral("IMG\\x.bmp")));
     EXPECT_TRUE(dialogs->seen.empty());
 }

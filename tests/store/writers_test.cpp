@@ -123,6 +123,34 @@ TEST_F(WritersTest, MissingThumbnailAndMediaAreReportedButTheCardIsWritten) {
     EXPECT_EQ(WriteCardForTransfer().flag, 1);
 }
 
+TEST_F(WritersTest, TargetWritersKeepTheStampAndNeedNoThumbnail) {
+    platform::RemoveFile(kFile + QStringLiteral("N_7.BMP"));
+    target.TargetCardNumber = 3;
+    struct Case {
+        const char* writer;
+        CardCopyResult (*run)();
+        int number;
+        bool untilCardLines;
+    };
+    const Case cases[] = {
+        {"transfer", &WriteCardForTransfer, 7, false},
+        {"gallery", &WriteCardForGallery, 3, false},
+        {"archive", &WriteCardForArchive, 7, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.writer);
+        platform::RemoveFile(kOther + QStringLiteral("N_%1.DAT").arg(c.number));
+        const CardCopyResult r = c.run();
+        EXPECT_EQ(r.flag, 0);
+        EXPECT_EQ(r.missed, QStringList{kFile + QStringLiteral("N_7.BMP")});
+        EXPECT_EQ(card.CardUpdated, kUpdated);
+        const QByteArray written = drives.ReadBytes(kOther + QStringLiteral("N_%1.DAT").arg(c.number));
+        EXPECT_EQ(written, Expected(c.number, c.untilCardLines));
+        EXPECT_TRUE(written.contains(platform::EncodeCP932(kUpdated)));
+    }
+    EXPECT_TRUE(dialogs->seen.empty());
+}
+
 TEST_F(WritersTest, TargetCardKeepsStampAndHandlesNoFailure) {
     target.TargetCardNumber = 4;
     EXPECT_EQ(WriteTargetCard(), 0);
