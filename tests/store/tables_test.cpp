@@ -42,6 +42,7 @@ TEST(Parser, FieldsAsTheLinesHoldThem) {
         {u"5;", 2, {}},
         {u"5", 9, {}},
         {u" 7 , 8", 1, {7, 8}},
+        {u"1 2,-1.5e2,+3", 1, {12, -150, 3}},  // blanks inside a number are skipped; sign and exponent read
     };
     for (const Case& c : cases) {
         ParseFieldsOf(QString::fromUtf16(c.line), c.position);
@@ -61,4 +62,12 @@ TEST(Parser, CapacityAndSwap) {
     SwapValues(a, b);
     EXPECT_EQ(a, 4);  // 3.5 stored in a 16-bit integer rounds to the even 4
     EXPECT_FLOAT_EQ(b, 5.0f);
+    short five = 5, three = 3;
+    SwapValues(five, three);
+    EXPECT_EQ(five, 3);
+    EXPECT_EQ(three, 5);
+    float x1 = 700.25f, x2 = 12.5f;  // corners of a rectangle put in order
+    SwapValues(x1, x2);
+    EXPECT_EQ(x1, 12.5f);
+    EXPECT_EQ(x2, 700.25f);
 }
