@@ -118,8 +118,8 @@ void DrawWindowLine() {
     if (!x1 || !y1 || !x2 || !y2) return;
 
     const int i = ++rs.WindowCount;
-    rs.WindowPictures[i] = WindowPicturePath(name);
-    rs.WindowTexts[i] = text;
+    rs.WindowTexts[i][1] = WindowPicturePath(name);
+    rs.WindowTexts[i][2] = text;
     rs.WindowRects[i][1] = *x1;
     rs.WindowRects[i][2] = *y1;
     rs.WindowRects[i][3] = *x2;

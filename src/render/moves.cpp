@@ -82,7 +82,7 @@ void DrawMovingStampLine() {
         return;
     }
     const int i = ++card.MovingStampCount;
-    rs.MovingStampNames[i] = path;
+    rs.MovingStampFiles[i] = path;
     auto& row = rs.MovingStampValues[i];
     row[0] = oldFormat;
     row[1] = static_cast<int16_t>(x);
@@ -102,8 +102,8 @@ void DrawMovingStamps(int skip) {
     for (int i = 1; i <= count; ++i) {
         if (i == skip) continue;
         const auto& row = rs.MovingStampValues[i];
-        rs.PicturePath = rs.MovingStampNames[i];
-        rs.PictureLoadPath = rs.MovingStampNames[i];
+        rs.PicturePath = rs.MovingStampFiles[i];
+        rs.PictureLoadPath = rs.MovingStampFiles[i];
         rs.PictureOrientation = row[7];
         rs.CutShape = row[9];
         rs.LastCutShape = -1;

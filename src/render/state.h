@@ -45,12 +45,11 @@ struct RenderState {
 
     // Moving stamps, pop-up windows, free lines.
     Table2<int16_t, 11, 11> MovingStampValues{};
-    std::array<QString, 11> MovingStampNames;
+    std::array<QString, 11> MovingStampFiles;  // resolved picture path of each stamp
     int16_t CarriedStamp = 0;
     int16_t WindowCount = 0;
     Table2<int16_t, 21, 5> WindowRects{};
-    std::array<QString, 21> WindowTexts;
-    std::array<QString, 21> WindowPictures;
+    Table2<QString, 21, 3> WindowTexts;  // (i, 1) the picture's full path, (i, 2) the text
     std::array<int32_t, 1001> FreeLinePointsX{};
     std::array<int32_t, 1001> FreeLinePointsY{};
     int32_t FreeLinePointCount = 0;

@@ -210,8 +210,8 @@ TEST_F(GridsTest, WindowAreaIsRecordedAndFramed) {
     store::folders.FileFolder = QStringLiteral("C:\\KIPORIN\\KIPO_3\\");
     Step(QStringLiteral("＞ウィンド'1:hana.bmp','きれいな花',100,50,200,150.5"));
     ASSERT_EQ(rs.WindowCount, 1);
-    EXPECT_EQ(rs.WindowPictures[1], QStringLiteral("C:\\KIPORIN\\KIPO_3\\IMG1\\hana.bmp"));
-    EXPECT_EQ(rs.WindowTexts[1], QStringLiteral("きれいな花"));
+    EXPECT_EQ(rs.WindowTexts[1][1], QStringLiteral("C:\\KIPORIN\\KIPO_3\\IMG1\\hana.bmp"));
+    EXPECT_EQ(rs.WindowTexts[1][2], QStringLiteral("きれいな花"));
     EXPECT_EQ(rs.WindowRects[1][1], 108);
     EXPECT_EQ(rs.WindowRects[1][2], 58);
     EXPECT_EQ(rs.WindowRects[1][3], 208);
@@ -242,7 +242,7 @@ TEST_F(GridsTest, WindowPicturePathsByPrefix) {
         rs.WindowCount = 0;
         Step(QStringLiteral("＞ウィンド'%1','t',1,2,3,4").arg(QString::fromUtf8(c.name)));
         ASSERT_EQ(rs.WindowCount, 1) << c.name;
-        EXPECT_EQ(rs.WindowPictures[1], QString::fromUtf8(c.path)) << c.name;
+        EXPECT_EQ(rs.WindowTexts[1][1], QString::fromUtf8(c.path)) << c.name;
     }
 }
 
@@ -251,8 +251,8 @@ TEST_F(GridsTest, TenWindowsAtMost) {
     for (int i = 1; i <= 11; ++i) lines << QStringLiteral("＞ウィンド'p%1.bmp','w%1',%1,10,%2,20").arg(i).arg(i + 5);
     DrawLines(lines);
     EXPECT_EQ(rs.WindowCount, 10);
-    EXPECT_EQ(rs.WindowTexts[10], QStringLiteral("w10"));
-    EXPECT_EQ(rs.WindowTexts[11], QString());
+    EXPECT_EQ(rs.WindowTexts[10][2], QStringLiteral("w10"));
+    EXPECT_EQ(rs.WindowTexts[11][2], QString());
     DrawLines({});
     EXPECT_EQ(rs.WindowCount, 0);  // every drawing starts a fresh table
 }

@@ -79,7 +79,7 @@ TEST_F(MovesTest, MovingStampIsRecordedAndDrawnOverTheSavedCard) {
     ASSERT_EQ(store::card.MovingStampCount, 1);
     const auto& row = rs.MovingStampValues[1];
     EXPECT_EQ(std::vector<int>(row.begin(), row.begin() + 10), (std::vector<int>{0, 108, 58, 60, 40, 30, 20, 1, 998, 0}));
-    EXPECT_EQ(rs.MovingStampNames[1], kImages + "cat.png");
+    EXPECT_EQ(rs.MovingStampFiles[1], kImages + "cat.png");
     // Mirrored left to right, doubled: the first source column lands at the right edge.
     EXPECT_EQ(At(Picture5(), 108 + 59, 58), Marker(0, 0));
     EXPECT_EQ(At(Picture5(), 108, 58), Marker(29, 0));
