@@ -8,6 +8,8 @@
 #include "store/state.h"
 #include "store/tables.h"
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <gtest/gtest.h>
 
 using namespace render;
@@ -122,10 +124,12 @@ TEST_F(RenderFrameTest, TableSectionIsSplitIntoCells) {
 }
 
 TEST_F(RenderFrameTest, DriverCallsHooksAndPassesOverUnknownLines) {
-    int selection = 0, grid = 0, lineSample = 0;
+    int selection = 0, grid = 0, lineSample = 0, fillSample = 0, clampedSample = 0;
     hooks.ToggleSelectionMarks = [&] { ++selection; };
     hooks.DrawSnapGrid = [&] { ++grid; };
     hooks.DrawLineSample = [&] { ++lineSample; };
+    hooks.DrawFillSample = [&] { ++fillSample; };
+    hooks.DrawFillSampleClamped = [&] { ++clampedSample; };
     store::card.CardLineCount = 4;
     store::card.CardLines[1] = QStringLiteral("＞イメージ 'a.bmp'");
     store::card.CardLines[2] = QString();
@@ -138,10 +142,41 @@ TEST_F(RenderFrameTest, DriverCallsHooksAndPassesOverUnknownLines) {
     EXPECT_EQ(selection, 1);
     EXPECT_EQ(grid, 1);
     EXPECT_EQ(lineSample, 1);
+    EXPECT_EQ(fillSample, 1);
+    EXPECT_EQ(clampedSample, 1);
     // Output leaves the screen-only items out.
     view.CurrentPrintMode = 1;
     DrawCard();
     EXPECT_EQ(grid, 1);
     EXPECT_EQ(lineSample, 1);
+    EXPECT_EQ(fillSample, 1);
+    EXPECT_EQ(clampedSample, 1);
     EXPECT_EQ(selection, 2);
+    // A run-canvas pen function leaves the grid out.
+    view.CurrentPrintMode = 0;
+    view.CurrentRunPen = 1;
+    DrawCard();
+    EXPECT_EQ(grid, 1);
+}
+
+// The busy pointer shows while the command lines are drawn, up to the line
+// sample; a card without lines never shows it.
+TEST_F(RenderFrameTest, BusyPointerOnlyWhileLinesAreDrawn) {
+    auto busy = [] {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        return cursor && cursor->shape() == Qt::WaitCursor;
+    };
+    bool busyAtLineSample = false, busyAtFillSample = true;
+    hooks.DrawLineSample = [&] { busyAtLineSample = busy(); };
+    hooks.DrawFillSample = [&] { busyAtFillSample = busy(); };
+    DrawCard();
+    EXPECT_FALSE(busyAtLineSample);
+    EXPECT_FALSE(busyAtFillSample);
+
+    store::card.CardLineCount = 1;
+    store::card.CardLines[1] = QStringLiteral("＞座標点,1,1,0");
+    DrawCard();
+    EXPECT_TRUE(busyAtLineSample);
+    EXPECT_FALSE(busyAtFillSample);
+    EXPECT_FALSE(busy());
 }

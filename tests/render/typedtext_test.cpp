@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/clock.h"
+#include "platform/gdi.h"
 #include "render/drawcard.h"
 #include "render/steps.h"
 #include "render/text_support.h"
@@ -200,6 +201,57 @@ TEST_F(TypedTextTest, FromTheBottomLastFrameIsTwentyBelow) {
     const int finalTop = ColourAt(frames_.last(), QRect(131, 0, 1, 600), kRed).top();
     const int lastFrameTop = ColourAt(frames_[16], QRect(131, 0, 1, 600), kRed).top();
     EXPECT_EQ(lastFrameTop - finalTop, 20);
+}
+
+// From the left, vertical text starts its column height (not its width) off
+// the card. As the card's last line, the slide shows the card with the line
+// index at the line count, which is what lets the card's media start.
+TEST_F(TypedTextTest, FromTheLeftVerticalTextStartsItsHeightOffTheCard) {
+    view.CurrentRunMode = 1;
+    int shownAt = 0;
+    hooks.ShowCardWithEffect = [this, &shownAt] {
+        ++shows_;
+        shownAt = rs.CardLineIndex;
+        CopyPicture5ToPicture11();
+    };
+    SetLines({QStringLiteral("＞座標点,1,1,0"), QStringLiteral("＞倍角 'あいう',300,200,0,10,12, 2,0,4")});
+    DrawCard();
+    EXPECT_EQ(shownAt, 2);
+    ASSERT_EQ(frames_.size(), 18);
+    for (int k = 0; k < 16; ++k) {
+        // X_k = k * ((48 + 300) / 15) - 48; the red inside ends two pixels
+        // before the box's right side at X + 8 + 16 / 6.
+        const int xk = int(std::nearbyint(float(k) * ((48.0f + 300.0f) / 15.0f) - 48.0f));
+        const int right = int(std::nearbyint(8 + xk + 16 / 6.0)) - 2;
+        const QRect red = ColourAt(frames_[1 + k], QRect(0, 230, 800, 1), kRed);
+        if (right < 8) {
+            EXPECT_TRUE(red.isEmpty()) << "frame " << k;
+        } else {
+            EXPECT_EQ(red.right(), right) << "frame " << k;
+        }
+    }
+    EXPECT_TRUE(ColourAt(frames_[1], QRect(0, 0, 800, 600), kRed).isEmpty());
+}
+
+// The box corners are half the text's height across its lines, at most 60.
+TEST_F(TypedTextTest, TallTextKeepsTheBoxCornerAt60) {
+    QString text;
+    for (int i = 0; i < 8; ++i) text += QStringLiteral("あいうえお<CR>");
+    text.chop(4);
+    SetLines({QStringLiteral("＞倍角 '%1',100,50,0,0,12, 2,0").arg(text)});
+    DrawCard();
+    // Eight lines of 16: E = 128, margin 21.33; corners (87, 37) - (209, 207).
+    platform::Canvas reference(800, 600);
+    reference.BackColor = kWhite;
+    reference.Cls();
+    reference.ForeColor = kBlack;
+    reference.FillColor = kRed;
+    reference.FillStyle = 0;
+    platform::RoundRect(reference, 87, 37, 209, 207, 60, 60);
+    const QRect corner(87, 37, 21, 21);  // clear of the text at (108, 58)
+    EXPECT_EQ(Image().copy(corner), reference.image().copy(corner));
+    EXPECT_EQ(Picture5().Point(87, 37), kWhite);
+    EXPECT_EQ(Picture5().Point(87, 120), kBlack);
 }
 
 // A newer drawing begun during a slide ends the older one's slide at once.
