@@ -52,8 +52,9 @@ QWidget* Make(const ControlSpec& s, QWidget* parent, const QString& formName) {
 }  // namespace
 
 void BuildControls(QWidget* form, const QString& formName, std::span<const ControlSpec> specs) {
+    QWidget* client = form->findChild<QWidget*>(QString::fromLatin1(kClientAreaName), Qt::FindDirectChildrenOnly);
     for (const ControlSpec& s : specs) {
-        QWidget* parent = form;
+        QWidget* parent = client ? client : form;
         if (s.parent && *s.parent) {
             if (QWidget* p = form->findChild<QWidget*>(QString::fromLatin1(s.parent))) parent = p;
         }

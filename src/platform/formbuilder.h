@@ -34,6 +34,10 @@ struct ControlSpec {
     bool visible = true;
 };
 
+// A form may hold a client area of this name (below its menu bar): controls
+// whose parent is the form itself are put there.
+inline constexpr const char* kClientAreaName = "ClientArea";
+
 // Makes the controls of a table on `form`, registered under `formName`.
 // Later entries may name earlier ones as parent.
 void BuildControls(QWidget* form, const QString& formName, std::span<const ControlSpec> specs);

@@ -159,6 +159,11 @@ bool ControlVisible(const QString& formName, const QString& controlName) {
     return State(formName, controlName).visible.value_or(false);
 }
 
+bool ControlVisibilitySet(const QString& formName, const QString& controlName) {
+    auto it = registry().controls.constFind(Key(formName, controlName));
+    return it != registry().controls.constEnd() && it->visible.has_value();
+}
+
 void SetControlEnabled(const QString& formName, const QString& controlName, bool enabled) {
     State(formName, controlName).enabled = enabled;
     if (QWidget* w = FindControl(formName, controlName)) w->setEnabled(enabled);

@@ -33,6 +33,8 @@ QString ControlText(const QString& formName, const QString& controlName);
 // Shows or hides a control.
 void SetControlVisible(const QString& formName, const QString& controlName, bool visible);
 bool ControlVisible(const QString& formName, const QString& controlName);
+// Whether visibility was ever set for the name (a widget made later keeps its own otherwise).
+bool ControlVisibilitySet(const QString& formName, const QString& controlName);
 
 void SetControlEnabled(const QString& formName, const QString& controlName, bool enabled);
 bool ControlEnabled(const QString& formName, const QString& controlName);

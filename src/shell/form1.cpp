@@ -6,6 +6,7 @@
 #include "shell/form1_controls.h"
 
 #include <QCloseEvent>
+#include <QAction>
 #include <QMenuBar>
 
 namespace shell {
@@ -51,11 +52,39 @@ Form1::Form1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindow
     setPalette(p);
     setAutoFillBackground(true);
     platform::RegisterForm(QStringLiteral("Form1"), this);
-    platform::BuildControls(this, QStringLiteral("Form1"), kPanels);
+    client_ = new QWidget(this);
+    client_->setObjectName(QString::fromLatin1(platform::kClientAreaName));
     menuBar_ = new QMenuBar(this);
     menuBar_->setObjectName(QStringLiteral("MenuBar"));
     menuBar_->setVisible(false);
+    menuBar_->installEventFilter(this);  // a menu shown or hidden shows or hides the bar
+    platform::BuildControls(this, QStringLiteral("Form1"), kPanels);
     BuildForm1Controls(*this);
+    UpdateMenuBar();
+}
+
+int Form1::MenuBarHeight() const { return menuBar_->isVisibleTo(this) ? menuBar_->sizeHint().height() : 0; }
+
+void Form1::UpdateMenuBar() {
+    bool any = false;
+    for (QAction* a : menuBar_->actions()) any = any || a->isVisible();
+    menuBar_->setVisible(any);
+    const int h = MenuBarHeight();
+    menuBar_->setGeometry(0, 0, width(), h);
+    client_->setGeometry(0, h, width(), height() - h);
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == menuBar_ && (event->type() == QEvent::ActionChanged || event->type() == QEvent::ActionAdded ||
+                                event->type() == QEvent::ActionRemoved)) {
+        QMetaObject::invokeMethod(this, [this] { UpdateMenuBar(); }, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Form1::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    UpdateMenuBar();
 }
 
 Form1::~Form1() {

@@ -17,12 +17,20 @@ public:
     static Form1* instance();
 
     QMenuBar* menuBar() const { return menuBar_; }
+    // Shows the menu bar while any of its menus is visible and lays out the
+    // client area below it.
+    void UpdateMenuBar();
+    // Height of the menu bar when shown, else 0.
+    int MenuBarHeight() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QMenuBar* menuBar_ = nullptr;
+    QWidget* client_ = nullptr;  // the area below the menu bar that holds every control
 };
 
 // Window caption of the program, and with a file's title.

@@ -53,10 +53,16 @@ void SetScreenSize(int width, int height) {
     placement.screenHeight = height;
 }
 
+// The window's inner height: below the menu bar when one is shown.
+static int InnerHeight() {
+    const Form1* f = Form1::instance();
+    return store::geometry.ScreenHeight - (f ? f->MenuBarHeight() : 0);
+}
+
 void ShowCentredPanel(const char* panel, int width, int height) {
     const auto& g = store::geometry;
     const QString name = QString::fromLatin1(panel);
-    platform::SetControlGeometry(kForm, name, QRect((g.ScreenWidth - width) / 2, (g.ScreenHeight - height) / 2, width, height));
+    platform::SetControlGeometry(kForm, name, QRect((g.ScreenWidth - width) / 2, (InnerHeight() - height) / 2, width, height));
     platform::SetControlVisible(kForm, name, true);
 }
 
@@ -68,7 +74,7 @@ bool LoadMainWindow() {
     PlaceWindow();
     const int panelW = 793, panelH = 555;
     platform::SetControlGeometry(kForm, QStringLiteral("Picture1"),
-                                 QRect((g.ScreenWidth - panelW) / 2, (g.ScreenHeight - panelH) / 2, panelW, panelH));
+                                 QRect((g.ScreenWidth - panelW) / 2, (InnerHeight() - panelH) / 2, panelW, panelH));
     HidePanels();
     if (state.ScreenPixelWidth < g.ScreenWidth) {
         platform::Beep();

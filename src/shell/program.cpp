@@ -33,7 +33,7 @@ std::unique_ptr<QLockFile>& Lock() {
 
 QString DefaultProgramFolder() {
     const QByteArray env = qgetenv("KIPORIN_PROGRAM_FOLDER");
-    QString folder = env.isEmpty() ? QStringLiteral("C:\\KIPORIN\\") : QString::fromLocal8Bit(env);
+    QString folder = env.isEmpty() ? QStringLiteral("C:\\KPOPRG\\") : QString::fromLocal8Bit(env);
     if (!folder.endsWith(u'\\')) folder += u'\\';
     return folder;
 }

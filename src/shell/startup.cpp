@@ -204,7 +204,7 @@ StartOutcome RunStartup(const QString& programFolder, const QString& commandLine
                                 row > 0 && store::catalogue.Catalogue[row][4] == QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽ"));
     const bool wide = store::geometry.ScreenWidth == 1024;
     platform::SetControlGeometry(QStringLiteral("Form1"), QStringLiteral("Command8"),
-                                 QRect(wide ? 660 : 540, wide ? 600 : 480, 100, 30));
+                                 QRect(wide ? 660 : 540, wide ? 600 : 480, 133, 41));
     if (startupHooks.OpenLogin) startupHooks.OpenLogin();
     return StartOutcome::Login;
 }

@@ -38,7 +38,7 @@ TEST(Form1, LayoutPlacesTheWindowAndOnePanel) {
     EXPECT_EQ(placement.window, QRect(128, 0, 1024, 745));
     EXPECT_TRUE(platform::ControlVisible("Form1", "Picture2"));
     EXPECT_FALSE(platform::ControlVisible("Form1", "Picture1"));
-    EXPECT_EQ(platform::ControlGeometry("Form1", "Picture2"), QRect((1024 - 757) / 2, (745 - 513) / 2, 757, 513));
+    EXPECT_EQ(platform::ControlGeometry("Form1", "Picture2"), QRect((1024 - 757) / 2, (745 - form.MenuBarHeight() - 513) / 2, 757, 513));
     store::geometry = store::Geometry{};
     state.CurrentScreen = 0;
     LayoutMainWindow();
