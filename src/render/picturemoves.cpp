@@ -138,8 +138,8 @@ void DrawPictureFreeMoveLine() {
     const auto& g = store::geometry;
     auto point = [](double value) { return platform::CLng(std::clamp(value, -2147483647.0, 2147483647.0)); };
     for (int k = 0; k <= n; ++k) {
-        rs.FreeLinePointsX[k] = point(g.CardLeft + double(v[6 + 2 * k]));
-        rs.FreeLinePointsY[k] = point(g.CardTop + double(v[7 + 2 * k]));
+        rs.FreeLinePoints[k] =
+            QPoint(point(g.CardLeft + double(v[6 + 2 * k])), point(g.CardTop + double(v[7 + 2 * k])));
     }
     rs.PicturePath = PicturePathOf(name);
     rs.PictureLoadPath = rs.PicturePath;
@@ -150,8 +150,8 @@ void DrawPictureFreeMoveLine() {
     // drawn masked, any other opaque.
     const bool masked = rs.TransparentPictureFlag == 1;
 
-    const double x0 = rs.FreeLinePointsX[0];
-    const double y0 = rs.FreeLinePointsY[0];
+    const double x0 = rs.FreeLinePoints[0].x();
+    const double y0 = rs.FreeLinePoints[0].y();
     DrawCardMargin();
     CopyPicture5ToPicture17();
     Placement last;
@@ -165,8 +165,8 @@ void DrawPictureFreeMoveLine() {
         // The divisor is the picture move's 20 whatever the number of points:
         // a move over fewer points stops short of its last one.
         const double scale = startScale + i * (double(endScale) - startScale) / kMoveSteps;
-        last = Place(x0 + i * (rs.FreeLinePointsX[i] - x0) / kMoveSteps,
-                     y0 + i * (rs.FreeLinePointsY[i] - y0) / kMoveSteps, scale);
+        last = Place(x0 + i * (rs.FreeLinePoints[i].x() - x0) / kMoveSteps,
+                     y0 + i * (rs.FreeLinePoints[i].y() - y0) / kMoveSteps, scale);
         drawn = true;
         Draw(last, orientation, masked);
         if (view.CurrentRunMode == 1 && !ShowStep(generation)) return;

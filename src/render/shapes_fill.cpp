@@ -90,10 +90,7 @@ void DrawFreeLine() {
         if (!AllDrawable({x, y})) return;
         points.append(QPoint(static_cast<int>(std::nearbyint(x)), static_cast<int>(std::nearbyint(y))));
     }
-    for (int i = 0; i <= k; ++i) {
-        rs.FreeLinePointsX[i] = points[i].x();
-        rs.FreeLinePointsY[i] = points[i].y();
-    }
+    std::copy(points.begin(), points.end(), rs.FreeLinePoints.begin());
     rs.FreeLinePointCount = k + 1;
     SetCanvasPen(pen);
     platform::Canvas& c = Picture5();

@@ -2,6 +2,7 @@
 // What the renderer keeps between and during drawings: the card pen, the
 // picture loader's record, and the run-time tables that every DrawCard
 // rebuilds for the run mode. Entries past a count keep older values.
+#include <QPoint>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -50,8 +51,7 @@ struct RenderState {
     int16_t WindowCount = 0;
     Table2<int16_t, 21, 5> WindowRects{};
     Table2<QString, 21, 3> WindowTexts;  // (i, 1) the picture's full path, (i, 2) the text
-    std::array<int32_t, 1001> FreeLinePointsX{};
-    std::array<int32_t, 1001> FreeLinePointsY{};
+    std::array<QPoint, 1001> FreeLinePoints{};  // canvas points of the last free line or free move
     int32_t FreeLinePointCount = 0;
 
     // Game area and cells.

@@ -249,7 +249,7 @@ TEST_F(MovesTest, FreeMoveFollowsItsPointsWithTheDivisorTwenty) {
     SetLines({FreeMove("0,1,1,0,20," + points.join(u','))});
     DrawCard();
     EXPECT_EQ(Cover(Picture5().image(), kRed), QRect(8 + 200, 8 + 100, 40, 20));
-    EXPECT_EQ(rs.FreeLinePointsX[20], 208);
+    EXPECT_EQ(rs.FreeLinePoints[20].x(), 208);
     // Ten steps stop halfway to point 10, at the halfway scale.
     SetLines({FreeMove("0,1,3,0,10," + points.mid(0, 11).join(u','))});
     DrawCard();

@@ -247,11 +247,11 @@ TEST_F(ShapesTest, FillPutsBackTheCardPen) {
 TEST_F(ShapesTest, FreeLineKeepsItsPoints) {
     Step(QStringLiteral("＞座標自由線,2,0,10,10,50.5,10,51.5,50"));
     EXPECT_EQ(rs.FreeLinePointCount, 3);
-    EXPECT_EQ(rs.FreeLinePointsX[0], 18);
-    EXPECT_EQ(rs.FreeLinePointsY[0], 18);
-    EXPECT_EQ(rs.FreeLinePointsX[1], 58);  // 58.5 -> 58
-    EXPECT_EQ(rs.FreeLinePointsX[2], 60);  // 59.5 -> 60
-    EXPECT_EQ(rs.FreeLinePointsY[2], 58);
+    EXPECT_EQ(rs.FreeLinePoints[0].x(), 18);
+    EXPECT_EQ(rs.FreeLinePoints[0].y(), 18);
+    EXPECT_EQ(rs.FreeLinePoints[1].x(), 58);  // 58.5 -> 58
+    EXPECT_EQ(rs.FreeLinePoints[2].x(), 60);  // 59.5 -> 60
+    EXPECT_EQ(rs.FreeLinePoints[2].y(), 58);
     EXPECT_EQ(Picture5().ForeColor, kBlack);
 }
 
