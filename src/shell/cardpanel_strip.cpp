@@ -5,6 +5,7 @@
 #include "platform/forms.h"
 #include "platform/paths.h"
 #include "render/state.h"
+#include "shell/exit.h"
 #include "shell/cardgrid.h"
 #include "shell/cardpanel.h"
 #include "shell/layout.h"
@@ -54,12 +55,8 @@ void ExitFromCardPanel() {
                          QStringLiteral("きぽりん")) != platform::MsgAnswer::Ok) {
         return;
     }
-    const auto& f = store::folders;
-    if (!f.NetworkRoot.isEmpty()) {
-        platform::RemoveFile(f.NetworkRoot + QStringLiteral("SANKASYA\\RIYOSYA") + state.MachineNumber +
-                             QStringLiteral(".DAT"));
-    }
-    if (!f.WorkFolder.isEmpty()) EmptyWorkFolder();
+    RemoveParticipantFile();
+    if (!store::folders.WorkFolder.isEmpty()) EmptyWorkFolder();
     if (cardPanelHooks.EndProgram) {
         cardPanelHooks.EndProgram();
     } else {

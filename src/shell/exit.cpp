@@ -17,14 +17,6 @@ bool Confirm(const QString& question) {
     return platform::MsgBox(question, platform::MsgButtons::OkCancel, kTitle) == platform::MsgAnswer::Ok;
 }
 
-// This computer's participant file. In stand-alone mode the share's root is
-// the floppy drive, where no participant file is kept: nothing is touched there.
-void RemoveParticipantFile() {
-    if (state.NetworkModeText != QStringLiteral("ネットワーク")) return;
-    const QString path = ParticipantFilePath();
-    if (!path.isEmpty()) platform::RemoveFile(path);
-}
-
 // Deletes the files of the work folder (its subfolders stay).
 void EmptyWork() {
     if (!store::folders.WorkFolder.isEmpty()) EmptyWorkFolder();
@@ -38,6 +30,14 @@ bool ExitFromMenu() {
 }
 
 }  // namespace
+
+// In stand-alone mode the share's root is the floppy drive, where no
+// participant file is kept: nothing is touched there.
+void RemoveParticipantFile() {
+    if (state.NetworkModeText != QStringLiteral("ネットワーク")) return;
+    const QString path = ParticipantFilePath();
+    if (!path.isEmpty()) platform::RemoveFile(path);
+}
 
 bool Form1_Command14_Click() {
     if (!Confirm(QStringLiteral("「きぽりん」を終わります。"))) return false;

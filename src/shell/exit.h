@@ -13,4 +13,7 @@ bool Form1_QueryUnload();
 // "キャンセル" of the new-file panel when the list is empty.
 bool EndFromNewFilePanel();
 
+// Deletes this computer's participant file on the class share (network mode only).
+void RemoveParticipantFile();
+
 }  // namespace shell

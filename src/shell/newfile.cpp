@@ -1,3 +1,4 @@
+#include "shell/exit.h"
 #include "shell/newfile.h"
 
 #include "platform/basic.h"
@@ -300,10 +301,7 @@ void Command4_Click() {
         state.CurrentScreen = static_cast<int16_t>(ScreenCode::Home);
         return;
     }
-    if (platform::MsgBox(QStringLiteral("「きぽりん」を終了します。"), platform::MsgButtons::OkCancel,
-                         QStringLiteral("きぽりん")) == platform::MsgAnswer::Ok) {
-        endProgramNow();
-    }
+    if (EndFromNewFilePanel()) endProgramNow();
 }
 
 void List2_Click() { FocusNameBox(); }

@@ -330,6 +330,7 @@ TEST_F(CardPanelClickTest, EndFromTheNormalStripAsksFirst) {
     store::folders.NetworkRoot = QStringLiteral("F:\\DUVEZER\\");
     store::folders.WorkFolder = QStringLiteral("C:\\KIPORIN\\WORK");
     state.MachineNumber = QStringLiteral("3");
+    state.NetworkModeText = QStringLiteral("ネットワーク");
     drives.WriteBytes("F:\\DUVEZER\\SANKASYA\\RIYOSYA3.DAT", testenv::Cp932Lines({"たろう"}));
     drives.WriteBytes("C:\\KIPORIN\\WORK\\A.BMP", "x");
     {
