@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
     shell::Form1 form;
     render::InstallDefaultHooks();
     shell::ConnectShell();
-    form.show();
+    // The window shows at its load step, sized for the screen setting.
 
     // The whole command line is one archive path.
     QStringList args = app.arguments();

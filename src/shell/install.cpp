@@ -101,12 +101,25 @@ void FirstStartInstall() {
     const QString img = f.ProgramFolder + QStringLiteral("IMG\\");
     platform::MakeFolder(f.ProgramFolder + QStringLiteral("IMG"));
 
-    // The start-up picture test reads its picture from the program folder.
-    const QString testPicture = ShippedPath(kTestPictureFile);
-    if (!testPicture.isEmpty()) platform::CopyFile(testPicture, f.ProgramFolder + kTestPictureFile);
+    // The pictures the program reads from its own folder: the start-up test
+    // picture, the stock backgrounds, the note ring and the sound icons.
+    const QString shipped = ShippedDataFolder();
+    if (!shipped.isEmpty()) {
+        for (const QString& name : platform::ListFiles(shipped)) {
+            const QString upper = name.toUpper();
+            if (upper.endsWith(QStringLiteral(".PNG")) || upper.endsWith(QStringLiteral(".ICO"))) {
+                platform::CopyFile(shipped + u'/' + name, f.ProgramFolder + name);
+            }
+        }
+    }
 
     bool placed = false;
-    const QString shippedLibrary = ShippedPath(QStringLiteral("IMG"));
+    // The full library built from the children's stamps when it is there,
+    // else the small one the program carries.
+    QString shippedLibrary = ShippedPath(QStringLiteral("stamps/IMG"));
+    if (shippedLibrary.isEmpty() || !platform::FileExists(shippedLibrary + u'/' + kStampMasterFile)) {
+        shippedLibrary = ShippedPath(QStringLiteral("IMG"));
+    }
     const QString archive = f.ProgramFolder + kStampArchiveFile;
     if (!shippedLibrary.isEmpty() && platform::FileExists(shippedLibrary + u'/' + kStampMasterFile)) {
         placed = CopyShippedLibrary(shippedLibrary, img);

@@ -72,6 +72,7 @@ bool LoadMainWindow() {
     if (g.ScreenHeight == 768) g.ScreenHeight = 745;
     state.ScreenPixelWidth = static_cast<int16_t>(placement.screenWidth);
     PlaceWindow();
+    if (Form1* f = Form1::instance()) f->show();
     const int panelW = 793, panelH = 555;
     platform::SetControlGeometry(kForm, QStringLiteral("Picture1"),
                                  QRect((g.ScreenWidth - panelW) / 2, (InnerHeight() - panelH) / 2, panelW, panelH));
