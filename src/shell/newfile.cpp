@@ -244,18 +244,8 @@ void Command2_Click() {
 
     // The list's selection stands on the row of the folder number (a visible row).
     cat.SelectedListRow = static_cast<int16_t>(std::min(n, store::kListRows));
-    f.FilePrefix = folder + QStringLiteral("\\N");
-    f.FileFolder = folder + u'\\';
     o.FileTypeCode = row[4];
-    if (state.SharedListFlag == 0) {
-        f.ImageFolder = f.CurrentFolder + QStringLiteral("IMG\\");
-        f.MediaFolder = f.CurrentFolder + QStringLiteral("MMDRV\\");
-    } else {
-        f.ImageFolder = f.FileFolder + QStringLiteral("IMG\\");
-        f.MediaFolder = f.FileFolder + QStringLiteral("MMDRV\\");
-    }
-    store::LoadFileInfo();
-    WriteCurrentSettings(store::session.SchoolClassName);
+    EnterFileFolders(folder + QStringLiteral("\\N"), folder + u'\\');
     FillTagLists(false);
 
     SetWindowCaption(CaptionWithFile(title));

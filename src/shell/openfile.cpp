@@ -101,6 +101,18 @@ QString FileCaptionText(const QString& title, const QString& owner) {
     return padded + QStringLiteral(" 作者:") + owner;
 }
 
+void EnterFileFolders(const QString& prefix, const QString& fileFolder) {
+    auto& f = store::folders;
+    f.FilePrefix = prefix;
+    f.FileFolder = fileFolder;
+    // The user's own files share their folder's pictures; a shared list's file keeps its own.
+    const QString base = state.SharedListFlag == 0 ? f.CurrentFolder : f.FileFolder;
+    f.ImageFolder = base + QStringLiteral("IMG\\");
+    f.MediaFolder = base + QStringLiteral("MMDRV\\");
+    store::LoadFileInfo();
+    WriteCurrentSettings(store::session.SchoolClassName);
+}
+
 void Command1_Click() {
     auto& f = store::folders;
     auto& o = store::openFile;
@@ -147,17 +159,7 @@ void Command1_Click() {
     o.CardCount = 0;
     state.GridTopRow = 0;
     o.FileTitle = record[1];
-    f.FilePrefix = prefix;
-    f.FileFolder = fileFolder;
-    if (state.SharedListFlag == 0) {
-        f.ImageFolder = f.CurrentFolder + QStringLiteral("IMG\\");
-        f.MediaFolder = f.CurrentFolder + QStringLiteral("MMDRV\\");
-    } else {
-        f.ImageFolder = f.FileFolder + QStringLiteral("IMG\\");
-        f.MediaFolder = f.FileFolder + QStringLiteral("MMDRV\\");
-    }
-    store::LoadFileInfo();
-    WriteCurrentSettings(store::session.SchoolClassName);
+    EnterFileFolders(prefix, fileFolder);
     FillTagLists(true);
 
     SetWindowCaption(CaptionWithFile(o.FileTitle));

@@ -9,6 +9,10 @@ namespace shell {
 // click and Enter).
 void Command1_Click();
 
+// Makes a file the open one: its prefix and folder, the picture and media
+// folders, its information file, and the current settings file.
+void EnterFileFolders(const QString& prefix, const QString& fileFolder);
+
 // The selected row of the home list names a file.
 bool FileSelected();
 

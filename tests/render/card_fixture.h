@@ -10,6 +10,7 @@
 #include "store/card.h"
 #include "store/state.h"
 #include "store/tables.h"
+#include "render/render_reset.h"
 #include "support/testenv.h"
 
 #include <QBuffer>
@@ -22,24 +23,11 @@ class CardFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         drives = std::make_unique<testenv::TempDrives>();
-        store::ResetSharedState();
-        store::card = store::CurrentCard{};
-        store::InitTables();
-        render::ResetRenderState();
-        render::InstallDefaultHooks();
-        platform::ResetForms();
+        ResetRenderer();
         store::folders.ProgramFolder = QStringLiteral("C:\\KIPORIN\\");
         store::folders.FileFolder = QStringLiteral("C:\\USER\\KIPO_1\\");
         store::folders.ImageFolder = QStringLiteral("C:\\USER\\IMG\\");
         store::folders.MediaFolder = QStringLiteral("C:\\USER\\MMDRV\\");
-        platform::Canvas& c = render::Picture5();
-        c.Resize(800, 600);
-        c.BackColor = platform::RGB(255, 255, 255);
-        c.Cls();
-        c.DrawWidth = 1;
-        c.DrawStyle = 0;
-        c.FillStyle = 1;
-        c.DrawMode = 13;
     }
     void TearDown() override { drives.reset(); }
 

@@ -12,6 +12,8 @@
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
+#include "render/render_reset.h"
+
 using namespace render;
 using platform::RGB;
 
@@ -20,18 +22,7 @@ namespace {
 class RenderFrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        store::ResetSharedState();
-        store::card = store::CurrentCard{};
-        store::InitTables();
-        ResetRenderState();
-        InstallDefaultHooks();
-        platform::ResetForms();
-        platform::Canvas& c = Picture5();
-        c.Resize(800, 600);
-        c.DrawWidth = 1;
-        c.DrawStyle = 0;
-        c.FillStyle = 1;
-        c.DrawMode = 13;
+        ResetRenderer();
     }
     static platform::Colour At(platform::Canvas& c, int x, int y) { return c.Point(x, y); }
 };

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "render/render_reset.h"
+
 using namespace render;
 using platform::Colour;
 using platform::RGB;
@@ -24,22 +26,7 @@ constexpr Colour kRed = RGB(255, 0, 0);
 class GameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        store::ResetSharedState();
-        store::card = store::CurrentCard{};
-        store::InitTables();
-        ResetRenderState();
-        InstallDefaultHooks();
-        platform::ResetForms();
-        // Canvases outlive a test: start from a fresh pen and picture.
-        platform::Canvas& c = Picture5();
-        c.Resize(800, 600);
-        c.DrawWidth = 1;
-        c.DrawStyle = 0;
-        c.DrawMode = 13;
-        c.FillStyle = 1;
-        c.ForeColor = 0;
-        c.FillColor = 0;
-        c.Cls();
+        ResetRenderer();
     }
     static void SetGame(const QStringList& lines) {
         store::card.GameLineCount = static_cast<int16_t>(lines.size());

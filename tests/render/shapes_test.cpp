@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include "render/render_reset.h"
+
 #include <cmath>
 
 using namespace render;
@@ -33,22 +35,7 @@ constexpr Colour kMargin = RGB(255, 255, 176);
 class ShapesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        store::ResetSharedState();
-        store::card = store::CurrentCard{};
-        store::InitTables();
-        ResetRenderState();
-        InstallDefaultHooks();
-        platform::ResetForms();
-        // Canvases outlive a test: start from a fresh pen and picture.
-        platform::Canvas& c = Picture5();
-        c.Resize(800, 600);
-        c.DrawWidth = 1;
-        c.DrawStyle = 0;
-        c.DrawMode = 13;
-        c.FillStyle = 1;
-        c.ForeColor = 0;
-        c.FillColor = 0;
-        c.Cls();
+        ResetRenderer();
     }
     // Draws a card made of these command lines.
     static void DrawLines(const QStringList& lines) {
