@@ -92,6 +92,23 @@ void BM_DrawCardTypical(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawCardTypical)->Unit(benchmark::kMillisecond);
 
+// The typical card with link buttons, a table and a bar chart as well.
+void BM_DrawCardTypicalWithButtonsAndChart(benchmark::State& state) {
+    RenderBench bench;
+    TypicalCard();
+    auto& card = store::card;
+    for (int i = 0; i < 6; ++i) {
+        card.LinkButtons[++card.LinkButtonCount] = QStringLiteral("'ボタン%1',1,-2,%2,440,100,36,1,0").arg(i).arg(20 + i * 120);
+    }
+    const QStringList table = {QStringLiteral("タイトル,'すきなくだもの'"), QStringLiteral("棒グラフ"), QStringLiteral("位置,420,20,10"),
+                               QStringLiteral(",1組,2組,3組"), QStringLiteral("りんご,5,3,4"), QStringLiteral("みかん,2,6,1"),
+                               QStringLiteral("いちご,7,4,5")};
+    for (const QString& l : table) card.TableLines[++card.TableLineCount] = l;
+    render::DrawCard();
+    for (auto _ : state) render::DrawCard();
+}
+BENCHMARK(BM_DrawCardTypicalWithButtonsAndChart)->Unit(benchmark::kMillisecond);
+
 void BM_DrawCard1000Lines(benchmark::State& state) {
     RenderBench bench;
     for (int i = 0; i < store::kMaxCardLines; ++i) {
