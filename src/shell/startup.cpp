@@ -177,14 +177,12 @@ StartOutcome RunStartup(const QString& programFolder, const QString& commandLine
     f.CurrentFolder = f.DataFolder;
     f.ImageFolder = f.CurrentFolder + QStringLiteral("IMG\\");
     f.MediaFolder = f.CurrentFolder + QStringLiteral("MMDRV\\");
-    const QString networkRootAsRead = f.NetworkRoot;
     WriteCurrentSettings(state.SchoolName);
     if (state.NetworkModeText == QStringLiteral("単体")) {
         f.NetworkRoot = state.FloppyDrive + u'\\';
         platform::SetControlVisible(QStringLiteral("Form1"), QStringLiteral("Command37"), false);
         platform::SetControlVisible(QStringLiteral("Form1"), QStringLiteral("Command49"), false);
     }
-    (void)networkRootAsRead;
     platform::SetControlText(QStringLiteral("Form1"), QStringLiteral("Label14"),
                              QStringLiteral("フォルダ名=") + f.CurrentFolder);
     store::LoadCatalogue();
