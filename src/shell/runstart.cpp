@@ -52,6 +52,8 @@ void PrepareRunCanvas() {
     platform::Canvas& c = render::Picture11();
     c.DrawMode = 13;
     c.Line(0, 0, 1200, 800, platform::RGB(236, 230, 32), platform::LineKind::FilledBox);
+    // An outline only, whatever fill the last banner left on the canvas.
+    c.FillStyle = 1;
     c.Line(frame.left(), frame.top(), frame.right(), frame.bottom(), platform::RGB(236, 0, 0), platform::LineKind::Box);
     const QRect old = platform::ControlGeometry(kForm, QStringLiteral("Picture7"));
     platform::SetControlGeometry(kForm, QStringLiteral("Picture7"), QRect(bar, old.size()));
@@ -64,6 +66,7 @@ void DrawTitleBanner() {
     c.FontName = QStringLiteral("ＭＳ ゴシック");
     c.FontSize = 20;
     c.DrawWidth = 1;
+    render::rs.TypedText = kBanner;
     const int w = c.TextWidth(kBanner);
     const int h = c.TextHeight(kBanner);
     render::rs.ExtentWidth = static_cast<int16_t>(w);

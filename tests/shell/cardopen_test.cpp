@@ -215,21 +215,36 @@ TEST_F(CardOpenTest, RunStartsFromTheClickedCard) {
     EXPECT_TRUE(dialogs->seen.empty());
 }
 
-TEST_F(CardOpenTest, RunFrameAndBarFollowTheCardHeight) {
+TEST_F(CardOpenTest, RunFrameAndBarFollowTheScreen) {
     MakeCardCount(1);
     state.CurrentPanelMode = 2;
     render::hooks.ShowCardWithEffect = [] {};  // leave the ground as the run start draws it
-    store::geometry.CardHeight = 462;
-    ClickCard(1, 1);
-    EXPECT_EQ(render::Picture11().Point(5, 300), platform::RGB(236, 230, 32));
-    EXPECT_NE(render::Picture11().Point(8 + 15, 8 + 30 + 5), platform::RGB(236, 230, 32));  // the title banner
-    EXPECT_EQ(render::Picture11().Point(10, 470), platform::RGB(236, 0, 0));
-    EXPECT_EQ(platform::ControlGeometry("Form1", "Picture7").topLeft(), QPoint(12, 490));
-    store::geometry.CardHeight = 492;
-    ClickCard(1, 1);
-    EXPECT_EQ(render::Picture11().Point(10, 500), platform::RGB(236, 0, 0));
-    EXPECT_EQ(render::Picture11().Point(784, 10), platform::RGB(236, 0, 0));
-    EXPECT_EQ(platform::ControlGeometry("Form1", "Picture7").topLeft(), QPoint(12, 513));
+    const platform::Colour ground = platform::RGB(236, 230, 32), frame = platform::RGB(236, 0, 0);
+    struct Case {
+        int16_t width, height, cardWidth, cardHeight;
+        QPoint corner, bar;  // the frame's lower right corner, the run bar's place
+    } cases[] = {
+        {800, 600, 776, 462, {784, 470}, {12, 490}},  {800, 600, 776, 492, {784, 500}, {12, 513}},
+        {800, 600, 776, 480, {784, 470}, {12, 513}},  {640, 480, 616, 380, {626, 390}, {0, 399}},
+        {1024, 745, 1000, 640, {1008, 650}, {100, 665}},
+    };
+    // Each case twice: a second run draws the same ground.
+    for (const Case& c : cases) {
+        for (int run = 0; run < 2; ++run) {
+            store::geometry = {c.width, c.height, 8, 8, c.cardWidth, c.cardHeight};
+            ClickCard(1, 1);
+            const platform::Canvas& canvas = render::Picture11();
+            EXPECT_EQ(canvas.Width(), c.cardWidth + 16) << c.width;
+            EXPECT_EQ(canvas.Point(5, 300), ground) << c.width;
+            EXPECT_EQ(canvas.Point(10, 10), frame) << c.width;
+            EXPECT_EQ(canvas.Point(c.corner.x(), c.corner.y()), frame) << c.width << " " << c.cardHeight;
+            EXPECT_EQ(canvas.Point(c.corner.x() - 1, c.corner.y() - 1), ground) << c.width << " run " << run;
+            EXPECT_EQ(canvas.Point(300, 300), ground) << c.width << " run " << run;
+            EXPECT_NE(canvas.Point(8 + 15, 8 + 30 + 5), ground);  // the title banner
+            EXPECT_EQ(platform::ControlGeometry("Form1", "Picture7").topLeft(), c.bar) << c.width;
+        }
+    }
+    EXPECT_EQ(render::rs.TypedText, QStringLiteral("「きぽりん　for　Ｗｉｎｏｄｗｓ」"));
 }
 
 TEST_F(CardOpenTest, RunOfAnEmptyFileDoesNothingAndPastTheEndRunsTheLast) {
