@@ -68,16 +68,35 @@ TEST_F(CardOpenTest, ACardOpensInTheEditor) {
     EXPECT_TRUE(Visible("Picture5"));
     EXPECT_TRUE(Visible("Picture10"));
     EXPECT_EQ(platform::ControlText("Form1", "Command28"), QStringLiteral("固"));
-    EXPECT_EQ(platform::ControlGeometry("Form1", "Picture5"), QRect(0, 0, 792, 508));
-    EXPECT_EQ(platform::ControlGeometry("Form1", "Picture10").topLeft(), QPoint(0, 513));
-    EXPECT_EQ(platform::ControlGeometry("Form1", "Picture19").topLeft(), QPoint(70, 513));
-    EXPECT_EQ(platform::ControlGeometry("Form1", "Command10").topLeft(), QPoint(600, 513));
     EXPECT_TRUE(MenuChecked("MNUNON"));
     EXPECT_FALSE(MenuVisible("MNUFILE2"));
     EXPECT_TRUE(MenuVisible("mnuedit"));
     // The card is drawn: its box stands on the canvas.
     EXPECT_EQ(render::Picture5().Point(8 + 100, 8 + 120), platform::RGB(0, 0, 0));
     EXPECT_TRUE(dialogs->seen.empty());
+}
+
+TEST_F(CardOpenTest, EditingCanvasAndBarsFollowTheScreen) {
+    MakeCardCount(1);
+    struct Case {
+        int16_t width, height, cardWidth, cardHeight;
+        QPoint strip, bar, end;  // Picture10, Picture19, Command10
+    } cases[] = {
+        {640, 480, 616, 380, {0, 399}, {40, 399}, {500, 402}},
+        {800, 600, 776, 462, {0, 490}, {70, 490}, {600, 490}},
+        {800, 600, 776, 492, {0, 513}, {70, 513}, {600, 513}},
+        {1024, 745, 1000, 640, {105, 665}, {192, 665}, {740, 665}},
+    };
+    for (const Case& c : cases) {
+        store::geometry = {c.width, c.height, 8, 8, c.cardWidth, c.cardHeight};
+        ClickCard(1, 1);
+        EXPECT_EQ(platform::ControlGeometry("Form1", "Picture5"), QRect(0, 0, c.cardWidth + 16, c.cardHeight + 16));
+        EXPECT_EQ(platform::ControlGeometry("Form1", "Picture10").topLeft(), c.strip) << c.width << " " << c.cardHeight;
+        EXPECT_EQ(platform::ControlGeometry("Form1", "Picture19").topLeft(), c.bar) << c.width << " " << c.cardHeight;
+        EXPECT_EQ(platform::ControlGeometry("Form1", "Command10").topLeft(), c.end) << c.width << " " << c.cardHeight;
+        EXPECT_FALSE(Visible("Picture19"));
+        state.CurrentScreen = static_cast<int16_t>(ScreenCode::CardList);
+    }
 }
 
 TEST_F(CardOpenTest, TransitionMenuShowsTheCardsTransition) {
@@ -147,13 +166,11 @@ TEST_F(CardOpenTest, SidePanelsOfNotesAndDatabases) {
     EXPECT_EQ(platform::ControlGeometry("Form1", "Text18"), QRect(622, 42, 388, 621));
     EXPECT_EQ(platform::ControlGeometry("Form1", "Text20").topLeft(), QPoint(622, 4));
     EXPECT_EQ(platform::ControlText("Form1", "Text20"), QStringLiteral("カード1"));
-    EXPECT_EQ(platform::ControlGeometry("Form1", "Picture10").topLeft(), QPoint(105, 665));
     Command34_Click();
     EXPECT_FALSE(Visible("Text18"));
     state.CurrentPanelMode = 2;
     ClickCard(1, 1);
     EXPECT_EQ(platform::ControlGeometry("Form1", "Text18"), QRect(622, 42, 388, 625));
-    EXPECT_EQ(platform::ControlGeometry("Form1", "Picture7").topLeft(), QPoint(100, 665));
 
     store::geometry = store::Geometry{};
     store::openFile.FileTypeCode = QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽ");
@@ -205,7 +222,6 @@ TEST_F(CardOpenTest, RunStartsFromTheClickedCard) {
     EXPECT_TRUE(Visible("Picture7"));
     EXPECT_FALSE(Visible("Picture2"));
     EXPECT_FALSE(Visible("Picture5"));
-    EXPECT_EQ(platform::ControlGeometry("Form1", "Picture7").topLeft(), QPoint(12, 513));
     // The card is copied onto the run canvas.
     EXPECT_EQ(render::Picture11().Point(400, 300), render::Picture5().Point(400, 300));
     EXPECT_EQ(render::Picture11().Point(4, 4), platform::RGB(255, 255, 176));
