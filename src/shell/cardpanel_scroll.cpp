@@ -36,8 +36,7 @@ void Picture2_GotFocus() {
     const QString title = row >= 0 && row < static_cast<int>(cat.Catalogue.size()) ? cat.Catalogue[row][1] : QString();
     const QString caption =
         (CaptionWithFile(title) + QString(116, u' ')).left(134) + kCredit;
-    platform::SetControlText(kForm, kForm, caption);
-    if (Form1* f = Form1::instance()) f->setWindowTitle(caption);
+    SetWindowCaption(caption);
 }
 
 }  // namespace shell

@@ -246,6 +246,28 @@ TEST_F(CardPanelClickTest, ScrollingStopsWithTheNewCardSlotOnTheBottomRow) {
     EXPECT_EQ(LabelAt(0, 0), platform::RGB(128, 128, 0));  // no cards: position 1 at the top
 }
 
+TEST_F(CardPanelClickTest, FocusRedrawsThePanelOfAnArchive) {
+    MakeCardCount(3);
+    store::catalogue.CatalogueCount = 2;
+    store::catalogue.Catalogue[2][1] = QStringLiteral("こんちゅう");
+    store::catalogue.SelectedListRow = 2;
+    SetWindowCaption(kWindowCaption);
+    Picture2_GotFocus();  // no archive: nothing
+    EXPECT_EQ(WindowCaption(), kWindowCaption);
+    EXPECT_NE(LabelAt(3, 0), platform::RGB(128, 128, 0));  // nothing drawn
+
+    state.CommandLineArchive = QStringLiteral("C:\\SAMPLE.LZH");
+    state.HoverColumn = 2;
+    state.HoverRow = 1;
+    Picture2_GotFocus();
+    const QString head = QStringLiteral("「きぽりん」 Ver3.5.2 (2002.6.23)  「こんちゅう」");
+    const QString caption = WindowCaption();
+    EXPECT_EQ(caption.left(134), head + QString(134 - head.size(), u' '));
+    EXPECT_GT(caption.size(), 134);  // the credit follows
+    EXPECT_EQ(LabelAt(3, 0), platform::RGB(128, 128, 0));
+    EXPECT_EQ(state.HoverColumn, -1);
+}
+
 TEST_F(CardPanelClickTest, ModeStripButtons) {
     const auto back = [] { return platform::ControlBackColor("Form1", "Form1"); };
     const auto selected = [](const char* b) { return platform::ControlBackColor("Form1", b) == 0xC0C0FF; };
