@@ -230,6 +230,14 @@ TEST_F(CardPanelClickTest, HoverLightsTheCellUnderThePointer) {
     // Above the grid nothing changes.
     Picture2_MouseMove(0, 0, 100, 20);
     EXPECT_EQ(state.HoverRow, 5);
+    // A redraw wipes the band; the next move over the same cell lights it again.
+    Picture2_MouseMove(0, 0, CellCentre(2, 0).x(), CellCentre(2, 0).y());
+    DrawCardGrid();
+    EXPECT_EQ(LabelAt(2, 0), yellow);
+    Picture2_MouseMove(0, 0, CellCentre(2, 0).x() + 1, CellCentre(2, 0).y());
+    EXPECT_EQ(state.HoverColumn, 2);
+    EXPECT_EQ(state.HoverRow, 0);
+    EXPECT_EQ(LabelAt(2, 0), platform::RGB(0, 0, 255));
 }
 
 TEST_F(CardPanelClickTest, ScrollingStopsWithTheNewCardSlotOnTheBottomRow) {
@@ -355,6 +363,7 @@ TEST_F(CardPanelClickTest, EndFromTheNormalStripAsksFirst) {
     state.NetworkModeText = QStringLiteral("ネットワーク");
     drives.WriteBytes("F:\\DUVEZER\\SANKASYA\\RIYOSYA3.DAT", testenv::Cp932Lines({"たろう"}));
     drives.WriteBytes("C:\\KIPORIN\\WORK\\A.BMP", "x");
+    SetNormalStrip();
     {
         platform::ScriptedDialogs dialogs;
         dialogs->answers = {platform::MsgAnswer::Cancel};
@@ -364,6 +373,10 @@ TEST_F(CardPanelClickTest, EndFromTheNormalStripAsksFirst) {
         EXPECT_EQ(dialogs->seen[0].buttons, platform::MsgButtons::OkCancel);
         EXPECT_TRUE(reached.isEmpty());
         EXPECT_TRUE(platform::FileExists("F:\\DUVEZER\\SANKASYA\\RIYOSYA3.DAT"));
+        EXPECT_TRUE(platform::FileExists("C:\\KIPORIN\\WORK\\A.BMP"));
+        EXPECT_EQ(state.CurrentPanelMode, 1);
+        EXPECT_EQ(render::view.CurrentRunMode, 0);
+        EXPECT_EQ(platform::ControlText("Form1", "Command20"), QStringLiteral("終わり"));
     }
     platform::ScriptedDialogs dialogs;
     dialogs->answers = {platform::MsgAnswer::Ok};
@@ -388,6 +401,17 @@ TEST_F(CardPanelClickTest, MarkMenus) {
     for (int p = 0; p <= 5; ++p) EXPECT_EQ(store::openFile.CardMarks[p], 0) << p;
     for (int c = 0; c < 5; ++c) EXPECT_EQ(LabelAt(c, 0), platform::RGB(255, 255, 0));
     EXPECT_NE(CardPanelCanvas().Point(305, 475), 0x123456);
+
+    // An empty file: only the redraw shows; the new-card slot stays olive.
+    store::openFile.CardCount = 0;
+    for (auto* command : {&mnuallmarkset_Click, &mnumarkreset_Click}) {
+        CardPanelCanvas().Line(26, 81, 105, 130, 0x123456, platform::LineKind::FilledBox);
+        command();
+        EXPECT_EQ(LabelAt(0, 0), platform::RGB(128, 128, 0));
+        EXPECT_EQ(LabelAt(1, 0), platform::RGB(255, 0, 0));
+        EXPECT_EQ(ThumbAt(0, 0), platform::RGB(255, 255, 255));
+        EXPECT_EQ(store::openFile.CardMarks[1], 0);
+    }
 }
 
 TEST_F(CardPanelClickTest, MarkMenuOfARun) {
