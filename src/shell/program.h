@@ -6,7 +6,7 @@
 namespace shell {
 
 // The program folder as a Windows path (ending with "\"): KIPORIN_PROGRAM_FOLDER
-// or "C:\KIPORIN\".
+// or "C:\KPOPRG\".
 QString DefaultProgramFolder();
 // The folder of the files the program ships (read-only), as a local path.
 QString ShippedDataFolder();

@@ -100,12 +100,8 @@ bool OpenArchiveFromCommandLine(const QString& archivePath) {
     f.ImageFolder = f.WorkFolder + u'\\';
     f.MediaFolder = f.WorkFolder + u'\\';
     const platform::ExtractResult x = platform::ExtractArchive(archivePath, f.WorkFolder);
-    if (!x.ok) {
-        // The archive library's failure ends the program; say why first.
-        platform::MsgBox(QStringLiteral("アーカイブ「%1」を開けません。終了します。").arg(archivePath),
-                         platform::MsgButtons::Ok, QStringLiteral("エラーメッセージ"));
-        return false;
-    }
+    // An archive that cannot be unpacked ends the program without a word.
+    if (!x.ok) return false;
     platform::TextReader menu(f.CurrentFolder + QStringLiteral("\\KIPOMENU.DAT"));
     if (menu.Lines().size() < 2) return true;
     auto& cat = store::catalogue;
@@ -177,6 +173,7 @@ StartOutcome RunStartup(const QString& programFolder, const QString& commandLine
     f.CurrentFolder = f.DataFolder;
     f.ImageFolder = f.CurrentFolder + QStringLiteral("IMG\\");
     f.MediaFolder = f.CurrentFolder + QStringLiteral("MMDRV\\");
+    // Line 5 keeps the network root as read, even in stand-alone mode.
     WriteCurrentSettings(state.SchoolName);
     if (state.NetworkModeText == QStringLiteral("単体")) {
         f.NetworkRoot = state.FloppyDrive + u'\\';

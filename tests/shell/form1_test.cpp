@@ -1,8 +1,12 @@
+#include "platform/dialogs.h"
 #include "platform/forms.h"
+#include "platform/paths.h"
 #include "shell/form1.h"
 #include "shell/layout.h"
+#include "shell/settings.h"
 #include "shell/state.h"
 #include "store/state.h"
+#include "support/testenv.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -44,5 +48,56 @@ TEST(Form1, LayoutPlacesTheWindowAndOnePanel) {
     LayoutMainWindow();
     EXPECT_EQ(placement.window, QRect(240, 212, 800, 600));
     for (const char* p : {"Picture1", "Picture2", "Picture4", "Picture5"}) EXPECT_FALSE(platform::ControlVisible("Form1", p));
+    SetScreenSize(0, 0);
+}
+
+// A setting wider than the screen: the load step resets it for the next start and ends.
+TEST(Form1, LoadStepRefusesASettingWiderThanTheScreen) {
+    platform::ResetForms();
+    testenv::TempDrives drives;
+    store::folders.ProgramFolder = QStringLiteral("C:\\KPOPRG\\");
+    platform::MakeFolder("C:\\KPOPRG");
+    SetScreenSize(800, 600);
+    store::geometry = store::Geometry{1024, 768, 8, 8, 1000, 650};
+    {
+        platform::ScriptedDialogs dialogs;
+        dialogs->answers = {platform::MsgAnswer::Ok};
+        EXPECT_FALSE(LoadMainWindow());
+        // A beep, then the message.
+        ASSERT_EQ(dialogs->seen.size(), 2u);
+        EXPECT_EQ(dialogs->seen[0].kind, QStringLiteral("beep"));
+        EXPECT_EQ(dialogs->seen[1].text, QStringLiteral("画面サイズを設定変更しました。「きぽりん」を、再度起動してください。"));
+        EXPECT_EQ(dialogs->seen[1].title, QStringLiteral("終了メッセージ"));
+        EXPECT_EQ(dialogs->seen[1].buttons, platform::MsgButtons::Ok);
+        EXPECT_EQ(drives.ReadBytes("C:\\KPOPRG\\kipoinit.dat"),
+                  testenv::Cp932Lines({" 800 ", " 600 ", " 8 ", " 8 ", " 776 ", " 492 "}));
+    }
+    // The next start fits.
+    ASSERT_TRUE(ReadScreenSettings(store::folders.ProgramFolder));
+    platform::ScriptedDialogs dialogs;
+    EXPECT_TRUE(LoadMainWindow());
+    EXPECT_TRUE(dialogs->seen.empty());
+    EXPECT_EQ(state.ScreenPixelWidth, 800);
+    for (const char* p : {"Picture1", "Picture2", "Picture4", "Picture5"}) EXPECT_FALSE(platform::ControlVisible("Form1", p));
+    SetScreenSize(0, 0);
+    store::folders = store::Folders{};
+}
+
+// The new-file panel preselects the size the screen can show.
+TEST(Form1, LayoutOfTheNewFilePanelChoosesTheSize) {
+    platform::ResetForms();
+    SetScreenSize(1280, 1024);
+    store::geometry = store::Geometry{};
+    state.CurrentScreen = static_cast<int16_t>(ScreenCode::NewFile);
+    for (auto [width, wide] : {std::pair{1000, false}, std::pair{1001, true}}) {
+        state.ScreenPixelWidth = static_cast<int16_t>(width);
+        LayoutMainWindow();
+        EXPECT_EQ(platform::ControlValue("Form1", "Option3"), wide ? 1 : 0) << width;
+        EXPECT_EQ(platform::ControlValue("Form1", "Option2"), wide ? 0 : 1) << width;
+        EXPECT_TRUE(platform::ControlVisible("Form1", "Picture4"));
+        EXPECT_EQ(platform::ControlGeometry("Form1", "Picture4"), QRect((800 - 661) / 2, (600 - 481) / 2, 661, 481));
+    }
+    state.CurrentScreen = 0;
+    state.ScreenPixelWidth = 0;
     SetScreenSize(0, 0);
 }

@@ -12,6 +12,7 @@
 #include "store/state.h"
 #include "support/testenv.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -190,8 +191,52 @@ TEST_F(StartupTest, ArchiveOnTheCommandLineOpensOnTheCardPanel) {
     EXPECT_TRUE(platform::FileExists("C:\\KIPORIN\\WORK\\N_1.DAT"));
     EXPECT_FALSE(platform::FileExists("C:\\KIPORIN\\evil.dat"));
     EXPECT_EQ(store::folders.FilePrefix, QStringLiteral("C:\\KIPORIN\\WORK\\N"));
-    // Something that is no archive ends the program, with a word why.
+    EXPECT_TRUE(dialogs->seen.empty());
+    // Something that is no archive ends the program without a message.
     drives.WriteBytes("C:\\IN\\BAD.KPO", "not an archive at all");
-    dialogs->answers = {platform::MsgAnswer::Ok};
     EXPECT_EQ(RunStartup(kProgram, QStringLiteral("C:\\IN\\BAD.KPO")), StartOutcome::End);
+    EXPECT_TRUE(dialogs->seen.empty());
+    EXPECT_EQ(logins, 0);
+}
+
+TEST_F(StartupTest, FiveLineDriveSettingsMakeNeitherModesAdjustments) {
+    // Written by hand on Windows: other case, CP932, CR LF.
+    drives.WriteBytes(kProgram + "KIPOINIT.DAT", testenv::Cp932Lines({" 800 ", " 600 ", " 8 ", " 8 ", " 776 ", " 492 "}));
+    drives.WriteBytes(kProgram + "kipodrv.dat",
+                      testenv::Cp932Lines({"C:\\DATA\\", "C:\\DATA\\IMG\\", "C:\\DATA\\MMDRV\\", "C:\\DATA\\CRS\\", "F:\\DUVEZER\\"}));
+    InstallStamps();
+    drives.WriteBytes("C:\\DATA\\kipomenu2.dat", testenv::Cp932Lines({" 0 "}));
+    QDir().mkpath(drives.root() + "/f");
+    platform::ScriptedDialogs dialogs;
+    EXPECT_EQ(RunStartup(kProgram, QString()), StartOutcome::Login);
+    EXPECT_EQ(dialogs->seen.size(), 0u);
+    EXPECT_EQ(state.MachineNumber, QString());
+    EXPECT_EQ(state.SchoolName, QString());
+    EXPECT_EQ(state.NetworkModeText, QString());
+    // Neither the floppy root of stand-alone mode nor the share folders of network mode.
+    EXPECT_EQ(store::folders.NetworkRoot, QStringLiteral("F:\\DUVEZER\\"));
+    EXPECT_FALSE(platform::FolderExists("F:\\DUVEZER"));
+    EXPECT_EQ(drives.ReadBytes(kProgram + "KIPODRV2.DAT"),
+              testenv::Cp932Lines({"C:\\DATA\\", "C:\\DATA\\IMG\\", "C:\\DATA\\MMDRV\\", "C:\\DATA\\CRS\\",
+                                   "F:\\DUVEZER\\", "", "", ""}));
+}
+
+TEST_F(StartupTest, AStampLibraryWithoutItsMasterIsInstalledAgainAndKept) {
+    ReadyToStart(QStringLiteral("単体"));
+    platform::RemoveFile(kProgram + "IMG\\STPMST.TXT");
+    drives.WriteBytes(kProgram + "IMG\\STP01.PNG", "stamp");
+    EXPECT_EQ(RunStartup(kProgram, QString()), StartOutcome::End);
+    EXPECT_EQ(installs, 1);
+    EXPECT_TRUE(platform::FileExists(kProgram + "IMG\\STP01.PNG"));
+    EXPECT_TRUE(platform::FileExists(kProgram + "IMG\\STPSET.DAT"));
+    EXPECT_EQ(logins, 0);
+}
+
+TEST_F(StartupTest, A768HighSettingStartsAt745) {
+    ReadyToStart(QStringLiteral("単体"));
+    WriteScreen({" 1024 ", " 768 ", " 8 ", " 8 ", " 1000 ", " 650 "});
+    EXPECT_EQ(RunStartup(kProgram, QString()), StartOutcome::Login);
+    EXPECT_EQ(store::geometry.ScreenWidth, 1024);
+    EXPECT_EQ(store::geometry.ScreenHeight, 745);
+    EXPECT_EQ(store::folders.ProgramFolder, kProgram);
 }
