@@ -126,6 +126,42 @@ TEST_F(StartupTest, ScreenSettingsFallbacks) {
     }
 }
 
+TEST_F(StartupTest, ScreenSettingsThatCannotBeWritten) {
+    WriteDriveSettings({"C:\\DATA\\"});
+    const auto failIn = [](const char* folder) {
+        platform::SetWriteFaultHook([folder](const QString& local) {
+            return local.contains(QString::fromLatin1(folder), Qt::CaseInsensitive) ? platform::WriteResult::Failed
+                                                                                    : platform::WriteResult::Ok;
+        });
+    };
+    const QString question = QStringLiteral("環境ドライブを変更する　はい =「C:\\KPOPRG」　いいえ =「ﾌﾟﾛｸﾞﾗﾑの登録ドライブ」");
+    {
+        // Yes, but C:\KPOPRG takes no file: the program ends.
+        failIn("/c/kpoprg/");
+        platform::ScriptedDialogs dialogs;
+        dialogs->answers = {platform::MsgAnswer::Yes, platform::MsgAnswer::Ok};
+        EXPECT_EQ(RunStartup(kProgram, QString()), StartOutcome::End);
+        EXPECT_EQ(dialogs->Texts(), (QStringList{question, QStringLiteral("「C:\\KPOPRG」は　作成できません。終了します。")}));
+        EXPECT_EQ(dialogs->seen[0].buttons, platform::MsgButtons::YesNo);
+        EXPECT_EQ(dialogs->seen[0].title, QString());
+        EXPECT_EQ(dialogs->seen[1].buttons, platform::MsgButtons::Ok);
+        EXPECT_EQ(dialogs->seen[1].title, QString());
+        EXPECT_EQ(driveDialogs, 0);
+    }
+    {
+        // No, but the program folder takes no file: the question comes again.
+        failIn("/c/kiporin/");
+        platform::ScriptedDialogs dialogs;
+        dialogs->answers = {platform::MsgAnswer::No, platform::MsgAnswer::No, platform::MsgAnswer::Yes};
+        RunStartup(kProgram, QString());
+        platform::SetWriteFaultHook({});
+        EXPECT_EQ(dialogs->Texts(), (QStringList{question, question, question}));
+        EXPECT_EQ(store::folders.ProgramFolder, QStringLiteral("C:\\KPOPRG\\"));
+        EXPECT_TRUE(platform::FileExists("C:\\KPOPRG\\kipoinit.dat"));
+    }
+    platform::SetWriteFaultHook({});
+}
+
 TEST_F(StartupTest, EarlyEnds) {
     WriteScreen({" 800 ", " 600 ", " 8 ", " 8 ", " 776 ", " 492 "});
     {
