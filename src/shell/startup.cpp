@@ -94,6 +94,8 @@ bool OpenArchiveFromCommandLine(const QString& archivePath) {
     for (const char* panel : {"Picture1", "Picture4", "Picture5"}) {
         platform::SetControlVisible(QStringLiteral("Form1"), QString::fromLatin1(panel), false);
     }
+    // The card panel at the window's corner, at its design size.
+    platform::SetControlGeometry(QStringLiteral("Form1"), QStringLiteral("Picture2"), QRect(0, 0, 757, 513));
     platform::SetControlVisible(QStringLiteral("Form1"), QStringLiteral("Picture2"), true);
     state.CurrentScreen = static_cast<int16_t>(ScreenCode::CardList);
     f.CurrentFolder = f.WorkFolder;

@@ -221,6 +221,8 @@ TEST_F(StartupTest, ArchiveOnTheCommandLineOpensOnTheCardPanel) {
     EXPECT_EQ(RunStartup(kProgram, QStringLiteral("C:\\IN\\SAKU.KPO")), StartOutcome::Archive);
     EXPECT_EQ(logins, 0);
     EXPECT_EQ(state.CurrentScreen, 2);
+    EXPECT_TRUE(platform::ControlVisible("Form1", "Picture2"));
+    EXPECT_EQ(platform::ControlGeometry("Form1", "Picture2").topLeft(), QPoint(0, 0));
     EXPECT_EQ(store::catalogue.Catalogue[1][1], QStringLiteral("うんどうかい"));
     EXPECT_EQ(store::openFile.CardCount, 2);
     EXPECT_EQ(store::openFile.CardOrder[1], 2);
