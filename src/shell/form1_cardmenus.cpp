@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <utility>
 
 namespace shell {
 
@@ -34,6 +35,12 @@ void BuildCardPanelMenus(Form1& form) {
     platform::ApplyControlState(QStringLiteral("Form1"), file->menuAction());
     AddItem(file, "mnuallmarkset", QStringLiteral("すべてマークする"), mnuallmarkset_Click);
     AddItem(file, "mnumarkreset", QStringLiteral("すべてマークをはずす"), mnumarkreset_Click);
+    // The drive settings and the exit, as in the home menu; the start controls connect them.
+    for (auto [name, caption] : {std::pair{"mnufileset", u"ドライブ・環境設定"}, std::pair{"MNUEXIT", u"終わり"}}) {
+        QAction* item = file->addAction(QString::fromUtf16(caption));
+        item->setObjectName(QString::fromLatin1(name));
+        platform::ApplyControlState(QStringLiteral("Form1"), item);
+    }
     AddItem(bar, "mnumark", QStringLiteral("マーク なし"), mnumark_Click, false);  // shown while a file runs
 }
 

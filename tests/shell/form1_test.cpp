@@ -9,7 +9,10 @@
 #include "support/testenv.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QCheckBox>
+#include <QMenu>
+#include <QMenuBar>
 #include <gtest/gtest.h>
 
 using namespace shell;
@@ -100,4 +103,27 @@ TEST(Form1, LayoutOfTheNewFilePanelChoosesTheSize) {
     state.CurrentScreen = 0;
     state.ScreenPixelWidth = 0;
     SetScreenSize(0, 0);
+}
+
+// The home menu and the card panel's file menu both offer the drive settings and the exit.
+TEST(Form1, FileMenusHoldTheirEntries) {
+    platform::ResetForms();
+    Form1 form;
+    const auto menuOf = [&](const char* name) -> QMenu* {
+        for (QAction* a : form.menuBar()->actions())
+            if (a->objectName() == QLatin1String(name)) return a->menu();
+        return nullptr;
+    };
+    const auto captions = [](QMenu* menu) {
+        QStringList out;
+        if (menu)
+            for (QAction* a : menu->actions()) out << a->objectName() + u'=' + a->text();
+        return out;
+    };
+    EXPECT_EQ(captions(menuOf("MNUFILE1")),
+              (QStringList{"mnudriveset=ドライブ・環境設定", "MNUSETFDDRV=FDﾄﾞﾗｲﾌﾞ名設定", "MNUEXIT1=終わり"}));
+    const QStringList card = captions(menuOf("MNUFILE2"));
+    EXPECT_EQ(card.mid(0, 2), (QStringList{"mnuallmarkset=すべてマークする", "mnumarkreset=すべてマークをはずす"}));
+    EXPECT_TRUE(card.contains(QStringLiteral("mnufileset=ドライブ・環境設定")));
+    EXPECT_TRUE(card.contains(QStringLiteral("MNUEXIT=終わり")));
 }
