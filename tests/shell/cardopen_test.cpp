@@ -1,5 +1,6 @@
 #include "cardpanel_fixture.h"
 
+#include "platform/basic.h"
 #include "render/canvases.h"
 #include "shell/cardfinish.h"
 #include "shell/menus.h"
@@ -260,7 +261,13 @@ TEST_F(CardOpenTest, RunFrameAndBarFollowTheScreen) {
             EXPECT_EQ(platform::ControlGeometry("Form1", "Picture7").topLeft(), c.bar) << c.width;
         }
     }
+    // The banner: a rounded box in palette 61 framed in palette 12 around the title.
     EXPECT_EQ(render::rs.TypedText, QStringLiteral("「きぽりん　for　Ｗｉｎｏｄｗｓ」"));
+    const int h = render::rs.ExtentHeight;
+    const int left = platform::CInt(8 + 15 - h / 6.0), middle = 8 + 30 + h / 2;
+    EXPECT_EQ(render::Picture11().Point(left, middle), static_cast<int>(store::PaletteColour(12)));
+    EXPECT_EQ(render::Picture11().Point(left + 2, middle), static_cast<int>(store::PaletteColour(61)));
+    EXPECT_EQ(render::Picture11().Point(left - 1, middle), ground);
 }
 
 TEST_F(CardOpenTest, RunOfAnEmptyFileDoesNothingAndPastTheEndRunsTheLast) {
@@ -268,6 +275,8 @@ TEST_F(CardOpenTest, RunOfAnEmptyFileDoesNothingAndPastTheEndRunsTheLast) {
     ClickCard(1, 1);
     EXPECT_EQ(state.CurrentScreen, 2);
     EXPECT_EQ(render::view.CurrentRunMode, 0);
+    EXPECT_TRUE(MenuEnabled("MNUFILE2"));
+    EXPECT_FALSE(MenuVisible("mnumark"));
     MakeCardCount(5);
     ClickCard(1, 6);
     EXPECT_EQ(store::openFile.CardPosition, 5);
