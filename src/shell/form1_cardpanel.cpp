@@ -1,3 +1,4 @@
+#include "store/state.h"
 #include "shell/form1_cardpanel.h"
 
 #include "platform/fonts.h"
@@ -53,7 +54,9 @@ void BuildCardPanelControls(Form1& form) {
         label->setStyleSheet(QStringLiteral("color: #0000FF; background: transparent;"));
     }
     if (auto* bar = qobject_cast<QScrollBar*>(platform::FindControl(f1, QStringLiteral("VScroll1")))) {
-        bar->setRange(0, 100);
+        // A range of 0 to 100 would leave the last rows of a large file out of
+        // reach; 122 lets the new-card slot of a 1000-card file come up.
+        bar->setRange(0, store::kMaxCards / 8 - 3);
         bar->setPageStep(4);
     }
 }

@@ -441,6 +441,8 @@ TEST_F(CardPanelClickTest, WindowControlsAreWiredToTheProcedures) {
     }
     EXPECT_EQ(platform::FindControl("Form1", "Command20")->parentWidget()->objectName(), QStringLiteral("Picture2"));
     EXPECT_EQ(platform::ControlGeometry("Form1", "VScroll1"), QRect(692, 60, 25, 317));
+    // The bar reaches the last rows of a 1000-card file (the new-card slot's row at the bottom).
+    EXPECT_EQ(qobject_cast<QScrollBar*>(platform::FindControl("Form1", "VScroll1"))->maximum(), 122);
     EXPECT_FALSE(platform::ControlVisible("Form1", "Label13"));
 
     render::view.CurrentRunMode = 0;
