@@ -5,6 +5,7 @@
 #include "shell/menus.h"
 
 #include <QAbstractButton>
+#include <QScrollBar>
 #include <QAction>
 #include <QMenu>
 #include <QtTest/QTest>
