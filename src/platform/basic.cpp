@@ -23,18 +23,8 @@ QString LeadingNumber(const QString& text, int& i) {
         skip();
     }
     bool any = false;
-    while (i < n) {
-        if (text[i].isDigit() && text[i].unicode() < 128) {
-            digits += text[i++];
-            any = true;
-        } else if (IsBlank(text[i])) {
-            ++i;
-        } else {
-            break;
-        }
-    }
-    if (i < n && text[i] == u'.') {
-        digits += text[i++];
+    // Digits with blanks among them, as the runtime reads "1 2 3" as 123.
+    auto digitRun = [&] {
         while (i < n) {
             if (text[i].isDigit() && text[i].unicode() < 128) {
                 digits += text[i++];
@@ -45,6 +35,11 @@ QString LeadingNumber(const QString& text, int& i) {
                 break;
             }
         }
+    };
+    digitRun();
+    if (i < n && text[i] == u'.') {
+        digits += text[i++];
+        digitRun();
     }
     if (!any) return QString();
     if (i < n && (text[i] == u'e' || text[i] == u'E' || text[i] == u'd' || text[i] == u'D')) {
