@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <random>
 
 namespace platform {
@@ -166,7 +167,11 @@ QString NumberLine(double value) { return Str(value) + u' '; }
 
 int64_t RoundHalfEven(double value) {
     if (std::isnan(value)) return 0;
-    return static_cast<int64_t>(std::nearbyint(value));  // default mode rounds half to even
+    const double r = std::nearbyint(value);  // default mode rounds half to even
+    // A number from a file may lie beyond 64 bits: it is held at the end of the range.
+    if (r >= 0x1p63) return std::numeric_limits<int64_t>::max();
+    if (r < -0x1p63) return std::numeric_limits<int64_t>::min();
+    return static_cast<int64_t>(r);
 }
 
 int16_t CInt(double value) { return static_cast<int16_t>(RoundHalfEven(value)); }
@@ -176,6 +181,7 @@ int64_t IntDiv(double a, double b) {
     const int64_t ia = RoundHalfEven(a);
     const int64_t ib = RoundHalfEven(b);
     if (ib == 0) return 0;
+    if (ib == -1) return ia == std::numeric_limits<int64_t>::min() ? std::numeric_limits<int64_t>::max() : -ia;
     return ia / ib;
 }
 

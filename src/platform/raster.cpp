@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace platform {
 
@@ -111,17 +112,123 @@ bool PenSpec::On(int position) const {
     return true;
 }
 
+namespace {
+
+// The round dot of a pen of width w: for each of its w rows, the range of
+// columns it covers (0..w-1; first > second for none). A pixel is in the dot
+// when its centre lies within w/2 of the dot's centre. Each row is found from
+// the square root and then checked with the exact test, so a dot of any width
+// costs its height, not its area.
+std::vector<std::pair<int, int>> DotRows(int w) {
+    const double c = (w - 1) / 2.0;
+    const double r2 = (w / 2.0) * (w / 2.0);
+    auto in = [&](int dx, int dy) { return (dx - c) * (dx - c) + (dy - c) * (dy - c) <= r2; };
+    std::vector<std::pair<int, int>> rows(size_t(w), {1, 0});
+    for (int dy = 0; dy < w; ++dy) {
+        const double left = r2 - (dy - c) * (dy - c);
+        if (left < 0) continue;
+        const double half = std::sqrt(left);
+        int first = std::clamp(int(std::ceil(c - half)), 0, w - 1);
+        int second = std::clamp(int(std::floor(c + half)), 0, w - 1);
+        while (first > 0 && in(first - 1, dy)) --first;
+        while (first <= second && !in(first, dy)) ++first;
+        while (second < w - 1 && in(second + 1, dy)) ++second;
+        while (second >= first && !in(second, dy)) --second;
+        if (first <= second) rows[size_t(dy)] = {first, second};
+    }
+    return rows;
+}
+
+const std::vector<std::pair<int, int>>& CachedDotRows(int w) {
+    // A polyline asks for the same dot once per segment.
+    static int cachedWidth = 0;
+    static std::vector<std::pair<int, int>> cached;
+    if (w != cachedWidth) {
+        cached = DotRows(w);
+        cachedWidth = w;
+    }
+    return cached;
+}
+
+// Marks the dots of a wide pen centred on every point of `runs` (runs[i]
+// holds the x runs of the points in row top + i). With `hull` each row of the
+// figure is marked from its leftmost to its rightmost dot (the points form a
+// line, whose swept shape is convex); else exactly the union of the dots.
+// The work follows the figure's rows within the area times the rows of
+// points that reach each one, whatever the pen's width or the outline's length.
+void SweepDot(Figure& f, int top, const std::vector<std::vector<std::pair<int, int>>>& runs, int w, bool hull) {
+    const QRect area = f.area();
+    if (area.isEmpty() || runs.empty()) return;
+    const auto& dot = CachedDotRows(w);
+    const int lo = -(w - 1) / 2;
+    const int count = int(runs.size());
+    const int y1 = std::max(area.top(), top + lo);
+    const int y2 = std::min(area.bottom(), top + count - 1 + lo + w - 1);
+    const int left = area.left(), right = area.right();
+    std::vector<int> edges(hull ? 0 : size_t(area.width()) + 1);
+    for (int y = y1; y <= y2; ++y) {
+        // Rows of points whose dot reaches y: dy = y - lo - top - row in 0..w-1.
+        const int rowLow = std::max(0, y - lo - top - (w - 1));
+        const int rowHigh = std::min(count - 1, y - lo - top);
+        if (rowLow > rowHigh) continue;
+        // From the dot's widest row outward, so that a covered row ends early.
+        const int middle = std::clamp(y - lo - top - (w - 1) / 2, rowLow, rowHigh);
+        int64_t hullFirst = INT64_MAX, hullSecond = INT64_MIN;
+        bool any = false, whole = false;
+        auto take = [&](int row) {
+            const auto [df, ds] = dot[size_t(y - lo - top - row)];
+            if (df > ds) return;
+            for (const auto& [a, b] : runs[size_t(row)]) {
+                if (hull) {
+                    hullFirst = std::min<int64_t>(hullFirst, int64_t(a) + lo + df);
+                    hullSecond = std::max<int64_t>(hullSecond, int64_t(b) + lo + ds);
+                    whole = hullFirst <= left && hullSecond >= right;
+                    continue;
+                }
+                const int x1 = std::max(a + lo + df, left), x2 = std::min(b + lo + ds, right);
+                if (x1 > x2) continue;
+                any = true;
+                if (x1 == left && x2 == right) {
+                    whole = true;
+                    return;
+                }
+                ++edges[size_t(x1 - left)];
+                --edges[size_t(x2 - left + 1)];
+            }
+        };
+        for (int d = 0; !whole; ++d) {
+            const int up = middle + d, down = middle - d;
+            if (up > rowHigh && down < rowLow) break;
+            if (up <= rowHigh) take(up);
+            if (d > 0 && down >= rowLow && !whole) take(down);
+        }
+        if (hull) {
+            if (hullFirst <= hullSecond)
+                f.Span(int(std::max<int64_t>(hullFirst, left)), int(std::min<int64_t>(hullSecond, right)), y, Figure::Pen);
+            continue;
+        }
+        if (!any && !whole) continue;
+        // The union of the runs; the counts are cleared on the way for the next row.
+        int depth = 0, start = 0;
+        for (int i = 0; i <= area.width(); ++i) {
+            const int next = depth + edges[size_t(i)];
+            edges[size_t(i)] = 0;
+            if (!whole && depth == 0 && next > 0) start = i;
+            if (!whole && depth > 0 && next == 0) f.Span(left + start, left + i - 1, y, Figure::Pen);
+            depth = next;
+        }
+        if (whole) f.Span(left, right, y, Figure::Pen);
+    }
+}
+
+}  // namespace
+
 void StampPen(Figure& f, int x, int y, int width) {
     if (width <= 1) {
         f.Mark(x, y, Figure::Pen);
         return;
     }
-    const double c = (width - 1) / 2.0;
-    const double r2 = (width / 2.0) * (width / 2.0);
-    const int lo = -(width - 1) / 2;
-    for (int dy = 0; dy < width; ++dy)
-        for (int dx = 0; dx < width; ++dx)
-            if ((dx - c) * (dx - c) + (dy - c) * (dy - c) <= r2) f.Mark(x + lo + dx, y + lo + dy, Figure::Pen);
+    SweepDot(f, y, {{{x, x}}}, width, false);
 }
 
 void WalkLine(QPoint a, QPoint b, bool includeEnd, const std::function<void(int, int)>& visit) {
@@ -160,33 +267,18 @@ void PenLine(Figure& f, QPoint a, QPoint b, const PenSpec& pen, int& dashPos) {
         return;
     }
     // A wide pen is a round dot dragged along the line. The swept shape is
-    // convex, so each row of it is one run: collect the runs' ends, then mark
-    // each row once (the work follows the length, not length x width x width).
+    // convex, so each of its rows is one run, from the leftmost to the
+    // rightmost dot that reaches the row: only the ends of the line's own
+    // rows matter.
     const int w = pen.width;
-    const double c = (w - 1) / 2.0;
-    const double r2 = (w / 2.0) * (w / 2.0);
-    const int lo = -(w - 1) / 2;
-    std::vector<std::pair<int, int>> dot(size_t(w), {1, 0});  // per dot row: dx range
-    for (int dy = 0; dy < w; ++dy)
-        for (int dx = 0; dx < w; ++dx)
-            if ((dx - c) * (dx - c) + (dy - c) * (dy - c) <= r2) {
-                auto& d = dot[size_t(dy)];
-                if (d.first > d.second) d = {dx, dx};
-                else d = {std::min(d.first, dx), std::max(d.second, dx)};
-            }
-    const int top = std::min(a.y(), b.y()) + lo;
-    std::vector<std::pair<int, int>> rows(size_t(std::abs(b.y() - a.y()) + w), {INT32_MAX, INT32_MIN});
+    const int top = std::min(a.y(), b.y());
+    std::vector<std::vector<std::pair<int, int>>> ends(size_t(std::abs(b.y() - a.y()) + 1));
     WalkLine(a, b, true, [&](int x, int y) {
-        for (int dy = 0; dy < w; ++dy) {
-            const auto& d = dot[size_t(dy)];
-            if (d.first > d.second) continue;
-            auto& row = rows[size_t(y + lo + dy - top)];
-            row.first = std::min(row.first, x + lo + d.first);
-            row.second = std::max(row.second, x + lo + d.second);
-        }
+        auto& row = ends[size_t(y - top)];
+        if (row.empty()) row.push_back({x, x});
+        else row[0] = {std::min(row[0].first, x), std::max(row[0].second, x)};
     });
-    for (size_t i = 0; i < rows.size(); ++i)
-        if (rows[i].first <= rows[i].second) f.Span(rows[i].first, rows[i].second, top + int(i), Figure::Pen);
+    SweepDot(f, top, ends, w, true);
 }
 
 bool RowShape::Contains(int x, int y) const {
@@ -236,11 +328,16 @@ std::vector<QPoint> RowShape::Outline(bool ordered) const {
     if (!ordered) return out;
     const QRect b = Bounds();
     const double cx = (b.left() + b.right()) / 2.0, cy = (b.top() + b.bottom()) / 2.0;
-    auto angle = [&](const QPoint& p) {
-        double a = std::atan2(-(p.y() - cy), p.x() - cx);
-        return a < 0 ? a + 2 * M_PI : a;
-    };
-    std::stable_sort(out.begin(), out.end(), [&](const QPoint& p, const QPoint& q) { return angle(p) < angle(q); });
+    // Each angle is worked out once: a large outline has hundreds of
+    // thousands of pixels, and the sort compares each many times.
+    std::vector<std::pair<double, QPoint>> keyed;
+    keyed.reserve(out.size());
+    for (const QPoint& p : out) {
+        const double a = std::atan2(-(p.y() - cy), p.x() - cx);
+        keyed.emplace_back(a < 0 ? a + 2 * M_PI : a, p);
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& p, const auto& q) { return p.first < q.first; });
+    for (size_t i = 0; i < out.size(); ++i) out[i] = keyed[i].second;
     return out;
 }
 
@@ -321,6 +418,19 @@ void MarkShape(Figure& f, const RowShape& shape, int fillStyle, const PenSpec& p
         }
     }
     if (!pen.visible()) return;
+    if (pen.width > 1) {
+        // A wide pen is solid: its dots go on every outline pixel kept, taken
+        // together as runs along the rows.
+        std::vector<std::vector<std::pair<int, int>>> runs(shape.rows.size());
+        for (const QPoint& p : shape.Outline(false)) {
+            if (keepPen && !keepPen(p.x(), p.y())) continue;
+            auto& row = runs[size_t(p.y() - shape.top)];
+            if (!row.empty() && row.back().second == p.x() - 1) row.back().second = p.x();
+            else row.push_back({p.x(), p.x()});
+        }
+        SweepDot(f, shape.top, runs, pen.width, false);
+        return;
+    }
     int pos = 0;
     for (const QPoint& p : shape.Outline(pen.dashed())) {
         if (keepPen && !keepPen(p.x(), p.y())) continue;

@@ -34,8 +34,8 @@ struct Placement {
 };
 
 Placement Place(double x, double y, double scale) {
-    return {platform::RoundHalfEven(x), platform::RoundHalfEven(y),
-            platform::RoundHalfEven(rs.ExtentWidth * scale), platform::RoundHalfEven(rs.ExtentHeight * scale)};
+    return {double(platform::RoundHalfEven(x)), double(platform::RoundHalfEven(y)),
+            double(platform::RoundHalfEven(rs.ExtentWidth * scale)), double(platform::RoundHalfEven(rs.ExtentHeight * scale))};
 }
 
 // Draws the loaded picture; a step whose numbers leave the canvas's range is

@@ -1,6 +1,7 @@
 #include "platform/basic.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace platform;
 
@@ -42,6 +43,21 @@ TEST(Basic, RoundingIsHalfEven) {
     EXPECT_EQ(IntDiv(-7, 2), -3);
     EXPECT_EQ(Int(-2.5), -3);
     EXPECT_EQ(Fix(-2.5), -2);
+}
+
+// Numbers read from damaged files may lie far beyond 64 bits.
+TEST(Basic, RoundingOutsideTheIntegerRangeIsHeldAtItsEnds) {
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+    EXPECT_EQ(RoundHalfEven(Val("77777777777777777777")), kMax);
+    EXPECT_EQ(RoundHalfEven(1e300), kMax);
+    EXPECT_EQ(RoundHalfEven(-1e300), kMin);
+    EXPECT_EQ(RoundHalfEven(std::numeric_limits<double>::infinity()), kMax);
+    EXPECT_EQ(RoundHalfEven(-0x1p63), kMin);
+    EXPECT_EQ(RoundHalfEven(0x1p62), int64_t(1) << 62);
+    EXPECT_EQ(CLng(1e300), static_cast<int32_t>(kMax));
+    EXPECT_EQ(IntDiv(-1e300, -1), kMax);
+    EXPECT_EQ(IntDiv(9, -1), -9);
 }
 
 TEST(Basic, CardStampLayout) {

@@ -1,0 +1,18 @@
+// The catalogue reader: the input is KIPOMENU2.DAT of the current folder,
+// read by LoadCatalogue and by LoadCatalogueFrom; every row is then asked
+// whether it can be opened.
+#include "fuzz_support.h"
+
+#include "store/catalogue.h"
+#include "store/state.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::Init();
+    store::ResetCatalogueState();
+    store::folders.CurrentFolder = QStringLiteral("C:\\USER\\");
+    fuzz::WriteBytes(QStringLiteral("C:\\USER\\KIPOMENU2.DAT"), fuzz::Bytes(data, size));
+    store::LoadCatalogue();
+    for (int r = 0; r <= store::catalogue.CatalogueCount + 1; ++r) (void)store::CatalogueFileFolder(r);
+    store::LoadCatalogueFrom(QStringLiteral("C:\\USER\\KIPOMENU2.DAT"));
+    return 0;
+}

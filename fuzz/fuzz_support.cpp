@@ -1,0 +1,118 @@
+#include "fuzz_support.h"
+
+#include "platform/canvas.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/forms.h"
+#include "platform/paths.h"
+#include "platform/textfile.h"
+#include "render/canvases.h"
+#include "render/hooks.h"
+#include "render/state.h"
+#include "store/card.h"
+#include "store/catalogue.h"
+#include "store/state.h"
+#include "store/tables.h"
+#include "support/testenv.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+
+namespace fuzz {
+
+namespace {
+
+QByteArray PictureBytes(int w, int h, QColor colour, const char* format) {
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+// A few media the card lines of the seeds and the dictionary name, so that
+// the picture paths are taken as well as the missing-file ones.
+void WriteMedia() {
+    WriteBytes(QStringLiteral("C:\\USER\\IMG\\red.bmp"), PictureBytes(20, 10, Qt::red, "BMP"));
+    WriteBytes(QStringLiteral("C:\\USER\\IMG\\a.bmp"), PictureBytes(8, 8, Qt::blue, "BMP"));
+    WriteBytes(QStringLiteral("C:\\USER\\IMG\\hana.png"), PictureBytes(16, 24, QColor(0, 200, 0, 128), "PNG"));
+    WriteBytes(QStringLiteral("C:\\USER\\KIPO_1\\red.bmp"), PictureBytes(20, 10, Qt::red, "BMP"));
+    WriteBytes(QStringLiteral("C:\\USER\\MMDRV\\a.wav"), QByteArray("RIFF\0\0\0\0WAVE", 12));
+    WriteBytes(QStringLiteral("C:\\KIPORIN\\back005.PNG"), PictureBytes(40, 30, Qt::yellow, "PNG"));
+    WriteBytes(QStringLiteral("C:\\KIPORIN\\ノート100.PNG"), PictureBytes(30, 20, QColor(127, 255, 31), "PNG"));
+}
+
+}  // namespace
+
+void Init() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "fuzz";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+    static testenv::TempDrives drives;  // lives as long as the process
+    static platform::FakeClock clock;
+    platform::InstallFakeClock(&clock);
+    static platform::ScriptedDialogs dialogs;  // every message is answered, none shown
+    WriteMedia();
+}
+
+QString Utf8(const uint8_t* data, size_t size) {
+    return QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+}
+
+QByteArray Bytes(const uint8_t* data, size_t size) {
+    return QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+}
+
+QString Local(const QString& windowsPath) { return platform::LocalPath(windowsPath); }
+
+void WriteBytes(const QString& windowsPath, const QByteArray& bytes) {
+    const QString local = platform::LocalPath(windowsPath);
+    QDir().mkpath(QFileInfo(local).absolutePath());
+    QFile f(local);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(bytes);
+}
+
+void ResetCardState() {
+    if (platform::DialogScript* s = platform::ActiveDialogScript()) {
+        s->seen.clear();  // keep the record from growing over a run
+        s->unexpected = 0;
+        s->beeps = 0;
+    }
+    store::ResetSharedState();
+    store::card = store::CurrentCard{};
+    store::InitTables();
+    render::ResetRenderState();
+    render::InstallDefaultHooks();
+    platform::ResetForms();
+    store::folders.ProgramFolder = QStringLiteral("C:\\KIPORIN\\");
+    store::folders.FileFolder = QStringLiteral("C:\\USER\\KIPO_1\\");
+    store::folders.FilePrefix = QStringLiteral("C:\\USER\\KIPO_1\\N");
+    store::folders.CurrentFolder = QStringLiteral("C:\\USER\\");
+    store::folders.ImageFolder = QStringLiteral("C:\\USER\\IMG\\");
+    store::folders.MediaFolder = QStringLiteral("C:\\USER\\MMDRV\\");
+    platform::Canvas& c = render::Picture5();
+    c.Resize(800, 600);
+    c.DrawWidth = 1;
+    c.DrawStyle = 0;
+    c.DrawMode = 13;
+    c.FillStyle = 1;
+    c.ForeColor = 0;
+    c.FillColor = 0;
+    c.BackColor = 0xFFFFFF;
+    c.Cls();
+}
+
+}  // namespace fuzz

@@ -1,0 +1,102 @@
+// Wide pens: the row-wise sweep marks exactly the pixels that stamping the
+// round dot on every point marks, and stays quick for pens of any width.
+#include "platform/raster.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <random>
+
+using namespace platform;
+
+namespace {
+
+// The dot stamped pixel by pixel, as the pen is defined.
+void StampByPixel(Figure& f, int x, int y, int width) {
+    const double c = (width - 1) / 2.0;
+    const double r2 = (width / 2.0) * (width / 2.0);
+    const int lo = -(width - 1) / 2;
+    for (int dy = 0; dy < width; ++dy)
+        for (int dx = 0; dx < width; ++dx)
+            if ((dx - c) * (dx - c) + (dy - c) * (dy - c) <= r2) f.Mark(x + lo + dx, y + lo + dy, Figure::Pen);
+}
+
+// A line: the dot on every pixel, then each row filled from its first to its last pixel.
+void LineByPixel(Figure& f, QPoint a, QPoint b, int width) {
+    Figure dots(f.area(), f.area());
+    WalkLine(a, b, true, [&](int x, int y) { StampByPixel(dots, x, y, width); });
+    const QRect r = f.area();
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        int first = INT32_MAX, last = INT32_MIN;
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (dots.At(x, y)) first = std::min(first, x), last = std::max(last, x);
+        if (first <= last) f.Span(first, last, y, Figure::Pen);
+    }
+}
+
+bool SameMarks(const Figure& a, const Figure& b) {
+    const QRect r = a.area();
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (a.At(x, y) != b.At(x, y)) return false;
+    return true;
+}
+
+}  // namespace
+
+TEST(Raster, WidePensMarkWhatStampingMarks) {
+    std::mt19937 random(7);
+    auto any = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    const QRect clip(0, 0, 60, 50);
+    for (int round = 0; round < 300; ++round) {
+        const int width = any(2, 14);
+        const QPoint a(any(-10, 70), any(-10, 60)), b(any(-10, 70), any(-10, 60));
+        SCOPED_TRACE(testing::Message() << "width " << width << " from " << a.x() << "," << a.y() << " to " << b.x()
+                                        << "," << b.y());
+        // One dot.
+        Figure dot(QRect(-20, -20, 100, 90), clip), dotRef(QRect(-20, -20, 100, 90), clip);
+        StampPen(dot, a.x(), a.y(), width);
+        StampByPixel(dotRef, a.x(), a.y(), width);
+        EXPECT_TRUE(SameMarks(dot, dotRef));
+        // A line.
+        Figure line(QRect(-20, -20, 100, 90), clip), lineRef(QRect(-20, -20, 100, 90), clip);
+        int pos = 0;
+        PenLine(line, a, b, PenSpec{width, 0}, pos);
+        LineByPixel(lineRef, a, b, width);
+        EXPECT_TRUE(SameMarks(line, lineRef));
+        // The outlines of a box and an ellipse, all of it or the pixels an arc keeps.
+        const RowShape shapes[] = {BoxShape(a.x(), a.y(), b.x(), b.y()),
+                                   EllipseShape(a.x(), a.y(), std::abs(b.x() - a.x()) / 2, std::abs(b.y() - a.y()) / 2)};
+        for (const RowShape& shape : shapes) {
+            for (bool arc : {false, true}) {
+                auto keep = [&](int x, int y) { return !arc || (x + 2 * y) % 5 != 0; };
+                Figure outline(QRect(-20, -20, 100, 90), clip), outlineRef(QRect(-20, -20, 100, 90), clip);
+                MarkShape(outline, shape, 1, PenSpec{width, 0}, {}, keep);
+                for (const QPoint& p : shape.Outline(false))
+                    if (keep(p.x(), p.y())) StampByPixel(outlineRef, p.x(), p.y(), width);
+                EXPECT_TRUE(SameMarks(outline, outlineRef)) << "arc " << arc;
+            }
+        }
+    }
+}
+
+// A pen as wide as a 16-bit number allows, on shapes as large as a card line
+// may give, is drawn in a small fraction of a second rather than minutes.
+TEST(Raster, HugePensStayCheap) {
+    const QRect clip(0, 0, 800, 600);
+    for (int width : {630, 32767}) {
+        Figure box(QRect(-40000, -40000, 80000, 80000), clip);
+        MarkShape(box, BoxShape(108, 108, 158, 148), 1, PenSpec{width, 0});
+        EXPECT_EQ(box.At(799, 599) != Figure::None, width == 32767);
+        Figure ring(QRect(-40000, -40000, 80000, 80000), clip);
+        MarkShape(ring, EllipseShape(400, 300, 30000, 30000), 1, PenSpec{width, 0});
+        EXPECT_EQ(ring.At(400, 300), Figure::None);  // the middle stays clear of a ring this large
+        Figure line(QRect(-40000, -40000, 80000, 80000), clip);
+        int pos = 0;
+        for (int i = 0; i < 200; ++i) PenLine(line, QPoint(i, 0), QPoint(i + 1, 1), PenSpec{width, 0}, pos);
+        Figure dot(QRect(-40000, -40000, 80000, 80000), clip);
+        StampPen(dot, 400, 300, width);
+        EXPECT_EQ(dot.At(0, 0) != Figure::None, width == 32767);
+    }
+}
