@@ -270,6 +270,7 @@ void PenLine(Figure& f, QPoint a, QPoint b, const PenSpec& pen, int& dashPos) {
     // convex, so each of its rows is one run, from the leftmost to the
     // rightmost dot that reaches the row: only the ends of the line's own
     // rows matter.
+    if (f.empty()) return;  // nothing of it can show
     const int w = pen.width;
     const int top = std::min(a.y(), b.y());
     std::vector<std::vector<std::pair<int, int>>> ends(size_t(std::abs(b.y() - a.y()) + 1));

@@ -19,8 +19,9 @@ namespace render {
 
 namespace {
 
-// More lines than this in one direction are more than any card can show.
-constexpr double kMaxGridLines = 65536;
+// More lines than this in one direction are more than any card can show:
+// the widest card is 1000 pixels.
+constexpr double kMaxGridLines = 1024;
 
 // The path of a window's picture: "1:" and "2:" name the open file's own
 // picture folders, any other name the shared picture folder. A name that is

@@ -14,9 +14,14 @@
 
 namespace render {
 
-// Card-relative positions and sizes beyond this cannot be a card's; a figure
-// that large would only cost the rasteriser time.
-constexpr double kMaxCoordinate = 32767;
+// Card-relative positions and sizes beyond this cannot be a card's (four
+// times the widest card); a figure that large would only cost the rasteriser
+// time: a damaged card of such figures would take seconds to draw.
+constexpr double kMaxCoordinate = 4096;
+
+// The widest pen: the editor's widest is 20. A wider one only floods the
+// card, at a cost that grows with its width.
+constexpr int kMaxPenWidth = 64;
 
 // Field i (from 1) of the last ParseFields; a field the line does not have reads 0.
 inline double Field(int i) {
@@ -48,8 +53,8 @@ inline std::optional<platform::Colour> PaletteField(double f) {
     return static_cast<platform::Colour>(store::PaletteColour(static_cast<int>(index)));
 }
 
-// A pen width and dash style as the canvas takes them: width 1 to 32767,
-// style 0 to 6.
+// A pen width and dash style as the canvas takes them: width 1 to
+// kMaxPenWidth, style 0 to 6.
 struct PenFields {
     int width = 1;
     int style = 0;
@@ -57,7 +62,7 @@ struct PenFields {
 inline std::optional<PenFields> PenOf(double width, double style) {
     const auto w = ToInt16(width);
     const auto s = ToInt16(style);
-    if (!w || !s || *w < 1 || *s < 0 || *s > 6) return std::nullopt;
+    if (!w || !s || *w < 1 || *w > kMaxPenWidth || *s < 0 || *s > 6) return std::nullopt;
     return PenFields{*w, *s};
 }
 

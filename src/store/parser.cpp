@@ -2,6 +2,8 @@
 
 #include "platform/basic.h"
 
+#include <algorithm>
+
 namespace store {
 
 Parser parser;
@@ -28,23 +30,28 @@ void ParseFields() {
     parser.ParsedCount = 0;
     const int length = line.size();
     if (parser.ParsePosition > length) return;
-    if (parser.ParsePosition < 1) parser.ParsePosition = 1;
-    const int e = line.indexOf(u';', parser.ParsePosition - 1) + 1;  // 1-based position of ";"
-    while (parser.ParsePosition < e) {
-        int c = line.indexOf(u',', parser.ParsePosition - 1) + 1;
+    // The walk counts in int: a line from a file may be longer than the
+    // 16-bit position holds. The position kept afterwards stops at its limit.
+    int position = std::max<int>(parser.ParsePosition, 1);
+    auto keep = [](int p) { parser.ParsePosition = static_cast<int16_t>(std::min(p, 32767)); };
+    keep(position);
+    const int e = line.indexOf(u';', position - 1) + 1;  // 1-based position of ";"
+    while (position < e) {
+        int c = line.indexOf(u',', position - 1) + 1;
         if (c == 0) c = length;
         if (parser.ParsedCount >= kMaxParsedValues) {
             // The table is full: the remaining fields are not read.
-            parser.ParsePosition = static_cast<int16_t>(e + 1);
+            keep(e + 1);
             return;
         }
         ++parser.ParsedCount;
-        parser.ParsedValues[parser.ParsedCount] = ReadField(line, parser.ParsePosition - 1);
+        parser.ParsedValues[parser.ParsedCount] = ReadField(line, position - 1);
         if (c > e) {
-            parser.ParsePosition = static_cast<int16_t>(e + 1);
+            keep(e + 1);
             return;
         }
-        parser.ParsePosition = static_cast<int16_t>(c + 1);
+        position = c + 1;
+        keep(position);
     }
 }
 

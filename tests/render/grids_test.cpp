@@ -97,6 +97,9 @@ TEST_F(GridsTest, GridsThatCannotBeDrawnAreLeftOutWithoutHanging) {
         "＞マス目0,0,100,60,0,0.0001",  // more lines than any card shows
         "＞マス目0,0,100,60,129,8",     // colour beyond the palette
         "＞マス目0,0,100,60,0,8,0,0",   // pen width 0
+        "＞マス目0,0,100,60,0,8,65,0",  // wider than any pen
+        "＞マス目-4000,-4000,4000,4000,0,7",  // more lines than pixels of the widest card
+        "＞マス目0,0,100,5000,0,8",     // no card reaches that far
         "＞マス目0,0,100",              // fields missing
     };
     for (const char* line : lines) {

@@ -352,6 +352,10 @@ TEST_F(ShapesTest, UndrawableLinesAreLeftOut) {
         "＞矢印10,10,50,10,129",               // colour beyond the palette
         "＞線種0,0",                            // width 0
         "＞線種9,1",                            // no such dash style
+        "＞線種0,65",                           // wider than any pen (a box of it took seconds)
+        "＞座標箱,100,100,150,140,0,-1,0,630,0",  // the same on a box
+        "＞座標円,50,50,4097,0,-1,0,1,2",      // four cards wide: no card's circle
+        "＞座標箱,-5000,10,50,50,0,-1,0",      // a corner that far off
     };
     for (const char* line : bad) {
         DrawLines({QString::fromUtf8(line), good});

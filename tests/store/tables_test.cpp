@@ -52,6 +52,20 @@ TEST(Parser, FieldsAsTheLinesHoldThem) {
     }
 }
 
+// A line from a file may be longer than a 16-bit position: the fields past
+// that point are still read, and the position kept stops at its limit.
+TEST(Parser, LinesLongerThanTheSixteenBitPosition) {
+    ParseFieldsOf(QStringLiteral("1") + QString(40000, u' ') + QStringLiteral(",2,3;9"), 1);
+    ASSERT_EQ(parser.ParsedCount, 3);
+    EXPECT_FLOAT_EQ(parser.ParsedValues[2], 2);
+    EXPECT_FLOAT_EQ(parser.ParsedValues[3], 3);
+    EXPECT_EQ(parser.ParsePosition, 32767);
+    // A position that wrapped below 1 starts at the line's beginning.
+    ParseFieldsOf(QStringLiteral("4,5"), -25536);
+    ASSERT_EQ(parser.ParsedCount, 2);
+    EXPECT_FLOAT_EQ(parser.ParsedValues[1], 4);
+}
+
 TEST(Parser, CapacityAndSwap) {
     QString many;
     for (int i = 0; i < 2100; ++i) many += QStringLiteral("1,");
