@@ -258,23 +258,100 @@ void WalkLine(QPoint a, QPoint b, bool includeEnd, const std::function<void(int,
     }
 }
 
+namespace {
+
+int64_t CeilDiv(int64_t n, int64_t d) { return n >= 0 ? (n + d - 1) / d : -((-n) / d); }
+
+// The steps of the line that WalkLine takes, only those within `within`,
+// each visited with its step number from a. The walk starts at the first of
+// them: after i steps along the major axis the minor coordinate has moved
+// ceil((2 minor i - major) / (2 major)) times, so any step can be reached at
+// once and a line far longer than the canvas costs only its visible part.
+// Returns the number of steps of the whole line.
+int WalkLineWithin(QPoint a, QPoint b, bool includeEnd, const QRect& within,
+                   const std::function<void(int64_t, int, int)>& visit) {
+    const int64_t dx = std::abs(int64_t(b.x()) - a.x()), dy = std::abs(int64_t(b.y()) - a.y());
+    const int sx = b.x() >= a.x() ? 1 : -1, sy = b.y() >= a.y() ? 1 : -1;
+    const int64_t steps = std::max(dx, dy);
+    const int64_t last = includeEnd ? steps : steps - 1;
+    if (last < 0 || within.isEmpty()) return int(last + 1);
+    const bool xMajor = dx >= dy;
+    const int64_t major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
+    auto moved = [&](int64_t i) { return major == 0 ? 0 : CeilDiv(2 * minor * i - major, 2 * major); };
+    auto xAt = [&](int64_t i) { return a.x() + sx * (xMajor ? i : moved(i)); };
+    auto yAt = [&](int64_t i) { return a.y() + sy * (xMajor ? moved(i) : i); };
+    // Each coordinate runs one way only, so the steps within a range are found by halving.
+    int64_t from = 0, to = last;
+    auto limit = [&](const std::function<int64_t(int64_t)>& at, int sign, int64_t low, int64_t high) {
+        // First step at or past the range's near end, last step before its far end.
+        auto first = [&](auto inside) {
+            int64_t l = 0, h = last + 1;
+            while (l < h) {
+                const int64_t m = (l + h) / 2;
+                if (inside(at(m))) h = m;
+                else l = m + 1;
+            }
+            return l;
+        };
+        if (sign > 0) {
+            from = std::max(from, first([&](int64_t c) { return c >= low; }));
+            to = std::min(to, first([&](int64_t c) { return c > high; }) - 1);
+        } else {
+            from = std::max(from, first([&](int64_t c) { return c <= high; }));
+            to = std::min(to, first([&](int64_t c) { return c < low; }) - 1);
+        }
+    };
+    limit(xAt, sx, within.left(), within.right());
+    limit(yAt, sy, within.top(), within.bottom());
+    if (from > to) return int(last + 1);
+    int x = int(xAt(from)), y = int(yAt(from));
+    int64_t err = 2 * minor * from - 2 * major * moved(from);
+    for (int64_t i = from; i <= to; ++i) {
+        visit(i, x, y);
+        if (xMajor) {
+            x += sx;
+            err += 2 * dy;
+            if (err > dx) {
+                y += sy;
+                err -= 2 * dx;
+            }
+        } else {
+            y += sy;
+            err += 2 * dx;
+            if (err > dy) {
+                x += sx;
+                err -= 2 * dy;
+            }
+        }
+    }
+    return int(last + 1);
+}
+
+}  // namespace
+
 void PenLine(Figure& f, QPoint a, QPoint b, const PenSpec& pen, int& dashPos) {
     if (!pen.visible()) return;
     if (pen.width <= 1) {
-        WalkLine(a, b, false, [&](int x, int y) {
-            if (pen.On(dashPos++)) f.Mark(x, y, Figure::Pen);
+        // The dash pattern runs on along the whole line, shown or not.
+        const int start = dashPos;
+        dashPos += WalkLineWithin(a, b, false, f.area(), [&](int64_t i, int x, int y) {
+            if (pen.On(int(start + i))) f.Mark(x, y, Figure::Pen);
         });
         return;
     }
+    if (f.empty()) return;  // nothing of it can show
     // A wide pen is a round dot dragged along the line. The swept shape is
     // convex, so each of its rows is one run, from the leftmost to the
     // rightmost dot that reaches the row: only the ends of the line's own
-    // rows matter.
-    if (f.empty()) return;  // nothing of it can show
+    // rows matter, and only of the part of the line whose dots can reach the
+    // figure (a part beyond it is still represented by the nearer points).
     const int w = pen.width;
-    const int top = std::min(a.y(), b.y());
-    std::vector<std::vector<std::pair<int, int>>> ends(size_t(std::abs(b.y() - a.y()) + 1));
-    WalkLine(a, b, true, [&](int x, int y) {
+    const QRect within = f.area().adjusted(-w, -w, w, w);
+    const int top = std::max(std::min(a.y(), b.y()), within.top());
+    const int bottom = std::min(std::max(a.y(), b.y()), within.bottom());
+    if (top > bottom) return;
+    std::vector<std::vector<std::pair<int, int>>> ends(size_t(bottom - top + 1));
+    WalkLineWithin(a, b, true, within, [&](int64_t, int x, int y) {
         auto& row = ends[size_t(y - top)];
         if (row.empty()) row.push_back({x, x});
         else row[0] = {std::min(row[0].first, x), std::max(row[0].second, x)};

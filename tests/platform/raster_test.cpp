@@ -81,6 +81,37 @@ TEST(Raster, WidePensMarkWhatStampingMarks) {
     }
 }
 
+// A thin line far longer than the figure walks only its visible steps, and
+// the dash pattern runs on as if every step had been walked.
+TEST(Raster, LongThinLinesKeepTheirDashes) {
+    std::mt19937 random(11);
+    auto any = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    const QRect clip(0, 0, 60, 50);
+    for (int round = 0; round < 230; ++round) {
+        const int far = round < 200 ? 80 : round < 220 ? 2000 : 200000;
+        const QPoint a(any(-far, far), any(-far, far)), b(any(-10, 70), any(-10, 60));
+        for (int style : {0, 1, 2, 3, 4}) {
+            SCOPED_TRACE(testing::Message() << "style " << style << " from " << a.x() << "," << a.y() << " to "
+                                            << b.x() << "," << b.y());
+            const PenSpec pen{1, style};
+            Figure line(clip, clip), lineRef(clip, clip);
+            int pos = 5, posRef = 5;
+            PenLine(line, a, b, pen, pos);
+            WalkLine(a, b, false, [&](int x, int y) {
+                if (pen.On(posRef++)) lineRef.Mark(x, y, Figure::Pen);
+            });
+            EXPECT_EQ(pos, posRef);
+            EXPECT_TRUE(SameMarks(line, lineRef));
+            if (style == 0 && far < 5000) {
+                Figure wide(clip, clip), wideRef(clip, clip);
+                PenLine(wide, a, b, PenSpec{7, 0}, pos);
+                LineByPixel(wideRef, a, b, 7);
+                EXPECT_TRUE(SameMarks(wide, wideRef));
+            }
+        }
+    }
+}
+
 // A pen as wide as a 16-bit number allows, on shapes as large as a card line
 // may give, is drawn in a small fraction of a second rather than minutes.
 TEST(Raster, HugePensStayCheap) {

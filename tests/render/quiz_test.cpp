@@ -161,6 +161,18 @@ TEST_F(QuizTest, KeypadWhileEditingIsDrawnOnTheCard) {
     Dump(QStringLiteral("quiz1_edit"));
 }
 
+// Answer lines of a damaged record may reach millions of pixels beyond the
+// card: the part on the card is drawn, the rest costs nothing (each such line
+// once took a second).
+TEST_F(QuizTest, LinesToConnectFarBeyondTheCard) {
+    QStringList record{QStringLiteral("タイプ２")};
+    for (int i = 0; i < 19; ++i) record << QStringLiteral("線,100,100,100,1E+7,5");
+    SetRecord(record);
+    DrawCard();
+    EXPECT_EQ(rs.AnswerPieces[19][1], 100);
+    EXPECT_EQ(Picture5().Point(108, 300), static_cast<platform::Colour>(store::PaletteColour(5)));
+}
+
 TEST_F(QuizTest, LinesToConnect) {
     SetRecord({QStringLiteral("タイプ２"), QStringLiteral("線,100,100,300,200,5"), QStringLiteral("線,100,300,300,300,300")});
     for (int mode : {0, 1}) {
