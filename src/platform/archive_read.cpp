@@ -4,6 +4,7 @@
 #include "platform/textfile.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <archive.h>
 #include <archive_entry.h>
 #include <clocale>
@@ -12,6 +13,9 @@
 namespace platform {
 
 namespace {
+
+// No member is larger than an LHA archive can hold (sizes are 32-bit).
+constexpr la_int64_t kMaxMemberBytes = la_int64_t(1) << 32;
 
 // Member names in LHA archives written on Windows are CP932.
 QString MemberName(archive_entry* entry) {
@@ -71,22 +75,44 @@ ExtractResult ExtractArchive(const QString& archivePath, const QString& windowsF
             result.refused << name;
             continue;
         }
-        QByteArray data;
+        // The member goes straight to a temporary file beside its target,
+        // renamed over it once it is whole: a hole in a sparse member (whose
+        // blocks come with their offsets) is skipped, never filled in memory,
+        // and a member that cannot be read leaves the folder as it was.
+        QSaveFile out(LocalPath(JoinPath(windowsFolder, name)));
+        if (!out.open(QIODevice::WriteOnly)) {
+            result.error = QStringLiteral("%1 を書き出せません。").arg(name);
+            archive_read_free(a);
+            return result;
+        }
         const void* buf;
         size_t size;
         la_int64_t offset;
         int dr;
+        bool written = true, tooLarge = false;
         while ((dr = archive_read_data_block(a, &buf, &size, &offset)) == ARCHIVE_OK) {
-            if (offset > data.size()) data.resize(offset);
-            data.append(static_cast<const char*>(buf), static_cast<qsizetype>(size));
+            if (offset < 0 || size > size_t(kMaxMemberBytes) || offset > kMaxMemberBytes - la_int64_t(size)) {
+                tooLarge = true;
+                break;
+            }
+            if (!out.seek(offset) || out.write(static_cast<const char*>(buf), qint64(size)) != qint64(size)) {
+                written = false;
+                break;
+            }
         }
-        if (dr != ARCHIVE_EOF) {
+        if (tooLarge) {
+            out.cancelWriting();
+            result.error = QStringLiteral("%1 が大きすぎます。").arg(name);
+            archive_read_free(a);
+            return result;
+        }
+        if (written && dr != ARCHIVE_EOF) {
+            out.cancelWriting();
             result.error = QString::fromLocal8Bit(archive_error_string(a));
             archive_read_free(a);
             return result;
         }
-        QFile out(LocalPath(JoinPath(windowsFolder, name)));
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(data) != data.size()) {
+        if (!written || !out.commit()) {
             result.error = QStringLiteral("%1 を書き出せません。").arg(name);
             archive_read_free(a);
             return result;
