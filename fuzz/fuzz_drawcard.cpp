@@ -2,13 +2,15 @@
 // line. A line that starts with a section head ("！テキスト", "！表",
 // "！ボタン", "！提示", "！回答", "！ゲーム") sends the lines after it to that
 // section; before any head they are command lines. A first line "＃" + digits
-// sets view options (print mode, run pen, grid, file background).
+// sets view options (print mode, run pen, grid, file background, edit
+// sub-mode, selected line) and the card geometry.
 #include "fuzz_support.h"
 
 #include "platform/basic.h"
 #include "render/drawcard.h"
 #include "render/state.h"
 #include "store/card.h"
+#include "store/state.h"
 
 #include <QStringList>
 
@@ -54,6 +56,15 @@ void Options(const QString& digits) {
     v.FileBackgroundNumber = static_cast<int16_t>(digit(3) * 10 + digit(4));
     v.CurrentEditSubMode = static_cast<int16_t>(digit(5) % 2 ? -1 : 0);
     v.SelectedLine = static_cast<int16_t>(digit(6));
+    // The card's place and size: what the size readers let through
+    // (store::UsableGeometry), and a few odd ones other code may set.
+    static const store::Geometry sizes[] = {
+        {800, 600, 8, 8, 776, 492},   {1024, 745, 8, 8, 1000, 650}, {800, 600, 0, 0, 0, 0},
+        {800, 600, -8, -8, -100, -100}, {4096, 4096, 0, 0, 4096, 4096}, {4096, 4096, 4095, 4095, 1, 1},
+        {800, 600, 8, 8, 30000, 20},  {800, 600, 32767, 32767, 1, 1}, {800, 600, 8, 8, 1, 1},
+        {800, 600, 8, 8, 440, 492},
+    };
+    store::geometry = sizes[digit(7)];
 }
 
 }  // namespace

@@ -38,7 +38,10 @@ bool ReadFrameSize(const QString& path, store::Geometry& g) {
     if (!r.IsOpen() || r.Lines().size() < 6) return false;
     int16_t v[6];
     for (int i = 0; i < 6; ++i) v[i] = platform::CInt(platform::Val(r.Lines()[i]));
-    g = store::Geometry{v[0], v[1], v[2], v[3], v[4], v[5]};
+    const store::Geometry read{v[0], v[1], v[2], v[3], v[4], v[5]};
+    // Damaged numbers are passed over as a missing file would be.
+    if (!store::UsableGeometry(read)) return false;
+    g = read;
     return true;
 }
 

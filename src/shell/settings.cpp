@@ -12,13 +12,10 @@ bool ReadScreenSettings(const QString& folder) {
     if (!r.IsOpen() || r.Lines().size() < 6) return false;
     int16_t v[6];
     for (int i = 0; i < 6; ++i) v[i] = platform::CInt(platform::Val(r.Lines()[i]));
-    auto& g = store::geometry;
-    g.ScreenWidth = v[0];
-    g.ScreenHeight = v[1] == 768 ? 745 : v[1];
-    g.CardLeft = v[2];
-    g.CardTop = v[3];
-    g.CardWidth = v[4];
-    g.CardHeight = v[5];
+    const store::Geometry read{v[0], static_cast<int16_t>(v[1] == 768 ? 745 : v[1]), v[2], v[3], v[4], v[5]};
+    // Numbers that cannot be a screen and its card count as a short file.
+    if (!store::UsableGeometry(read)) return false;
+    store::geometry = read;
     return true;
 }
 

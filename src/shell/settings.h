@@ -11,7 +11,8 @@ inline const QString kDriveSettingsFile = QStringLiteral("KIPODRV.DAT");
 inline const QString kCurrentSettingsFile = QStringLiteral("KIPODRV2.DAT");
 
 // Reads the six numbers of kipoinit.dat in `folder` into the geometry; a
-// height of 768 becomes 745. False when the file cannot be opened or is short.
+// height of 768 becomes 745. False when the file cannot be opened, is short
+// or holds numbers that are no screen and card (store::UsableGeometry).
 bool ReadScreenSettings(const QString& folder);
 // Writes the six numbers " 800 " style. False when the write failed.
 bool WriteScreenSettings(const QString& folder);

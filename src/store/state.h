@@ -72,4 +72,9 @@ extern Target target;
 // Tests start from fresh state.
 void ResetSharedState();
 
+// Whether a screen and card size read from a file can be used: a screen of
+// at most 4096 x 4096 pixels and a card of at least one pixel inside it. The
+// canvases are made this size, so damaged numbers must not reach them.
+bool UsableGeometry(const Geometry& g);
+
 }  // namespace store

@@ -183,6 +183,23 @@ TEST_F(OpenFileTest, AMissingSizeFileOpensAt800By600) {
     EXPECT_EQ(Bytes(kProgram + "kipoinit.dat"), testenv::Cp932Lines(Size(800, 600, 776, 492)));
 }
 
+// A damaged size file from the share is passed over like a missing one: its
+// numbers would size the canvases (a card 32767 pixels wide asked for gigabytes).
+TEST_F(OpenFileTest, ADamagedSizeFileOpensAt800By600) {
+    for (const QStringList& size : {Size(800, 600, 32767, 32767), Size(800, 600, -100, 492), Size(-1024, 768, 1000, 650),
+                                    Size(800, 600, 0, 492), Size(30000, 30000, 20000, 20000)}) {
+        WriteFile("KIPO_1", {" 1 ", " 1 "}, size);
+        store::geometry = store::Geometry{1024, 745, 8, 8, 1000, 650};
+        Select({{"こわれた", "KIPO_1", Own()}});
+        Command1_Click();
+        EXPECT_EQ(state.CurrentScreen, 2) << size.join(u',').toStdString();
+        EXPECT_EQ(store::geometry.ScreenWidth, 800) << size.join(u',').toStdString();
+        EXPECT_EQ(store::geometry.CardWidth, 776) << size.join(u',').toStdString();
+        EXPECT_EQ(store::geometry.CardHeight, 492) << size.join(u',').toStdString();
+        state.CurrentScreen = 1;
+    }
+}
+
 TEST_F(OpenFileTest, UnreadableOrdersAndForeignFoldersAreNotOpened) {
     struct Case {
         const char* folder;

@@ -126,6 +126,29 @@ TEST_F(StartupTest, ScreenSettingsFallbacks) {
     }
 }
 
+// Numbers that are no screen with its card count as a short file: the
+// canvases are made from them.
+TEST_F(StartupTest, DamagedScreenSettingsAreNotTaken) {
+    const struct {
+        QStringList lines;
+        bool read;
+    } cases[] = {
+        {{" 800 ", " 600 ", " 8 ", " 8 ", " 776 ", " 492 "}, true},
+        {{" 1024 ", " 768 ", " 8 ", " 8 ", " 1000 ", " 650 "}, true},
+        {{" 800 ", " 600 ", " 8 ", " 8 ", " 32767 ", " 492 "}, false},
+        {{" 800 ", " 600 ", " -8 ", " 8 ", " 776 ", " 492 "}, false},
+        {{" 800 ", " 600 ", " 8 ", " 8 ", " 0 ", " 492 "}, false},
+        {{" 30000 ", " 30000 ", " 8 ", " 8 ", " 20000 ", " 20000 "}, false},
+        {{" 800 ", " 600 ", " 8 ", " 8 ", " 1E+30 ", " 492 "}, false},
+    };
+    for (const auto& c : cases) {
+        store::geometry = store::Geometry{640, 480, 1, 2, 3, 4};
+        WriteScreen(c.lines, kProgram);
+        EXPECT_EQ(ReadScreenSettings(kProgram), c.read) << c.lines.join(u',').toStdString();
+        EXPECT_EQ(store::geometry.ScreenWidth, c.read ? c.lines[0].trimmed().toInt() : 640);
+    }
+}
+
 TEST_F(StartupTest, ScreenSettingsThatCannotBeWritten) {
     WriteDriveSettings({"C:\\DATA\\"});
     const auto failIn = [](const char* folder) {
