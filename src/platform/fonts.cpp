@@ -1,6 +1,7 @@
 #include "platform/fonts.h"
 
 #include <QFontMetrics>
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -24,9 +25,16 @@ FontFace MapFontName(const QString& name) {
     return face;
 }
 
+namespace {
+// The largest size a font is made at (2000 points); the font engine fails on
+// far larger ones, and a damaged card may ask for any size.
+constexpr double kMaxPoints = 2000.0;
+const int kMaxPixels = int(std::floor(kMaxPoints * 96.0 / 72.0 + 0.5));
+}  // namespace
+
 int PointsToPixels(double points) {
     if (!(points > 0)) return 1;
-    return std::max(1, int(std::floor(std::min(points, 2000.0) * 96.0 / 72.0 + 0.5)));
+    return std::max(1, int(std::floor(std::min(points, kMaxPoints) * 96.0 / 72.0 + 0.5)));
 }
 
 Font::Font(const FontFace& face, int pixels, bool bold) : pixels_(std::max(1, pixels)), vertical_(face.vertical) {
@@ -64,6 +72,7 @@ int Font::Width(QStringView line) const {
 }
 
 const Font& FontForPixels(const QString& name, int pixels, bool bold) {
+    pixels = std::clamp(pixels, 1, kMaxPixels);
     static std::map<std::tuple<QString, int, bool>, std::unique_ptr<Font>> cache;
     auto& slot = cache[{name, pixels, bold}];
     if (!slot) slot = std::make_unique<Font>(MapFontName(name), pixels, bold);

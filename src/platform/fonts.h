@@ -52,7 +52,8 @@ private:
 
 // The cached font for a name, size in points and weight.
 const Font& FontFor(const QString& name, double points, bool bold);
-// The cached font for a name at an em height in pixels.
+// The cached font for a name at an em height in pixels (at most that of
+// 2000 points, as FontFor).
 const Font& FontForPixels(const QString& name, int pixels, bool bold);
 
 // Calls visit with each character of text (surrogate pairs kept together).

@@ -100,6 +100,7 @@ bool UprightInColumn(QStringView ch) {
 }
 
 quint32 VerticalGlyph(const QRawFont& font, quint32 glyph) {
+    if (!font.isValid()) return glyph;  // a face that could not be made has no tables
     static std::map<QString, QHash<quint32, quint32>> faces;
     const QString key = font.familyName() + u'/' + font.styleName();
     auto it = faces.find(key);

@@ -209,6 +209,17 @@ TEST(Fonts, PointsBecomePixelsAt96Dpi) {
     for (auto [pt, px] : cases) EXPECT_EQ(platform::PointsToPixels(pt), px) << pt;
 }
 
+// Sizes from damaged cards: fonts stop at 2000 points, however the size is
+// given (the font engine could not make a face 400000 pixels high, and the
+// program then fell over turning a glyph upright).
+TEST(Fonts, SizesStopAt2000Points) {
+    EXPECT_EQ(platform::PointsToPixels(300300), 2667);
+    EXPECT_EQ(platform::FontForPixels(QStringLiteral("ＭＳ 明朝"), 400400, false).pixels(), 2667);
+    EXPECT_EQ(platform::FontForPixels(QStringLiteral("ＭＳ 明朝"), -5, false).pixels(), 1);
+    platform::Canvas c(200, 200);
+    c.VerticalTextOut(10, 10, QStringLiteral("さ"), QStringLiteral("@ＭＳ 明朝"), 400400);
+}
+
 TEST(CanvasText, MetricsAtTwelvePoints) {
     struct Case { const char* face; const char* text; int width; int height; };
     const Case cases[] = {

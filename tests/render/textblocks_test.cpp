@@ -185,6 +185,15 @@ TEST_F(TextBlocksTest, UndrawableBlocksAreLeftOut) {
     EXPECT_FALSE(ColourAt(Image(), QRect(108, 208, 16, 16), kRed).isEmpty());
 }
 
+// A vertical block at a size no font has is drawn at the largest size, and
+// the next block still draws (the first brought the program down).
+TEST_F(TextBlocksTest, VerticalBlockBeyondAnyFontSize) {
+    SetText({QStringLiteral("＞設定情報100,20,2,1,300300,0,200"), QStringLiteral("さ"),
+             QStringLiteral("＞設定情報100,200,2,200,12"), QStringLiteral("い")});
+    DrawTextBlocks();
+    EXPECT_FALSE(ColourAt(Image(), QRect(108, 208, 16, 16), kRed).isEmpty());
+}
+
 // DrawCard draws the blocks among its overlays, on top of the command lines.
 TEST_F(TextBlocksTest, DrawnByDrawCard) {
     SetText({QStringLiteral("＞設定情報100,100,2,200,12"), QStringLiteral("あ")});

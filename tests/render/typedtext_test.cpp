@@ -289,6 +289,14 @@ TEST_F(TypedTextTest, UndrawableLinesAreLeftOut) {
 }
 
 // The pen goes back to the card's width after the line.
+// Vertical text at a size no font has is drawn at the largest size; the
+// card once brought the program down.
+TEST_F(TypedTextTest, VerticalTextBeyondAnyFontSize) {
+    SetLines({QStringLiteral("＞倍角 'さ',100,50,0,10,300300,-1,0"), QStringLiteral("＞座標点,500,300,0")});
+    DrawCard();
+    EXPECT_EQ(Picture5().Point(508, 308), kBlack);  // the next line still drew
+}
+
 TEST_F(TypedTextTest, CardPenWidthIsRestored) {
     rs.CardDrawWidth = 3;
     Picture5().DrawWidth = 3;
