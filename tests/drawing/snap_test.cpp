@@ -1,0 +1,85 @@
+#include "drawing_fixture.h"
+
+#include "drawing/arc.h"
+#include "drawing/snap.h"
+
+namespace {
+
+struct SnapCase {
+    float x, y;
+    int snap;
+    float wantX, wantY;
+};
+
+TEST_F(DrawingTest, ClampAndSnapPoint) {
+    const SnapCase cases[] = {
+        {12, 100, 1, 8, 104},  {20, 8, 1, 24, 8},     {28, 8, 1, 24, 8},     {36, 8, 1, 40, 8},
+        {3, 50, 1, 8, 48},     {900, 50, 1, 783, 50}, {402, 700, 1, 402, 499}, {783, 100, 1, 784, 104},
+        {12, 100, 0, 12, 100}, {900, 700, 0, 783, 499},
+    };
+    for (const SnapCase& c : cases) {
+        drawing::feedback.GridSnapFlag = static_cast<int16_t>(c.snap);
+        render::view.GridPitch = 8;
+        float x = c.x, y = c.y;
+        drawing::ClampAndSnapPoint(x, y);
+        EXPECT_EQ(x, c.wantX) << c.x << "," << c.y;
+        EXPECT_EQ(y, c.wantY) << c.x << "," << c.y;
+    }
+    render::view.GridPitch = 0;
+    drawing::feedback.GridSnapFlag = 1;
+    float x = 13, y = 13;
+    drawing::ClampAndSnapPoint(x, y);
+    EXPECT_EQ(render::view.GridPitch, 8);
+    EXPECT_EQ(x, 16);
+}
+
+TEST_F(DrawingTest, SnapGridDots) {
+    render::view.GridPitch = 16;
+    drawing::DrawSnapGrid();
+    platform::Canvas& c = render::Picture5();
+    const int grey = platform::RGB(128, 128, 128);
+    EXPECT_EQ(c.Point(8 + 16, 8 + 16), grey);
+    EXPECT_EQ(c.Point(8 + 17, 8 + 16), 0xFFFFFF);
+    EXPECT_EQ(c.Point(8 + 768, 8 + 480), grey);
+    // The card frame one pixel outside the card covers dots on its lines.
+    EXPECT_EQ(c.Point(7, 100), 0);
+    EXPECT_EQ(c.Point(8 + 776, 100), 0);
+}
+
+struct ArcCase {
+    float x1, y1, x2, y2, px, py;
+    bool error;
+    int beeps;
+    double cx, cy, radius, start, end;
+};
+
+TEST_F(DrawingTest, ArcThroughThreePoints) {
+    const double pi = store::Pi;
+    const ArcCase cases[] = {
+        {16, 100, 116, 100, 66, 60, false, 0, 66, 111.25, 51.25, 0.22131, 2.92028},
+        {0, 0, 100, 100, 0, 100, false, 0, 50, 50, 70.7107, 3 * pi / 4, 7 * pi / 4},
+        {0, 0, 100, 100, 50, 50, true, 1, 0, 0, 0, 0, 0},
+        {10, 0, 10, 50, 10, 100, true, 1, 0, 0, 0, 0, 0},
+        {0, 0, 30, 40, 0, 0, true, 0, 0, 0, 0, 0, 0},
+        {0, 0, 100, 0, 50, 50, false, 0, 50, 0, 50, pi, 0},
+    };
+    for (const ArcCase& c : cases) {
+        platform::ScriptedDialogs dialogs;
+        auto& e = store::editPoints;
+        e.PointsX[1] = c.x1;
+        e.PointsY[1] = c.y1;
+        e.PointsX[2] = c.x2;
+        e.PointsY[2] = c.y2;
+        const drawing::ArcResult r = drawing::CalcArcThroughPoints(c.px, c.py);
+        EXPECT_EQ(r.error, c.error) << c.px << "," << c.py;
+        EXPECT_EQ(dialogs->beeps, c.beeps);
+        if (c.error) continue;
+        EXPECT_NEAR(r.cx, c.cx, 1e-4);
+        EXPECT_NEAR(r.cy, c.cy, 1e-4);
+        EXPECT_NEAR(r.radius, c.radius, 1e-4);
+        EXPECT_NEAR(r.start, c.start, 1e-5);
+        EXPECT_NEAR(r.end, c.end, 1e-5);
+    }
+}
+
+}  // namespace
