@@ -8,6 +8,8 @@ namespace editor {
 void Picture5_MouseDown(int button, int shift, float x, float y);
 void Picture5_MouseMove(int button, int shift, float x, float y);
 void Picture5_MouseUp(int button, int shift, float x, float y);
+// Escape drops the figure in progress, as a right press does; the tool stays.
+void Picture5_KeyDown(int keyCode, int shift);
 
 // What a tool's branch did with a press.
 enum class Branch {

@@ -65,6 +65,18 @@ void CommonEnding() {
     render::Picture5().Refresh();
 }
 
+// The figure in progress is dropped: its feedback, or a free line's ink, comes off.
+void DropFigure() {
+    if (Is(ToolCode::FreeLine)) {
+        render::CopyPicture11ToPicture5();
+        render::Picture5().Refresh();
+    } else {
+        drawing::EraseToolFeedback();
+    }
+    store::editPoints.PointCount = 0;
+    ForgetFeedback();
+}
+
 // Steps of a right press; true when the press ends there.
 bool RightButtonSteps() {
     auto& e = store::editPoints;
@@ -85,15 +97,7 @@ bool RightButtonSteps() {
         ShowToolboxNearClick();
     }
     if (e.PointCount >= 1) {
-        if (Is(ToolCode::FreeLine)) {
-            // The ink of a dropped free line goes with it.
-            render::CopyPicture11ToPicture5();
-            render::Picture5().Refresh();
-        } else {
-            drawing::EraseToolFeedback();
-        }
-        e.PointCount = 0;
-        ForgetFeedback();
+        DropFigure();
         return true;
     }
     if (Is(ToolCode::Picture) || Is(ToolCode::Sound) || Is(ToolCode::Video) || Is(ToolCode::MovingStamp))
@@ -106,6 +110,14 @@ bool RightButtonSteps() {
 }
 
 }  // namespace
+
+void Picture5_KeyDown(int keyCode, int) {
+    constexpr int kEscape = 27;
+    if (keyCode != kEscape || state.CurrentBlockMode > 0) return;
+    const int16_t tool = Tool();
+    const bool shapeTool = (tool >= Code(ToolCode::Point) && tool <= Code(ToolCode::Fill)) || Is(ToolCode::FreeLine);
+    if (shapeTool && store::editPoints.PointCount >= 1) DropFigure();
+}
 
 void Picture5_MouseDown(int button, int, float x, float y) {
     auto& e = store::editPoints;

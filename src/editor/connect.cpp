@@ -4,6 +4,8 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
+#include <algorithm>
 #include <QWidget>
 
 #include "drawing/feedback.h"
@@ -110,6 +112,8 @@ void ConnectEditor() {
     BuildMissing(form, kBlockBar);
     BuildEditMenu(form);
     ConnectCanvas("Picture5", Picture5_MouseDown, Picture5_MouseMove, Picture5_MouseUp);
+    if (auto* box = qobject_cast<platform::PictureBox*>(platform::FindControl(kForm1, QStringLiteral("Picture5"))))
+        QObject::connect(box, &platform::PictureBox::KeyDown, box, &Picture5_KeyDown);
     ConnectCanvas("Picture10", drawing::Picture10_MouseDown, drawing::Picture10_MouseMove, nullptr);
     OnClick("Command28", Command28_Click);
     OnClick("Command33", Command33_Click);
@@ -138,6 +142,11 @@ void OnEditorReady() {
         if (QWidget* f = platform::FindForm(kForm1)) {
             state.ToolboxLeft = f->x() + f->width() + 8;
             state.ToolboxTop = f->y() + 40;
+            // On a screen no wider than the window it stands inside the window's right edge.
+            if (QScreen* screen = f->screen()) {
+                const QRect s = screen->availableGeometry();
+                state.ToolboxLeft = std::min(state.ToolboxLeft, s.right() - 200);
+            }
         }
     }
     ShowToolbox();

@@ -16,6 +16,9 @@ namespace {
 
 using platform::ControlKind;
 
+// The colour and line-style dialogs stand at 5000 twips from the screen's corner.
+constexpr int kDialogCorner = 5000 / 15;
+
 class DialogWindow : public QDialog {
 public:
     DialogWindow(const QString& name, const QString& title, int w, int h, std::span<const platform::ControlSpec> specs)
@@ -97,6 +100,7 @@ QDialog* MakeForm7Window() {
     auto* w = new DialogWindow(QStringLiteral("Form7"), Form7Caption(), fill ? 200 : 166, 210,
                                fill ? std::span<const platform::ControlSpec>(kForm7Fill)
                                     : std::span<const platform::ControlSpec>(kForm7Line));
+    w->move(kDialogCorner, kDialogCorner);
     w->OnPress("Form7", Form7_MouseDown);
     w->OnClick("Command2", Form7_Command2_Click);
     w->OnClick("Command1", Form7_Command1_Click);
@@ -105,6 +109,7 @@ QDialog* MakeForm7Window() {
 
 QDialog* MakeForm4Window() {
     auto* w = new DialogWindow(QStringLiteral("Form4"), QStringLiteral("線種設定"), 245, 126, kForm4Controls);
+    w->move(kDialogCorner, kDialogCorner);
     for (int i = 1; i <= 8; ++i) {
         const QByteArray name = QByteArray("Command") + QByteArray::number(i);
         w->OnClick(name.constData(), [i] { Form4_Command_Click(i); });

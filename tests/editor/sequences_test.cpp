@@ -200,3 +200,23 @@ TEST_F(EditorTest, AFreeLinePastItsCapacityStopsStoringAndDrawing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EditorTest, EscapeDropsTheFigureAndKeepsTheTool) {
+    Tool(ToolCode::Ellipse);
+    const QImage before = Shown();
+    Click(100, 100);
+    Move(180, 140);
+    editor::Picture5_KeyDown(27, 0);
+    EXPECT_EQ(Shown(), before);
+    EXPECT_EQ(store::editPoints.PointCount, 0);
+    EXPECT_EQ(render::view.CurrentTool, drawing::Code(ToolCode::Ellipse));
+    // Other keys leave the figure alone.
+    Click(100, 100);
+    Move(180, 140);
+    editor::Picture5_KeyDown(65, 0);
+    EXPECT_EQ(store::editPoints.PointCount, 1);
+}
+
+}  // namespace
