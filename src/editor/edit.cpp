@@ -1,6 +1,7 @@
 #include "editor/edit.h"
 
 #include "drawing/feedback.h"
+#include "drawing/hooks.h"
 #include "drawing/state.h"
 #include "drawing/toolcodes.h"
 #include "drawing/toolstatus.h"
@@ -25,6 +26,10 @@ const char* const kEditorMenus[] = {"MNUFILE3", "mnuedit", "MNUTOOL", "mnuq_a", 
 void Redraw() {
     drawing::SuspendToolFeedback();
     render::DrawCard();
+}
+
+void FocusCanvas() {
+    if (drawing::drawingHooks.FocusCanvas) drawing::drawingHooks.FocusCanvas();
 }
 
 void SetEditorMenusEnabled(bool enabled) {
@@ -92,6 +97,7 @@ void Command28_Click() {
     const QString caption = f.GridSnapFlag == 1 ? QStringLiteral("固") : QStringLiteral("自");
     platform::SetControlText(kForm1, QStringLiteral("Command28"), caption);
     platform::SetControlText(kForm1, QStringLiteral("Command57"), caption);
+    FocusCanvas();
 }
 
 void Command33_Click() {
@@ -105,6 +111,7 @@ void Command33_Click() {
         v.GridFlag = 0;
     }
     Redraw();
+    FocusCanvas();
 }
 
 void mnubrockedit_Click() {
