@@ -138,6 +138,61 @@ void FigureFor(float x, float y) {
     }
 }
 
+// An arrow from its tail to its head, the head's strokes at the head.
+void ArrowFigure(double tx, double ty, double hx, double hy) {
+    Segment(tx, ty, hx, hy);
+    const render::shapes::ArrowHead head = render::shapes::ArrowHeadOf(tx, ty, hx, hy);
+    Segment(hx, hy, head.x1, head.y1);
+    Segment(hx, hy, head.x2, head.y2);
+}
+
+// The grid of whole squares from point 1 towards (x, y); its far corner stays in point 2.
+void GridFigure(float x, float y) {
+    auto& e = store::editPoints;
+    const int pitch = feedback.SquarePitch;
+    if (pitch == 0) return;
+    const float x1 = X1(), y1 = Y1();
+    auto whole = [pitch](double d) { return static_cast<double>(platform::RoundHalfEven(d) / pitch); };
+    e.PointsX[2] = static_cast<float>(x1 + pitch * whole(x - x1));
+    e.PointsY[2] = static_cast<float>(y1 + pitch * whole(y - y1));
+    const auto rx = platform::RoundHalfEven(e.PointsX[2]), ry = platform::RoundHalfEven(e.PointsY[2]);
+    for (auto gx = platform::RoundHalfEven(x1); gx <= rx; gx += pitch) Segment(gx, y1, gx, e.PointsY[2]);
+    for (auto gy = platform::RoundHalfEven(y1); gy <= ry; gy += pitch) Segment(x1, gy, e.PointsX[2], gy);
+}
+
+// The tools whose figure is drawn on the canvas put back from its saved copy;
+// false for the other tools.
+bool RestoreFigure(float x, float y) {
+    const int16_t count = store::editPoints.PointCount;
+    switch (static_cast<ToolCode>(Tool())) {
+        case ToolCode::Arrow:
+            if (count != 1) return true;
+            render::CopyPicture11ToPicture5();
+            ArrowFigure(X1(), Y1(), x, y);
+            break;
+        case ToolCode::ArrowStartEdit:
+            if (count != 1) return true;
+            render::CopyPicture11ToPicture5();
+            ArrowFigure(x, y, X1(), Y1());
+            break;
+        case ToolCode::ArrowEndEdit:
+            if (count != 1) return true;
+            render::CopyPicture11ToPicture5();
+            ArrowFigure(x, y, x + X1(), y + Y1());
+            break;
+        case ToolCode::Grid:
+            if (count < 1) return true;
+            render::CopyPicture11ToPicture5();
+            GridFigure(x, y);
+            break;
+        default: return false;
+    }
+    Canvas().Refresh();
+    feedback.LastX = x;
+    feedback.LastY = y;
+    return true;
+}
+
 // The point count at which a rubber-band tool draws; -1 for the other tools.
 int RubberBandGate(int16_t tool) {
     switch (static_cast<ToolCode>(tool)) {
@@ -191,9 +246,10 @@ void TrackToolFeedback(float x, float y) {
         if (count == 1) FreeLineInk(x, y);
         return;
     }
+    if (f.LastX == x && f.LastY == y) return;
+    if (RestoreFigure(x, y)) return;
     const int gate = RubberBandGate(tool);
     if (gate < 0 || count != gate) return;
-    if (f.LastX == x && f.LastY == y) return;
     if (tool == Code(ToolCode::Arc)) {
         if (f.LastX != -1) ArcFor(f.LastX, f.LastY);
         f.LastX = x;

@@ -1,5 +1,6 @@
 // The toolbox window: built from its table of controls, a tool window that
 // stays beside the main window and never takes the place of a dialog.
+#include <QCloseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -166,6 +167,13 @@ public:
         }
     }
     ~Form2Window() override { platform::UnregisterForm(kForm2); }
+
+protected:
+    // Its close box hides it, as the tool buttons do; a right press brings it back.
+    void closeEvent(QCloseEvent* event) override {
+        event->ignore();
+        HideToolbox();
+    }
 };
 
 }  // namespace

@@ -108,3 +108,50 @@ TEST_F(DrawingTest, RendererHooksDrawTheSamplesAndTheGrid) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DrawingTest, GridFeedbackKeepsWholeSquares) {
+    render::Picture11().Resize(800, 600);
+    render::Picture11().BackColor = 0xFFFFFF;
+    render::Picture11().Cls();
+    drawing::SetTool(ToolCode::Grid);
+    auto& e = store::editPoints;
+    e.PointCount = 1;
+    e.PointsX[1] = 40;
+    e.PointsY[1] = 40;
+    drawing::TrackToolFeedback(140, 105);
+    EXPECT_EQ(e.PointsX[2], 136);
+    EXPECT_EQ(e.PointsY[2], 104);
+    platform::Canvas& c = render::Picture5();
+    for (int x : {40, 72, 104, 136}) EXPECT_EQ(c.Point(8 + x, 8 + 60), 0) << x;  // white inverted
+    EXPECT_EQ(c.Point(8 + 56, 8 + 60), 0xFFFFFF);
+    e.PointsX[1] = 200;
+    drawing::TrackToolFeedback(100, 105);
+    EXPECT_EQ(e.PointsX[2], 104);
+    EXPECT_EQ(e.PointsY[2], 104);
+    EXPECT_EQ(c.Point(8 + 150, 8 + 72), 0);
+    EXPECT_EQ(c.Point(8 + 104, 8 + 60), 0xFFFFFF);  // no vertical line
+    // Taking it off puts the saved canvas back.
+    drawing::EraseToolFeedback();
+    EXPECT_EQ(c.image(), render::Picture11().image());
+}
+
+TEST_F(DrawingTest, ArrowFeedbackDrawsItsHead) {
+    render::Picture11().Resize(800, 600);
+    render::Picture11().BackColor = 0xFFFFFF;
+    render::Picture11().Cls();
+    drawing::SetTool(ToolCode::Arrow);
+    auto& e = store::editPoints;
+    e.PointCount = 1;
+    e.PointsX[1] = 50;
+    e.PointsY[1] = 100;
+    drawing::TrackToolFeedback(50, 20);
+    platform::Canvas& c = render::Picture5();
+    EXPECT_EQ(c.Point(8 + 50, 8 + 60), 0);
+    EXPECT_EQ(c.Point(8 + 52, 8 + 25), 0);  // a stroke towards (53.12, 27.37)
+    drawing::TrackToolFeedback(90, 20);
+    EXPECT_EQ(c.Point(8 + 50, 8 + 60), 0xFFFFFF);  // the old arrow is gone
+}
+
+}  // namespace
