@@ -8,6 +8,7 @@
 #include "drawing/toolstatus.h"
 #include "editor/canvas.h"
 #include "editor/form2.h"
+#include "editor/hooks.h"
 #include "editor/smalldialogs.h"
 #include "editor/state.h"
 #include "platform/dialogs.h"
@@ -20,6 +21,8 @@
 #include "store/textblock.h"
 
 namespace editor {
+
+EditorHooks editorHooks;
 
 using drawing::Code;
 using drawing::ToolCode;
@@ -133,7 +136,11 @@ void Picture5_MouseDown(int button, int, float x, float y) {
     }
     // Game set-up, block editing: their presses come with their own tools.
     if ((button == kLeft && Is(ToolCode::GameArea)) || Is(ToolCode::GameLinks)) return;
-    if (state.CurrentBlockMode > 0) return;
+    if (state.CurrentBlockMode > 0) {
+        if (editorHooks.RegionPress) editorHooks.RegionPress(button, x, y);
+        else platform::Beep();
+        return;
+    }
 
     if (Is(ToolCode::Select) && e.PointCount > 0) e.PointCount = 0;
     if (e.PointCount > 4) e.PointCount = 4;
@@ -142,9 +149,13 @@ void Picture5_MouseDown(int button, int, float x, float y) {
     state.PressX = x;
     state.PressY = y;
 
+    if (Is(ToolCode::Select) && (button == kLeft || button == kRight) && editorHooks.SelectPress) {
+        editorHooks.SelectPress(button, x, y);
+        return;
+    }
     if (Is(ToolCode::Select)) {
-        // Picking an object comes with the select tool; a right press on
-        // the canvas redraws the card and brings the toolbox.
+        // Until picking comes, a right press on the canvas redraws the card
+        // and brings the toolbox.
         if (button == kRight) {
             render::DrawCard();
             ShowToolboxNearClick();
@@ -196,6 +207,10 @@ void Picture5_MouseDown(int button, int, float x, float y) {
         case ToolCode::Fill:
         case ToolCode::FreeLine: branch = ShapeToolPress(x, y); break;
         default:
+            if (editorHooks.OtherToolPress) {
+                editorHooks.OtherToolPress(button, x, y);
+                return;
+            }
             // A tool whose placing is not built here keeps nothing of the press.
             e.PointCount = 0;
             break;

@@ -5,6 +5,7 @@
 #include "drawing/state.h"
 #include "drawing/toolcodes.h"
 #include "editor/canvas.h"
+#include "editor/hooks.h"
 #include "editor/modal.h"
 #include "editor/state.h"
 #include "platform/canvas.h"
@@ -45,6 +46,7 @@ protected:
         platform::ResetForms();
         editor::ResetEditorState();
         editor::modalForms = editor::ModalForms{};
+        editor::editorHooks = editor::EditorHooks{};
         drawing::drawingHooks = drawing::DrawingHooks{};
         drawing::feedback.GridSnapFlag = 0;
         store::folders.FileFolder = kFileFolder;

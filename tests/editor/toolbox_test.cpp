@@ -256,9 +256,13 @@ TEST_F(EditorTest, BlockEditingBar) {
     Move(100, 100);
     Move(150, 120);
     EXPECT_NE(Shown(), before);
-    // Presses belong to the block operation: no figure.
+    // Presses belong to the block operation: no figure; until it is there, a beep.
     Tool(ToolCode::Box);
-    Click(10, 10);
+    {
+        platform::ScriptedDialogs dialogs;
+        Click(10, 10);
+        EXPECT_EQ(dialogs->beeps, 1);
+    }
     EXPECT_EQ(store::card.CardLineCount, 0);
     store::editPoints.PointCount = 0;
     editor::Command10_Click();
