@@ -23,7 +23,7 @@ void Show(const char* control, bool visible) {
 void Command34_Click() {
     if (cardFinishHooks.StoreEditedCard && cardFinishHooks.StoreEditedCard() != 0) return;
     platform::TimerOf(kForm, QStringLiteral("Timer1")).SetInterval(0);
-    for (const char* c : {"Text18", "Text20", "Picture14"}) Show(c, false);
+    for (const char* c : {"Picture8", "Text18", "Text20", "Picture14"}) Show(c, false);
     state.CardEditingFlag = 0;
     for (const char* menu : kEditorMenus) SetMenuEnabled(menu, true);
     state.CurrentPanelMode = static_cast<int16_t>(PanelMode::Edit);
