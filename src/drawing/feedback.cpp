@@ -228,7 +228,6 @@ void FreeLineInk(float x, float y) {
     // shows the line as the card will keep it.
     const int n = f.FreeLinePointCount;
     c.Line(CX(f.FreeLineValues[2 * n]), CY(f.FreeLineValues[2 * n + 1]), CX(x), CY(y), colour);
-    c.PSet(CX(x), CY(y), colour);
     f.LastX = x;
     f.FreeLinePointCount = n + 1;
     f.FreeLineValues[2 * (n + 1)] = x;

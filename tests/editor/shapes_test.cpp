@@ -194,3 +194,40 @@ TEST_F(EditorTest, AWrittenCardReadsBackToTheSameBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EditorTest, FiguresShowAsTheCardDrawsThemAgain) {
+    render::view.FillColour = 4;
+    render::view.FillStyle = 5;
+    store::editPoints.LineColour = 2;
+    const std::vector<std::pair<ToolCode, std::vector<Press>>> figures = {
+        {ToolCode::Line, {{10, 10}, {90, 40}}},        {ToolCode::Box, {{20, 60}, {80, 110}}},
+        {ToolCode::Circle, {{200, 200}, {233, 251}}},  {ToolCode::Ellipse, {{300, 100}, {371, 133}}},
+        {ToolCode::Arc, {{400, 300}, {480, 330}, {430, 250}}}, {ToolCode::HalfEllipseV, {{500, 400}, {560, 370}}},
+        {ToolCode::RoundBox, {{600, 20}, {700, 90}}},
+    };
+    for (const auto& [tool, presses] : figures) {
+        Tool(tool);
+        for (const Press& p : presses) {
+            Move(p.x + 7, p.y + 3);
+            Move(p.x, p.y);
+            Click(p.x, p.y);
+        }
+        Click(0, 0, 2);
+    }
+    Tool(ToolCode::FreeLine);
+    editor::Picture5_MouseDown(1, 0, 8 + 100, 8 + 400);
+    for (int i = 1; i <= 20; ++i) Move(100 + 3 * i, 400 - i * (i % 4), 1);
+    editor::Picture5_MouseUp(1, 0, 0, 0);
+    const QImage shown = Shown();
+    render::DrawCard();
+    const QImage again = Shown();
+    QRect diff;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixel(x, y) != again.pixel(x, y)) diff |= QRect(x, y, 1, 1);
+    EXPECT_TRUE(diff.isNull()) << diff.x() << "," << diff.y() << " " << diff.width() << "x" << diff.height();
+}
+
+}  // namespace
