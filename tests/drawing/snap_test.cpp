@@ -1,7 +1,9 @@
 #include "drawing_fixture.h"
 
 #include "drawing/arc.h"
+#include "drawing/feedback.h"
 #include "drawing/snap.h"
+#include "drawing/toolcodes.h"
 
 namespace {
 
@@ -80,6 +82,50 @@ TEST_F(DrawingTest, ArcThroughThreePoints) {
         EXPECT_NEAR(r.start, c.start, 1e-5);
         EXPECT_NEAR(r.end, c.end, 1e-5);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DrawingTest, SnapGridOnTheLargeCard) {
+    auto& g = store::geometry;
+    g.CardWidth = 1000;
+    g.CardHeight = 650;
+    render::Picture5().Resize(1024, 768);
+    render::Picture5().Cls();
+    render::view.GridPitch = 16;
+    drawing::DrawSnapGrid();
+    const platform::Canvas& c = render::Picture5();
+    const int grey = platform::RGB(128, 128, 128);
+    EXPECT_EQ(c.Point(8 + 992, 8 + 640), grey);
+    EXPECT_EQ(c.Point(8 + 0, 8 + 0), grey);
+    EXPECT_EQ(c.Point(8 + 1000, 8 + 320), 0);  // the frame, not a dot at 1008
+}
+
+TEST_F(DrawingTest, HalfEllipseFeedbackRadiusAndAspect) {
+    platform::Canvas& c = render::Picture5();
+    const QImage before = c.image().copy();
+    auto& e = store::editPoints;
+    e.PointCount = 1;
+    e.PointsX[1] = 100;
+    e.PointsY[1] = 100;
+    drawing::SetTool(drawing::ToolCode::HalfEllipseH);
+    drawing::TrackToolFeedback(150, 120);
+    EXPECT_NEAR(drawing::feedback.WorkValue, 50, 1e-6);
+    EXPECT_EQ(c.Point(8 + 150, 8 + 100), 0);      // the right half's far point
+    EXPECT_EQ(c.Point(8 + 50, 8 + 100), 0xFFFFFF);  // no left half
+    drawing::TrackToolFeedback(60, 120);
+    EXPECT_EQ(c.Point(8 + 60, 8 + 100), 0);
+    EXPECT_EQ(c.Point(8 + 150, 8 + 100), 0xFFFFFF);
+    drawing::EraseToolFeedback();
+    EXPECT_EQ(c.image(), before);
+    drawing::SetTool(drawing::ToolCode::HalfEllipseV);
+    drawing::feedback.LastX = -1;
+    drawing::TrackToolFeedback(120, 60);
+    EXPECT_NEAR(drawing::feedback.WorkValue, 40, 1e-6);
+    EXPECT_EQ(c.Point(8 + 100, 8 + 60), 0);  // the upper half's top
+    EXPECT_EQ(c.Point(8 + 100, 8 + 140), 0xFFFFFF);
 }
 
 }  // namespace
