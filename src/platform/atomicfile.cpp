@@ -27,7 +27,10 @@ QString TemporaryName(const QString& targetName) {
     for (int i = 0; i < 12; ++i, bits >>= 5) random += QLatin1Char(digits[bits & 31]);
     const QString head = kTempPrefix + random + u'.';
     QString name = targetName;
-    while (!name.isEmpty() && QFile::encodeName(head + name).size() > kMaxNameBytes) name.chop(1);
+    while (!name.isEmpty() && QFile::encodeName(head + name).size() > kMaxNameBytes) {
+        name.chop(1);
+        if (!name.isEmpty() && name.back().isHighSurrogate()) name.chop(1);  // never half a character
+    }
     return head + name;
 }
 

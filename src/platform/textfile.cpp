@@ -23,10 +23,6 @@ struct Converter {
     }
 };
 
-char16_t Utf16At(const char* p) {
-    return char16_t(static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[1]) << 8);
-}
-
 QByteArray Convert(iconv_t cd, const QByteArray& in, int unitIn, const QByteArray& replacement, bool* bad) {
     QByteArray out;
     out.resize(in.size() * 2 + 16);
@@ -56,11 +52,7 @@ QByteArray Convert(iconv_t cd, const QByteArray& in, int unitIn, const QByteArra
         memcpy(outPtr, replacement.constData(), replacement.size());
         outPtr += replacement.size();
         outLeft -= replacement.size();
-        size_t skip = std::min(inLeft, static_cast<size_t>(unitIn));
-        // A character beyond the 16-bit range is one character: one replacement.
-        if (unitIn == 2 && inLeft >= 4 && QChar::isHighSurrogate(Utf16At(inPtr)) &&
-            QChar::isLowSurrogate(Utf16At(inPtr + 2)))
-            skip = 4;
+        const size_t skip = std::min(inLeft, static_cast<size_t>(unitIn));
         inPtr += skip;
         inLeft -= skip;
     }

@@ -230,7 +230,8 @@ TEST_F(WritersTest, EachCardWriterWritesTheRestAndNamesTheLostCharacters) {
         const QByteArray written = drives.ReadBytes(c.path);
         EXPECT_EQ(written, Expected(c.number)) << c.writer;
         EXPECT_TRUE(written.contains(platform::EncodeCP932(QStringLiteral("＞カードタイトル 'caf?'"))));
-        EXPECT_TRUE(written.contains(platform::EncodeCP932(QStringLiteral("きょうは?と?野家へ"))));
+        // Each half of a character beyond 16 bits becomes a "?", as Windows writes it.
+        EXPECT_TRUE(written.contains(platform::EncodeCP932(QStringLiteral("きょうは??と??野家へ"))));
     }
     // The card in memory keeps what was typed.
     EXPECT_EQ(card.CardTitle, QStringLiteral("café"));
