@@ -1,15 +1,16 @@
 #include "platform/atomicfile.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace platform {
 
@@ -29,13 +30,15 @@ QString TemporaryName(const QString& targetName) {
     QString name = targetName;
     while (!name.isEmpty() && QFile::encodeName(head + name).size() > kMaxNameBytes) {
         name.chop(1);
-        if (!name.isEmpty() && name.back().isHighSurrogate()) name.chop(1);  // never half a character
+        if (!name.isEmpty() && name.back().isHighSurrogate())
+            name.chop(1);  // never half a character
     }
     return head + name;
 }
 
 void SyncFolder(const QString& folder) {
-    const int dfd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dfd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd < 0) return;
     ::fsync(dfd);  // best effort: the rename is already done
     ::close(dfd);
@@ -54,7 +57,9 @@ int RemoveStaleTemporaries(const QString& localFolder, qint64 maxAgeSeconds) {
     while (const dirent* e = ::readdir(dir)) {
         if (::strncmp(e->d_name, prefix.constData(), size_t(prefix.size())) != 0) continue;
         struct stat st;
-        if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(st.st_mode))
+            continue;
         if (now - st.st_mtime <= maxAgeSeconds) continue;
         if (::unlinkat(::dirfd(dir), e->d_name, 0) == 0) ++removed;
     }
@@ -81,7 +86,8 @@ bool AtomicFile::Open(mode_t newMode) {
     const bool exists = ::stat(QFile::encodeName(target_).constData(), &st) == 0;
     for (int attempt = 0; attempt < 16; ++attempt) {
         const QString temp = folder + u'/' + TemporaryName(fi.fileName());
-        fd_ = ::open(QFile::encodeName(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, newMode);
+        fd_ = ::open(QFile::encodeName(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                     newMode);
         if (fd_ >= 0) {
             temp_ = temp;
             break;
@@ -126,7 +132,8 @@ bool AtomicFile::Commit() {
     fd_ = -1;
     // A share may report a lost write only when the file is closed.
     if (::close(fd) != 0) return Fail();
-    if (::rename(QFile::encodeName(temp_).constData(), QFile::encodeName(target_).constData()) != 0) return Fail();
+    if (::rename(QFile::encodeName(temp_).constData(), QFile::encodeName(target_).constData()) != 0)
+        return Fail();
     temp_.clear();
     SyncFolder(QFileInfo(target_).absolutePath());
     return true;

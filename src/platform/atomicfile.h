@@ -3,9 +3,10 @@
 // in the target's folder; every write is checked, the file is flushed to the
 // disk and closed with its result checked, and only then renamed over the
 // target. A full disk, a lost share or a crash leaves the old file as it was.
+#include <sys/types.h>
+
 #include <QByteArray>
 #include <QString>
-#include <sys/types.h>
 
 namespace platform {
 

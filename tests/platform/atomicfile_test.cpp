@@ -1,14 +1,16 @@
 #include "platform/atomicfile.h"
-#include "platform/paths.h"
-#include "platform/textfile.h"
-#include "support/testenv.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <gtest/gtest.h>
-#include <sys/stat.h>
+
+#include "platform/paths.h"
+#include "platform/textfile.h"
+#include "support/testenv.h"
 
 using namespace platform;
 
@@ -16,7 +18,8 @@ namespace {
 
 // Every entry of a local folder, hidden ones included.
 QStringList Entries(const QString& localFolder) {
-    QStringList names = QDir(localFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QStringList names =
+        QDir(localFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     names.sort();
     return names;
 }
@@ -24,7 +27,8 @@ QStringList Entries(const QString& localFolder) {
 void Age(const QString& localPath, qint64 seconds) {
     QFile f(localPath);
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-seconds), QFileDevice::FileModificationTime));
+    ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-seconds),
+                              QFileDevice::FileModificationTime));
 }
 
 }  // namespace
@@ -36,7 +40,8 @@ TEST(AtomicFile, TemporaryIsHiddenBesideTheTargetAndNamesIt) {
     ASSERT_TRUE(f.Open());
     const QFileInfo temp(f.TemporaryPath());
     EXPECT_EQ(temp.absolutePath(), QFileInfo(target).absolutePath());
-    EXPECT_TRUE(temp.fileName().startsWith(QStringLiteral(".kptmp."))) << temp.fileName().toStdString();
+    EXPECT_TRUE(temp.fileName().startsWith(QStringLiteral(".kptmp.")))
+        << temp.fileName().toStdString();
     EXPECT_TRUE(temp.fileName().endsWith(QStringLiteral(".N_12.DAT")));
     EXPECT_TRUE(IsTemporaryName(temp.fileName()));
     // Two writers of one target never share a temporary file.
@@ -59,8 +64,10 @@ TEST(AtomicFile, TemporaryIsHiddenBesideTheTargetAndNamesIt) {
 
 TEST(AtomicFile, LongTargetNameStillGivesALegalTemporaryName) {
     testenv::TempDrives drives;
-    const QString name = QString(120, QChar(u'あ')) + QStringLiteral(".wav");    // 364 bytes: too long for the disk
-    const QString longest = QString(80, QChar(u'あ')) + QStringLiteral(".wav");  // 244 bytes: a legal name
+    const QString name =
+        QString(120, QChar(u'あ')) + QStringLiteral(".wav");  // 364 bytes: too long for the disk
+    const QString longest =
+        QString(80, QChar(u'あ')) + QStringLiteral(".wav");  // 244 bytes: a legal name
     for (const QString& n : {name, longest}) {
         AtomicFile f(drives.Local(QStringLiteral("C:\\")) + u'/' + n);
         const bool legal = QFile::encodeName(n).size() <= 255;
@@ -124,12 +131,14 @@ TEST(AtomicFile, StaleTemporariesGoWhenTheirFolderIsNextWritten) {
         bool stays;
     };
     const QList<Case> cases = {
-        {f + QStringLiteral("/.kptmp.aaaaaaaaaaaa.N_1.DAT"), 2 * 3600, false},   // left by a crash
+        {f + QStringLiteral("/.kptmp.aaaaaaaaaaaa.N_1.DAT"), 2 * 3600, false},  // left by a crash
         {f + QStringLiteral("/.kptmp.bbbbbbbbbbbb.back.PNG"), 3700, false},
-        {f + QStringLiteral("/.kptmp.cccccccccccc.N_2.DAT"), 60, true},          // another machine writing now
-        {f + QStringLiteral("/N_3.DAT"), 2 * 3600, true},                         // an old card is a card
-        {f + QStringLiteral("/x.kptmp"), 2 * 3600, true},                         // not ours
-        {g + QStringLiteral("/.kptmp.dddddddddddd.N_1.DAT"), 2 * 3600, true},   // another folder, not written
+        {f + QStringLiteral("/.kptmp.cccccccccccc.N_2.DAT"), 60,
+         true},                                            // another machine writing now
+        {f + QStringLiteral("/N_3.DAT"), 2 * 3600, true},  // an old card is a card
+        {f + QStringLiteral("/x.kptmp"), 2 * 3600, true},  // not ours
+        {g + QStringLiteral("/.kptmp.dddddddddddd.N_1.DAT"), 2 * 3600,
+         true},  // another folder, not written
     };
     for (const Case& c : cases) {
         QFile file(c.path);
@@ -139,8 +148,10 @@ TEST(AtomicFile, StaleTemporariesGoWhenTheirFolderIsNextWritten) {
         Age(c.path, c.age);
     }
     EXPECT_EQ(ListFiles(QStringLiteral("C:\\F")), (QStringList{"N_3.DAT", "x.kptmp"}));
-    EXPECT_EQ(WriteTextFile(QStringLiteral("C:\\F\\N_9.DAT"), {QStringLiteral("x")}), WriteResult::Ok);
-    for (const Case& c : cases) EXPECT_EQ(QFileInfo::exists(c.path), c.stays) << c.path.toStdString();
+    EXPECT_EQ(WriteTextFile(QStringLiteral("C:\\F\\N_9.DAT"), {QStringLiteral("x")}),
+              WriteResult::Ok);
+    for (const Case& c : cases)
+        EXPECT_EQ(QFileInfo::exists(c.path), c.stays) << c.path.toStdString();
     // A folder with nothing stale loses nothing, and the count says so.
     EXPECT_EQ(RemoveStaleTemporaries(f), 0);
     EXPECT_EQ(RemoveStaleTemporaries(g, 3600), 1);
@@ -152,12 +163,10 @@ TEST(Cp932, UnencodableCharactersAreNamedOnceEach) {
         const char* lost;
     };
     const Case cases[] = {
-        {"はるの海～①㈱ｱ", ""},
-        {"café", "é"},
-        {"😀と😀", "😀"},
-        {"𠮷野家のé😀", "𠮷é😀"},
+        {"はるの海～①㈱ｱ", ""},       {"café", "é"}, {"😀と😀", "😀"}, {"𠮷野家のé😀", "𠮷é😀"},
         {"壊れた\xEF\xBF\xBD字", ""},  // U+FFFD stands for bytes already unreadable when read
     };
     for (const Case& c : cases)
-        EXPECT_EQ(UnencodableCharacters(QString::fromUtf8(c.text)), QString::fromUtf8(c.lost)) << c.text;
+        EXPECT_EQ(UnencodableCharacters(QString::fromUtf8(c.text)), QString::fromUtf8(c.lost))
+            << c.text;
 }

@@ -1,5 +1,17 @@
 // Every writer on a disk that is really full: a small tmpfs mounted as drive
 // D:. Nothing may be cut short or emptied, and every failure must be told.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QMap>
+#include <cerrno>
+#include <cstring>
+
 #include "platform/archive.h"
 #include "platform/dialogs.h"
 #include "platform/imaging.h"
@@ -16,17 +28,6 @@
 #include "store/writers.h"
 #include "support/testenv.h"
 
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QMap>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <gtest/gtest.h>
-#include <sys/mount.h>
-#include <unistd.h>
-
 using namespace store;
 
 namespace {
@@ -37,7 +38,8 @@ const QString kScrap = kUser + QStringLiteral("SCRAPBOOK\\");
 const QString kProgram = QStringLiteral("D:\\KIPORIN\\PROG\\");
 const QString kShare = QStringLiteral("D:\\SHARE\\");
 const QString kOther = kShare + QStringLiteral("KIPO_7\\");
-const QString kFailedMessage = QStringLiteral("ファイルに書き込めませんでした。ディスクの空きや書き込み先を確かめてください。");
+const QString kFailedMessage = QStringLiteral(
+    "ファイルに書き込めませんでした。ディスクの空きや書き込み先を確かめてください。");
 
 QByteArray Filled(char c, int size) { return QByteArray(size, c); }
 
@@ -45,12 +47,14 @@ class FullDiskTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (::geteuid() != 0)
-            GTEST_SKIP() << "a full disk is tested on a small tmpfs, which only root may mount; run as root to test it";
+            GTEST_SKIP() << "a full disk is tested on a small tmpfs, which only root may mount; "
+                            "run as root to test it";
         mountPoint_ = drives.root() + QStringLiteral("/d");
         QDir().mkpath(mountPoint_);
-        if (::mount("tmpfs", QFile::encodeName(mountPoint_).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
-                    "size=512k,mode=0755") != 0)
-            GTEST_SKIP() << "could not mount a tmpfs for the full disk test: " << std::strerror(errno);
+        if (::mount("tmpfs", QFile::encodeName(mountPoint_).constData(), "tmpfs",
+                    MS_NOSUID | MS_NODEV, "size=512k,mode=0755") != 0)
+            GTEST_SKIP() << "could not mount a tmpfs for the full disk test: "
+                         << std::strerror(errno);
         mounted_ = true;
 
         InitTables();
@@ -78,17 +82,22 @@ protected:
         card.CardLines[1] = QStringLiteral("＞サウンド 'sound.wav',1,2,0,0");
         card.CardLineCount = 1;
         geometry.ScreenWidth = 800, geometry.ScreenHeight = 600;
-        geometry.CardLeft = 8, geometry.CardTop = 8, geometry.CardWidth = 776, geometry.CardHeight = 492;
+        geometry.CardLeft = 8, geometry.CardTop = 8, geometry.CardWidth = 776,
+        geometry.CardHeight = 492;
 
         // What is on the disk before: every file a writer below replaces.
         const QString oldCard = QStringLiteral("！カード 7\r\n＞カードタイトル '前のカード'\r\n");
-        for (const QString& path : {kFile + "N_7.DAT", kScrap + "N_2.DAT", kOther + "N_4.DAT", kOther + "N_7.DAT"})
+        for (const QString& path :
+             {kFile + "N_7.DAT", kScrap + "N_2.DAT", kOther + "N_4.DAT", kOther + "N_7.DAT"})
             drives.WriteBytes(path, platform::EncodeCP932(oldCard) + Filled('#', 3000));
         drives.WriteBytes(kFile + "NFRAME.DAT", " 1 \r\n 7 \r\n");
         drives.WriteBytes(kOther + "NFRAME.DAT", " 2 \r\n 4 \r\n 7 \r\n");
-        drives.WriteBytes(kFile + "NFILEINF.DAT", platform::EncodeCP932(shell::FileInfoTemplate("前の題").join("\r\n")));
-        drives.WriteBytes(kUser + "KIPOMENU2.DAT",
-                          platform::EncodeCP932(" 1 \r\n'前の題','KIPO_1','たろう','26/12/14 09','カード','',''\r\n"));
+        drives.WriteBytes(kFile + "NFILEINF.DAT",
+                          platform::EncodeCP932(shell::FileInfoTemplate("前の題").join("\r\n")));
+        drives.WriteBytes(
+            kUser + "KIPOMENU2.DAT",
+            platform::EncodeCP932(
+                " 1 \r\n'前の題','KIPO_1','たろう','26/12/14 09','カード','',''\r\n"));
         drives.WriteBytes(kFile + "N_7.BMP", Filled('B', 12000));
         drives.WriteBytes(kOther + "N_7.BMP", Filled('b', 9000));
         drives.WriteBytes(kShare + "MMDRV\\sound.wav", Filled('o', 20000));
@@ -98,7 +107,8 @@ protected:
         QDir().mkpath(drives.Local(kShare + "IMG"));
         // What the writers bring: more than the disk could hold in any case.
         drives.WriteBytes("C:\\MMDRV\\sound.wav", Filled('n', 40000));
-        drives.WriteBytes("C:\\ARCHIVE.LZH", testenv::StoredLhaArchive({{"N_4.DAT", Filled('a', 30000)}}));
+        drives.WriteBytes("C:\\ARCHIVE.LZH",
+                          testenv::StoredLhaArchive({{"N_4.DAT", Filled('a', 30000)}}));
     }
 
     void TearDown() override {
@@ -158,7 +168,8 @@ TEST_F(FullDiskTest, EveryWriterLeavesTheOldFileAndSaysItFailed) {
     catalogue.Catalogue[1][1] = QStringLiteral("新しい題");
     catalogue.CatalogueCount = 1;
     EXPECT_EQ(SaveCatalogue(), 1);
-    EXPECT_EQ(dialogs->Texts(), (QStringList{kFailedMessage, kFailedMessage, kCatalogueWriteFailedMessage}));
+    EXPECT_EQ(dialogs->Texts(),
+              (QStringList{kFailedMessage, kFailedMessage, kCatalogueWriteFailedMessage}));
 
     // The writers whose callers tell: each returns its failure.
     EXPECT_EQ(SaveCatalogueTo(kUser + QStringLiteral("KIPOMENU2.DAT")), 1);
@@ -168,7 +179,8 @@ TEST_F(FullDiskTest, EveryWriterLeavesTheOldFileAndSaysItFailed) {
     EXPECT_EQ(WriteTargetCard(), 1);
     const CardCopyResult transfer = WriteCardForTransfer();
     EXPECT_EQ(transfer.flag, 1);
-    EXPECT_EQ(transfer.missed, (QStringList{kFile + QStringLiteral("N_7.BMP"), QStringLiteral("sound.wav")}));
+    EXPECT_EQ(transfer.missed,
+              (QStringList{kFile + QStringLiteral("N_7.BMP"), QStringLiteral("sound.wav")}));
     EXPECT_EQ(CopyCardMediaToTarget(), QStringList{QStringLiteral("sound.wav")});
     target.TargetFileFolder = kProgram + QStringLiteral("WORK\\");
     const CardCopyResult archived = WriteCardForArchive();
@@ -176,14 +188,18 @@ TEST_F(FullDiskTest, EveryWriterLeavesTheOldFileAndSaysItFailed) {
     EXPECT_EQ(archived.flag, 1);
     EXPECT_TRUE(archived.missed.contains(kProgram + QStringLiteral("WORK\\FRAMESIZE.DAT")));
     EXPECT_FALSE(SaveBlankThumbnail(kFile + QStringLiteral("N_7.BMP")));
-    EXPECT_EQ(platform::SavePicture(QImage(84, 54, QImage::Format_RGB32), kOther + QStringLiteral("N_7.BMP")),
+    EXPECT_EQ(platform::SavePicture(QImage(84, 54, QImage::Format_RGB32),
+                                    kOther + QStringLiteral("N_7.BMP")),
               platform::WriteResult::Failed);
-    EXPECT_EQ(platform::WriteTextFile(kFile + QStringLiteral("NFILEINF.DAT"), shell::FileInfoTemplate("新しい題")),
+    EXPECT_EQ(platform::WriteTextFile(kFile + QStringLiteral("NFILEINF.DAT"),
+                                      shell::FileInfoTemplate("新しい題")),
               platform::WriteResult::Failed);
-    EXPECT_FALSE(platform::CopyFile(QStringLiteral("C:\\MMDRV\\sound.wav"), kShare + QStringLiteral("MMDRV\\sound.wav")));
+    EXPECT_FALSE(platform::CopyFile(QStringLiteral("C:\\MMDRV\\sound.wav"),
+                                    kShare + QStringLiteral("MMDRV\\sound.wav")));
     EXPECT_FALSE(shell::WriteScreenSettings(kProgram));
     EXPECT_FALSE(shell::WriteCurrentSettings(QStringLiteral("3年1組")));
-    const platform::ExtractResult extracted = platform::ExtractArchive(QStringLiteral("C:\\ARCHIVE.LZH"), kOther);
+    const platform::ExtractResult extracted =
+        platform::ExtractArchive(QStringLiteral("C:\\ARCHIVE.LZH"), kOther);
     EXPECT_FALSE(extracted.ok);
     EXPECT_EQ(extracted.error, QStringLiteral("N_4.DAT を書き出せません。"));
 
@@ -199,5 +215,6 @@ TEST_F(FullDiskTest, EveryWriterLeavesTheOldFileAndSaysItFailed) {
     EXPECT_EQ(WriteCard(), 0);
     EXPECT_EQ(CopyCardMediaToTarget(), QStringList{});
     EXPECT_EQ(drives.ReadBytes(kShare + QStringLiteral("MMDRV\\sound.wav")), Filled('n', 40000));
-    EXPECT_EQ(drives.ReadBytes(kFile + QStringLiteral("N_7.DAT")), testenv::Cp932Lines(CardFileLines(7)));
+    EXPECT_EQ(drives.ReadBytes(kFile + QStringLiteral("N_7.DAT")),
+              testenv::Cp932Lines(CardFileLines(7)));
 }

@@ -1,5 +1,18 @@
 // A program killed while it replaces a medium: the sound at the destination
 // is always the old one or the new one, whole; never missing, never cut short.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <csignal>
+#include <random>
+
 #include "platform/atomicfile.h"
 #include "platform/paths.h"
 #include "store/card.h"
@@ -7,18 +20,6 @@
 #include "store/state.h"
 #include "store/tables.h"
 #include "support/testenv.h"
-
-#include <QDateTime>
-#include <QElapsedTimer>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <algorithm>
-#include <csignal>
-#include <gtest/gtest.h>
-#include <random>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace store;
 
@@ -73,7 +74,8 @@ TEST(MediaKill, AKilledReplacementLeavesTheOldOrTheNewSoundWhole) {
             // and says so after each copy, until it is killed.
             ::close(done[0]);
             for (int i = 0; i < 100000; ++i) {
-                folders.MediaFolder = (i + round) % 2 ? kNew + QStringLiteral("MMDRV\\") : kOld + QStringLiteral("MMDRV\\");
+                folders.MediaFolder = (i + round) % 2 ? kNew + QStringLiteral("MMDRV\\")
+                                                      : kOld + QStringLiteral("MMDRV\\");
                 CopyCardMediaToTarget();
                 if (::write(done[1], "c", 1) != 1) break;
             }
@@ -106,7 +108,8 @@ TEST(MediaKill, AKilledReplacementLeavesTheOldOrTheNewSoundWhole) {
         if (!platform::IsTemporaryName(name)) continue;
         QFile f(folder + u'/' + name);
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-7200), QFileDevice::FileModificationTime);
+        f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-7200),
+                      QFileDevice::FileModificationTime);
     }
     folders.MediaFolder = kNew + QStringLiteral("MMDRV\\");
     EXPECT_TRUE(CopyCardMediaToTarget().isEmpty());
