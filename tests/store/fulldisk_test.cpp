@@ -174,7 +174,6 @@ TEST_F(FullDiskTest, EveryWriterLeavesTheOldFileAndSaysItFailed) {
     // The writers whose callers tell: each returns its failure.
     EXPECT_EQ(SaveCatalogueTo(kUser + QStringLiteral("KIPOMENU2.DAT")), 1);
     EXPECT_FALSE(WriteCardOrderFile(kFile + QStringLiteral("NFRAME.DAT"), {7, 8}));
-    EXPECT_EQ(AddNewCard(), 1);
     EXPECT_EQ(AddTargetCardNumber(), 1);
     EXPECT_EQ(WriteTargetCard(), 1);
     const CardCopyResult transfer = WriteCardForTransfer();
@@ -203,12 +202,15 @@ TEST_F(FullDiskTest, EveryWriterLeavesTheOldFileAndSaysItFailed) {
     EXPECT_FALSE(extracted.ok);
     EXPECT_EQ(extracted.error, QStringLiteral("N_4.DAT を書き出せません。"));
 
+    EXPECT_EQ(dialogs->seen.size(), 3u);  // the writers above told nothing more
+    // A new card: neither its files nor the order file can be written.
+    EXPECT_EQ(AddNewCard(), 1);
+
     // Every old file is as it was, byte for byte, and no temporary file is left.
     const QMap<QString, QByteArray> after = Snapshot();
     EXPECT_EQ(after.keys(), before.keys());
     for (auto it = before.cbegin(); it != before.cend(); ++it)
         EXPECT_TRUE(after.value(it.key()) == it.value()) << it.key().toStdString() << " changed";
-    EXPECT_EQ(dialogs->seen.size(), 3u);
 
     // With room again the same writers write: the failures above were the disk's.
     ASSERT_TRUE(QFile::remove(mountPoint() + QStringLiteral("/FILLER")));
