@@ -1,5 +1,9 @@
 // The rubber band per pointer move on 800 x 600 and 1024 x 768 canvases
 // holding a typical card, and finishing a card (writing it and its thumbnail).
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+
 #include "drawing/feedback.h"
 #include "drawing/hooks.h"
 #include "drawing/state.h"
@@ -16,9 +20,6 @@
 #include "store/state.h"
 #include "store/tables.h"
 #include "store/textblock.h"
-
-#include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -46,25 +47,41 @@ struct EditorBench {
         store::openFile.CardCount = 1;
         store::openFile.CardOrder[1] = 1;
         store::openFile.CardPosition = 1;
-        for (const char* f : {"C:\\", "C:\\DATA", "C:\\DATA\\KIPO_1"}) platform::MakeFolder(QString::fromLatin1(f));
-        for (platform::Canvas* c : {&render::Picture5(), &render::Picture11(), &render::Picture17()}) {
+        for (const char* f : {"C:\\", "C:\\DATA", "C:\\DATA\\KIPO_1"})
+            platform::MakeFolder(QString::fromLatin1(f));
+        for (platform::Canvas* c :
+             {&render::Picture5(), &render::Picture11(), &render::Picture17()}) {
             c->Resize(g.ScreenWidth, g.ScreenHeight);
         }
         // A typical card: some forty shapes of every kind.
         for (int i = 0; i < 8; ++i) {
             const int x = 40 + 80 * i, y = 40 + 40 * i;
-            Add(QStringLiteral("＞座標箱,%1,%2,%3,%4,2, 4, 6,1,0").arg(x).arg(y).arg(x + 60).arg(y + 40));
+            Add(QStringLiteral("＞座標箱,%1,%2,%3,%4,2, 4, 6,1,0")
+                    .arg(x)
+                    .arg(y)
+                    .arg(x + 60)
+                    .arg(y + 40));
             Add(QStringLiteral("＞座標円,%1,%2,30,1,-1, 0,3,0").arg(x + 30).arg(y + 200));
-            Add(QStringLiteral("＞座標線,%1,%2,%3,%4,0,1,0").arg(x).arg(y).arg(x + 200).arg(y + 90));
+            Add(QStringLiteral("＞座標線,%1,%2,%3,%4,0,1,0")
+                    .arg(x)
+                    .arg(y)
+                    .arg(x + 200)
+                    .arg(y + 90));
             Add(QStringLiteral("＞座標楕円,%1,%2,40,5,3, 0, .5,1,0").arg(x + 20).arg(y + 120));
-            Add(QStringLiteral("＞座標角丸,%1,%2,%3,%4,3,-1, 0,6,0").arg(x).arg(y + 300).arg(x + 70).arg(y + 340));
+            Add(QStringLiteral("＞座標角丸,%1,%2,%3,%4,3,-1, 0,6,0")
+                    .arg(x)
+                    .arg(y + 300)
+                    .arg(x + 70)
+                    .arg(y + 340));
         }
         render::view.LineWidth = 1;
         render::view.FillColour = -1;
         render::DrawCard();
         render::CopyPicture5ToPicture11();
     }
-    static void Add(const QString& line) { store::card.CardLines[++store::card.CardLineCount] = line; }
+    static void Add(const QString& line) {
+        store::card.CardLines[++store::card.CardLineCount] = line;
+    }
 };
 
 // One pointer move with a figure in progress: the old band off, the new one on.
@@ -84,8 +101,12 @@ void RubberBand(benchmark::State& st, bool large, drawing::ToolCode tool) {
 void BM_RubberBandBox_800(benchmark::State& st) { RubberBand(st, false, drawing::ToolCode::Box); }
 void BM_RubberBandBox_1024(benchmark::State& st) { RubberBand(st, true, drawing::ToolCode::Box); }
 void BM_RubberBandLine_800(benchmark::State& st) { RubberBand(st, false, drawing::ToolCode::Line); }
-void BM_RubberBandCircle_1024(benchmark::State& st) { RubberBand(st, true, drawing::ToolCode::Circle); }
-void BM_RubberBandRoundBox_1024(benchmark::State& st) { RubberBand(st, true, drawing::ToolCode::RoundBox); }
+void BM_RubberBandCircle_1024(benchmark::State& st) {
+    RubberBand(st, true, drawing::ToolCode::Circle);
+}
+void BM_RubberBandRoundBox_1024(benchmark::State& st) {
+    RubberBand(st, true, drawing::ToolCode::RoundBox);
+}
 void BM_RubberBandArc_1024(benchmark::State& st) { RubberBand(st, true, drawing::ToolCode::Arc); }
 
 void FinishCard(benchmark::State& st, bool large) {

@@ -28,7 +28,8 @@ ArcResult CalcArcThroughPoints(float px, float py, bool beep) {
     // Midpoints of the chords P1P3 and P2P3 and their bisectors y = k x + b, in single precision.
     const float m13x = (x1 + px) / 2, m13y = (y1 + py) / 2;
     const float m23x = (x2 + px) / 2, m23y = (y2 + py) / 2;
-    auto bisector = [](float ax, float ay, float bx, float by, float mx, float my, float& k, float& b) {
+    auto bisector = [](float ax, float ay, float bx, float by, float mx, float my, float& k,
+                       float& b) {
         k = -1 / ((by - ay) / (bx - ax));
         b = my - k * mx;
     };
@@ -82,7 +83,8 @@ ArcResult CalcArcThroughPoints(float px, float py, bool beep) {
     r.start = AngleOf(x1, y1, r.cx, r.cy);
     r.end = AngleOf(x2, y2, r.cx, r.cy);
     const double a3 = AngleOf(px, py, r.cx, r.cy);
-    const bool swap = r.start < r.end ? (a3 <= r.start || a3 >= r.end) : (r.start > r.end && r.end < a3 && a3 < r.start);
+    const bool swap = r.start < r.end ? (a3 <= r.start || a3 >= r.end)
+                                      : (r.start > r.end && r.end < a3 && a3 < r.start);
     if (swap) std::swap(r.start, r.end);
     return r;
 }

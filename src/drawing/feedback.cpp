@@ -42,13 +42,15 @@ float X1() { return store::editPoints.PointsX[1]; }
 float Y1() { return store::editPoints.PointsY[1]; }
 int16_t Tool() { return render::view.CurrentTool; }
 
-void Segment(double ax, double ay, double bx, double by) { Canvas().Line(CX(ax), CY(ay), CX(bx), CY(by), kWhite); }
+void Segment(double ax, double ay, double bx, double by) {
+    Canvas().Line(CX(ax), CY(ay), CX(bx), CY(by), kWhite);
+}
 void Outline(double ax, double ay, double bx, double by) {
     Canvas().FillStyle = 1;
     Canvas().Line(CX(ax), CY(ay), CX(bx), CY(by), kWhite, platform::LineKind::Box);
 }
-void Ring(double cx, double cy, double radius, std::optional<double> start = {}, std::optional<double> end = {},
-          std::optional<double> aspect = {}) {
+void Ring(double cx, double cy, double radius, std::optional<double> start = {},
+          std::optional<double> end = {}, std::optional<double> aspect = {}) {
     Canvas().FillStyle = 1;
     Canvas().Circle(CX(cx), CY(cy), radius, kWhite, start, end, aspect);
 }
@@ -109,11 +111,15 @@ void ArcFor(float x, float y) {
 // The outline of a rubber-band tool for the point (x, y).
 void FigureFor(float x, float y) {
     switch (static_cast<ToolCode>(Tool())) {
-        case ToolCode::Line: Segment(X1(), Y1(), x, y); break;
+        case ToolCode::Line:
+            Segment(X1(), Y1(), x, y);
+            break;
         case ToolCode::Box:
         case ToolCode::PartSave:
         case ToolCode::PictureWindow:
-        case ToolCode::ProgramButton: Outline(X1(), Y1(), x, y); break;
+        case ToolCode::ProgramButton:
+            Outline(X1(), Y1(), x, y);
+            break;
         case ToolCode::Circle: {
             const double dx = x - X1(), dy = y - Y1();
             feedback.WorkValue = static_cast<float>(std::sqrt(dx * dx + dy * dy));
@@ -126,15 +132,32 @@ void FigureFor(float x, float y) {
             break;
         }
         case ToolCode::HalfEllipseH:
-        case ToolCode::HalfEllipseV: HalfEllipse(x, y); break;
-        case ToolCode::Arc: ArcFor(x, y); break;
-        case ToolCode::RoundBox: RoundedOutline(X1(), Y1(), x, y); break;
-        case ToolCode::LineEdit: Segment(x, y, x + X1(), y + Y1()); break;
-        case ToolCode::BoxEdit: Outline(x, y, x + X1(), y + Y1()); break;
-        case ToolCode::RoundBoxEdit: RoundedOutline(x, y, x + X1(), y + Y1()); break;
-        case ToolCode::CircleEdit: Ring(x, y, feedback.EditRadius); break;
-        case ToolCode::EllipseEdit: Ring(x, y, feedback.EditRadius, {}, {}, feedback.EditAspect); break;
-        default: break;
+        case ToolCode::HalfEllipseV:
+            HalfEllipse(x, y);
+            break;
+        case ToolCode::Arc:
+            ArcFor(x, y);
+            break;
+        case ToolCode::RoundBox:
+            RoundedOutline(X1(), Y1(), x, y);
+            break;
+        case ToolCode::LineEdit:
+            Segment(x, y, x + X1(), y + Y1());
+            break;
+        case ToolCode::BoxEdit:
+            Outline(x, y, x + X1(), y + Y1());
+            break;
+        case ToolCode::RoundBoxEdit:
+            RoundedOutline(x, y, x + X1(), y + Y1());
+            break;
+        case ToolCode::CircleEdit:
+            Ring(x, y, feedback.EditRadius);
+            break;
+        case ToolCode::EllipseEdit:
+            Ring(x, y, feedback.EditRadius, {}, {}, feedback.EditAspect);
+            break;
+        default:
+            break;
     }
 }
 
@@ -152,12 +175,17 @@ void GridFigure(float x, float y) {
     const int pitch = feedback.SquarePitch;
     if (pitch == 0) return;
     const float x1 = X1(), y1 = Y1();
-    auto whole = [pitch](double d) { return static_cast<double>(platform::RoundHalfEven(d) / pitch); };
+    auto whole = [pitch](double d) {
+        return static_cast<double>(platform::RoundHalfEven(d) / pitch);
+    };
     e.PointsX[2] = static_cast<float>(x1 + pitch * whole(x - x1));
     e.PointsY[2] = static_cast<float>(y1 + pitch * whole(y - y1));
-    const auto rx = platform::RoundHalfEven(e.PointsX[2]), ry = platform::RoundHalfEven(e.PointsY[2]);
-    for (auto gx = platform::RoundHalfEven(x1); gx <= rx; gx += pitch) Segment(gx, y1, gx, e.PointsY[2]);
-    for (auto gy = platform::RoundHalfEven(y1); gy <= ry; gy += pitch) Segment(x1, gy, e.PointsX[2], gy);
+    const auto rx = platform::RoundHalfEven(e.PointsX[2]),
+               ry = platform::RoundHalfEven(e.PointsY[2]);
+    for (auto gx = platform::RoundHalfEven(x1); gx <= rx; gx += pitch)
+        Segment(gx, y1, gx, e.PointsY[2]);
+    for (auto gy = platform::RoundHalfEven(y1); gy <= ry; gy += pitch)
+        Segment(x1, gy, e.PointsX[2], gy);
 }
 
 // The tools whose figure is drawn on the canvas put back from its saved copy;
@@ -185,7 +213,8 @@ bool RestoreFigure(float x, float y) {
             render::CopyPicture11ToPicture5();
             GridFigure(x, y);
             break;
-        default: return false;
+        default:
+            return false;
     }
     Canvas().Refresh();
     feedback.LastX = x;
@@ -208,9 +237,12 @@ int RubberBandGate(int16_t tool) {
         case ToolCode::BoxEdit:
         case ToolCode::CircleEdit:
         case ToolCode::EllipseEdit:
-        case ToolCode::RoundBoxEdit: return 1;
-        case ToolCode::Arc: return 2;
-        default: return -1;
+        case ToolCode::RoundBoxEdit:
+            return 1;
+        case ToolCode::Arc:
+            return 2;
+        default:
+            return -1;
     }
 }
 
@@ -223,7 +255,8 @@ void FreeLineInk(float x, float y) {
     c.DrawMode = 13;
     c.DrawStyle = render::view.LineStyle;
     c.DrawWidth = render::view.LineWidth;
-    const auto colour = static_cast<platform::Colour>(store::PaletteColour(store::editPoints.LineColour));
+    const auto colour =
+        static_cast<platform::Colour>(store::PaletteColour(store::editPoints.LineColour));
     // From the point recorded last (the press point at first), so the ink
     // shows the line as the card will keep it.
     const int n = f.FreeLinePointCount;
@@ -294,7 +327,8 @@ void EraseToolFeedback() {
             render::CopyPicture17ToPicture5();
             Canvas().Refresh();
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

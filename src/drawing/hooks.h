@@ -8,9 +8,9 @@
 namespace drawing {
 
 struct DrawingHooks {
-    std::function<void()> ShowLineStyleDialog;                   // Form4
+    std::function<void()> ShowLineStyleDialog;                     // Form4
     std::function<void(const QString& caption)> ShowColourDialog;  // Form7 with its caption
-    std::function<void()> FocusCanvas;                           // the keyboard to Form1.Picture5
+    std::function<void()> FocusCanvas;                             // the keyboard to Form1.Picture5
 };
 
 extern DrawingHooks drawingHooks;

@@ -34,8 +34,10 @@ void ClampAndSnapPoint(float& x, float& y) {
     if (feedback.GridSnapFlag != 1) return;
     const int pitch = Pitch();
     // Halves go to the even grid line, as the runtime rounds.
-    x = static_cast<float>(g.CardLeft + pitch * std::nearbyint((x - g.CardLeft) / static_cast<double>(pitch)));
-    y = static_cast<float>(g.CardTop + pitch * std::nearbyint((y - g.CardTop) / static_cast<double>(pitch)));
+    x = static_cast<float>(g.CardLeft +
+                           pitch * std::nearbyint((x - g.CardLeft) / static_cast<double>(pitch)));
+    y = static_cast<float>(g.CardTop +
+                           pitch * std::nearbyint((y - g.CardTop) / static_cast<double>(pitch)));
 }
 
 void DrawSnapGrid() {
@@ -47,11 +49,12 @@ void DrawSnapGrid() {
     c.DrawWidth = 1;
     const platform::Colour grey = platform::RGB(128, 128, 128);
     for (int x = 0; x <= g.CardWidth; x += pitch) {
-        for (int y = 0; y <= g.CardHeight; y += pitch) platform::SetPixel(c, g.CardLeft + x, g.CardTop + y, grey);
+        for (int y = 0; y <= g.CardHeight; y += pitch)
+            platform::SetPixel(c, g.CardLeft + x, g.CardTop + y, grey);
     }
     c.Damage(QRect(g.CardLeft, g.CardTop, g.CardWidth + 1, g.CardHeight + 1));
-    c.Line(g.CardLeft - 1, g.CardTop - 1, g.CardLeft + g.CardWidth, g.CardTop + g.CardHeight, platform::RGB(0, 0, 0),
-           platform::LineKind::Box);
+    c.Line(g.CardLeft - 1, g.CardTop - 1, g.CardLeft + g.CardWidth, g.CardTop + g.CardHeight,
+           platform::RGB(0, 0, 0), platform::LineKind::Box);
     c.DrawStyle = render::rs.CardDrawStyle;
     c.DrawWidth = render::rs.CardDrawWidth;
 }

@@ -28,7 +28,9 @@ platform::Canvas& Strip() {
     return c;
 }
 
-platform::Colour Palette(int index) { return static_cast<platform::Colour>(store::PaletteColour(index)); }
+platform::Colour Palette(int index) {
+    return static_cast<platform::Colour>(store::PaletteColour(index));
+}
 
 void Text(platform::Canvas& c, int x, int y, const QString& text) {
     c.ForeColor = kBlack;
@@ -120,11 +122,13 @@ void DrawPointerReadout(float x, float y) {
     const QString label = inRange ? store::tables.ToolLabelTable[tool] : QString();
     const QString hint = inRange ? store::tables.ToolHintTable[tool] : QString();
     c.DrawMode = 13;
-    if (!hint.isEmpty()) c.Line(0, 0, 579, 35, Palette(7), LineKind::FilledBox);
-    else c.Line(0, 2, 258, 35, Palette(7), LineKind::FilledBox);
+    if (!hint.isEmpty())
+        c.Line(0, 0, 579, 35, Palette(7), LineKind::FilledBox);
+    else
+        c.Line(0, 2, 258, 35, Palette(7), LineKind::FilledBox);
     Text(c, 0, 2,
-         label + QStringLiteral(" X =") + RightAligned(platform::NumTextSingle(x), 4) + QStringLiteral(" : Y =") +
-             RightAligned(platform::NumTextSingle(y), 3));
+         label + QStringLiteral(" X =") + RightAligned(platform::NumTextSingle(x), 4) +
+             QStringLiteral(" : Y =") + RightAligned(platform::NumTextSingle(y), 3));
     Text(c, 0, 19, hint);
 }
 
@@ -133,9 +137,11 @@ void Picture10_MouseDown(int, int, float x, float) {
     if (px >= 281 && px <= 327) {
         if (drawingHooks.ShowLineStyleDialog) drawingHooks.ShowLineStyleDialog();
     } else if (px >= 331 && px <= 369) {
-        if (drawingHooks.ShowColourDialog) drawingHooks.ShowColourDialog(QStringLiteral("線や縁の色設定"));
+        if (drawingHooks.ShowColourDialog)
+            drawingHooks.ShowColourDialog(QStringLiteral("線や縁の色設定"));
     } else if (px >= 399 && px <= 437) {
-        if (drawingHooks.ShowColourDialog) drawingHooks.ShowColourDialog(QStringLiteral("中の色設定"));
+        if (drawingHooks.ShowColourDialog)
+            drawingHooks.ShowColourDialog(QStringLiteral("中の色設定"));
     } else if (drawingHooks.FocusCanvas) {
         drawingHooks.FocusCanvas();
     }

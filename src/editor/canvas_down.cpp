@@ -103,7 +103,8 @@ bool RightButtonSteps() {
         DropFigure();
         return true;
     }
-    if (Is(ToolCode::Picture) || Is(ToolCode::Sound) || Is(ToolCode::Video) || Is(ToolCode::MovingStamp))
+    if (Is(ToolCode::Picture) || Is(ToolCode::Sound) || Is(ToolCode::Video) ||
+        Is(ToolCode::MovingStamp))
         drawing::EraseToolFeedback();
     drawing::SetTool(ToolCode::Select);
     e.PointCount = 0;
@@ -118,7 +119,8 @@ void Picture5_KeyDown(int keyCode, int) {
     constexpr int kEscape = 27;
     if (keyCode != kEscape || state.CurrentBlockMode > 0) return;
     const int16_t tool = Tool();
-    const bool shapeTool = (tool >= Code(ToolCode::Point) && tool <= Code(ToolCode::Fill)) || Is(ToolCode::FreeLine);
+    const bool shapeTool =
+        (tool >= Code(ToolCode::Point) && tool <= Code(ToolCode::Fill)) || Is(ToolCode::FreeLine);
     if (shapeTool && store::editPoints.PointCount >= 1) DropFigure();
 }
 
@@ -127,7 +129,8 @@ void Picture5_MouseDown(int button, int, float x, float y) {
     auto& v = render::view;
     const auto& g = store::geometry;
 
-    if (button == kRight && (Is(ToolCode::AnswerLines) || Is(ToolCode::AnswerRegions) || Is(ToolCode::AnswerFields))) {
+    if (button == kRight &&
+        (Is(ToolCode::AnswerLines) || Is(ToolCode::AnswerRegions) || Is(ToolCode::AnswerFields))) {
         if (e.PointCount != 0) drawing::EraseToolFeedback();
         e.PointCount = 0;
         v.SelectedLine = 0;
@@ -137,8 +140,10 @@ void Picture5_MouseDown(int button, int, float x, float y) {
     // Game set-up, block editing: their presses come with their own tools.
     if ((button == kLeft && Is(ToolCode::GameArea)) || Is(ToolCode::GameLinks)) return;
     if (state.CurrentBlockMode > 0) {
-        if (editorHooks.RegionPress) editorHooks.RegionPress(button, x, y);
-        else platform::Beep();
+        if (editorHooks.RegionPress)
+            editorHooks.RegionPress(button, x, y);
+        else
+            platform::Beep();
         return;
     }
 
@@ -184,7 +189,8 @@ void Picture5_MouseDown(int button, int, float x, float y) {
     if (Is(ToolCode::FreeLine) && e.PointCount >= 1) return;
 
     const int16_t tool = Tool();
-    const bool freshBand = tool < 10 || tool == Code(ToolCode::LinkButton) || tool == Code(ToolCode::Arrow);
+    const bool freshBand =
+        tool < 10 || tool == Code(ToolCode::LinkButton) || tool == Code(ToolCode::Arrow);
     // The rubber band comes off before the figure is drawn, so no trace of it stays.
     if (freshBand) drawing::SuspendToolFeedback();
     state.EraseModeFlag = 0;
@@ -205,7 +211,9 @@ void Picture5_MouseDown(int button, int, float x, float y) {
         case ToolCode::HalfEllipseV:
         case ToolCode::RoundBox:
         case ToolCode::Fill:
-        case ToolCode::FreeLine: branch = ShapeToolPress(x, y); break;
+        case ToolCode::FreeLine:
+            branch = ShapeToolPress(x, y);
+            break;
         default:
             if (editorHooks.OtherToolPress) {
                 editorHooks.OtherToolPress(button, x, y);

@@ -32,14 +32,15 @@ void BlockOutline(float x, float y) {
             c.Line(g.CardLeft, g.CardTop + y, 1600, g.CardTop + y, white);
             break;
         case 1:
-            c.Line(g.CardLeft + x, g.CardTop + y, g.CardLeft + e.PointsX[1], g.CardTop + e.PointsY[1], white,
-                   platform::LineKind::Box);
+            c.Line(g.CardLeft + x, g.CardTop + y, g.CardLeft + e.PointsX[1],
+                   g.CardTop + e.PointsY[1], white, platform::LineKind::Box);
             break;
         case 2:
             c.Line(g.CardLeft + x, g.CardTop + y, g.CardLeft + x + render::rs.ExtentWidth - 1,
                    g.CardTop + y + render::rs.ExtentHeight - 1, white, platform::LineKind::Box);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -24,7 +24,9 @@ const QString kFillCaption = QStringLiteral("中の色設定");
 QString g_caption = kLineCaption;
 
 using platform::LineKind;
-platform::Colour Palette(int index) { return static_cast<platform::Colour>(store::PaletteColour(index)); }
+platform::Colour Palette(int index) {
+    return static_cast<platform::Colour>(store::PaletteColour(index));
+}
 bool FillDialog() { return g_caption == kFillCaption; }
 bool CharacterTool() { return drawing::ToolIs(drawing::ToolCode::Text); }
 
@@ -74,7 +76,8 @@ void DrawForm7() {
     for (int col = 0; col <= 7; ++col) {
         for (int row = 0; row <= 8; ++row) {
             const int index = 8 * row + col;
-            c.Line(20 * col, 20 * row, 20 * col + 19, 20 * row + 19, Palette(index), LineKind::FilledBox);
+            c.Line(20 * col, 20 * row, 20 * col + 19, 20 * row + 19, Palette(index),
+                   LineKind::FilledBox);
             Frame(c, 20 * col, 20 * row, 20 * col + 19, 20 * row + 19, index == current);
         }
     }
@@ -96,8 +99,10 @@ void Form7_MouseDown(int, int, float x, float y) {
     int row = static_cast<int>(platform::RoundHalfEven(y)) / 20;
     const bool fill = FillDialog();
     if (fill && col >= 8) {
-        if (row >= 8) v.FillColour = -1;
-        else v.FillStyle = static_cast<int16_t>(row);
+        if (row >= 8)
+            v.FillColour = -1;
+        else
+            v.FillStyle = static_cast<int16_t>(row);
         drawing::DrawFillSample();
         if (CharacterTool()) {
             state.TextBoxColour = static_cast<int16_t>(v.FillColour);
@@ -116,8 +121,10 @@ void Form7_MouseDown(int, int, float x, float y) {
         if (col < 0) col = 0;
         if (row < 0) row = 0;
         store::editPoints.LineColour = 8 * row + col;
-        if (v.CurrentEditSubMode == 2 && CharacterTool()) state.EditColour = store::editPoints.LineColour;
-        platform::Canvas& strip = platform::CanvasOf(QStringLiteral("Form1"), QStringLiteral("Picture10"));
+        if (v.CurrentEditSubMode == 2 && CharacterTool())
+            state.EditColour = store::editPoints.LineColour;
+        platform::Canvas& strip =
+            platform::CanvasOf(QStringLiteral("Form1"), QStringLiteral("Picture10"));
         strip.Line(333, 7, 367, 29, Palette(store::editPoints.LineColour), LineKind::FilledBox);
         if (CharacterTool()) DrawColourBar();
     } else {
@@ -154,7 +161,8 @@ void DrawColourBar() {
     for (const auto& r : rows) {
         const int y = r[0], current = r[1];
         for (int k = 0; k <= 8; ++k) {
-            const platform::Colour colour = k < 8 ? Palette(k) : (current >= 8 ? Palette(current) : Palette(10));
+            const platform::Colour colour =
+                k < 8 ? Palette(k) : (current >= 8 ? Palette(current) : Palette(10));
             c.Line(410 + 18 * k, y, 428 + 18 * k, y + 21, colour, LineKind::FilledBox);
             c.Line(410 + 18 * k, y, 428 + 18 * k, y + 21, Palette(0), LineKind::Box);
             if (k == current || (k == 8 && current > 7))

@@ -5,8 +5,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
-#include <algorithm>
 #include <QWidget>
+#include <algorithm>
 
 #include "drawing/feedback.h"
 #include "drawing/hooks.h"
@@ -47,13 +47,15 @@ const platform::ControlSpec kBlockBar[] = {
 void BuildMissing(QWidget* form, std::span<const platform::ControlSpec> specs) {
     for (const auto& spec : specs) {
         if (platform::FindControl(kForm1, QString::fromLatin1(spec.name))) continue;
-        if (*spec.parent && !platform::FindControl(kForm1, QString::fromLatin1(spec.parent))) continue;
+        if (*spec.parent && !platform::FindControl(kForm1, QString::fromLatin1(spec.parent)))
+            continue;
         platform::BuildControls(form, kForm1, std::span<const platform::ControlSpec>(&spec, 1));
     }
 }
 
 void OnClick(const char* control, void (*handler)()) {
-    if (auto* b = qobject_cast<QAbstractButton*>(platform::FindControl(kForm1, QString::fromLatin1(control))))
+    if (auto* b = qobject_cast<QAbstractButton*>(
+            platform::FindControl(kForm1, QString::fromLatin1(control))))
         QObject::connect(b, &QAbstractButton::clicked, b, [handler] { handler(); });
 }
 
@@ -67,7 +69,8 @@ void AddMenuItem(QMenu* menu, const char* name, const QString& caption, void (*h
 
 void BuildEditMenu(QWidget* form) {
     QMenu* menu = nullptr;
-    if (QAction* existing = platform::FindMenuItem(kForm1, QStringLiteral("mnuedit"))) menu = existing->menu();
+    if (QAction* existing = platform::FindMenuItem(kForm1, QStringLiteral("mnuedit")))
+        menu = existing->menu();
     if (!menu) {
         auto* bar = form->findChild<QMenuBar*>(QStringLiteral("MenuBar"));
         if (!bar) return;
@@ -83,9 +86,10 @@ void BuildEditMenu(QWidget* form) {
     AddMenuItem(menu, "mnubrockedit", QStringLiteral("図形命令ブロック編集"), mnubrockedit_Click);
 }
 
-void ConnectCanvas(const char* name, void (*down)(int, int, float, float), void (*move)(int, int, float, float),
-                   void (*up)(int, int, float, float)) {
-    auto* box = qobject_cast<platform::PictureBox*>(platform::FindControl(kForm1, QString::fromLatin1(name)));
+void ConnectCanvas(const char* name, void (*down)(int, int, float, float),
+                   void (*move)(int, int, float, float), void (*up)(int, int, float, float)) {
+    auto* box = qobject_cast<platform::PictureBox*>(
+        platform::FindControl(kForm1, QString::fromLatin1(name)));
     if (!box) return;
     if (down)
         QObject::connect(box, &platform::PictureBox::MouseDown, box,
@@ -112,7 +116,8 @@ void ConnectEditor() {
     BuildMissing(form, kBlockBar);
     BuildEditMenu(form);
     ConnectCanvas("Picture5", Picture5_MouseDown, Picture5_MouseMove, Picture5_MouseUp);
-    if (auto* box = qobject_cast<platform::PictureBox*>(platform::FindControl(kForm1, QStringLiteral("Picture5"))))
+    if (auto* box = qobject_cast<platform::PictureBox*>(
+            platform::FindControl(kForm1, QStringLiteral("Picture5"))))
         QObject::connect(box, &platform::PictureBox::KeyDown, box, &Picture5_KeyDown);
     ConnectCanvas("Picture10", drawing::Picture10_MouseDown, drawing::Picture10_MouseMove, nullptr);
     OnClick("Command28", Command28_Click);

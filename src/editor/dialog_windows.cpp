@@ -21,8 +21,10 @@ constexpr int kDialogCorner = 5000 / 15;
 
 class DialogWindow : public QDialog {
 public:
-    DialogWindow(const QString& name, const QString& title, int w, int h, std::span<const platform::ControlSpec> specs)
-        : QDialog(platform::FindForm(QStringLiteral("Form1")), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    DialogWindow(const QString& name, const QString& title, int w, int h,
+                 std::span<const platform::ControlSpec> specs)
+        : QDialog(platform::FindForm(QStringLiteral("Form1")),
+                  Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
           name_(name) {
         setObjectName(name);
         setWindowTitle(title);
@@ -108,7 +110,8 @@ QDialog* MakeForm7Window() {
 }
 
 QDialog* MakeForm4Window() {
-    auto* w = new DialogWindow(QStringLiteral("Form4"), QStringLiteral("線種設定"), 245, 126, kForm4Controls);
+    auto* w = new DialogWindow(QStringLiteral("Form4"), QStringLiteral("線種設定"), 245, 126,
+                               kForm4Controls);
     w->move(kDialogCorner, kDialogCorner);
     for (int i = 1; i <= 8; ++i) {
         const QByteArray name = QByteArray("Command") + QByteArray::number(i);
@@ -118,14 +121,16 @@ QDialog* MakeForm4Window() {
 }
 
 QDialog* MakeForm32Window() {
-    auto* w = new DialogWindow(QStringLiteral("Form32"), QStringLiteral("点の大きさ選択"), 283, 64, kForm32Controls);
+    auto* w = new DialogWindow(QStringLiteral("Form32"), QStringLiteral("点の大きさ選択"), 283, 64,
+                               kForm32Controls);
     w->OnPress("Picture1", Form32_Picture1_MouseDown);
     w->OnClick("Command1", Form32_Command1_Click);
     return w;
 }
 
 QDialog* MakeForm23Window() {
-    auto* w = new DialogWindow(QStringLiteral("Form23"), QStringLiteral("停止"), 240, 100, kForm23Controls);
+    auto* w = new DialogWindow(QStringLiteral("Form23"), QStringLiteral("停止"), 240, 100,
+                               kForm23Controls);
     for (int i = 0; i <= 4; ++i) {
         const QByteArray name = QByteArray("Command1(") + QByteArray::number(i) + ')';
         w->OnClick(name.constData(), [i] { Form23_Command1_Click(i); });

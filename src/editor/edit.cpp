@@ -20,7 +20,8 @@ namespace editor {
 
 namespace {
 const QString kForm1 = QStringLiteral("Form1");
-const char* const kEditorMenus[] = {"MNUFILE3", "mnuedit", "MNUTOOL", "mnuq_a", "mnubackcolor", "MNUDISPTYPE", "MNUBUTTON0"};
+const char* const kEditorMenus[] = {"MNUFILE3",     "mnuedit",     "MNUTOOL",   "mnuq_a",
+                                    "mnubackcolor", "MNUDISPTYPE", "MNUBUTTON0"};
 
 // The card is drawn again; a rubber band on it would be lost, so it comes off first.
 void Redraw() {
@@ -33,7 +34,8 @@ void FocusCanvas() {
 }
 
 void SetEditorMenusEnabled(bool enabled) {
-    for (const char* m : kEditorMenus) platform::SetControlEnabled(kForm1, QString::fromLatin1(m), enabled);
+    for (const char* m : kEditorMenus)
+        platform::SetControlEnabled(kForm1, QString::fromLatin1(m), enabled);
 }
 }  // namespace
 
@@ -77,8 +79,9 @@ void RestoreLines() {
 
 void DeleteAllLines() {
     drawing::SuspendToolFeedback();
-    const platform::MsgAnswer a = platform::MsgBox(QStringLiteral("すべて　削除します"), platform::MsgButtons::OkCancel,
-                                                   QStringLiteral("カード内容の全削除"));
+    const platform::MsgAnswer a =
+        platform::MsgBox(QStringLiteral("すべて　削除します"), platform::MsgButtons::OkCancel,
+                         QStringLiteral("カード内容の全削除"));
     if (a == platform::MsgAnswer::Ok) {
         store::ClearCard();
         store::editPoints.PointCount = 0;

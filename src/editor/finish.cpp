@@ -4,9 +4,9 @@
 #include "drawing/toolcodes.h"
 #include "editor/edit.h"
 #include "editor/form2.h"
+#include "platform/forms.h"
 #include "platform/gdi.h"
 #include "platform/imaging.h"
-#include "platform/forms.h"
 #include "platform/textfile.h"
 #include "render/canvases.h"
 #include "render/state.h"
@@ -30,8 +30,10 @@ bool SaveCardThumbnail() {
     scratch.Resize(84, 54);
     scratch.Cls();
     const platform::Canvas& canvas = render::Picture5();
-    platform::StretchBlt(scratch, 0, 0, 80, 50, canvas, 0, 0, canvas.Width(), canvas.Height(), platform::SRCCOPY);
-    const QString path = store::folders.FilePrefix + QStringLiteral("_%1.BMP").arg(store::openFile.CurrentCardNumber);
+    platform::StretchBlt(scratch, 0, 0, 80, 50, canvas, 0, 0, canvas.Width(), canvas.Height(),
+                         platform::SRCCOPY);
+    const QString path = store::folders.FilePrefix +
+                         QStringLiteral("_%1.BMP").arg(store::openFile.CurrentCardNumber);
     platform::WriteResult r = platform::SavePicture(scratch.image(), path);
     // A read-only thumbnail is cleared and saved once more, not more.
     if (r == platform::WriteResult::ReadOnly && platform::ClearReadOnly(path))
@@ -52,11 +54,13 @@ int StoreEditedCard() {
             c.CardTags[k + 1] = Box(QStringLiteral("Combo1(%1)").arg(k));
             c.CardItems[k + 1] = Box(QStringLiteral("Text19(%1)").arg(k));
         }
-        if (f.CardPosition >= 1 && f.CardPosition <= store::kMaxCards) f.CardHitFlags[f.CardPosition] = 1;
+        if (f.CardPosition >= 1 && f.CardPosition <= store::kMaxCards)
+            f.CardHitFlags[f.CardPosition] = 1;
     } else if (f.FileTypeCode == QStringLiteral("ノート")) {
         c.CardMemo = Box(QStringLiteral("Text18"));
     }
-    if (f.CardPosition >= 1 && f.CardPosition <= store::kMaxCards) f.CurrentCardNumber = f.CardOrder[f.CardPosition];
+    if (f.CardPosition >= 1 && f.CardPosition <= store::kMaxCards)
+        f.CurrentCardNumber = f.CardOrder[f.CardPosition];
     if (store::WriteCard() != 0) return 1;
 
     store::editPoints.PointCount = 0;

@@ -65,21 +65,36 @@ constexpr platform::Colour kPink = platform::RGB(255, 192, 192);
 constexpr platform::Colour kYellow = platform::RGB(255, 255, 0);
 
 const ButtonLook kLooks[] = {
-    {"Command1", kGreen, u"点を描く"},          {"Command2", kGreen, u"直線を描く"},
-    {"Command3", kGreen, u"正方形や長方形を描く"}, {"Command6", kGreen, u"円を描く"},
-    {"Command20", kGreen, u"楕円を描く"},        {"Command21", kGreen, u"円こを描く"},
-    {"Command22", kGreen, u"半だ円（横方向）を描く"}, {"Command23", kGreen, u"半だ円（たて方向）を描く"},
-    {"Command24", kGreen, u"かどの丸い長方形を描く"}, {"Command26", kGreen, u"色をぬる"},
-    {"Command9", kYellowish, u"写真や画像ﾌｧｲﾙ"},  {"Command17", kYellowish, u"スタンプ"},
-    {"Command10", kGreen, u"矢印を描く"},        {"Command25", kGreen, u"自由線を描く"},
-    {"Command12", kGreen, u""},                {"Command18", kCyan, u"文字を書く"},
-    {"Command19", kCyan, u"文を書く"},           {"Command28", kOrange, u"音ファイル"},
-    {"Command7", kOrange, u"動画ファイル"},       {"Command29", kPink, u""},
-    {"Command13", kPink, u""},                 {"Command31", kPink, u""},
-    {"Command32", kPink, u""},                 {"Command11", kPink, u""},
-    {"Command4", kYellow, u""},                {"Command5", kYellow, u""},
-    {"Command8", kYellow, u""},                {"Command15", kYellow, u""},
-    {"Command16", kYellow, u""},               {"Command14", kYellow, u""},
+    {"Command1", kGreen, u"点を描く"},
+    {"Command2", kGreen, u"直線を描く"},
+    {"Command3", kGreen, u"正方形や長方形を描く"},
+    {"Command6", kGreen, u"円を描く"},
+    {"Command20", kGreen, u"楕円を描く"},
+    {"Command21", kGreen, u"円こを描く"},
+    {"Command22", kGreen, u"半だ円（横方向）を描く"},
+    {"Command23", kGreen, u"半だ円（たて方向）を描く"},
+    {"Command24", kGreen, u"かどの丸い長方形を描く"},
+    {"Command26", kGreen, u"色をぬる"},
+    {"Command9", kYellowish, u"写真や画像ﾌｧｲﾙ"},
+    {"Command17", kYellowish, u"スタンプ"},
+    {"Command10", kGreen, u"矢印を描く"},
+    {"Command25", kGreen, u"自由線を描く"},
+    {"Command12", kGreen, u""},
+    {"Command18", kCyan, u"文字を書く"},
+    {"Command19", kCyan, u"文を書く"},
+    {"Command28", kOrange, u"音ファイル"},
+    {"Command7", kOrange, u"動画ファイル"},
+    {"Command29", kPink, u""},
+    {"Command13", kPink, u""},
+    {"Command31", kPink, u""},
+    {"Command32", kPink, u""},
+    {"Command11", kPink, u""},
+    {"Command4", kYellow, u""},
+    {"Command5", kYellow, u""},
+    {"Command8", kYellow, u""},
+    {"Command15", kYellow, u""},
+    {"Command16", kYellow, u""},
+    {"Command14", kYellow, u""},
 };
 
 struct Handler {
@@ -88,17 +103,35 @@ struct Handler {
 };
 
 const Handler kHandlers[] = {
-    {"Command1", Form2_Command1_Click},   {"Command2", Form2_Command2_Click},   {"Command3", Form2_Command3_Click},
-    {"Command6", Form2_Command6_Click},   {"Command20", Form2_Command20_Click}, {"Command21", Form2_Command21_Click},
-    {"Command22", Form2_Command22_Click}, {"Command23", Form2_Command23_Click}, {"Command24", Form2_Command24_Click},
-    {"Command25", Form2_Command25_Click}, {"Command26", Form2_Command26_Click}, {"Command8", Form2_Command8_Click},
-    {"Command29", Form2_Command29_Click}, {"Command4", Form2_Command4_Click},   {"Command5", Form2_Command5_Click},
-    {"Command14", Form2_Command14_Click}, {"Command16", Form2_Command16_Click},
+    {"Command1", Form2_Command1_Click},
+    {"Command2", Form2_Command2_Click},
+    {"Command3", Form2_Command3_Click},
+    {"Command6", Form2_Command6_Click},
+    {"Command20", Form2_Command20_Click},
+    {"Command21", Form2_Command21_Click},
+    {"Command22", Form2_Command22_Click},
+    {"Command23", Form2_Command23_Click},
+    {"Command24", Form2_Command24_Click},
+    {"Command25", Form2_Command25_Click},
+    {"Command26", Form2_Command26_Click},
+    {"Command8", Form2_Command8_Click},
+    {"Command29", Form2_Command29_Click},
+    {"Command4", Form2_Command4_Click},
+    {"Command5", Form2_Command5_Click},
+    {"Command14", Form2_Command14_Click},
+    {"Command16", Form2_Command16_Click},
     // Tools whose placing on the canvas comes later.
-    {"Command9", Form2_NotYet_Click},     {"Command17", Form2_NotYet_Click},    {"Command10", Form2_NotYet_Click},
-    {"Command12", Form2_NotYet_Click},    {"Command18", Form2_NotYet_Click},    {"Command19", Form2_NotYet_Click},
-    {"Command28", Form2_NotYet_Click},    {"Command7", Form2_NotYet_Click},     {"Command13", Form2_NotYet_Click},
-    {"Command31", Form2_NotYet_Click},    {"Command15", Form2_NotYet_Click},
+    {"Command9", Form2_NotYet_Click},
+    {"Command17", Form2_NotYet_Click},
+    {"Command10", Form2_NotYet_Click},
+    {"Command12", Form2_NotYet_Click},
+    {"Command18", Form2_NotYet_Click},
+    {"Command19", Form2_NotYet_Click},
+    {"Command28", Form2_NotYet_Click},
+    {"Command7", Form2_NotYet_Click},
+    {"Command13", Form2_NotYet_Click},
+    {"Command31", Form2_NotYet_Click},
+    {"Command15", Form2_NotYet_Click},
 };
 
 // The pictures of the three picture buttons.
@@ -115,7 +148,8 @@ QPixmap ButtonPicture(const char* name) {
         g.drawLine(QPointF(15, 9), QPointF(19, 4));
     } else {
         g.setBrush(QColor(250, 200, 40));
-        const QPointF star[] = {{11, 1}, {14, 8}, {21, 8}, {15, 13}, {17, 21}, {11, 16}, {5, 21}, {7, 13}, {1, 8}, {8, 8}};
+        const QPointF star[] = {{11, 1},  {14, 8}, {21, 8}, {15, 13}, {17, 21},
+                                {11, 16}, {5, 21}, {7, 13}, {1, 8},   {8, 8}};
         g.drawPolygon(star, 10);
     }
     return p;
@@ -124,7 +158,8 @@ QPixmap ButtonPicture(const char* name) {
 class Form2Window final : public QWidget {
 public:
     explicit Form2Window(QWidget* owner)
-        : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+        : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                             Qt::WindowCloseButtonHint) {
         setObjectName(kForm2);
         setWindowTitle(QStringLiteral("作図ボックス"));
         // 2895 x 3495 twips outside: the inside holds the seven rows of buttons.
@@ -144,14 +179,16 @@ public:
             if (*look.tip) b->setToolTip(QString::fromUtf16(look.tip));
             b->setFocusPolicy(Qt::NoFocus);
         }
-        for (const char* name : {"Command1", "Command2", "Command3", "Command6", "Command20", "Command21", "Command22",
-                                 "Command23"}) {
+        for (const char* name : {"Command1", "Command2", "Command3", "Command6", "Command20",
+                                 "Command21", "Command22", "Command23"}) {
             if (auto* b = findChild<QPushButton*>(QString::fromLatin1(name)))
-                b->setFont(platform::FontFor(QStringLiteral("ＭＳ Ｐゴシック"), 15.75, false).qfont());
+                b->setFont(
+                    platform::FontFor(QStringLiteral("ＭＳ Ｐゴシック"), 15.75, false).qfont());
         }
         for (const char* name : {"Command9", "Command18", "Command19"}) {
             if (auto* b = findChild<QPushButton*>(QString::fromLatin1(name)))
-                b->setFont(platform::FontFor(QStringLiteral("ＭＳ Ｐゴシック"), 14.25, false).qfont());
+                b->setFont(
+                    platform::FontFor(QStringLiteral("ＭＳ Ｐゴシック"), 14.25, false).qfont());
         }
         if (auto* b = findChild<QPushButton*>(QStringLiteral("Command28")))
             b->setFont(platform::FontFor(QStringLiteral("ＭＳ ゴシック"), 14.25, false).qfont());

@@ -70,7 +70,8 @@ void StoreAndDraw(const QString& line) {
 // second point lies straight above or below the first.
 bool EllipseSpan(float& radius, float& aspect) {
     const auto& e = store::editPoints;
-    const float dx = std::fabs(e.PointsX[1] - e.PointsX[2]), dy = std::fabs(e.PointsY[1] - e.PointsY[2]);
+    const float dx = std::fabs(e.PointsX[1] - e.PointsX[2]),
+                dy = std::fabs(e.PointsY[1] - e.PointsY[2]);
     if (dx == 0) return false;
     radius = dx >= dy ? dx : dy;
     aspect = std::fabs((e.PointsY[1] - e.PointsY[2]) / (e.PointsX[1] - e.PointsX[2]));
@@ -105,18 +106,21 @@ Branch TwoCornerPress(ToolCode tool) {
             return Branch::Finished;
         case ToolCode::Box:
         case ToolCode::RoundBox: {
-            const QString word = tool == ToolCode::Box ? QStringLiteral("＞座標箱,") : QStringLiteral("＞座標角丸,");
-            StoreAndDraw(BoxLine(word, x1, y1, x2, y2, state.NewLineColour, state.NewFillColour, state.NewFillStyle,
-                                 NewPen()));
+            const QString word =
+                tool == ToolCode::Box ? QStringLiteral("＞座標箱,") : QStringLiteral("＞座標角丸,");
+            StoreAndDraw(BoxLine(word, x1, y1, x2, y2, state.NewLineColour, state.NewFillColour,
+                                 state.NewFillStyle, NewPen()));
             break;
         }
         case ToolCode::Circle: {
             const float r = std::sqrt((x1 - x2) * (x1 - x2) + (y1 - y2) * (y1 - y2));
             const auto& v = render::view;
-            StoreAndDraw(CircleLine(x1, y1, r, e.LineColour, v.FillColour, v.FillStyle, CurrentPen()));
+            StoreAndDraw(
+                CircleLine(x1, y1, r, e.LineColour, v.FillColour, v.FillStyle, CurrentPen()));
             break;
         }
-        default: break;
+        default:
+            break;
     }
     e.PointCount = 0;
     return Branch::Finished;
@@ -136,11 +140,14 @@ Branch EllipsePress(ToolCode tool) {
     const auto& v = render::view;
     const float x1 = e.PointsX[1], y1 = e.PointsY[1];
     if (tool == ToolCode::Ellipse) {
-        StoreAndDraw(EllipseLine(x1, y1, radius, e.LineColour, v.FillColour, v.FillStyle, aspect, CurrentPen()));
+        StoreAndDraw(EllipseLine(x1, y1, radius, e.LineColour, v.FillColour, v.FillStyle, aspect,
+                                 CurrentPen()));
     } else {
         int side;
-        if (tool == ToolCode::HalfEllipseH) side = x1 < e.PointsX[2] ? 1 : 2;
-        else side = y1 > e.PointsY[2] ? 3 : 4;
+        if (tool == ToolCode::HalfEllipseH)
+            side = x1 < e.PointsX[2] ? 1 : 2;
+        else
+            side = y1 > e.PointsY[2] ? 3 : 4;
         StoreAndDraw(HalfEllipseLine(x1, y1, radius, e.LineColour, aspect, side, CurrentPen()));
     }
     e.PointCount = 0;
@@ -223,18 +230,25 @@ Branch FreeLinePress(float x, float y) {
 
 Branch ShapeToolPress(float x, float y) {
     switch (static_cast<ToolCode>(render::view.CurrentTool)) {
-        case ToolCode::Point: return PointPress(x, y);
+        case ToolCode::Point:
+            return PointPress(x, y);
         case ToolCode::Line:
         case ToolCode::Box:
         case ToolCode::Circle:
-        case ToolCode::RoundBox: return TwoCornerPress(static_cast<ToolCode>(render::view.CurrentTool));
+        case ToolCode::RoundBox:
+            return TwoCornerPress(static_cast<ToolCode>(render::view.CurrentTool));
         case ToolCode::Ellipse:
         case ToolCode::HalfEllipseH:
-        case ToolCode::HalfEllipseV: return EllipsePress(static_cast<ToolCode>(render::view.CurrentTool));
-        case ToolCode::Arc: return ArcPress();
-        case ToolCode::Fill: return FillPress(x, y);
-        case ToolCode::FreeLine: return FreeLinePress(x, y);
-        default: return Branch::Finished;
+        case ToolCode::HalfEllipseV:
+            return EllipsePress(static_cast<ToolCode>(render::view.CurrentTool));
+        case ToolCode::Arc:
+            return ArcPress();
+        case ToolCode::Fill:
+            return FillPress(x, y);
+        case ToolCode::FreeLine:
+            return FreeLinePress(x, y);
+        default:
+            return Branch::Finished;
     }
 }
 
@@ -257,8 +271,8 @@ void FinishFreeLine() {
         state.NewLineStyle = v.LineStyle;
     }
     const auto& f = drawing::feedback;
-    c.CardLines[slot] = FreeLineLine(state.NewLineColour, f.FreeLineValues.data(), f.FreeLinePointCount,
-                                     {v.LineWidth, v.LineStyle});
+    c.CardLines[slot] = FreeLineLine(state.NewLineColour, f.FreeLineValues.data(),
+                                     f.FreeLinePointCount, {v.LineWidth, v.LineStyle});
     e.PointCount = 0;
     // The line stays on the canvas as drawn; the backing copy takes it.
     render::CopyPicture5ToPicture11();

@@ -1,10 +1,11 @@
 // The line style, point size and pause dialogs.
+#include "editor/smalldialogs.h"
+
 #include "drawing/toolcodes.h"
 #include "drawing/toolstatus.h"
 #include "editor/commandlines.h"
 #include "editor/form2.h"
 #include "editor/modal.h"
-#include "editor/smalldialogs.h"
 #include "editor/state.h"
 #include "platform/basic.h"
 #include "platform/canvas.h"
@@ -26,7 +27,9 @@ namespace {
 const QString kForm4 = QStringLiteral("Form4");
 const QString kForm32 = QStringLiteral("Form32");
 const QString kForm23 = QStringLiteral("Form23");
-platform::Colour Palette(int index) { return static_cast<platform::Colour>(store::PaletteColour(index)); }
+platform::Colour Palette(int index) {
+    return static_cast<platform::Colour>(store::PaletteColour(index));
+}
 }  // namespace
 
 void RefuseFullCard() {
@@ -105,7 +108,8 @@ void Form23_Command1_Click(int index) {
         RefuseFullCard();
         return;
     }
-    store::card.CardLines[store::card.CardLineCount] = PauseLine(QString::fromLatin1(kSeconds[index]));
+    store::card.CardLines[store::card.CardLineCount] =
+        PauseLine(QString::fromLatin1(kSeconds[index]));
     CloseModalForm(kForm23);
 }
 

@@ -18,7 +18,8 @@ void Form7_Command1_Click();  // "ｷｬﾝｾﾙ"
 // The colour strip of the text bar: characters above, their box below.
 void DrawColourBar();
 
-// Line style: buttons 1 to 8 ("実線", "点線", "一点鎖線", "二点鎖線", "やや細い", "中太", "太い", "極太").
+// Line style: buttons 1 to 8 ("実線", "点線", "一点鎖線", "二点鎖線", "やや細い", "中太", "太い",
+// "極太").
 void ShowForm4();
 void Form4_Command_Click(int index);
 

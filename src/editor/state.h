@@ -12,17 +12,18 @@
 namespace editor {
 
 struct EditorState {
-    int16_t PointSize = 0;        // size 0..10 of the point tool
-    int16_t EraseModeFlag = 0;    // 1 while "消す" takes lines off the end (the undo copy holds the list before)
-    int16_t CurrentBlockMode = 0; // 0 none, 999 started, 1 delete, 2 move, 3 copy
+    int16_t PointSize = 0;  // size 0..10 of the point tool
+    int16_t EraseModeFlag =
+        0;  // 1 while "消す" takes lines off the end (the undo copy holds the list before)
+    int16_t CurrentBlockMode = 0;  // 0 none, 999 started, 1 delete, 2 move, 3 copy
     // Values the finished figure is written with (a re-edit sets them from the object).
     int32_t NewLineColour = 0;
     int16_t NewLineWidth = 1;
     int16_t NewLineStyle = 0;
     int32_t NewFillColour = -1;
     int16_t NewFillStyle = 1;
-    int32_t EditColour = -1;      // colour of the object being re-edited, -1 none
-    QString EditLineCopy;         // the unchanged line of the object being re-edited
+    int32_t EditColour = -1;  // colour of the object being re-edited, -1 none
+    QString EditLineCopy;     // the unchanged line of the object being re-edited
     std::array<QString, store::kMaxCardLines + 1> SpareLines;  // scratch of the "もどす" exchange
     // The press as received, for placing the toolbox beside it.
     float PressX = 0;
@@ -31,7 +32,7 @@ struct EditorState {
     bool ToolboxVisible = false;
     int ToolboxLeft = 0;
     int ToolboxTop = 0;
-    int16_t TextBoxColour = -1;   // colour of the box behind typed characters, -1 none
+    int16_t TextBoxColour = -1;  // colour of the box behind typed characters, -1 none
 };
 
 extern EditorState state;

@@ -1,5 +1,7 @@
 #pragma once
 // Fresh drawing state on an 800 x 600 white canvas with the card at (8, 8).
+#include <gtest/gtest.h>
+
 #include "drawing/hooks.h"
 #include "drawing/state.h"
 #include "platform/canvas.h"
@@ -12,8 +14,6 @@
 #include "store/state.h"
 #include "store/tables.h"
 #include "store/textblock.h"
-
-#include <gtest/gtest.h>
 
 class DrawingTest : public ::testing::Test {
 protected:

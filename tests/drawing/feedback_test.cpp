@@ -1,15 +1,17 @@
-#include "drawing_fixture.h"
-
 #include "drawing/feedback.h"
+
 #include "drawing/toolcodes.h"
 #include "drawing/toolstatus.h"
+#include "drawing_fixture.h"
 #include "render/drawcard.h"
 
 using drawing::ToolCode;
 
 namespace {
 
-platform::Canvas& Strip() { return platform::CanvasOf(QStringLiteral("Form1"), QStringLiteral("Picture10")); }
+platform::Canvas& Strip() {
+    return platform::CanvasOf(QStringLiteral("Form1"), QStringLiteral("Picture10"));
+}
 
 TEST_F(DrawingTest, RubberBandIsTakenOffExactlyForEveryShapeTool) {
     // Something under the band, so inverting twice has pixels to restore.
@@ -19,8 +21,9 @@ TEST_F(DrawingTest, RubberBandIsTakenOffExactlyForEveryShapeTool) {
     c.Line(50, 50, 400, 300, platform::RGB(200, 0, 0), platform::LineKind::Box);
     c.FillStyle = 1;
     const QImage before = c.image().copy();
-    for (ToolCode tool : {ToolCode::Line, ToolCode::Box, ToolCode::Circle, ToolCode::Ellipse, ToolCode::HalfEllipseH,
-                          ToolCode::HalfEllipseV, ToolCode::RoundBox, ToolCode::PartSave}) {
+    for (ToolCode tool :
+         {ToolCode::Line, ToolCode::Box, ToolCode::Circle, ToolCode::Ellipse,
+          ToolCode::HalfEllipseH, ToolCode::HalfEllipseV, ToolCode::RoundBox, ToolCode::PartSave}) {
         for (int width : {1, 3, 10}) {
             c.DrawWidth = width;
             drawing::SetTool(tool);
@@ -29,7 +32,8 @@ TEST_F(DrawingTest, RubberBandIsTakenOffExactlyForEveryShapeTool) {
             e.PointsX[1] = 100;
             e.PointsY[1] = 120;
             drawing::feedback.LastX = -1;
-            for (int i = 0; i < 25; ++i) drawing::TrackToolFeedback(100 + 13 * i - 90, 120 + 7 * i - (i % 3) * 40);
+            for (int i = 0; i < 25; ++i)
+                drawing::TrackToolFeedback(100 + 13 * i - 90, 120 + 7 * i - (i % 3) * 40);
             drawing::EraseToolFeedback();
             EXPECT_EQ(c.image(), before) << int(tool) << " width " << width;
             EXPECT_EQ(c.DrawMode, 13);
@@ -85,9 +89,11 @@ TEST_F(DrawingTest, PressesOnTheStatusBarOpenTheirDialogs) {
     drawing::drawingHooks.ShowLineStyleDialog = [&] { opened << "Form4"; };
     drawing::drawingHooks.ShowColourDialog = [&](const QString& caption) { opened << caption; };
     drawing::drawingHooks.FocusCanvas = [&] { opened << "canvas"; };
-    for (int x : {281, 327, 328, 330, 331, 369, 370, 398, 399, 437}) drawing::Picture10_MouseDown(1, 0, x, 10);
-    EXPECT_EQ(opened, (QStringList{"Form4", "Form4", "canvas", "canvas", "線や縁の色設定", "線や縁の色設定", "canvas",
-                                   "canvas", "中の色設定", "中の色設定"}));
+    for (int x : {281, 327, 328, 330, 331, 369, 370, 398, 399, 437})
+        drawing::Picture10_MouseDown(1, 0, x, 10);
+    EXPECT_EQ(opened,
+              (QStringList{"Form4", "Form4", "canvas", "canvas", "線や縁の色設定", "線や縁の色設定",
+                           "canvas", "canvas", "中の色設定", "中の色設定"}));
 }
 
 TEST_F(DrawingTest, PointerReadoutText) {

@@ -1,9 +1,9 @@
-#include "drawing_fixture.h"
+#include "drawing/snap.h"
 
 #include "drawing/arc.h"
 #include "drawing/feedback.h"
-#include "drawing/snap.h"
 #include "drawing/toolcodes.h"
+#include "drawing_fixture.h"
 
 namespace {
 
@@ -15,9 +15,10 @@ struct SnapCase {
 
 TEST_F(DrawingTest, ClampAndSnapPoint) {
     const SnapCase cases[] = {
-        {12, 100, 1, 8, 104},  {20, 8, 1, 24, 8},     {28, 8, 1, 24, 8},     {36, 8, 1, 40, 8},
-        {3, 50, 1, 8, 48},     {900, 50, 1, 783, 50}, {402, 700, 1, 402, 499}, {783, 100, 1, 784, 104},
-        {12, 100, 0, 12, 100}, {900, 700, 0, 783, 499},
+        {12, 100, 1, 8, 104},    {20, 8, 1, 24, 8},       {28, 8, 1, 24, 8},
+        {36, 8, 1, 40, 8},       {3, 50, 1, 8, 48},       {900, 50, 1, 783, 50},
+        {402, 700, 1, 402, 499}, {783, 100, 1, 784, 104}, {12, 100, 0, 12, 100},
+        {900, 700, 0, 783, 499},
     };
     for (const SnapCase& c : cases) {
         drawing::feedback.GridSnapFlag = static_cast<int16_t>(c.snap);
@@ -113,7 +114,7 @@ TEST_F(DrawingTest, HalfEllipseFeedbackRadiusAndAspect) {
     drawing::SetTool(drawing::ToolCode::HalfEllipseH);
     drawing::TrackToolFeedback(150, 120);
     EXPECT_NEAR(drawing::feedback.WorkValue, 50, 1e-6);
-    EXPECT_EQ(c.Point(8 + 150, 8 + 100), 0);      // the right half's far point
+    EXPECT_EQ(c.Point(8 + 150, 8 + 100), 0);        // the right half's far point
     EXPECT_EQ(c.Point(8 + 50, 8 + 100), 0xFFFFFF);  // no left half
     drawing::TrackToolFeedback(60, 120);
     EXPECT_EQ(c.Point(8 + 60, 8 + 100), 0);

@@ -1,6 +1,11 @@
 #pragma once
 // An open card in the editor on a throw-away drive: an 800 x 600 canvas with
 // the empty card drawn, the default pen, snapping off, the select tool.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <memory>
+
 #include "drawing/hooks.h"
 #include "drawing/state.h"
 #include "drawing/toolcodes.h"
@@ -22,10 +27,6 @@
 #include "store/tables.h"
 #include "store/textblock.h"
 #include "support/testenv.h"
-
-#include <QImage>
-#include <gtest/gtest.h>
-#include <memory>
 
 namespace editor_test {
 
@@ -59,7 +60,8 @@ protected:
         store::openFile.CurrentCardNumber = 1;
         platform::MakeFolder(QStringLiteral("C:\\DATA"));
         platform::MakeFolder(kFileFolder);
-        for (platform::Canvas* c : {&render::Picture5(), &render::Picture11(), &render::Picture17()}) {
+        for (platform::Canvas* c :
+             {&render::Picture5(), &render::Picture11(), &render::Picture17()}) {
             c->BackColor = 0xFFFFFF;
             c->Resize(800, 600);
             c->Cls();
@@ -84,7 +86,9 @@ protected:
         editor::Picture5_MouseDown(button, 0, x + 8, y + 8);
         editor::Picture5_MouseUp(button, 0, x + 8, y + 8);
     }
-    static void Move(float x, float y, int buttons = 0) { editor::Picture5_MouseMove(buttons, 0, x + 8, y + 8); }
+    static void Move(float x, float y, int buttons = 0) {
+        editor::Picture5_MouseMove(buttons, 0, x + 8, y + 8);
+    }
     static void Tool(drawing::ToolCode t) {
         render::view.CurrentTool = drawing::Code(t);
         store::editPoints.PointCount = 0;
@@ -96,7 +100,8 @@ protected:
     }
     static QImage Shown() { return render::Picture5().image().copy(); }
     static void FillCard(int count) {
-        for (int i = 1; i <= count; ++i) store::card.CardLines[i] = QStringLiteral("＞座標点,1,1,0,0");
+        for (int i = 1; i <= count; ++i)
+            store::card.CardLines[i] = QStringLiteral("＞座標点,1,1,0,0");
         store::card.CardLineCount = static_cast<int16_t>(count);
     }
 

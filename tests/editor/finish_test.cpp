@@ -1,21 +1,21 @@
 // "終": the card and its thumbnail are written; a card that cannot be written
 // keeps the editor; a damaged card is saved over only when the user agrees.
-#include "editor_fixture.h"
+#include <QDir>
 
 #include "editor/edit.h"
 #include "editor/form2.h"
+#include "editor_fixture.h"
 #include "platform/imaging.h"
 #include "shell/cardfinish.h"
 #include "shell/state.h"
-
-#include <QDir>
 
 using namespace editor_test;
 using drawing::ToolCode;
 
 namespace {
 
-const QString kWriteFailed = QStringLiteral("ファイルに書き込めませんでした。ディスクの空きや書き込み先を確かめてください。");
+const QString kWriteFailed = QStringLiteral(
+    "ファイルに書き込めませんでした。ディスクの空きや書き込み先を確かめてください。");
 
 class FinishTest : public EditorTest {
 protected:

@@ -1,9 +1,8 @@
 // The awkward mouse sequences: another button mid-drag, a release outside the
 // canvas, a dialog opened mid-drag, a full card, a free line past its capacity.
-#include "editor_fixture.h"
-
 #include "drawing/toolstatus.h"
 #include "editor/smalldialogs.h"
+#include "editor_fixture.h"
 
 using namespace editor_test;
 using drawing::ToolCode;
@@ -11,8 +10,8 @@ using drawing::ToolCode;
 namespace {
 
 TEST_F(EditorTest, RightPressMidDragDropsTheFigureAndLeavesNoTrace) {
-    for (ToolCode tool : {ToolCode::Line, ToolCode::Box, ToolCode::Circle, ToolCode::Ellipse, ToolCode::HalfEllipseH,
-                          ToolCode::HalfEllipseV, ToolCode::RoundBox}) {
+    for (ToolCode tool : {ToolCode::Line, ToolCode::Box, ToolCode::Circle, ToolCode::Ellipse,
+                          ToolCode::HalfEllipseH, ToolCode::HalfEllipseV, ToolCode::RoundBox}) {
         Tool(tool);
         const QImage before = Shown();
         Click(100, 100);
@@ -173,7 +172,9 @@ TEST_F(EditorTest, AFullCardRefusesEveryFigure) {
             editor::Picture5_MouseUp(1, 0, x + 8, y + 8);
         }
         EXPECT_EQ(dialogs->beeps, 1) << int(c.tool);
-        EXPECT_EQ(dialogs->Texts(), QStringList{"このカードには、これ以上かきこめません。（1000こまで）"}) << int(c.tool);
+        EXPECT_EQ(dialogs->Texts(),
+                  QStringList{"このカードには、これ以上かきこめません。（1000こまで）"})
+            << int(c.tool);
         EXPECT_EQ(dialogs->unexpected, 0);
         EXPECT_EQ(store::card.CardLineCount, store::kMaxCardLines);
         EXPECT_EQ(Shown(), before) << int(c.tool);
@@ -189,7 +190,8 @@ TEST_F(EditorTest, AFreeLinePastItsCapacityStopsStoringAndDrawing) {
     Move(500, 300, 1);
     editor::Picture5_MouseUp(1, 0, 0, 0);
     EXPECT_EQ(drawing::feedback.FreeLinePointCount, drawing::kMaxFreeLinePoint);
-    EXPECT_EQ(render::Picture5().Point(8 + 450, 8 + 300), static_cast<int>(store::PaletteColour(7)));
+    EXPECT_EQ(render::Picture5().Point(8 + 450, 8 + 300),
+              static_cast<int>(store::PaletteColour(7)));
     ASSERT_EQ(store::card.CardLineCount, 1);
     const QString line = store::card.CardLines[1];
     EXPECT_TRUE(line.startsWith(QStringLiteral("＞座標自由線,998,0,10,10,")));

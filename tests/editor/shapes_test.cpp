@@ -1,7 +1,6 @@
 // Each shape tool driven through the canvas procedures: the stored lines as
 // the card file holds them.
 #include "editor_fixture.h"
-
 #include "store/parser.h"
 
 using namespace editor_test;
@@ -42,7 +41,8 @@ const ShapeCase kShapeCases[] = {
     {"LineChain",
      ToolCode::Line,
      {{10, 10}, {100, 10}, {100, 50}, {20, 60}},
-     {"＞座標線,10,10,100,10,0,1,0", "＞座標線,100,10,100,50,0,1,0", "＞座標線,100,50,20,60,0,1,0"}},
+     {"＞座標線,10,10,100,10,0,1,0", "＞座標線,100,10,100,50,0,1,0",
+      "＞座標線,100,50,20,60,0,1,0"}},
     {"BoxInClickOrder", ToolCode::Box, {{50, 80}, {10, 20}}, {"＞座標箱,50,80,10,20,0,-1, 0,1,0"}},
     {"Circle", ToolCode::Circle, {{10, 10}, {20, 20}}, {"＞座標円,10,10,14.14214,0,-1, 0,1,0"}},
     {"EllipseAfterARefusedPoint",
@@ -50,10 +50,22 @@ const ShapeCase kShapeCases[] = {
      {{100, 100}, {100, 150}, {160, 130}},
      {"＞座標楕円,100,100,60,0,-1, 0, .5,1,0"},
      1},
-    {"HalfEllipseUp", ToolCode::HalfEllipseV, {{100, 100}, {140, 70}}, {"＞座標楕円弧,100,100,40,0, .75, 3,1,0"}},
-    {"HalfEllipseDown", ToolCode::HalfEllipseV, {{100, 100}, {140, 130}}, {"＞座標楕円弧,100,100,40,0, .75, 4,1,0"}},
-    {"HalfEllipseLeft", ToolCode::HalfEllipseH, {{100, 100}, {60, 120}}, {"＞座標楕円弧,100,100,40,0, .5, 2,1,0"}},
-    {"RoundBox", ToolCode::RoundBox, {{210, 40}, {10, 10}}, {"＞座標角丸,210,40,10,10,0,-1, 0,1,0"}},
+    {"HalfEllipseUp",
+     ToolCode::HalfEllipseV,
+     {{100, 100}, {140, 70}},
+     {"＞座標楕円弧,100,100,40,0, .75, 3,1,0"}},
+    {"HalfEllipseDown",
+     ToolCode::HalfEllipseV,
+     {{100, 100}, {140, 130}},
+     {"＞座標楕円弧,100,100,40,0, .75, 4,1,0"}},
+    {"HalfEllipseLeft",
+     ToolCode::HalfEllipseH,
+     {{100, 100}, {60, 120}},
+     {"＞座標楕円弧,100,100,40,0, .5, 2,1,0"}},
+    {"RoundBox",
+     ToolCode::RoundBox,
+     {{210, 40}, {10, 10}},
+     {"＞座標角丸,210,40,10,10,0,-1, 0,1,0"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Tools, ShapeToolTest, ::testing::ValuesIn(kShapeCases),
@@ -68,7 +80,8 @@ TEST_F(EditorTest, ArcThroughThreePointsChains) {
     }
     ASSERT_EQ(store::card.CardLineCount, 1);
     const QString line = store::card.CardLines[1];
-    EXPECT_TRUE(line.startsWith(QStringLiteral("＞座標円弧, 66, 111.25,51.25,0,"))) << line.toStdString();
+    EXPECT_TRUE(line.startsWith(QStringLiteral("＞座標円弧, 66, 111.25,51.25,0,")))
+        << line.toStdString();
     EXPECT_TRUE(line.endsWith(QStringLiteral(",1,0")));
     store::ParseFieldsOf(line, line.indexOf(u',') + 2);
     EXPECT_NEAR(store::parser.ParsedValues[5], 0.22131, 1e-5);
@@ -105,7 +118,8 @@ TEST_F(EditorTest, FillOfABoxColoursItsInside) {
     Tool(ToolCode::Fill);
     Click(30, 30);
     EXPECT_EQ(render::Picture5().Point(8 + 30, 8 + 30), static_cast<int>(store::PaletteColour(2)));
-    EXPECT_EQ(render::Picture5().Point(8 + 100, 8 + 100), static_cast<int>(store::PaletteColour(7)));
+    EXPECT_EQ(render::Picture5().Point(8 + 100, 8 + 100),
+              static_cast<int>(store::PaletteColour(7)));
 }
 
 TEST_F(EditorTest, FreeLineIsWrittenOnRelease) {
@@ -140,7 +154,8 @@ TEST_F(EditorTest, FiguresTakeTheCurrentPenAndColours) {
     Tool(ToolCode::Line);
     Click(100, 100);
     Click(200, 120);
-    EXPECT_EQ(Lines(), (QStringList{"＞座標箱,10,10,60,60,2, 4, 6,6,0", "＞座標線,100,100,200,120,2,1,3"}));
+    EXPECT_EQ(Lines(),
+              (QStringList{"＞座標箱,10,10,60,60,2, 4, 6,6,0", "＞座標線,100,100,200,120,2,1,3"}));
     // The box was drawn at once, as the card draws it.
     EXPECT_EQ(render::Picture5().Point(8 + 10, 8 + 30), static_cast<int>(store::PaletteColour(2)));
 }
@@ -202,9 +217,12 @@ TEST_F(EditorTest, FiguresShowAsTheCardDrawsThemAgain) {
     render::view.FillStyle = 5;
     store::editPoints.LineColour = 2;
     const std::vector<std::pair<ToolCode, std::vector<Press>>> figures = {
-        {ToolCode::Line, {{10, 10}, {90, 40}}},        {ToolCode::Box, {{20, 60}, {80, 110}}},
-        {ToolCode::Circle, {{200, 200}, {233, 251}}},  {ToolCode::Ellipse, {{300, 100}, {371, 133}}},
-        {ToolCode::Arc, {{400, 300}, {480, 330}, {430, 250}}}, {ToolCode::HalfEllipseV, {{500, 400}, {560, 370}}},
+        {ToolCode::Line, {{10, 10}, {90, 40}}},
+        {ToolCode::Box, {{20, 60}, {80, 110}}},
+        {ToolCode::Circle, {{200, 200}, {233, 251}}},
+        {ToolCode::Ellipse, {{300, 100}, {371, 133}}},
+        {ToolCode::Arc, {{400, 300}, {480, 330}, {430, 250}}},
+        {ToolCode::HalfEllipseV, {{500, 400}, {560, 370}}},
         {ToolCode::RoundBox, {{600, 20}, {700, 90}}},
     };
     for (const auto& [tool, presses] : figures) {
@@ -227,7 +245,8 @@ TEST_F(EditorTest, FiguresShowAsTheCardDrawsThemAgain) {
     for (int y = 0; y < shown.height(); ++y)
         for (int x = 0; x < shown.width(); ++x)
             if (shown.pixel(x, y) != again.pixel(x, y)) diff |= QRect(x, y, 1, 1);
-    EXPECT_TRUE(diff.isNull()) << diff.x() << "," << diff.y() << " " << diff.width() << "x" << diff.height();
+    EXPECT_TRUE(diff.isNull()) << diff.x() << "," << diff.y() << " " << diff.width() << "x"
+                               << diff.height();
 }
 
 }  // namespace

@@ -1,10 +1,9 @@
 // The toolbox's buttons, its small dialogs, the title strip and block editing.
-#include "editor_fixture.h"
-
 #include "drawing/toolstatus.h"
 #include "editor/edit.h"
 #include "editor/form2.h"
 #include "editor/smalldialogs.h"
+#include "editor_fixture.h"
 
 using namespace editor_test;
 using drawing::ToolCode;
@@ -17,11 +16,16 @@ TEST_F(EditorTest, ToolButtonsSetTheToolAndHideTheToolbox) {
         ToolCode tool;
     };
     const Case cases[] = {
-        {editor::Form2_Command2_Click, ToolCode::Line},          {editor::Form2_Command3_Click, ToolCode::Box},
-        {editor::Form2_Command6_Click, ToolCode::Circle},        {editor::Form2_Command20_Click, ToolCode::Ellipse},
-        {editor::Form2_Command21_Click, ToolCode::Arc},          {editor::Form2_Command22_Click, ToolCode::HalfEllipseH},
-        {editor::Form2_Command23_Click, ToolCode::HalfEllipseV}, {editor::Form2_Command24_Click, ToolCode::RoundBox},
-        {editor::Form2_Command25_Click, ToolCode::FreeLine},     {editor::Form2_Command8_Click, ToolCode::Select},
+        {editor::Form2_Command2_Click, ToolCode::Line},
+        {editor::Form2_Command3_Click, ToolCode::Box},
+        {editor::Form2_Command6_Click, ToolCode::Circle},
+        {editor::Form2_Command20_Click, ToolCode::Ellipse},
+        {editor::Form2_Command21_Click, ToolCode::Arc},
+        {editor::Form2_Command22_Click, ToolCode::HalfEllipseH},
+        {editor::Form2_Command23_Click, ToolCode::HalfEllipseV},
+        {editor::Form2_Command24_Click, ToolCode::RoundBox},
+        {editor::Form2_Command25_Click, ToolCode::FreeLine},
+        {editor::Form2_Command8_Click, ToolCode::Select},
     };
     for (const Case& c : cases) {
         editor::ShowToolbox();
@@ -53,7 +57,8 @@ TEST_F(EditorTest, PointButtonAsksForTheSize) {
     EXPECT_EQ(forms, QStringList{"Form32"});
     EXPECT_EQ(editor::state.PointSize, 1);
     EXPECT_EQ(render::view.CurrentTool, drawing::Code(ToolCode::Point));
-    for (const auto& [x, size] : {std::pair{24.f, 0}, {0.f, 0}, {275.f, 10}, {400.f, 10}, {126.f, 5}}) {
+    for (const auto& [x, size] :
+         {std::pair{24.f, 0}, {0.f, 0}, {275.f, 10}, {400.f, 10}, {126.f, 5}}) {
         editor::Form32_Picture1_MouseDown(1, 0, x, 5);
         EXPECT_EQ(editor::state.PointSize, size) << x;
     }
@@ -125,7 +130,8 @@ TEST_F(EditorTest, ColourDialogChoices) {
 }
 
 TEST_F(EditorTest, LineStyleButtons) {
-    const int styles[9][2] = {{0, 0}, {0, 1}, {2, 1}, {3, 1}, {4, 1}, {0, 3}, {0, 6}, {0, 10}, {0, 20}};
+    const int styles[9][2] = {{0, 0}, {0, 1}, {2, 1},  {3, 1}, {4, 1},
+                              {0, 3}, {0, 6}, {0, 10}, {0, 20}};
     for (int i = 1; i <= 8; ++i) {
         editor::Form4_Command_Click(i);
         EXPECT_EQ(render::view.LineStyle, styles[i][0]);
@@ -299,9 +305,9 @@ TEST_F(EditorTest, ColourBarFramesTheCurrentColours) {
     editor::state.TextBoxColour = 3;
     editor::DrawColourBar();
     const int frame = static_cast<int>(store::PaletteColour(14));
-    EXPECT_EQ(bar.Point(411 + 18 * 8, 5), frame);                // "他" shows colour 12, framed
+    EXPECT_EQ(bar.Point(411 + 18 * 8, 5), frame);  // "他" shows colour 12, framed
     EXPECT_EQ(bar.Point(419 + 18 * 8, 10), static_cast<int>(store::PaletteColour(12)));
-    EXPECT_EQ(bar.Point(411 + 18 * 3, 23 + 5), frame);           // box colour 3
+    EXPECT_EQ(bar.Point(411 + 18 * 3, 23 + 5), frame);  // box colour 3
     EXPECT_EQ(bar.Point(569, 23 + 2), static_cast<int>(store::PaletteColour(10)));
 }
 

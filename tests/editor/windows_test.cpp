@@ -1,15 +1,14 @@
 // The toolbox window and the dialog windows are built from their tables and
 // their controls reach the handlers.
-#include "editor_fixture.h"
-
-#include "editor/connect.h"
-#include "editor/form2.h"
-#include "editor/smalldialogs.h"
-
 #include <QDialog>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
+
+#include "editor/connect.h"
+#include "editor/form2.h"
+#include "editor/smalldialogs.h"
+#include "editor_fixture.h"
 
 using namespace editor_test;
 using drawing::ToolCode;
@@ -26,8 +25,10 @@ TEST_F(EditorTest, ToolboxWindowButtonsChooseTools) {
         const char16_t* caption;
         ToolCode tool;
     };
-    const Case cases[] = {{"Command2", u"／", ToolCode::Line},   {"Command3", u"□", ToolCode::Box},
-                          {"Command6", u"○", ToolCode::Circle}, {"Command25", u"自由線", ToolCode::FreeLine},
+    const Case cases[] = {{"Command2", u"／", ToolCode::Line},
+                          {"Command3", u"□", ToolCode::Box},
+                          {"Command6", u"○", ToolCode::Circle},
+                          {"Command25", u"自由線", ToolCode::FreeLine},
                           {"Command8", u"図形編集", ToolCode::Select}};
     for (const Case& c : cases) {
         auto* b = box->findChild<QPushButton*>(QString::fromLatin1(c.name));
