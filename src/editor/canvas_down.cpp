@@ -7,6 +7,7 @@
 #include "drawing/toolcodes.h"
 #include "drawing/toolstatus.h"
 #include "editor/canvas.h"
+#include "editor/edit.h"
 #include "editor/form2.h"
 #include "editor/hooks.h"
 #include "editor/smalldialogs.h"
@@ -51,7 +52,7 @@ void CommonEnding() {
     if (v.SelectedLine > 0) {
         // A re-edited object is finished: the whole card again.
         v.SelectedLine = 0;
-        render::DrawCard();
+        RedrawCard();
         v.CurrentEditSubMode = 0;
         store::editPoints.PointCount = 0;
         drawing::SetTool(ToolCode::Select);
@@ -71,8 +72,7 @@ void CommonEnding() {
 // The figure in progress is dropped: its feedback, or a free line's ink, comes off.
 void DropFigure() {
     if (Is(ToolCode::FreeLine)) {
-        render::CopyPicture11ToPicture5();
-        render::Picture5().Refresh();
+        RedrawCard();
     } else {
         drawing::EraseToolFeedback();
     }
@@ -93,7 +93,7 @@ bool RightButtonSteps() {
         store::card.CardLines[v.SelectedLine] = state.EditLineCopy;
         v.CurrentEditSubMode = 0;
         v.SelectedLine = 0;
-        render::DrawCard();
+        RedrawCard();
         e.PointCount = 0;
         drawing::SetTool(ToolCode::Select);
         drawing::DrawToolStatus();
@@ -162,7 +162,7 @@ void Picture5_MouseDown(int button, int, float x, float y) {
         // Until picking comes, a right press on the canvas redraws the card
         // and brings the toolbox.
         if (button == kRight) {
-            render::DrawCard();
+            RedrawCard();
             ShowToolboxNearClick();
         }
         if (button == kLeft || button == kRight) return;

@@ -23,12 +23,6 @@ const QString kForm1 = QStringLiteral("Form1");
 const char* const kEditorMenus[] = {"MNUFILE3",     "mnuedit",     "MNUTOOL",   "mnuq_a",
                                     "mnubackcolor", "MNUDISPTYPE", "MNUBUTTON0"};
 
-// The card is drawn again; a rubber band on it would be lost, so it comes off first.
-void Redraw() {
-    drawing::SuspendToolFeedback();
-    render::DrawCard();
-}
-
 void FocusCanvas() {
     if (drawing::drawingHooks.FocusCanvas) drawing::drawingHooks.FocusCanvas();
 }
@@ -38,6 +32,12 @@ void SetEditorMenusEnabled(bool enabled) {
         platform::SetControlEnabled(kForm1, QString::fromLatin1(m), enabled);
 }
 }  // namespace
+
+void RedrawCard() {
+    drawing::SuspendToolFeedback();
+    render::DrawCard();
+    render::CopyPicture5ToPicture11();
+}
 
 void EraseLastLine() {
     auto& c = store::card;
@@ -50,7 +50,7 @@ void EraseLastLine() {
         c.CardLines[c.CardLineCount].clear();
         --c.CardLineCount;
     }
-    Redraw();
+    RedrawCard();
 }
 
 void RestoreLines() {
@@ -59,7 +59,7 @@ void RestoreLines() {
         if (c.CardLineCount < c.UndoLineCount) {
             ++c.CardLineCount;
             c.CardLines[c.CardLineCount] = c.UndoLines[c.CardLineCount];
-            Redraw();
+            RedrawCard();
         }
         return;
     }
@@ -74,7 +74,7 @@ void RestoreLines() {
         c.UndoLines[i] = state.SpareLines[i];
         state.SpareLines[i].clear();
     }
-    Redraw();
+    RedrawCard();
 }
 
 void DeleteAllLines() {
@@ -85,7 +85,7 @@ void DeleteAllLines() {
     if (a == platform::MsgAnswer::Ok) {
         store::ClearCard();
         store::editPoints.PointCount = 0;
-        render::DrawCard();
+        RedrawCard();
     }
     drawing::DrawToolStatus();
     ShowToolbox();
@@ -113,7 +113,7 @@ void Command33_Click() {
     } else if (v.GridPitch == 16) {
         v.GridFlag = 0;
     }
-    Redraw();
+    RedrawCard();
     FocusCanvas();
 }
 

@@ -5,6 +5,10 @@
 
 namespace editor {
 
+// The card drawn again, the rubber band taken off first, and the canvas kept
+// as the backing copy that later previews and dropped ink are taken off with.
+void RedrawCard();
+
 // "消す": the last command line goes; the first of a series keeps the undo copy.
 void EraseLastLine();
 // "もどす": erased lines come back one per press; outside an erase series the

@@ -95,7 +95,7 @@ void Form2_Command26_Click() {
     store::editPoints.PointCount = 0;
     drawing::SetTool(ToolCode::Fill);
     // Drawn again without the grid dots, which a fill must not stop at.
-    render::DrawCard();
+    RedrawCard();
     HideToolbox();
     ShowForm7(QStringLiteral("中の色設定"));
 }

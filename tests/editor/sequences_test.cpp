@@ -1,6 +1,7 @@
 // The awkward mouse sequences: another button mid-drag, a release outside the
 // canvas, a dialog opened mid-drag, a full card, a free line past its capacity.
 #include "drawing/toolstatus.h"
+#include "editor/form2.h"
 #include "editor/smalldialogs.h"
 #include "editor_fixture.h"
 
@@ -219,6 +220,23 @@ TEST_F(EditorTest, EscapeDropsTheFigureAndKeepsTheTool) {
     Move(180, 140);
     editor::Picture5_KeyDown(65, 0);
     EXPECT_EQ(store::editPoints.PointCount, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EditorTest, ADroppedFreeLineLeavesTheCardAsItNowIs) {
+    Tool(ToolCode::Box);
+    Click(10, 10);
+    Click(200, 150);
+    editor::Form2_Command4_Click();  // "消す": the box goes
+    const QImage erased = Shown();
+    Tool(ToolCode::FreeLine);
+    editor::Picture5_MouseDown(1, 0, 8 + 50, 8 + 50);
+    for (int i = 1; i < 20; ++i) Move(50 + 4 * i, 50 + 3 * i, 1);
+    editor::Picture5_MouseDown(2, 0, 8 + 90, 8 + 90);
+    EXPECT_EQ(Shown(), erased);
 }
 
 }  // namespace
