@@ -33,7 +33,9 @@ TEST_F(EditorTest, ToolButtonsSetTheToolAndHideTheToolbox) {
         c.click();
         EXPECT_EQ(render::view.CurrentTool, drawing::Code(c.tool));
         EXPECT_FALSE(editor::state.ToolboxVisible);
-        if (c.tool != ToolCode::Select) EXPECT_EQ(store::editPoints.PointCount, 0);
+        if (c.tool != ToolCode::Select) {
+            EXPECT_EQ(store::editPoints.PointCount, 0);
+        }
     }
 }
 
