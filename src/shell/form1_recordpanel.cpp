@@ -17,22 +17,22 @@ namespace {
 
 using platform::ControlKind;
 
-constexpr int kPanelWidth = 245, kPanelHeight = 524;
-constexpr int kBoxLeft = 62, kBoxWidth = 176, kRowHeight = 24;
-constexpr int kFrameLeft = 4, kFrameWidth = 237, kFrameHeight = 126;
-constexpr int kTagFrameTop = 262, kItemFrameTop = 394;
+constexpr int kPanelWidth = 245, kPanelHeight = 510;  // above the title strip at 513
+constexpr int kBoxLeft = 62, kBoxWidth = 176, kRowHeight = 22;
+constexpr int kFrameLeft = 4, kFrameWidth = 237, kFrameHeight = 130;
+constexpr int kTagFrameTop = 242, kItemFrameTop = 376;
 constexpr int kNameLeft = 8, kNameWidth = 76, kFrameBoxLeft = 86, kFrameBoxWidth = 148;
 
 const platform::ControlSpec kRecordPanel[] = {
     {ControlKind::Picture, "Picture14", "", 550, 0, kPanelWidth, kPanelHeight, u"", false},
-    {ControlKind::TextBox, "Text1", "Picture14", kBoxLeft, 4, kBoxWidth, 22, u""},
-    {ControlKind::TextBox, "Text17", "Picture14", kBoxLeft, 4 + kRowHeight, kBoxWidth, 22, u""},
-    {ControlKind::TextBox, "Text4", "Picture14", kBoxLeft, 4 + 2 * kRowHeight, kBoxWidth, 22, u""},
-    {ControlKind::TextBox, "Text5", "Picture14", kBoxLeft, 4 + 3 * kRowHeight, kBoxWidth, 22, u""},
-    {ControlKind::TextBox, "Text6", "Picture14", kBoxLeft, 4 + 4 * kRowHeight, kBoxWidth, 22, u""},
-    {ControlKind::TextBox, "Text7", "Picture14", kBoxLeft, 4 + 5 * kRowHeight, kBoxWidth, 22, u""},
-    {ControlKind::TextBox, "Text8", "Picture14", kBoxLeft, 4 + 6 * kRowHeight, kBoxWidth, 22, u""},
-    {ControlKind::TextArea, "Text9", "Picture14", 4, 196, 237, 60, u""},
+    {ControlKind::TextBox, "Text1", "Picture14", kBoxLeft, 4, kBoxWidth, 21, u""},
+    {ControlKind::TextBox, "Text17", "Picture14", kBoxLeft, 4 + kRowHeight, kBoxWidth, 21, u""},
+    {ControlKind::TextBox, "Text4", "Picture14", kBoxLeft, 4 + 2 * kRowHeight, kBoxWidth, 21, u""},
+    {ControlKind::TextBox, "Text5", "Picture14", kBoxLeft, 4 + 3 * kRowHeight, kBoxWidth, 21, u""},
+    {ControlKind::TextBox, "Text6", "Picture14", kBoxLeft, 4 + 4 * kRowHeight, kBoxWidth, 21, u""},
+    {ControlKind::TextBox, "Text7", "Picture14", kBoxLeft, 4 + 5 * kRowHeight, kBoxWidth, 21, u""},
+    {ControlKind::TextBox, "Text8", "Picture14", kBoxLeft, 4 + 6 * kRowHeight, kBoxWidth, 21, u""},
+    {ControlKind::TextArea, "Text9", "Picture14", 4, 180, 237, 56, u""},
     {ControlKind::Label, "Label30(0)", "Picture14", kFrameLeft + kNameLeft, kTagFrameTop + 20, kNameWidth, 18, u""},
     {ControlKind::Label, "Label30(1)", "Picture14", kFrameLeft + kNameLeft, kTagFrameTop + 46, kNameWidth, 18, u""},
     {ControlKind::Label, "Label30(2)", "Picture14", kFrameLeft + kNameLeft, kTagFrameTop + 72, kNameWidth, 18, u""},
@@ -68,11 +68,11 @@ void DrawPanelCaptions() {
         c.CurrentY = y;
         c.Print(QString::fromUtf16(text));
     };
-    print(6, 9, u"作成日");
-    print(6, 9 + kRowHeight, u"更新日");
-    print(6, 9 + 2 * kRowHeight, u"作成者");
-    print(6, 9 + 3 * kRowHeight, u"資料");
-    print(6, 180, u"コメント");
+    print(6, 8, u"作成日");
+    print(6, 8 + kRowHeight, u"更新日");
+    print(6, 8 + 2 * kRowHeight, u"作成者");
+    print(6, 8 + 3 * kRowHeight, u"資料");
+    print(6, 164, u"コメント");
     for (auto [top, caption] : {std::pair{kTagFrameTop, u"タブ"}, std::pair{kItemFrameTop, u"項目"}}) {
         c.Line(kFrameLeft, top + 6, kFrameLeft + kFrameWidth - 1, top + kFrameHeight - 1, platform::RGB(128, 128, 128),
                platform::LineKind::Box);

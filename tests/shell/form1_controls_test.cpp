@@ -95,6 +95,8 @@ TEST(Form1Controls, ControlsStandWhereTheScreensPutThem) {
                             "Text19(0)", "Text19(3)", "Label30(0)", "Label30(3)", "Label5(0)", "Label5(3)"}) {
         EXPECT_EQ(ParentName(box), QStringLiteral("Picture14")) << box;
     }
+    // At 800 x 600 the record panel ends above the title strip under the card.
+    EXPECT_LE(Control("Picture14")->geometry().bottom(), 513 - 1);
     // The file caption lies between the mode strip and the grid, inside the panel.
     const QRect caption = Control("Label26")->geometry();
     EXPECT_GE(caption.top(), 2 + 33);
