@@ -70,8 +70,12 @@ void ApplyBackColor(QWidget* w, int colour) {
     if (colour < 0) return;
     QPalette p = w->palette();
     p.setColor(QPalette::Window, ToQColor(colour));
-    p.setColor(QPalette::Button, ToQColor(colour));
-    p.setColor(QPalette::Base, ToQColor(colour));
+    // A window's colour is its background only: its buttons and boxes, which
+    // take the other roles from it, keep their own.
+    if (!w->isWindow()) {
+        p.setColor(QPalette::Button, ToQColor(colour));
+        p.setColor(QPalette::Base, ToQColor(colour));
+    }
     w->setPalette(p);
     w->setAutoFillBackground(true);
 }

@@ -190,3 +190,15 @@ TEST(Form1Controls, PanelsStandInOnePlaceOnEveryPath) {
     SetScreenSize(0, 0);
     placement = WindowPlacement{};
 }
+
+// The run's window colour shows around the panels, not in the boxes.
+TEST(Form1Controls, TheWindowColourLeavesBoxesAndButtonsAlone) {
+    platform::ResetForms();
+    Form1 form;
+    const QColor box = Control("Text1")->palette().color(QPalette::Base);
+    const QColor button = Control("Command22")->palette().color(QPalette::Button);
+    platform::SetControlBackColor("Form1", "Form1", 0xD09090);
+    EXPECT_EQ(form.palette().color(QPalette::Window), QColor(0x90, 0x90, 0xD0));
+    EXPECT_EQ(Control("Text1")->palette().color(QPalette::Base), box);
+    EXPECT_EQ(Control("Command22")->palette().color(QPalette::Button), button);
+}
