@@ -1,6 +1,7 @@
 // Starts the program: the main window, the subsystems' connections, start-up.
 #include "platform/paths.h"
 #include "render/hooks.h"
+#include "run/connect.h"
 #include "shell/form1.h"
 #include "shell/program.h"
 #include "shell/startup.h"
@@ -29,7 +30,9 @@ int main(int argc, char** argv) {
 
     shell::Form1 form;
     render::InstallDefaultHooks();
+    run::InstallRunHooks();
     shell::ConnectShell();
+    run::ConnectRun();
     // The window shows at its load step, sized for the screen setting.
 
     // The whole command line is one archive path.

@@ -16,6 +16,8 @@ void BuildForm1Controls(Form1& form) {
     BuildNewFileControls(form);
     BuildStartControls(form);
     BuildCardPanelMenus(form);
+    BuildSidePanelControls(form);
+    BuildTransitionMenu(form);
 }
 
 }  // namespace shell
