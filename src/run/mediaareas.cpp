@@ -3,6 +3,7 @@
 #include "platform/forms.h"
 #include "platform/media.h"
 #include "render/state.h"
+#include "run/presentation.h"
 #include "run/state.h"
 #include "store/card.h"
 
@@ -21,9 +22,8 @@ bool VideoAreaMouseDown(double x, double y) {
     for (int i = 1; i <= std::min<int>(store::card.VideoCount, 10); ++i) {
         const auto& v = rs.VideoRects[i];
         if (!(v[0] < x && x < v[0] + v[3] && v[1] < y && y < v[1] + v[4])) continue;
-        const QRect window = platform::ControlGeometry(kForm, QStringLiteral("Picture12"));
         platform::SetControlVisible(kForm, QStringLiteral("Picture12"), false);
-        platform::SetControlGeometry(kForm, QStringLiteral("Picture12"), QRect(v[0], v[1], window.width(), window.height()));
+        platform::SetControlGeometry(kForm, QStringLiteral("Picture12"), QRect(v[0], v[1], kVideoWindowWidth, kVideoWindowHeight));
         platform::SetControlVisible(kForm, QStringLiteral("Picture12"), true);
         platform::MediaPlayer& video = Video();
         video.Command(QStringLiteral("CLOSE"));

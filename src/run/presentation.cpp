@@ -88,9 +88,8 @@ void CloseMedia() {
 void StartCardMedia() {
     const auto& rs = render::rs;
     if (store::card.VideoCount == 1) {
-        const QRect window = platform::ControlGeometry(kForm, QStringLiteral("Picture12"));
         platform::SetControlGeometry(kForm, QStringLiteral("Picture12"),
-                                     QRect(rs.VideoRects[1][0], rs.VideoRects[1][1], window.width(), window.height()));
+                                     QRect(rs.VideoRects[1][0], rs.VideoRects[1][1], kVideoWindowWidth, kVideoWindowHeight));
         platform::SetControlVisible(kForm, QStringLiteral("Picture12"), true);
         platform::MediaPlayer& video = platform::MediaPlayerOf(QStringLiteral("MMControl1"));
         video.Command(QStringLiteral("CLOSE"));

@@ -6,6 +6,10 @@
 
 namespace run {
 
+// The video window Picture12 keeps its design size wherever it is moved.
+constexpr int kVideoWindowWidth = 321;
+constexpr int kVideoWindowHeight = 241;
+
 // Installed as the renderer's ShowCardWithEffect.
 void ShowCardWithEffect();
 // Presents through the renderer's hook (what the renderer's pauses call too,
