@@ -59,7 +59,7 @@ void Timer3_Timer() {
     if (state.BusyFlag) return;
     // A card still being drawn (its pauses) and a game card keep the run there.
     const auto& card = store::card;
-    if (render::rs.CardLineIndex <= card.CardLineCount || card.GameLineCount != 0) return;
+    if (render::rs.CardLineIndex < card.CardLineCount || card.GameLineCount != 0) return;
     if (state.AutoRunPaceCard != render::view.ShownCardNumber) {
         state.AutoRunPaceCard = render::view.ShownCardNumber;
         state.AutoRunPaceTicks = 0;
