@@ -1,10 +1,10 @@
 #include "platform/archive.h"
 
+#include "platform/atomicfile.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <archive.h>
 #include <archive_entry.h>
 #include <clocale>
@@ -79,8 +79,8 @@ ExtractResult ExtractArchive(const QString& archivePath, const QString& windowsF
         // renamed over it once it is whole: a hole in a sparse member (whose
         // blocks come with their offsets) is skipped, never filled in memory,
         // and a member that cannot be read leaves the folder as it was.
-        QSaveFile out(LocalPath(JoinPath(windowsFolder, name)));
-        if (!out.open(QIODevice::WriteOnly)) {
+        AtomicFile out(LocalPath(JoinPath(windowsFolder, name)));
+        if (!out.Open()) {
             result.error = QStringLiteral("%1 を書き出せません。").arg(name);
             archive_read_free(a);
             return result;
@@ -95,24 +95,24 @@ ExtractResult ExtractArchive(const QString& archivePath, const QString& windowsF
                 tooLarge = true;
                 break;
             }
-            if (!out.seek(offset) || out.write(static_cast<const char*>(buf), qint64(size)) != qint64(size)) {
+            if (!out.Seek(offset) || !out.Write(static_cast<const char*>(buf), qint64(size))) {
                 written = false;
                 break;
             }
         }
         if (tooLarge) {
-            out.cancelWriting();
+            out.Discard();
             result.error = QStringLiteral("%1 が大きすぎます。").arg(name);
             archive_read_free(a);
             return result;
         }
         if (written && dr != ARCHIVE_EOF) {
-            out.cancelWriting();
+            out.Discard();
             result.error = QString::fromLocal8Bit(archive_error_string(a));
             archive_read_free(a);
             return result;
         }
-        if (!written || !out.commit()) {
+        if (!written || !out.Commit()) {
             result.error = QStringLiteral("%1 を書き出せません。").arg(name);
             archive_read_free(a);
             return result;

@@ -1,5 +1,7 @@
 #include "platform/paths.h"
 
+#include "platform/atomicfile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -114,7 +116,8 @@ static QStringList ListEntries(const QString& windowsFolder, const QString& patt
     QStringList names;
     const QStringList entries = dir.entryList(filter | QDir::NoDotAndDotDot | QDir::Hidden, QDir::NoSort);
     for (const QString& e : entries) {
-        if (WildcardMatch(e, pattern)) names << e;
+        // A file being written (or left by a crash) is nobody's card or picture.
+        if (!IsTemporaryName(e) && WildcardMatch(e, pattern)) names << e;
     }
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
         const int c = a.compare(b, Qt::CaseInsensitive);
@@ -148,16 +151,20 @@ bool CopyFile(const QString& fromWindowsPath, const QString& toWindowsPath) {
     const QString to = LocalPath(toWindowsPath);
     if (!QFileInfo(from).isFile()) return false;
     if (QFileInfo(from).canonicalFilePath() == QFileInfo(to).canonicalFilePath()) return true;
-    // Copy beside the target, then rename over it: a reader never sees half a file.
-    const QString temp = to + QStringLiteral(".kptmp");
-    QFile::remove(temp);
-    if (!QFile::copy(from, temp)) return false;
-    QFile::setPermissions(temp, QFile::permissions(temp) | QFile::WriteOwner);
-    if (QFileInfo::exists(to) && !QFile::remove(to)) {
-        QFile::remove(temp);
-        return false;
+    // Copied whole beside the target, then renamed over it in one step: a
+    // reader, a crash or a full disk never leaves half a file or none.
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly)) return false;
+    AtomicFile out(to);
+    if (!out.Open()) return false;
+    QByteArray chunk;
+    while (true) {
+        chunk = in.read(1 << 20);
+        if (chunk.isEmpty()) break;
+        if (!out.Write(chunk)) return false;
     }
-    return QFile::rename(temp, to);
+    if (in.error() != QFileDevice::NoError) return false;
+    return out.Commit();
 }
 
 bool RenamePath(const QString& fromWindowsPath, const QString& toWindowsPath) {

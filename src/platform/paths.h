@@ -37,7 +37,7 @@ bool FolderExists(const QString& windowsPath);
 bool MakeFolder(const QString& windowsPath);
 bool RemoveFile(const QString& windowsPath);
 bool RemoveFolder(const QString& windowsPath);  // empty folder only
-bool CopyFile(const QString& fromWindowsPath, const QString& toWindowsPath);  // replaces
+bool CopyFile(const QString& fromWindowsPath, const QString& toWindowsPath);  // replaces in one step
 bool RenamePath(const QString& fromWindowsPath, const QString& toWindowsPath);
 qint64 FileSize(const QString& windowsPath);  // -1 when missing
 

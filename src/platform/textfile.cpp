@@ -1,10 +1,10 @@
 #include "platform/textfile.h"
 
+#include "platform/atomicfile.h"
 #include "platform/paths.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cerrno>
 #include <iconv.h>
 #include <sys/stat.h>
@@ -68,6 +68,20 @@ QByteArray EncodeCP932(const QString& text, bool* lossy) {
     bool bad = false;
     QByteArray out = Convert(enc.cd, in, 2, QByteArray("?"), &bad);
     if (lossy) *lossy = bad;
+    return out;
+}
+
+QString UnencodableCharacters(const QString& text) {
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype n = (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2 : 1;
+        const QString ch = text.mid(i, n);
+        i += n - 1;
+        if (ch == QChar(QChar::ReplacementCharacter) || out.contains(ch)) continue;
+        bool lossy = false;
+        EncodeCP932(ch, &lossy);
+        if (lossy) out += ch;
+    }
     return out;
 }
 
@@ -147,17 +161,16 @@ WriteResult WriteBinaryFile(const QString& windowsPath, const QByteArray& bytes)
     QFileInfo fi(local);
     if (HasNoWriteBit(fi)) return WriteResult::ReadOnly;
     if (fi.isDir()) return WriteResult::Failed;
-    QSaveFile f(local);
-    errno = 0;
-    if (!f.open(QIODevice::WriteOnly)) {
+    AtomicFile f(local);
+    if (!f.Open()) {
         if (!QFileInfo(fi.absolutePath()).isDir()) return WriteResult::Failed;
+        errno = f.Error();
         return ClassifyError(local);
     }
-    if (f.write(bytes) != bytes.size()) {
-        f.cancelWriting();
-        return WriteResult::Failed;
+    if (!f.Write(bytes) || !f.Commit()) {
+        errno = f.Error();
+        return ClassifyError(local);
     }
-    if (!f.commit()) return ClassifyError(local);
     return WriteResult::Ok;
 }
 

@@ -10,6 +10,9 @@ namespace platform {
 
 // Encoding. `lossy` is set when a character has no CP932 form (it becomes "?").
 QByteArray EncodeCP932(const QString& text, bool* lossy = nullptr);
+// The characters of a text that have no CP932 form, each once, in the order
+// they first appear. U+FFFD (bytes that were already unreadable) is left out.
+QString UnencodableCharacters(const QString& text);
 // Decoding. `invalid` is set when a byte sequence is not CP932 (it becomes U+FFFD).
 QString DecodeCP932(const QByteArray& bytes, bool* invalid = nullptr);
 // Length in bytes of a text in CP932 (a full-width character counts two).
@@ -46,8 +49,10 @@ enum class WriteResult {
     Failed,          // anything else: missing folder, disk full, …
 };
 
-// Writes lines (each followed by CR LF) to a temporary file in the same folder
-// and renames it over the target, so a failed write never leaves half a file.
+// Writes lines (each followed by CR LF) through an AtomicFile: the target is
+// replaced only once every byte is known to be on the disk, so a full disk or
+// a failed write never leaves an empty or half file. `lossy` is set when some
+// character had no CP932 form and was written as "?".
 WriteResult WriteTextFile(const QString& windowsPath, const QStringList& lines, bool* lossy = nullptr);
 // The same with text that already holds its line ends.
 WriteResult WriteTextFileRaw(const QString& windowsPath, const QString& text, bool* lossy = nullptr);

@@ -41,6 +41,27 @@ void PutInImagePlane(const QImage& picture) {
     rs.ExtentHeight = platform::CInt(picture.height());
 }
 
+// A background picture as the image plane shows it: where a PNG or GIF is
+// transparent, the plane's back colour, never the key colour the loader
+// marks those pixels with.
+QImage LoadBackgroundPicture(const QString& path) {
+    QImage picture = platform::LoadPicture(path);
+    const bool keyed = path.endsWith(QStringLiteral(".PNG"), Qt::CaseInsensitive) ||
+                       path.endsWith(QStringLiteral(".GIF"), Qt::CaseInsensitive);
+    if (picture.isNull() || !keyed) return picture;
+    const Colour key = platform::pngtpcolor(path);
+    if (key == -1 || key == 0) return picture;
+    const QRgb from = platform::ToQRgb(key) & 0xFFFFFFu;
+    const QRgb back = platform::ToQRgb(Picture6().BackColor) | 0xFF000000u;
+    for (int y = 0; y < picture.height(); ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            if ((row[x] & 0xFFFFFFu) == from) row[x] = back;
+        }
+    }
+    return picture;
+}
+
 // Copies the image plane to the canvas at every (i x W, j x H), i and j from 0
 // while they stay within their last values. A tile is a plain copy of rows,
 // done directly: a background has over a hundred of them.
@@ -66,11 +87,11 @@ void Tile(int lastColumn, int lastRow) {
 // that name only when it was found.
 void DrawOwnPicture(const QString& name) {
     const QString& folder = store::folders.ImageFolder;
-    QImage picture = platform::IsPlainName(name) ? platform::LoadPicture(folder + name) : QImage();
+    QImage picture = platform::IsPlainName(name) ? LoadBackgroundPicture(folder + name) : QImage();
     if (picture.isNull()) {
         const QString split = store::SplitVoicedKana(name);
         if (split != name && platform::IsPlainName(split)) {
-            picture = platform::LoadPicture(folder + split);
+            picture = LoadBackgroundPicture(folder + split);
             if (!picture.isNull()) store::card.CardBackground = split;
         }
     }
@@ -87,7 +108,7 @@ void DrawStockPicture(const QString& name) {
     QString file = name;
     const qsizetype gif = file.toUpper().indexOf(QStringLiteral(".GIF"));
     if (gif >= 0) file = file.left(gif + 1) + QStringLiteral("PNG");  // older cards name them .GIF
-    const QImage picture = platform::LoadPicture(store::folders.ProgramFolder + file);
+    const QImage picture = LoadBackgroundPicture(store::folders.ProgramFolder + file);
     rs.LastPictureName.clear();
     if (picture.isNull()) return;
     PutInImagePlane(picture);

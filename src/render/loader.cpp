@@ -208,7 +208,12 @@ void SetPlane(platform::Canvas& canvas, const QImage& picture) {
 bool LoadSpritePicture() {
     rs.PicturePath = rs.PictureLoadPath;
     if (!rs.PicturePath.isEmpty() && rs.PicturePath == rs.LastPictureName &&
-        rs.PictureOrientation == rs.LastPictureOrientation && rs.CutShape == rs.LastCutShape) {
+        rs.PictureOrientation == rs.LastPictureOrientation && rs.CutShape == rs.LastCutShape &&
+        Picture6().image().cacheKey() == rs.LastImageKey && Picture9().image().cacheKey() == rs.LastMaskKey) {
+        // Text, sound buttons and the game area measure into the same extent
+        // without forgetting the picture: its size is the plane's own.
+        rs.ExtentWidth = platform::CInt(Picture6().Width());
+        rs.ExtentHeight = platform::CInt(Picture6().Height());
         return true;
     }
     rs.LastPictureName = rs.PicturePath;
@@ -235,6 +240,8 @@ bool LoadSpritePicture() {
     rs.ExtentHeight = platform::CInt(planes.image.height());
     SetPlane(Picture6(), planes.image);
     SetPlane(Picture9(), planes.mask);
+    rs.LastImageKey = Picture6().image().cacheKey();
+    rs.LastMaskKey = Picture9().image().cacheKey();
     return ok;
 }
 

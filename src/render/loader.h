@@ -34,8 +34,9 @@ extern PictureKeys pictureKeys;
 QString PicturePathOf(const QString& mediaName);
 
 // Loads rs.PictureLoadPath into the planes, turned a quarter for orientations
-// above 3, with its cut-out shape. Does nothing when path, orientation and
-// shape equal the last successful load. A picture that cannot be loaded
+// above 3, with its cut-out shape. Does nothing but set the extent to the
+// planes' size when path, orientation and shape equal the last successful
+// load and the planes still hold it. A picture that cannot be loaded
 // leaves both planes empty (size 0), the extent 0 and both flags 0, and is
 // not remembered. Returns whether the planes hold the picture.
 bool LoadSpritePicture();

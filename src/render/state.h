@@ -23,6 +23,8 @@ struct RenderState {
     QString LastPictureName;        // empty: the planes hold nothing reusable
     int16_t LastPictureOrientation = 0;
     int16_t LastCutShape = 0;
+    qint64 LastImageKey = 0;        // cacheKey of each plane as the last load left it: a plane
+    qint64 LastMaskKey = 0;         // drawn on or replaced since does not hold that picture
     int16_t ExtentWidth = 0;        // size of the picture last loaded or text last measured
     int16_t ExtentHeight = 0;
     int16_t TransparentPictureFlag = 0;

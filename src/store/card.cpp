@@ -308,9 +308,21 @@ QStringList CardFileLines(int number, bool untilCardLines) {
     return out;
 }
 
+platform::WriteResult WriteTypedLines(const QString& path, const QStringList& lines) {
+    bool lossy = false;
+    const platform::WriteResult r = platform::WriteTextFile(path, lines, &lossy);
+    if (r != platform::WriteResult::Ok || !lossy) return r;
+    const QString lost = platform::UnencodableCharacters(lines.join(u'\n'));
+    if (!lost.isEmpty()) {
+        platform::MsgBox(kUnsavedCharactersMessage + lost + u'\n' + kUnsavedCharactersNote, platform::MsgButtons::Ok,
+                         QStringLiteral("ファイル保存メッセージ"), platform::MsgIcon::Exclamation);
+    }
+    return r;
+}
+
 int WriteCardLines(const QString& path, const QStringList& lines, const QString& driveText) {
     while (true) {
-        const platform::WriteResult r = platform::WriteTextFile(path, lines);
+        const platform::WriteResult r = WriteTypedLines(path, lines);
         switch (r) {
             case platform::WriteResult::Ok: return 0;
             case platform::WriteResult::ReadOnly: {

@@ -1,6 +1,8 @@
 #pragma once
 // The current card: the one card held in memory, and its card file
 // N_<number>.DAT (CP932, CR LF, header lines then seven sections).
+#include "platform/textfile.h"
+
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -92,6 +94,16 @@ CardReadResult ReadCardFile(const QString& path);
 // The lines of the card file format for the current card, with `number` on
 // the first line. `untilCardLines` stops after the "！提示" section.
 QStringList CardFileLines(int number, bool untilCardLines = false);
+
+// Typed characters that the card files' code page cannot hold are written as
+// "?"; the rest of the card is written as typed and the user is told which
+// characters could not be kept, with this text before them.
+inline const QString kUnsavedCharactersMessage = QStringLiteral("この文字は保存できません：");
+inline const QString kUnsavedCharactersNote = QStringLiteral("「?」に置き換えて保存しました。");
+
+// Writes lines that hold typed text, as WriteTextFile does; when written, but
+// with characters that could not be written as typed, tells the user which.
+platform::WriteResult WriteTypedLines(const QString& path, const QStringList& lines);
 
 // Writes card-file lines to a path with the write messages of the card file:
 // the read-only question, the write-protect message naming `driveText`.

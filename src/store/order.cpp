@@ -2,6 +2,7 @@
 
 #include "platform/basic.h"
 #include "platform/dialogs.h"
+#include "platform/imaging.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
 #include "store/card.h"
@@ -9,7 +10,6 @@
 #include <QImage>
 #include <QLockFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace store {
 
@@ -51,13 +51,7 @@ int16_t NewCardNumber(const std::array<int16_t, kMaxCards + 1>& order, int count
 bool SaveBlankThumbnail(const QString& path) {
     QImage image(84, 54, QImage::Format_RGB32);
     image.fill(QColor(255, 255, 255));  // the window colour of a picture box
-    QSaveFile file(platform::LocalPath(path));
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (!image.save(&file, "BMP")) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return platform::SavePicture(image, path) == platform::WriteResult::Ok;
 }
 
 namespace {

@@ -42,7 +42,7 @@ CardCopyResult WriteCardWithMedia(Destination destination) {
     }
 
     const QStringList lines = CardFileLines(number, destination == Destination::Archive);
-    if (platform::WriteTextFile(NumberedFile(target.TargetFileFolder, number, QStringLiteral(".DAT")), lines) !=
+    if (WriteTypedLines(NumberedFile(target.TargetFileFolder, number, QStringLiteral(".DAT")), lines) !=
         platform::WriteResult::Ok)
         result.flag = 1;
     return result;
@@ -60,8 +60,8 @@ int WriteScrapbookCard() {
 int WriteTargetCard() {
     if (card.Damaged) return 1;
     const int number = target.TargetCardNumber;
-    return platform::WriteTextFile(NumberedFile(target.TargetFileFolder, number, QStringLiteral(".DAT")),
-                                   CardFileLines(number)) == platform::WriteResult::Ok
+    return WriteTypedLines(NumberedFile(target.TargetFileFolder, number, QStringLiteral(".DAT")),
+                           CardFileLines(number)) == platform::WriteResult::Ok
                ? 0
                : 1;
 }

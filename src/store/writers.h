@@ -12,11 +12,13 @@ namespace store {
 int WriteScrapbookCard();
 
 // TargetFileFolder + "N_" + TargetCardNumber + ".DAT", stamp kept. Shows
-// nothing: returns 0 written, 1 not (also for a card that was not read whole,
-// which is not written back over its file).
+// nothing but the characters that could not be written as typed (see
+// WriteTypedLines): returns 0 written, 1 not (also for a card that was not
+// read whole, which is not written back over its file).
 int WriteTargetCard();
 
-// What a writer with its media could not do.
+// What a writer with its media could not do. Characters that could not be
+// written as typed are told as WriteTypedLines does.
 struct CardCopyResult {
     int flag = 0;         // 0 the card file was written, 1 it was not
     QStringList missed;   // thumbnail, media and size file that could not be copied or written

@@ -58,6 +58,27 @@ TEST_F(Backgrounds, OwnPicturesAreTiledOverTheCanvas) {
     }
 }
 
+TEST_F(Backgrounds, TransparentAreasShowThePlanesBackColour) {
+    const platform::Colour red = RGB(200, 0, 0);
+    // A 2 by 2 picture transparent on its right column, as PNG and as GIF.
+    const QImage picture = Rows({{red, -1}, {red, -1}});
+    Write(drives, kImages + "own.png", picture, "png");
+    drives.WriteBytes(kImages + "own.gif", Gif(2, 2, {red, RGB(0, 0, 0)}, {0, 1, 0, 1}, 1));
+    Write(drives, kProgram + "back007.PNG", picture, "png");
+    for (const platform::Colour back : {kWhite, RGB(10, 20, 30)}) {
+        Picture6().BackColor = back;
+        for (const char* name : {"own.png", "own.gif", "back007.PNG"}) {
+            Draw(QString::fromLatin1(name));
+            platform::Canvas& c = Picture5();
+            EXPECT_EQ(At(c, 0, 0), red) << name;
+            EXPECT_EQ(At(c, 1, 1), back) << name;
+            EXPECT_EQ(At(c, 2, 0), red) << name;
+            EXPECT_EQ(At(c, 3, 2), back) << name;
+        }
+    }
+    Picture6().BackColor = kWhite;
+}
+
 TEST_F(Backgrounds, OwnPictureWithVoicedKanaIsFoundSplitAndTheNameKept) {
     Write(drives, kImages + QStringLiteral("は\uFF9Eす.bmp"), Marked(3, 3), "bmp");
     Draw(QStringLiteral("ばす.bmp"));

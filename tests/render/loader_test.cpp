@@ -98,12 +98,19 @@ TEST_F(Loader, QuarterTurnForOrientationsAboveThree) {
 TEST_F(Loader, SameRequestIsNotLoadedAgainUntilTheRecordIsCleared) {
     Write(drives, kImages + "a.bmp", Marked(3, 3), "bmp");
     ASSERT_TRUE(Load(kImages + "a.bmp"));
-    // Another content in the plane stays, as do the extent and flags.
-    Picture6().image().fill(Qt::green);
-    rs.ExtentWidth = 77;
+    const qint64 loaded = Picture6().image().cacheKey();
+    // Something else measured into the extent: the same request leaves the
+    // planes alone and gives the picture's own size back.
+    rs.ExtentWidth = 740;
+    rs.ExtentHeight = 490;
     EXPECT_TRUE(Load(kImages + "a.bmp"));
-    EXPECT_EQ(At(Picture6().image(), 0, 0), RGB(0, 255, 0));
-    EXPECT_EQ(rs.ExtentWidth, 77);
+    EXPECT_EQ(Picture6().image().cacheKey(), loaded);
+    EXPECT_EQ(rs.ExtentWidth, 3);
+    EXPECT_EQ(rs.ExtentHeight, 3);
+    // A plane drawn on no longer holds the picture.
+    Picture6().image().fill(Qt::green);
+    EXPECT_TRUE(Load(kImages + "a.bmp"));
+    EXPECT_EQ(At(Picture6().image(), 0, 0), Marker(0, 0));
     // A path differing in case is another request.
     EXPECT_TRUE(Load(kImages + "A.BMP"));
     EXPECT_EQ(At(Picture6().image(), 0, 0), Marker(0, 0));

@@ -139,6 +139,32 @@ TEST_F(PictureLines, PasteModesChooseMaskOrCopy) {
     }
 }
 
+TEST_F(PictureLines, ReusedPictureRecordsItsOwnSize) {
+    Write(drives, kImages + "a.bmp", Marked(4, 3), "bmp");
+    const QString a = Line("a.bmp", "0,0,1,999,0,0");
+    const QString again = Line("a.bmp", "40,0,1,999,0,0");
+    // A sound button of its own size measured between the two uses of the
+    // same picture.
+    SetLines({a, QStringLiteral("＞サウンド 'a.wav',100,100,0,2,30,20"), again});
+    DrawCard();
+    EXPECT_EQ(store::card.CardLines[1], a + QStringLiteral(" < 4, 3"));
+    EXPECT_EQ(store::card.CardLines[3], again + QStringLiteral(" < 4, 3"));
+    EXPECT_EQ(At(Picture5(), 48 + 3, 8 + 2), Marker(3, 2));
+    EXPECT_EQ(At(Picture5(), 48 + 4, 8), kWhite);
+    // The game area measured after the picture was loaded.
+    store::card.GameLineCount = 1;
+    store::card.GameLines[1] = QStringLiteral("位置,20,30,740,490");
+    ReadGameArea();
+    DrawGamePad();
+    ASSERT_EQ(rs.ExtentWidth, 740);
+    store::card.CardLines[1] = Line("a.bmp", "200,300,1,999,0,0");
+    rs.CardLineIndex = 1;
+    store::parser.ParseLine = store::card.CardLines[1];
+    DrawPicturePartLine();
+    EXPECT_EQ(store::card.CardLines[1], Line("a.bmp", "200,300,1,999,0,0 < 4, 3"));
+    EXPECT_EQ(At(Picture5(), 208 + 3, 308 + 2), Marker(3, 2));
+}
+
 TEST_F(PictureLines, MissingPictureStopsNothing) {
     Write(drives, kImages + "m.bmp", Marked(2, 2), "bmp");
     const QString missing = Line("gone.png", "0,0,1,999,0,0");

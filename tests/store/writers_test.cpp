@@ -8,6 +8,7 @@
 #include "support/testenv.h"
 
 #include <QDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace store;
@@ -16,6 +17,7 @@ namespace {
 
 const QString kFile = QStringLiteral("C:\\KIPORIN\\TARO\\KIPO_1\\");
 const QString kOther = QStringLiteral("D:\\SHARE\\KIPO_7\\");
+const QString kScrap = QStringLiteral("C:\\KIPORIN\\TARO\\SCRAPBOOK\\");
 const QString kUpdated = QStringLiteral("2025/05/01 <09:00:00>");
 const QString kNow = QStringLiteral("2026/12/14 <09:30:15>");
 
@@ -53,6 +55,16 @@ struct WritersTest : ::testing::Test {
         card.GameLineCount = 2;
         drives.WriteBytes(kFile + QStringLiteral("N_7.BMP"), "BMthumb");
         drives.WriteBytes(folders.ImageFolder + QStringLiteral("pic.bmp"), "pic");
+    }
+    // A card with typed characters that CP932 has no form for.
+    void SetUpTypedText() {
+        folders.ScrapbookFolder = kScrap;
+        QDir().mkpath(drives.Local(kScrap));
+        openFile.ScrapCardNumber = 2;
+        target.TargetCardNumber = 4;
+        card.CardTitle = QStringLiteral("café");
+        card.TextLines[1] = QStringLiteral("＞テキスト 'きょうは😀と𠮷野家へ',1,1");
+        card.TextLineCount = 1;
     }
     QByteArray Expected(int number, bool untilCardLines = false) const {
         return testenv::Cp932Lines(CardFileLines(number, untilCardLines));
@@ -189,4 +201,56 @@ TEST_F(WritersTest, ScrapbookCardRenewsStampAndNamesItsDrive) {
     EXPECT_EQ(WriteScrapbookCard(), 0);
     EXPECT_EQ(dialogs->seen.back().text, QStringLiteral("既にﾌｧｲﾙがあり、読み込み専用ﾌｧｲﾙになっています。上書きします。"));
     EXPECT_EQ(drives.ReadBytes(QStringLiteral("A:\\SCRAPBOOK\\N_2.DAT")), Expected(2));
+}
+
+TEST_F(WritersTest, EachCardWriterWritesTheRestAndNamesTheLostCharacters) {
+    // Characters typed that the card files cannot hold are written as "?",
+    // the rest of the card as typed, and the user is told which were lost.
+    SetUpTypedText();
+    const QString message = QStringLiteral("この文字は保存できません：é😀𠮷\n「?」に置き換えて保存しました。");
+    struct Case {
+        const char* writer;
+        std::function<int()> write;
+        QString path;
+        int number;
+    };
+    const QList<Case> cases = {
+        {"card", WriteCard, kFile + QStringLiteral("N_7.DAT"), 7},
+        {"scrapbook", WriteScrapbookCard, kScrap + QStringLiteral("N_2.DAT"), 2},
+        {"target", WriteTargetCard, kOther + QStringLiteral("N_4.DAT"), 4},
+        {"transfer", [] { return WriteCardForTransfer().flag; }, kOther + QStringLiteral("N_7.DAT"), 7},
+        {"gallery", [] { return WriteCardForGallery().flag; }, kOther + QStringLiteral("N_4.DAT"), 4},
+    };
+    for (const Case& c : cases) {
+        dialogs->seen.clear();
+        EXPECT_EQ(c.write(), 0) << c.writer;
+        ASSERT_EQ(dialogs->seen.size(), 1u) << c.writer;
+        EXPECT_EQ(dialogs->seen[0].text, message) << c.writer;
+        EXPECT_EQ(dialogs->seen[0].title, QStringLiteral("ファイル保存メッセージ"));
+        const QByteArray written = drives.ReadBytes(c.path);
+        EXPECT_EQ(written, Expected(c.number)) << c.writer;
+        EXPECT_TRUE(written.contains(platform::EncodeCP932(QStringLiteral("＞カードタイトル 'caf?'"))));
+        // Each half of a character beyond 16 bits becomes a "?", as Windows writes it.
+        EXPECT_TRUE(written.contains(platform::EncodeCP932(QStringLiteral("きょうは??と??野家へ"))));
+    }
+    // The card in memory keeps what was typed.
+    EXPECT_EQ(card.CardTitle, QStringLiteral("café"));
+}
+
+TEST_F(WritersTest, NothingIsSaidWhenEveryCharacterIsKeptOrTheWriteFailed) {
+    SetUpTypedText();
+    card.CardTitle = QStringLiteral("はる～①ｱ");
+    card.TextLines[1] = QStringLiteral("＞テキスト 'あ',1,1");
+    EXPECT_EQ(WriteCard(), 0);
+    EXPECT_EQ(WriteTargetCard(), 0);
+    EXPECT_TRUE(dialogs->seen.empty());
+
+    // A failed write says only that it failed.
+    card.CardTitle = QStringLiteral("😀");
+    platform::SetWriteFaultHook([](const QString&) { return platform::WriteResult::Failed; });
+    EXPECT_EQ(WriteCard(), 1);
+    EXPECT_EQ(WriteTargetCard(), 1);
+    platform::SetWriteFaultHook({});
+    EXPECT_EQ(dialogs->Texts(),
+              QStringList{QStringLiteral("ファイルに書き込めませんでした。ディスクの空きや書き込み先を確かめてください。")});
 }

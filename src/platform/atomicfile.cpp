@@ -1,0 +1,155 @@
+#include "platform/atomicfile.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+namespace platform {
+
+namespace {
+
+const QString kTempPrefix = QStringLiteral(".kptmp.");
+constexpr qsizetype kMaxNameBytes = 255;
+
+// A name for a new temporary file beside `targetName`; the target's name is
+// shortened where a long one would not fit in a file name.
+QString TemporaryName(const QString& targetName) {
+    static const char digits[] = "0123456789abcdefghijklmnopqrstuv";
+    QString random;
+    quint64 bits = QRandomGenerator::global()->generate64();
+    for (int i = 0; i < 12; ++i, bits >>= 5) random += QLatin1Char(digits[bits & 31]);
+    const QString head = kTempPrefix + random + u'.';
+    QString name = targetName;
+    while (!name.isEmpty() && QFile::encodeName(head + name).size() > kMaxNameBytes) {
+        name.chop(1);
+        if (!name.isEmpty() && name.back().isHighSurrogate())
+            name.chop(1);  // never half a character
+    }
+    return head + name;
+}
+
+void SyncFolder(const QString& folder) {
+    const int dfd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0) return;
+    ::fsync(dfd);  // best effort: the rename is already done
+    ::close(dfd);
+}
+
+}  // namespace
+
+bool IsTemporaryName(const QString& name) { return name.startsWith(kTempPrefix); }
+
+int RemoveStaleTemporaries(const QString& localFolder, qint64 maxAgeSeconds) {
+    DIR* dir = ::opendir(QFile::encodeName(localFolder).constData());
+    if (!dir) return 0;
+    const QByteArray prefix = kTempPrefix.toLatin1();
+    const time_t now = ::time(nullptr);
+    int removed = 0;
+    while (const dirent* e = ::readdir(dir)) {
+        if (::strncmp(e->d_name, prefix.constData(), size_t(prefix.size())) != 0) continue;
+        struct stat st;
+        if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(st.st_mode))
+            continue;
+        if (now - st.st_mtime <= maxAgeSeconds) continue;
+        if (::unlinkat(::dirfd(dir), e->d_name, 0) == 0) ++removed;
+    }
+    ::closedir(dir);
+    return removed;
+}
+
+AtomicFile::AtomicFile(const QString& localTarget) : target_(localTarget) {
+    // A link is followed, so that the file it names is replaced, not the link.
+    const QFileInfo fi(localTarget);
+    if (fi.isSymLink()) target_ = fi.symLinkTarget();
+}
+
+AtomicFile::~AtomicFile() { Discard(); }
+
+bool AtomicFile::Open(mode_t newMode) {
+    Discard();
+    error_ = 0;
+    const QFileInfo fi(target_);
+    const QString folder = fi.absolutePath();
+    RemoveStaleTemporaries(folder);
+
+    struct stat st;
+    const bool exists = ::stat(QFile::encodeName(target_).constData(), &st) == 0;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QString temp = folder + u'/' + TemporaryName(fi.fileName());
+        fd_ = ::open(QFile::encodeName(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                     newMode);
+        if (fd_ >= 0) {
+            temp_ = temp;
+            break;
+        }
+        if (errno != EEXIST) break;
+    }
+    if (fd_ < 0) {
+        error_ = errno;
+        return false;
+    }
+    // The replacement keeps the permissions of the file it replaces.
+    if (exists && ::fchmod(fd_, st.st_mode & 07777) != 0 && errno != EPERM) return Fail();
+    return true;
+}
+
+bool AtomicFile::Write(const char* data, qint64 size) {
+    if (fd_ < 0) return false;
+    while (size > 0) {
+        const ssize_t n = ::write(fd_, data, size_t(size));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC;
+            return Fail();
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+bool AtomicFile::Seek(qint64 offset) {
+    if (fd_ < 0) return false;
+    if (::lseek(fd_, off_t(offset), SEEK_SET) < 0) return Fail();
+    return true;
+}
+
+bool AtomicFile::Commit() {
+    if (fd_ < 0) return false;
+    // A file system that cannot sync (EINVAL) has nothing to flush.
+    if (::fsync(fd_) != 0 && errno != EINVAL) return Fail();
+    const int fd = fd_;
+    fd_ = -1;
+    // A share may report a lost write only when the file is closed.
+    if (::close(fd) != 0) return Fail();
+    if (::rename(QFile::encodeName(temp_).constData(), QFile::encodeName(target_).constData()) != 0)
+        return Fail();
+    temp_.clear();
+    SyncFolder(QFileInfo(target_).absolutePath());
+    return true;
+}
+
+void AtomicFile::Discard() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!temp_.isEmpty()) ::unlink(QFile::encodeName(temp_).constData());
+    temp_.clear();
+}
+
+bool AtomicFile::Fail() {
+    if (error_ == 0) error_ = errno != 0 ? errno : EIO;
+    Discard();
+    return false;
+}
+
+}  // namespace platform

@@ -1,0 +1,60 @@
+#pragma once
+// Replacing a file in one step. The new content goes whole to a temporary file
+// in the target's folder; every write is checked, the file is flushed to the
+// disk and closed with its result checked, and only then renamed over the
+// target. A full disk, a lost share or a crash leaves the old file as it was.
+#include <sys/types.h>
+
+#include <QByteArray>
+#include <QString>
+
+namespace platform {
+
+// Temporary files are named ".kptmp." + a random part + "." + the target's
+// name: hidden, and never taken for a card or a picture by the listings.
+bool IsTemporaryName(const QString& name);
+
+// Removes the temporary files of a local folder that were last written more
+// than `maxAgeSeconds` ago: what a crash or a pulled plug left behind. A fresh
+// one may belong to another machine writing now, and stays. Returns how many
+// were removed.
+int RemoveStaleTemporaries(const QString& localFolder, qint64 maxAgeSeconds = 3600);
+
+class AtomicFile {
+public:
+    // `localTarget` is a local path (see LocalPath).
+    explicit AtomicFile(const QString& localTarget);
+    ~AtomicFile();  // discards what was not committed
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    // Creates the temporary file. It takes the target's permissions when the
+    // target exists, else `newMode` (less the umask). Stale temporaries of the
+    // folder are cleared first.
+    bool Open(mode_t newMode = 0666);
+    // Writes all of `size` bytes at the current position.
+    bool Write(const char* data, qint64 size);
+    bool Write(const QByteArray& bytes) { return Write(bytes.constData(), bytes.size()); }
+    // Moves the position; beyond the end leaves a hole.
+    bool Seek(qint64 offset);
+    // Flushes, closes and renames over the target. False (the target as it
+    // was, the temporary removed) when anything failed on the way.
+    bool Commit();
+    // Drops the temporary file; the target stays as it was.
+    void Discard();
+
+    // errno of the first failure; 0 when none.
+    int Error() const { return error_; }
+    // Local path of the temporary file while it is open.
+    QString TemporaryPath() const { return temp_; }
+
+private:
+    bool Fail();
+
+    QString target_;
+    QString temp_;
+    int fd_ = -1;
+    int error_ = 0;
+};
+
+}  // namespace platform

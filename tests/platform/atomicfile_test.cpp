@@ -1,0 +1,172 @@
+#include "platform/atomicfile.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "platform/paths.h"
+#include "platform/textfile.h"
+#include "support/testenv.h"
+
+using namespace platform;
+
+namespace {
+
+// Every entry of a local folder, hidden ones included.
+QStringList Entries(const QString& localFolder) {
+    QStringList names =
+        QDir(localFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    names.sort();
+    return names;
+}
+
+void Age(const QString& localPath, qint64 seconds) {
+    QFile f(localPath);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-seconds),
+                              QFileDevice::FileModificationTime));
+}
+
+}  // namespace
+
+TEST(AtomicFile, TemporaryIsHiddenBesideTheTargetAndNamesIt) {
+    testenv::TempDrives drives;
+    const QString target = drives.Local(QStringLiteral("C:\\N_12.DAT"));
+    AtomicFile f(target);
+    ASSERT_TRUE(f.Open());
+    const QFileInfo temp(f.TemporaryPath());
+    EXPECT_EQ(temp.absolutePath(), QFileInfo(target).absolutePath());
+    EXPECT_TRUE(temp.fileName().startsWith(QStringLiteral(".kptmp.")))
+        << temp.fileName().toStdString();
+    EXPECT_TRUE(temp.fileName().endsWith(QStringLiteral(".N_12.DAT")));
+    EXPECT_TRUE(IsTemporaryName(temp.fileName()));
+    // Two writers of one target never share a temporary file.
+    AtomicFile g(target);
+    ASSERT_TRUE(g.Open());
+    EXPECT_NE(g.TemporaryPath(), f.TemporaryPath());
+    // Neither shows as a card while it is written.
+    EXPECT_TRUE(ListFiles(QStringLiteral("C:\\"), QStringLiteral("*.*")).isEmpty());
+    EXPECT_TRUE(ListFiles(QStringLiteral("C:\\"), QStringLiteral("*N_12.DAT")).isEmpty());
+    ASSERT_TRUE(f.Write(QByteArray("one")));
+    ASSERT_TRUE(f.Commit());
+    EXPECT_EQ(ListFiles(QStringLiteral("C:\\")), QStringList{"N_12.DAT"});
+    g.Discard();
+    EXPECT_EQ(Entries(QFileInfo(target).absolutePath()), QStringList{"N_12.DAT"});
+    EXPECT_EQ(drives.ReadBytes(QStringLiteral("C:\\N_12.DAT")), QByteArray("one"));
+
+    for (const char* name : {"N_1.DAT", ".kptmp", "x.kptmp.N_1.DAT", "N_1.DAT.kptmp"})
+        EXPECT_FALSE(IsTemporaryName(QString::fromLatin1(name))) << name;
+}
+
+TEST(AtomicFile, LongTargetNameStillGivesALegalTemporaryName) {
+    testenv::TempDrives drives;
+    const QString name =
+        QString(120, QChar(u'あ')) + QStringLiteral(".wav");  // 364 bytes: too long for the disk
+    const QString longest =
+        QString(80, QChar(u'あ')) + QStringLiteral(".wav");  // 244 bytes: a legal name
+    for (const QString& n : {name, longest}) {
+        AtomicFile f(drives.Local(QStringLiteral("C:\\")) + u'/' + n);
+        const bool legal = QFile::encodeName(n).size() <= 255;
+        ASSERT_TRUE(f.Open()) << n.size();
+        EXPECT_LE(QFile::encodeName(QFileInfo(f.TemporaryPath()).fileName()).size(), 255);
+        EXPECT_TRUE(IsTemporaryName(QFileInfo(f.TemporaryPath()).fileName()));
+        ASSERT_TRUE(f.Write(QByteArray("x")));
+        EXPECT_EQ(f.Commit(), legal);  // a name too long for the disk cannot be made, and says so
+    }
+}
+
+TEST(AtomicFile, DiscardAndFailedRenameLeaveTheTargetAsItWas) {
+    testenv::TempDrives drives;
+    drives.WriteBytes(QStringLiteral("C:\\A.DAT"), "old");
+    const QString target = drives.Local(QStringLiteral("C:\\A.DAT"));
+    {
+        AtomicFile f(target);
+        ASSERT_TRUE(f.Open());
+        ASSERT_TRUE(f.Write(QByteArray("new, never committed")));
+    }  // dropped
+    EXPECT_EQ(drives.ReadBytes(QStringLiteral("C:\\A.DAT")), QByteArray("old"));
+    {
+        // A target that became a folder meanwhile: the rename fails, the temporary goes.
+        AtomicFile f(drives.Local(QStringLiteral("C:\\SUB")));
+        ASSERT_TRUE(f.Open());
+        QDir().mkpath(drives.Local(QStringLiteral("C:\\SUB\\X")));
+        ASSERT_TRUE(f.Write(QByteArray("x")));
+        EXPECT_FALSE(f.Commit());
+        EXPECT_NE(f.Error(), 0);
+    }
+    EXPECT_EQ(Entries(drives.Local(QStringLiteral("C:\\"))), (QStringList{"A.DAT", "SUB"}));
+    AtomicFile missing(drives.Local(QStringLiteral("C:\\NOFOLDER\\A.DAT")));
+    EXPECT_FALSE(missing.Open());
+    EXPECT_EQ(missing.Error(), ENOENT);
+}
+
+TEST(AtomicFile, ReplacementKeepsPermissionsAndFollowsALink) {
+    testenv::TempDrives drives;
+    drives.WriteBytes(QStringLiteral("C:\\REAL.DAT"), "old");
+    const QString real = drives.Local(QStringLiteral("C:\\REAL.DAT"));
+    ASSERT_EQ(::chmod(QFile::encodeName(real).constData(), 0640), 0);
+    const QString link = drives.Local(QStringLiteral("C:\\")) + QStringLiteral("/LINK.DAT");
+    ASSERT_TRUE(QFile::link(real, link));
+    EXPECT_EQ(WriteBinaryFile(QStringLiteral("C:\\LINK.DAT"), "new"), WriteResult::Ok);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(drives.ReadBytes(QStringLiteral("C:\\REAL.DAT")), QByteArray("new"));
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(real).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST(AtomicFile, StaleTemporariesGoWhenTheirFolderIsNextWritten) {
+    testenv::TempDrives drives;
+    QDir().mkpath(drives.Local(QStringLiteral("C:\\F")));
+    QDir().mkpath(drives.Local(QStringLiteral("C:\\G")));
+    const QString f = drives.Local(QStringLiteral("C:\\F"));
+    const QString g = drives.Local(QStringLiteral("C:\\G"));
+    struct Case {
+        QString path;
+        qint64 age;  // seconds since its last write
+        bool stays;
+    };
+    const QList<Case> cases = {
+        {f + QStringLiteral("/.kptmp.aaaaaaaaaaaa.N_1.DAT"), 2 * 3600, false},  // left by a crash
+        {f + QStringLiteral("/.kptmp.bbbbbbbbbbbb.back.PNG"), 3700, false},
+        {f + QStringLiteral("/.kptmp.cccccccccccc.N_2.DAT"), 60,
+         true},                                            // another machine writing now
+        {f + QStringLiteral("/N_3.DAT"), 2 * 3600, true},  // an old card is a card
+        {f + QStringLiteral("/x.kptmp"), 2 * 3600, true},  // not ours
+        {g + QStringLiteral("/.kptmp.dddddddddddd.N_1.DAT"), 2 * 3600,
+         true},  // another folder, not written
+    };
+    for (const Case& c : cases) {
+        QFile file(c.path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("part");
+        file.close();
+        Age(c.path, c.age);
+    }
+    EXPECT_EQ(ListFiles(QStringLiteral("C:\\F")), (QStringList{"N_3.DAT", "x.kptmp"}));
+    EXPECT_EQ(WriteTextFile(QStringLiteral("C:\\F\\N_9.DAT"), {QStringLiteral("x")}),
+              WriteResult::Ok);
+    for (const Case& c : cases)
+        EXPECT_EQ(QFileInfo::exists(c.path), c.stays) << c.path.toStdString();
+    // A folder with nothing stale loses nothing, and the count says so.
+    EXPECT_EQ(RemoveStaleTemporaries(f), 0);
+    EXPECT_EQ(RemoveStaleTemporaries(g, 3600), 1);
+}
+
+TEST(Cp932, UnencodableCharactersAreNamedOnceEach) {
+    struct Case {
+        const char* text;
+        const char* lost;
+    };
+    const Case cases[] = {
+        {"はるの海～①㈱ｱ", ""},       {"café", "é"}, {"😀と😀", "😀"}, {"𠮷野家のé😀", "𠮷é😀"},
+        {"壊れた\xEF\xBF\xBD字", ""},  // U+FFFD stands for bytes already unreadable when read
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(UnencodableCharacters(QString::fromUtf8(c.text)), QString::fromUtf8(c.lost))
+            << c.text;
+}
