@@ -9,8 +9,9 @@
 #include <QMediaPlayer>
 #include <QSet>
 #include <QUrl>
+#include <QVideoFrame>
 #include <QVideoSink>
-#include <QVideoWidget>
+#include <QPainter>
 #include <QWidget>
 #include <map>
 #include <memory>
@@ -22,7 +23,8 @@ namespace {
 struct QtPlayer {
     std::unique_ptr<QMediaPlayer> player;
     std::unique_ptr<QAudioOutput> audio;
-    std::unique_ptr<QVideoSink> offscreen;
+    std::unique_ptr<QVideoSink> offscreen;  // the video's frames
+    QMetaObject::Connection shown;          // the frames to the display window
 };
 
 void ReportOnce(const QString& text) {
@@ -32,19 +34,48 @@ void ReportOnce(const QString& text) {
     qWarning("media: %s", qUtf8Printable(text));
 }
 
-// The video widget filling a display window, made once per window.
-QVideoWidget* VideoWidgetIn(QWidget* window) {
-    auto* video = window->findChild<QVideoWidget*>(QStringLiteral("VideoSurface"), Qt::FindDirectChildrenOnly);
-    if (!video) {
-        video = new QVideoWidget(window);
-        video->setObjectName(QStringLiteral("VideoSurface"));
-        video->setAspectRatioMode(Qt::IgnoreAspectRatio);
+// Shows the frames of a video sink stretched over a display window. Painted
+// as a plain picture, so it shows on any screen, also without OpenGL.
+class VideoSurface final : public QWidget {
+public:
+    explicit VideoSurface(QWidget* window) : QWidget(window) {
+        setObjectName(QStringLiteral("VideoSurface"));
         // Clicks belong to the window: it pauses and restarts the video.
-        video->setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_OpaquePaintEvent);
     }
-    video->setGeometry(0, 0, window->width(), window->height());
-    video->show();
-    return video;
+    void Show(const QVideoFrame& frame) {
+        if (!frame.isValid()) return;
+        picture_ = frame.toImage();
+        update();
+    }
+    void Clear() {
+        picture_ = QImage();
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        if (picture_.isNull()) {
+            p.fillRect(rect(), Qt::black);
+        } else {
+            p.drawImage(rect(), picture_);
+        }
+    }
+
+private:
+    QImage picture_;
+};
+
+// The surface filling a display window, made once per window.
+VideoSurface* SurfaceIn(QWidget* window) {
+    auto* surface = window->findChild<VideoSurface*>(QStringLiteral("VideoSurface"), Qt::FindDirectChildrenOnly);
+    if (!surface) surface = new VideoSurface(window);
+    surface->setGeometry(0, 0, window->width(), window->height());
+    surface->Clear();
+    surface->show();
+    return surface;
 }
 
 class QtBackend final : public MediaBackend {
@@ -65,11 +96,13 @@ public:
 
     bool Open(const QString& name, const QString& localPath, QWidget* window) override {
         QtPlayer& p = Of(name);
+        if (!p.offscreen) p.offscreen = std::make_unique<QVideoSink>();
+        p.player->setVideoOutput(p.offscreen.get());
+        QObject::disconnect(p.shown);
         if (window) {
-            p.player->setVideoOutput(VideoWidgetIn(window));
-        } else {
-            if (!p.offscreen) p.offscreen = std::make_unique<QVideoSink>();
-            p.player->setVideoOutput(p.offscreen.get());
+            VideoSurface* surface = SurfaceIn(window);
+            p.shown = QObject::connect(p.offscreen.get(), &QVideoSink::videoFrameChanged, surface,
+                                       [surface](const QVideoFrame& frame) { surface->Show(frame); });
         }
         p.player->setSource(QUrl::fromLocalFile(localPath));
         return true;

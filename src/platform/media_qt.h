@@ -10,7 +10,7 @@ namespace platform {
 
 // The Qt player of a media player's name; null before its first OPEN.
 QMediaPlayer* QtPlayerOf(const QString& player);
-// Where a video goes when its display window is null (no window on screen).
+// Where a video's frames go (and from there to its display window).
 QVideoSink* QtOffscreenSinkOf(const QString& player);
 
 }  // namespace platform
