@@ -271,3 +271,36 @@ TEST_F(RunClicksTest, TheVideoWindowPausesPlaysAndRestarts) {
     EXPECT_EQ(media.log, (QStringList{"MMControl2 CLOSE", "MMControl2 OPEN s.wav", "MMControl2 PLAY"}));
     EXPECT_EQ(Position(), 1);
 }
+
+TEST_F(RunClicksTest, ThePointerMarksClickablePlacesOnlyWhenItEntersOrLeavesThem) {
+    Cards(2, 1, {QStringLiteral("！プログラム 'http://example.org/',100,100,200,200"),
+                 QStringLiteral("＞ウィンド'none.bmp','ない',300,100,400,200")},
+              {QStringLiteral("'',2,-2,500,100,80,40,1,0")});
+    StartAt(1);
+    struct Step {
+        double x, y;
+        int hover;
+    } steps[] = {
+        {50, 50, 0},   {150, 150, 1},  {208, 150, 0},  // program area, strict edges
+        {320, 120, 1}, {350, 150, 0},                  // a pop-up area only near its corner
+        {508, 108, 1}, {588, 148, 0},                  // a link button: left and top edges count
+    };
+    for (const Step& s : steps) {
+        run::Picture11_MouseMove(0, 0, s.x, s.y);
+        EXPECT_EQ(run::state.HoverFlag, s.hover) << s.x << "," << s.y;
+        EXPECT_EQ(run::state.LastHoverFlag, s.hover);
+    }
+}
+
+TEST_F(RunClicksTest, TheFunctionButtonDuringAStrokeReturnsToNext) {
+    Cards(2);
+    StartAt(1);
+    render::view.CurrentRunPen = 2;
+    run::Command26_Click();
+    EXPECT_EQ(render::view.CurrentRunPen, 0);
+    EXPECT_EQ(platform::ControlText("Form1", "Command26"), QStringLiteral("次へ"));
+    // A second button while a stroke is held navigates as "次へ" does.
+    render::view.CurrentRunPen = 2;
+    Press(1, 300, 300);
+    EXPECT_EQ(Position(), 2);
+}
