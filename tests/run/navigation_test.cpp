@@ -20,12 +20,6 @@ protected:
         state.CurrentPanelMode = static_cast<int16_t>(PanelMode::Edit);
         state.CurrentScreen = static_cast<int16_t>(ScreenCode::CardList);
     }
-    void ClickCard(int button, int position) {
-        const int i = position - 1 - 8 * state.GridTopRow;
-        const QPoint at = CellCentre(i % 8, i / 8);
-        Picture2_MouseDown(button, 0, at.x(), at.y());
-    }
-    static bool Visible(const char* c) { return platform::ControlVisible("Form1", c); }
 };
 
 }  // namespace

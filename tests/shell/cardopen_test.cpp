@@ -20,11 +20,6 @@ protected:
         state.CurrentPanelMode = static_cast<int16_t>(PanelMode::Edit);
         state.CurrentScreen = static_cast<int16_t>(ScreenCode::CardList);
     }
-    void ClickCard(int button, int position) {
-        const int i = position - 1 - 8 * state.GridTopRow;
-        const QPoint at = CellCentre(i % 8, i / 8);
-        Picture2_MouseDown(button, 0, at.x(), at.y());
-    }
     void WriteCard(int number, const QString& transition) {
         drives.WriteBytes(kFileFolder + QStringLiteral("N_%1.DAT").arg(number),
                           testenv::Cp932Lines({QStringLiteral("！カード %1,%2").arg(number).arg(transition),
@@ -32,7 +27,6 @@ protected:
                                                "＞座標箱,100,100,150,140,0,-1,0", "！回答", "！ゲーム"}));
     }
     QByteArray OrderBytes() const { return drives.ReadBytes(kFileFolder + "NFRAME.DAT"); }
-    static bool Visible(const char* c) { return platform::ControlVisible("Form1", c); }
 
     int editorResets = 0;
     int editorsReady = 0;
