@@ -12,6 +12,7 @@
 #include "run/pen.h"
 #include "run/presentation.h"
 #include "shell/runbar.h"
+#include "shell/transitionmenus.h"
 #include "store/state.h"
 
 #include <QAbstractButton>
@@ -58,6 +59,17 @@ void ConnectRun() {
     OnClick("Command27", Command27_Click);
     OnClick("Command26", Command26_Click);
     OnMenu("mnuback2", mnuback2_Click);
+    for (const shell::TransitionItem& item : shell::TransitionItems()) {
+        if (QAction* a = platform::FindMenuItem(kForm, QString::fromLatin1(item.menu))) {
+            a->setCheckable(true);
+            QObject::connect(a, &QAction::triggered, a,
+                             [item] { shell::ChooseTransition(item.menu, QString::fromUtf16(item.caption)); });
+        }
+    }
+    if (QAction* none = platform::FindMenuItem(kForm, QStringLiteral("MNUNON"))) {
+        none->setCheckable(true);
+        QObject::connect(none, &QAction::triggered, none, [] { shell::ChooseTransition("MNUNON", QString()); });
+    }
     OnMenu("MNUAUTO", MNUAUTO_Click);
     if (auto* canvas = Box("Picture11")) {
         QObject::connect(canvas, &platform::PictureBox::MouseDown, canvas,

@@ -46,11 +46,6 @@ void BuildCardPanelMenus(Form1& form) {
         platform::ApplyControlState(QStringLiteral("Form1"), item);
     }
     AddItem(bar, "mnumark", QStringLiteral("マーク なし"), mnumark_Click, false);  // shown while a file runs
-    // Shown while a file runs; run mode connects it.
-    QAction* back = bar->addAction(QStringLiteral("もどる（表示順）"));
-    back->setObjectName(QStringLiteral("mnuback2"));
-    back->setVisible(false);
-    platform::ApplyControlState(QStringLiteral("Form1"), back);
 }
 
 }  // namespace shell
