@@ -68,6 +68,8 @@ bool HoldFrame(int holdMs) {
     if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(&stop);
     while (!state.EffectCancelled) {
         if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+        // A run that has stopped meanwhile waits for nothing.
+        if (render::view.CurrentRunMode == 0) return false;
         const int64_t left = end - platform::MonotonicMs();
         if (left <= 0 || state.EffectCancelled) break;
         platform::Sleep(std::min<int64_t>(left, 4));
@@ -117,6 +119,9 @@ void StartCardMedia() {
 }
 
 void ShowCardWithEffect() {
+    // Events handled while an effect holds its frames never start a second
+    // one: the effect ends with the exact card of the canvas as it is then.
+    if (state.EffectPlaying) return;
     auto& view = render::view;
     const store::CurrentCard& card = store::card;
     render::rs.LastPictureName.clear();
@@ -137,6 +142,7 @@ void ShowCardWithEffect() {
         platform::BitBlt(p, 0, 0, w, h, r, 0, 0, platform::SRCCOPY);
         const int16_t busy = state.BusyFlag;
         state.BusyFlag = 1;
+        state.EffectPlaying = 1;
         state.EffectCancelled = 0;
         if (view.LastNavigation == 1) {
             PlayEffect(card.CurrentTransition, false, p.image(), n.image(), r, HoldFrame);
@@ -144,6 +150,7 @@ void ShowCardWithEffect() {
             PlayEffect(state.ShownTransition, true, p.image(), n.image(), r, HoldFrame);
         }
         state.EffectCancelled = 0;
+        state.EffectPlaying = 0;
         state.BusyFlag = busy;
     }
     state.ShownTransition = card.CurrentTransition;

@@ -27,6 +27,7 @@ struct RunState {
     float LastX = -1;               // where the pen's rubber band or frame was drawn last; -1 none
     float LastY = -1;
     int16_t BusyFlag = 0;           // 1 while a card is presented or a mark waits: ticks do nothing
+    int16_t EffectPlaying = 0;      // 1 while a transition plays
     int16_t EffectCancelled = 0;    // a key or a press arrived during the transition playing now
 };
 

@@ -164,3 +164,18 @@ TEST_F(PresentationTest, MediaThatCannotPlayLeaveTheCardShownQuietly) {
     EXPECT_TRUE(dialogs->seen.empty());
     EXPECT_TRUE(RunCanvasShowsTheCard());
 }
+
+TEST_F(PresentationTest, AnEffectIsNeverEnteredTwiceAndEndsWhenTheRunStops) {
+    MakeCardCount(2);
+    WriteCard(1, QString());
+    WriteCard(2, QStringLiteral("下へワイプ"));
+    StartAt(1);
+    onStep = [](int step) {
+        if (step == 2) run::ShowCardWithEffect();  // an event handled while the frame is held
+        if (step == 5) render::view.CurrentRunMode = 0;
+    };
+    run::Command24_Click();
+    EXPECT_EQ(Steps(), 5);
+    EXPECT_TRUE(RunCanvasShowsTheCard());
+    EXPECT_EQ(run::state.EffectPlaying, 0);
+}
