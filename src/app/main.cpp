@@ -4,6 +4,7 @@
 #include "editor/edit.h"
 #include "platform/paths.h"
 #include "render/hooks.h"
+#include "run/connect.h"
 #include "shell/cardfinish.h"
 #include "shell/cardpanel.h"
 #include "shell/form1.h"
@@ -35,8 +36,10 @@ int main(int argc, char** argv) {
     shell::Form1 form;
     render::InstallDefaultHooks();
     drawing::InstallRenderHooks();
+    run::InstallRunHooks();
     shell::ConnectShell();
     editor::ConnectEditor();
+    run::ConnectRun();
     shell::cardPanelHooks.ResetEditorState = editor::OnCardOpened;
     shell::cardPanelHooks.EditorReady = editor::OnEditorReady;
     shell::cardFinishHooks.StoreEditedCard = editor::StoreEditedCard;
