@@ -319,3 +319,27 @@ TEST_F(RunClicksTest, TheFunctionButtonDuringAStrokeReturnsToNext) {
     Press(1, 300, 300);
     EXPECT_EQ(Position(), 2);
 }
+
+TEST_F(RunClicksTest, AnEnlargedStampFillsTheBoxOfTheScreen) {
+    Picture(QStringLiteral("wide.bmp"), 100, 20, qRgb(0, 0, 200));
+    Picture(QStringLiteral("tall.bmp"), 20, 40, qRgb(200, 0, 0));
+    Cards(2, 1,
+          {QStringLiteral("＞動くスタンプ 'wide.bmp',100,100,1,0,999,0"),
+           QStringLiteral("＞動くスタンプ 'tall.bmp',300,300,1,0,999,0")});
+    StartAt(1);
+    const auto blue = platform::RGB(0, 0, 200), red = platform::RGB(200, 0, 0);
+    // Wide: 700 wide from x 47, 140 high centred in 480: from y 170.
+    Press(2, 150, 118);
+    EXPECT_EQ(render::rs.CarriedStamp, -999);
+    EXPECT_EQ(render::Picture11().Point(47, 170), blue);
+    EXPECT_EQ(render::Picture11().Point(746, 309), blue);
+    EXPECT_NE(render::Picture11().Point(47, 169), blue);
+    EXPECT_NE(render::Picture11().Point(747, 200), blue);
+    Press(1, 0, 0);
+    // Tall: 420 high from y 30, 210 wide centred in 794: from x 292.
+    Press(4, 318, 328);
+    EXPECT_EQ(render::Picture11().Point(292, 30), red);
+    EXPECT_EQ(render::Picture11().Point(501, 449), red);
+    EXPECT_NE(render::Picture11().Point(291, 30), red);
+    EXPECT_NE(render::Picture11().Point(292, 29), red);
+}
