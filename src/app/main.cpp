@@ -1,4 +1,5 @@
 // Starts the program: the main window, the subsystems' connections, start-up.
+#include "dialogs/textentry.h"
 #include "drawing/hooks.h"
 #include "editor/connect.h"
 #include "editor/edit.h"
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
     run::InstallRunHooks();
     shell::ConnectShell();
     editor::ConnectEditor();
+    dialogs::ConnectDialogs();
     run::ConnectRun();
     shell::cardPanelHooks.ResetEditorState = editor::OnCardOpened;
     shell::cardPanelHooks.EditorReady = editor::OnEditorReady;

@@ -114,6 +114,25 @@ bool RightButtonSteps() {
     return false;
 }
 
+// The text block placed with "位置指定": the press after the settings fixes its
+// place, then the text entry opens; a line of 32 pixels or less is refused.
+Branch TextBlockPress() {
+    auto& e = store::editPoints;
+    if (e.PointCount == 1) {
+        ForgetFeedback();
+        return Branch::Ended;
+    }
+    if (e.PointCount != 2) return Branch::Finished;
+    if (store::textBlock.TextBlockLength > 32) {
+        drawing::EraseToolFeedback();
+        if (editorHooks.ShowTextEntry) editorHooks.ShowTextEntry();
+        return Branch::Ended;
+    }
+    e.PointCount = 1;
+    platform::Beep();
+    return Branch::Finished;
+}
+
 }  // namespace
 
 void Picture5_KeyDown(int keyCode, int) {
@@ -218,6 +237,9 @@ void Picture5_MouseDown(int button, int, float x, float y) {
         case ToolCode::Fill:
         case ToolCode::FreeLine:
             branch = ShapeToolPress(x, y);
+            break;
+        case ToolCode::TextBlock:
+            branch = TextBlockPress();
             break;
         default:
             if (editorHooks.OtherToolPress) {

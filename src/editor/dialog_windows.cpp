@@ -2,6 +2,7 @@
 #include <QDialog>
 #include <QPushButton>
 
+#include "editor/dialogwindow.h"
 #include "editor/modal.h"
 #include "editor/smalldialogs.h"
 #include "platform/canvas.h"
@@ -18,44 +19,6 @@ using platform::ControlKind;
 
 // The colour and line-style dialogs stand at 5000 twips from the screen's corner.
 constexpr int kDialogCorner = 5000 / 15;
-
-class DialogWindow : public QDialog {
-public:
-    DialogWindow(const QString& name, const QString& title, int w, int h,
-                 std::span<const platform::ControlSpec> specs)
-        : QDialog(platform::FindForm(QStringLiteral("Form1")),
-                  Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-          name_(name) {
-        setObjectName(name);
-        setWindowTitle(title);
-        setFixedSize(w, h);
-        setFont(platform::FontFor(QStringLiteral("ＭＳ Ｐゴシック"), 9, false).qfont());
-        QPalette p = palette();
-        p.setColor(QPalette::Window, Qt::white);
-        setPalette(p);
-        setAutoFillBackground(true);
-        platform::RegisterForm(name, this);
-        platform::BuildControls(this, name, specs);
-        for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
-    }
-    ~DialogWindow() override { platform::UnregisterForm(name_); }
-
-    void OnClick(const char* control, std::function<void()> handler) {
-        if (auto* b = findChild<QPushButton*>(QString::fromLatin1(control)))
-            connect(b, &QPushButton::clicked, this, [handler = std::move(handler)] { handler(); });
-    }
-    void OnPress(const char* control, void (*handler)(int, int, float, float)) {
-        if (auto* p = findChild<platform::PictureBox*>(QString::fromLatin1(control)))
-            connect(p, &platform::PictureBox::MouseDown, this,
-                    [handler](int b, int s, int x, int y) { handler(b, s, float(x), float(y)); });
-    }
-
-protected:
-    void reject() override {}  // Escape closes nothing: the dialog's own buttons do
-
-private:
-    QString name_;
-};
 
 const platform::ControlSpec kForm7Line[] = {
     {ControlKind::Picture, "Form7", "", 0, 0, 166, 210},

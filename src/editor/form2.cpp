@@ -6,6 +6,7 @@
 #include "drawing/toolcodes.h"
 #include "drawing/toolstatus.h"
 #include "editor/edit.h"
+#include "editor/hooks.h"
 #include "editor/smalldialogs.h"
 #include "editor/state.h"
 #include "platform/dialogs.h"
@@ -128,6 +129,13 @@ void Form2_Command16_Click() {
         return;
     }
     Form2_NotYet_Click();
+}
+
+void Form2_Command19_Click() {
+    if (editorHooks.TextBlockButton)
+        editorHooks.TextBlockButton();
+    else
+        platform::Beep();
 }
 
 void Form2_NotYet_Click() { platform::Beep(); }

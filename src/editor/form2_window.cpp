@@ -127,7 +127,7 @@ const Handler kHandlers[] = {
     {"Command10", Form2_NotYet_Click},
     {"Command12", Form2_NotYet_Click},
     {"Command18", Form2_Command18_Click},
-    {"Command19", Form2_NotYet_Click},
+    {"Command19", Form2_Command19_Click},
     {"Command28", Form2_NotYet_Click},
     {"Command7", Form2_NotYet_Click},
     {"Command13", Form2_NotYet_Click},

@@ -13,6 +13,10 @@ struct EditorHooks {
     std::function<void(int button, float x, float y)> SelectPress;
     // A press with a tool the frame does not dispatch itself, card-relative.
     std::function<void(int button, float x, float y)> OtherToolPress;
+    // The toolbox's "文": the text-block settings.
+    std::function<void()> TextBlockButton;
+    // The text entry for a text block whose place a press has fixed.
+    std::function<void()> ShowTextEntry;
 };
 
 extern EditorHooks editorHooks;

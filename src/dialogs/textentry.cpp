@@ -1,0 +1,242 @@
+#include "dialogs/textentry.h"
+
+#include "dialogs/state.h"
+#include "drawing/feedback.h"
+#include "drawing/state.h"
+#include "drawing/toolcodes.h"
+#include "drawing/toolstatus.h"
+#include "editor/form2.h"
+#include "editor/modal.h"
+#include "platform/basic.h"
+#include "platform/canvas.h"
+#include "platform/dialogs.h"
+#include "platform/forms.h"
+#include "platform/textfile.h"
+#include "render/canvases.h"
+#include "render/drawcard.h"
+#include "render/state.h"
+#include "store/card.h"
+#include "store/state.h"
+#include "store/tables.h"
+#include "store/textblock.h"
+
+class QDialog;
+
+namespace dialogs {
+
+QDialog* MakeForm31Window();
+QDialog* MakeForm14Window();
+
+namespace {
+
+const QString kHorizontal = QStringLiteral("横書き");
+const QString kVertical = QStringLiteral("縦書き");
+const QString kYellow = QStringLiteral("yellow");
+
+struct SizeChoice {
+    int16_t fontSize;
+    int16_t lineChars;
+};
+// Option1 "大きい" to Option4 "小さい".
+constexpr SizeChoice kSizes[] = {{32, 12}, {24, 15}, {16, 18}, {12, 18}};
+
+void Set(const QString& form, const char* control, const QString& text) {
+    platform::SetControlText(form, QString::fromLatin1(control), text);
+}
+
+// The character cell: a full-width blank at the block's size on the canvas.
+void MeasureCell(int size) {
+    platform::Canvas& c = render::Picture5();
+    c.FontSize = size;
+    const QString blank = QStringLiteral("　");
+    render::rs.ExtentWidth = static_cast<int16_t>(c.TextWidth(blank));
+    render::rs.ExtentHeight = static_cast<int16_t>(c.TextHeight(blank));
+}
+
+void ShowArea(int area) {
+    for (int k = 0; k <= 3; ++k)
+        platform::SetControlBackColor(kForm31, QStringLiteral("Picture%1").arg(k + 1),
+                                      k == area ? platform::RGB(255, 255, 0)
+                                                : platform::RGB(255, 255, 255));
+}
+
+int ChosenSize() {
+    for (int k = 0; k < 4; ++k)
+        if (platform::ControlChecked(kForm31, QStringLiteral("Option%1").arg(k + 1))) return k;
+    return 0;
+}
+
+// The block is over: back to the select tool with the toolbox.
+void EndBlock() {
+    store::editPoints.PointCount = 0;
+    drawing::SetTool(drawing::ToolCode::Select);
+    editor::CloseModalForm(kForm14);
+    drawing::DrawToolStatus();
+    editor::ShowToolbox();
+}
+
+void Redraw() {
+    render::DrawCard();
+    render::CopyPicture5ToPicture11();
+}
+
+}  // namespace
+
+void Form2_Command19_Click() {
+    auto& tb = store::textBlock;
+    auto& e = store::editPoints;
+    drawing::SuspendToolFeedback();
+    editor::ReleaseSelection();
+    e.PointCount = 0;
+    textEntry.TextBlockReeditFlag = 0;
+    textEntry.TextBlockArea = 0;
+    ShowArea(0);
+    tb.TextBlockFontSize = 24;
+    platform::SetControlChecked(kForm31, QStringLiteral("Option1"), true);
+    textEntry.TextBlockLineChars = 10;
+    MeasureCell(24);
+    Set(kForm14, "Text1", QString());
+    platform::SetControlBackColor(kForm14, QStringLiteral("Picture1"),
+                                  static_cast<int>(store::PaletteColour(e.LineColour)));
+    tb.TextBlockIndex = static_cast<int16_t>(store::card.TextLineCount + 1);
+    render::CopyPicture5ToPicture11();
+    e.PointCount = 1;
+    drawing::feedback.LastX = -1;
+    drawing::feedback.LastY = -1;
+    tb.TextBlockEffect = 0;
+    platform::SetControlChecked(kForm14, QStringLiteral("Option1"), true);
+    Set(kForm14, "Label1", kHorizontal);
+    tb.TextBlockLength = static_cast<int16_t>(render::rs.ExtentWidth * textEntry.TextBlockLineChars);
+    tb.TextBlockVertical = 0;
+    Set(kForm31, "Command1", kHorizontal);
+    drawing::SetTool(drawing::ToolCode::TextBlock);
+    editor::HideToolbox();
+    editor::ShowModalForm(kForm31, MakeForm31Window);
+}
+
+void Form31_Area_Click(int area) {
+    textEntry.TextBlockArea = static_cast<int16_t>(area);
+    ShowArea(area);
+}
+
+void Form31_Command1_Click() {
+    auto& tb = store::textBlock;
+    const auto& rs = render::rs;
+    if (tb.TextBlockVertical == 0) {
+        tb.TextBlockVertical = 1;
+        Set(kForm14, "Label1", kVertical);
+        Set(kForm31, "Command1", kVertical);
+        tb.TextBlockLength = static_cast<int16_t>(textEntry.TextBlockLineChars * rs.ExtentHeight);
+    } else {
+        tb.TextBlockVertical = 0;
+        Set(kForm14, "Label1", kHorizontal);
+        Set(kForm31, "Command1", kHorizontal);
+        tb.TextBlockLength = static_cast<int16_t>(rs.ExtentWidth * textEntry.TextBlockLineChars);
+    }
+}
+
+void Form31_Command2_Click() {
+    auto& tb = store::textBlock;
+    auto& e = store::editPoints;
+    const auto& rs = render::rs;
+    const auto& g = store::geometry;
+    const SizeChoice size = kSizes[ChosenSize()];
+    tb.TextBlockFontSize = size.fontSize;
+    textEntry.TextBlockLineChars = size.lineChars;
+    MeasureCell(size.fontSize);
+    const bool vertical = tb.TextBlockVertical == 1;
+    Set(kForm14, "Label1", vertical ? kVertical : kHorizontal);
+    const int area = textEntry.TextBlockArea;
+    const int cellW = std::max<int>(rs.ExtentWidth, 1), cellH = std::max<int>(rs.ExtentHeight, 1);
+    if (area != 3) {
+        if (vertical)
+            textEntry.TextBlockLineChars = static_cast<int16_t>(g.CardHeight / cellH);
+        else if (area == 0)
+            textEntry.TextBlockLineChars = static_cast<int16_t>(g.CardWidth / cellW - 1);
+        else
+            textEntry.TextBlockLineChars = static_cast<int16_t>(g.CardWidth / cellW / 2);
+    }
+    tb.TextBlockLength =
+        static_cast<int16_t>((vertical ? rs.ExtentHeight : rs.ExtentWidth) * textEntry.TextBlockLineChars);
+    editor::CloseModalForm(kForm31);
+    textEntry.TextEntryPendingFlag = 0;
+    drawing::SetTool(drawing::ToolCode::TextBlock);
+    if (area == 3) return;  // the canvas takes the block's place, then opens Form14
+    e.PointsY[2] = 4;
+    const float w = g.CardWidth;
+    switch (area) {
+        case 0: e.PointsX[2] = vertical ? w - 4 : (w - tb.TextBlockLength) / 2; break;
+        case 1: e.PointsX[2] = vertical ? w / 2 : 4; break;
+        default: e.PointsX[2] = vertical ? w - 4 : w / 2; break;
+    }
+    ShowForm14();
+}
+
+void Form31_Command3_Click() {
+    editor::CloseModalForm(kForm31);
+    store::editPoints.PointCount = 0;
+    drawing::SetTool(drawing::ToolCode::Select);
+    drawing::DrawToolStatus();
+    editor::ShowToolbox();
+}
+
+int Form14Width(int length) { return length < 370 ? 390 : length + 24; }
+
+void ShowForm14() {
+    auto& tb = store::textBlock;
+    platform::SetControlFontSize(kForm14, QStringLiteral("Text1"), tb.TextBlockFontSize);
+    platform::SetControlChecked(kForm14, QStringLiteral("Option1"), true);
+    tb.SavedTextBlockLength = tb.TextBlockLength;
+    tb.SavedTextBlockFontSize = tb.TextBlockFontSize;
+    editor::ShowModalForm(kForm14, MakeForm14Window);
+}
+
+void Form14_Command1_Click() {
+    auto& tb = store::textBlock;
+    QString text = platform::ControlText(kForm14, QStringLiteral("Text1"));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\n', QStringLiteral("\r\n"));
+    const QString refused = platform::UnencodableCharacters(text);
+    if (!refused.isEmpty()) {
+        platform::MsgBox(store::kUnsavedCharactersMessage + refused + u'\n' +
+                             QStringLiteral("ほかの文字で書いてください。"),
+                         platform::MsgButtons::Ok, QStringLiteral("文章入力"),
+                         platform::MsgIcon::Exclamation);
+        return;
+    }
+    textEntry.TextEntryPendingFlag = 0;
+    const int16_t lengthBefore = tb.TextBlockLength, sizeBefore = tb.TextBlockFontSize;
+    store::card.PendingText = text;
+    tb.TextBlockEffect =
+        platform::ControlChecked(kForm14, QStringLiteral("Option2")) ? int16_t(1) : int16_t(0);
+    if (textEntry.TextBlockReeditFlag != 0) {
+        tb.TextBlockFontSize = tb.SavedTextBlockFontSize;
+        tb.TextBlockLength = tb.SavedTextBlockLength;
+    }
+    if (store::PutTextBlock() != 0) {
+        // Past the section's lines: the text stays in the dialog to be shortened.
+        tb.TextBlockLength = lengthBefore;
+        tb.TextBlockFontSize = sizeBefore;
+        platform::MsgBox(kBlockTooLongMessage, platform::MsgButtons::Ok, QStringLiteral("文章入力"),
+                         platform::MsgIcon::Exclamation);
+        return;
+    }
+    Redraw();
+    EndBlock();
+}
+
+void Form14_Command2_Click() {
+    auto& tb = store::textBlock;
+    textEntry.TextEntryPendingFlag = 0;
+    if (textEntry.TextBlockReeditFlag == 1) {
+        tb.TextBlockFontSize = tb.SavedTextBlockFontSize;
+        tb.TextBlockLength = tb.SavedTextBlockLength;
+        store::editPoints.LineColour = tb.SavedTextBlockColour;
+        tb.TextBlockVertical = tb.SavedTextBlockVertical;
+        store::PutTextBlock();
+    }
+    Redraw();
+    tb.TextBlockIndex = 0;
+    EndBlock();
+}
+
+}  // namespace dialogs

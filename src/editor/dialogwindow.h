@@ -1,0 +1,76 @@
+#pragma once
+// A dialog window of the editor's family: a fixed-size white window over the
+// main window, built from its table of controls and registered under its
+// design name. Escape closes nothing: the dialog's own buttons do.
+#include <QDialog>
+#include <QEvent>
+#include <QPushButton>
+#include <functional>
+#include <span>
+
+#include "platform/canvas.h"
+#include "platform/fonts.h"
+#include "platform/formbuilder.h"
+#include "platform/forms.h"
+#include "platform/picturebox.h"
+
+namespace editor {
+
+class DialogWindow : public QDialog {
+public:
+    DialogWindow(const QString& name, const QString& title, int w, int h,
+                 std::span<const platform::ControlSpec> specs)
+        : QDialog(platform::FindForm(QStringLiteral("Form1")),
+                  Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+          name_(name) {
+        setObjectName(name);
+        setWindowTitle(title);
+        setFixedSize(w, h);
+        setFont(platform::FontFor(QStringLiteral("ＭＳ Ｐゴシック"), 9, false).qfont());
+        QPalette p = palette();
+        p.setColor(QPalette::Window, Qt::white);
+        setPalette(p);
+        setAutoFillBackground(true);
+        platform::RegisterForm(name, this);
+        platform::BuildControls(this, name, specs);
+        for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
+    }
+    ~DialogWindow() override { platform::UnregisterForm(name_); }
+
+    void OnClick(const char* control, std::function<void()> handler) {
+        if (auto* b = findChild<QPushButton*>(QString::fromLatin1(control)))
+            connect(b, &QPushButton::clicked, this, [handler = std::move(handler)] { handler(); });
+    }
+    void OnPress(const char* control, void (*handler)(int, int, float, float)) {
+        if (auto* p = findChild<platform::PictureBox*>(QString::fromLatin1(control)))
+            connect(p, &platform::PictureBox::MouseDown, this,
+                    [handler](int b, int s, int x, int y) { handler(b, s, float(x), float(y)); });
+    }
+
+    // A label or picture clicked with the left button.
+    void OnLabelClick(const char* control, std::function<void()> handler) {
+        if (QWidget* w = findChild<QWidget*>(QString::fromLatin1(control)))
+            w->installEventFilter(new ClickFilter(w, std::move(handler)));
+    }
+
+protected:
+    void reject() override {}
+
+    class ClickFilter final : public QObject {
+    public:
+        ClickFilter(QObject* parent, std::function<void()> handler)
+            : QObject(parent), handler_(std::move(handler)) {}
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::MouseButtonRelease) handler_();
+            return QObject::eventFilter(watched, event);
+        }
+
+    private:
+        std::function<void()> handler_;
+    };
+
+private:
+    QString name_;
+};
+
+}  // namespace editor
