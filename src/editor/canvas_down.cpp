@@ -236,6 +236,8 @@ void Picture5_MouseDown(int button, int, float x, float y) {
         case ToolCode::RoundBox:
         case ToolCode::Fill:
         case ToolCode::FreeLine:
+        case ToolCode::Arrow:
+        case ToolCode::Grid:
             branch = ShapeToolPress(x, y);
             break;
         case ToolCode::TextBlock:

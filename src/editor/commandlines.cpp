@@ -77,6 +77,17 @@ QString FreeLineLine(int colour, const float* values, int n, Pen pen) {
 
 QString PauseLine(const QString& seconds) { return QStringLiteral("＞停止 ") + seconds; }
 
+QString ArrowLine(float x1, float y1, float x2, float y2, int colour, Pen pen) {
+    return QStringLiteral("＞矢印") +
+           Join({Plain(x1), Plain(y1), Plain(x2), Plain(y2), Plain(colour)}) + PenFields(pen);
+}
+
+QString GridLine(float x1, float y1, float x2, float y2, int colour, int pitch, Pen pen) {
+    return QStringLiteral("＞マス目") +
+           Join({Plain(x1), Plain(y1), Plain(x2), Plain(y2), Plain(colour), Plain(pitch)}) +
+           PenFields(pen);
+}
+
 QString TypedTextLine(const QString& text, float x, float y, int colour, int font, int size,
                       int boxColour, int pattern, int slide) {
     QStringList fields{Plain(x),    Plain(y),          Plain(colour), Plain(font),

@@ -35,6 +35,9 @@ QString FillLine(float x, float y, int fill, int boundary, int pattern);
 // n + 1 points as pairs x0, y0, ..., xn, yn.
 QString FreeLineLine(int colour, const float* values, int n, Pen pen);
 QString PauseLine(const QString& seconds);
+// "＞矢印" and "＞マス目": the first number follows the word directly.
+QString ArrowLine(float x1, float y1, float x2, float y2, int colour, Pen pen);
+QString GridLine(float x1, float y1, float x2, float y2, int colour, int pitch, Pen pen);
 // "＞倍角 '": `text` as it stands in the line (see QuotedText); `slide` 0
 // writes no direction field.
 QString TypedTextLine(const QString& text, float x, float y, int colour, int font, int size,

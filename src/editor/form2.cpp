@@ -3,6 +3,8 @@
 #include <QWidget>
 
 #include "drawing/feedback.h"
+#include "drawing/state.h"
+#include "render/canvases.h"
 #include "drawing/toolcodes.h"
 #include "drawing/toolstatus.h"
 #include "editor/edit.h"
@@ -99,6 +101,16 @@ void Form2_Command26_Click() {
     RedrawCard();
     HideToolbox();
     ShowForm7(QStringLiteral("中の色設定"));
+}
+
+void Form2_Command10_Click() {
+    ChooseTool(ToolCode::Arrow);
+    render::CopyPicture5ToPicture11();
+}
+
+void Form2_Command12_Click() {
+    ChooseTool(ToolCode::Grid);
+    drawing::feedback.SquarePitch = 32;
 }
 
 void Form2_Command8_Click() {

@@ -30,6 +30,8 @@ void Form2_Command24_Click();  // rounded box
 void Form2_Command25_Click();  // "自由線"
 void Form2_Command26_Click();  // paint, then the fill colour
 void Form2_Command19_Click();  // "文": text-block settings
+void Form2_Command10_Click();  // "矢印" arrow
+void Form2_Command12_Click();  // "マス目" grid of squares
 void Form2_Command8_Click();   // "図形編集": the select tool
 void Form2_Command29_Click();  // "停止": the pause dialog
 // Edit buttons.

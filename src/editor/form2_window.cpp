@@ -124,8 +124,8 @@ const Handler kHandlers[] = {
     // Tools whose placing on the canvas comes later.
     {"Command9", Form2_NotYet_Click},
     {"Command17", Form2_NotYet_Click},
-    {"Command10", Form2_NotYet_Click},
-    {"Command12", Form2_NotYet_Click},
+    {"Command10", Form2_Command10_Click},
+    {"Command12", Form2_Command12_Click},
     {"Command18", Form2_Command18_Click},
     {"Command19", Form2_Command19_Click},
     {"Command28", Form2_NotYet_Click},

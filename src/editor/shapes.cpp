@@ -6,10 +6,12 @@
 #include "drawing/arc.h"
 #include "drawing/state.h"
 #include "drawing/toolcodes.h"
+#include "drawing/toolstatus.h"
 #include "editor/canvas.h"
 #include "editor/commandlines.h"
 #include "editor/smalldialogs.h"
 #include "editor/state.h"
+#include "platform/basic.h"
 #include "platform/dialogs.h"
 #include "render/canvases.h"
 #include "render/drawcard.h"
@@ -55,14 +57,14 @@ void TakeNewAttributes() {
 Pen CurrentPen() { return {render::view.LineWidth, render::view.LineStyle}; }
 Pen NewPen() { return {state.NewLineWidth, state.NewLineStyle}; }
 
-// Stores the line in its slot and draws it there.
-void StoreAndDraw(const QString& line) {
+// Stores the line in its slot and draws it there with the card's own step.
+void StoreAndDraw(const QString& line, void (*draw)() = render::DrawShapeLine) {
     auto& c = store::card;
     const int slot = Reediting() ? render::view.SelectedLine : c.CardLineCount;
     c.CardLines[slot] = line;
     auto& p = store::parser;
     p.ParseLine = line;
-    render::DrawShapeLine();
+    draw();
     render::Picture5().FillStyle = 1;
 }
 
@@ -226,6 +228,56 @@ Branch FreeLinePress(float x, float y) {
     return Branch::Ended;
 }
 
+// The first corner of an arrow or grid: the card is kept for the rubber band.
+Branch FirstCorner() {
+    render::CopyPicture5ToPicture11();
+    drawing::feedback.LastX = -1;
+    drawing::feedback.LastY = -1;
+    return Branch::Ended;
+}
+
+// The attributes of an arrow or grid: a re-edit takes the object's colour.
+void TakeFigureAttributes() {
+    TakeNewAttributes();
+    if (Reediting()) state.NewLineColour = state.EditColour;
+}
+
+Branch ArrowPress() {
+    auto& e = store::editPoints;
+    if (e.PointCount == 1) return FirstCorner();
+    if (e.PointCount != 2) return Branch::Finished;
+    if (!ReserveLine()) return Branch::Ended;
+    TakeFigureAttributes();
+    StoreAndDraw(ArrowLine(e.PointsX[1], e.PointsY[1], e.PointsX[2], e.PointsY[2],
+                           state.NewLineColour, NewPen()),
+                 render::DrawArrowLine);
+    e.PointCount = 0;
+    drawing::DrawToolStatus();
+    return Branch::Finished;
+}
+
+// The far corner pulled toward the first by whole squares.
+float WholeSquares(float from, float to, int pitch) {
+    const auto span = static_cast<int64_t>(platform::RoundHalfEven(to - from));
+    return from + static_cast<float>(span / pitch * pitch);
+}
+
+Branch GridPress() {
+    auto& e = store::editPoints;
+    if (e.PointCount == 1) return FirstCorner();
+    if (e.PointCount != 2) return Branch::Finished;
+    if (!ReserveLine()) return Branch::Ended;
+    TakeFigureAttributes();
+    const int pitch = drawing::feedback.SquarePitch > 0 ? drawing::feedback.SquarePitch : 32;
+    e.PointsX[2] = WholeSquares(e.PointsX[1], e.PointsX[2], pitch);
+    e.PointsY[2] = WholeSquares(e.PointsY[1], e.PointsY[2], pitch);
+    StoreAndDraw(GridLine(e.PointsX[1], e.PointsY[1], e.PointsX[2], e.PointsY[2],
+                          state.NewLineColour, pitch, NewPen()),
+                 render::DrawGridLine);
+    e.PointCount = 0;
+    return Branch::Finished;
+}
+
 }  // namespace
 
 Branch ShapeToolPress(float x, float y) {
@@ -247,6 +299,10 @@ Branch ShapeToolPress(float x, float y) {
             return FillPress(x, y);
         case ToolCode::FreeLine:
             return FreeLinePress(x, y);
+        case ToolCode::Arrow:
+            return ArrowPress();
+        case ToolCode::Grid:
+            return GridPress();
         default:
             return Branch::Finished;
     }
