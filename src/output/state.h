@@ -26,6 +26,8 @@ struct OutputHooks {
     // The common dialog: the chosen full (Windows) path, empty when cancelled.
     std::function<QString(const QString& title, const QString& initialFolder, const QString& filter, bool save)>
         ChooseFile;
+    // The folder the archive dialogs start in (the CRS folder of the settings).
+    std::function<QString()> ArchiveFolder;
 };
 
 extern OutputHooks hooks;

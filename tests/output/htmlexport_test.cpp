@@ -180,3 +180,18 @@ TEST(HtmlMenuPage, EntryGoesBeforeTheRuleAfterALink) {
               (QStringList{"<HR>", "<A HREF=x>", entry, "<HR>", "end"}));
     EXPECT_EQ(output::MenuPage({"a", "b"}, true, x, ""), (QStringList{"a", "b", entry}));
 }
+
+// A disk that fills during the export: told, nothing of it left behind.
+TEST_F(HtmlExportTest, FullDiskLeavesNothing) {
+    MakeCards({1, 2});
+    Mark({1, 2});
+    chosen = {QStringLiteral("C:\\OUT\\a.htm")};
+    platform::ScriptedDialogs dialogs;
+    dialogs->answers = {platform::MsgAnswer::Ok};
+    {
+        output_test::DiskFillsAt full(2000);
+        output::mnumakehp_Click();
+    }
+    EXPECT_EQ(dialogs->Texts(), QStringList{"ホームページを作成できませんでした。\r\nC:\\OUT\\"});
+    EXPECT_TRUE(Files().isEmpty()) << Files().join(u' ').toStdString();
+}
