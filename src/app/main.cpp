@@ -1,9 +1,14 @@
 // Starts the program: the main window, the subsystems' connections, start-up.
+#include "output/connect.h"
+#include "output/state.h"
 #include "platform/paths.h"
 #include "render/hooks.h"
+#include "shell/cardgrid.h"
 #include "shell/form1.h"
+#include "shell/menus.h"
 #include "shell/program.h"
 #include "shell/startup.h"
+#include "shell/state.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,6 +23,24 @@ QString FindShippedData() {
     return QStringLiteral(KIPORIN_DATA_DIR);
 }
 
+// Printing, the HTML export and the archives reach the card panel through these.
+void ConnectOutput(shell::Form1& form) {
+    output::hooks.RedrawCardPanel = [] {
+        shell::DrawCardGrid();
+        shell::DrawScrapbookStrip();
+    };
+    output::hooks.ArchiveFolder = [] { return shell::state.CrsFolder; };
+    output::hooks.OpenArchive = [](const QString& path) {
+        if (!shell::OpenArchiveFromCommandLine(path)) return false;
+        shell::SetMenuVisible("MNUFILE1", false);
+        shell::SetMenuVisible("MNUFILE2", true);
+        shell::DrawCardGrid();
+        shell::DrawScrapbookStrip();
+        return true;
+    };
+    output::ConnectOutput(form.menuBar());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -30,6 +53,7 @@ int main(int argc, char** argv) {
     shell::Form1 form;
     render::InstallDefaultHooks();
     shell::ConnectShell();
+    ConnectOutput(form);
     // The window shows at its load step, sized for the screen setting.
 
     // The whole command line is one archive path.
