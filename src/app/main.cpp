@@ -4,6 +4,7 @@
 #include "platform/paths.h"
 #include "render/hooks.h"
 #include "shell/cardgrid.h"
+#include "shell/cardops.h"
 #include "shell/form1.h"
 #include "shell/menus.h"
 #include "shell/program.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
     shell::Form1 form;
     render::InstallDefaultHooks();
     shell::ConnectShell();
+    shell::InstallCardOperations();
     ConnectOutput(form);
     // The window shows at its load step, sized for the screen setting.
 
