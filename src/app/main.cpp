@@ -1,10 +1,15 @@
 // Starts the program: the main window, the subsystems' connections, start-up.
+#include "drawing/hooks.h"
+#include "editor/connect.h"
+#include "editor/edit.h"
 #include "output/connect.h"
 #include "output/state.h"
 #include "platform/paths.h"
 #include "render/hooks.h"
+#include "shell/cardfinish.h"
 #include "shell/cardgrid.h"
 #include "shell/cardops.h"
+#include "shell/cardpanel.h"
 #include "shell/form1.h"
 #include "shell/menus.h"
 #include "shell/program.h"
@@ -53,7 +58,12 @@ int main(int argc, char** argv) {
 
     shell::Form1 form;
     render::InstallDefaultHooks();
+    drawing::InstallRenderHooks();
     shell::ConnectShell();
+    editor::ConnectEditor();
+    shell::cardPanelHooks.ResetEditorState = editor::OnCardOpened;
+    shell::cardPanelHooks.EditorReady = editor::OnEditorReady;
+    shell::cardFinishHooks.StoreEditedCard = editor::StoreEditedCard;
     shell::InstallCardOperations();
     ConnectOutput(form);
     // The window shows at its load step, sized for the screen setting.
