@@ -10,6 +10,7 @@
 #include "shell/cardgrid.h"
 #include "shell/cardops.h"
 #include "shell/cardpanel.h"
+#include "shell/fileops.h"
 #include "shell/form1.h"
 #include "shell/menus.h"
 #include "shell/program.h"
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
     shell::cardPanelHooks.EditorReady = editor::OnEditorReady;
     shell::cardFinishHooks.StoreEditedCard = editor::StoreEditedCard;
     shell::InstallCardOperations();
+    shell::ConnectFileOperations();
     ConnectOutput(form);
     // The window shows at its load step, sized for the screen setting.
 

@@ -17,6 +17,7 @@
 #include "store/fileinfo.h"
 #include "store/state.h"
 #include "store/tables.h"
+#include "support/diskfull.h"
 #include "support/testenv.h"
 
 #include <QDir>
@@ -24,34 +25,11 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
-#include <csignal>
 #include <memory>
-#include <sys/resource.h>
 
 namespace output_test {
 
-// A disk that fills: no file of this process may grow beyond `bytes` while
-// the guard lives (writes beyond fail with EFBIG, as with ENOSPC).
-class DiskFillsAt {
-public:
-    explicit DiskFillsAt(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~DiskFillsAt() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, previous_);
-    }
-    DiskFillsAt(const DiskFillsAt&) = delete;
-    DiskFillsAt& operator=(const DiskFillsAt&) = delete;
-
-private:
-    rlimit old_{};
-    void (*previous_)(int) = nullptr;
-};
+using testenv::DiskFillsAt;
 
 inline const QString kFileFolder = QStringLiteral("C:\\DATA\\KIPO_1\\");
 
