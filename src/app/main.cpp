@@ -10,10 +10,12 @@
 #include "shell/cardgrid.h"
 #include "shell/cardops.h"
 #include "shell/cardpanel.h"
+#include "shell/dataitems.h"
 #include "shell/fileops.h"
 #include "shell/form1.h"
 #include "shell/menus.h"
 #include "shell/program.h"
+#include "shell/search.h"
 #include "shell/startup.h"
 #include "shell/state.h"
 
@@ -67,6 +69,8 @@ int main(int argc, char** argv) {
     shell::cardFinishHooks.StoreEditedCard = editor::StoreEditedCard;
     shell::InstallCardOperations();
     shell::ConnectFileOperations();
+    shell::ConnectSearch();
+    shell::ConnectDataItems();
     ConnectOutput(form);
     // The window shows at its load step, sized for the screen setting.
 
