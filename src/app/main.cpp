@@ -6,6 +6,7 @@
 #include "output/state.h"
 #include "platform/paths.h"
 #include "render/hooks.h"
+#include "run/connect.h"
 #include "shell/cardfinish.h"
 #include "shell/cardgrid.h"
 #include "shell/cardops.h"
@@ -62,8 +63,10 @@ int main(int argc, char** argv) {
     shell::Form1 form;
     render::InstallDefaultHooks();
     drawing::InstallRenderHooks();
+    run::InstallRunHooks();
     shell::ConnectShell();
     editor::ConnectEditor();
+    run::ConnectRun();
     shell::cardPanelHooks.ResetEditorState = editor::OnCardOpened;
     shell::cardPanelHooks.EditorReady = editor::OnEditorReady;
     shell::cardFinishHooks.StoreEditedCard = editor::StoreEditedCard;

@@ -153,6 +153,8 @@ void Form7_Command1_Click() {
 }
 
 void DrawColourBar() {
+    // The strip stands in the text bar; without the text bar there is nothing to draw on.
+    if (!platform::ControlDefined(QStringLiteral("Form1"), QStringLiteral("Picture15"))) return;
     platform::Canvas& c = platform::CanvasOf(QStringLiteral("Form1"), QStringLiteral("Picture15"));
     c.DrawMode = 13;
     c.DrawWidth = 1;

@@ -17,7 +17,6 @@
 #include "editor/form2.h"
 #include "editor/smalldialogs.h"
 #include "editor/state.h"
-#include "platform/formbuilder.h"
 #include "platform/forms.h"
 #include "platform/picturebox.h"
 #include "render/canvases.h"
@@ -29,29 +28,6 @@ namespace editor {
 namespace {
 
 const QString kForm1 = QStringLiteral("Form1");
-using platform::ControlKind;
-
-// The editor's controls on the main window that the window does not hold yet.
-const platform::ControlSpec kTitleStripButtons[] = {
-    {ControlKind::Button, "Command28", "Picture10", 678, 0, 35, 37, u"固"},
-    {ControlKind::Button, "Command33", "Picture10", 714, 0, 35, 37, u"点"},
-};
-const platform::ControlSpec kBlockBar[] = {
-    {ControlKind::Panel, "Picture19", "", 70, 513, 377, 37, u"", false},
-    {ControlKind::Button, "Command17", "Picture19", 8, 0, 113, 33, u"け　す"},
-    {ControlKind::Button, "Command18", "Picture19", 128, 0, 113, 33, u"いどう"},
-    {ControlKind::Button, "Command19", "Picture19", 248, 0, 113, 33, u"コピー"},
-    {ControlKind::Button, "Command10", "", 600, 513, 87, 33, u"終わり", false},
-};
-
-void BuildMissing(QWidget* form, std::span<const platform::ControlSpec> specs) {
-    for (const auto& spec : specs) {
-        if (platform::FindControl(kForm1, QString::fromLatin1(spec.name))) continue;
-        if (*spec.parent && !platform::FindControl(kForm1, QString::fromLatin1(spec.parent)))
-            continue;
-        platform::BuildControls(form, kForm1, std::span<const platform::ControlSpec>(&spec, 1));
-    }
-}
 
 void OnClick(const char* control, void (*handler)()) {
     if (auto* b = qobject_cast<QAbstractButton*>(
@@ -72,6 +48,7 @@ void BuildEditMenu(QWidget* form) {
     if (QAction* existing = platform::FindMenuItem(kForm1, QStringLiteral("mnuedit")))
         menu = existing->menu();
     if (!menu) {
+        // The window holds the menu; without it the items go into a menu of their own.
         auto* bar = form->findChild<QMenuBar*>(QStringLiteral("MenuBar"));
         if (!bar) return;
         menu = bar->addMenu(QStringLiteral("編集(&E)"));
@@ -112,8 +89,6 @@ void ConnectEditor() {
     };
     QWidget* form = platform::FindForm(kForm1);
     if (!form) return;
-    BuildMissing(form, kTitleStripButtons);
-    BuildMissing(form, kBlockBar);
     BuildEditMenu(form);
     ConnectCanvas("Picture5", Picture5_MouseDown, Picture5_MouseMove, Picture5_MouseUp);
     if (auto* box = qobject_cast<platform::PictureBox*>(

@@ -99,7 +99,9 @@ void Command28_Click() {
     f.GridSnapFlag = f.GridSnapFlag == 1 ? 0 : 1;
     const QString caption = f.GridSnapFlag == 1 ? QStringLiteral("固") : QStringLiteral("自");
     platform::SetControlText(kForm1, QStringLiteral("Command28"), caption);
-    platform::SetControlText(kForm1, QStringLiteral("Command57"), caption);
+    // The text bar's button shows the same, once the text bar is there.
+    if (platform::ControlDefined(kForm1, QStringLiteral("Command57")))
+        platform::SetControlText(kForm1, QStringLiteral("Command57"), caption);
     FocusCanvas();
 }
 

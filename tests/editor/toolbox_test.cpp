@@ -223,6 +223,7 @@ TEST_F(EditorTest, ButtonEditWithoutLinkButtons) {
 }
 
 TEST_F(EditorTest, SnapButtonAndGridDots) {
+    platform::DefineControl("Form1", "Command57");  // the text bar's button
     drawing::feedback.GridSnapFlag = 1;
     editor::Command28_Click();
     EXPECT_EQ(drawing::feedback.GridSnapFlag, 0);
@@ -299,6 +300,7 @@ TEST_F(EditorTest, ToolboxBesideThePress) {
 }
 
 TEST_F(EditorTest, ColourBarFramesTheCurrentColours) {
+    platform::DefineControl("Form1", "Picture15");  // the text bar
     platform::Canvas& bar = platform::CanvasOf("Form1", "Picture15");
     bar.BackColor = 0xFFFFFF;
     bar.Resize(620, 46);
