@@ -1,4 +1,5 @@
 // Starts the program: the main window, the subsystems' connections, start-up.
+#include "network/connect.h"
 #include "platform/paths.h"
 #include "render/hooks.h"
 #include "shell/form1.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
     shell::Form1 form;
     render::InstallDefaultHooks();
     shell::ConnectShell();
+    network::ConnectNetwork();
     // The window shows at its load step, sized for the screen setting.
 
     // The whole command line is one archive path.

@@ -62,7 +62,15 @@ QString OwnerValue(const QString& userName, const QString& schoolClassName);
 // A typed text made fit for a catalogue value: a "'" would end the value.
 QString CatalogueText(const QString& typed);
 
-// A folder column names a path only when it is a file folder's name, KIPO_<n>;
+// Cuts a record line into a row: the quoted values in the order of the file
+// go to columns 1, 2, 0, 3, 4, 5, 6; a value whose quote is missing stays empty.
+void ParseCatalogueRecord(const QString& line, std::array<QString, kCatalogueColumns>& row);
+// The record line of a row with its first `values` values (7 for a
+// catalogue, 6 for a fragment).
+QString CatalogueRecordLine(const std::array<QString, kCatalogueColumns>& row, int values = 7);
+
+// A folder column names a path only when it is a file folder's name, KIPO_<n>
+// (or, on the class share, TKIPO_<machine>_<n> with an optional time code);
 // rows whose folder is anything else cannot be opened, copied or deleted.
 bool IsUsableCatalogueFolder(const QString& folder);
 // The same for row `row` of Catalogue (1..CatalogueCount).
