@@ -1,9 +1,9 @@
 #include "network/mailfiles.h"
 
 #include "network/share.h"
-#include "network/sharelock.h"
 #include "network/state.h"
 #include "platform/basic.h"
+#include "platform/filelock.h"
 #include "platform/forms.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
@@ -22,7 +22,8 @@ const QString kCodeDigits = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ
 bool SaveRecords(const QString& prefix, const shell::MailTable& table, int count) {
     const QString path = store::folders.UserFolder + prefix + store::session.UserName + QStringLiteral(".TXT");
     // The user may be logged in on two machines at once.
-    ShareLock lock(path);
+    platform::FileLock lock(path);
+    if (lock.Acquire() != platform::LockResult::Held) return false;
     return platform::WriteTextFile(path, MailRecordLines(table, count)) == platform::WriteResult::Ok;
 }
 

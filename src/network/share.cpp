@@ -1,7 +1,7 @@
 #include "network/share.h"
 
-#include "network/sharelock.h"
 #include "platform/basic.h"
+#include "platform/filelock.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
 #include "shell/state.h"
@@ -38,7 +38,7 @@ bool LoggedIn() { return !store::session.UserName.isEmpty() && !store::folders.U
 bool TeacherLogin() { return LoggedIn() && shell::state.LoginClass == 0 && shell::state.ClassCode.isEmpty(); }
 
 QString OwnerKey() {
-    return store::session.UserName + QStringLiteral(" ＜") + store::session.SchoolClassName + QStringLiteral("＞");
+    return store::OwnerValue(store::session.UserName, store::session.SchoolClassName);
 }
 
 QStringList FragmentLines(const std::array<QString, store::kCatalogueColumns>& row) {
@@ -69,13 +69,14 @@ MergeResult MergeFragments(const QString& folder) {
     if (fragments.isEmpty()) return result;
 
     const QString cataloguePath = folder + store::kCatalogueFileName;
-    ShareLock lock(cataloguePath);
-    if (!lock.held()) {
+    platform::FileLock lock(cataloguePath);
+    auto& c = store::catalogue;
+    // A catalogue that is there but cannot be read is never written over.
+    if (lock.Acquire(kMergeLockWaitMs) != platform::LockResult::Held ||
+        store::LoadCatalogueFrom(cataloguePath) == store::CatalogueRead::Unreadable) {
         result.failed = true;
         return result;
     }
-    auto& c = store::catalogue;
-    store::LoadCatalogueFrom(cataloguePath);
     // A fragment merged before a crash kept it from being deleted is merged once only.
     QSet<QString> listed;
     for (int r = 1; r <= c.MergeCatalogueCount; ++r) listed.insert(c.MergeCatalogue[r][2].toUpper());

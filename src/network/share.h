@@ -45,6 +45,10 @@ struct MergeResult {
     bool failed = false;  // the catalogue could not be locked or written: the rest wait
 };
 
+// How long a merge waits for the catalogue's lock: it runs on the timer, and
+// what it cannot merge now waits for the next cycle.
+constexpr int kMergeLockWaitMs = 2000;
+
 // Merges every fragment ("TKIPOMENU*.*") of `folder` into its KIPOMENU2.DAT:
 // each becomes row 1, the one merged last on top. The catalogue is locked,
 // re-read and written once for the whole pass; each fragment is deleted once

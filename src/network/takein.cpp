@@ -1,7 +1,6 @@
 // Taking a file of a shared list into my files, and removing a shared file.
 #include "network/home.h"
 #include "network/share.h"
-#include "network/sharelock.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"
 #include "platform/paths.h"
@@ -22,6 +21,7 @@ namespace network {
 namespace {
 
 const QString kForm1 = QStringLiteral("Form1");
+const QString kCatalogueUnreadable = QStringLiteral("ファイルの一覧を読み込めません。");
 const char* const kFileSubfolders[] = {"IMG", "IMG1", "IMG2", "MMDRV", "MMDRV1"};
 
 // The catalogue row of the selected visible row; 0 when it shows no file.
@@ -102,15 +102,17 @@ void RenameCardMedia(const QString& folder, const QHash<QString, QString>& pictu
     }
 }
 
-// The smallest n whose KIPO_<n> neither a row nor the disk holds.
-int FreeFileNumber() {
+// Claims the smallest n whose KIPO_<n> neither a row nor the disk holds:
+// making the folder is the claim, so two programs never share one.
+QString ClaimFileFolder() {
     const auto& c = store::catalogue;
-    for (int n = 1;; ++n) {
+    for (int n = 1; n <= store::kMaxCatalogueRows * 10; ++n) {
         const QString name = QStringLiteral("KIPO_%1").arg(n);
-        bool used = platform::FolderExists(store::folders.CurrentFolder + name);
+        bool used = false;
         for (int r = 1; r <= c.CatalogueCount && !used; ++r) used = c.Catalogue[r][2].compare(name, Qt::CaseInsensitive) == 0;
-        if (!used) return n;
+        if (!used && platform::MakeFolder(store::folders.CurrentFolder + name)) return name;
     }
+    return QString();
 }
 
 void TakeIntoMyFiles() {
@@ -130,35 +132,45 @@ void TakeIntoMyFiles() {
     kept[1] += QStringLiteral("<ｺﾋﾟｰ>");
 
     f.CurrentFolder = f.UserFolder;
-    {
-        ShareLock lock(f.CurrentFolder + store::kCatalogueFileName);
-        store::LoadCatalogue();
+    store::LoadCatalogue();
+    if (c.CatalogueCount >= store::kMaxCatalogueRows) {
+        platform::Beep();
+        return;
+    }
+    const QString name = ClaimFileFolder();
+    if (name.isEmpty()) {
+        platform::MsgBox(QStringLiteral("私のファイルにコピーできませんでした。"));
+        return;
+    }
+    const QString folder = f.CurrentFolder + name + u'\\';
+    for (const char* sub : {"IMG1", "IMG2", "MMDRV1"}) platform::MakeFolder(folder + QString::fromLatin1(sub));
+    kept[2] = name;
+
+    // The files first, the row that lists them last.
+    CopyFolderFiles(source, folder, nullptr);
+    for (const char* sub : {"IMG1", "IMG2", "MMDRV1"})
+        CopyFolderFiles(source + QString::fromLatin1(sub) + u'\\', folder + QString::fromLatin1(sub) + u'\\', nullptr);
+    QHash<QString, QString> pictures, media;
+    platform::MakeFolder(f.CurrentFolder + QStringLiteral("IMG"));
+    platform::MakeFolder(f.CurrentFolder + QStringLiteral("MMDRV"));
+    CopyFolderFiles(source + QStringLiteral("IMG\\"), f.CurrentFolder + QStringLiteral("IMG\\"), &pictures);
+    CopyFolderFiles(source + QStringLiteral("MMDRV\\"), f.CurrentFolder + QStringLiteral("MMDRV\\"), &media);
+    RenameCardMedia(folder, pictures, media);
+
+    bool full = false;
+    const store::CatalogueChange added = store::ChangeCatalogue([&] {
         if (c.CatalogueCount >= store::kMaxCatalogueRows) {
-            platform::Beep();
-            return;
+            full = true;
+            return false;
         }
-        const QString name = QStringLiteral("KIPO_%1").arg(FreeFileNumber());
-        const QString folder = f.CurrentFolder + name + u'\\';
-        platform::MakeFolder(folder);
-        for (const char* sub : {"IMG1", "IMG2", "MMDRV1"}) platform::MakeFolder(folder + QString::fromLatin1(sub));
-        kept[2] = name;
-
-        // The files first, the row that lists them last.
-        CopyFolderFiles(source, folder, nullptr);
-        for (const char* sub : {"IMG1", "IMG2", "MMDRV1"})
-            CopyFolderFiles(source + QString::fromLatin1(sub) + u'\\', folder + QString::fromLatin1(sub) + u'\\', nullptr);
-        QHash<QString, QString> pictures, media;
-        platform::MakeFolder(f.CurrentFolder + QStringLiteral("IMG"));
-        platform::MakeFolder(f.CurrentFolder + QStringLiteral("MMDRV"));
-        CopyFolderFiles(source + QStringLiteral("IMG\\"), f.CurrentFolder + QStringLiteral("IMG\\"), &pictures);
-        CopyFolderFiles(source + QStringLiteral("MMDRV\\"), f.CurrentFolder + QStringLiteral("MMDRV\\"), &media);
-        RenameCardMedia(folder, pictures, media);
-
         for (int i = c.CatalogueCount; i >= 1; --i) c.Catalogue[i + 1] = c.Catalogue[i];
         ++c.CatalogueCount;
         c.Catalogue[1] = kept;
-        if (store::SaveCatalogue() != 0) return;
-    }
+        return true;
+    });
+    if (full) platform::Beep();
+    if (added == store::CatalogueChange::Unreadable) platform::MsgBox(kCatalogueUnreadable);
+    if (added != store::CatalogueChange::Written) return;
     platform::MsgBox(QStringLiteral("私のファイルにコピーしました。"));
     Command48_Click();
 }
@@ -194,30 +206,28 @@ void DeleteSharedFile(bool board) {
     const QString folderName = c.Catalogue[r][2];
     if (platform::MsgBox(QStringLiteral("ファイルを削除します。"), platform::MsgButtons::OkCancel,
                          QStringLiteral("削除メッセージ")) == platform::MsgAnswer::Ok) {
-        {
-            // The row goes from the catalogue as it stands now, with what other
-            // machines merged since this list was read.
-            const QString path = f.CurrentFolder + store::kCatalogueFileName;
-            ShareLock lock(path);
-            store::LoadCatalogueFrom(path);
-            int removed = 0;
-            for (int i = 1; i <= c.MergeCatalogueCount; ++i) {
-                if (c.MergeCatalogue[i][2].compare(folderName, Qt::CaseInsensitive) == 0) {
-                    ++removed;
+        // The row goes from the catalogue as it stands now, with what other
+        // machines merged since this list was read; then the files.
+        const store::CatalogueChange removed = store::ChangeCatalogue([&] {
+            int gone = 0;
+            for (int i = 1; i <= c.CatalogueCount; ++i) {
+                if (c.Catalogue[i][2].compare(folderName, Qt::CaseInsensitive) == 0) {
+                    ++gone;
                     continue;
                 }
-                c.MergeCatalogue[i - removed] = c.MergeCatalogue[i];
+                c.Catalogue[i - gone] = c.Catalogue[i];
             }
-            c.MergeCatalogueCount = static_cast<int16_t>(c.MergeCatalogueCount - removed);
-            if (removed > 0) store::SaveCatalogueTo(path);
-        }
+            c.CatalogueCount = static_cast<int16_t>(c.CatalogueCount - gone);
+            return gone > 0;
+        });
+        if (removed == store::CatalogueChange::Unreadable) platform::MsgBox(kCatalogueUnreadable);
+        if (removed != store::CatalogueChange::Written && removed != store::CatalogueChange::Unchanged) return;
         // Only a share folder's own name becomes a path to delete.
         if (store::IsUsableCatalogueFolder(folderName)) {
             store::target.TargetFileFolder = f.CurrentFolder + folderName;
             f.FilePrefix = f.CurrentFolder + folderName + QStringLiteral("\\N");
             DeleteFileFolder(f.CurrentFolder + folderName);
         }
-        store::LoadCatalogue();
         if (c.SelectedListRow > c.CatalogueCount) c.SelectedListRow = c.CatalogueCount;
         store::DrawCatalogue();
     }

@@ -6,7 +6,6 @@
 #include "platform/fonts.h"
 #include "platform/raster.h"
 #include "platform/vertical.h"
-#include <QGlyphRun>
 
 namespace platform {
 namespace {
@@ -91,27 +90,7 @@ int Canvas::VerticalTextOut(int x, int y, const QString& text, const QString& fo
     ForEachChar(text, [&](QStringView ch) {
         const int advance = font.Advance(ch);
         if (!FontTransparent) p.fillRect(QRect(x, pen, h, advance), ToQColor(BackColor));
-        if (UprightInColumn(ch)) {
-            const QRawFont& raw = font.raw();
-            const QList<quint32> glyphs = raw.glyphIndexesForString(ch.toString());
-            const quint32 turned = glyphs.size() == 1 ? VerticalGlyph(raw, glyphs[0]) : 0;
-            if (glyphs.size() == 1 && turned != glyphs[0]) {
-                QGlyphRun run;
-                run.setRawFont(raw);
-                run.setGlyphIndexes({turned});
-                run.setPositions({QPointF(0, 0)});
-                p.drawGlyphRun(QPointF(x, pen + font.ascent()), run);
-            } else {
-                p.drawText(QPoint(x, pen + font.ascent()), ch.toString());
-            }
-        } else if (!ch.trimmed().isEmpty()) {
-            // Lying on its side: the glyph's top faces right, its cell spans x .. x + h.
-            p.save();
-            p.translate(x + h, pen);
-            p.rotate(90);
-            p.drawText(QPoint(0, font.ascent()), ch.toString());
-            p.restore();
-        }
+        DrawInColumn(p, font, ch, x, pen);
         pen += advance;
     });
     Damage(QRect(x - h / 2, y - h / 2, 2 * h, pen - y + h));

@@ -52,6 +52,7 @@ QWidget* Make(const ControlSpec& s, QWidget* parent, const QString& formName) {
 }  // namespace
 
 void BuildControls(QWidget* form, const QString& formName, std::span<const ControlSpec> specs) {
+    for (const ControlSpec& s : specs) DefineControl(formName, QString::fromLatin1(s.name));
     QWidget* client = form->findChild<QWidget*>(QString::fromLatin1(kClientAreaName), Qt::FindDirectChildrenOnly);
     for (const ControlSpec& s : specs) {
         QWidget* parent = client ? client : form;

@@ -15,10 +15,12 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextEdit>
+#include <QSet>
 #include <QWidget>
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace platform {
 
@@ -43,6 +45,9 @@ struct Registry {
     QHash<QString, ControlState> controls;
     std::map<QString, std::unique_ptr<Canvas>> canvases;
     std::map<QString, std::unique_ptr<FormTimer>> timers;
+    QHash<QString, QSet<QString>> defined;  // form -> the names it defines
+    UndefinedControlHandler undefinedHandler;
+    QSet<QString> undefinedLogged;  // names already logged without a handler
 };
 
 Registry& registry() {
@@ -65,8 +70,12 @@ void ApplyBackColor(QWidget* w, int colour) {
     if (colour < 0) return;
     QPalette p = w->palette();
     p.setColor(QPalette::Window, ToQColor(colour));
-    p.setColor(QPalette::Button, ToQColor(colour));
-    p.setColor(QPalette::Base, ToQColor(colour));
+    // A window's colour is its background only: its buttons and boxes, which
+    // take the other roles from it, keep their own.
+    if (!w->isWindow()) {
+        p.setColor(QPalette::Button, ToQColor(colour));
+        p.setColor(QPalette::Base, ToQColor(colour));
+    }
     w->setPalette(p);
     w->setAutoFillBackground(true);
 }
@@ -93,6 +102,35 @@ void ApplyValue(QWidget* w, int value) {
 
 ControlState& State(const QString& form, const QString& control) { return registry().controls[Key(form, control)]; }
 
+// A name of a form that defines names but not this one goes to the handler.
+// Forms that define nothing yet (a window never built) are not judged.
+void Check(const QString& form, const QString& control) {
+    Registry& r = registry();
+    auto it = r.defined.constFind(form);
+    if (it == r.defined.constEnd() || it->contains(control)) return;
+    if (r.undefinedHandler) {
+        r.undefinedHandler(form, control);
+    } else if (!r.undefinedLogged.contains(Key(form, control))) {
+        r.undefinedLogged.insert(Key(form, control));
+        qWarning("No control %s on form %s", qPrintable(control), qPrintable(form));
+    }
+}
+
+QWidget* Widget(const QString& formName, const QString& controlName) {
+    QWidget* form = FindForm(formName);
+    if (!form) return nullptr;
+    if (form->objectName() == controlName) return form;
+    QWidget* w = form->findChild<QWidget*>(controlName);
+    // A menu is shown and hidden through its item in the bar, never as a popup.
+    if (qobject_cast<QMenu*>(w)) return nullptr;
+    return w;
+}
+
+QAction* MenuItem(const QString& formName, const QString& itemName) {
+    QWidget* form = FindForm(formName);
+    return form ? form->findChild<QAction*>(itemName) : nullptr;
+}
+
 void ApplyItems(QWidget* w, const QStringList& items) {
     if (auto* l = qobject_cast<QListWidget*>(w)) {
         l->clear();
@@ -107,136 +145,166 @@ void ApplyItems(QWidget* w, const QStringList& items) {
 
 }  // namespace
 
-void RegisterForm(const QString& formName, QWidget* form) { registry().forms[formName] = form; }
+void RegisterForm(const QString& formName, QWidget* form) {
+    registry().forms[formName] = form;
+    DefineControl(formName, formName);
+}
 void UnregisterForm(const QString& formName) { registry().forms.remove(formName); }
 
 QWidget* FindForm(const QString& formName) { return registry().forms.value(formName); }
 
 QWidget* FindControl(const QString& formName, const QString& controlName) {
-    QWidget* form = FindForm(formName);
-    if (!form) return nullptr;
-    if (form->objectName() == controlName) return form;
-    QWidget* w = form->findChild<QWidget*>(controlName);
-    // A menu is shown and hidden through its item in the bar, never as a popup.
-    if (qobject_cast<QMenu*>(w)) return nullptr;
-    return w;
+    Check(formName, controlName);
+    return Widget(formName, controlName);
 }
 
 QAction* FindMenuItem(const QString& formName, const QString& itemName) {
-    QWidget* form = FindForm(formName);
-    return form ? form->findChild<QAction*>(itemName) : nullptr;
+    Check(formName, itemName);
+    return MenuItem(formName, itemName);
+}
+
+void DefineControl(const QString& formName, const QString& controlName) {
+    registry().defined[formName].insert(controlName);
+}
+
+bool ControlDefined(const QString& formName, const QString& controlName) {
+    auto it = registry().defined.constFind(formName);
+    return it != registry().defined.constEnd() && it->contains(controlName);
+}
+
+UndefinedControlHandler SetUndefinedControlHandler(UndefinedControlHandler handler) {
+    return std::exchange(registry().undefinedHandler, std::move(handler));
 }
 
 void SetControlText(const QString& formName, const QString& controlName, const QString& text) {
+    Check(formName, controlName);
     State(formName, controlName).text = text;
-    if (QWidget* w = FindControl(formName, controlName)) ApplyText(w, text);
-    else if (QAction* a = FindMenuItem(formName, controlName)) a->setText(text);
+    if (QWidget* w = Widget(formName, controlName)) ApplyText(w, text);
+    else if (QAction* a = MenuItem(formName, controlName)) a->setText(text);
 }
 
 QString ControlText(const QString& formName, const QString& controlName) {
-    if (QWidget* w = FindControl(formName, controlName)) {
+    Check(formName, controlName);
+    if (QWidget* w = Widget(formName, controlName)) {
         if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
         if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
         if (auto* t = qobject_cast<QPlainTextEdit*>(w)) return t->toPlainText();
         if (auto* t2 = qobject_cast<QTextEdit*>(w)) return t2->toPlainText();
         if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
         if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
-    } else if (QAction* a = FindMenuItem(formName, controlName)) {
+    } else if (QAction* a = MenuItem(formName, controlName)) {
         return a->text();
     }
     return State(formName, controlName).text.value_or(QString());
 }
 
 void SetControlVisible(const QString& formName, const QString& controlName, bool visible) {
+    Check(formName, controlName);
     State(formName, controlName).visible = visible;
-    if (QWidget* w = FindControl(formName, controlName)) w->setVisible(visible);
-    else if (QAction* a = FindMenuItem(formName, controlName)) a->setVisible(visible);
+    if (QWidget* w = Widget(formName, controlName)) w->setVisible(visible);
+    else if (QAction* a = MenuItem(formName, controlName)) a->setVisible(visible);
 }
 
 bool ControlVisible(const QString& formName, const QString& controlName) {
-    if (QWidget* w = FindControl(formName, controlName)) return !w->isHidden();
-    if (QAction* a = FindMenuItem(formName, controlName)) return a->isVisible();
+    Check(formName, controlName);
+    if (QWidget* w = Widget(formName, controlName)) return !w->isHidden();
+    if (QAction* a = MenuItem(formName, controlName)) return a->isVisible();
     return State(formName, controlName).visible.value_or(false);
 }
 
 bool ControlVisibilitySet(const QString& formName, const QString& controlName) {
+    Check(formName, controlName);
     auto it = registry().controls.constFind(Key(formName, controlName));
     return it != registry().controls.constEnd() && it->visible.has_value();
 }
 
 void SetControlEnabled(const QString& formName, const QString& controlName, bool enabled) {
+    Check(formName, controlName);
     State(formName, controlName).enabled = enabled;
-    if (QWidget* w = FindControl(formName, controlName)) w->setEnabled(enabled);
-    else if (QAction* a = FindMenuItem(formName, controlName)) a->setEnabled(enabled);
+    if (QWidget* w = Widget(formName, controlName)) w->setEnabled(enabled);
+    else if (QAction* a = MenuItem(formName, controlName)) a->setEnabled(enabled);
 }
 
 bool ControlEnabled(const QString& formName, const QString& controlName) {
-    if (QWidget* w = FindControl(formName, controlName)) return w->isEnabled();
-    if (QAction* a = FindMenuItem(formName, controlName)) return a->isEnabled();
+    Check(formName, controlName);
+    if (QWidget* w = Widget(formName, controlName)) return w->isEnabled();
+    if (QAction* a = MenuItem(formName, controlName)) return a->isEnabled();
     return State(formName, controlName).enabled.value_or(true);
 }
 
 void SetControlChecked(const QString& formName, const QString& controlName, bool checked) {
+    Check(formName, controlName);
     State(formName, controlName).checked = checked;
-    if (auto* b = qobject_cast<QAbstractButton*>(FindControl(formName, controlName))) {
+    if (auto* b = qobject_cast<QAbstractButton*>(Widget(formName, controlName))) {
         b->setChecked(checked);
-    } else if (QAction* a = FindMenuItem(formName, controlName)) {
+    } else if (QAction* a = MenuItem(formName, controlName)) {
         a->setCheckable(true);
         a->setChecked(checked);
     }
 }
 
 bool ControlChecked(const QString& formName, const QString& controlName) {
-    if (auto* b = qobject_cast<QAbstractButton*>(FindControl(formName, controlName))) return b->isChecked();
-    if (QAction* a = FindMenuItem(formName, controlName)) return a->isChecked();
+    Check(formName, controlName);
+    if (auto* b = qobject_cast<QAbstractButton*>(Widget(formName, controlName))) return b->isChecked();
+    if (QAction* a = MenuItem(formName, controlName)) return a->isChecked();
     return State(formName, controlName).checked.value_or(false);
 }
 
 void SetControlGeometry(const QString& formName, const QString& controlName, const QRect& rect) {
+    Check(formName, controlName);
     State(formName, controlName).geometry = rect;
-    if (QWidget* w = FindControl(formName, controlName)) w->setGeometry(rect);
+    if (QWidget* w = Widget(formName, controlName)) w->setGeometry(rect);
 }
 
 QRect ControlGeometry(const QString& formName, const QString& controlName) {
-    if (QWidget* w = FindControl(formName, controlName)) return w->geometry();
+    Check(formName, controlName);
+    if (QWidget* w = Widget(formName, controlName)) return w->geometry();
     return State(formName, controlName).geometry.value_or(QRect());
 }
 
 void SetControlBackColor(const QString& formName, const QString& controlName, int colour) {
+    Check(formName, controlName);
     State(formName, controlName).backColor = colour;
-    if (QWidget* w = FindControl(formName, controlName)) ApplyBackColor(w, colour);
+    if (QWidget* w = Widget(formName, controlName)) ApplyBackColor(w, colour);
 }
 
 int ControlBackColor(const QString& formName, const QString& controlName) {
+    Check(formName, controlName);
     return State(formName, controlName).backColor;
 }
 
 void SetControlFontSize(const QString& formName, const QString& controlName, double points) {
+    Check(formName, controlName);
     State(formName, controlName).fontSize = points;
-    if (QWidget* w = FindControl(formName, controlName)) ApplyFontSize(w, points);
+    if (QWidget* w = Widget(formName, controlName)) ApplyFontSize(w, points);
 }
 
 double ControlFontSize(const QString& formName, const QString& controlName) {
+    Check(formName, controlName);
     return State(formName, controlName).fontSize;
 }
 
 void SetControlFontBold(const QString& formName, const QString& controlName, bool bold) {
+    Check(formName, controlName);
     State(formName, controlName).bold = bold;
-    if (QWidget* w = FindControl(formName, controlName)) ApplyBold(w, bold);
+    if (QWidget* w = Widget(formName, controlName)) ApplyBold(w, bold);
 }
 
 bool ControlFontBold(const QString& formName, const QString& controlName) {
-    if (QWidget* w = FindControl(formName, controlName)) return w->font().bold();
+    Check(formName, controlName);
+    if (QWidget* w = Widget(formName, controlName)) return w->font().bold();
     return State(formName, controlName).bold.value_or(false);
 }
 
 void SetControlValue(const QString& formName, const QString& controlName, int value) {
+    Check(formName, controlName);
     State(formName, controlName).value = value;
-    if (QWidget* w = FindControl(formName, controlName)) ApplyValue(w, value);
+    if (QWidget* w = Widget(formName, controlName)) ApplyValue(w, value);
 }
 
 int ControlValue(const QString& formName, const QString& controlName) {
-    if (QWidget* w = FindControl(formName, controlName)) {
+    Check(formName, controlName);
+    if (QWidget* w = Widget(formName, controlName)) {
         if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->isChecked() ? 1 : 0;
         if (auto* s = qobject_cast<QAbstractSlider*>(w)) return s->value();
         if (auto* l = qobject_cast<QListWidget*>(w)) return l->currentRow();
@@ -246,24 +314,28 @@ int ControlValue(const QString& formName, const QString& controlName) {
 }
 
 void SetControlRange(const QString& formName, const QString& controlName, int min, int max) {
+    Check(formName, controlName);
     State(formName, controlName).range = qMakePair(min, max);
-    if (auto* s = qobject_cast<QAbstractSlider*>(FindControl(formName, controlName))) s->setRange(min, max);
+    if (auto* s = qobject_cast<QAbstractSlider*>(Widget(formName, controlName))) s->setRange(min, max);
 }
 
 void ClearControlItems(const QString& formName, const QString& controlName) {
+    Check(formName, controlName);
     State(formName, controlName).items = QStringList();
-    if (QWidget* w = FindControl(formName, controlName)) ApplyItems(w, {});
+    if (QWidget* w = Widget(formName, controlName)) ApplyItems(w, {});
 }
 
 void AddControlItem(const QString& formName, const QString& controlName, const QString& item) {
+    Check(formName, controlName);
     auto& items = State(formName, controlName).items;
     if (!items) items = QStringList();
     items->append(item);
-    if (auto* l = qobject_cast<QListWidget*>(FindControl(formName, controlName))) l->addItem(item);
-    else if (auto* c = qobject_cast<QComboBox*>(FindControl(formName, controlName))) c->addItem(item);
+    if (auto* l = qobject_cast<QListWidget*>(Widget(formName, controlName))) l->addItem(item);
+    else if (auto* c = qobject_cast<QComboBox*>(Widget(formName, controlName))) c->addItem(item);
 }
 
 QStringList ControlItems(const QString& formName, const QString& controlName) {
+    Check(formName, controlName);
     return State(formName, controlName).items.value_or(QStringList());
 }
 
@@ -289,6 +361,7 @@ void ApplyControlState(const QString& formName, QWidget* control) {
 }
 
 void ApplyControlState(const QString& formName, QAction* item) {
+    DefineControl(formName, item->objectName());  // every menu item is built through here
     auto it = registry().controls.constFind(Key(formName, item->objectName()));
     if (it == registry().controls.constEnd()) return;
     const ControlState& s = *it;
@@ -302,6 +375,7 @@ void ApplyControlState(const QString& formName, QAction* item) {
 }
 
 Canvas& CanvasOf(const QString& formName, const QString& controlName) {
+    Check(formName, controlName);
     auto& slot = registry().canvases[Key(formName, controlName)];
     if (!slot) slot = std::make_unique<Canvas>();
     return *slot;

@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QAction;
 class QWidget;
@@ -18,6 +19,7 @@ namespace platform {
 class Canvas;
 class FormTimer;
 
+// Registers a form's window; the form's own name becomes one of its names.
 void RegisterForm(const QString& formName, QWidget* form);
 void UnregisterForm(const QString& formName);
 QWidget* FindForm(const QString& formName);
@@ -71,6 +73,19 @@ void ClearControlItems(const QString& formName, const QString& controlName);
 void AddControlItem(const QString& formName, const QString& controlName, const QString& item);
 QStringList ControlItems(const QString& formName, const QString& controlName);
 
+// The names a form defines: its controls (from its tables), its menu items and
+// the form itself. The builders define them; they stay defined when the window
+// goes. Any other name of a form that defines names reaches nothing on screen.
+void DefineControl(const QString& formName, const QString& controlName);
+bool ControlDefined(const QString& formName, const QString& controlName);
+// Told when code addresses a name its form does not define (every function
+// here that takes a form and a control name checks). Tests install one that
+// fails the test; without one each such name is logged once and the call goes
+// on as before, so a missing label never stops a lesson.
+using UndefinedControlHandler = std::function<void(const QString& formName, const QString& controlName)>;
+// Returns the handler it replaces.
+UndefinedControlHandler SetUndefinedControlHandler(UndefinedControlHandler handler);
+
 // Brings a widget in line with what was set for its name before it existed.
 void ApplyControlState(const QString& formName, QWidget* control);
 void ApplyControlState(const QString& formName, QAction* item);
@@ -82,7 +97,8 @@ Canvas& CanvasOf(const QString& formName, const QString& controlName);
 // A form's timer ("Form1", "Timer1"); made on first use, stopped.
 FormTimer& TimerOf(const QString& formName, const QString& timerName);
 
-// Forgets every kept control state, stops the timers, shrinks the canvases (tests).
+// Forgets every kept control state, stops the timers, shrinks the canvases
+// (tests); the defined names stay.
 void ResetForms();
 
 }  // namespace platform

@@ -1,7 +1,11 @@
 #include "platform/vertical.h"
 
+#include <QFontMetrics>
+#include <QGlyphRun>
+#include <QPainter>
 #include <map>
 
+#include "platform/fonts.h"
 #include "platform/textfile.h"
 
 namespace platform {
@@ -106,6 +110,71 @@ quint32 VerticalGlyph(const QRawFont& font, quint32 glyph) {
     auto it = faces.find(key);
     if (it == faces.end()) it = faces.emplace(key, ReadVerticalSubstitutions(font.fontTable("GSUB"))).first;
     return it->second.value(glyph, glyph);
+}
+
+ColumnPlacement PlacementInColumn(QStringView ch) {
+    if (ch.size() != 1) return ColumnPlacement::AsIs;
+    static const QString turned = QStringLiteral("「」『』（）【】〔〕〈〉《》［］｛｝〘〙〖〗｟｠ー～〜―‐…‥＝｜‖");
+    static const QString topRight = QStringLiteral("、。，．");
+    static const QString small = QStringLiteral("ぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュョヮヵヶ");
+    const QChar c = ch[0];
+    if (turned.contains(c)) return ColumnPlacement::Turned;
+    if (topRight.contains(c)) return ColumnPlacement::TopRight;
+    if (small.contains(c) || (c.unicode() >= 0x31F0 && c.unicode() <= 0x31FF)) return ColumnPlacement::SmallKana;
+    return ColumnPlacement::AsIs;
+}
+
+void DrawInColumn(QPainter& p, const Font& font, QStringView ch, int x, int y, bool faceForms) {
+    if (ch.trimmed().isEmpty()) return;
+    if (p.font() != font.qfont()) p.setFont(font.qfont());
+    const int h = font.height();
+    const QString text = ch.toString();
+    // Turned a quarter clockwise about the cell: the glyph's top faces right.
+    auto turn = [&] {
+        p.save();
+        p.translate(x + h, y);
+        p.rotate(90);
+        p.drawText(QPoint(0, font.ascent()), text);
+        p.restore();
+    };
+    if (!UprightInColumn(ch)) {
+        turn();
+        return;
+    }
+    if (faceForms) {
+        const QRawFont& raw = font.raw();
+        const QList<quint32> glyphs = raw.glyphIndexesForString(text);
+        const quint32 vertical = glyphs.size() == 1 ? VerticalGlyph(raw, glyphs[0]) : 0;
+        if (glyphs.size() == 1 && vertical != glyphs[0]) {
+            QGlyphRun run;
+            run.setRawFont(raw);
+            run.setGlyphIndexes({vertical});
+            run.setPositions({QPointF(0, 0)});
+            p.drawGlyphRun(QPointF(x, y + font.ascent()), run);
+            return;
+        }
+    }
+    const QPoint at(x, y + font.ascent());
+    switch (PlacementInColumn(ch)) {
+        case ColumnPlacement::Turned:
+            turn();
+            return;
+        case ColumnPlacement::TopRight: {
+            // The ink's box mirrored through the cell's centre: from the
+            // bottom left, where a line puts it, to the top right.
+            const QRect ink = QFontMetrics(font.qfont()).tightBoundingRect(text).translated(at);
+            const int dx = (2 * x + h) - (ink.left() + ink.right() + 1);
+            const int dy = (2 * y + h) - (ink.top() + ink.bottom() + 1);
+            p.drawText(at + QPoint(dx, dy), text);
+            return;
+        }
+        case ColumnPlacement::SmallKana:
+            p.drawText(at + QPoint(h / 8, -h / 8), text);
+            return;
+        case ColumnPlacement::AsIs:
+            p.drawText(at, text);
+            return;
+    }
 }
 
 }  // namespace platform

@@ -70,14 +70,21 @@ void DrawWaitBanner() {
 void OpenCardForEditing() {
     auto& f = store::openFile;
     // The new-card slot gets its card first: a full file beeps, a card that
-    // cannot be written is reported, and the panel stays as it was.
+    // cannot be written is reported, and the panel stays as it was. A card
+    // whose thumbnail could not be written is made all the same.
     if (f.CardPosition > f.CardCount) {
         const bool full = f.CardCount >= store::kMaxCards;
-        if (store::AddNewCard() != 0) {
-            if (!full) {
-                platform::MsgBox(
-                    QStringLiteral("ファイルに書き込めませんでした。ディスクの空きや書き込み先を確かめてください。"));
-            }
+        switch (store::AddNewCard()) {
+        case store::kCardAdded:
+            break;
+        case store::kCardAddedWithoutThumbnail:
+            platform::MsgBox(kThumbnailNotWrittenMessage);
+            break;
+        case store::kOrderFileBusy:
+            platform::MsgBox(kCardFileBusyMessage);
+            return;
+        default:
+            if (!full) platform::MsgBox(kCardNotWrittenMessage);
             return;
         }
     }

@@ -3,6 +3,7 @@
 // top, the thumbnail grid with its scroll bar, the scrapbook strip below, and
 // what a click on them does in each PanelMode. Handlers take the arguments of
 // the event procedures, so tests call them without a window.
+#include <QString>
 #include <functional>
 
 namespace shell {
@@ -82,6 +83,15 @@ void Command20_Click();
 
 // A click on a card in mode 1 (left button): the card opens in the editor.
 void OpenCardForEditing();
+// What the new-card slot's click says when the new card could not be made
+// whole: its files not written, its order file kept locked elsewhere, or its
+// thumbnail not written (the card is made all the same).
+inline const QString kCardNotWrittenMessage =
+    QStringLiteral("ファイルに書き込めませんでした。ディスクの空きや書き込み先を確かめてください。");
+inline const QString kCardFileBusyMessage =
+    QStringLiteral("ほかのコンピュータがこのファイルにカードを加えています。しばらくしてから、もう一度やってください。");
+inline const QString kThumbnailNotWrittenMessage = QStringLiteral(
+    "新しいカードの小さな絵（サムネイル）を書き込めませんでした。カードはそのまま使えます。ディスクの空きを確かめてください。");
 // A click on a card in mode 2: the file runs from that card.
 void StartRunFromPanel();
 

@@ -4,6 +4,7 @@
 #include "platform/formbuilder.h"
 #include "platform/forms.h"
 #include "shell/form1_controls.h"
+#include "shell/layout.h"
 
 #include <QCloseEvent>
 #include <QAction>
@@ -24,6 +25,10 @@ const platform::ControlSpec kPanels[] = {
     {platform::ControlKind::Panel, "Picture4", "", 0, 0, 661, 481, u"", false},
     {platform::ControlKind::Picture, "Picture5", "", 0, 0, 800, 600, u"", false},
     {platform::ControlKind::Picture, "Picture11", "", 0, 0, 800, 600, u"", false},
+    // Never shown: the picture loader's mask plane and the two kept copies of a card.
+    {platform::ControlKind::Picture, "Picture9", "", 0, 0, 84, 54, u"", false},
+    {platform::ControlKind::Picture, "Picture17", "", 0, 0, 800, 600, u"", false},
+    {platform::ControlKind::Picture, "Picture18", "", 0, 0, 800, 600, u"", false},
 };
 }  // namespace
 
@@ -63,15 +68,25 @@ Form1::Form1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindow
     UpdateMenuBar();
 }
 
-int Form1::MenuBarHeight() const { return menuBar_->isVisibleTo(this) ? menuBar_->sizeHint().height() : 0; }
-
-void Form1::UpdateMenuBar() {
+// Judged from the menus themselves, not from the bar, which follows them only
+// when the queued update has run: a panel centred in between would otherwise
+// be centred for the bar that is about to go or come.
+int Form1::MenuBarHeight() const {
     bool any = false;
     for (QAction* a : menuBar_->actions()) any = any || a->isVisible();
-    menuBar_->setVisible(any);
+    return any ? menuBar_->sizeHint().height() : 0;
+}
+
+void Form1::UpdateMenuBar() {
     const int h = MenuBarHeight();
+    menuBar_->setVisible(h > 0);
     menuBar_->setGeometry(0, 0, width(), h);
     client_->setGeometry(0, h, width(), height() - h);
+    // The bar came or went: the shown panel keeps the middle of what is left.
+    if (h != laidOutMenuHeight_) {
+        laidOutMenuHeight_ = h;
+        RecentrePanel();
+    }
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {

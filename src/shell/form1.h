@@ -20,7 +20,7 @@ public:
     // Shows the menu bar while any of its menus is visible and lays out the
     // client area below it.
     void UpdateMenuBar();
-    // Height of the menu bar when shown, else 0.
+    // Height of the menu bar while any of its menus is visible, else 0.
     int MenuBarHeight() const;
 
 protected:
@@ -31,6 +31,7 @@ protected:
 private:
     QMenuBar* menuBar_ = nullptr;
     QWidget* client_ = nullptr;  // the area below the menu bar that holds every control
+    int laidOutMenuHeight_ = -1;  // the bar height the client area was last laid out for
 };
 
 // Window caption of the program, and with a file's title.

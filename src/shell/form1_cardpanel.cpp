@@ -26,6 +26,20 @@ const platform::ControlSpec kCardPanel[] = {
     {ControlKind::Label, "Label24", "Picture2", 504, 12, 180, 20, u""},
     {ControlKind::Picture, "Picture6", "Picture2", 662, 8, 84, 54, u"", false},
     {ControlKind::VScrollBar, "VScroll1", "Picture2", 692, 60, 25, 317, u""},
+    // The open file's title and author, set when a file is opened or made.
+    {ControlKind::Label, "Label26", "Picture2", 8, 37, 650, 16, u""},
+    // No Part places or fills it; emptied when going back to the list.
+    {ControlKind::Label, "Label25", "Picture2", 0, 0, 0, 0, u""},
+    // The scrapbook strip's buttons over its band.
+    {ControlKind::Button, "Command30", "Picture2", 140, 392, 93, 33, u"記録する"},
+    {ControlKind::Button, "Command3", "Picture2", 234, 392, 119, 33, u"ﾌｧｲﾙに加える"},
+    {ControlKind::Button, "Command54", "Picture2", 354, 392, 119, 33, u"すべてﾌｧｲﾙへ"},
+    {ControlKind::Button, "Command53", "Picture2", 474, 392, 65, 33, u"消す"},
+    {ControlKind::Button, "Command39", "Picture2", 540, 392, 107, 33, u"すべて消す"},
+    {ControlKind::Button, "Command55", "Picture2", 662, 392, 40, 33, u"ＨＤ"},
+    {ControlKind::Button, "Command56", "Picture2", 704, 392, 40, 33, u"ＦＤ"},
+    // The editor's selection label; opening a file places it under the card.
+    {ControlKind::Label, "Label7", "", 200, 420, 400, 20, u"", false},
 };
 
 void SetFace(const QString& control, const QString& fontName) {
@@ -48,6 +62,12 @@ void BuildCardPanelControls(Form1& form) {
         platform::SetControlFontSize(f1, name, 12);
         platform::SetControlBackColor(f1, name, name == QStringLiteral("Command20") ? 0xC0FFC0 : 0xC0FFFF);
     }
+    for (const char* b : {"Command30", "Command3", "Command54", "Command53", "Command39"}) {
+        platform::SetControlBackColor(f1, QString::fromLatin1(b), 0xFFFFC0);
+    }
+    // At start the hard disk is the chosen scrapbook.
+    platform::SetControlBackColor(f1, QStringLiteral("Command55"), 0xFF0000);
+    platform::SetControlBackColor(f1, QStringLiteral("Command56"), 0xFFC0C0);
     SetFace(QStringLiteral("Label13"), QStringLiteral("ＭＳ 明朝"));
     platform::SetControlFontSize(f1, QStringLiteral("Label13"), 15.75);
     if (auto* label = qobject_cast<QLabel*>(platform::FindControl(f1, QStringLiteral("Label13")))) {

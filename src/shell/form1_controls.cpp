@@ -11,11 +11,13 @@ void BuildForm1Controls(Form1& form) {
     BuildQuizControls(form);
     BuildCardPanelControls(form);
     BuildTitleStripControls(form);
+    BuildRecordPanelControls(form);
     BuildRunBarControls(form);
     BuildHomeControls(form);
     BuildNewFileControls(form);
     BuildStartControls(form);
     BuildCardPanelMenus(form);
+    BuildEditorMenus(form);
 }
 
 }  // namespace shell

@@ -43,6 +43,8 @@ const platform::ControlSpec kHome[] = {
     {ControlKind::Button, "Command37", "Picture25", 546, 2, 100, 32, u"けいじする"},
     {ControlKind::Picture, "Picture24", "Picture1", 16, 60, 656, 36, u"", false},
     {ControlKind::Button, "Command40", "Picture24", 120, 2, 150, 32, u"私のﾌｧｲﾙに加える", false},
+    // Start-up shows it, but no Part places or fills it.
+    {ControlKind::ComboBox, "Combo2", "Picture1", 0, 0, 0, 0, u"", false},
     {ControlKind::Picture, "Picture23", "Picture1", 16, 60, 656, 36, u"", false},
     {ControlKind::Picture, "Picture20", "Picture1", 16, 60, 656, 36, u"", false},
     {ControlKind::Button, "Command62", "Picture20", 96, 2, 80, 32, u"作る"},

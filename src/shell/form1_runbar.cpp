@@ -20,11 +20,11 @@ const platform::ControlSpec kRunBar[] = {
 }  // namespace
 
 void BuildRunBarControls(Form1& form) {
+    platform::BuildControls(&form, QStringLiteral("Form1"), kRunBar);
     platform::Canvas& bar = platform::CanvasOf(QStringLiteral("Form1"), QStringLiteral("Picture7"));
     bar.BackColor = platform::RGB(255, 255, 192);
     bar.Resize(770, 30);
     bar.Cls();
-    platform::BuildControls(&form, QStringLiteral("Form1"), kRunBar);
 }
 
 }  // namespace shell

@@ -6,6 +6,7 @@
 #include "platform/textfile.h"
 #include "shell/settings.h"
 #include "shell/state.h"
+#include "store/catalogue.h"
 #include "store/state.h"
 
 #include <QWidget>
@@ -61,6 +62,11 @@ int ComputerNumber(const QString& typed) {
 void Refuse(const QString& message) {
     platform::Beep();
     platform::MsgBox(message);
+}
+
+// Something OK had to make could not be made.
+void Fail(const QString& message) {
+    platform::MsgBox(message, platform::MsgButtons::Ok, QStringLiteral("エラーメッセージ"));
 }
 
 }  // namespace
@@ -144,8 +150,28 @@ Form24Outcome Form24_Command7_Click() {
     school.replace(u'\'', u'’');
 
     const QString root = QString(drive) + QStringLiteral(":\\") + folderName;
+    // The data folder and its catalogue must be there before the settings
+    // name them: settings naming a folder that could not be made (a drive
+    // that is not there, a medium that refuses writing) would bring every
+    // start back to this dialog. The dialog stays for another choice.
     for (const QString& sub : {QString(), QStringLiteral("\\IMG"), QStringLiteral("\\MMDRV"), QStringLiteral("\\CRS")}) {
-        platform::MakeFolder(root + sub);
+        const QString folder = root + sub;
+        if (!platform::MakeFolder(folder) && !platform::FolderExists(folder)) {
+            Fail(FolderNotMadeMessage(folder));
+            return Form24Outcome::StayOpen;
+        }
+    }
+    // A catalogue already there keeps its rows, readable or not.
+    const QString catalogue = root + QStringLiteral("\\KIPOMENU2.DAT");
+    switch (store::MakeCatalogueIfNone(catalogue)) {
+    case store::CatalogueChange::Unreadable:
+        Fail(CatalogueUnreadableMessage(catalogue));
+        return Form24Outcome::StayOpen;
+    case store::CatalogueChange::WriteFailed:
+        Fail(CatalogueNotMadeMessage(catalogue));
+        return Form24Outcome::StayOpen;
+    default:  // made, there already, or being written by another machine
+        break;
     }
     const QString setupData = root + QStringLiteral("\\");
     const QString crs = root + QStringLiteral("\\CRS\\");
@@ -154,8 +180,7 @@ Form24Outcome Form24_Command7_Click() {
                                school,      mode};
     if (platform::WriteTextFile(store::folders.ProgramFolder + kDriveSettingsFile, lines) != platform::WriteResult::Ok) {
         // Saying the settings changed would be untrue; the dialog stays for another try.
-        platform::MsgBox(QStringLiteral("ドライブ設定を書き込めませんでした。"), platform::MsgButtons::Ok,
-                         QStringLiteral("エラーメッセージ"));
+        Fail(QStringLiteral("ドライブ設定を書き込めませんでした。"));
         return Form24Outcome::StayOpen;
     }
     state.CrsFolder = crs;
@@ -163,9 +188,6 @@ Form24Outcome Form24_Command7_Click() {
     state.MachineNumber = QString::number(number);
     state.NetworkModeText = mode;
     store::session.SchoolClassName = school;
-
-    const QString catalogue = root + QStringLiteral("\\KIPOMENU2.DAT");
-    if (!platform::TextReader(catalogue).IsOpen()) platform::WriteTextFileRaw(catalogue, QString());
 
     if (QWidget* w = platform::FindForm(kForm24)) w->hide();
     platform::MsgBox(QStringLiteral("ドライブ設定を変更しました。「きぽりん」を再度立ち上げしてください。"),

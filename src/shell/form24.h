@@ -29,6 +29,19 @@ Form24Outcome Form24_Command7_Click();
 // Cancel.
 Form24Outcome Form24_Command8_Click();
 
+// What OK says when the data folder tree or its catalogue cannot be made,
+// or the catalogue there cannot be read; the dialog then stays open.
+inline QString FolderNotMadeMessage(const QString& folder) {
+    return QStringLiteral("「") + folder + QStringLiteral("」フォルダを作れませんでした。使用機保存ドライブを確かめてください。");
+}
+inline QString CatalogueNotMadeMessage(const QString& path) {
+    return QStringLiteral("「") + path + QStringLiteral("」を作れませんでした。使用機保存ドライブを確かめてください。");
+}
+inline QString CatalogueUnreadableMessage(const QString& path) {
+    return QStringLiteral("ファイルの一覧「") + path +
+           QStringLiteral("」が読めません。一覧はそのままにしてあります。別の登録フォルダをえらんでください。");
+}
+
 // Shows the dialog modal (fields reset first); true when its OK ended the program.
 bool ShowForm24Modal();
 

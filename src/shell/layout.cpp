@@ -59,11 +59,24 @@ static int InnerHeight() {
     return store::geometry.ScreenHeight - (f ? f->MenuBarHeight() : 0);
 }
 
-void ShowCentredPanel(const char* panel, int width, int height) {
+// Centres a panel in the window's inner area and remembers it for RecentrePanel.
+static void CentrePanel(const QString& name, QSize size) {
+    placement.centredPanel = name;
+    placement.centredSize = size;
     const auto& g = store::geometry;
+    platform::SetControlGeometry(kForm, name,
+                                 QRect((g.ScreenWidth - size.width()) / 2, (InnerHeight() - size.height()) / 2, size.width(),
+                                       size.height()));
+}
+
+void ShowCentredPanel(const char* panel, int width, int height) {
     const QString name = QString::fromLatin1(panel);
-    platform::SetControlGeometry(kForm, name, QRect((g.ScreenWidth - width) / 2, (InnerHeight() - height) / 2, width, height));
+    CentrePanel(name, QSize(width, height));
     platform::SetControlVisible(kForm, name, true);
+}
+
+void RecentrePanel() {
+    if (!placement.centredPanel.isEmpty()) CentrePanel(placement.centredPanel, placement.centredSize);
 }
 
 bool LoadMainWindow() {
@@ -73,9 +86,7 @@ bool LoadMainWindow() {
     state.ScreenPixelWidth = static_cast<int16_t>(placement.screenWidth);
     PlaceWindow();
     if (Form1* f = Form1::instance()) f->show();
-    const int panelW = 793, panelH = 555;
-    platform::SetControlGeometry(kForm, QStringLiteral("Picture1"),
-                                 QRect((g.ScreenWidth - panelW) / 2, (InnerHeight() - panelH) / 2, panelW, panelH));
+    CentrePanel(QStringLiteral("Picture1"), QSize(793, 555));
     HidePanels();
     if (state.ScreenPixelWidth < g.ScreenWidth) {
         platform::Beep();

@@ -1,6 +1,8 @@
 #pragma once
 // The main window's size, place and the one panel shown.
 #include <QRect>
+#include <QSize>
+#include <QString>
 
 namespace shell {
 
@@ -9,6 +11,8 @@ struct WindowPlacement {
     QRect window;       // left, top, width, height in screen pixels
     int screenWidth = 0;
     int screenHeight = 0;
+    QString centredPanel;  // the panel last centred ("Picture1"), "" for none
+    QSize centredSize;     // its design size
 };
 extern WindowPlacement placement;
 
@@ -24,5 +28,8 @@ void LayoutMainWindow();
 
 // Centres a panel of the main window in it and shows it.
 void ShowCentredPanel(const char* panel, int width, int height);
+// Centres the panel centred last again, in the window's inner area as it now
+// is (the menu bar came or went), so that it stands where every path puts it.
+void RecentrePanel();
 
 }  // namespace shell

@@ -128,15 +128,6 @@ void WriteParticipantFile() {
                                    now.toString(QStringLiteral("HH:mm:ss"))});
 }
 
-// An empty catalogue gets a file holding the count 0, so the next reading
-// finds a valid list. A file that names rows it could not give is left alone.
-void WriteEmptyCatalogueIfNone() {
-    const QString path = store::folders.CurrentFolder + store::kCatalogueFileName;
-    platform::TextReader r(path);
-    if (r.IsOpen() && !r.Lines().isEmpty() && platform::Val(r.Lines().first()) != 0) return;
-    platform::WriteTextFile(path, {platform::NumberLine(0)});
-}
-
 }  // namespace
 
 LoginClassInfo LoginClassFor(int k) {
@@ -250,11 +241,20 @@ LoginOutcome Form38_Command9_Click(int k) {
     f.MediaFolder = f.CurrentFolder + QStringLiteral("MMDRV\\");
     platform::SetControlText(kForm1, QStringLiteral("Label14"), QStringLiteral("フォルダ名=") + f.CurrentFolder);
 
-    store::LoadCatalogue();
+    const store::CatalogueRead read = store::LoadCatalogue();
     platform::SetControlRange(kForm1, QStringLiteral("VScroll2"), 0, store::catalogue.VScroll2Max);
     store::DrawCatalogue();
     session.FileListRefreshFlag = 1;
-    if (store::catalogue.CatalogueCount == 0) WriteEmptyCatalogueIfNone();
+    // An empty list gets a catalogue holding the count 0, so the next reading
+    // finds a valid one; a catalogue that is there but cannot be read keeps
+    // its rows for a later reading, and the user is told.
+    const QString cataloguePath = f.CurrentFolder + store::kCatalogueFileName;
+    bool unreadable = read == store::CatalogueRead::Unreadable;
+    if (read == store::CatalogueRead::Missing || read == store::CatalogueRead::Empty) {
+        // Another machine may make it meanwhile: it is looked at again under its lock.
+        unreadable = store::MakeCatalogueIfNone(cataloguePath) == store::CatalogueChange::Unreadable;
+    }
+    if (unreadable) platform::MsgBox(CatalogueUnreadableAtLogin(cataloguePath));
 
     WriteCurrentSettings(session.SchoolClassName);
 

@@ -51,6 +51,13 @@ void ShowForm38Modal();
 // no path characters, no "'" and no ",".
 bool IsUsableUserName(const QString& name);
 
+// Shown at the login when the user's catalogue is there but cannot be read
+// (it is left as it is).
+inline QString CatalogueUnreadableAtLogin(const QString& cataloguePath) {
+    return QStringLiteral("ファイルの一覧 ") + cataloguePath +
+           QStringLiteral(" が読めません。一覧はそのままにしてあります。先生に知らせてください。");
+}
+
 // This computer's participant file on the class share; "" when the machine
 // number does not make a plain file name.
 QString ParticipantFilePath();

@@ -61,13 +61,6 @@ void FocusNameBox() {
 
 QString FolderName(int n) { return kFolderPrefix + QString::number(n); }
 
-// The catalogue of the folder is there but could not be read: a catalogue
-// written now would lose its rows.
-bool CatalogueUnreadable() {
-    const QString path = store::folders.CurrentFolder + store::kCatalogueFileName;
-    return platform::FileExists(path) && !platform::TextReader(path).IsOpen();
-}
-
 // The new row goes on top; every other row moves down one.
 void InsertTopRow() {
     auto& cat = store::catalogue;
@@ -94,10 +87,9 @@ bool Written(const QString& path, const QStringList& lines) {
     return platform::WriteTextFile(path, lines) == platform::WriteResult::Ok;
 }
 
-// The folder of a new file with its subfolders and its order, size and
-// information files; false when any of them could not be made.
-bool MakeFileFolder(const QString& folder, const QString& title) {
-    if (!platform::MakeFolder(folder)) return false;
+// The subfolders and the order, size and information files of a new file's
+// folder; false when any of them could not be made.
+bool FillFileFolder(const QString& folder, const QString& title) {
     for (const char* sub : {"IMG1", "IMG2", "MMDRV1"}) {
         if (!platform::MakeFolder(folder + u'\\' + QString::fromLatin1(sub))) return false;
     }
@@ -202,8 +194,7 @@ void Command2_Click() {
                            : store::Geometry{800, 600, 8, 8, kind.width800, kind.height800};
 
     platform::SetControlText(kForm, QStringLiteral("Label14"), QStringLiteral("フォルダ名=") + f.CurrentFolder);
-    store::LoadCatalogue();
-    if (CatalogueUnreadable()) {
+    if (store::LoadCatalogue() == store::CatalogueRead::Unreadable) {
         store::geometry = previous;
         platform::MsgBox(kCatalogueUnreadableMessage);
         return;
@@ -214,33 +205,53 @@ void Command2_Click() {
         return;
     }
 
-    InsertTopRow();
-    const int n = NewFileFolderNumber();
-    const QString folder = f.CurrentFolder + FolderName(n);
-    auto& row = cat.Catalogue[1];
-    row[1] = title;
-    row[3] = CreatedText();
-    row[2] = FolderName(n);
-    row[5] = QString();
-    row[6] = QStringLiteral("0");
-    row[0] = store::OwnerValue(store::session.UserName, store::session.SchoolClassName);
-    row[4] = QString::fromUtf16(kind.code);
-
-    // The folder and its files are made first and the catalogue row written
-    // last, so a failure leaves neither a half-made file nor a row naming it.
-    if (!MakeFileFolder(folder, title)) {
-        RemoveMadeFolder(folder);
-        RemoveTopRow();
+    // The folder number is chosen, the folder made and the row added while
+    // the catalogue is locked, so that a file made at the same moment on
+    // another machine neither takes the same folder nor loses its row. The
+    // folder and its files are made before the row, so a failure leaves
+    // neither a half-made file nor a row naming it.
+    int n = 0;
+    QString folder;
+    bool full = false;
+    bool made = false;        // this creation made the folder
+    bool madeWhole = false;   // and everything in it
+    const store::CatalogueChange change = store::ChangeCatalogue([&] {
+        if (cat.CatalogueCount >= store::kMaxCatalogueRows) {
+            full = true;
+            return false;
+        }
+        n = NewFileFolderNumber();
+        folder = f.CurrentFolder + FolderName(n);
+        made = platform::MakeFolder(folder);
+        madeWhole = made && FillFileFolder(folder, title);
+        if (!madeWhole) return false;
+        InsertTopRow();
+        auto& row = cat.Catalogue[1];
+        row[1] = title;
+        row[3] = CreatedText();
+        row[2] = FolderName(n);
+        row[5] = QString();
+        row[6] = QStringLiteral("0");
+        row[0] = store::OwnerValue(store::session.UserName, store::session.SchoolClassName);
+        row[4] = QString::fromUtf16(kind.code);
+        return true;
+    });
+    if (change != store::CatalogueChange::Written) {
+        if (made) RemoveMadeFolder(folder);
+        if (madeWhole) RemoveTopRow();  // the row that could not be written
         store::geometry = previous;
-        platform::MsgBox(kNewFileFailedMessage);
+        // Busy and a failed write have been shown.
+        if (change == store::CatalogueChange::Unreadable) platform::MsgBox(kCatalogueUnreadableMessage);
+        if (change == store::CatalogueChange::Unchanged) {
+            if (full) {
+                platform::Beep();
+            } else {
+                platform::MsgBox(kNewFileFailedMessage);
+            }
+        }
         return;
     }
-    if (store::SaveCatalogue() != 0) {  // it has said so
-        RemoveMadeFolder(folder);
-        RemoveTopRow();
-        store::geometry = previous;
-        return;
-    }
+    const auto& row = cat.Catalogue[1];
 
     // The list's selection stands on the row of the folder number (a visible row).
     cat.SelectedListRow = static_cast<int16_t>(std::min(n, store::kListRows));

@@ -6,11 +6,6 @@ namespace shell {
 
 namespace {
 
-struct TransitionItem {
-    const char* menu;
-    const char16_t* caption;
-};
-
 const TransitionItem kItems[] = {
     {"MNURIGHTPUSH", u"右へ押す"},   {"MNULEFTPUSH", u"左へ押す"},     {"MNUUPPUSH", u"上へ押す"},
     {"MNUDOWNPUSH", u"下へ押す"},    {"MNURIGHTWIPE", u"右へワイプ"},  {"MNULEFTWIPE", u"左へワイプ"},
@@ -20,6 +15,8 @@ const TransitionItem kItems[] = {
 };
 
 }  // namespace
+
+std::span<const TransitionItem> TransitionItems() { return kItems; }
 
 void UncheckTransitionMenus() {
     for (const TransitionItem& item : kItems) SetMenuChecked(item.menu, false);

@@ -2,8 +2,18 @@
 // The card-transition items of the editor's menu "視覚効果": the checked item
 // names the transition of the card being edited.
 #include <QString>
+#include <span>
 
 namespace shell {
+
+// One transition item: its design name and its caption, which is the code
+// the card stores.
+struct TransitionItem {
+    const char* menu;
+    const char16_t* caption;
+};
+// The fifteen effects in menu order; "なし" (MNUNON) follows them.
+std::span<const TransitionItem> TransitionItems();
 
 // Unchecks the sixteen transition items (the fifteen effects and "なし").
 void UncheckTransitionMenus();

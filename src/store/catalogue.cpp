@@ -3,14 +3,17 @@
 #include "platform/basic.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/filelock.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
 #include "store/state.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 namespace store {
 
@@ -72,23 +75,37 @@ QString CatalogueRecordLine(const std::array<QString, kCatalogueColumns>& row, i
 
 namespace {
 
-// The count line: a 16-bit number; false when the file has no first line or
-// the number does not fit.
+// The count line: one number (blanks around it allowed) from 0 to 32767;
+// false when the file has no first line or the line holds no such count.
 bool ReadCount(platform::TextReader& reader, int& count) {
+    static const QRegularExpression number(QStringLiteral("^[+]?[0-9]+(\\.[0-9]*)?$"));
     QString first;
-    if (!reader.ReadLine(first)) return false;
+    if (!reader.ReadLine(first) || !number.match(first.trimmed()).hasMatch()) return false;
     const int64_t n = platform::RoundHalfEven(platform::Val(first));
-    if (n < std::numeric_limits<int16_t>::min() || n > std::numeric_limits<int16_t>::max()) return false;
+    if (n < 0 || n > std::numeric_limits<int16_t>::max()) return false;
     count = static_cast<int>(n);
     return true;
 }
 
+bool HoldsNothing(const platform::TextReader& reader) {
+    return std::all_of(reader.Lines().begin(), reader.Lines().end(),
+                       [](const QString& line) { return line.trimmed().isEmpty(); });
+}
+
+// Something is there under the name (a file, a folder, a broken link).
+bool EntryExists(const QString& path) {
+    const QFileInfo entry(platform::LocalPath(path));
+    return entry.exists() || entry.isSymLink();
+}
+
 // Reads a catalogue file into `table` and sets `count` to the number of
 // records. The open and the count are tried a bounded number of times, a
-// short pause apart, since a peer may be rewriting the file; false when they
-// never succeeded (`count` stays 0).
-bool ReadCatalogue(const QString& path, CatalogueTable& table, int16_t& count) {
-    for (int attempt = 1; attempt <= kCatalogueReadAttempts; ++attempt) {
+// short pause apart, since a peer may be rewriting the file; when they never
+// succeed `count` stays 0 and the answer says how the file stood.
+CatalogueRead ReadCatalogue(const QString& path, CatalogueTable& table, int16_t& count,
+                            int attempts = kCatalogueReadAttempts) {
+    CatalogueRead failure = CatalogueRead::Missing;
+    for (int attempt = 1; attempt <= attempts; ++attempt) {
         platform::TextReader reader(path);
         int announced = 0;
         if (reader.IsOpen() && ReadCount(reader, announced)) {
@@ -107,36 +124,104 @@ bool ReadCatalogue(const QString& path, CatalogueTable& table, int16_t& count) {
                 }
             }
             count = static_cast<int16_t>(std::clamp(read, 0, kMaxCatalogueRows));
-            return true;
+            return CatalogueRead::Read;
         }
-        if (attempt < kCatalogueReadAttempts) platform::Wait(kCatalogueRetryMs);
+        if (reader.IsOpen()) {
+            failure = HoldsNothing(reader) ? CatalogueRead::Empty : CatalogueRead::Unreadable;
+        } else {
+            failure = EntryExists(path) ? CatalogueRead::Unreadable : CatalogueRead::Missing;
+        }
+        if (attempt < attempts) platform::Wait(kCatalogueRetryMs);
     }
-    return false;
+    return failure;
+}
+
+void SetScrollMaximum() {
+    // The maximum is 1, not 0, while all records fit the 17 rows.
+    catalogue.VScroll2Max = catalogue.CatalogueCount >= kListRows ? catalogue.CatalogueCount - kListRows : 1;
+}
+
+// Takes the lock of a catalogue file; what the lock's failure means for the change.
+CatalogueChange LockCatalogue(platform::FileLock& lock) {
+    switch (lock.Acquire()) {
+    case platform::LockResult::Held:
+        return CatalogueChange::Written;
+    case platform::LockResult::Busy:
+        return CatalogueChange::Busy;
+    case platform::LockResult::Failed:
+        break;
+    }
+    return CatalogueChange::WriteFailed;
+}
+
+void ShowChangeFailure(CatalogueChange result) {
+    if (result == CatalogueChange::Busy) platform::MsgBox(kCatalogueBusyMessage);
+    if (result == CatalogueChange::WriteFailed) platform::MsgBox(kCatalogueWriteFailedMessage);
 }
 
 }  // namespace
 
 int SaveCatalogue() {
-    if (WriteCatalogue(CurrentCataloguePath(), catalogue.Catalogue, catalogue.CatalogueCount) == 0) return 0;
-    platform::MsgBox(kCatalogueWriteFailedMessage);
+    // Written under the lock, so that it never lands between another
+    // program's reading and writing of the same catalogue.
+    platform::FileLock lock(CurrentCataloguePath());
+    CatalogueChange result = LockCatalogue(lock);
+    if (result == CatalogueChange::Written &&
+        WriteCatalogue(CurrentCataloguePath(), catalogue.Catalogue, catalogue.CatalogueCount) == 0)
+        return 0;
+    if (result == CatalogueChange::Written) result = CatalogueChange::WriteFailed;
+    ShowChangeFailure(result);
     return 1;
 }
 
 int SaveCatalogueTo(const QString& path) {
+    platform::FileLock lock(path);
+    if (lock.Acquire() != platform::LockResult::Held) return 1;
     return WriteCatalogue(path, catalogue.MergeCatalogue, catalogue.MergeCatalogueCount);
 }
 
-void LoadCatalogue() {
+CatalogueRead LoadCatalogue() {
     catalogue.CatalogueCount = 0;
+    const CatalogueRead read = ReadCatalogue(CurrentCataloguePath(), catalogue.Catalogue, catalogue.CatalogueCount);
     // A read that gives up leaves the scroll bar as it was.
-    if (!ReadCatalogue(CurrentCataloguePath(), catalogue.Catalogue, catalogue.CatalogueCount)) return;
-    // The maximum is 1, not 0, while all records fit the 17 rows.
-    catalogue.VScroll2Max = catalogue.CatalogueCount >= kListRows ? catalogue.CatalogueCount - kListRows : 1;
+    if (read == CatalogueRead::Read) SetScrollMaximum();
+    return read;
 }
 
-void LoadCatalogueFrom(const QString& path) {
+CatalogueRead LoadCatalogueFrom(const QString& path) {
     catalogue.MergeCatalogueCount = 0;
-    ReadCatalogue(path, catalogue.MergeCatalogue, catalogue.MergeCatalogueCount);
+    return ReadCatalogue(path, catalogue.MergeCatalogue, catalogue.MergeCatalogueCount);
+}
+
+CatalogueChange ChangeCatalogue(const std::function<bool()>& change) {
+    const QString path = CurrentCataloguePath();
+    platform::FileLock lock(path);
+    CatalogueChange result = LockCatalogue(lock);
+    if (result == CatalogueChange::Written) {
+        // Rows other programs wrote since the list was read are kept.
+        if (LoadCatalogue() == CatalogueRead::Unreadable) return CatalogueChange::Unreadable;
+        if (!change()) return CatalogueChange::Unchanged;
+        if (WriteCatalogue(path, catalogue.Catalogue, catalogue.CatalogueCount) == 0) {
+            SetScrollMaximum();
+            return CatalogueChange::Written;
+        }
+        result = CatalogueChange::WriteFailed;
+    }
+    ShowChangeFailure(result);
+    return result;
+}
+
+CatalogueChange MakeCatalogueIfNone(const QString& path) {
+    platform::FileLock lock(path);
+    const CatalogueChange locked = LockCatalogue(lock);
+    if (locked != CatalogueChange::Written) return locked;
+    const auto scratch = std::make_unique<CatalogueTable>();  // large: not on the stack
+    int16_t count = 0;
+    // Under the lock no peer is half-way through writing it: one look is enough.
+    const CatalogueRead read = ReadCatalogue(path, *scratch, count, 1);
+    if (read == CatalogueRead::Read) return CatalogueChange::Unchanged;
+    if (read == CatalogueRead::Unreadable) return CatalogueChange::Unreadable;
+    return WriteCatalogue(path, *scratch, 0) == 0 ? CatalogueChange::Written : CatalogueChange::WriteFailed;
 }
 
 QString OwnerValue(const QString& userName, const QString& schoolClassName) {

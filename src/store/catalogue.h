@@ -7,6 +7,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 
 namespace store {
 
@@ -42,19 +43,52 @@ extern CatalogueState catalogue;
 // Tests start from a fresh catalogue.
 void ResetCatalogueState();
 
+// How a catalogue file stood when it was read.
+enum class CatalogueRead {
+    Read,        // its count and records were read
+    Missing,     // there is no such file
+    Empty,       // the file holds nothing (an empty catalogue of an older drive dialog)
+    Unreadable,  // the file is there but cannot be opened, or its count line holds no count
+};
+
 // Writes Catalogue to CurrentFolder's KIPOMENU2.DAT, replacing it whole. A
 // failure is shown to the user; returns 0 written, 1 not.
 int SaveCatalogue();
 // Writes MergeCatalogue to `path`, replacing it whole. Shows nothing (the
 // network's merges run on a timer); returns 0 written, 1 not.
 int SaveCatalogueTo(const QString& path);
-// Reads CurrentFolder's KIPOMENU2.DAT into Catalogue and sets VScroll2Max.
-void LoadCatalogue();
+// Reads CurrentFolder's KIPOMENU2.DAT into Catalogue and sets VScroll2Max
+// (not when the file could not be read).
+CatalogueRead LoadCatalogue();
 // Reads the catalogue at `path` into MergeCatalogue; touches no control.
-void LoadCatalogueFrom(const QString& path);
+CatalogueRead LoadCatalogueFrom(const QString& path);
+
+enum class CatalogueChange {
+    Written,     // the change is in the file
+    Unchanged,   // the change was not made (the change said so, or nothing was needed)
+    Unreadable,  // the file is there but cannot be read: it was left as it is
+    Busy,        // another program kept the catalogue locked for the whole wait
+    WriteFailed, // the file could not be written (or locked); it is as it was
+};
+
+// The read-modify-write of CurrentFolder's catalogue, which other machines
+// and windows may change at the same time: under the catalogue's lock the
+// file is read again into Catalogue (as LoadCatalogue does), `change` alters
+// Catalogue and answers whether to write, and Catalogue is written back.
+// A missing or empty file is an empty catalogue; an unreadable one is never
+// written over (the caller says so in its own words). Busy and a failed write
+// are shown to the user.
+CatalogueChange ChangeCatalogue(const std::function<bool()>& change);
+// Writes an empty catalogue (" 0 ") at `path` when there is none there (no
+// file, or an empty one), under its lock. A catalogue that is there is left
+// as it is, readable or not. Shows nothing.
+CatalogueChange MakeCatalogueIfNone(const QString& path);
 
 // Message shown when a catalogue cannot be written.
 inline const QString kCatalogueWriteFailedMessage = QStringLiteral("ファイルの一覧を書き出しできません。");
+// Message shown when another program keeps the catalogue locked.
+inline const QString kCatalogueBusyMessage =
+    QStringLiteral("ほかのコンピュータがファイルの一覧を書きかえています。しばらくしてから、もう一度やってください。");
 
 // The owner value of a record made by the user: the user name, followed by
 // " ＜" + class + "＞" when the class is not empty.

@@ -47,6 +47,18 @@ void PrintAt(Canvas& c, int x, int y, const QString& text) {
     c.Print(text);
 }
 
+// Prints a field cut to the characters that fit before the column's right
+// line, so that a long name never runs over its neighbour's text.
+void PrintInColumn(Canvas& c, int x, int y, const QString& text, int columnLine) {
+    const int room = columnLine - x;
+    QString shown = text;
+    while (!shown.isEmpty() && c.TextWidth(shown) > room) {
+        shown.chop(1);
+        if (!shown.isEmpty() && shown.back().isHighSurrogate()) shown.chop(1);
+    }
+    PrintAt(c, x, y, shown);
+}
+
 // The first visible row's catalogue row less one; a scroll position below 0
 // would name rows before the first.
 int TopRow() { return std::max<int>(0, catalogue.CatalogueTopRow); }
@@ -82,11 +94,11 @@ void DrawTexts(Canvas& c) {
         c.ForeColor = IsOwnFile(row[0]) ? Palette(0) : Palette(1);
         const int y = TextTop(r);
         PrintAt(c, 2, y, ListNumberText(catalogue.CatalogueCount - i + 1));
-        PrintAt(c, 283, y, owner.maker);
-        PrintAt(c, 365, y, owner.schoolClass);
-        PrintAt(c, 29, y, row[1]);
-        PrintAt(c, 509, y, row[3]);
-        PrintAt(c, 601, y, row[4]);
+        PrintInColumn(c, 283, y, owner.maker, 364);
+        PrintInColumn(c, 365, y, owner.schoolClass, 508);
+        PrintInColumn(c, 29, y, row[1], 282);
+        PrintInColumn(c, 509, y, row[3], 599);
+        PrintInColumn(c, 601, y, row[4], 670);
         c.ForeColor = Palette(0);
     }
 }

@@ -2,14 +2,17 @@
 
 #include "platform/basic.h"
 #include "platform/dialogs.h"
+#include "platform/filelock.h"
 #include "platform/imaging.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
 #include "store/card.h"
 
 #include <QImage>
-#include <QLockFile>
 #include <QRegularExpression>
+#include <algorithm>
+#include <functional>
+#include <limits>
 
 namespace store {
 
@@ -39,13 +42,36 @@ bool WriteCardOrderFile(const QString& path, const QList<int16_t>& numbers) {
     return platform::WriteTextFile(path, lines) == platform::WriteResult::Ok;
 }
 
-int16_t NewCardNumber(const std::array<int16_t, kMaxCards + 1>& order, int count) {
-    for (int n = 1; n <= count; ++n) {
-        bool held = false;
-        for (int i = 1; i <= count && !held; ++i) held = order[i] == n;
-        if (!held) return static_cast<int16_t>(n);
+namespace {
+
+QList<int16_t> OrderList(const std::array<int16_t, kMaxCards + 1>& order, int count) {
+    QList<int16_t> list;
+    for (int i = 1; i <= count; ++i) list.append(order[i]);
+    return list;
+}
+
+QString CardFilePath(const QString& prefix, int number) {
+    return prefix + QStringLiteral("_") + QString::number(number) + QStringLiteral(".DAT");
+}
+
+// The smallest number from 1 on that `taken` does not hold and `onDisk` does not refuse.
+int16_t SmallestFreeNumber(const QList<int16_t>& taken, const std::function<bool(int)>& onDisk) {
+    for (int n = 1; n <= std::numeric_limits<int16_t>::max(); ++n) {
+        if (taken.contains(static_cast<int16_t>(n))) continue;
+        if (onDisk && onDisk(n)) continue;
+        return static_cast<int16_t>(n);
     }
-    return static_cast<int16_t>(count + 1);
+    return 0;
+}
+
+}  // namespace
+
+int16_t NewCardNumber(const std::array<int16_t, kMaxCards + 1>& order, int count) {
+    return SmallestFreeNumber(OrderList(order, std::clamp(count, 0, kMaxCards)), {});
+}
+
+int16_t FreeCardNumber(const QList<int16_t>& taken, const QString& prefix) {
+    return SmallestFreeNumber(taken, [&](int n) { return platform::FileExists(CardFilePath(prefix, n)); });
 }
 
 bool SaveBlankThumbnail(const QString& path) {
@@ -55,12 +81,6 @@ bool SaveBlankThumbnail(const QString& path) {
 }
 
 namespace {
-
-QList<int16_t> OrderList(const std::array<int16_t, kMaxCards + 1>& order, int count) {
-    QList<int16_t> list;
-    for (int i = 1; i <= count; ++i) list.append(order[i]);
-    return list;
-}
 
 // The card file of a new card: an empty card with its author and stamps.
 QStringList NewCardLines(int number, const QString& author, const QString& stamp) {
@@ -86,35 +106,68 @@ QStringList NewCardLines(int number, const QString& author, const QString& stamp
 int AddNewCard() {
     if (openFile.CardCount >= kMaxCards) {
         platform::Beep();
-        return 1;
+        return kCardNotAdded;
     }
-    const int16_t number = NewCardNumber(openFile.CardOrder, openFile.CardCount);
+    const QString prefix = folders.FilePrefix;
+    const QString orderPath = prefix + QStringLiteral("FRAME.DAT");
+    platform::FileLock lock(orderPath);
+    const platform::LockResult locked = lock.Acquire();
+    if (locked == platform::LockResult::Busy) return kOrderFileBusy;
+    if (locked != platform::LockResult::Held) return kCardNotAdded;
+
+    // The cards in memory keep their order; numbers another program added
+    // since follow them, also one whose card is still being written (a card
+    // sent into this file gets its number first). A missing or damaged order
+    // file gives what could be read of it.
+    const QList<int16_t> order = OrderList(openFile.CardOrder, openFile.CardCount);
+    QList<int16_t> onDisk;
+    ReadCardOrderFile(orderPath, onDisk);
+    QList<int16_t> addedElsewhere;
+    for (int16_t n : onDisk) {
+        if (n > 0 && !order.contains(n) && !addedElsewhere.contains(n)) addedElsewhere.append(n);
+    }
+    if (order.size() + addedElsewhere.size() >= kMaxCards) {
+        platform::Beep();
+        return kCardNotAdded;
+    }
+    const int16_t number = FreeCardNumber(order + onDisk, prefix);
+    if (number <= 0) return kCardNotAdded;
     const QString stamp = platform::CardStamp();
-    const QString base = folders.FilePrefix + QStringLiteral("_") + QString::number(number);
+    const QString base = prefix + QStringLiteral("_") + QString::number(number);
 
     // The card file goes first, so that the order file never names a card
     // that is not there; until both are written nothing in memory changes.
     if (platform::WriteTextFile(base + QStringLiteral(".DAT"), NewCardLines(number, session.UserName, stamp)) !=
         platform::WriteResult::Ok)
-        return 1;
-    // A missing thumbnail only shows as a blank picture; the card stands without it.
-    SaveBlankThumbnail(base + QStringLiteral(".BMP"));
+        return kCardNotAdded;
+    // A card without its thumbnail is usable (the panel shows a blank
+    // picture, and finishing the card writes it again), so the card stays;
+    // the caller tells the user.
+    const bool thumbnail = SaveBlankThumbnail(base + QStringLiteral(".BMP"));
 
-    QList<int16_t> order = OrderList(openFile.CardOrder, openFile.CardCount);
-    order.append(number);
-    if (!WriteCardOrderFile(folders.FilePrefix + QStringLiteral("FRAME.DAT"), order)) return 1;
+    QList<int16_t> newOrder = order + addedElsewhere;
+    newOrder.append(number);
+    if (!WriteCardOrderFile(orderPath, newOrder)) {
+        // No order names the new card: its files would only hold its number.
+        platform::RemoveFile(base + QStringLiteral(".DAT"));
+        platform::RemoveFile(base + QStringLiteral(".BMP"));
+        return kCardNotAdded;
+    }
+    lock.Release();
 
+    for (int i = order.size() + 1; i <= newOrder.size(); ++i) {
+        openFile.CardOrder[i] = newOrder[i - 1];
+        openFile.CardMarks[i] = 0;
+    }
+    openFile.CardCount = static_cast<int16_t>(newOrder.size());
     openFile.CurrentCardNumber = number;
-    openFile.CardCount = static_cast<int16_t>(openFile.CardCount + 1);
-    openFile.CardOrder[openFile.CardCount] = number;
-    openFile.CardMarks[openFile.CardCount] = 0;
     openFile.CardPosition = openFile.CardCount;
 
     ClearCard();
     card.CardAuthor = session.UserName;
     card.CardCreated = stamp;
     card.CardUpdated = stamp;
-    return 0;
+    return thumbnail ? kCardAdded : kCardAddedWithoutThumbnail;
 }
 
 int AddTargetCardNumber() {
@@ -123,29 +176,30 @@ int AddTargetCardNumber() {
 
     // The other file may lie on the class share, where another machine can
     // give out a number at the same moment: the read and the rewrite are held
-    // together under a lock file beside the order file (a lock left by a
-    // machine that stopped is taken over after a few seconds).
-    QLockFile lock(platform::LocalPath(target.TargetFileFolder + QStringLiteral("NFRAME.LCK")));
-    lock.setStaleLockTime(5000);
-    if (!lock.tryLock(6000)) return 1;
+    // together under the order file's lock.
+    platform::FileLock lock(orderPath);
+    const platform::LockResult locked = lock.Acquire();
+    if (locked == platform::LockResult::Busy) return kOrderFileBusy;
+    if (locked != platform::LockResult::Held) return kCardNotAdded;
 
     QList<int16_t> order;
     const bool read = ReadCardOrderFile(orderPath, order);
     target.TargetCardCount = static_cast<int16_t>(order.size());
     for (int i = 0; i < order.size(); ++i) target.TargetCardOrder[i + 1] = order[i];
-    if (!read) return 1;
+    if (!read) return kCardNotAdded;
     if (order.size() >= kMaxCards) {
         platform::Beep();
-        return 1;
+        return kCardNotAdded;
     }
 
-    const int16_t number = NewCardNumber(target.TargetCardOrder, target.TargetCardCount);
+    const int16_t number = FreeCardNumber(order, target.TargetFileFolder + QStringLiteral("N"));
+    if (number <= 0) return kCardNotAdded;
     order.append(number);
-    if (!WriteCardOrderFile(orderPath, order)) return 1;
+    if (!WriteCardOrderFile(orderPath, order)) return kCardNotAdded;
     target.TargetCardCount = static_cast<int16_t>(order.size());
     target.TargetCardOrder[target.TargetCardCount] = number;
     target.TargetCardNumber = number;
-    return 0;
+    return kCardAdded;
 }
 
 }  // namespace store

@@ -21,20 +21,36 @@ bool WriteCardOrderFile(const QString& path, const QList<int16_t>& numbers);
 // The number a new card gets: the smallest of 1..count that the list does not
 // hold, else count + 1. `order` is read at 1..count.
 int16_t NewCardNumber(const std::array<int16_t, kMaxCards + 1>& order, int count);
+// The number a new card gets in the file whose card files start with
+// `prefix` (its folder and "N"): the smallest number from 1 on that `taken`
+// does not hold and that names no card file already on disk (one that
+// another program is writing, or one left behind). 0 when none is left.
+int16_t FreeCardNumber(const QList<int16_t>& taken, const QString& prefix);
 
 // The blank thumbnail of a new card: 84 x 54 pixels of the window colour.
 bool SaveBlankThumbnail(const QString& path);
 
-// Appends a new, empty card to the open file: the new number goes to
-// CurrentCardNumber and to the end of CardOrder, CardPosition points at it, the
-// current card is emptied and stamped, and its card file, thumbnail and the
-// order file are written. Returns 0 done, 1 not done (a full file, or a file
-// that could not be written); then nothing in memory has changed.
+// Results of AddNewCard and AddTargetCardNumber.
+constexpr int kCardAdded = 0;
+constexpr int kCardNotAdded = 1;               // a full file, or a file that could not be written
+constexpr int kCardAddedWithoutThumbnail = 2;  // the card is there; its thumbnail could not be written
+constexpr int kOrderFileBusy = 3;              // another program kept the order file locked
+
+// Appends a new, empty card to the open file. Other programs may add cards
+// to the same file (another machine on the share, a card sent into it), so
+// under the order file's lock the order file is read again: the numbers
+// added there join the order after the cards in memory, and the new number is
+// free in both and names no card file on disk. The card file, its thumbnail and the order
+// file are written before the lock is let go. Then the new number goes to
+// CurrentCardNumber and to the end of CardOrder, CardPosition points at it,
+// and the current card is emptied and stamped. On kCardNotAdded and
+// kOrderFileBusy nothing in memory has changed.
 int AddNewCard();
 
-// Gives out a new card number in the other file (TargetFileFolder): reads its
-// NFRAME.DAT, appends the number and rewrites it. TargetCardNumber holds the
-// number. Returns 0 done, 1 not done (TargetCardNumber 0).
+// Gives out a new card number in the other file (TargetFileFolder): under its
+// order file's lock reads its NFRAME.DAT, appends a number that is free there
+// and on disk, and rewrites it. TargetCardNumber holds the number. Returns
+// kCardAdded, else kCardNotAdded or kOrderFileBusy (TargetCardNumber 0).
 int AddTargetCardNumber();
 
 }  // namespace store

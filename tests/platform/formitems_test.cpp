@@ -1,6 +1,7 @@
 #include "platform/formbuilder.h"
 #include "platform/forms.h"
 
+#include <QAction>
 #include <QListWidget>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -37,8 +38,90 @@ TEST(FormItems, KeptWithoutAWindowAndTakenOverByTheWidget) {
 
 TEST(FormItems, BoldTypeKeptByName) {
     platform::ResetForms();
+    platform::DefineControl("FormT", "Command5");
     EXPECT_FALSE(platform::ControlFontBold("FormT", "Command5"));
     platform::SetControlFontBold("FormT", "Command5", true);
     EXPECT_TRUE(platform::ControlFontBold("FormT", "Command5"));
+    platform::ResetForms();
+}
+
+namespace {
+
+const platform::ControlSpec kNamed[] = {
+    {platform::ControlKind::Label, "Label1", "", 0, 0, 100, 20},
+    {platform::ControlKind::Picture, "Picture3", "", 0, 20, 100, 100},
+};
+
+// Records the names that reach the handler while alive.
+class UndefinedNames {
+public:
+    UndefinedNames()
+        : previous_(platform::SetUndefinedControlHandler(
+              [this](const QString& form, const QString& control) { seen << form + u'.' + control; })) {}
+    ~UndefinedNames() { platform::SetUndefinedControlHandler(previous_); }
+    QStringList seen;
+
+private:
+    platform::UndefinedControlHandler previous_;
+};
+
+}  // namespace
+
+TEST(FormNames, OnlyTheNamesOfTheTablesAreControls) {
+    platform::ResetForms();
+    UndefinedNames names;
+    {
+        QWidget form;
+        platform::RegisterForm("FormN", &form);
+        platform::BuildControls(&form, "FormN", kNamed);
+        platform::UnregisterForm("FormN");
+    }
+    // The names stay defined when the window goes.
+    platform::SetControlText("FormN", "Label1", "題");
+    platform::CanvasOf("FormN", "Picture3");
+    EXPECT_TRUE(names.seen.isEmpty()) << names.seen.join(u' ').toStdString();
+
+    // Setting and reading any other name of the form is reported, each time.
+    platform::SetControlText("FormN", "Label2", "題");
+    platform::ControlText("FormN", "Label2");
+    platform::SetControlVisible("FormN", "Command1", true);
+    platform::CanvasOf("FormN", "Picture4");
+    platform::FindControl("FormN", "Text1");
+    EXPECT_EQ(names.seen, (QStringList{"FormN.Label2", "FormN.Label2", "FormN.Command1", "FormN.Picture4", "FormN.Text1"}));
+    // The text is still kept by name, as before.
+    EXPECT_EQ(platform::ControlText("FormN", "Label2"), QStringLiteral("題"));
+    platform::ResetForms();
+}
+
+TEST(FormNames, MenuItemsAreNamesOfTheirForm) {
+    platform::ResetForms();
+    UndefinedNames names;
+    QWidget form;
+    platform::RegisterForm("FormM", &form);
+    auto* item = new QAction(QStringLiteral("終わり"), &form);
+    item->setObjectName("MNUEND");
+    platform::ApplyControlState("FormM", item);
+    platform::SetControlVisible("FormM", "MNUEND", false);
+    EXPECT_FALSE(item->isVisible());
+    EXPECT_TRUE(names.seen.isEmpty());
+    EXPECT_TRUE(platform::ControlDefined("FormM", "FormM"));
+    platform::UnregisterForm("FormM");
+    platform::ResetForms();
+}
+
+// Without a handler the program says so once per name and goes on.
+TEST(FormNames, TheProgramLogsAMissingNameOnce) {
+    platform::ResetForms();
+    const platform::UndefinedControlHandler testHandler = platform::SetUndefinedControlHandler({});
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& message) { warnings << message; });
+    platform::DefineControl("FormL", "Label1");
+    for (int i = 0; i < 3; ++i) platform::SetControlText("FormL", "Label9", "x");
+    qInstallMessageHandler(previous);
+    platform::SetUndefinedControlHandler(testHandler);
+    EXPECT_EQ(warnings, QStringList{"No control Label9 on form FormL"});
+    EXPECT_EQ(platform::ControlText("FormL", "Label1"), QString());
     platform::ResetForms();
 }

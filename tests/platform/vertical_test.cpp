@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QPainter>
 #include <QRawFont>
 
 #include "platform/canvas.h"
@@ -19,11 +20,11 @@ struct Ink {
     double cx = 0, cy = 0;
 };
 
-Ink InkIn(const Canvas& c, QRect area) {
+Ink InkIn(const QImage& image, QRect area) {
     Ink ink;
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
-            if (c.Point(x, y) != kWhite) {
+            if ((image.pixel(x, y) & 0xFFFFFFu) != 0xFFFFFFu) {
                 ++ink.count;
                 ink.box |= QRect(x, y, 1, 1);
                 ink.cx += x;
@@ -35,8 +36,72 @@ Ink InkIn(const Canvas& c, QRect area) {
     }
     return ink;
 }
+Ink InkIn(const Canvas& c, QRect area) { return InkIn(c.image(), area); }
+
+// Ink of one character drawn in a column cell of h pixels at the origin
+// (faceForms false: as for a face without vertical forms), or across a line.
+Ink InkOf(const char* face, const char* ch, bool column, bool faceForms, int h = 48) {
+    const Font& font = FontForPixels(QString::fromUtf8(face), h, false);
+    QImage image(h, h, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::TextAntialiasing, false);
+    p.setPen(Qt::black);
+    p.setFont(font.qfont());
+    if (column) DrawInColumn(p, font, QString::fromUtf8(ch), 0, 0, faceForms);
+    else p.drawText(QPoint(0, font.ascent()), QString::fromUtf8(ch));
+    p.end();
+    return InkIn(image, image.rect());
+}
 
 }  // namespace
+
+TEST(Vertical, ColumnFormsAsAJapaneseReaderExpects) {
+    constexpr int h = 48;
+    enum Expect { TopRight, OpeningTurned, ClosingTurned, Long, Small, Same };
+    const std::pair<const char*, Expect> cases[] = {
+        {"、", TopRight},      {"。", TopRight},      {"，", TopRight},      {"．", TopRight},
+        {"「", OpeningTurned}, {"『", OpeningTurned}, {"（", OpeningTurned}, {"【", OpeningTurned},
+        {"〔", OpeningTurned}, {"〈", OpeningTurned}, {"《", OpeningTurned}, {"」", ClosingTurned},
+        {"』", ClosingTurned}, {"）", ClosingTurned}, {"】", ClosingTurned}, {"〕", ClosingTurned},
+        {"〉", ClosingTurned}, {"》", ClosingTurned}, {"ー", Long},          {"～", Long},
+        {"ぁ", Small},         {"っ", Small},         {"ょ", Small},         {"ァ", Small},
+        {"ッ", Small},         {"ヵ", Small},         {"あ", Same},          {"日", Same},
+    };
+    for (const char* face : {"ＭＳ 明朝", "ＭＳ ゴシック"}) {
+        for (const bool faceForms : {true, false}) {
+            for (auto [ch, expect] : cases) {
+                const Ink v = InkOf(face, ch, true, faceForms);
+                const Ink line = InkOf(face, ch, false, false);
+                const std::string what = std::string(face) + " " + ch + (faceForms ? " (face)" : " (made)");
+                ASSERT_GT(v.count, 0) << what;
+                EXPECT_TRUE(QRect(0, 0, h, h).contains(v.box)) << what;
+                switch (expect) {
+                    case TopRight:
+                        EXPECT_GT(v.cx, h / 2) << what;
+                        EXPECT_LT(v.cy, h / 2) << what;
+                        break;
+                    case OpeningTurned:  // turned, and next to the character below it
+                    case ClosingTurned:
+                        EXPECT_GT(v.box.width(), v.box.height()) << what;
+                        if (expect == OpeningTurned) EXPECT_GT(v.cy, h / 2) << what;
+                        else EXPECT_LT(v.cy, h / 2) << what;
+                        break;
+                    case Long:
+                        EXPECT_GT(v.box.height(), v.box.width()) << what;
+                        break;
+                    case Small:
+                        EXPECT_GE(v.cx - line.cx, 2) << what;
+                        EXPECT_GE(line.cy - v.cy, 2) << what;
+                        break;
+                    case Same:
+                        EXPECT_EQ(v.box, line.box) << what;
+                        break;
+                }
+            }
+        }
+    }
+}
 
 TEST(Vertical, FullWidthStandsUprightOthersLie) {
     const std::pair<const char*, bool> cases[] = {{"あ", true}, {"漢", true}, {"Ａ", true}, {"、", true},

@@ -349,7 +349,7 @@ TEST_F(QuizTest, ChoiceRecordsUseAtMostFiveAnswers) {
         std::set<QString> shown;
         for (int s = 0; s < 5; ++s) shown.insert(Text(El("Command11", s)));
         EXPECT_EQ(shown, (std::set<QString>{"1", "2", "3", "4", "5"})) << type;
-        EXPECT_FALSE(Visible(El("Command11", 5)));
+        EXPECT_FALSE(platform::ControlDefined(kForm, El("Command11", 5)));  // no sixth button to show
     }
     EXPECT_EQ(Geo(QStringLiteral("Picture8")).height(), 5 * 45 + 10);
 }

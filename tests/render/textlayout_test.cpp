@@ -239,6 +239,13 @@ TEST_F(TextLayoutTest, VerticalCharacters) {
     EXPECT_GT(turned.width(), turned.height());  // on its side
     EXPECT_GE(turned.left(), 400);
     EXPECT_LE(turned.right(), 431);
+
+    // An opening bracket turned, at the foot of its cell next to what follows.
+    DrawVerticalChar(QStringLiteral("「"), 500, 100, 10, 24);
+    const QRect bracket = Ink(Image(), QRect(480, 80, 80, 80));
+    EXPECT_GT(bracket.width(), bracket.height());
+    EXPECT_GE(bracket.top(), 116);
+    EXPECT_LE(bracket.bottom(), 131);
 }
 
 // With the character tool current, the caret stands after the character

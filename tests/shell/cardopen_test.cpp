@@ -1,6 +1,8 @@
 #include "cardpanel_fixture.h"
 
 #include "platform/basic.h"
+#include "platform/clock.h"
+#include "platform/filelock.h"
 #include "render/canvases.h"
 #include "shell/cardfinish.h"
 #include "shell/menus.h"
@@ -119,6 +121,7 @@ TEST_F(CardOpenTest, TransitionMenuShowsTheCardsTransition) {
 
 TEST_F(CardOpenTest, TheNewCardSlotMakesACard) {
     for (int cards : {7, 0}) {
+        QDir(drives.Local(kFileFolder)).removeRecursively();  // no card files of the round before
         MakeCardCount(cards);
         ClickCard(1, cards + 1);
         EXPECT_EQ(store::openFile.CardCount, cards + 1);
@@ -349,4 +352,33 @@ TEST_F(CardOpenTest, RunSkipsCardsHiddenBySearch) {
     EXPECT_EQ(dialogs->Texts(), QStringList{"実行モードを終了します。"});
     EXPECT_EQ(state.CurrentScreen, 2);
     EXPECT_EQ(state.CurrentPanelMode, 2);  // a file of another tab stays in its run mode
+}
+
+TEST_F(CardOpenTest, ACardWithoutItsThumbnailIsMadeAndTheUserTold) {
+    MakeCardCount(2);
+    platform::MakeFolder(kFileFolder + "N_3.BMP");  // the thumbnail cannot be written there
+    platform::ScriptedDialogs dialogs;
+    dialogs->answers = {platform::MsgAnswer::Ok};
+    ClickCard(1, 3);
+    EXPECT_EQ(dialogs->Texts(), QStringList{kThumbnailNotWrittenMessage});
+    EXPECT_EQ(store::openFile.CardCount, 3);
+    EXPECT_TRUE(platform::FileExists(kFileFolder + "N_3.DAT"));
+    EXPECT_EQ(state.CurrentScreen, 5);  // the card opens all the same
+}
+
+TEST_F(CardOpenTest, AFileAnotherProgramKeepsLockedIsReported) {
+    MakeCardCount(2);
+    platform::FileLock other(kFileFolder + "NFRAME.DAT");
+    ASSERT_EQ(other.Acquire(), platform::LockResult::Held);
+    platform::FakeClock clock;
+    platform::InstallFakeClock(&clock);
+    platform::ScriptedDialogs dialogs;
+    dialogs->answers = {platform::MsgAnswer::Ok};
+    ClickCard(1, 3);
+    platform::InstallFakeClock(nullptr);
+    EXPECT_EQ(dialogs->Texts(), QStringList{kCardFileBusyMessage});
+    EXPECT_EQ(store::openFile.CardCount, 2);
+    EXPECT_FALSE(platform::FileExists(kFileFolder + "N_3.DAT"));
+    EXPECT_EQ(state.CurrentScreen, 2);
+    EXPECT_EQ(state.CardEditingFlag, 0);
 }

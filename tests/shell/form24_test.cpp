@@ -7,6 +7,7 @@
 #include "store/state.h"
 #include "support/testenv.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 using namespace shell;
@@ -56,9 +57,9 @@ TEST_F(Form24Test, OkWritesTheDriveSettingsAndEnds) {
     for (const char* f : {"C:\\Kiporin\\IMG", "C:\\Kiporin\\MMDRV", "C:\\Kiporin\\CRS"}) {
         EXPECT_TRUE(platform::FolderExists(f)) << f;
     }
-    // An empty catalogue, so the next start finds the data folder.
-    EXPECT_TRUE(platform::FileExists("C:\\Kiporin\\KIPOMENU2.DAT"));
-    EXPECT_EQ(platform::FileSize("C:\\Kiporin\\KIPOMENU2.DAT"), 0);
+    // An empty catalogue, so the next start finds the data folder; it holds
+    // the count 0, which the list reads at the first attempt.
+    EXPECT_EQ(drives.ReadBytes("C:\\Kiporin\\KIPOMENU2.DAT"), QByteArray(" 0 \r\n"));
 
     // Start-up reads back what OK wrote.
     EXPECT_EQ(ReadDriveSettings(), DriveSettingsRead::Read);
@@ -85,6 +86,7 @@ TEST_F(Form24Test, DrivesServersAndModes) {
     };
     for (const Case& c : cases) {
         SetUp();
+        QDir(drives.root()).mkpath(c.root.left(1).toLower());  // a drive with a medium
         if (c.button < 0) platform::SetControlText(kForm24, "Text1", QString::fromUtf8(c.typedDrive));
         Fill(c.button, 3, c.network, "12", c.server, "ひかり");
         platform::ScriptedDialogs dialogs;

@@ -11,6 +11,7 @@
 #include "store/textblock.h"
 #include "support/testenv.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 using namespace shell;
@@ -264,4 +265,50 @@ TEST_F(LoginTest, StartButtonRestartsTheQuiz) {
     EXPECT_EQ(dialogs->Texts(), QStringList{QStringLiteral("はじめからやり直します。")});
     EXPECT_EQ(dialogs->seen[0].buttons, platform::MsgButtons::YesNo);
     EXPECT_EQ(store::card.AnswerCount, 2);
+}
+
+TEST_F(LoginTest, ACatalogueThatCannotBeReadIsNeverWrittenOver) {
+    const QString path = QStringLiteral("C:\\DATA\\CLASS_63\\KIPOMENU2.DAT");
+    const QByteArray rows = testenv::Cp932Lines({"'うさぎ','KIPO_1','たろう ＜ひかり小6-3＞','26/12/14 09','カード','','1'"});
+    struct Case {
+        const char* what;
+        QByteArray bytes;  // empty: a folder stands under the catalogue's name
+    };
+    const Case cases[] = {
+        {"count line damaged", "x1\r\n" + rows},
+        {"negative count", " -1 \r\n" + rows},
+        {"cannot be opened", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        platform::RemoveFile(path);
+        if (c.bytes.isEmpty()) {
+            QDir().mkpath(drives.Local(path));
+        } else {
+            drives.WriteBytes(path, c.bytes);
+        }
+        platform::SetControlText("Form38", "Text10", QStringLiteral("たろう"));
+        platform::ScriptedDialogs dialogs;
+        dialogs->answers = {MsgAnswer::Ok};
+        EXPECT_EQ(Form38_Command9_Click(27), LoginOutcome::LoggedIn);
+        EXPECT_EQ(dialogs->unexpected, 0);
+        EXPECT_EQ(dialogs->Texts(), QStringList{QStringLiteral("ファイルの一覧 C:\\DATA\\CLASS_63\\KIPOMENU2.DAT が読めません。"
+                                                               "一覧はそのままにしてあります。先生に知らせてください。")});
+        EXPECT_EQ(store::catalogue.CatalogueCount, 0);
+        if (c.bytes.isEmpty()) {
+            EXPECT_TRUE(platform::FolderExists(path));
+        } else {
+            EXPECT_EQ(drives.ReadBytes(path), c.bytes);
+        }
+    }
+}
+
+TEST_F(LoginTest, AnEmptyCatalogueFileGetsTheCountZero) {
+    drives.WriteBytes("C:\\DATA\\CLASS_63\\KIPOMENU2.DAT", QByteArray());
+    platform::SetControlText("Form38", "Text10", QStringLiteral("たろう"));
+    platform::ScriptedDialogs dialogs;
+    EXPECT_EQ(Form38_Command9_Click(27), LoginOutcome::LoggedIn);
+    EXPECT_EQ(dialogs->Texts(), QStringList());
+    EXPECT_EQ(drives.ReadBytes("C:\\DATA\\CLASS_63\\KIPOMENU2.DAT"), QByteArray(" 0 \r\n"));
 }

@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QLineEdit>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -70,15 +71,32 @@ TEST_F(LoginWindowsTest, DriveDialogButtonsReachTheHandlers) {
     EXPECT_FALSE(ShowForm24Modal());
     EXPECT_FALSE(platform::FileExists("C:\\KPOPRG\\KIPODRV.DAT"));
 
-    // OK with the fields filled ends the program.
-    platform::ScriptedDialogs dialogs;
-    dialogs->answers = {platform::MsgAnswer::Ok};
-    WhenShown(kForm24, [](QWidget* w) {
+    // Drive Ｊ, "Kiporin2", computer 4, then OK.
+    const auto fillAndOk = [](QWidget* w) {
         Click(w, "Command13");
         w->findChild<QComboBox*>("Combo1")->setCurrentIndex(2);
         w->findChild<QLineEdit*>("Text2")->setText("4");
         Click(w, "Command7");
-    });
+    };
+    // OK on a drive that is not there says so and leaves the dialog open.
+    {
+        platform::ScriptedDialogs dialogs;
+        dialogs->answers = {platform::MsgAnswer::Ok};
+        WhenShown(kForm24, [fillAndOk](QWidget* w) {
+            fillAndOk(w);
+            EXPECT_TRUE(w->isVisible());
+            Click(w, "Command8");
+        });
+        EXPECT_FALSE(ShowForm24Modal());
+        EXPECT_EQ(dialogs->Texts(), QStringList{FolderNotMadeMessage(QStringLiteral("J:\\Kiporin2"))});
+        EXPECT_FALSE(platform::FileExists("C:\\KPOPRG\\KIPODRV.DAT"));
+    }
+
+    // OK with the fields filled ends the program.
+    QDir(drives.root()).mkpath(QStringLiteral("j"));  // the drive is there now
+    platform::ScriptedDialogs dialogs;
+    dialogs->answers = {platform::MsgAnswer::Ok};
+    WhenShown(kForm24, fillAndOk);
     EXPECT_TRUE(ShowForm24Modal());
     EXPECT_EQ(drives.ReadBytes("C:\\KPOPRG\\KIPODRV.DAT").left(15), QByteArray("J:\\Kiporin2\\\r\nJ"));
     EXPECT_EQ(platform::FindForm(kForm24), nullptr);

@@ -226,3 +226,44 @@ TEST_F(FileListTest, ThousandFilesShowTheTopNumberAs000) {
 }
 
 }  // namespace
+
+// Each field stays in its column: a long one is cut to the characters that
+// fit, and the next column shows its own text only.
+TEST_F(FileListTest, LongFieldsStayInTheirColumns) {
+    const QString longName = QStringLiteral("ながいながいなまえのひと");
+    const QString longClass = QStringLiteral("ひかり小学校３年１組のみなさん");
+    const QString longTitle = QStringLiteral("とてもとてもながいファイルのなまえです");
+    // Row 1 is selected and shows inverted: row 2 is looked at.
+    Fill(2, longName + QStringLiteral(" ＜") + longClass + QStringLiteral("＞"));
+    catalogue.Catalogue[2][1] = longTitle;
+    catalogue.SelectedListRow = 1;
+    DrawCatalogue();
+    const int y = 25 * 2 - 2;
+    const auto fitting = [](const QString& text, int room) {
+        platform::Canvas scratch;
+        scratch.FontName = QStringLiteral("ＭＳ 明朝");
+        scratch.FontSize = 12;
+        QString shown = text;
+        while (scratch.TextWidth(shown) > room) shown.chop(1);
+        return shown;
+    };
+    const struct {
+        QRect cell;
+        QString text;
+        int x, line;
+    } columns[] = {
+        {TitleCell(2), longTitle, 29, 282},
+        {MakerCell(2), longName, 283, 364},
+        {ClassCell(2), longClass, 365, 508},
+    };
+    for (const auto& col : columns) {
+        const QString shown = fitting(col.text, col.line - col.x);
+        EXPECT_LT(shown.size(), col.text.size()) << col.x;  // the case is long enough to be cut
+        EXPECT_FALSE(shown.isEmpty()) << col.x;
+        // Blue (another user's) text in the cell is exactly the cut field.
+        const auto blue = Mask(List(), col.cell, kBlue);
+        EXPECT_EQ(blue, Reference(shown, col.x, y, col.cell)) << col.x;
+    }
+    // The column lines are whole under the texts.
+    for (int x : {282, 364, 508}) EXPECT_EQ(At(x, y + 6), kBlack) << x;
+}

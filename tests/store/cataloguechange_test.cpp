@@ -1,0 +1,181 @@
+// How a catalogue file stands, and changing it under its lock.
+#include "store/catalogue.h"
+
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/filelock.h"
+#include "platform/paths.h"
+#include "store/state.h"
+#include "support/testenv.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+using namespace store;
+
+namespace {
+
+const QString kFolder = QStringLiteral("C:\\KIPORIN\\TARO\\");
+const QString kFile = QStringLiteral("C:\\KIPORIN\\TARO\\KIPOMENU2.DAT");
+
+QString Record(int n) { return QStringLiteral("'作品%1','KIPO_%1','たろう','26/12/14 09','カード','','%1'").arg(n); }
+
+QByteArray CatalogueBytes(const QString& countLine, const QList<int>& records) {
+    QStringList lines{countLine};
+    for (int n : records) lines << Record(n);
+    return testenv::Cp932Lines(lines);
+}
+
+class CatalogueChangeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetSharedState();
+        ResetCatalogueState();
+        folders.CurrentFolder = kFolder;
+        platform::MakeFolder(QStringLiteral("C:\\KIPORIN"));
+        platform::MakeFolder(kFolder);
+        platform::InstallFakeClock(&clock);
+    }
+    void TearDown() override {
+        platform::InstallFakeClock(nullptr);
+        EXPECT_EQ(dialogs->unexpected, 0);
+    }
+    // Puts a new row on top, as the new-file panel does.
+    static bool InsertRow(const QString& title) {
+        auto& cat = catalogue;
+        for (int r = cat.CatalogueCount; r >= 1; --r) cat.Catalogue[r + 1] = cat.Catalogue[r];
+        cat.CatalogueCount = static_cast<int16_t>(cat.CatalogueCount + 1);
+        cat.Catalogue[1] = {QString(), title, QStringLiteral("KIPO_9")};
+        return true;
+    }
+
+    testenv::TempDrives drives;
+    platform::FakeClock clock;
+    platform::ScriptedDialogs dialogs;
+};
+
+}  // namespace
+
+TEST_F(CatalogueChangeTest, TheReadSaysHowTheFileStood) {
+    struct Case {
+        const char* what;
+        QByteArray bytes;  // "dir" for a folder under the name, "none" for no file
+        CatalogueRead read;
+        int count;
+    };
+    const Case cases[] = {
+        {"none", "none", CatalogueRead::Missing, 0},
+        {"empty", "", CatalogueRead::Empty, 0},
+        {"blank lines", "\r\n  \r\n", CatalogueRead::Empty, 0},
+        {"count 0", " 0 \r\n", CatalogueRead::Read, 0},
+        {"two rows", CatalogueBytes(" 2 ", {1, 2}), CatalogueRead::Read, 2},
+        {"no count", CatalogueBytes("abc", {1, 2}), CatalogueRead::Unreadable, 0},
+        {"negative count", CatalogueBytes(" -2 ", {1, 2}), CatalogueRead::Unreadable, 0},
+        {"count too big", CatalogueBytes(" 40000 ", {1}), CatalogueRead::Unreadable, 0},
+        {"rows without a count", CatalogueBytes(Record(1), {2}), CatalogueRead::Unreadable, 0},
+        {"a folder", "dir", CatalogueRead::Unreadable, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(drives.Local(kFile)).removeRecursively();
+        platform::RemoveFile(kFile);
+        if (c.bytes == "dir") {
+            QDir().mkpath(drives.Local(kFile));
+        } else if (c.bytes != "none") {
+            drives.WriteBytes(kFile, c.bytes);
+        }
+        EXPECT_EQ(LoadCatalogue(), c.read);
+        EXPECT_EQ(catalogue.CatalogueCount, c.count);
+        EXPECT_EQ(LoadCatalogueFrom(kFile), c.read);
+    }
+}
+
+TEST_F(CatalogueChangeTest, RowsWrittenElsewhereSinceTheListWasReadAreKept) {
+    drives.WriteBytes(kFile, CatalogueBytes(" 1 ", {1}));
+    ASSERT_EQ(LoadCatalogue(), CatalogueRead::Read);
+    // Another machine adds two files meanwhile.
+    drives.WriteBytes(kFile, CatalogueBytes(" 3 ", {3, 2, 1}));
+    EXPECT_EQ(ChangeCatalogue([] { return InsertRow(QStringLiteral("新")); }), CatalogueChange::Written);
+    EXPECT_EQ(catalogue.CatalogueCount, 4);
+    ResetCatalogueState();
+    ASSERT_EQ(LoadCatalogue(), CatalogueRead::Read);
+    ASSERT_EQ(catalogue.CatalogueCount, 4);
+    EXPECT_EQ(catalogue.Catalogue[1][1], QStringLiteral("新"));
+    EXPECT_EQ(catalogue.Catalogue[2][1], QStringLiteral("作品3"));
+    EXPECT_EQ(catalogue.Catalogue[4][1], QStringLiteral("作品1"));
+    EXPECT_FALSE(platform::FileExists(kFolder + QStringLiteral("KIPOMENU2.LCK")));
+    EXPECT_TRUE(dialogs->seen.empty());
+}
+
+TEST_F(CatalogueChangeTest, AMissingOrEmptyCatalogueIsStartedAndAnUnreadableOneNeverWrittenOver) {
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        CatalogueChange result;
+        QByteArray after;
+    };
+    const QByteArray damaged = CatalogueBytes("x", {1, 2});
+    const Case cases[] = {
+        {"none", "none", CatalogueChange::Written, {}},
+        {"empty", "", CatalogueChange::Written, {}},
+        {"damaged", damaged, CatalogueChange::Unreadable, damaged},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::RemoveFile(kFile);
+        if (c.bytes != "none") drives.WriteBytes(kFile, c.bytes);
+        bool asked = false;
+        EXPECT_EQ(ChangeCatalogue([&] {
+                      asked = true;
+                      return InsertRow(QStringLiteral("新"));
+                  }),
+                  c.result);
+        EXPECT_EQ(asked, c.result == CatalogueChange::Written);
+        if (c.result == CatalogueChange::Written) {
+            EXPECT_EQ(drives.ReadBytes(kFile), testenv::Cp932Lines({" 1 ", "'新','KIPO_9','','','','',''"}));
+        } else {
+            EXPECT_EQ(drives.ReadBytes(kFile), c.after);
+        }
+    }
+    EXPECT_TRUE(dialogs->seen.empty());  // the caller says it in its own words
+}
+
+TEST_F(CatalogueChangeTest, ACatalogueLockedElsewhereIsLeftAndTheUserTold) {
+    drives.WriteBytes(kFile, CatalogueBytes(" 1 ", {1}));
+    platform::FileLock other(kFile);
+    ASSERT_EQ(other.Acquire(), platform::LockResult::Held);
+    dialogs->answers = {platform::MsgAnswer::Ok, platform::MsgAnswer::Ok};
+    bool asked = false;
+    EXPECT_EQ(ChangeCatalogue([&] { return asked = true; }), CatalogueChange::Busy);
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(SaveCatalogue(), 1);
+    EXPECT_EQ(dialogs->Texts(), (QStringList{kCatalogueBusyMessage, kCatalogueBusyMessage}));
+    EXPECT_EQ(drives.ReadBytes(kFile), CatalogueBytes(" 1 ", {1}));
+}
+
+TEST_F(CatalogueChangeTest, MakeCatalogueIfNone) {
+    const QByteArray rows = CatalogueBytes(" 2 ", {1, 2});
+    const QByteArray damaged = CatalogueBytes("??", {1, 2});
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        CatalogueChange result;
+        QByteArray after;
+    };
+    const Case cases[] = {
+        {"none", "none", CatalogueChange::Written, " 0 \r\n"},
+        {"empty", "", CatalogueChange::Written, " 0 \r\n"},
+        {"rows", rows, CatalogueChange::Unchanged, rows},
+        {"count 0", " 0 \r\n", CatalogueChange::Unchanged, " 0 \r\n"},
+        {"damaged", damaged, CatalogueChange::Unreadable, damaged},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::RemoveFile(kFile);
+        if (c.bytes != "none") drives.WriteBytes(kFile, c.bytes);
+        EXPECT_EQ(MakeCatalogueIfNone(kFile), c.result);
+        EXPECT_EQ(drives.ReadBytes(kFile), c.after);
+    }
+    EXPECT_EQ(MakeCatalogueIfNone(QStringLiteral("C:\\NOWHERE\\KIPOMENU2.DAT")), CatalogueChange::WriteFailed);
+    EXPECT_TRUE(dialogs->seen.empty());
+}
