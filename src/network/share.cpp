@@ -1,7 +1,6 @@
 #include "network/share.h"
 
 #include "platform/basic.h"
-#include "platform/filelock.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
 #include "shell/state.h"
@@ -69,54 +68,54 @@ MergeResult MergeFragments(const QString& folder) {
     if (fragments.isEmpty()) return result;
 
     const QString cataloguePath = folder + store::kCatalogueFileName;
-    platform::FileLock lock(cataloguePath);
     auto& c = store::catalogue;
-    // A catalogue that is there but cannot be read is never written over.
-    if (lock.Acquire(kMergeLockWaitMs) != platform::LockResult::Held ||
-        store::LoadCatalogueFrom(cataloguePath) == store::CatalogueRead::Unreadable) {
-        result.failed = true;
-        return result;
-    }
-    // A fragment merged before a crash kept it from being deleted is merged once only.
-    QSet<QString> listed;
-    for (int r = 1; r <= c.MergeCatalogueCount; ++r) listed.insert(c.MergeCatalogue[r][2].toUpper());
-
     QStringList done;
-    for (const QString& name : fragments) {
-        const QString path = folder + name;
-        platform::TextReader reader(path);
-        std::array<QString, store::kCatalogueColumns> row{};
-        bool usable = false;
-        if (reader.IsOpen() && reader.Lines().size() >= 2) {
-            store::ParseCatalogueRecord(reader.Lines().at(1), row);
-            row[6].clear();
-            usable = store::IsUsableCatalogueFolder(row[2]);
-        }
-        if (!reader.IsOpen()) continue;  // gone meanwhile, or unreadable for now: the next pass
-        if (!usable) {
-            if (platform::RenamePath(path, folder + SetAsideName(name)) || platform::RemoveFile(path)) ++result.setAside;
-            continue;
-        }
-        if (listed.contains(row[2].toUpper())) {
-            done << path;
-            continue;
-        }
-        if (c.MergeCatalogueCount >= store::kMaxCatalogueRows) {
-            result.full = true;
-            break;
-        }
-        for (int r = c.MergeCatalogueCount; r >= 1; --r) c.MergeCatalogue[r + 1] = c.MergeCatalogue[r];
-        ++c.MergeCatalogueCount;
-        c.MergeCatalogue[1] = row;
-        listed.insert(row[2].toUpper());
-        done << path;
-        ++result.merged;
-    }
-    if (result.merged > 0 && store::SaveCatalogueTo(cataloguePath) != 0) {
+    const store::CatalogueChange change = store::ChangeCatalogueAt(
+        cataloguePath,
+        [&] {
+            // A fragment merged before a crash kept it from being deleted is merged once only.
+            QSet<QString> listed;
+            for (int r = 1; r <= c.MergeCatalogueCount; ++r) listed.insert(c.MergeCatalogue[r][2].toUpper());
+            for (const QString& name : fragments) {
+                const QString path = folder + name;
+                platform::TextReader reader(path);
+                if (!reader.IsOpen()) continue;  // gone meanwhile, or unreadable for now: the next pass
+                std::array<QString, store::kCatalogueColumns> row{};
+                bool usable = false;
+                if (reader.Lines().size() >= 2) {
+                    store::ParseCatalogueRecord(reader.Lines().at(1), row);
+                    row[6].clear();
+                    usable = store::IsUsableCatalogueFolder(row[2]);
+                }
+                if (!usable) {
+                    if (platform::RenamePath(path, folder + SetAsideName(name)) || platform::RemoveFile(path))
+                        ++result.setAside;
+                    continue;
+                }
+                if (listed.contains(row[2].toUpper())) {
+                    done << path;
+                    continue;
+                }
+                if (c.MergeCatalogueCount >= store::kMaxCatalogueRows) {
+                    result.full = true;
+                    break;
+                }
+                for (int r = c.MergeCatalogueCount; r >= 1; --r) c.MergeCatalogue[r + 1] = c.MergeCatalogue[r];
+                ++c.MergeCatalogueCount;
+                c.MergeCatalogue[1] = row;
+                listed.insert(row[2].toUpper());
+                done << path;
+                ++result.merged;
+            }
+            return result.merged > 0;
+        },
+        kMergeLockWaitMs);
+    if (change != store::CatalogueChange::Written && change != store::CatalogueChange::Unchanged) {
         result.failed = true;
         result.merged = 0;
         return result;
     }
+    // Deleted once the catalogue that lists them is written.
     for (const QString& path : done) platform::RemoveFile(path);
     return result;
 }

@@ -211,6 +211,19 @@ CatalogueChange ChangeCatalogue(const std::function<bool()>& change) {
     return result;
 }
 
+CatalogueChange ChangeCatalogueAt(const QString& path, const std::function<bool()>& change, int64_t waitMs) {
+    platform::FileLock lock(path);
+    switch (lock.Acquire(waitMs)) {
+    case platform::LockResult::Held: break;
+    case platform::LockResult::Busy: return CatalogueChange::Busy;
+    case platform::LockResult::Failed: return CatalogueChange::WriteFailed;
+    }
+    if (LoadCatalogueFrom(path) == CatalogueRead::Unreadable) return CatalogueChange::Unreadable;
+    if (!change()) return CatalogueChange::Unchanged;
+    return WriteCatalogue(path, catalogue.MergeCatalogue, catalogue.MergeCatalogueCount) == 0 ? CatalogueChange::Written
+                                                                                              : CatalogueChange::WriteFailed;
+}
+
 CatalogueChange MakeCatalogueIfNone(const QString& path) {
     platform::FileLock lock(path);
     const CatalogueChange locked = LockCatalogue(lock);

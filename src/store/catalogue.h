@@ -4,6 +4,8 @@
 //   'title','folder','owner','created','type','remark','number'
 // In memory the owner is column 0, title 1, folder 2, created 3, type 4,
 // remark 5, number 6. The home list (DrawCatalogue) shows `Catalogue`.
+#include "platform/filelock.h"
+
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -79,6 +81,11 @@ enum class CatalogueChange {
 // written over (the caller says so in its own words). Busy and a failed write
 // are shown to the user.
 CatalogueChange ChangeCatalogue(const std::function<bool()>& change);
+// The same for the catalogue at `path` in MergeCatalogue (another folder's,
+// such as the class share's), waiting at most `waitMs` for its lock. Shows
+// nothing: the network's merges run on a timer.
+CatalogueChange ChangeCatalogueAt(const QString& path, const std::function<bool()>& change,
+                                  int64_t waitMs = platform::kLockWaitMs);
 // Writes an empty catalogue (" 0 ") at `path` when there is none there (no
 // file, or an empty one), under its lock. A catalogue that is there is left
 // as it is, readable or not. Shows nothing.
