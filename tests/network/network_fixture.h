@@ -66,8 +66,9 @@ protected:
         drives.WriteBytes(folder + store::kCatalogueFileName, testenv::Cp932Lines(lines));
     }
     // The user's file KIPO_<n> with cards numbered `cards`, each showing picture `picture` of IMG\.
-    void MakeUserFile(int n, const QList<int>& cards, const QString& picture = QStringLiteral("pic.bmp")) const {
-        const QString folder = kUser + QStringLiteral("KIPO_%1\\").arg(n);
+    void MakeUserFile(int n, const QList<int>& cards, const QString& picture = QStringLiteral("pic.bmp"),
+                      const QString& user = kUser) const {
+        const QString folder = user + QStringLiteral("KIPO_%1\\").arg(n);
         QStringList order = {QStringLiteral(" %1 ").arg(cards.size())};
         for (int c : cards) order << QStringLiteral(" %1 ").arg(c);
         drives.WriteBytes(folder + QStringLiteral("NFRAME.DAT"), testenv::Cp932Lines(order));
@@ -83,7 +84,7 @@ protected:
             drives.WriteBytes(folder + QStringLiteral("N_%1.BMP").arg(c), "thumb");
         }
         for (const char* sub : {"IMG1", "IMG2", "MMDRV1"}) QDir().mkpath(drives.Local(folder + QString::fromLatin1(sub)));
-        drives.WriteBytes(kUser + QStringLiteral("IMG\\") + picture, "picture of the sender");
+        drives.WriteBytes(user + QStringLiteral("IMG\\") + picture, "picture of the sender");
         store::card = store::CurrentCard{};
     }
     // Shows `folder`'s catalogue as the home list does, with visible row `row` selected.
