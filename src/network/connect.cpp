@@ -34,7 +34,7 @@ void OnClick(const char* name, void (*handler)()) {
 void ConnectNetwork() {
     if (QWidget* form = platform::FindForm(kForm1)) {
         for (const platform::ControlSpec& spec : kStripButtons) {
-            if (platform::FindControl(kForm1, QString::fromLatin1(spec.name))) continue;
+            if (platform::ControlDefined(kForm1, QString::fromLatin1(spec.name))) continue;
             platform::BuildControls(form, kForm1, std::span(&spec, 1));
             platform::SetControlFontSize(kForm1, QString::fromLatin1(spec.name), 10.5);
         }

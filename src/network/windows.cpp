@@ -159,8 +159,12 @@ void BuildNetworkWindows() {
         if (QWidget* w = platform::FindForm(form)) w->hide();
     };
     windowHooks.ShowScreenLock = [] {
+        // Sized to the screen itself: without a window manager a full-screen
+        // request alone leaves the window at its first size.
+        if (QScreen* screen = QGuiApplication::primaryScreen()) g_form13->setGeometry(screen->geometry());
         g_form13->showFullScreen();
         g_form13->raise();
+        g_form13->activateWindow();
     };
     windowHooks.HideScreenLock = [] { g_form13->hide(); };
 }
