@@ -8,7 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Init();
-    fuzz::ResetCardState();
+    fuzz::ResetReaderState();
     fuzz::WriteBytes(QStringLiteral("C:\\USER\\KIPO_1\\N_1.DAT"), fuzz::Bytes(data, size));
     store::openFile.CardCount = 1;
     store::openFile.CardOrder[1] = 1;

@@ -14,7 +14,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Init();
     if (size < 1) return 0;
-    fuzz::ResetCardState();
+    fuzz::ResetReaderState();
     shell::ResetShellState();
     const QByteArray bytes = fuzz::Bytes(data + 1, size - 1);
     switch (data[0] % 5) {

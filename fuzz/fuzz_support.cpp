@@ -59,11 +59,14 @@ void Init() {
     static int argc = 1;
     static char name[] = "fuzz";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
+    // Never destroyed: Qt's font caches stay reachable at exit (lsan.supp).
+    static QApplication* app = new QApplication(argc, argv);
+    (void)app;
     static testenv::TempDrives drives;  // lives as long as the process
     static platform::FakeClock clock;
     platform::InstallFakeClock(&clock);
     static platform::ScriptedDialogs dialogs;  // every message is answered, none shown
+    store::InitTables();  // constant: the readers and DrawCard only read them
     WriteMedia();
 }
 
@@ -79,13 +82,18 @@ QString Local(const QString& windowsPath) { return platform::LocalPath(windowsPa
 
 void WriteBytes(const QString& windowsPath, const QByteArray& bytes) {
     const QString local = platform::LocalPath(windowsPath);
-    QDir().mkpath(QFileInfo(local).absolutePath());
+    // Unbuffered: one write of the whole input, no ring buffer per run; the
+    // folder is made only the first time.
     QFile f(local);
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    const auto mode = QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered;
+    if (!f.open(mode)) {
+        QDir().mkpath(QFileInfo(local).absolutePath());
+        f.open(mode);
+    }
     f.write(bytes);
 }
 
-void ResetCardState() {
+void ResetReaderState() {
     if (platform::DialogScript* s = platform::ActiveDialogScript()) {
         s->seen.clear();  // keep the record from growing over a run
         s->unexpected = 0;
@@ -93,16 +101,19 @@ void ResetCardState() {
     }
     store::ResetSharedState();
     store::card = store::CurrentCard{};
-    store::InitTables();
-    render::ResetRenderState();
-    render::InstallDefaultHooks();
-    platform::ResetForms();
     store::folders.ProgramFolder = QStringLiteral("C:\\KIPORIN\\");
     store::folders.FileFolder = QStringLiteral("C:\\USER\\KIPO_1\\");
     store::folders.FilePrefix = QStringLiteral("C:\\USER\\KIPO_1\\N");
     store::folders.CurrentFolder = QStringLiteral("C:\\USER\\");
     store::folders.ImageFolder = QStringLiteral("C:\\USER\\IMG\\");
     store::folders.MediaFolder = QStringLiteral("C:\\USER\\MMDRV\\");
+}
+
+void ResetCardState() {
+    ResetReaderState();
+    render::ResetRenderState();
+    render::InstallDefaultHooks();
+    platform::ResetForms();
     platform::Canvas& c = render::Picture5();
     c.Resize(800, 600);
     c.DrawWidth = 1;

@@ -20,8 +20,15 @@ void WriteBytes(const QString& windowsPath, const QByteArray& bytes);
 // Local path of a Windows path.
 QString Local(const QString& windowsPath);
 
-// Resets the card store, the renderer and Picture5 (800 x 600, white), and
-// points the folders at the fuzz drive's user folders.
+// Resets what the file readers touch: the card store's shared state and
+// current card and the dialog record, and points the folders at the fuzz
+// drive's user folders. No reader draws: the renderer and the canvases are
+// left as they are (clearing an 800 x 600 canvas every run took most of a
+// reader's time).
+void ResetReaderState();
+
+// ResetReaderState, and the renderer, the forms and Picture5 (800 x 600,
+// white) for a drawing.
 void ResetCardState();
 
 }  // namespace fuzz

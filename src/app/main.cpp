@@ -1,7 +1,13 @@
 // Starts the program: the main window, the subsystems' connections, start-up.
+#include "drawing/hooks.h"
+#include "editor/connect.h"
+#include "editor/edit.h"
 #include "network/connect.h"
 #include "platform/paths.h"
 #include "render/hooks.h"
+#include "run/connect.h"
+#include "shell/cardfinish.h"
+#include "shell/cardpanel.h"
 #include "shell/form1.h"
 #include "shell/program.h"
 #include "shell/startup.h"
@@ -30,8 +36,15 @@ int main(int argc, char** argv) {
 
     shell::Form1 form;
     render::InstallDefaultHooks();
+    drawing::InstallRenderHooks();
+    run::InstallRunHooks();
     shell::ConnectShell();
+    editor::ConnectEditor();
+    run::ConnectRun();
     network::ConnectNetwork();
+    shell::cardPanelHooks.ResetEditorState = editor::OnCardOpened;
+    shell::cardPanelHooks.EditorReady = editor::OnEditorReady;
+    shell::cardFinishHooks.StoreEditedCard = editor::StoreEditedCard;
     // The window shows at its load step, sized for the screen setting.
 
     // The whole command line is one archive path.

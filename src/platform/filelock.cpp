@@ -122,6 +122,7 @@ LockResult FileLock::Acquire(int64_t waitMs) {
     QByteArray seen;         // the lock file as last seen
     int64_t seenSince = -1;  // since when it has stood so
     int64_t pause = 5;
+    bool retriedAtOnce = false;
     while (true) {
         switch (TryCreate()) {
         case Attempt::Made:
@@ -135,7 +136,13 @@ LockResult FileLock::Acquire(int64_t waitMs) {
         bool exists = false;
         const QByteArray contents = ReadLock(lockPath_, &exists);
         const int64_t now = MonotonicMs();
-        if (!exists && now - start < waitMs) continue;  // just released
+        // Just released: try again at once, but only once in a row (a lock
+        // file that cannot be read must not make this spin).
+        if (!exists && !retriedAtOnce && now - start < waitMs) {
+            retriedAtOnce = true;
+            continue;
+        }
+        retriedAtOnce = false;
         if (exists) {
             if (seenSince < 0 || contents != seen) {
                 seen = contents;

@@ -14,8 +14,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QTextEdit>
 #include <QSet>
+#include <QTextEdit>
 #include <QWidget>
 #include <map>
 #include <memory>

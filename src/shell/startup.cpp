@@ -184,7 +184,11 @@ StartOutcome RunStartup(const QString& programFolder, const QString& commandLine
     }
     platform::SetControlText(QStringLiteral("Form1"), QStringLiteral("Label14"),
                              QStringLiteral("フォルダ名=") + f.CurrentFolder);
-    store::LoadCatalogue();
+    // An empty catalogue file (an older drive dialog made them) holds no row
+    // but costs every reading its retries: it gets the count 0.
+    if (store::LoadCatalogue() == store::CatalogueRead::Empty) {
+        store::MakeCatalogueIfNone(f.CurrentFolder + store::kCatalogueFileName);
+    }
     if (state.NetworkModeText == QStringLiteral("ネットワーク")) {
         QString root = f.NetworkRoot;
         if (root.endsWith(u'\\')) root.chop(1);

@@ -79,7 +79,8 @@ enum class CatalogueChange {
 // Catalogue and answers whether to write, and Catalogue is written back.
 // A missing or empty file is an empty catalogue; an unreadable one is never
 // written over (the caller says so in its own words). Busy and a failed write
-// are shown to the user.
+// are shown to the user; after a failed write Catalogue still holds the
+// change, which the caller takes back.
 CatalogueChange ChangeCatalogue(const std::function<bool()>& change);
 // The same for the catalogue at `path` in MergeCatalogue (another folder's,
 // such as the class share's), waiting at most `waitMs` for its lock. Shows

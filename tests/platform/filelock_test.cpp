@@ -4,6 +4,7 @@
 #include "platform/paths.h"
 #include "support/testenv.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSysInfo>
@@ -109,4 +110,11 @@ TEST_F(FileLockTest, NoLockWhereNoFileCanBeMade) {
     FileLock lock(QStringLiteral("C:\\NOWHERE\\NFRAME.DAT"));
     EXPECT_EQ(lock.Acquire(), LockResult::Failed);
     EXPECT_EQ(clock.now, 0);
+}
+
+TEST_F(FileLockTest, ALockFileThatCannotBeReadIsWaitedForNotSpunOn) {
+    QDir().mkpath(drives.Local(kLock));  // a folder stands under the lock's name
+    FileLock lock(kData);
+    EXPECT_EQ(lock.Acquire(), LockResult::Busy);
+    EXPECT_GE(clock.now, kLockWaitMs);
 }

@@ -301,3 +301,12 @@ TEST_F(StartupTest, A768HighSettingStartsAt745) {
     EXPECT_EQ(store::geometry.ScreenHeight, 745);
     EXPECT_EQ(store::folders.ProgramFolder, kProgram);
 }
+
+TEST_F(StartupTest, AnEmptyCatalogueOfTheDataFolderGetsTheCountZero) {
+    ReadyToStart(QStringLiteral("単体"));
+    drives.WriteBytes("C:\\DATA\\KIPOMENU2.DAT", QByteArray());
+    platform::ScriptedDialogs dialogs;
+    EXPECT_EQ(RunStartup(kProgram, QString()), StartOutcome::Login);
+    EXPECT_EQ(dialogs->seen.size(), 0u);
+    EXPECT_EQ(drives.ReadBytes("C:\\DATA\\KIPOMENU2.DAT"), QByteArray(" 0 \r\n"));
+}

@@ -4,15 +4,24 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <cstdio>
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     // Building the main window once defines its names, so code that runs
-    // without a window is held to the same controls.
+    // without a window is held to the same controls. The window itself may
+    // use none but its own.
+    QStringList missing;
+    platform::SetUndefinedControlHandler(
+        [&missing](const QString& form, const QString& control) { missing << form + u'.' + control; });
     { shell::Form1 form; }
     platform::ResetForms();
+    if (!missing.isEmpty()) {
+        std::fprintf(stderr, "The main window uses controls it does not define: %s\n", qPrintable(missing.join(u' ')));
+        return 1;
+    }
     // A name that its form does not define would reach nothing on screen.
     platform::SetUndefinedControlHandler([](const QString& form, const QString& control) {
         ADD_FAILURE() << "no control " << qPrintable(control) << " on " << qPrintable(form);
