@@ -2,6 +2,7 @@
 #include "drawing/hooks.h"
 #include "editor/connect.h"
 #include "editor/edit.h"
+#include "network/connect.h"
 #include "output/connect.h"
 #include "output/state.h"
 #include "platform/paths.h"
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
     shell::ConnectShell();
     editor::ConnectEditor();
     run::ConnectRun();
+    network::ConnectNetwork();
     shell::cardPanelHooks.ResetEditorState = editor::OnCardOpened;
     shell::cardPanelHooks.EditorReady = editor::OnEditorReady;
     shell::cardFinishHooks.StoreEditedCard = editor::StoreEditedCard;
