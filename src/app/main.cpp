@@ -2,6 +2,7 @@
 #include "drawing/hooks.h"
 #include "editor/connect.h"
 #include "editor/edit.h"
+#include "pictures/connect.h"
 #include "platform/paths.h"
 #include "render/hooks.h"
 #include "run/connect.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
     shell::ConnectShell();
     editor::ConnectEditor();
     run::ConnectRun();
+    pictures::ConnectPictures();
     shell::cardPanelHooks.ResetEditorState = editor::OnCardOpened;
     shell::cardPanelHooks.EditorReady = editor::OnEditorReady;
     shell::cardFinishHooks.StoreEditedCard = editor::StoreEditedCard;
