@@ -5,6 +5,7 @@
 #include "network/connect.h"
 #include "output/connect.h"
 #include "output/state.h"
+#include "pictures/connect.h"
 #include "platform/paths.h"
 #include "render/hooks.h"
 #include "run/connect.h"
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
     editor::ConnectEditor();
     run::ConnectRun();
     network::ConnectNetwork();
+    pictures::ConnectPictures();
     shell::cardPanelHooks.ResetEditorState = editor::OnCardOpened;
     shell::cardPanelHooks.EditorReady = editor::OnEditorReady;
     shell::cardFinishHooks.StoreEditedCard = editor::StoreEditedCard;
