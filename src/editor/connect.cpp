@@ -18,6 +18,7 @@
 #include "drawing/toolstatus.h"
 #include "editor/canvas.h"
 #include "editor/edit.h"
+#include "editor/reload.h"
 #include "editor/form2.h"
 #include "editor/smalldialogs.h"
 #include "editor/state.h"
@@ -64,6 +65,7 @@ void BuildEditMenu(QWidget* form) {
     AddMenuItem(menu, "mnuback", QStringLiteral("消す"), mnuback_Click);
     menu->addSeparator();
     AddMenuItem(menu, "MNUALLDEL", QStringLiteral("全削除"), MNUALLDEL_Click);
+    AddMenuItem(menu, "mnureload", QStringLiteral("最初からやり直し"), mnureload_Click);
     menu->addSeparator();
     AddMenuItem(menu, "mnubrockedit", QStringLiteral("図形命令ブロック編集"), mnubrockedit_Click);
 }
