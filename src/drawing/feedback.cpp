@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "drawing/arc.h"
+#include "drawing/hooks.h"
 #include "drawing/state.h"
 #include "drawing/toolcodes.h"
 #include "platform/basic.h"
@@ -212,6 +213,12 @@ bool RestoreFigure(float x, float y) {
             if (count < 1) return true;
             render::CopyPicture11ToPicture5();
             GridFigure(x, y);
+            break;
+        case ToolCode::Text:
+            // Picked-up characters follow the pointer.
+            if (count != 1 || !drawingHooks.TypedTextAt) return true;
+            Canvas().DrawMode = 13;
+            drawingHooks.TypedTextAt(x, y);
             break;
         default:
             return false;

@@ -11,6 +11,8 @@ struct DrawingHooks {
     std::function<void()> ShowLineStyleDialog;                     // Form4
     std::function<void(const QString& caption)> ShowColourDialog;  // Form7 with its caption
     std::function<void()> FocusCanvas;                             // the keyboard to Form1.Picture5
+    // The typed characters drawn at a card-relative point over the saved card, framed.
+    std::function<void(float x, float y)> TypedTextAt;
 };
 
 extern DrawingHooks drawingHooks;

@@ -140,6 +140,7 @@ void ConnectTextBar() {
 void ConnectEditor() {
     drawing::drawingHooks.ShowLineStyleDialog = ShowForm4;
     drawing::drawingHooks.ShowColourDialog = ShowForm7;
+    drawing::drawingHooks.TypedTextAt = [](float x, float y) { DrawTypedTextAt(x, y, true); };
     drawing::drawingHooks.FocusCanvas = [] {
         if (QWidget* w = platform::FindControl(kForm1, QStringLiteral("Picture5"))) w->setFocus();
     };

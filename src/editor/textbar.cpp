@@ -134,11 +134,18 @@ void DrawTypedText() {
     // Letting events through may bring another change; that one draws its own preview.
     if (reentered) return;
     reentered = true;
+    render::Picture5().FontName = FontName();
+    QCoreApplication::processEvents();
+    DrawTypedTextAt(store::editPoints.PointsX[2], store::editPoints.PointsY[2], false);
+    FocusText21();
+    reentered = false;
+}
+
+void DrawTypedTextAt(float x, float y, bool framed) {
     platform::Canvas& c = render::Picture5();
     auto& rs = render::rs;
     const auto& e = store::editPoints;
     c.FontName = FontName();
-    QCoreApplication::processEvents();
     const double size = state.TextFontSize;
     c.FontSize = size;
     QString text = state.TypedText;
@@ -152,14 +159,17 @@ void DrawTypedText() {
         c.FillColor = Palette(state.TextBoxColour);
         c.FillStyle = render::view.FillStyle;
         const int corner = std::min(Round(across / 2.0), 60);
-        render::DrawTypedTextBox(e.PointsX[2], e.PointsY[2], across, corner, Vertical());
+        render::DrawTypedTextBox(x, y, across, corner, Vertical());
     }
     c.FillStyle = 1;
-    render::DrawUnwrappedText(text, e.PointsX[2], e.PointsY[2], e.LineColour, state.TextFontCode,
-                              size);
+    render::DrawUnwrappedText(text, x, y, e.LineColour, state.TextFontCode, size);
+    if (framed) {
+        const auto& g = store::geometry;
+        const double left = g.CardLeft + x, top = g.CardTop + y;
+        const double right = Vertical() ? left - rs.ExtentWidth : left + rs.ExtentWidth;
+        c.Line(left, top, right, top + rs.ExtentHeight, Palette(7), platform::LineKind::Box);
+    }
     c.Refresh();
-    FocusText21();
-    reentered = false;
 }
 
 void Text21_Change() {

@@ -11,6 +11,9 @@ void Form2_Command18_Click();
 
 // Draws the typed characters over the card saved in Picture11.
 void DrawTypedText();
+// The same at a card-relative point; `framed` adds the white frame of
+// characters that follow the pointer.
+void DrawTypedTextAt(float x, float y, bool framed);
 
 // Text21's text changed (line breaks as the box gives them). Characters the
 // card files cannot hold are refused with a message and taken out again.

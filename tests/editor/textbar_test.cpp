@@ -241,6 +241,27 @@ TEST_F(TextBarTest, TwoPressesMoveTheCharacters) {
     EXPECT_EQ(Lines(), QStringList{QStringLiteral("＞倍角 'あいう',300,250,0,0,14,-1,0")});
 }
 
+TEST_F(TextBarTest, PickedUpCharactersFollowThePointer) {
+    drawing::drawingHooks.TypedTextAt = [](float x, float y) { editor::DrawTypedTextAt(x, y, true); };
+    At(100, 100);
+    Type(QStringLiteral("あいう"));
+    const int w = render::rs.ExtentWidth, h = render::rs.ExtentHeight;
+    const QImage before = Shown();
+    Move(300, 250);
+    EXPECT_EQ(Shown(), before);  // not picked up: nothing follows
+    Click(110, 105);
+    Move(300, 250);
+    const QImage moved = Shown();
+    const auto white = 0xFF000000u | store::PaletteColour(7);
+    EXPECT_EQ(moved.pixel(300 + 8 + w / 2, 250 + 8), white);  // the frame
+    // Gone from the old place: there the card shows as saved.
+    const QRect old(100 + 8, 100 + 8, w, h);
+    EXPECT_NE(before.copy(old), render::Picture11().image().copy(old));
+    EXPECT_EQ(moved.copy(old), render::Picture11().image().copy(old));
+    Click(300, 250);
+    EXPECT_EQ(store::editPoints.PointsX[2], 300);
+}
+
 TEST_F(TextBarTest, VerticalCharactersArePickedUpLeftOfTheirAnchor) {
     At(400, 100);
     Type(QStringLiteral("たて"));
