@@ -93,7 +93,7 @@ void Form2_Command19_Click() {
     ShowArea(0);
     tb.TextBlockFontSize = 24;
     platform::SetControlChecked(kForm31, QStringLiteral("Option1"), true);
-    textEntry.TextBlockLineChars = 10;
+    drawing::feedback.TextBlockLineChars = 10;
     MeasureCell(24);
     Set(kForm14, "Text1", QString());
     platform::SetControlBackColor(kForm14, QStringLiteral("Picture1"),
@@ -106,7 +106,7 @@ void Form2_Command19_Click() {
     tb.TextBlockEffect = 0;
     platform::SetControlChecked(kForm14, QStringLiteral("Option1"), true);
     Set(kForm14, "Label1", kHorizontal);
-    tb.TextBlockLength = static_cast<int16_t>(render::rs.ExtentWidth * textEntry.TextBlockLineChars);
+    tb.TextBlockLength = static_cast<int16_t>(render::rs.ExtentWidth * drawing::feedback.TextBlockLineChars);
     tb.TextBlockVertical = 0;
     Set(kForm31, "Command1", kHorizontal);
     drawing::SetTool(drawing::ToolCode::TextBlock);
@@ -126,12 +126,12 @@ void Form31_Command1_Click() {
         tb.TextBlockVertical = 1;
         Set(kForm14, "Label1", kVertical);
         Set(kForm31, "Command1", kVertical);
-        tb.TextBlockLength = static_cast<int16_t>(textEntry.TextBlockLineChars * rs.ExtentHeight);
+        tb.TextBlockLength = static_cast<int16_t>(drawing::feedback.TextBlockLineChars * rs.ExtentHeight);
     } else {
         tb.TextBlockVertical = 0;
         Set(kForm14, "Label1", kHorizontal);
         Set(kForm31, "Command1", kHorizontal);
-        tb.TextBlockLength = static_cast<int16_t>(rs.ExtentWidth * textEntry.TextBlockLineChars);
+        tb.TextBlockLength = static_cast<int16_t>(rs.ExtentWidth * drawing::feedback.TextBlockLineChars);
     }
 }
 
@@ -142,7 +142,7 @@ void Form31_Command2_Click() {
     const auto& g = store::geometry;
     const SizeChoice size = kSizes[ChosenSize()];
     tb.TextBlockFontSize = size.fontSize;
-    textEntry.TextBlockLineChars = size.lineChars;
+    drawing::feedback.TextBlockLineChars = size.lineChars;
     MeasureCell(size.fontSize);
     const bool vertical = tb.TextBlockVertical == 1;
     Set(kForm14, "Label1", vertical ? kVertical : kHorizontal);
@@ -150,16 +150,16 @@ void Form31_Command2_Click() {
     const int cellW = std::max<int>(rs.ExtentWidth, 1), cellH = std::max<int>(rs.ExtentHeight, 1);
     if (area != 3) {
         if (vertical)
-            textEntry.TextBlockLineChars = static_cast<int16_t>(g.CardHeight / cellH);
+            drawing::feedback.TextBlockLineChars = static_cast<int16_t>(g.CardHeight / cellH);
         else if (area == 0)
-            textEntry.TextBlockLineChars = static_cast<int16_t>(g.CardWidth / cellW - 1);
+            drawing::feedback.TextBlockLineChars = static_cast<int16_t>(g.CardWidth / cellW - 1);
         else
-            textEntry.TextBlockLineChars = static_cast<int16_t>(g.CardWidth / cellW / 2);
+            drawing::feedback.TextBlockLineChars = static_cast<int16_t>(g.CardWidth / cellW / 2);
     }
     tb.TextBlockLength =
-        static_cast<int16_t>((vertical ? rs.ExtentHeight : rs.ExtentWidth) * textEntry.TextBlockLineChars);
+        static_cast<int16_t>((vertical ? rs.ExtentHeight : rs.ExtentWidth) * drawing::feedback.TextBlockLineChars);
     editor::CloseModalForm(kForm31);
-    textEntry.TextEntryPendingFlag = 0;
+    drawing::feedback.TextEntryPendingFlag = 0;
     drawing::SetTool(drawing::ToolCode::TextBlock);
     if (area == 3) return;  // the canvas takes the block's place, then opens Form14
     e.PointsY[2] = 4;
@@ -203,7 +203,7 @@ void Form14_Command1_Click() {
                          platform::MsgIcon::Exclamation);
         return;
     }
-    textEntry.TextEntryPendingFlag = 0;
+    drawing::feedback.TextEntryPendingFlag = 0;
     const int16_t lengthBefore = tb.TextBlockLength, sizeBefore = tb.TextBlockFontSize;
     store::card.PendingText = text;
     tb.TextBlockEffect =
@@ -226,7 +226,7 @@ void Form14_Command1_Click() {
 
 void Form14_Command2_Click() {
     auto& tb = store::textBlock;
-    textEntry.TextEntryPendingFlag = 0;
+    drawing::feedback.TextEntryPendingFlag = 0;
     if (textEntry.TextBlockReeditFlag == 1) {
         tb.TextBlockFontSize = tb.SavedTextBlockFontSize;
         tb.TextBlockLength = tb.SavedTextBlockLength;

@@ -189,6 +189,45 @@ void GridFigure(float x, float y) {
         Segment(x1, gy, e.PointsX[2], gy);
 }
 
+// The ruled sheet of a text block being placed: five lines (columns), a
+// mark every fifth character and the full line in red.
+void TextBlockSheet(float x, float y) {
+    platform::Canvas& c = Canvas();
+    c.DrawMode = 13;
+    render::CopyPicture11ToPicture5();
+    const double w = std::max<int>(render::rs.ExtentWidth, 1), h = std::max<int>(render::rs.ExtentHeight, 1);
+    const double length = store::textBlock.TextBlockLength;
+    const int chars = feedback.TextBlockLineChars;
+    const bool vertical = store::textBlock.TextBlockVertical != 0;
+    const auto ink = static_cast<platform::Colour>(store::PaletteColour(store::editPoints.LineColour));
+    const auto blue = static_cast<platform::Colour>(store::PaletteColour(1));
+    const auto red = static_cast<platform::Colour>(store::PaletteColour(2));
+    const double X = CX(x), Y = CY(y);
+    auto box = [&](double across, double along, platform::Colour colour) {
+        if (vertical)
+            c.Line(X, Y, X - across, Y + along, colour, platform::LineKind::Box);
+        else
+            c.Line(X, Y, X + along, Y + across, colour, platform::LineKind::Box);
+    };
+    for (int k = 0; k <= 5; ++k) {
+        if (vertical)
+            c.Line(X - k * w, Y, X - k * w, Y + length + 1, ink);
+        else
+            c.Line(X, Y + k * h, X + length + 1, Y + k * h, ink);
+    }
+    const double cell = vertical ? h : w, across = vertical ? 5 * w : 5 * h;
+    for (double j = 0; j <= length; j += cell) {
+        if (vertical)
+            c.Line(X, Y + j, X - across, Y + j, ink);
+        else
+            c.Line(X + j, Y, X + j, Y + across, ink);
+    }
+    box(across, 5 * cell, blue);
+    for (int n = 10; n <= 35; n += 5)
+        if (chars >= n) box(across, n * cell, blue);
+    box(across, length, red);
+}
+
 // The tools whose figure is drawn on the canvas put back from its saved copy;
 // false for the other tools.
 bool RestoreFigure(float x, float y) {
@@ -213,6 +252,10 @@ bool RestoreFigure(float x, float y) {
             if (count < 1) return true;
             render::CopyPicture11ToPicture5();
             GridFigure(x, y);
+            break;
+        case ToolCode::TextBlock:
+            if (count != 1 || feedback.TextEntryPendingFlag != 0) return true;
+            TextBlockSheet(x, y);
             break;
         case ToolCode::Text:
             // Picked-up characters follow the pointer.

@@ -26,6 +26,8 @@ struct FeedbackState {
     float EditRadius = 0;      // radius of the circle or ellipse carried by a move tool
     double EditAspect = 1;     // aspect of the ellipse carried by a move tool
     int16_t SquarePitch = 32;  // side of the grid tool's squares
+    int16_t TextBlockLineChars = 0;    // characters per line (column) of the text block being placed
+    int16_t TextEntryPendingFlag = 0;  // 1 while the text entry waits for the colour dialog
 };
 
 extern FeedbackState feedback;

@@ -133,6 +133,31 @@ TEST_F(TextEntryTest, APlacedBlockOpensTheEntryAtThePress) {
                                         QStringLiteral("ここ")}));
 }
 
+TEST_F(TextEntryTest, ThePlacedBlockShowsItsSheetAtThePointer) {
+    Answer(
+        [] {
+            dialogs::Form31_Area_Click(3);
+            dialogs::Form31_Command2_Click();
+        },
+        QString());
+    editor::Form2_Command19_Click();
+    const int w = Cell(32), h = Cell(32, true), length = w * 12;
+    const QImage before = Shown();
+    Move(100, 100);
+    const QImage sheet = Shown();
+    const auto at = [](int x, int y) { return render::Picture5().Point(100 + 8 + x, 100 + 8 + y); };
+    const auto colour = [](int k) { return static_cast<int>(store::PaletteColour(k)); };
+    EXPECT_EQ(at(length, 2), colour(2));  // the red end of the line
+    EXPECT_EQ(at(5 * w, 2), colour(1));   // five characters
+    EXPECT_EQ(at(10 * w, 2), colour(1));  // ten
+    EXPECT_EQ(at(3, 3 * h), colour(0));   // a line rule
+    // While the colour dialog has the entry, the sheet stays where it was.
+    drawing::feedback.TextEntryPendingFlag = 1;
+    Move(300, 300);
+    EXPECT_EQ(Shown(), sheet);
+    EXPECT_NE(sheet, before);
+}
+
 TEST_F(TextEntryTest, AShortLineIsRefusedWithABeep) {
     render::view.CurrentTool = drawing::Code(ToolCode::TextBlock);
     store::editPoints.PointCount = 1;
