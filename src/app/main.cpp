@@ -2,8 +2,10 @@
 #include "drawing/hooks.h"
 #include "editor/connect.h"
 #include "editor/edit.h"
+#include "network/connect.h"
 #include "output/connect.h"
 #include "output/state.h"
+#include "pictures/connect.h"
 #include "platform/paths.h"
 #include "render/hooks.h"
 #include "run/connect.h"
@@ -68,6 +70,8 @@ int main(int argc, char** argv) {
     shell::ConnectShell();
     editor::ConnectEditor();
     run::ConnectRun();
+    network::ConnectNetwork();
+    pictures::ConnectPictures();
     shell::cardPanelHooks.ResetEditorState = editor::OnCardOpened;
     shell::cardPanelHooks.EditorReady = editor::OnEditorReady;
     shell::cardFinishHooks.StoreEditedCard = editor::StoreEditedCard;
