@@ -1,6 +1,7 @@
 #include "network/connect.h"
 
 #include "network/friends.h"
+#include "network/gallery.h"
 #include "network/home.h"
 #include "network/mailwindow.h"
 #include "network/polling.h"
@@ -8,6 +9,7 @@
 #include "platform/formbuilder.h"
 #include "platform/forms.h"
 
+#include <QAction>
 #include <QPushButton>
 
 namespace network {
@@ -50,6 +52,9 @@ void ConnectNetwork() {
     OnClick("Command40", &Command40_Click);
     OnClick("Command31", &Command31_Click);
     OnClick("Command47", &Command47_Click);
+    // The card panel's file menu carries the gallery send when it has the item.
+    if (QAction* item = platform::FindMenuItem(kForm1, QStringLiteral("mnusendgal")))
+        QObject::connect(item, &QAction::triggered, item, &mnusendgal_Click);
     BuildNetworkWindows();
 
     platform::FormTimer& timer = platform::TimerOf(kForm1, QStringLiteral("Timer2"));
