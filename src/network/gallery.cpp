@@ -2,6 +2,7 @@
 
 #include "network/mailwindow.h"
 #include "network/share.h"
+#include "network/waitpointer.h"
 #include "platform/basic.h"
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
@@ -15,7 +16,6 @@
 #include "store/state.h"
 #include "store/writers.h"
 
-#include <QApplication>
 
 namespace network {
 
@@ -36,16 +36,6 @@ void ToggleHighlight(int line) {
     c.Line(0, kLineHeight * line + 1, 800, kLineHeight * line + 17, platform::RGB(255, 255, 255), platform::LineKind::FilledBox);
     c.DrawMode = 13;
 }
-
-class WaitPointer {
-public:
-    WaitPointer() {
-        if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~WaitPointer() {
-        if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::restoreOverrideCursor();
-    }
-};
 
 // The target of a link button record (its third field) replaced when it names a sent card.
 QString RenumberedLink(const QString& record, const QList<QPair<int, int>>& moved) {

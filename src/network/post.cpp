@@ -1,6 +1,7 @@
 // Posting a file of my files to the class bulletin board.
 #include "network/home.h"
 #include "network/share.h"
+#include "network/waitpointer.h"
 #include "network/sharecopy.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
@@ -8,23 +9,10 @@
 #include "store/catalogue.h"
 #include "store/state.h"
 
-#include <QApplication>
-#include <QCursor>
 
 namespace network {
 
 namespace {
-
-// The hourglass while files are copied; the normal pointer on every way out.
-class WaitPointer {
-public:
-    WaitPointer() {
-        if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~WaitPointer() {
-        if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::restoreOverrideCursor();
-    }
-};
 
 QString PostName(int k) { return QStringLiteral("TKIPO_") + shell::state.MachineNumber + u'_' + QString::number(k); }
 QString FragmentName(int k) {
