@@ -1,5 +1,9 @@
 // Run mode: one step of each transition on a 1024 x 768 canvas, and stepping
 // "→" through a file of 1000 cards without transitions.
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+
 #include "platform/canvas.h"
 #include "platform/media.h"
 #include "platform/paths.h"
@@ -14,9 +18,6 @@
 #include "store/order.h"
 #include "store/state.h"
 #include "store/tables.h"
-
-#include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -40,8 +41,8 @@ void BM_TransitionStep(benchmark::State& state) {
     }
     state.SetLabel(code.toStdString());
     // Seconds per step: the time of a step without its pacing.
-    state.counters["per_step"] =
-        benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_step"] = benchmark::Counter(
+        static_cast<double>(steps), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_TransitionStep)->DenseRange(0, 14)->Unit(benchmark::kMillisecond);
 
@@ -51,7 +52,8 @@ struct ThousandCards {
     platform::RecordingMediaBackend media;
     ThousandCards() {
         platform::SetDriveRoot(dir.path());
-        for (const char* f : {"C:\\", "C:\\K", "C:\\D", "C:\\D\\KIPO_1"}) platform::MakeFolder(QString::fromLatin1(f));
+        for (const char* f : {"C:\\", "C:\\K", "C:\\D", "C:\\D\\KIPO_1"})
+            platform::MakeFolder(QString::fromLatin1(f));
         store::ResetSharedState();
         shell::ResetShellState();
         render::ResetRenderState();
@@ -69,11 +71,13 @@ struct ThousandCards {
             f.CardHitFlags[i] = 1;
             platform::WriteTextFile(
                 QStringLiteral("C:\\D\\KIPO_1\\N_%1.DAT").arg(i),
-                {QStringLiteral("！カード %1").arg(i), QStringLiteral("＞カードタイトル 'カード%1'").arg(i),
-                 QStringLiteral("！テキスト"), QStringLiteral("！表"), QStringLiteral("！ボタン"), QStringLiteral("！提示"),
+                {QStringLiteral("！カード %1").arg(i),
+                 QStringLiteral("＞カードタイトル 'カード%1'").arg(i), QStringLiteral("！テキスト"),
+                 QStringLiteral("！表"), QStringLiteral("！ボタン"), QStringLiteral("！提示"),
                  QStringLiteral("＞座標箱,100,100,300,240,%1,-1,0").arg(i % 72),
                  QStringLiteral("＞座標線,20,20,900,600,2,-1,0"),
-                 QStringLiteral("＞座標円,500,300,80,4,5,0"), QStringLiteral("！回答"), QStringLiteral("！ゲーム")});
+                 QStringLiteral("＞座標円,500,300,80,4,5,0"), QStringLiteral("！回答"),
+                 QStringLiteral("！ゲーム")});
         }
         platform::InstallMediaBackend(&media);
         render::InstallDefaultHooks();

@@ -1,11 +1,11 @@
 #include "platform/media.h"
 
-#include "platform/forms.h"
-#include "platform/paths.h"
-
 #include <QFileInfo>
 #include <map>
 #include <memory>
+
+#include "platform/forms.h"
+#include "platform/paths.h"
 
 namespace platform {
 
@@ -47,7 +47,8 @@ void MediaPlayer::Command(const QString& command) {
     } else if (command == QStringLiteral("OPEN")) {
         // A file that is not there is never handed on: nothing waits for it.
         const QString local = FileName.isEmpty() ? QString() : LocalPath(FileName);
-        QWidget* window = DisplayWindow.isEmpty() ? nullptr : FindControl(QStringLiteral("Form1"), DisplayWindow);
+        QWidget* window =
+            DisplayWindow.isEmpty() ? nullptr : FindControl(QStringLiteral("Form1"), DisplayWindow);
         open_ = !local.isEmpty() && QFileInfo(local).isFile() && backend.Open(name_, local, window);
     } else if (!open_) {
         return;  // a closed player takes no commands

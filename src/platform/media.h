@@ -28,9 +28,9 @@ public:
 class MediaPlayer {
 public:
     explicit MediaPlayer(QString name) : name_(std::move(name)) {}
-    QString FileName;                // a Windows path, as the cards name files
-    QString DisplayWindow;           // design name of the Form1 control the video shows in; "" none
-    void SetFrom(int position);      // 0: the next PLAY starts at the beginning
+    QString FileName;            // a Windows path, as the cards name files
+    QString DisplayWindow;       // design name of the Form1 control the video shows in; "" none
+    void SetFrom(int position);  // 0: the next PLAY starts at the beginning
     void Command(const QString& command);
     bool IsOpen() const { return open_; }
 

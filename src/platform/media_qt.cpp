@@ -2,19 +2,20 @@
 // asynchronous: OPEN sets the source and returns, PLAY and PAUSE are taken
 // by the player once it has loaded. A codec or device that is missing shows
 // as a player error, reported once on the log and otherwise left alone.
-#include "platform/media.h"
 #include "platform/media_qt.h"
 
 #include <QAudioOutput>
 #include <QMediaPlayer>
+#include <QPainter>
 #include <QSet>
 #include <QUrl>
 #include <QVideoFrame>
 #include <QVideoSink>
-#include <QPainter>
 #include <QWidget>
 #include <map>
 #include <memory>
+
+#include "platform/media.h"
 
 namespace platform {
 
@@ -70,7 +71,8 @@ private:
 
 // The surface filling a display window, made once per window.
 VideoSurface* SurfaceIn(QWidget* window) {
-    auto* surface = window->findChild<VideoSurface*>(QStringLiteral("VideoSurface"), Qt::FindDirectChildrenOnly);
+    auto* surface = window->findChild<VideoSurface*>(QStringLiteral("VideoSurface"),
+                                                     Qt::FindDirectChildrenOnly);
     if (!surface) surface = new VideoSurface(window);
     surface->setGeometry(0, 0, window->width(), window->height());
     surface->Clear();
@@ -89,7 +91,9 @@ public:
             p.audio = std::make_unique<QAudioOutput>();
             p.player->setAudioOutput(p.audio.get());
             QObject::connect(p.player.get(), &QMediaPlayer::errorOccurred, p.player.get(),
-                             [name](QMediaPlayer::Error, const QString& text) { ReportOnce(name + QStringLiteral(": ") + text); });
+                             [name](QMediaPlayer::Error, const QString& text) {
+                                 ReportOnce(name + QStringLiteral(": ") + text);
+                             });
         }
         return p;
     }
@@ -101,8 +105,9 @@ public:
         QObject::disconnect(p.shown);
         if (window) {
             VideoSurface* surface = SurfaceIn(window);
-            p.shown = QObject::connect(p.offscreen.get(), &QVideoSink::videoFrameChanged, surface,
-                                       [surface](const QVideoFrame& frame) { surface->Show(frame); });
+            p.shown =
+                QObject::connect(p.offscreen.get(), &QVideoSink::videoFrameChanged, surface,
+                                 [surface](const QVideoFrame& frame) { surface->Show(frame); });
         }
         p.player->setSource(QUrl::fromLocalFile(localPath));
         return true;

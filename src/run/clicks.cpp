@@ -1,5 +1,7 @@
 #include "run/clicks.h"
 
+#include <QWidget>
+
 #include "platform/basic.h"
 #include "platform/canvas.h"
 #include "platform/forms.h"
@@ -15,8 +17,6 @@
 #include "run/state.h"
 #include "store/card.h"
 
-#include <QWidget>
-
 namespace run {
 
 QuizHooks quizHooks;
@@ -24,9 +24,12 @@ QuizHooks quizHooks;
 namespace {
 
 bool IsType3() {
-    return store::card.AnswerLines[1].left(4) == QStringLiteral("タイプ３") && store::card.AnswerCount > 0;
+    return store::card.AnswerLines[1].left(4) == QStringLiteral("タイプ３") &&
+           store::card.AnswerCount > 0;
 }
-bool IsType2() { return store::card.AnswerLines[1] == QStringLiteral("タイプ２") && store::card.AnswerCount > 0; }
+bool IsType2() {
+    return store::card.AnswerLines[1] == QStringLiteral("タイプ２") && store::card.AnswerCount > 0;
+}
 
 // Any place of the card that reacts to a press.
 bool OverClickablePlace(double x, double y) {
@@ -63,11 +66,13 @@ bool OverClickablePlace(double x, double y) {
 // The pointer changes only when it enters or leaves the clickable places.
 void ApplyPointerRule() {
     if (state.LastHoverFlag == 0 && state.HoverFlag == 1) {
-        if (QWidget* canvas = platform::FindControl(QStringLiteral("Form1"), QStringLiteral("Picture11"))) {
+        if (QWidget* canvas =
+                platform::FindControl(QStringLiteral("Form1"), QStringLiteral("Picture11"))) {
             canvas->setCursor(Qt::WhatsThisCursor);
         }
     } else if (state.LastHoverFlag == 1 && state.HoverFlag == 0) {
-        if (QWidget* canvas = platform::FindControl(QStringLiteral("Form1"), QStringLiteral("Picture11"))) {
+        if (QWidget* canvas =
+                platform::FindControl(QStringLiteral("Form1"), QStringLiteral("Picture11"))) {
             canvas->unsetCursor();
         }
     }

@@ -13,7 +13,7 @@ void Picture11_MouseMove(int button, int shift, double x, double y);
 struct QuizHooks {
     std::function<void(int button, double x, double y)> MovePiecesMouseDown;  // "タイプ３"
     std::function<void(int button, double x, double y)> ConnectMouseDown;     // "タイプ２"
-    std::function<void(double x, double y)> ConnectMouseMove;                 // the line that follows the pointer
+    std::function<void(double x, double y)> ConnectMouseMove;  // the line that follows the pointer
     // Answer type 3: true when the pointer is over a piece (or a piece is carried).
     std::function<bool(double x, double y)> MovePiecesMouseMove;
 };

@@ -1,5 +1,8 @@
 #include "run/connect.h"
 
+#include <QAbstractButton>
+#include <QAction>
+
 #include "platform/canvas.h"
 #include "platform/clock.h"
 #include "platform/forms.h"
@@ -15,9 +18,6 @@
 #include "shell/transitionmenus.h"
 #include "store/state.h"
 
-#include <QAbstractButton>
-#include <QAction>
-
 namespace run {
 
 namespace {
@@ -25,7 +25,8 @@ namespace {
 const QString kForm = QStringLiteral("Form1");
 
 void OnClick(const char* control, void (*handler)()) {
-    if (auto* b = qobject_cast<QAbstractButton*>(platform::FindControl(kForm, QString::fromLatin1(control)))) {
+    if (auto* b = qobject_cast<QAbstractButton*>(
+            platform::FindControl(kForm, QString::fromLatin1(control)))) {
         QObject::connect(b, &QAbstractButton::clicked, b, [handler] { handler(); });
     }
 }
@@ -37,7 +38,8 @@ void OnMenu(const char* item, void (*handler)()) {
 }
 
 platform::PictureBox* Box(const char* name) {
-    return qobject_cast<platform::PictureBox*>(platform::FindControl(kForm, QString::fromLatin1(name)));
+    return qobject_cast<platform::PictureBox*>(
+        platform::FindControl(kForm, QString::fromLatin1(name)));
 }
 
 }  // namespace
@@ -62,13 +64,15 @@ void ConnectRun() {
     for (const shell::TransitionItem& item : shell::TransitionItems()) {
         if (QAction* a = platform::FindMenuItem(kForm, QString::fromLatin1(item.menu))) {
             a->setCheckable(true);
-            QObject::connect(a, &QAction::triggered, a,
-                             [item] { shell::ChooseTransition(item.menu, QString::fromUtf16(item.caption)); });
+            QObject::connect(a, &QAction::triggered, a, [item] {
+                shell::ChooseTransition(item.menu, QString::fromUtf16(item.caption));
+            });
         }
     }
     if (QAction* none = platform::FindMenuItem(kForm, QStringLiteral("MNUNON"))) {
         none->setCheckable(true);
-        QObject::connect(none, &QAction::triggered, none, [] { shell::ChooseTransition("MNUNON", QString()); });
+        QObject::connect(none, &QAction::triggered, none,
+                         [] { shell::ChooseTransition("MNUNON", QString()); });
     }
     OnMenu("MNUAUTO", MNUAUTO_Click);
     if (auto* canvas = Box("Picture11")) {

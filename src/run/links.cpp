@@ -1,5 +1,7 @@
 #include "run/links.h"
 
+#include <QDateTime>
+
 #include "platform/basic.h"
 #include "platform/canvas.h"
 #include "platform/clock.h"
@@ -11,8 +13,6 @@
 #include "store/card.h"
 #include "store/state.h"
 #include "store/tables.h"
-
-#include <QDateTime>
 
 namespace run {
 
@@ -83,7 +83,9 @@ void LinkButtonsAndStepping(int button, double x, double y) {
                         moved = true;
                     }
                     break;
-                case kEndRun: Command23_Click(); return;
+                case kEndRun:
+                    Command23_Click();
+                    return;
                 default:
                     for (int p = 1; p <= f.CardCount; ++p) {
                         if (f.CardOrder[p] == v[1]) {

@@ -23,7 +23,8 @@ bool VideoAreaMouseDown(double x, double y) {
         const auto& v = rs.VideoRects[i];
         if (!(v[0] < x && x < v[0] + v[3] && v[1] < y && y < v[1] + v[4])) continue;
         platform::SetControlVisible(kForm, QStringLiteral("Picture12"), false);
-        platform::SetControlGeometry(kForm, QStringLiteral("Picture12"), QRect(v[0], v[1], kVideoWindowWidth, kVideoWindowHeight));
+        platform::SetControlGeometry(kForm, QStringLiteral("Picture12"),
+                                     QRect(v[0], v[1], kVideoWindowWidth, kVideoWindowHeight));
         platform::SetControlVisible(kForm, QStringLiteral("Picture12"), true);
         platform::MediaPlayer& video = Video();
         video.Command(QStringLiteral("CLOSE"));

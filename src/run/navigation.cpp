@@ -1,5 +1,7 @@
 #include "run/navigation.h"
 
+#include <QWidget>
+
 #include "platform/canvas.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -18,8 +20,6 @@
 #include "store/state.h"
 #include "store/tables.h"
 
-#include <QWidget>
-
 namespace run {
 
 GameHooks gameHooks;
@@ -37,7 +37,8 @@ bool IsDatabase() { return store::openFile.FileTypeCode == QStringLiteral("ﾃ�
 }  // namespace
 
 void HideAnswerControls() {
-    for (const char* c : {"Command63(0)", "Command63(1)", "Picture8", "Picture21", "Command8", "Command60"}) {
+    for (const char* c :
+         {"Command63(0)", "Command63(1)", "Picture8", "Picture21", "Command8", "Command60"}) {
         Show(c, false);
     }
 }
@@ -88,7 +89,8 @@ bool AdvancePosition() {
 
 void RetreatPosition() {
     auto& f = store::openFile;
-    f.CardPosition = static_cast<int16_t>(IsDatabase() ? PreviousVisiblePosition() : f.CardPosition - 1);
+    f.CardPosition =
+        static_cast<int16_t>(IsDatabase() ? PreviousVisiblePosition() : f.CardPosition - 1);
 }
 
 int PreviousVisiblePosition() {
@@ -100,7 +102,8 @@ int PreviousVisiblePosition() {
 }
 
 void FocusRunCanvas() {
-    if (QWidget* canvas = platform::FindControl(kForm, QStringLiteral("Picture11"))) canvas->setFocus();
+    if (QWidget* canvas = platform::FindControl(kForm, QStringLiteral("Picture11")))
+        canvas->setFocus();
 }
 
 void DrawPenSwatch() {
@@ -111,7 +114,8 @@ void DrawPenSwatch() {
         bar.Cls();
     }
     bar.DrawMode = 13;
-    bar.Line(720, 3, 760, 27, static_cast<int>(store::PaletteColour(state.RunPenColour)), platform::LineKind::FilledBox);
+    bar.Line(720, 3, 760, 27, static_cast<int>(store::PaletteColour(state.RunPenColour)),
+             platform::LineKind::FilledBox);
     bar.Line(720, 3, 760, 27, platform::RGB(0, 0, 0), platform::LineKind::Box);
     bar.Refresh();
 }
@@ -174,11 +178,26 @@ void Command26_Click() {
     platform::Canvas& canvas = platform::CanvasOf(kForm, QStringLiteral("Picture11"));
     QString caption;
     switch (pen) {
-        case 0: pen = 1; caption = QStringLiteral("／"); break;
-        case 1: pen = 10; caption = QStringLiteral("□"); break;
-        case 10: pen = 20; caption = QStringLiteral("○"); break;
-        case 20: pen = 30; caption = QStringLiteral("拡大"); break;
-        default: pen = 0; caption = QStringLiteral("次へ"); break;
+        case 0:
+            pen = 1;
+            caption = QStringLiteral("／");
+            break;
+        case 1:
+            pen = 10;
+            caption = QStringLiteral("□");
+            break;
+        case 10:
+            pen = 20;
+            caption = QStringLiteral("○");
+            break;
+        case 20:
+            pen = 30;
+            caption = QStringLiteral("拡大");
+            break;
+        default:
+            pen = 0;
+            caption = QStringLiteral("次へ");
+            break;
     }
     if (pen == 30) {
         canvas.DrawStyle = 0;
@@ -238,24 +257,35 @@ void Picture11_KeyDown(int keyCode, int shift) {
     if (store::card.GameLineCount == 0) return;
     int direction = -1;
     switch (keyCode) {
-        case 37: direction = 1; break;  // left
-        case 38: direction = 3; break;  // up
-        case 39: direction = 2; break;  // right
-        case 40: direction = 0; break;  // down
-        default: return;
+        case 37:
+            direction = 1;
+            break;  // left
+        case 38:
+            direction = 3;
+            break;  // up
+        case 39:
+            direction = 2;
+            break;  // right
+        case 40:
+            direction = 0;
+            break;  // down
+        default:
+            return;
     }
     if (gameHooks.SteerWalker) gameHooks.SteerWalker(direction);
 }
 
 void DisableEditMenus() {
-    for (const char* m : {"MNUFILE3", "mnuedit", "MNUDISPTYPE", "MNUBUTTON0", "MNUTOOL", "mnuq_a", "mnubackcolor"}) {
+    for (const char* m : {"MNUFILE3", "mnuedit", "MNUDISPTYPE", "MNUBUTTON0", "MNUTOOL", "mnuq_a",
+                          "mnubackcolor"}) {
         shell::SetMenuEnabled(m, false);
     }
     Show("Picture10", false);
 }
 
 void EnableEditMenus() {
-    for (const char* m : {"MNUFILE3", "mnuedit", "MNUDISPTYPE", "MNUBUTTON0", "MNUTOOL", "mnuq_a", "mnubackcolor"}) {
+    for (const char* m : {"MNUFILE3", "mnuedit", "MNUDISPTYPE", "MNUBUTTON0", "MNUTOOL", "mnuq_a",
+                          "mnubackcolor"}) {
         shell::SetMenuEnabled(m, true);
     }
     Show("Picture10", true);

@@ -49,7 +49,7 @@ void EnableEditMenus();
 // What later parts of run mode bring: the game walker's keys.
 struct GameHooks {
     std::function<void(int direction)> SteerWalker;  // sets the direction of character 1
-    std::function<void()> WalkerTick;                // one step of the walker (Timer1 on a game card)
+    std::function<void()> WalkerTick;  // one step of the walker (Timer1 on a game card)
     std::function<void(int button, int shift, double x, double y)> GamePadMouseDown;
 };
 extern GameHooks gameHooks;

@@ -1,5 +1,7 @@
 #include "run/pen.h"
 
+#include <cmath>
+
 #include "platform/basic.h"
 #include "platform/canvas.h"
 #include "platform/gdi.h"
@@ -11,8 +13,6 @@
 #include "store/tables.h"
 #include "store/textblock.h"
 
-#include <cmath>
-
 namespace run {
 
 namespace {
@@ -20,7 +20,9 @@ namespace {
 enum Pen { kNext = 0, kPen = 1, kPenDown = 2, kBox = 10, kCircle = 20, kZoom = 30 };
 constexpr platform::Colour kWhite = 0xFFFFFF;
 
-platform::Colour PenColour() { return static_cast<platform::Colour>(store::PaletteColour(state.RunPenColour)); }
+platform::Colour PenColour() {
+    return static_cast<platform::Colour>(store::PaletteColour(state.RunPenColour));
+}
 
 struct Area {
     double left, top, right, bottom;
@@ -55,7 +57,8 @@ void DrawBand(platform::Canvas& r, double x, double y) {
         r.Line(e.PointsX[1], e.PointsY[1], x, y, kWhite, platform::LineKind::Box);
         r.FillStyle = fill;
     } else if (pen == kCircle) {
-        r.Circle(e.PointsX[1], e.PointsY[1], std::hypot(x - e.PointsX[1], y - e.PointsY[1]), kWhite);
+        r.Circle(e.PointsX[1], e.PointsY[1], std::hypot(x - e.PointsX[1], y - e.PointsY[1]),
+                 kWhite);
     } else if (pen == kZoom) {
         const Area a = ZoomArea(x, y);
         const int fill = r.FillStyle;
@@ -79,10 +82,12 @@ void FigureMouseDown(int button, double x, double y) {
             if (render::view.CurrentRunPen == kBox) {
                 const int fill = r.FillStyle;
                 r.FillStyle = 1;
-                r.Line(e.PointsX[1], e.PointsY[1], e.PointsX[2], e.PointsY[2], PenColour(), platform::LineKind::Box);
+                r.Line(e.PointsX[1], e.PointsY[1], e.PointsX[2], e.PointsY[2], PenColour(),
+                       platform::LineKind::Box);
                 r.FillStyle = fill;
             } else {
-                const double radius = std::hypot(e.PointsX[2] - e.PointsX[1], e.PointsY[2] - e.PointsY[1]);
+                const double radius =
+                    std::hypot(e.PointsX[2] - e.PointsX[1], e.PointsY[2] - e.PointsY[1]);
                 r.Circle(e.PointsX[1], e.PointsY[1], radius, PenColour());
             }
             r.Refresh();
@@ -112,10 +117,12 @@ void ZoomMouseDown(int button, double x, double y) {
         const Area a = ZoomArea(x, y);
         render::rs.ExtentWidth = static_cast<int16_t>(card.Width());
         render::rs.ExtentHeight = static_cast<int16_t>(card.Height());
-        platform::StretchBlt(r, 0, 0, card.Width(), card.Height(), card, static_cast<int>(platform::RoundHalfEven(a.left)),
+        platform::StretchBlt(r, 0, 0, card.Width(), card.Height(), card,
+                             static_cast<int>(platform::RoundHalfEven(a.left)),
                              static_cast<int>(platform::RoundHalfEven(a.top)),
                              static_cast<int>(platform::RoundHalfEven(g.CardWidth / 2.0 - 1)),
-                             static_cast<int>(platform::RoundHalfEven(g.CardHeight / 2.0 - 1)), platform::SRCCOPY);
+                             static_cast<int>(platform::RoundHalfEven(g.CardHeight / 2.0 - 1)),
+                             platform::SRCCOPY);
         r.Refresh();
     } else if (button == 2) {
         if (e.PointCount > 1) {
@@ -148,9 +155,14 @@ void PenMouseDown(int button, double x, double y) {
             r.Refresh();
             break;
         case kBox:
-        case kCircle: FigureMouseDown(button, x, y); break;
-        case kZoom: ZoomMouseDown(button, x, y); break;
-        default: break;
+        case kCircle:
+            FigureMouseDown(button, x, y);
+            break;
+        case kZoom:
+            ZoomMouseDown(button, x, y);
+            break;
+        default:
+            break;
     }
 }
 
@@ -189,9 +201,15 @@ void Picture11_MouseUp(int button, int shift, double x, double y) {
 void Picture7_MouseDown(int button, int shift, double x, double y) {
     if (x <= 560) return;
     switch (state.RunPenColour) {
-        case 2: state.RunPenColour = 1; break;
-        case 1: state.RunPenColour = 0; break;
-        default: state.RunPenColour = 2; break;
+        case 2:
+            state.RunPenColour = 1;
+            break;
+        case 1:
+            state.RunPenColour = 0;
+            break;
+        default:
+            state.RunPenColour = 2;
+            break;
     }
     DrawPenSwatch();
 }

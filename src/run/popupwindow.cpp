@@ -1,13 +1,13 @@
 #include "run/popupwindow.h"
 
-#include "platform/canvas.h"
-#include "platform/formbuilder.h"
-#include "platform/forms.h"
-
 #include <QAbstractButton>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QWidget>
+
+#include "platform/canvas.h"
+#include "platform/formbuilder.h"
+#include "platform/forms.h"
 
 namespace run {
 
@@ -31,7 +31,8 @@ QWidget* Window() {
         window->resize(790, 522);
         platform::RegisterForm(kForm, window);
         platform::BuildControls(window, kForm, kControls);
-        if (auto* close = qobject_cast<QAbstractButton*>(platform::FindControl(kForm, QStringLiteral("Command1")))) {
+        if (auto* close = qobject_cast<QAbstractButton*>(
+                platform::FindControl(kForm, QStringLiteral("Command1")))) {
             QObject::connect(close, &QAbstractButton::clicked, window, [] { Window()->hide(); });
         }
     }

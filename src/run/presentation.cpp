@@ -1,5 +1,8 @@
 #include "run/presentation.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 #include "platform/canvas.h"
 #include "platform/clock.h"
 #include "platform/forms.h"
@@ -13,9 +16,6 @@
 #include "run/transitions.h"
 #include "store/card.h"
 #include "store/state.h"
-
-#include <QCoreApplication>
-#include <QEvent>
 
 namespace run {
 
@@ -39,8 +39,10 @@ protected:
             case QEvent::MouseMove:
             case QEvent::KeyRelease:
             case QEvent::Wheel:
-            case QEvent::ShortcutOverride: return true;
-            default: return QObject::eventFilter(watched, event);
+            case QEvent::ShortcutOverride:
+                return true;
+            default:
+                return QObject::eventFilter(watched, event);
         }
     }
 };
@@ -90,8 +92,9 @@ void CloseMedia() {
 void StartCardMedia() {
     const auto& rs = render::rs;
     if (store::card.VideoCount == 1) {
-        platform::SetControlGeometry(kForm, QStringLiteral("Picture12"),
-                                     QRect(rs.VideoRects[1][0], rs.VideoRects[1][1], kVideoWindowWidth, kVideoWindowHeight));
+        platform::SetControlGeometry(
+            kForm, QStringLiteral("Picture12"),
+            QRect(rs.VideoRects[1][0], rs.VideoRects[1][1], kVideoWindowWidth, kVideoWindowHeight));
         platform::SetControlVisible(kForm, QStringLiteral("Picture12"), true);
         platform::MediaPlayer& video = platform::MediaPlayerOf(QStringLiteral("MMControl1"));
         video.Command(QStringLiteral("CLOSE"));
@@ -155,7 +158,8 @@ void ShowCardWithEffect() {
     }
     state.ShownTransition = card.CurrentTransition;
     render::CopyPicture5ToPicture11();
-    if (render::rs.CardLineIndex >= card.CardLineCount && view.CurrentRunMode != 0) StartCardMedia();
+    if (render::rs.CardLineIndex >= card.CardLineCount && view.CurrentRunMode != 0)
+        StartCardMedia();
     if (card.GameLineCount != 0) {
         platform::TimerOf(kForm, QStringLiteral("Timer1")).SetInterval(200);
         LoadWalkerPicture();

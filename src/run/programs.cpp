@@ -1,5 +1,8 @@
 #include "run/programs.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "platform/basic.h"
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
@@ -13,9 +16,6 @@
 #include "render/state.h"
 #include "run/popupwindow.h"
 #include "store/state.h"
-
-#include <QDir>
-#include <QFileInfo>
 
 namespace run {
 
@@ -31,18 +31,21 @@ bool IsWebAddress(const QString& target) {
 // Files the desktop would run rather than show.
 bool IsProgram(const QFileInfo& file) {
     static const QStringList kPrograms = {
-        QStringLiteral("EXE"), QStringLiteral("COM"), QStringLiteral("BAT"), QStringLiteral("CMD"),
-        QStringLiteral("PIF"), QStringLiteral("SCR"), QStringLiteral("LNK"), QStringLiteral("VBS"),
-        QStringLiteral("VBE"), QStringLiteral("JS"),  QStringLiteral("JSE"), QStringLiteral("WSF"),
-        QStringLiteral("WSH"), QStringLiteral("MSI"), QStringLiteral("PS1"), QStringLiteral("SH"),
-        QStringLiteral("BASH"), QStringLiteral("PY"), QStringLiteral("PL"), QStringLiteral("RB"),
-        QStringLiteral("DESKTOP"), QStringLiteral("APPIMAGE"), QStringLiteral("JAR"), QStringLiteral("RUN"),
+        QStringLiteral("EXE"),      QStringLiteral("COM"),  QStringLiteral("BAT"),
+        QStringLiteral("CMD"),      QStringLiteral("PIF"),  QStringLiteral("SCR"),
+        QStringLiteral("LNK"),      QStringLiteral("VBS"),  QStringLiteral("VBE"),
+        QStringLiteral("JS"),       QStringLiteral("JSE"),  QStringLiteral("WSF"),
+        QStringLiteral("WSH"),      QStringLiteral("MSI"),  QStringLiteral("PS1"),
+        QStringLiteral("SH"),       QStringLiteral("BASH"), QStringLiteral("PY"),
+        QStringLiteral("PL"),       QStringLiteral("RB"),   QStringLiteral("DESKTOP"),
+        QStringLiteral("APPIMAGE"), QStringLiteral("JAR"),  QStringLiteral("RUN"),
     };
     return kPrograms.contains(file.suffix().toUpper()) || file.isExecutable();
 }
 
 bool InsideDataFolder(const QFileInfo& file) {
-    const QString data = QFileInfo(platform::LocalPath(store::folders.DataFolder)).canonicalFilePath();
+    const QString data =
+        QFileInfo(platform::LocalPath(store::folders.DataFolder)).canonicalFilePath();
     const QString path = file.canonicalFilePath();
     return !data.isEmpty() && !path.isEmpty() && path.startsWith(data + u'/');
 }
@@ -68,7 +71,8 @@ void OpenProgramTarget(const QString& target) {
         return;
     }
     if (!InsideDataFolder(file)) {
-        platform::MsgBox(QStringLiteral("「%1」は、データのフォルダーの外にあるので、開けません。").arg(target));
+        platform::MsgBox(
+            QStringLiteral("「%1」は、データのフォルダーの外にあるので、開けません。").arg(target));
         return;
     }
     if (!platform::OpenWithDesktop(QUrl::fromLocalFile(file.canonicalFilePath()))) {
@@ -95,7 +99,8 @@ bool WindowAreaMouseDown(double x, double y) {
         QString text = rs.WindowTexts[i][2];
         text.replace(QStringLiteral("<BR>"), QStringLiteral("\r\n"));
         // The picture is read in memory; a missing one leaves the square empty.
-        const QImage picture = rs.WindowTexts[i][1].isEmpty() ? QImage() : platform::LoadPicture(rs.WindowTexts[i][1]);
+        const QImage picture =
+            rs.WindowTexts[i][1].isEmpty() ? QImage() : platform::LoadPicture(rs.WindowTexts[i][1]);
         platform::Canvas& plane = render::Picture6();
         render::SetPlane(plane, picture);
         const int w = picture.width(), h = picture.height();

@@ -1,5 +1,7 @@
 // Entering run mode: the yellow ground with its frame and the title banner,
 // then the first card with its transition.
+#include <QRect>
+
 #include "platform/basic.h"
 #include "platform/canvas.h"
 #include "platform/forms.h"
@@ -18,8 +20,6 @@
 #include "store/state.h"
 #include "store/tables.h"
 #include "store/textblock.h"
-
-#include <QRect>
 
 namespace run {
 
@@ -40,13 +40,20 @@ void PrepareRunCanvas() {
     QRect frame;
     QPoint bar;
     switch (g.ScreenWidth) {
-        case 640: frame = QRect(QPoint(10, 10), QPoint(626, 390)); bar = QPoint(0, 399); break;
+        case 640:
+            frame = QRect(QPoint(10, 10), QPoint(626, 390));
+            bar = QPoint(0, 399);
+            break;
         case 800:
             frame = QRect(QPoint(10, 10), QPoint(784, g.CardHeight == 492 ? 500 : 470));
             bar = QPoint(12, g.CardHeight == 462 ? 490 : 513);
             break;
-        case 1024: frame = QRect(QPoint(10, 10), QPoint(1008, 650)); bar = QPoint(100, 665); break;
-        default: return;
+        case 1024:
+            frame = QRect(QPoint(10, 10), QPoint(1008, 650));
+            bar = QPoint(100, 665);
+            break;
+        default:
+            return;
     }
     shell::SizeCardCanvases(true);
     platform::Canvas& c = render::Picture11();
@@ -54,7 +61,8 @@ void PrepareRunCanvas() {
     c.Line(0, 0, 1200, 800, platform::RGB(236, 230, 32), platform::LineKind::FilledBox);
     // An outline only, whatever fill the last banner left on the canvas.
     c.FillStyle = 1;
-    c.Line(frame.left(), frame.top(), frame.right(), frame.bottom(), platform::RGB(236, 0, 0), platform::LineKind::Box);
+    c.Line(frame.left(), frame.top(), frame.right(), frame.bottom(), platform::RGB(236, 0, 0),
+           platform::LineKind::Box);
     const QRect old = platform::ControlGeometry(kForm, QStringLiteral("Picture7"));
     platform::SetControlGeometry(kForm, QStringLiteral("Picture7"), QRect(bar, old.size()));
 }
@@ -75,9 +83,10 @@ void DrawTitleBanner() {
     c.FillColor = Palette(61);
     c.FillStyle = 0;
     const double sixth = h / 6.0;
-    platform::RoundRect(c, platform::CInt(g.CardLeft + 15 - sixth), platform::CInt(g.CardTop + 30 - sixth),
-                        platform::CInt(g.CardLeft + w + 15 + sixth), platform::CInt(g.CardTop + h + 30 + sixth),
-                        platform::CInt(h / 2.0), platform::CInt(h / 2.0));
+    platform::RoundRect(
+        c, platform::CInt(g.CardLeft + 15 - sixth), platform::CInt(g.CardTop + 30 - sixth),
+        platform::CInt(g.CardLeft + w + 15 + sixth), platform::CInt(g.CardTop + h + 30 + sixth),
+        platform::CInt(h / 2.0), platform::CInt(h / 2.0));
     c.ForeColor = Palette(2);
     c.CurrentX = g.CardLeft + 15;
     c.CurrentY = g.CardTop + 30;

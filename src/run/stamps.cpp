@@ -46,9 +46,12 @@ struct Box {
 
 Box EnlargementBox() {
     switch (store::geometry.ScreenWidth) {
-        case 640: return {28, 20, 580, 360, 636, 400};
-        case 1024: return {59, 40, 900, 610, 1018, 690};
-        default: return {47, 30, 700, 420, 794, 480};
+        case 640:
+            return {28, 20, 580, 360, 636, 400};
+        case 1024:
+            return {59, 40, 900, 610, 1018, 690};
+        default:
+            return {47, 30, 700, 420, 794, 480};
     }
 }
 
@@ -93,14 +96,32 @@ void Enlarge(int i) {
 
 }  // namespace
 
-void DrawPlanesOnRunCanvas(int l, int t, int w, int h, int sw, int sh, int orientation, int pasteMode) {
+void DrawPlanesOnRunCanvas(int l, int t, int w, int h, int sw, int sh, int orientation,
+                           int pasteMode) {
     int x = l, y = t, dw = w, dh = h;
     switch (orientation) {
-        case 0: case 4: break;
-        case 1: case 5: x = l + w - 1; dw = -w; break;
-        case 2: case 6: x = l + w - 1; dw = -w; y = t + h - 1; dh = -h; break;
-        case 3: case 7: y = t + h - 1; dh = -h; break;
-        default: return;
+        case 0:
+        case 4:
+            break;
+        case 1:
+        case 5:
+            x = l + w - 1;
+            dw = -w;
+            break;
+        case 2:
+        case 6:
+            x = l + w - 1;
+            dw = -w;
+            y = t + h - 1;
+            dh = -h;
+            break;
+        case 3:
+        case 7:
+            y = t + h - 1;
+            dh = -h;
+            break;
+        default:
+            return;
     }
     platform::Canvas& r = render::Picture11();
     if (pasteMode == 999) {

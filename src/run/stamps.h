@@ -13,6 +13,7 @@ void EndEnlargedStamp();
 // Draws the picture planes onto the run canvas at (l, t, w, h) from their
 // (0, 0, sw, sh), mirrored as the orientation code says; through the mask
 // unless the paste mode is 999.
-void DrawPlanesOnRunCanvas(int l, int t, int w, int h, int sw, int sh, int orientation, int pasteMode);
+void DrawPlanesOnRunCanvas(int l, int t, int w, int h, int sw, int sh, int orientation,
+                           int pasteMode);
 
 }  // namespace run

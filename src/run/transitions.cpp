@@ -1,36 +1,54 @@
 #include "run/transitions.h"
 
+#include <algorithm>
+#include <array>
+#include <utility>
+
 #include "platform/basic.h"
 #include "platform/canvas.h"
 #include "platform/clock.h"
 #include "platform/gdi.h"
 
-#include <algorithm>
-#include <array>
-#include <utility>
-
 namespace run {
 
 const char16_t* const kTransitionCodes[15] = {
-    u"右へ押す",   u"左へ押す",   u"上へ押す",     u"下へ押す",       u"右へワイプ",
-    u"左へワイプ", u"上へワイプ", u"下へワイプ",   u"外から中へ",     u"中から外へ",
-    u"カードをぬく", u"カードを入れる", u"ブラインド", u"モザイク", u"画面分割",
+    u"右へ押す",     u"左へ押す",       u"上へ押す",   u"下へ押す",   u"右へワイプ",
+    u"左へワイプ",   u"上へワイプ",     u"下へワイプ", u"外から中へ", u"中から外へ",
+    u"カードをぬく", u"カードを入れる", u"ブラインド", u"モザイク",   u"画面分割",
 };
 
 namespace {
 
 enum class Effect {
-    None, PushRight, PushLeft, PushUp, PushDown, WipeRight, WipeLeft, WipeUp, WipeDown, WipeIn, WipeOut,
-    PullOut, PushIn, Blinds, BlindsBack, Mosaic, Tiles,
+    None,
+    PushRight,
+    PushLeft,
+    PushUp,
+    PushDown,
+    WipeRight,
+    WipeLeft,
+    WipeUp,
+    WipeDown,
+    WipeIn,
+    WipeOut,
+    PullOut,
+    PushIn,
+    Blinds,
+    BlindsBack,
+    Mosaic,
+    Tiles,
 };
 
 Effect EffectOf(const QString& code) {
     static const std::pair<const char16_t*, Effect> table[] = {
-        {u"右へ押す", Effect::PushRight},     {u"左へ押す", Effect::PushLeft},       {u"上へ押す", Effect::PushUp},
-        {u"下へ押す", Effect::PushDown},      {u"右へワイプ", Effect::WipeRight},    {u"左へワイプ", Effect::WipeLeft},
-        {u"上へワイプ", Effect::WipeUp},      {u"下へワイプ", Effect::WipeDown},     {u"外から中へ", Effect::WipeIn},
-        {u"中から外へ", Effect::WipeOut},     {u"カードをぬく", Effect::PullOut},    {u"カードを入れる", Effect::PushIn},
-        {u"ブラインド", Effect::Blinds},      {u"モザイク", Effect::Mosaic},         {u"画面分割", Effect::Tiles},
+        {u"右へ押す", Effect::PushRight},   {u"左へ押す", Effect::PushLeft},
+        {u"上へ押す", Effect::PushUp},      {u"下へ押す", Effect::PushDown},
+        {u"右へワイプ", Effect::WipeRight}, {u"左へワイプ", Effect::WipeLeft},
+        {u"上へワイプ", Effect::WipeUp},    {u"下へワイプ", Effect::WipeDown},
+        {u"外から中へ", Effect::WipeIn},    {u"中から外へ", Effect::WipeOut},
+        {u"カードをぬく", Effect::PullOut}, {u"カードを入れる", Effect::PushIn},
+        {u"ブラインド", Effect::Blinds},    {u"モザイク", Effect::Mosaic},
+        {u"画面分割", Effect::Tiles},
     };
     for (const auto& [text, effect] : table) {
         if (code == QString::fromUtf16(text)) return effect;
@@ -41,27 +59,42 @@ Effect EffectOf(const QString& code) {
 // Going back plays the mirror of the effect that brought the card.
 Effect BackOf(Effect e) {
     switch (e) {
-        case Effect::PushRight: return Effect::PushLeft;
-        case Effect::PushLeft: return Effect::PushRight;
-        case Effect::PushUp: return Effect::PushDown;
-        case Effect::PushDown: return Effect::PushUp;
-        case Effect::WipeRight: return Effect::WipeLeft;
-        case Effect::WipeLeft: return Effect::WipeRight;
-        case Effect::WipeUp: return Effect::WipeDown;
-        case Effect::WipeDown: return Effect::WipeUp;
-        case Effect::WipeIn: return Effect::WipeOut;
-        case Effect::WipeOut: return Effect::WipeIn;
-        case Effect::PullOut: return Effect::PushIn;
-        case Effect::PushIn: return Effect::PullOut;
-        case Effect::Blinds: return Effect::BlindsBack;
-        default: return Effect::None;
+        case Effect::PushRight:
+            return Effect::PushLeft;
+        case Effect::PushLeft:
+            return Effect::PushRight;
+        case Effect::PushUp:
+            return Effect::PushDown;
+        case Effect::PushDown:
+            return Effect::PushUp;
+        case Effect::WipeRight:
+            return Effect::WipeLeft;
+        case Effect::WipeLeft:
+            return Effect::WipeRight;
+        case Effect::WipeUp:
+            return Effect::WipeDown;
+        case Effect::WipeDown:
+            return Effect::WipeUp;
+        case Effect::WipeIn:
+            return Effect::WipeOut;
+        case Effect::WipeOut:
+            return Effect::WipeIn;
+        case Effect::PullOut:
+            return Effect::PushIn;
+        case Effect::PushIn:
+            return Effect::PullOut;
+        case Effect::Blinds:
+            return Effect::BlindsBack;
+        default:
+            return Effect::None;
     }
 }
 
 int Px(double v) { return static_cast<int>(platform::RoundHalfEven(v)); }
 
 // src[sx, sy, w, h] to (x, y) of R; positions and sizes rounded when used.
-void Copy(platform::Canvas& r, double x, double y, const QImage& src, double sx, double sy, double w, double h) {
+void Copy(platform::Canvas& r, double x, double y, const QImage& src, double sx, double sy,
+          double w, double h) {
     const int pw = Px(w), ph = Px(h);
     if (pw <= 0 || ph <= 0) return;
     platform::BitBlt(r, Px(x), Px(y), pw, ph, src, Px(sx), Px(sy), platform::SRCCOPY);
@@ -168,9 +201,14 @@ public:
                     if (!Show()) return;
                 }
                 break;
-            case Effect::Tiles: Tiles(); break;
-            case Effect::Mosaic: Mosaic(); break;
-            case Effect::None: break;
+            case Effect::Tiles:
+                Tiles();
+                break;
+            case Effect::Mosaic:
+                Mosaic();
+                break;
+            case Effect::None:
+                break;
         }
     }
 
@@ -232,8 +270,8 @@ private:
 
 }  // namespace
 
-void PlayEffect(const QString& code, bool back, const QImage& p, const QImage& n, platform::Canvas& r,
-                const ShowStep& show) {
+void PlayEffect(const QString& code, bool back, const QImage& p, const QImage& n,
+                platform::Canvas& r, const ShowStep& show) {
     Effect e = EffectOf(code);
     if (back) e = BackOf(e);
     Player(p, n, r, show).Play(e);

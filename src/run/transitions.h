@@ -21,8 +21,8 @@ extern const char16_t* const kTransitionCodes[15];
 
 // Plays the effect of `code`; back plays the effect that takes a card back
 // the way `code` brought it. A code without an effect plays nothing.
-void PlayEffect(const QString& code, bool back, const QImage& p, const QImage& n, platform::Canvas& r,
-                const ShowStep& show);
+void PlayEffect(const QString& code, bool back, const QImage& p, const QImage& n,
+                platform::Canvas& r, const ShowStep& show);
 
 // The least time a step is shown: one display frame.
 constexpr int kFrameMs = 16;

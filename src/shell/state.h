@@ -51,7 +51,7 @@ struct ShellState {
     int16_t CurrentPanelMode = 0;   // PanelMode: what the next click on the card panel does
     int16_t PreviousPanelMode = 0;  // the mode a scrapbook mode returns to
     int16_t GridTopRow = 0;         // first grid row shown on the card panel
-    int16_t PickerSelection = 0;    // card picked for a transfer; -1 none
+    int16_t PickerSelection = 0;    // picture picker cell chosen (1..30); -1 after a file is opened or created
     int16_t ScrapCount = 0;         // cards in the scrapbook, 0..20
     std::array<int16_t, 21> ScrapOrder{};  // scrapbook card numbers by slot, 1..ScrapCount
 

@@ -1,7 +1,6 @@
 #include "platform/media.h"
-#include "platform/media_qt.h"
-#include "platform/paths.h"
-#include "support/testenv.h"
+
+#include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -12,7 +11,10 @@
 #include <QVideoSink>
 #include <QtEndian>
 #include <cmath>
-#include <gtest/gtest.h>
+
+#include "platform/media_qt.h"
+#include "platform/paths.h"
+#include "support/testenv.h"
 
 namespace {
 
@@ -47,7 +49,9 @@ QByteArray Chunk(const char* id, const QByteArray& data) {
     if (data.size() % 2) b.append('\0');
     return b;
 }
-QByteArray List(const char* kind, const QByteArray& data) { return Chunk("LIST", QByteArray(kind, 4) + data); }
+QByteArray List(const char* kind, const QByteArray& data) {
+    return Chunk("LIST", QByteArray(kind, 4) + data);
+}
 
 // Half a second of a 440 Hz tone, 8 kHz mono 16-bit.
 QByteArray ToneWav() {
@@ -59,7 +63,8 @@ QByteArray ToneWav() {
     Put16(fmt, 2);
     Put16(fmt, 16);
     QByteArray samples;
-    for (int i = 0; i < 4000; ++i) Put16(samples, static_cast<quint16>(static_cast<qint16>(8000 * std::sin(i * 0.3456))));
+    for (int i = 0; i < 4000; ++i)
+        Put16(samples, static_cast<quint16>(static_cast<qint16>(8000 * std::sin(i * 0.3456))));
     return Chunk("RIFF", QByteArray("WAVE") + Chunk("fmt ", fmt) + Chunk("data", samples));
 }
 
@@ -67,12 +72,13 @@ QByteArray ToneWav() {
 QByteArray SmallAvi() {
     const int w = 32, h = 24, frames = 10, size = w * h * 3;
     QByteArray avih;
-    for (quint32 v : {100000u, quint32(size * 10), 0u, 0x10u, quint32(frames), 0u, 1u, quint32(size), quint32(w),
-                      quint32(h), 0u, 0u, 0u, 0u}) {
+    for (quint32 v : {100000u, quint32(size * 10), 0u, 0x10u, quint32(frames), 0u, 1u,
+                      quint32(size), quint32(w), quint32(h), 0u, 0u, 0u, 0u}) {
         Put32(avih, v);
     }
     QByteArray strh("vidsDIB ", 8);
-    for (quint32 v : {0u, 0u, 0u, 1u, 10u, 0u, quint32(frames), quint32(size), 0xFFFFFFFFu, 0u}) Put32(strh, v);
+    for (quint32 v : {0u, 0u, 0u, 1u, 10u, 0u, quint32(frames), quint32(size), 0xFFFFFFFFu, 0u})
+        Put32(strh, v);
     Put16(strh, 0);
     Put16(strh, 0);
     Put16(strh, quint16(w));
@@ -84,7 +90,8 @@ QByteArray SmallAvi() {
     Put16(strf, 1);
     Put16(strf, 24);
     for (quint32 v : {0u, quint32(size), 0u, 0u, 0u, 0u}) Put32(strf, v);
-    const QByteArray hdrl = List("hdrl", Chunk("avih", avih) + List("strl", Chunk("strh", strh) + Chunk("strf", strf)));
+    const QByteArray hdrl =
+        List("hdrl", Chunk("avih", avih) + List("strl", Chunk("strh", strh) + Chunk("strf", strf)));
     QByteArray movi;
     QByteArray idx;
     quint32 offset = 4;
@@ -135,8 +142,8 @@ TEST_F(MediaTest, CommandsReachTheBackendOnlyForAnOpenFile) {
     p.Command(QStringLiteral("PAUSE"));
     p.Command(QStringLiteral("CLOSE"));
     p.Command(QStringLiteral("PLAY"));
-    EXPECT_EQ(fake.log, (QStringList{"MMControl2 OPEN a.wav", "MMControl2 FROM 0", "MMControl2 PLAY", "MMControl2 PAUSE",
-                                     "MMControl2 CLOSE"}));
+    EXPECT_EQ(fake.log, (QStringList{"MMControl2 OPEN a.wav", "MMControl2 FROM 0",
+                                     "MMControl2 PLAY", "MMControl2 PAUSE", "MMControl2 CLOSE"}));
 }
 
 TEST_F(MediaTest, ARealSoundAndVideoPlayWithoutASoundDevice) {
@@ -152,7 +159,8 @@ TEST_F(MediaTest, ARealSoundAndVideoPlayWithoutASoundDevice) {
     QMediaPlayer* qs = platform::QtPlayerOf(QStringLiteral("MMControl2"));
     ASSERT_NE(qs, nullptr);
     // Decoded: its length is known. Without a sound device it may stop with an error, never hang.
-    EXPECT_TRUE(Within(10000, [qs] { return qs->duration() > 0 || qs->error() != QMediaPlayer::NoError; }));
+    EXPECT_TRUE(
+        Within(10000, [qs] { return qs->duration() > 0 || qs->error() != QMediaPlayer::NoError; }));
     if (qs->error() == QMediaPlayer::NoError) {
         EXPECT_NEAR(qs->duration(), 500, 50);
     }
@@ -176,7 +184,8 @@ TEST_F(MediaTest, ARealSoundAndVideoPlayWithoutASoundDevice) {
 
 TEST_F(MediaTest, ADamagedFileIsReportedAndNeverHangs) {
     if (BackendAbsent()) GTEST_SKIP() << "no multimedia backend";
-    drives.WriteBytes(QStringLiteral("C:\\MM\\bad.avi"), QByteArray("RIFF\x10\0\0\0AVI junkjunk", 20));
+    drives.WriteBytes(QStringLiteral("C:\\MM\\bad.avi"),
+                      QByteArray("RIFF\x10\0\0\0AVI junkjunk", 20));
     platform::MediaPlayer& video = platform::MediaPlayerOf(QStringLiteral("MMControl1"));
     video.FileName = QStringLiteral("C:\\MM\\bad.avi");
     video.Command(QStringLiteral("OPEN"));
@@ -184,7 +193,8 @@ TEST_F(MediaTest, ADamagedFileIsReportedAndNeverHangs) {
     QMediaPlayer* q = platform::QtPlayerOf(QStringLiteral("MMControl1"));
     ASSERT_NE(q, nullptr);
     EXPECT_TRUE(Within(10000, [q] {
-        return q->error() != QMediaPlayer::NoError || q->mediaStatus() == QMediaPlayer::InvalidMedia;
+        return q->error() != QMediaPlayer::NoError ||
+               q->mediaStatus() == QMediaPlayer::InvalidMedia;
     }));
     video.Command(QStringLiteral("CLOSE"));
 }

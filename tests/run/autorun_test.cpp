@@ -1,9 +1,9 @@
-#include "run_fixture.h"
+#include "run/autorun.h"
 
 #include "platform/dialogs.h"
 #include "platform/forms.h"
-#include "run/autorun.h"
 #include "run/navigation.h"
+#include "run_fixture.h"
 
 using namespace run_test;
 

@@ -1,14 +1,14 @@
-#include "run_fixture.h"
+#include "run/clicks.h"
 
 #include "platform/dialogs.h"
 #include "platform/imaging.h"
 #include "platform/opener.h"
 #include "platform/paths.h"
 #include "render/canvases.h"
-#include "run/clicks.h"
 #include "run/mediaareas.h"
 #include "run/navigation.h"
 #include "run/pen.h"
+#include "run_fixture.h"
 #include "store/card.h"
 #include "store/tables.h"
 
@@ -33,7 +33,8 @@ protected:
         RunTest::TearDown();
     }
     // Cards 1..n without lines; then card `n` gets the lines given.
-    void Cards(int count, int withLines = 0, const QStringList& lines = {}, const QStringList& buttons = {}) {
+    void Cards(int count, int withLines = 0, const QStringList& lines = {},
+               const QStringList& buttons = {}) {
         MakeCardCount(count);
         if (withLines) WriteCard(withLines, QString(), lines, buttons);
     }
@@ -81,7 +82,9 @@ TEST_F(RunClicksTest, MouseButtonsStepOnACardWithoutLinkButtons) {
 
 TEST_F(RunClicksTest, LinkButtonsTakeEveryPressOnTheirCard) {
     MakeCards({10, 20, 30, 40, 50});
-    WriteCard(10, QString(), {}, {QStringLiteral("'',2,40,100,100,80,40,1,0"), QStringLiteral("'',2,-2,90,90,80,40,1,0")});
+    WriteCard(
+        10, QString(), {},
+        {QStringLiteral("'',2,40,100,100,80,40,1,0"), QStringLiteral("'',2,-2,90,90,80,40,1,0")});
     WriteCard(40, QString(), {}, {QStringLiteral("'',2,-999,100,100,80,40,1,0")});
     StartAt(1);
     Press(1, 400, 400);  // beside the buttons: nothing
@@ -136,12 +139,17 @@ TEST_F(RunClicksTest, ProgramAreasOpenOnlyWebAddressesAndDocumentsOfTheDataFolde
         {"C:\\DATA\\KIPO_1\\memo.txt", ""},
         {"rm -rf /", "「rm -rf /」が見つかりません。"},
         {"C:\\DATA\\KIPO_1\\nothing.txt", "「C:\\DATA\\KIPO_1\\nothing.txt」が見つかりません。"},
-        {"C:\\DATA\\KIPO_1\\game.exe", "「C:\\DATA\\KIPO_1\\game.exe」はプログラムなので、開けません。"},
-        {"C:\\OTHER\\secret.txt", "「C:\\OTHER\\secret.txt」は、データのフォルダーの外にあるので、開けません。"},
-        {"C:\\DATA\\..\\OTHER\\secret.txt", "「C:\\DATA\\..\\OTHER\\secret.txt」は、データのフォルダーの外にあるので、開けません。"},
+        {"C:\\DATA\\KIPO_1\\game.exe",
+         "「C:\\DATA\\KIPO_1\\game.exe」はプログラムなので、開けません。"},
+        {"C:\\OTHER\\secret.txt",
+         "「C:\\OTHER\\secret.txt」は、データのフォルダーの外にあるので、開けません。"},
+        {"C:\\DATA\\..\\OTHER\\secret.txt",
+         "「C:\\DATA\\..\\OTHER\\secret.txt」は、データのフォルダーの外にあるので、開けません。"},
     };
     for (const Case& c : cases) {
-        Cards(2, 1, {QStringLiteral("！プログラム '%1',100,100,200,200").arg(QString::fromUtf8(c.target))});
+        Cards(
+            2, 1,
+            {QStringLiteral("！プログラム '%1',100,100,200,200").arg(QString::fromUtf8(c.target))});
         StartAt(1);
         opened.clear();
         platform::ScriptedDialogs dialogs;
@@ -149,15 +157,17 @@ TEST_F(RunClicksTest, ProgramAreasOpenOnlyWebAddressesAndDocumentsOfTheDataFolde
         Press(2, 150, 150);
         const QString message = QString::fromUtf8(c.message);
         EXPECT_EQ(opened.size(), message.isEmpty() ? 1 : 0) << c.target;
-        EXPECT_EQ(dialogs->Texts(), message.isEmpty() ? QStringList{} : QStringList{message}) << c.target;
+        EXPECT_EQ(dialogs->Texts(), message.isEmpty() ? QStringList{} : QStringList{message})
+            << c.target;
         EXPECT_EQ(Position(), 1) << c.target;  // the press went nowhere else
     }
 }
 
 TEST_F(RunClicksTest, APopUpWindowFitsItsPictureAndShowsItsText) {
     Picture(QStringLiteral("wide.bmp"), 100, 50, qRgb(0, 0, 255));
-    Cards(2, 1, {QStringLiteral("＞ウィンド'wide.bmp','はな<BR>きれい<br>',100,100,200,200"),
-                 QStringLiteral("＞ウィンド'none.bmp','ない',300,100,400,200")});
+    Cards(2, 1,
+          {QStringLiteral("＞ウィンド'wide.bmp','はな<BR>きれい<br>',100,100,200,200"),
+           QStringLiteral("＞ウィンド'none.bmp','ない',300,100,400,200")});
     StartAt(1);
     Press(1, 150, 150);
     platform::Canvas& square = platform::CanvasOf("Form6", "Picture1");
@@ -250,40 +260,45 @@ TEST_F(RunClicksTest, TheVideoWindowPausesPlaysAndRestarts) {
     store::folders.MediaFolder = QStringLiteral("C:\\DATA\\MMDRV\\");
     drives.WriteBytes(QStringLiteral("C:\\DATA\\MMDRV\\v.avi"), "x");
     drives.WriteBytes(QStringLiteral("C:\\DATA\\MMDRV\\s.wav"), "x");
-    Cards(2, 1, {QStringLiteral("＞ビデオ 'v.avi',10,20,100,80,0"), QStringLiteral("＞ビデオ 'v.avi',300,20,100,80,1"),
-                 QStringLiteral("＞サウンド 's.wav',400,300,1,2,30,30")});
+    Cards(2, 1,
+          {QStringLiteral("＞ビデオ 'v.avi',10,20,100,80,0"),
+           QStringLiteral("＞ビデオ 'v.avi',300,20,100,80,1"),
+           QStringLiteral("＞サウンド 's.wav',400,300,1,2,30,30")});
     StartAt(1);
     EXPECT_TRUE(media.log.filter("OPEN").isEmpty());  // two videos: none starts
-    Press(2, 320, 50);  // any button on a video area
-    EXPECT_EQ(media.log.mid(media.log.size() - 2), (QStringList{"MMControl1 PLAY", "MMControl1 PAUSE"}));
+    Press(2, 320, 50);                                // any button on a video area
+    EXPECT_EQ(media.log.mid(media.log.size() - 2),
+              (QStringList{"MMControl1 PLAY", "MMControl1 PAUSE"}));
     EXPECT_EQ(run::state.MediaPausedFlag, 1);
     EXPECT_EQ(platform::ControlGeometry("Form1", "Picture12").topLeft(), QPoint(308, 28));
     media.log.clear();
     run::Picture12_MouseDown(1, 0, 5, 5);
     run::Picture12_MouseDown(1, 0, 5, 5);
     run::Picture12_MouseDown(2, 0, 5, 5);
-    EXPECT_EQ(media.log, (QStringList{"MMControl1 PLAY", "MMControl1 PAUSE", "MMControl1 PAUSE", "MMControl1 FROM 0",
-                                      "MMControl1 PLAY"}));
+    EXPECT_EQ(media.log, (QStringList{"MMControl1 PLAY", "MMControl1 PAUSE", "MMControl1 PAUSE",
+                                      "MMControl1 FROM 0", "MMControl1 PLAY"}));
     media.log.clear();
     Press(2, 420, 320);  // a right press passes the sound area by
     EXPECT_TRUE(media.log.isEmpty());
     Press(1, 455, 320);  // 19 pixels right of the area still plays it
-    EXPECT_EQ(media.log, (QStringList{"MMControl2 CLOSE", "MMControl2 OPEN s.wav", "MMControl2 PLAY"}));
+    EXPECT_EQ(media.log,
+              (QStringList{"MMControl2 CLOSE", "MMControl2 OPEN s.wav", "MMControl2 PLAY"}));
     EXPECT_EQ(Position(), 1);
 }
 
 TEST_F(RunClicksTest, ThePointerMarksClickablePlacesOnlyWhenItEntersOrLeavesThem) {
-    Cards(2, 1, {QStringLiteral("！プログラム 'http://example.org/',100,100,200,200"),
-                 QStringLiteral("＞ウィンド'none.bmp','ない',300,100,400,200")},
-              {QStringLiteral("'',2,-2,500,100,80,40,1,0")});
+    Cards(2, 1,
+          {QStringLiteral("！プログラム 'http://example.org/',100,100,200,200"),
+           QStringLiteral("＞ウィンド'none.bmp','ない',300,100,400,200")},
+          {QStringLiteral("'',2,-2,500,100,80,40,1,0")});
     StartAt(1);
     struct Step {
         double x, y;
         int hover;
     } steps[] = {
-        {50, 50, 0},   {150, 150, 1},  {208, 150, 0},  // program area, strict edges
-        {320, 120, 1}, {350, 150, 0},                  // a pop-up area only near its corner
-        {508, 108, 1}, {588, 148, 0},                  // a link button: left and top edges count
+        {50, 50, 0},   {150, 150, 1}, {208, 150, 0},  // program area, strict edges
+        {320, 120, 1}, {350, 150, 0},                 // a pop-up area only near its corner
+        {508, 108, 1}, {588, 148, 0},                 // a link button: left and top edges count
     };
     for (const Step& s : steps) {
         run::Picture11_MouseMove(0, 0, s.x, s.y);
@@ -303,4 +318,28 @@ TEST_F(RunClicksTest, TheFunctionButtonDuringAStrokeReturnsToNext) {
     render::view.CurrentRunPen = 2;
     Press(1, 300, 300);
     EXPECT_EQ(Position(), 2);
+}
+
+TEST_F(RunClicksTest, AnEnlargedStampFillsTheBoxOfTheScreen) {
+    Picture(QStringLiteral("wide.bmp"), 100, 20, qRgb(0, 0, 200));
+    Picture(QStringLiteral("tall.bmp"), 20, 40, qRgb(200, 0, 0));
+    Cards(2, 1,
+          {QStringLiteral("＞動くスタンプ 'wide.bmp',100,100,1,0,999,0"),
+           QStringLiteral("＞動くスタンプ 'tall.bmp',300,300,1,0,999,0")});
+    StartAt(1);
+    const auto blue = platform::RGB(0, 0, 200), red = platform::RGB(200, 0, 0);
+    // Wide: 700 wide from x 47, 140 high centred in 480: from y 170.
+    Press(2, 150, 118);
+    EXPECT_EQ(render::rs.CarriedStamp, -999);
+    EXPECT_EQ(render::Picture11().Point(47, 170), blue);
+    EXPECT_EQ(render::Picture11().Point(746, 309), blue);
+    EXPECT_NE(render::Picture11().Point(47, 169), blue);
+    EXPECT_NE(render::Picture11().Point(747, 200), blue);
+    Press(1, 0, 0);
+    // Tall: 420 high from y 30, 210 wide centred in 794: from x 292.
+    Press(4, 318, 328);
+    EXPECT_EQ(render::Picture11().Point(292, 30), red);
+    EXPECT_EQ(render::Picture11().Point(501, 449), red);
+    EXPECT_NE(render::Picture11().Point(291, 30), red);
+    EXPECT_NE(render::Picture11().Point(292, 29), red);
 }

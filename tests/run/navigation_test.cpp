@@ -1,10 +1,10 @@
-#include "run_fixture.h"
+#include "run/navigation.h"
 
 #include "platform/basic.h"
 #include "platform/dialogs.h"
 #include "render/canvases.h"
 #include "render/hooks.h"
-#include "run/navigation.h"
+#include "run_fixture.h"
 #include "shell/menus.h"
 #include "store/tables.h"
 
@@ -51,7 +51,8 @@ TEST_F(RunNavigationTest, RunStartsFromTheClickedCard) {
     EXPECT_EQ(render::Picture11().Point(400, 300), render::Picture5().Point(400, 300));
     EXPECT_EQ(render::Picture11().Point(4, 4), platform::RGB(255, 255, 176));
     EXPECT_GT(render::rs.ExtentWidth, 100);
-    EXPECT_EQ(platform::CanvasOf("Form1", "Picture7").Point(740, 15), static_cast<int>(store::PaletteColour(2)));
+    EXPECT_EQ(platform::CanvasOf("Form1", "Picture7").Point(740, 15),
+              static_cast<int>(store::PaletteColour(2)));
     EXPECT_EQ(platform::CanvasOf("Form1", "Picture7").Point(720, 3), platform::RGB(0, 0, 0));
     EXPECT_TRUE(dialogs->seen.empty());
 }
@@ -65,8 +66,10 @@ TEST_F(RunNavigationTest, RunFrameAndBarFollowTheScreen) {
         int16_t width, height, cardWidth, cardHeight;
         QPoint corner, bar;  // the frame's lower right corner, the run bar's place
     } cases[] = {
-        {800, 600, 776, 462, {784, 470}, {12, 490}},  {800, 600, 776, 492, {784, 500}, {12, 513}},
-        {800, 600, 776, 480, {784, 470}, {12, 513}},  {640, 480, 616, 380, {626, 390}, {0, 399}},
+        {800, 600, 776, 462, {784, 470}, {12, 490}},
+        {800, 600, 776, 492, {784, 500}, {12, 513}},
+        {800, 600, 776, 480, {784, 470}, {12, 513}},
+        {640, 480, 616, 380, {626, 390}, {0, 399}},
         {1024, 745, 1000, 640, {1008, 650}, {100, 665}},
     };
     // Each case twice: a second run draws the same ground.
@@ -78,8 +81,10 @@ TEST_F(RunNavigationTest, RunFrameAndBarFollowTheScreen) {
             EXPECT_EQ(canvas.Width(), c.cardWidth + 16) << c.width;
             EXPECT_EQ(canvas.Point(5, 300), ground) << c.width;
             EXPECT_EQ(canvas.Point(10, 10), frame) << c.width;
-            EXPECT_EQ(canvas.Point(c.corner.x(), c.corner.y()), frame) << c.width << " " << c.cardHeight;
-            EXPECT_EQ(canvas.Point(c.corner.x() - 1, c.corner.y() - 1), ground) << c.width << " run " << run;
+            EXPECT_EQ(canvas.Point(c.corner.x(), c.corner.y()), frame)
+                << c.width << " " << c.cardHeight;
+            EXPECT_EQ(canvas.Point(c.corner.x() - 1, c.corner.y() - 1), ground)
+                << c.width << " run " << run;
             EXPECT_EQ(canvas.Point(300, 300), ground) << c.width << " run " << run;
             EXPECT_NE(canvas.Point(8 + 15, 8 + 30 + 5), ground);  // the title banner
             EXPECT_EQ(platform::ControlGeometry("Form1", "Picture7").topLeft(), c.bar) << c.width;
@@ -90,7 +95,8 @@ TEST_F(RunNavigationTest, RunFrameAndBarFollowTheScreen) {
     const int h = render::rs.ExtentHeight;
     const int left = platform::CInt(8 + 15 - h / 6.0), middle = 8 + 30 + h / 2;
     EXPECT_EQ(render::Picture11().Point(left, middle), static_cast<int>(store::PaletteColour(12)));
-    EXPECT_EQ(render::Picture11().Point(left + 2, middle), static_cast<int>(store::PaletteColour(61)));
+    EXPECT_EQ(render::Picture11().Point(left + 2, middle),
+              static_cast<int>(store::PaletteColour(61)));
     EXPECT_EQ(render::Picture11().Point(left - 1, middle), ground);
 }
 

@@ -1,4 +1,5 @@
-#include "run_fixture.h"
+#include <QCoreApplication>
+#include <QKeyEvent>
 
 #include "platform/dialogs.h"
 #include "platform/paths.h"
@@ -6,10 +7,8 @@
 #include "render/drawcard.h"
 #include "run/navigation.h"
 #include "run/transitions.h"
+#include "run_fixture.h"
 #include "store/card.h"
-
-#include <QCoreApplication>
-#include <QKeyEvent>
 
 using namespace run_test;
 
@@ -32,7 +31,9 @@ protected:
         const QImage& n = render::Picture5().image();
         return render::Picture11().image().copy(0, 0, n.width(), n.height()) == n;
     }
-    void MediaFile(const QString& name) { drives.WriteBytes(store::folders.MediaFolder + name, QByteArray(64, 'x')); }
+    void MediaFile(const QString& name) {
+        drives.WriteBytes(store::folders.MediaFolder + name, QByteArray(64, 'x'));
+    }
 
     int steps = 0;
     std::function<void(int)> onStep;
@@ -84,7 +85,9 @@ TEST_F(PresentationTest, AKeyDuringAnEffectEndsItAtItsLastFrame) {
     StartAt(1);
     QObject target;
     onStep = [&target](int step) {
-        if (step == 3) QCoreApplication::postEvent(&target, new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier));
+        if (step == 3)
+            QCoreApplication::postEvent(
+                &target, new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier));
     };
     run::Command24_Click();
     EXPECT_EQ(Steps(), 3);
@@ -101,13 +104,16 @@ TEST_F(PresentationTest, TheSameCardAgainCopiesAndRestartsItsMedia) {
     MediaFile(QStringLiteral("v.avi"));
     MediaFile(QStringLiteral("s.wav"));
     WriteCard(1, QStringLiteral("左へ押す"),
-              {QStringLiteral("＞ビデオ 'v.avi',10,20,320,240,1"), QStringLiteral("＞サウンド 's.wav',400,20,0,2,30,30")});
+              {QStringLiteral("＞ビデオ 'v.avi',10,20,320,240,1"),
+               QStringLiteral("＞サウンド 's.wav',400,20,0,2,30,30")});
     WriteCard(2, QString());
     StartAt(1);
     EXPECT_EQ(Steps(), 19);
-    EXPECT_EQ(media.log, (QStringList{"MMControl1 CLOSE", "MMControl2 CLOSE", "MMControl1 CLOSE", "MMControl1 OPEN v.avi",
-                                      "MMControl1 FROM 0", "MMControl1 PLAY", "MMControl1 PAUSE", "MMControl2 CLOSE",
-                                      "MMControl2 OPEN s.wav", "MMControl2 PAUSE", "MMControl2 PLAY"}));
+    EXPECT_EQ(media.log,
+              (QStringList{"MMControl1 CLOSE", "MMControl2 CLOSE", "MMControl1 CLOSE",
+                           "MMControl1 OPEN v.avi", "MMControl1 FROM 0", "MMControl1 PLAY",
+                           "MMControl1 PAUSE", "MMControl2 CLOSE", "MMControl2 OPEN s.wav",
+                           "MMControl2 PAUSE", "MMControl2 PLAY"}));
     EXPECT_EQ(run::state.MediaPausedFlag, 1);
     EXPECT_TRUE(platform::ControlVisible("Form1", "Picture12"));
     EXPECT_EQ(platform::ControlGeometry("Form1", "Picture12"), QRect(18, 28, 321, 241));
@@ -128,7 +134,8 @@ TEST_F(PresentationTest, AChangedCardWithoutDirectionIsAPlainCopy) {
     MakeCardCount(2);
     MediaFile(QStringLiteral("s.wav"));
     WriteCard(1, QStringLiteral("上へワイプ"));
-    WriteCard(2, QStringLiteral("下へワイプ"), {QStringLiteral("＞サウンド 's.wav',400,20,0,2,30,30")});
+    WriteCard(2, QStringLiteral("下へワイプ"),
+              {QStringLiteral("＞サウンド 's.wav',400,20,0,2,30,30")});
     StartAt(1);
     Steps();
     store::openFile.CardPosition = 2;
@@ -147,12 +154,15 @@ TEST_F(PresentationTest, MediaThatCannotPlayLeaveTheCardShownQuietly) {
     MakeCardCount(3);
     MediaFile(QStringLiteral("a.wav"));
     MediaFile(QStringLiteral("b.wav"));
-    WriteCard(1, QString(), {QStringLiteral("＞ビデオ 'missing.avi',10,20,320,240,0"),
-                             QStringLiteral("＞サウンド '..\\..\\etc\\passwd',400,20,0,2,30,30")});
+    WriteCard(1, QString(),
+              {QStringLiteral("＞ビデオ 'missing.avi',10,20,320,240,0"),
+               QStringLiteral("＞サウンド '..\\..\\etc\\passwd',400,20,0,2,30,30")});
     // Two sounds: neither starts by itself. Two videos: neither opens.
-    WriteCard(2, QString(), {QStringLiteral("＞サウンド 'a.wav',400,20,0,2,30,30"),
-                             QStringLiteral("＞サウンド 'b.wav',400,80,0,2,30,30"),
-                             QStringLiteral("＞ビデオ 'a.wav',10,20,320,240,0"), QStringLiteral("＞ビデオ 'b.wav',10,20,320,240,0")});
+    WriteCard(2, QString(),
+              {QStringLiteral("＞サウンド 'a.wav',400,20,0,2,30,30"),
+               QStringLiteral("＞サウンド 'b.wav',400,80,0,2,30,30"),
+               QStringLiteral("＞ビデオ 'a.wav',10,20,320,240,0"),
+               QStringLiteral("＞ビデオ 'b.wav',10,20,320,240,0")});
     WriteCard(3, QString());
     platform::ScriptedDialogs dialogs;
     StartAt(1);

@@ -1,8 +1,6 @@
 #pragma once
 // A run of a small file: the card panel's fixture with run mode's hooks,
 // the test clock and the recording media players.
-#include "shell/cardpanel_fixture.h"
-
 #include "platform/basic.h"
 #include "platform/clock.h"
 #include "platform/media.h"
@@ -10,6 +8,7 @@
 #include "run/presentation.h"
 #include "run/state.h"
 #include "shell/cardpanel.h"
+#include "shell/cardpanel_fixture.h"
 #include "store/textblock.h"
 
 namespace run_test {
@@ -39,13 +38,17 @@ protected:
     }
 
     // Card n with its transition and command lines.
-    void WriteCard(int n, const QString& transition, const QStringList& lines = {}, const QStringList& buttons = {}) {
-        QStringList all{transition.isEmpty() ? QStringLiteral("！カード %1").arg(n)
-                                             : QStringLiteral("！カード %1,%2").arg(n).arg(transition),
-                        QStringLiteral("＞カードタイトル 'カード%1'").arg(n), QStringLiteral("！テキスト"),
-                        QStringLiteral("！表"), QStringLiteral("！ボタン")};
-        all << buttons << QStringLiteral("！提示") << lines << QStringLiteral("！回答") << QStringLiteral("！ゲーム");
-        drives.WriteBytes(kFileFolder + QStringLiteral("N_%1.DAT").arg(n), testenv::Cp932Lines(all));
+    void WriteCard(int n, const QString& transition, const QStringList& lines = {},
+                   const QStringList& buttons = {}) {
+        QStringList all{
+            transition.isEmpty() ? QStringLiteral("！カード %1").arg(n)
+                                 : QStringLiteral("！カード %1,%2").arg(n).arg(transition),
+            QStringLiteral("＞カードタイトル 'カード%1'").arg(n), QStringLiteral("！テキスト"),
+            QStringLiteral("！表"), QStringLiteral("！ボタン")};
+        all << buttons << QStringLiteral("！提示") << lines << QStringLiteral("！回答")
+            << QStringLiteral("！ゲーム");
+        drives.WriteBytes(kFileFolder + QStringLiteral("N_%1.DAT").arg(n),
+                          testenv::Cp932Lines(all));
     }
 
     // Starts the run at a position as a click on the card panel in run mode does.

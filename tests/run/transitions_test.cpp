@@ -1,11 +1,13 @@
-#include "platform/basic.h"
-#include "platform/canvas.h"
-#include "platform/clock.h"
 #include "run/transitions.h"
+
+#include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QKeyEvent>
-#include <gtest/gtest.h>
+
+#include "platform/basic.h"
+#include "platform/canvas.h"
+#include "platform/clock.h"
 
 namespace {
 
@@ -56,10 +58,14 @@ TEST(TransitionTest, EachEffectForwardAndBackHasItsSteps) {
         const char16_t* code;
         int forward, back;
     } cases[] = {
-        {u"右へ押す", 19, 19},     {u"左へ押す", 19, 19},       {u"上へ押す", 19, 19},   {u"下へ押す", 19, 19},
-        {u"右へワイプ", 5, 5},     {u"左へワイプ", 5, 5},       {u"上へワイプ", 9, 9},   {u"下へワイプ", 9, 9},
-        {u"外から中へ", 4, 4},     {u"中から外へ", 4, 4},       {u"カードをぬく", 19, 19}, {u"カードを入れる", 19, 19},
-        {u"ブラインド", 10, 10},   {u"画面分割", 200, 0},       {u"モザイク", 9, 0},     {u"", 0, 0},
+        {u"右へ押す", 19, 19},     {u"左へ押す", 19, 19},
+        {u"上へ押す", 19, 19},     {u"下へ押す", 19, 19},
+        {u"右へワイプ", 5, 5},     {u"左へワイプ", 5, 5},
+        {u"上へワイプ", 9, 9},     {u"下へワイプ", 9, 9},
+        {u"外から中へ", 4, 4},     {u"中から外へ", 4, 4},
+        {u"カードをぬく", 19, 19}, {u"カードを入れる", 19, 19},
+        {u"ブラインド", 10, 10},   {u"画面分割", 200, 0},
+        {u"モザイク", 9, 0},       {u"", 0, 0},
         {u"ななめ", 0, 0},
     };
     platform::Randomize(7);
@@ -85,13 +91,13 @@ TEST(TransitionTest, PushesMoveBothPictures) {
     EXPECT_EQ(right.frames[18].pixel(57, 5), P());
     // Going back from it pushes left: the new card comes in from the right edge.
     Played back = Play(QStringLiteral("右へ押す"), true);
-    EXPECT_EQ(back.frames[0].pixel(0, 5), P());        // i = 19: the old screen still fills 57 columns
+    EXPECT_EQ(back.frames[0].pixel(0, 5), P());  // i = 19: the old screen still fills 57 columns
     EXPECT_EQ(back.frames[0].pixel(57, 5), N(0, 5));
-    EXPECT_EQ(back.frames[18].pixel(3, 5), N(0, 5));   // i = 1: s = 3
+    EXPECT_EQ(back.frames[18].pixel(3, 5), N(0, 5));  // i = 1: s = 3
     EXPECT_EQ(back.frames[18].pixel(2, 5), P());
     // "上へ押す" rises from the bottom; "下へ押す" comes in from the top.
     Played up = Play(QStringLiteral("上へ押す"), false);
-    EXPECT_EQ(up.frames[18].pixel(5, 1), P());         // i = 1: s = 2
+    EXPECT_EQ(up.frames[18].pixel(5, 1), P());  // i = 1: s = 2
     EXPECT_EQ(up.frames[18].pixel(5, 2), N(5, 0));
     Played down = Play(QStringLiteral("下へ押す"), false);
     EXPECT_EQ(down.frames[0].pixel(5, 0), N(5, 38));
@@ -102,7 +108,8 @@ TEST(TransitionTest, WipesAndBlindsEndWithTheWholeCard) {
     for (const char16_t* code : {u"右へワイプ", u"左へワイプ", u"ブラインド"}) {
         for (bool back : {false, true}) {
             const Played played = Play(QString::fromUtf16(code), back);
-            EXPECT_EQ(played.frames.back(), NewCard()) << QString::fromUtf16(code).toStdString() << back;
+            EXPECT_EQ(played.frames.back(), NewCard())
+                << QString::fromUtf16(code).toStdString() << back;
         }
     }
     // "右へワイプ" uncovers from the left, 15 columns a step.
@@ -153,7 +160,8 @@ TEST(TransitionTest, ScreenSplitCopiesEveryTileOnceInANewOrder) {
     for (size_t i = 0; i < first.frames.size(); ++i) {
         int changed = 0;
         for (int y = 0; y < H; ++y) {
-            for (int x = 0; x < W; ++x) changed += first.frames[i].pixel(x, y) != before.pixel(x, y);
+            for (int x = 0; x < W; ++x)
+                changed += first.frames[i].pixel(x, y) != before.pixel(x, y);
         }
         EXPECT_EQ(changed, 12);  // one tile of 3 x 4 pixels
         before = first.frames[i];
@@ -177,7 +185,8 @@ TEST(TransitionTest, MosaicShowsEightLevelsForFiveSecondsEach) {
     // Level 8: 5-pixel blocks.
     EXPECT_EQ(mosaic.frames[7].pixel(9, 9), N(13, 13));
     EXPECT_EQ(mosaic.frames[7].pixel(58, 38), N(58, 38));
-    EXPECT_EQ(mosaic.frames[7].pixel(59, 39), N(59, 39));  // the sample past the edge takes the edge
+    EXPECT_EQ(mosaic.frames[7].pixel(59, 39),
+              N(59, 39));  // the sample past the edge takes the edge
 }
 
 TEST(TransitionTest, AStopEndsTheEffectAtOnce) {
