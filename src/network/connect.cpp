@@ -1,5 +1,8 @@
 #include "network/connect.h"
 
+#include <QAction>
+#include <QPushButton>
+
 #include "network/friends.h"
 #include "network/gallery.h"
 #include "network/home.h"
@@ -8,9 +11,6 @@
 #include "platform/clock.h"
 #include "platform/formbuilder.h"
 #include "platform/forms.h"
-
-#include <QAction>
-#include <QPushButton>
 
 namespace network {
 
@@ -22,12 +22,14 @@ const QString kForm1 = QStringLiteral("Form1");
 // screen's table has not made them.
 const platform::ControlSpec kStripButtons[] = {
     {platform::ControlKind::Button, "Command38", "Picture23", 120, 2, 150, 32, u"私のﾌｧｲﾙに加える"},
-    {platform::ControlKind::Button, "Command31", "Picture23", 272, 2, 220, 32, u"私が けいじしたﾌｧｲﾙを 消す"},
+    {platform::ControlKind::Button, "Command31", "Picture23", 272, 2, 220, 32,
+     u"私が けいじしたﾌｧｲﾙを 消す"},
     {platform::ControlKind::Button, "Command47", "Picture24", 272, 2, 100, 32, u"消　す"},
 };
 
 void OnClick(const char* name, void (*handler)()) {
-    if (auto* b = qobject_cast<QPushButton*>(platform::FindControl(kForm1, QString::fromLatin1(name))))
+    if (auto* b =
+            qobject_cast<QPushButton*>(platform::FindControl(kForm1, QString::fromLatin1(name))))
         QObject::connect(b, &QPushButton::clicked, b, handler);
 }
 

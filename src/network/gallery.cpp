@@ -16,7 +16,6 @@
 #include "store/state.h"
 #include "store/writers.h"
 
-
 namespace network {
 
 TargetListState targetList;
@@ -33,7 +32,8 @@ void ToggleHighlight(int line) {
     if (line < 1) return;
     platform::Canvas& c = List();
     c.DrawMode = 7;
-    c.Line(0, kLineHeight * line + 1, 800, kLineHeight * line + 17, platform::RGB(255, 255, 255), platform::LineKind::FilledBox);
+    c.Line(0, kLineHeight * line + 1, 800, kLineHeight * line + 17, platform::RGB(255, 255, 255),
+           platform::LineKind::FilledBox);
     c.DrawMode = 13;
 }
 
@@ -47,7 +47,8 @@ QString RenumberedLink(const QString& record, const QList<QPair<int, int>>& move
     if (third < 0) return record;
     const int target = platform::CInt(platform::Val(record.mid(second + 1, third - second - 1)));
     for (const auto& [oldNumber, newNumber] : moved) {
-        if (oldNumber == target) return record.left(second + 1) + u' ' + QString::number(newNumber) + record.mid(third);
+        if (oldNumber == target)
+            return record.left(second + 1) + u' ' + QString::number(newNumber) + record.mid(third);
     }
     return record;
 }
@@ -71,12 +72,13 @@ void DrawTargetCatalogue() {
     t.TargetListRowMap.fill(0);
     const QString own = OwnerKey();
     int k = 0;
-    for (int i = t.TargetCatalogueTopRow + 1; i <= t.TargetCatalogueCount && k < kTargetListRows; ++i) {
+    for (int i = t.TargetCatalogueTopRow + 1; i <= t.TargetCatalogueCount && k < kTargetListRows;
+         ++i) {
         t.TargetListRowMap[++k] = static_cast<int16_t>(i);
         const QString& owner = (*t.TargetCatalogue)[i][0];
-        const platform::Colour band = owner == own         ? platform::RGB(255, 255, 200)
-                                      : owner.isEmpty()   ? platform::RGB(200, 255, 200)
-                                                          : platform::RGB(128, 255, 255);
+        const platform::Colour band = owner == own      ? platform::RGB(255, 255, 200)
+                                      : owner.isEmpty() ? platform::RGB(200, 255, 200)
+                                                        : platform::RGB(128, 255, 255);
         c.Line(0, kLineHeight * k, 800, kLineHeight * k + 17, band, platform::LineKind::FilledBox);
     }
     for (int y = 0; y <= 476; y += kLineHeight) c.Line(0, y, 800, y, platform::RGB(0, 0, 0));
@@ -90,7 +92,8 @@ void DrawTargetCatalogue() {
     print(1, 2, QStringLiteral("No. 　　　　フ ァ イ ル 名"));
     print(290, 2, QStringLiteral("作 者 名　  　 所　　属　 　 作成日時   タイプ  備　考"));
     k = 0;
-    for (int i = t.TargetCatalogueTopRow + 1; i <= t.TargetCatalogueCount && k < kTargetListRows; ++i) {
+    for (int i = t.TargetCatalogueTopRow + 1; i <= t.TargetCatalogueCount && k < kTargetListRows;
+         ++i) {
         const auto& row = (*t.TargetCatalogue)[i];
         const int y = kLineHeight * ++k + 2;
         const store::OwnerParts owner = store::SplitOwner(row[0]);
@@ -102,7 +105,8 @@ void DrawTargetCatalogue() {
         print(601, y, row[4]);
     }
     if (t.TargetCatalogueCount < 1) return;
-    t.TargetSelectedListRow = static_cast<int16_t>(std::clamp<int>(t.TargetSelectedListRow, 1, t.TargetCatalogueCount));
+    t.TargetSelectedListRow =
+        static_cast<int16_t>(std::clamp<int>(t.TargetSelectedListRow, 1, t.TargetCatalogueCount));
     ToggleHighlight(t.TargetSelectedListRow);
 }
 
@@ -122,7 +126,8 @@ void Form28_VScroll1_Change(int value) {
     auto& t = targetList;
     t.TargetCatalogueTopRow = static_cast<int16_t>(value);
     if (t.TargetCatalogueCount < t.TargetCatalogueTopRow + kTargetListRows) {
-        t.TargetCatalogueTopRow = static_cast<int16_t>(std::max(0, t.TargetCatalogueCount - kTargetListRows));
+        t.TargetCatalogueTopRow =
+            static_cast<int16_t>(std::max(0, t.TargetCatalogueCount - kTargetListRows));
         platform::SetControlValue(kForm28, QStringLiteral("VScroll1"), t.TargetCatalogueTopRow);
     }
     DrawTargetCatalogue();
@@ -163,7 +168,8 @@ void mnusendgal_Click() {
     targetList.TargetSelectedListRow = 1;
     targetList.TargetCatalogueTopRow = 0;
     DrawTargetCatalogue();
-    platform::SetControlRange(kForm28, QStringLiteral("VScroll1"), 0, targetList.TargetCatalogueCount);
+    platform::SetControlRange(kForm28, QStringLiteral("VScroll1"), 0,
+                              targetList.TargetCatalogueCount);
     t.TargetFileFolder.clear();
     if (windowHooks.ShowModal) windowHooks.ShowModal(kForm28);
     if (t.TargetFileFolder.isEmpty()) return;
@@ -172,13 +178,17 @@ void mnusendgal_Click() {
     if (!store::ReadCardOrderFile(t.TargetFileFolder + QStringLiteral("NFRAME.DAT"), order)) return;
     platform::TextReader size(t.TargetFileFolder + QStringLiteral("NFRAMESIZE.DAT"));
     if (!size.IsOpen() || size.Lines().size() < 6) return;
-    const auto number = [&size](int i) { return platform::CInt(platform::Val(size.Lines().at(i))); };
+    const auto number = [&size](int i) {
+        return platform::CInt(platform::Val(size.Lines().at(i)));
+    };
     const store::Geometry& g = store::geometry;
     if (number(0) != g.ScreenWidth || number(4) != g.CardWidth || number(5) != g.CardHeight) {
-        platform::MsgBox(QStringLiteral("転送先の画面サイズがちがいます。"), platform::MsgButtons::Ok, QStringLiteral("エラーメッセージ"));
+        platform::MsgBox(QStringLiteral("転送先の画面サイズがちがいます。"),
+                         platform::MsgButtons::Ok, QStringLiteral("エラーメッセージ"));
         return;
     }
-    platform::MsgBox(QStringLiteral("マークしたカードを転送します。"), platform::MsgButtons::Ok, QStringLiteral("転送メッセージ"));
+    platform::MsgBox(QStringLiteral("マークしたカードを転送します。"), platform::MsgButtons::Ok,
+                     QStringLiteral("転送メッセージ"));
     WaitPointer wait;
     // The gallery file may be written by another machine at the same moment:
     // its order file is changed under its lock, one new number at a time.
@@ -197,7 +207,8 @@ void mnusendgal_Click() {
         store::LoadTargetCardByNumber();
         auto& card = store::card;
         if (card.LinkButtonCount == 0) continue;
-        for (int i = 1; i <= card.LinkButtonCount; ++i) card.LinkButtons[i] = RenumberedLink(card.LinkButtons[i], moved);
+        for (int i = 1; i <= card.LinkButtonCount; ++i)
+            card.LinkButtons[i] = RenumberedLink(card.LinkButtons[i], moved);
         if (store::WriteTargetCard() != 0) return;
     }
     o.CardPosition = static_cast<int16_t>(o.CardCount + 1);

@@ -1,12 +1,12 @@
 #pragma once
 // The other file of a gallery send: the destination catalogue dialog Form28
 // and the sending of the open file's marked cards into a gallery file.
-#include "store/catalogue.h"
-
 #include <QString>
 #include <array>
 #include <cstdint>
 #include <memory>
+
+#include "store/catalogue.h"
 
 namespace network {
 
@@ -14,12 +14,13 @@ inline const QString kForm28 = QStringLiteral("Form28");
 constexpr int kTargetListRows = 23;
 
 struct TargetListState {
-    std::unique_ptr<store::CatalogueTable> TargetCatalogue = std::make_unique<store::CatalogueTable>();  // rows 1..count
+    std::unique_ptr<store::CatalogueTable> TargetCatalogue =
+        std::make_unique<store::CatalogueTable>();  // rows 1..count
     int16_t TargetCatalogueCount = 0;
-    int16_t TargetCatalogueTopRow = 0;          // rows scrolled away above the first line
+    int16_t TargetCatalogueTopRow = 0;           // rows scrolled away above the first line
     std::array<int16_t, 26> TargetListRowMap{};  // row shown on line k (1..23), 0 none
-    int16_t TargetSelectedListRow = 0;          // highlighted line, 0 none
-    int16_t TargetSelectedRow = 0;              // its row
+    int16_t TargetSelectedListRow = 0;           // highlighted line, 0 none
+    int16_t TargetSelectedRow = 0;               // its row
 };
 extern TargetListState targetList;
 void ResetTargetList();

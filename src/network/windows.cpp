@@ -1,5 +1,12 @@
 // The network's windows: the mail window Form18, the send dialog Form17 and
 // the screen cover Form13.
+#include <QDialog>
+#include <QGuiApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+
 #include "network/connect.h"
 #include "network/friends.h"
 #include "network/gallery.h"
@@ -11,13 +18,6 @@
 #include "platform/formbuilder.h"
 #include "platform/forms.h"
 #include "platform/picturebox.h"
-
-#include <QDialog>
-#include <QGuiApplication>
-#include <QListWidget>
-#include <QPushButton>
-#include <QScrollBar>
-#include <QScreen>
 
 namespace network {
 
@@ -33,7 +33,8 @@ const platform::ControlSpec kForm18Controls[] = {
     {ControlKind::Button, "Command2", "", 496, 4, 125, 41, u"へんじを書く"},
     {ControlKind::Button, "Command3", "", 644, 4, 125, 41, u"もどる"},
     {ControlKind::ListBox, "List2", "", 4, 48, 121, 517},
-    {ControlKind::Label, "Label2", "", 128, 52, 641, 20, u"！　　　もらった日時　　　　　　出した人　　　　　　タイトル"},
+    {ControlKind::Label, "Label2", "", 128, 52, 641, 20,
+     u"！　　　もらった日時　　　　　　出した人　　　　　　タイトル"},
     {ControlKind::ListBox, "List1", "", 128, 76, 641, 196},
     {ControlKind::Label, "Label1", "", 164, 296, 60, 20, u"タイトル"},
     {ControlKind::TextBox, "Text2", "", 228, 292, 225, 25},
@@ -108,7 +109,8 @@ QWidget* g_form13 = nullptr;
 
 class Form13Window final : public QWidget {
 public:
-    Form13Window() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    Form13Window()
+        : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
         setObjectName(QStringLiteral("Form13"));
         platform::RegisterForm(QStringLiteral("Form13"), this);
     }
@@ -150,7 +152,8 @@ void BuildNetworkWindows() {
     platform::SetControlBackColor(kForm17, QStringLiteral("Check1"), 0xC0E0FF);
     platform::SetControlBackColor(kForm17, QStringLiteral("Command1"), 0xC0FFC0);
     platform::SetControlBackColor(kForm17, QStringLiteral("Command2"), 0xFFC0FF);
-    for (const char* b : {"Command1", "Command2"}) platform::SetControlFontSize(kForm17, QString::fromLatin1(b), 18);
+    for (const char* b : {"Command1", "Command2"})
+        platform::SetControlFontSize(kForm17, QString::fromLatin1(b), 18);
     g_form17->MultiSelect("List1");
     g_form17->Connect("Command1", &Form17_Command1_Click);
     g_form17->Connect("Command2", &Form17_Command2_Click);
@@ -165,7 +168,9 @@ void BuildNetworkWindows() {
     }
     if (auto* list = g_form28->findChild<platform::PictureBox*>(QStringLiteral("Picture1")))
         QObject::connect(list, &platform::PictureBox::MouseDown, g_form28,
-                         [](int button, int shift, int x, int y) { Form28_Picture1_MouseDown(button, shift, x, y); });
+                         [](int button, int shift, int x, int y) {
+                             Form28_Picture1_MouseDown(button, shift, x, y);
+                         });
     if (auto* bar = g_form28->findChild<QScrollBar*>(QStringLiteral("VScroll1")))
         QObject::connect(bar, &QScrollBar::valueChanged, g_form28, &Form28_VScroll1_Change);
     g_form28->Connect("Command1", &Form28_Command1_Click);
@@ -174,7 +179,10 @@ void BuildNetworkWindows() {
     g_form13 = new Form13Window();
 
     windowHooks.ShowModal = [](const QString& form) {
-        NetworkDialog* d = form == kForm18 ? g_form18 : form == kForm17 ? g_form17 : form == kForm28 ? g_form28 : nullptr;
+        NetworkDialog* d = form == kForm18   ? g_form18
+                           : form == kForm17 ? g_form17
+                           : form == kForm28 ? g_form28
+                                             : nullptr;
         if (!d) return;
         if (form == kForm18) {
             // Centred, 100 twips above the middle.
@@ -189,7 +197,8 @@ void BuildNetworkWindows() {
     windowHooks.ShowScreenLock = [] {
         // Sized to the screen itself: without a window manager a full-screen
         // request alone leaves the window at its first size.
-        if (QScreen* screen = QGuiApplication::primaryScreen()) g_form13->setGeometry(screen->geometry());
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            g_form13->setGeometry(screen->geometry());
         g_form13->showFullScreen();
         g_form13->raise();
         g_form13->activateWindow();

@@ -1,4 +1,5 @@
 #include "network/gallery.h"
+
 #include "network_fixture.h"
 #include "store/order.h"
 
@@ -13,11 +14,14 @@ protected:
         network::ResetTargetList();
         const QString gallery = network::GalleryFolder();
         WriteCatalogue(gallery, {{QStringLiteral("みんなの"), QStringLiteral("KIPO_1"), QString()},
-                                 {QStringLiteral("たろうの"), QStringLiteral("KIPO_2"), QStringLiteral("たろう ＜ひかり小3-1＞")}});
+                                 {QStringLiteral("たろうの"), QStringLiteral("KIPO_2"),
+                                  QStringLiteral("たろう ＜ひかり小3-1＞")}});
         const QString file = gallery + QStringLiteral("KIPO_1\\");
         QDir().mkpath(drives.Local(file));
-        drives.WriteBytes(file + QStringLiteral("NFRAME.DAT"), testenv::Cp932Lines({" 3 ", " 1 ", " 2 ", " 4 "}));
-        drives.WriteBytes(file + QStringLiteral("NFRAMESIZE.DAT"), testenv::Cp932Lines({" 800 ", " 700 ", " 0 ", " 0 ", " 776 ", " 492 "}));
+        drives.WriteBytes(file + QStringLiteral("NFRAME.DAT"),
+                          testenv::Cp932Lines({" 3 ", " 1 ", " 2 ", " 4 "}));
+        drives.WriteBytes(file + QStringLiteral("NFRAMESIZE.DAT"),
+                          testenv::Cp932Lines({" 800 ", " 700 ", " 0 ", " 0 ", " 776 ", " 492 "}));
         // The open file: cards 7 and 9 marked; card 7 has buttons to 9 and to 12.
         MakeUserFile(1, {7, 9, 12});
         auto& f = store::folders;
@@ -79,7 +83,8 @@ TEST_F(GalleryTest, AnotherUsersFileAndAnEmptyChoiceAreRefused) {
     EXPECT_EQ(network::targetList.TargetSelectedListRow, 2);
     network::Form28_Picture1_MouseDown(1, 0, 10, 17 * 1 + 5);
     network::Form28_Command1_Click();
-    EXPECT_EQ(store::target.TargetFileFolder, network::GalleryFolder() + QStringLiteral("KIPO_1\\"));
+    EXPECT_EQ(store::target.TargetFileFolder,
+              network::GalleryFolder() + QStringLiteral("KIPO_1\\"));
 }
 
 TEST_F(GalleryTest, ADifferentCardSizeIsRefusedAndCancelWritesNothing) {
