@@ -205,6 +205,11 @@ void Command1_Click() {
     } else {
         state.CurrentPanelMode = 2;
         Command6_Click();
+        // Another user's file runs at once, from its first card.
+        if (store::openFile.CardCount > 0) {
+            store::openFile.CardPosition = 1;
+            StartRunFromPanel();
+        }
     }
 }
 

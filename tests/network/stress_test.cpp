@@ -1,18 +1,18 @@
 // Several programs on one class share at once: pupils post, mail and remove
 // their posts while the master machine merges and reads its mail. Nothing may
 // be lost, listed twice or left half-written, and no process may hang.
-#include "network/home.h"
-#include "network/mailfiles.h"
-#include "network/polling.h"
-#include "network_fixture.h"
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QSet>
-
 #include <csignal>
-#include <sys/wait.h>
-#include <unistd.h>
+
+#include "network/home.h"
+#include "network/mailfiles.h"
+#include "network/polling.h"
+#include "network_fixture.h"
 
 using namespace netfixture;
 
@@ -34,8 +34,9 @@ protected:
     void MakePupil(int m) const {
         QDir().mkpath(drives.Local(UserOf(m) + QStringLiteral("IMG")));
         MakeUserFile(1, {1, 2}, QStringLiteral("pic.bmp"), UserOf(m));
-        WriteCatalogue(UserOf(m), {{QStringLiteral("さくひん%1").arg(m), QStringLiteral("KIPO_1"),
-                                    store::OwnerValue(PupilName(m), store::session.SchoolClassName)}});
+        WriteCatalogue(UserOf(m),
+                       {{QStringLiteral("さくひん%1").arg(m), QStringLiteral("KIPO_1"),
+                         store::OwnerValue(PupilName(m), store::session.SchoolClassName)}});
     }
 
     void BecomePupil(int m) {
@@ -52,17 +53,21 @@ protected:
         for (int i = 0; i < kPosts; ++i) {
             ShowList(UserOf(m), 1);
             network::Command37_Click();
-            network::WriteDropFile(QStringLiteral("0"), QStringLiteral("%1").arg(i, 3, 10, QChar(u'0')),
-                                   QStringLiteral("p%1-%2").arg(m).arg(i), store::session.UserName, QStringLiteral("本文"));
+            network::WriteDropFile(QStringLiteral("0"),
+                                   QStringLiteral("%1").arg(i, 3, 10, QChar(u'0')),
+                                   QStringLiteral("p%1-%2").arg(m).arg(i), store::session.UserName,
+                                   QStringLiteral("本文"));
         }
         for (int i = kPosts; i < kMails; ++i)
-            network::WriteDropFile(QStringLiteral("0"), QStringLiteral("ZZZ"), QStringLiteral("p%1-%2").arg(m).arg(i),
-                                   store::session.UserName, QStringLiteral("本文"));
+            network::WriteDropFile(QStringLiteral("0"), QStringLiteral("ZZZ"),
+                                   QStringLiteral("p%1-%2").arg(m).arg(i), store::session.UserName,
+                                   QStringLiteral("本文"));
         if (m != kPupils) return;
         // Remove some posts once the master has listed them.
         const QString board = network::BoardFolder();
         for (int d = 0; d < kDeleted; ++d) {
-            const QString folder = d == 0 ? QStringLiteral("TKIPO_%1_1").arg(m) : QStringLiteral("TKIPO_%1_%2").arg(m).arg(1000 + d);
+            const QString folder = d == 0 ? QStringLiteral("TKIPO_%1_1").arg(m)
+                                          : QStringLiteral("TKIPO_%1_%2").arg(m).arg(1000 + d);
             for (int wait = 0; wait < 400; ++wait) {
                 ShowList(board, 0);
                 int row = 0;
@@ -102,8 +107,10 @@ TEST_F(StressTest, ManyWritersOneShare) {
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
-            if (m == 0) Master(4000);
-            else Pupil(m);
+            if (m == 0)
+                Master(4000);
+            else
+                Pupil(m);
             ::_exit(::testing::Test::HasFailure() ? 1 : 0);
         }
         children << pid;
@@ -142,19 +149,23 @@ TEST_F(StressTest, ManyWritersOneShare) {
         EXPECT_FALSE(listed.contains(folder)) << "listed twice: " << qPrintable(folder);
         listed.insert(folder);
         // Every listed post is whole.
-        EXPECT_EQ(Lines(board + folder + QStringLiteral("\\NFRAME.DAT")).size(), 3) << qPrintable(folder);
-        EXPECT_EQ(Lines(board + folder + QStringLiteral("\\N_2.DAT")).value(0).left(6), QStringLiteral("！カード 2"));
+        EXPECT_EQ(Lines(board + folder + QStringLiteral("\\NFRAME.DAT")).size(), 3)
+            << qPrintable(folder);
+        EXPECT_EQ(Lines(board + folder + QStringLiteral("\\N_2.DAT")).value(0).left(6),
+                  QStringLiteral("！カード 2"));
     }
     EXPECT_EQ(c.MergeCatalogueCount, kPupils * kPosts - kDeleted);
     EXPECT_EQ(platform::ListFolders(board).size(), kPupils * kPosts - kDeleted);
 
     EXPECT_TRUE(Files(network::MailFolder()).isEmpty());
     QSet<QString> titles;
-    for (int r = 1; r <= shell::mail.ReceivedMailCount; ++r) titles.insert(shell::mail.ReceivedMails[r][0]);
+    for (int r = 1; r <= shell::mail.ReceivedMailCount; ++r)
+        titles.insert(shell::mail.ReceivedMails[r][0]);
     // The master's process read some mail and kept it in its record file;
     // with what is read here, every mail arrived once.
     shell::MailTable kept;
-    const int recorded = shell::ReadMailRecords(kUser + QStringLiteral("MAILREC_せんせい.TXT"), kept);
+    const int recorded =
+        shell::ReadMailRecords(kUser + QStringLiteral("MAILREC_せんせい.TXT"), kept);
     QSet<QString> all = titles;
     for (int r = 1; r <= recorded; ++r) all.insert(kept[r][0]);
     EXPECT_EQ(all.size(), kPupils * kMails);
