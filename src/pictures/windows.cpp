@@ -1,13 +1,20 @@
 // The windows of the picture picker and the stamp picker, built from their
 // tables of controls.
+#include <QAction>
+#include <QDialog>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QListWidget>
+#include <QMenu>
+#include <QTimer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QWidget>
 
 #include "editor/form2.h"
+#include "pictures/background.h"
 #include "pictures/connect.h"
 #include "pictures/picker.h"
 #include "pictures/stamppicker.h"
@@ -16,6 +23,7 @@
 #include "platform/forms.h"
 #include "platform/canvas.h"
 #include "platform/picturebox.h"
+#include "render/drawcard.h"
 
 namespace pictures {
 
@@ -80,6 +88,28 @@ const platform::ControlSpec kForm33Controls[] = {
     {ControlKind::Button, "Command6(11)", "", 728, 420, 69, 29, u"歴史人物"},
     {ControlKind::Button, "Command7", "", 672, 468, 113, 41, u"最後"},
 };
+
+// Fifty swatches on a pitch of 88 pixels, so that neighbours share an edge.
+struct SwatchPlace {
+    int index, x, y, w, h;
+};
+std::vector<SwatchPlace> SwatchPlaces() {
+    std::vector<SwatchPlace> places;
+    const int columns[9] = {4, 92, 180, 268, 356, 444, 532, 620, 708};
+    const int rows[4][9] = {{0, 1, 2, 3, 4, 5, 6, 7, 9},
+                            {10, 11, 12, 13, 14, 8, 31, 32, 33},
+                            {34, 35, 36, 29, 30, 37, 38, 39, 40},
+                            {18, 19, 20, 21, 22, 23, 15, 16, 17}};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 9; ++c)
+            places.push_back({rows[r][c], rows[r][c] == 23 ? 446 : columns[c], 36 + 88 * r, 89, 89});
+    for (int c = 0; c < 5; ++c) {
+        places.push_back({45 + c, columns[c], 388, 89, 89});
+        places.push_back({24 + c, columns[c], 476, 89, 88});
+    }
+    for (int k = 0; k < 4; ++k) places.push_back({41 + k, 444, 388 + 44 * k, 353, 43});
+    return places;
+}
 
 QFont Font(const char16_t* face, double points) {
     return platform::FontFor(QString::fromUtf16(face), points, false).qfont();
@@ -191,6 +221,48 @@ void BuildForm33() {
     w->hide();
 }
 
+// Loaded afresh for every opening.
+QDialog* BuildForm29() {
+    auto* d = new QDialog(platform::FindForm(QStringLiteral("Form1")),
+                          Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    d->setObjectName(kForm29);
+    d->setWindowTitle(QStringLiteral("背景選択"));
+    d->setFixedSize(800, 586);
+    QPalette p = d->palette();
+    p.setColor(QPalette::Window, QColor(255, 192, 192));
+    d->setPalette(p);
+    d->setAutoFillBackground(true);
+    d->setFont(Font(u"ＭＳ Ｐゴシック", 9));
+    platform::RegisterForm(kForm29, d);
+    static std::vector<QByteArray> names;  // the specs keep pointers to their names
+    std::vector<platform::ControlSpec> specs = {
+        {ControlKind::Button, "Command1", "", 4, 4, 205, 29, u"その他のファイル"},
+        {ControlKind::Button, "Command3", "", 252, 4, 185, 29, u"背景なし"},
+        {ControlKind::Button, "Command2", "", 464, 4, 181, 29, u"キャンセル"},
+    };
+    const std::vector<SwatchPlace> places = SwatchPlaces();
+    if (names.empty())
+        for (const SwatchPlace& s : places) names.push_back(QStringLiteral("Picture1(%1)").arg(s.index).toLatin1());
+    for (size_t i = 0; i < places.size(); ++i)
+        specs.push_back({ControlKind::Picture, names[i].constData(), "", places[i].x, places[i].y, places[i].w, places[i].h});
+    platform::BuildControls(d, kForm29, specs);
+    for (QPushButton* b : d->findChildren<QPushButton*>()) b->setAutoDefault(false);
+    for (const SwatchPlace& s : places) {
+        if (auto* box = d->findChild<platform::PictureBox*>(QStringLiteral("Picture1(%1)").arg(s.index)))
+            QObject::connect(box, &platform::PictureBox::Click, d, [i = s.index] { Form29_Picture1_Click(i); });
+    }
+    const std::pair<const char*, void (*)()> buttons[] = {
+        {"Command1", Form29_Command1_Click}, {"Command2", Form29_Command2_Click}, {"Command3", Form29_Command3_Click}};
+    for (const auto& [name, handler] : buttons)
+        if (auto* b = d->findChild<QPushButton*>(QString::fromLatin1(name)))
+            QObject::connect(b, &QPushButton::clicked, d, [h = handler] { h(); });
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        d->move((area.width() - 800) / 2, (area.height() - 586) / 2);
+    }
+    return d;
+}
+
 // Replaces what a toolbox button did with a handler of ours.
 void Rewire(const char* control, void (*handler)()) {
     auto* b = qobject_cast<QPushButton*>(platform::FindControl(editor::kForm2, QString::fromLatin1(control)));
@@ -201,6 +273,15 @@ void Rewire(const char* control, void (*handler)()) {
 
 }  // namespace
 
+void mnubackcolor_Click() {
+    QDialog* d = BuildForm29();
+    DrawSwatches();
+    d->exec();
+    platform::UnregisterForm(kForm29);
+    delete d;
+    render::DrawCard();
+}
+
 void BuildPictureWindows() {
     BuildForm3();
     BuildForm33();
@@ -210,6 +291,19 @@ void ConnectPictures() {
     BuildPictureWindows();
     Rewire("Command9", PictureButton_Click);
     Rewire("Command17", StampButton_Click);
+    // "背景選択" stands on the menu bar without items: opening it is its click.
+    if (QAction* item = platform::FindMenuItem(QStringLiteral("Form1"), QStringLiteral("mnubackcolor"))) {
+        if (QMenu* menu = item->menu()) {
+            QObject::connect(menu, &QMenu::aboutToShow, menu, [menu] {
+                QTimer::singleShot(0, menu, [menu] {
+                    menu->close();
+                    mnubackcolor_Click();
+                });
+            });
+        } else {
+            QObject::connect(item, &QAction::triggered, item, [] { mnubackcolor_Click(); });
+        }
+    }
 }
 
 }  // namespace pictures
