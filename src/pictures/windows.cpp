@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QComboBox>
 #include <QListWidget>
 #include <QMenu>
 #include <QTimer>
@@ -15,6 +16,7 @@
 
 #include "editor/form2.h"
 #include "pictures/background.h"
+#include "pictures/browser.h"
 #include "pictures/connect.h"
 #include "pictures/picker.h"
 #include "pictures/stamppicker.h"
@@ -111,6 +113,16 @@ std::vector<SwatchPlace> SwatchPlaces() {
     return places;
 }
 
+// 12000 x 8670 twips.
+const platform::ControlSpec kForm40Controls[] = {
+    {ControlKind::Picture, "Picture1", "", 2, 2, 604, 554},
+    {ControlKind::VScrollBar, "VScroll1", "", 606, 2, 17, 554},
+    {ControlKind::ComboBox, "Drive1", "", 628, 4, 166, 24},
+    {ControlKind::ListBox, "Dir1", "", 628, 32, 166, 440},
+    {ControlKind::Button, "Command1", "", 628, 480, 166, 36, u"画像コピー"},
+    {ControlKind::Button, "Command2", "", 628, 520, 166, 36, u"キャンセル"},
+};
+
 QFont Font(const char16_t* face, double points) {
     return platform::FontFor(QString::fromUtf16(face), points, false).qfont();
 }
@@ -166,6 +178,8 @@ public:
     }
 };
 
+void OpenBrowser();
+
 void BuildForm3() {
     if (platform::FindForm(kForm3)) return;
     auto* w = new PickerWindow(kForm3, QStringLiteral("イメージファイル読み込み"), 798, 558, kForm3Controls);
@@ -186,6 +200,7 @@ void BuildForm3() {
     for (int i = 0; i <= 4; ++i) w->OnClick(QStringLiteral("Option3(%1)").arg(i), [i] { Form3_Option3_Click(i); });
     w->OnClick(QStringLiteral("Command1"), Form3_Command1_Click);
     w->OnClick(QStringLiteral("Command2"), Form3_Command2_Click);
+    w->OnClick(QStringLiteral("Command3"), OpenBrowser);
     platform::SetControlValue(kForm3, QStringLiteral("Option1"), 1);
     w->move(0, 0);
     w->hide();
@@ -219,6 +234,47 @@ void BuildForm33() {
     }
     w->move(0, 0);
     w->hide();
+}
+
+// Made when the picker opens it; its close box drops the marks and copies nothing.
+QDialog* BuildForm40() {
+    auto* d = new QDialog(platform::FindForm(kForm3), Qt::Dialog);
+    d->setObjectName(kForm40);
+    d->setWindowTitle(QStringLiteral("画像選択画面"));
+    d->setFixedSize(800, 578);
+    QPalette p = d->palette();
+    p.setColor(QPalette::Window, QColor(255, 255, 192));
+    d->setPalette(p);
+    d->setAutoFillBackground(true);
+    d->setFont(Font(u"ＭＳ Ｐゴシック", 9));
+    platform::RegisterForm(kForm40, d);
+    platform::BuildControls(d, kForm40, kForm40Controls);
+    for (QPushButton* b : d->findChildren<QPushButton*>()) b->setAutoDefault(false);
+    platform::SetControlBackColor(kForm40, QStringLiteral("Picture1"), 0xC0FFC0);
+    if (auto* box = d->findChild<platform::PictureBox*>(QStringLiteral("Picture1")))
+        QObject::connect(box, &platform::PictureBox::MouseDown, d,
+                         [](int b, int, int x, int y) { Form40_Picture1_MouseDown(b, float(x), float(y)); });
+    if (auto* bar = d->findChild<QScrollBar*>(QStringLiteral("VScroll1"))) {
+        bar->setPageStep(5);
+        QObject::connect(bar, &QScrollBar::valueChanged, d, [](int v) { Form40_VScroll1_Change(v); });
+    }
+    if (auto* drives = d->findChild<QComboBox*>(QStringLiteral("Drive1")))
+        QObject::connect(drives, &QComboBox::activated, d, [](int i) { Form40_Drive1_Change(i); });
+    if (auto* dirs = d->findChild<QListWidget*>(QStringLiteral("Dir1")))
+        QObject::connect(dirs, &QListWidget::itemDoubleClicked, d,
+                         [](QListWidgetItem* item) { Form40_Dir1_Change(item->text()); });
+    if (auto* b = d->findChild<QPushButton*>(QStringLiteral("Command1")))
+        QObject::connect(b, &QPushButton::clicked, d, [] { Form40_Command1_Click(); });
+    if (auto* b = d->findChild<QPushButton*>(QStringLiteral("Command2")))
+        QObject::connect(b, &QPushButton::clicked, d, [] { Form40_Command2_Click(); });
+    return d;
+}
+
+void OpenBrowser() {
+    QDialog* d = BuildForm40();
+    Form3_Command3_Click();
+    platform::UnregisterForm(kForm40);
+    delete d;
 }
 
 // Loaded afresh for every opening.
