@@ -17,6 +17,7 @@
 #include "editor/form2.h"
 #include "pictures/background.h"
 #include "pictures/browser.h"
+#include "pictures/cardpictures.h"
 #include "pictures/connect.h"
 #include "pictures/picker.h"
 #include "pictures/stamppicker.h"
@@ -347,6 +348,13 @@ void ConnectPictures() {
     BuildPictureWindows();
     Rewire("Command9", PictureButton_Click);
     Rewire("Command17", StampButton_Click);
+    const std::pair<const char*, void (*)()> items[] = {{"MNUIMGCOPY", MNUIMGCOPY_Click},
+                                                         {"MNUIMGCOPY2", MNUIMGCOPY2_Click},
+                                                         {"MNUIMGSAVE2", MNUIMGSAVE2_Click},
+                                                         {"MNUIMGBSAVE", MNUIMGBSAVE_Click}};
+    for (const auto& [name, handler] : items)
+        if (QAction* item = platform::FindMenuItem(QStringLiteral("Form1"), QString::fromLatin1(name)))
+            QObject::connect(item, &QAction::triggered, item, [h = handler] { h(); });
     // "背景選択" stands on the menu bar without items: opening it is its click.
     if (QAction* item = platform::FindMenuItem(QStringLiteral("Form1"), QStringLiteral("mnubackcolor"))) {
         if (QMenu* menu = item->menu()) {
