@@ -17,6 +17,7 @@
 #include "editor/form2.h"
 #include "pictures/background.h"
 #include "pictures/browser.h"
+#include "pictures/capture.h"
 #include "pictures/cardpictures.h"
 #include "pictures/connect.h"
 #include "pictures/picker.h"
@@ -122,6 +123,23 @@ const platform::ControlSpec kForm40Controls[] = {
     {ControlKind::ListBox, "Dir1", "", 628, 32, 166, 440},
     {ControlKind::Button, "Command1", "", 628, 480, 166, 36, u"画像コピー"},
     {ControlKind::Button, "Command2", "", 628, 520, 166, 36, u"キャンセル"},
+};
+
+const platform::ControlSpec kForm34Controls[] = {
+    {ControlKind::Button, "Command1", "", 0, 0, 49, 37, u"画面  コピー"},
+    {ControlKind::Button, "Command2", "", 48, 0, 49, 37, u"クリップ"},
+    {ControlKind::Button, "Command3", "", 96, 0, 49, 37, u"終了"},
+};
+
+const platform::ControlSpec kForm41Controls[] = {
+    {ControlKind::Panel, "Band", "", 0, 0, 4000, 17},
+    {ControlKind::Label, "Label1", "", 6, 2, 350, 15, u"キャプチャ画面の保存　 （マウスで保存はんいを指定してください。）"},
+    {ControlKind::TextBox, "Text1", "", 362, 0, 155, 17},
+    {ControlKind::Button, "Command3", "", 520, 0, 51, 17, u"専用１"},
+    {ControlKind::Button, "Command2", "", 572, 0, 117, 17, u"保存"},
+    {ControlKind::Button, "Command1", "", 742, 0, 57, 17, u"終了"},
+    {ControlKind::Picture, "Picture1", "", 2, 20, 1, 1},
+    {ControlKind::Picture, "Picture2", "", 0, 0, 1, 1, u"", false},
 };
 
 QFont Font(const char16_t* face, double points) {
@@ -339,16 +357,61 @@ void mnubackcolor_Click() {
     render::DrawCard();
 }
 
+namespace {
+
+// The capture bar: the only window left while the screen is arranged.
+void BuildForm34() {
+    if (platform::FindForm(kForm34)) return;
+    auto* w = new PickerWindow(kForm34, QStringLiteral("きぽりん"), 152, 37, kForm34Controls);
+    w->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    w->setParent(nullptr, w->windowFlags());
+    w->OnClick(QStringLiteral("Command1"), Form34_Command1_Click);
+    w->OnClick(QStringLiteral("Command2"), Form34_Command2_Click);
+    w->OnClick(QStringLiteral("Command3"), Form34_Command3_Click);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) w->move(0, screen->geometry().height() - 90);
+    w->hide();
+}
+
+void BuildForm41() {
+    if (platform::FindForm(kForm41)) return;
+    auto* w = new PickerWindow(kForm41, QString(), 800, 600, kForm41Controls);
+    w->setMinimumSize(0, 0);
+    w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (QWidget* band = w->findChild<QWidget*>(QStringLiteral("Band"))) {
+        band->setAutoFillBackground(true);
+        QPalette p = band->palette();
+        p.setColor(QPalette::Window, QColor(128, 128, 255));
+        band->setPalette(p);
+    }
+    if (auto* box = w->findChild<platform::PictureBox*>(QStringLiteral("Picture1"))) {
+        QObject::connect(box, &platform::PictureBox::MouseDown, w,
+                         [](int b, int, int x, int y) { Form41_Picture1_MouseDown(b, float(x), float(y)); });
+        QObject::connect(box, &platform::PictureBox::MouseMove, w,
+                         [](int, int, int x, int y) { Form41_Picture1_MouseMove(float(x), float(y)); });
+    }
+    w->OnClick(QStringLiteral("Command1"), Form41_Command1_Click);
+    w->OnClick(QStringLiteral("Command2"), Form41_Command2_Click);
+    w->OnClick(QStringLiteral("Command3"), Form41_Command3_Click);
+    w->hide();
+}
+
+}  // namespace
+
 void BuildPictureWindows() {
     BuildForm3();
     BuildForm33();
+    BuildForm34();
+    BuildForm41();
 }
+
 
 void ConnectPictures() {
     BuildPictureWindows();
     Rewire("Command9", PictureButton_Click);
     Rewire("Command17", StampButton_Click);
-    const std::pair<const char*, void (*)()> items[] = {{"MNUIMGCOPY", MNUIMGCOPY_Click},
+    const std::pair<const char*, void (*)()> items[] = {{"mnucapture", mnucapture_Click},
+                                                         {"mnuclip", mnuclip_Click},
+                                                         {"MNUIMGCOPY", MNUIMGCOPY_Click},
                                                          {"MNUIMGCOPY2", MNUIMGCOPY2_Click},
                                                          {"MNUIMGSAVE2", MNUIMGSAVE2_Click},
                                                          {"MNUIMGBSAVE", MNUIMGBSAVE_Click}};
