@@ -1,10 +1,11 @@
-// Benchmarks run with a GUI application: text is measured and drawn with fonts.
-#include <QGuiApplication>
+// Benchmarks run with a GUI application: text is measured and drawn with
+// fonts, and the main window is made with widgets.
+#include <QApplication>
 #include <benchmark/benchmark.h>
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

@@ -120,6 +120,7 @@ void BM_DrawCard1000Lines(benchmark::State& state) {
             default: RenderBench::Add(QStringLiteral("＞倍角 'あいう',%1,%2,0,0,12,-1,0").arg(x).arg(y)); break;
         }
     }
+    render::DrawCard();
     for (auto _ : state) render::DrawCard();
 }
 BENCHMARK(BM_DrawCard1000Lines)->Unit(benchmark::kMillisecond);

@@ -63,3 +63,18 @@ void BM_OpenFile1000Cards(benchmark::State& state) {
 BENCHMARK(BM_OpenFile1000Cards)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+#include "shell/form1.h"
+
+namespace {
+
+// The main window made and thrown away, as at start-up before the login.
+void BM_StartUpToFirstWindow(benchmark::State& state) {
+    for (auto _ : state) {
+        shell::Form1 form;
+        benchmark::DoNotOptimize(&form);
+    }
+}
+BENCHMARK(BM_StartUpToFirstWindow)->Unit(benchmark::kMillisecond);
+
+}  // namespace

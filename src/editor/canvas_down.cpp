@@ -12,6 +12,7 @@
 #include "editor/hooks.h"
 #include "editor/smalldialogs.h"
 #include "editor/state.h"
+#include "editor/textbar.h"
 #include "platform/dialogs.h"
 #include "render/canvases.h"
 #include "render/drawcard.h"
@@ -177,7 +178,11 @@ void Picture5_MouseDown(int button, int, float x, float y) {
     x -= g.CardLeft;
     y -= g.CardTop;
 
-    if (Is(ToolCode::Text) && (v.CurrentEditSubMode == 0 || v.CurrentEditSubMode == 999)) return;
+    // The characters being typed, with any button: picked up, then put down.
+    if (Is(ToolCode::Text) && (v.CurrentEditSubMode == 0 || v.CurrentEditSubMode == 999)) {
+        TypedTextPress(x, y);
+        return;
+    }
 
     if (button == kRight) {
         if (RightButtonSteps()) return;

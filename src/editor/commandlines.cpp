@@ -77,4 +77,21 @@ QString FreeLineLine(int colour, const float* values, int n, Pen pen) {
 
 QString PauseLine(const QString& seconds) { return QStringLiteral("＞停止 ") + seconds; }
 
+QString TypedTextLine(const QString& text, float x, float y, int colour, int font, int size,
+                      int boxColour, int pattern, int slide) {
+    QStringList fields{Plain(x),    Plain(y),          Plain(colour), Plain(font),
+                       Plain(size), Signed(boxColour), Plain(pattern)};
+    if (slide != 0) fields << Plain(slide);
+    return QStringLiteral("＞倍角 '") + text + QStringLiteral("',") + Join(fields);
+}
+
+QString QuotedText(const QString& typed) {
+    QString text = typed;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("<CR>"));
+    text.replace(u'\r', QStringLiteral("<CR>"));
+    text.replace(u'\n', QStringLiteral("<CR>"));
+    text.replace(u'\'', u'’');
+    return text;
+}
+
 }  // namespace editor

@@ -35,5 +35,12 @@ QString FillLine(float x, float y, int fill, int boundary, int pattern);
 // n + 1 points as pairs x0, y0, ..., xn, yn.
 QString FreeLineLine(int colour, const float* values, int n, Pen pen);
 QString PauseLine(const QString& seconds);
+// "＞倍角 '": `text` as it stands in the line (see QuotedText); `slide` 0
+// writes no direction field.
+QString TypedTextLine(const QString& text, float x, float y, int colour, int font, int size,
+                      int boxColour, int pattern, int slide);
+// Typed text made fit for a quoted field: CR LF (or a lone CR or LF) becomes
+// "<CR>" and "'" becomes "’", so the quote cannot end early.
+QString QuotedText(const QString& typed);
 
 }  // namespace editor

@@ -4,7 +4,11 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QScreen>
+#include <QScrollBar>
 #include <QWidget>
 #include <algorithm>
 
@@ -14,9 +18,11 @@
 #include "drawing/toolstatus.h"
 #include "editor/canvas.h"
 #include "editor/edit.h"
+#include "editor/reload.h"
 #include "editor/form2.h"
 #include "editor/smalldialogs.h"
 #include "editor/state.h"
+#include "editor/textbar.h"
 #include "platform/forms.h"
 #include "platform/picturebox.h"
 #include "render/canvases.h"
@@ -59,6 +65,7 @@ void BuildEditMenu(QWidget* form) {
     AddMenuItem(menu, "mnuback", QStringLiteral("消す"), mnuback_Click);
     menu->addSeparator();
     AddMenuItem(menu, "MNUALLDEL", QStringLiteral("全削除"), MNUALLDEL_Click);
+    AddMenuItem(menu, "mnureload", QStringLiteral("最初からやり直し"), mnureload_Click);
     menu->addSeparator();
     AddMenuItem(menu, "mnubrockedit", QStringLiteral("図形命令ブロック編集"), mnubrockedit_Click);
 }
@@ -77,6 +84,55 @@ void ConnectCanvas(const char* name, void (*down)(int, int, float, float),
     if (up)
         QObject::connect(box, &platform::PictureBox::MouseUp, box,
                          [up](int b, int s, int x, int y) { up(b, s, float(x), float(y)); });
+}
+
+// Key releases of the text bar's box, as the procedure takes them.
+class KeyUpFilter final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyRelease) {
+            auto* k = static_cast<QKeyEvent*>(event);
+            int code = 0;
+            switch (k->key()) {
+                case Qt::Key_Left: code = 37; break;
+                case Qt::Key_Up: code = 38; break;
+                case Qt::Key_Right: code = 39; break;
+                case Qt::Key_Down: code = 40; break;
+                default: break;
+            }
+            if (code != 0) Text21_KeyUp(code, 0);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+void ConnectTextBar() {
+    if (auto* box = qobject_cast<QPlainTextEdit*>(
+            platform::FindControl(kForm1, QStringLiteral("Text21")))) {
+        // The caret as the preview counts it: a line break is two characters.
+        QObject::connect(box, &QPlainTextEdit::cursorPositionChanged, box, [box] {
+            const int position = box->textCursor().position();
+            const QString before = box->toPlainText().left(position);
+            SetText21Caret(position + static_cast<int>(before.count(u'\n')));
+        });
+        QObject::connect(box, &QPlainTextEdit::textChanged, box, [] { Text21_Change(); });
+        box->installEventFilter(new KeyUpFilter(box));
+    }
+    if (auto* bar = qobject_cast<QScrollBar*>(
+            platform::FindControl(kForm1, QStringLiteral("HScroll1")))) {
+        bar->setPageStep(10);
+        QObject::connect(bar, &QScrollBar::valueChanged, bar, [] { HScroll1_Change(); });
+    }
+    if (auto* combo =
+            qobject_cast<QComboBox*>(platform::FindControl(kForm1, QStringLiteral("Combo3"))))
+        QObject::connect(combo, &QComboBox::activated, combo, [] { Combo3_Click(); });
+    ConnectCanvas("Picture15", nullptr, nullptr, Picture15_MouseUp);
+    OnClick("Command41", Command41_Click);
+    OnClick("Command42", Command42_Click);
+    OnClick("Command57", Command57_Click);
+    OnClick("Command7", Command7_Click);
+    OnClick("Command43", Command43_Click);
 }
 
 }  // namespace
@@ -101,6 +157,7 @@ void ConnectEditor() {
     OnClick("Command18", Command18_Click);
     OnClick("Command19", Command19_Click);
     OnClick("Command10", Command10_Click);
+    ConnectTextBar();
     BuildForm2Window();
 }
 

@@ -94,7 +94,7 @@ void DeleteAllLines() {
 void mnuback_Click() { EraseLastLine(); }
 void MNUALLDEL_Click() { DeleteAllLines(); }
 
-void Command28_Click() {
+void ToggleSnapping() {
     auto& f = drawing::feedback;
     f.GridSnapFlag = f.GridSnapFlag == 1 ? 0 : 1;
     const QString caption = f.GridSnapFlag == 1 ? QStringLiteral("固") : QStringLiteral("自");
@@ -102,6 +102,10 @@ void Command28_Click() {
     // The text bar's button shows the same, once the text bar is there.
     if (platform::ControlDefined(kForm1, QStringLiteral("Command57")))
         platform::SetControlText(kForm1, QStringLiteral("Command57"), caption);
+}
+
+void Command28_Click() {
+    ToggleSnapping();
     FocusCanvas();
 }
 

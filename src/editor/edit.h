@@ -18,6 +18,8 @@ void RestoreLines();
 void DeleteAllLines();
 
 // Title strip.
+// Snapping on or off, shown on "固"/"自" of the title strip and the text bar.
+void ToggleSnapping();
 void Command28_Click();  // "固"/"自": snapping
 void Command33_Click();  // "点": grid dots off, 8, 16
 // Block editing.

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "editor/form2.h"
+#include "editor/textbar.h"
 #include "platform/colour.h"
 #include "platform/fonts.h"
 #include "platform/formbuilder.h"
@@ -125,7 +126,7 @@ const Handler kHandlers[] = {
     {"Command17", Form2_NotYet_Click},
     {"Command10", Form2_NotYet_Click},
     {"Command12", Form2_NotYet_Click},
-    {"Command18", Form2_NotYet_Click},
+    {"Command18", Form2_Command18_Click},
     {"Command19", Form2_NotYet_Click},
     {"Command28", Form2_NotYet_Click},
     {"Command7", Form2_NotYet_Click},

@@ -33,6 +33,12 @@ struct EditorState {
     int ToolboxLeft = 0;
     int ToolboxTop = 0;
     int16_t TextBoxColour = -1;  // colour of the box behind typed characters, -1 none
+    // The characters of the text bar until "決定": their text (CR LF between
+    // lines), size in points 7..250 and FontCode (0 Mincho, 1 Gothic, +10 vertical).
+    QString TypedText;
+    int16_t TextFontSize = 14;
+    int16_t TextFontCode = 0;
+    QString LastAcceptedText;  // the text bar's text as last accepted, put back over a refused character
 };
 
 extern EditorState state;

@@ -2,7 +2,10 @@
 
 #include "platform/basic.h"
 
+#include <QHash>
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace store {
 
@@ -22,11 +25,50 @@ float ReadField(const QString& line, int p) {
     return static_cast<float>(platform::Val(text));
 }
 
+// What one walk over a line gave: its values and where it stopped.
+struct ParsedLine {
+    int16_t from = 0;  // the position the walk began at
+    int16_t to = 0;    // the position it was left at
+    std::vector<float> values;
+};
+
+// Lines already walked, by their text: every draw reads the same card lines
+// again, and a changed line is a different key. Emptied when it grows large.
+QHash<QString, ParsedLine>& Walked() {
+    static QHash<QString, ParsedLine> walked;
+    return walked;
+}
+constexpr qsizetype kMaxWalkedLines = 8192;
+
+void WalkFields();
+
 }  // namespace
 
 void ParseFields() {
     QString& line = parser.ParseLine;
     if (!line.endsWith(u';')) line += u';';
+    auto& walked = Walked();
+    const auto found = walked.constFind(line);
+    if (found != walked.constEnd() && found->from == parser.ParsePosition) {
+        parser.ParsedCount = static_cast<int16_t>(found->values.size());
+        if (!found->values.empty())
+            std::memcpy(&parser.ParsedValues[1], found->values.data(), found->values.size() * sizeof(float));
+        parser.ParsePosition = found->to;
+        return;
+    }
+    ParsedLine entry;
+    entry.from = parser.ParsePosition;
+    WalkFields();
+    entry.to = parser.ParsePosition;
+    entry.values.assign(parser.ParsedValues.begin() + 1, parser.ParsedValues.begin() + 1 + parser.ParsedCount);
+    if (walked.size() >= kMaxWalkedLines) walked.clear();
+    walked.insert(line, std::move(entry));
+}
+
+namespace {
+
+void WalkFields() {
+    const QString& line = parser.ParseLine;
     parser.ParsedCount = 0;
     const int length = line.size();
     if (parser.ParsePosition > length) return;
@@ -54,6 +96,8 @@ void ParseFields() {
         keep(position);
     }
 }
+
+}  // namespace
 
 void ParseFieldsOf(const QString& line, int position) {
     parser.ParseLine = line;
