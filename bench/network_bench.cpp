@@ -1,5 +1,9 @@
 // One polling cycle of the master machine over a class share of 1000 posted
 // files with 100 mails waiting: the cycle must never stutter the window.
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+
 #include "network/polling.h"
 #include "network/share.h"
 #include "network/state.h"
@@ -11,9 +15,6 @@
 #include "store/catalogue.h"
 #include "store/state.h"
 
-#include <QTemporaryDir>
-#include <benchmark/benchmark.h>
-
 namespace {
 
 struct ClassShare {
@@ -23,7 +24,8 @@ struct ClassShare {
 
     ClassShare() {
         platform::SetDriveRoot(dir.path());
-        for (const char* f : {"C:\\", "C:\\D", "S:\\", "S:\\DUVEZER", "S:\\DUVEZER\\SAKUHIN", "S:\\DUVEZER\\MAIL", "S:\\DUVEZER\\SANKASYA"})
+        for (const char* f : {"C:\\", "C:\\D", "S:\\", "S:\\DUVEZER", "S:\\DUVEZER\\SAKUHIN",
+                              "S:\\DUVEZER\\MAIL", "S:\\DUVEZER\\SANKASYA"})
             platform::MakeFolder(QString::fromLatin1(f));
         store::ResetSharedState();
         store::ResetCatalogueState();
@@ -42,9 +44,14 @@ struct ClassShare {
         QStringList rows = {QStringLiteral(" 1000 ")};
         for (int k = 1; k <= 1000; ++k) {
             const QString folder = QStringLiteral("TKIPO_%1_%2").arg(k % 40).arg(k);
-            rows << QStringLiteral("'さくひん%1','%2','ぴゅぴる ＜3-1＞','26/12/14 09','カード','','0'").arg(k).arg(folder);
+            rows << QStringLiteral(
+                        "'さくひん%1','%2','ぴゅぴる ＜3-1＞','26/12/14 09','カード','','0'")
+                        .arg(k)
+                        .arg(folder);
             platform::MakeFolder(network::BoardFolder() + folder);
-            platform::WriteTextFile(network::BoardFolder() + folder + QStringLiteral("\\NFRAME.DAT"), {QStringLiteral(" 0 ")});
+            platform::WriteTextFile(
+                network::BoardFolder() + folder + QStringLiteral("\\NFRAME.DAT"),
+                {QStringLiteral(" 0 ")});
         }
         platform::WriteTextFile(network::BoardFolder() + store::kCatalogueFileName, rows);
         for (int i = 0; i < 100; ++i) AddMail();
@@ -52,8 +59,11 @@ struct ClassShare {
 
     void AddMail() {
         ++next;
-        platform::WriteTextFile(network::MailFolder() + QStringLiteral("MAIL_0_%1_%2.TXT").arg(next % 40).arg(next, 5, 10, QChar(u'0')),
-                                {QStringLiteral("しつもん"), QStringLiteral("ぴゅぴる"), QStringLiteral("きょうの しゅくだいは？")});
+        platform::WriteTextFile(
+            network::MailFolder() +
+                QStringLiteral("MAIL_0_%1_%2.TXT").arg(next % 40).arg(next, 5, 10, QChar(u'0')),
+            {QStringLiteral("しつもん"), QStringLiteral("ぴゅぴる"),
+             QStringLiteral("きょうの しゅくだいは？")});
     }
 };
 
@@ -76,8 +86,10 @@ void BM_CollectTenPosts(benchmark::State& s) {
     for (auto _ : s) {
         s.PauseTiming();
         for (int i = 0; i < 10; ++i, ++k) {
-            platform::WriteTextFile(network::BoardFolder() + QStringLiteral("TKIPOMENU2_7_%1.DAT").arg(k),
-                                    {QStringLiteral("1"), QStringLiteral("'new','TKIPO_7_%1','','26/12/14 09','カード',''").arg(k)});
+            platform::WriteTextFile(
+                network::BoardFolder() + QStringLiteral("TKIPOMENU2_7_%1.DAT").arg(k),
+                {QStringLiteral("1"),
+                 QStringLiteral("'new','TKIPO_7_%1','','26/12/14 09','カード',''").arg(k)});
         }
         s.ResumeTiming();
         network::MergeFragments(network::BoardFolder());

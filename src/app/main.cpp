@@ -19,6 +19,7 @@
 #include "shell/form1.h"
 #include "shell/menus.h"
 #include "shell/program.h"
+#include "shell/scrapbook.h"
 #include "shell/search.h"
 #include "shell/startup.h"
 #include "shell/state.h"
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
     shell::ConnectFileOperations();
     shell::ConnectSearch();
     shell::ConnectDataItems();
+    shell::InstallScrapbook();
     ConnectOutput(form);
     // The window shows at its load step, sized for the screen setting.
 

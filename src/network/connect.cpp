@@ -1,14 +1,16 @@
 #include "network/connect.h"
 
+#include <QAction>
+#include <QPushButton>
+
 #include "network/friends.h"
+#include "network/gallery.h"
 #include "network/home.h"
 #include "network/mailwindow.h"
 #include "network/polling.h"
 #include "platform/clock.h"
 #include "platform/formbuilder.h"
 #include "platform/forms.h"
-
-#include <QPushButton>
 
 namespace network {
 
@@ -20,12 +22,14 @@ const QString kForm1 = QStringLiteral("Form1");
 // screen's table has not made them.
 const platform::ControlSpec kStripButtons[] = {
     {platform::ControlKind::Button, "Command38", "Picture23", 120, 2, 150, 32, u"私のﾌｧｲﾙに加える"},
-    {platform::ControlKind::Button, "Command31", "Picture23", 272, 2, 220, 32, u"私が けいじしたﾌｧｲﾙを 消す"},
+    {platform::ControlKind::Button, "Command31", "Picture23", 272, 2, 220, 32,
+     u"私が けいじしたﾌｧｲﾙを 消す"},
     {platform::ControlKind::Button, "Command47", "Picture24", 272, 2, 100, 32, u"消　す"},
 };
 
 void OnClick(const char* name, void (*handler)()) {
-    if (auto* b = qobject_cast<QPushButton*>(platform::FindControl(kForm1, QString::fromLatin1(name))))
+    if (auto* b =
+            qobject_cast<QPushButton*>(platform::FindControl(kForm1, QString::fromLatin1(name))))
         QObject::connect(b, &QPushButton::clicked, b, handler);
 }
 
@@ -50,6 +54,9 @@ void ConnectNetwork() {
     OnClick("Command40", &Command40_Click);
     OnClick("Command31", &Command31_Click);
     OnClick("Command47", &Command47_Click);
+    // The card panel's file menu carries the gallery send when it has the item.
+    if (QAction* item = platform::FindMenuItem(kForm1, QStringLiteral("mnusendgal")))
+        QObject::connect(item, &QAction::triggered, item, &mnusendgal_Click);
     BuildNetworkWindows();
 
     platform::FormTimer& timer = platform::TimerOf(kForm1, QStringLiteral("Timer2"));

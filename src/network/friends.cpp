@@ -22,10 +22,12 @@ QString g_inboxRoot;  // the class inbox the send goes to, kept from the opening
 }  // namespace
 
 QString ClaimInboxFolder(const QString& inbox, const QString& row, const QString& code) {
-    const QString base = QStringLiteral("TKIPO_") + shell::state.MachineNumber + u'_' + row + u'_' + code;
+    const QString base =
+        QStringLiteral("TKIPO_") + shell::state.MachineNumber + u'_' + row + u'_' + code;
     for (int n = 1; n <= 100; ++n) {
         const QString name = n == 1 ? base : base + QStringLiteral("_%1").arg(n);
-        const QString fragment = QStringLiteral("TKIPOMENU2_") + name.mid(6) + QStringLiteral(".DAT");
+        const QString fragment =
+            QStringLiteral("TKIPOMENU2_") + name.mid(6) + QStringLiteral(".DAT");
         if (platform::FileExists(inbox + fragment)) continue;
         if (platform::MakeFolder(inbox + name)) return name;
         if (!platform::FolderExists(inbox + name)) return QString();  // the inbox refuses
@@ -35,15 +37,17 @@ QString ClaimInboxFolder(const QString& inbox, const QString& row, const QString
 
 void Command36_Click() {
     auto& c = store::catalogue;
-    const int r = c.SelectedListRow >= 0 && c.SelectedListRow < int(c.ListRowMap.size()) ? c.ListRowMap[c.SelectedListRow] : 0;
+    const int r = c.SelectedListRow >= 0 && c.SelectedListRow < int(c.ListRowMap.size())
+                      ? c.ListRowMap[c.SelectedListRow]
+                      : 0;
     if (!store::CatalogueRowUsable(r)) {
         platform::Beep();
         return;
     }
     shell::state.SelectedCatalogueRow = static_cast<int16_t>(r);
     if (c.Catalogue[r][0] != OwnerKey() &&
-        platform::MsgBox(QStringLiteral("他の人が作ったファイルです。送りますか。"), platform::MsgButtons::YesNo) !=
-            platform::MsgAnswer::Yes)
+        platform::MsgBox(QStringLiteral("他の人が作ったファイルです。送りますか。"),
+                         platform::MsgButtons::YesNo) != platform::MsgAnswer::Yes)
         return;
     store::openFile.FileTitle = c.Catalogue[r][1];
     g_inboxRoot = ClassInbox();
@@ -88,20 +92,23 @@ void Form17_Command1_Click() {
         record[5] = row[5];
         // The file, then the fragment that lists it, then the mail that tells of it.
         const bool ok = !name.isEmpty() && CopyOpenFileTo(inbox + name + u'\\') &&
-                        PublishTextFile(inbox + QStringLiteral("TKIPOMENU2_") + name.mid(6) + QStringLiteral(".DAT"),
+                        PublishTextFile(inbox + QStringLiteral("TKIPOMENU2_") + name.mid(6) +
+                                            QStringLiteral(".DAT"),
                                         FragmentLines(record));
         if (!ok) {
             failed << friendName;
             continue;
         }
         if (tell) {
-            const QString body = QStringLiteral("「") + title + QStringLiteral("」を送りました。\r\n\r\n　　　　") + me +
+            const QString body = QStringLiteral("「") + title +
+                                 QStringLiteral("」を送りました。\r\n\r\n　　　　") + me +
                                  QStringLiteral("より");
             WriteDropFile(m, code, me + QStringLiteral(" ファイル送信"), me, body);
         }
     }
     if (!failed.isEmpty()) {
-        platform::MsgBox(failed.join(QStringLiteral("、")) + QStringLiteral("さんに、ファイルを送れませんでした。"));
+        platform::MsgBox(failed.join(QStringLiteral("、")) +
+                         QStringLiteral("さんに、ファイルを送れませんでした。"));
         return;
     }
     platform::MsgBox(QStringLiteral("えらんだファイルを送りました。"));

@@ -1,5 +1,7 @@
 #include "network/mailfiles.h"
 
+#include <QSet>
+
 #include "network/share.h"
 #include "network/state.h"
 #include "platform/basic.h"
@@ -11,26 +13,28 @@
 #include "shell/state.h"
 #include "store/state.h"
 
-#include <QSet>
-
 namespace network {
 
 namespace {
 
-const QString kCodeDigits = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+const QString kCodeDigits =
+    QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
 
 bool SaveRecords(const QString& prefix, const shell::MailTable& table, int count) {
-    const QString path = store::folders.UserFolder + prefix + store::session.UserName + QStringLiteral(".TXT");
+    const QString path =
+        store::folders.UserFolder + prefix + store::session.UserName + QStringLiteral(".TXT");
     // The user may be logged in on two machines at once.
     platform::FileLock lock(path);
     if (lock.Acquire() != platform::LockResult::Held) return false;
-    return platform::WriteTextFile(path, MailRecordLines(table, count)) == platform::WriteResult::Ok;
+    return platform::WriteTextFile(path, MailRecordLines(table, count)) ==
+           platform::WriteResult::Ok;
 }
 
 }  // namespace
 
 QString TimeCode(const QTime& time) {
-    return QString(kCodeDigits.at(time.hour())) + kCodeDigits.at(time.minute()) + kCodeDigits.at(time.second());
+    return QString(kCodeDigits.at(time.hour())) + kCodeDigits.at(time.minute()) +
+           kCodeDigits.at(time.second());
 }
 
 QString MailDateText() { return platform::Now().toString(QStringLiteral("MM-dd-yyyy hh:mm:ss")); }
@@ -41,7 +45,8 @@ void FillParticipants(const QString& formName, const QString& listName) {
     const QString folder = store::folders.NetworkRoot + QStringLiteral("SANKASYA\\");
     // One listing instead of a hundred opens; machines are still taken in rising order.
     QSet<QString> present;
-    for (const QString& name : platform::ListFiles(folder, QStringLiteral("RIYOSYA*.DAT"))) present.insert(name.toUpper());
+    for (const QString& name : platform::ListFiles(folder, QStringLiteral("RIYOSYA*.DAT")))
+        present.insert(name.toUpper());
     for (int m = 0; m <= 99; ++m) {
         const QString file = QStringLiteral("RIYOSYA%1.DAT").arg(m);
         if (!present.contains(file)) continue;
@@ -77,18 +82,24 @@ QStringList MailRecordLines(const shell::MailTable& table, int count) {
 }
 
 bool SaveReceivedRecords() {
-    return SaveRecords(QStringLiteral("MAILREC_"), shell::mail.ReceivedMails, shell::mail.ReceivedMailCount);
+    return SaveRecords(QStringLiteral("MAILREC_"), shell::mail.ReceivedMails,
+                       shell::mail.ReceivedMailCount);
 }
 
-bool SaveSentRecords() { return SaveRecords(QStringLiteral("sMAILREC_"), shell::mail.SentMails, shell::mail.SentMailCount); }
+bool SaveSentRecords() {
+    return SaveRecords(QStringLiteral("sMAILREC_"), shell::mail.SentMails,
+                       shell::mail.SentMailCount);
+}
 
-bool WriteDropFile(const QString& to, const QString& code, const QString& title, const QString& sender,
-                   const QString& body) {
+bool WriteDropFile(const QString& to, const QString& code, const QString& title,
+                   const QString& sender, const QString& body) {
     QStringList lines = {title, sender};
     lines << platform::SplitLines(body);
-    const QString base = QStringLiteral("MAIL_") + to + u'_' + shell::state.MachineNumber + u'_' + code;
+    const QString base =
+        QStringLiteral("MAIL_") + to + u'_' + shell::state.MachineNumber + u'_' + code;
     for (int n = 1; n <= 100; ++n) {
-        const QString name = base + (n == 1 ? QString() : QStringLiteral("_%1").arg(n)) + QStringLiteral(".TXT");
+        const QString name =
+            base + (n == 1 ? QString() : QStringLiteral("_%1").arg(n)) + QStringLiteral(".TXT");
         if (!platform::IsPlainName(name)) return false;
         const QString path = MailFolder() + name;
         if (platform::FileExists(path)) continue;
@@ -104,7 +115,8 @@ bool ReadDropFile(const QString& path, DropMail& mail) {
     mail.title = r.Lines().at(0);
     mail.sender = r.Lines().at(1);
     mail.body.clear();
-    for (qsizetype i = 2; i < r.Lines().size(); ++i) mail.body += r.Lines().at(i) + QStringLiteral("\r\n");
+    for (qsizetype i = 2; i < r.Lines().size(); ++i)
+        mail.body += r.Lines().at(i) + QStringLiteral("\r\n");
     return true;
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 // Class mail on the share: the drop files in MAIL\, the user's record files,
 // the time code that names what one send makes, and the participant list.
-#include "shell/mailrecords.h"
-
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+
+#include "shell/mailrecords.h"
 
 namespace network {
 
@@ -37,8 +37,8 @@ bool SaveSentRecords();
 // or, when that name is taken (a second send in the same second, or the same
 // time of another day still waiting), the same name with "_2", "_3", … after
 // the code. Written whole and renamed in. False when it could not be written.
-bool WriteDropFile(const QString& to, const QString& code, const QString& title, const QString& sender,
-                   const QString& body);
+bool WriteDropFile(const QString& to, const QString& code, const QString& title,
+                   const QString& sender, const QString& body);
 
 // A drop file as read: title, sender and body (each line followed by CR LF).
 struct DropMail {

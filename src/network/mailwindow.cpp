@@ -20,7 +20,9 @@ const QString kForm1 = QStringLiteral("Form1");
 constexpr int kChosen = 0xFFFFC0;
 constexpr int kOther = 0xC0C000;
 
-void Set(const char* control, const QString& text) { platform::SetControlText(kForm18, QString::fromLatin1(control), text); }
+void Set(const char* control, const QString& text) {
+    platform::SetControlText(kForm18, QString::fromLatin1(control), text);
+}
 // A box's text with its lines ended by CR LF, as the mail files keep them.
 QString Text(const char* control) {
     QString t = platform::ControlText(kForm18, QString::fromLatin1(control));
@@ -32,12 +34,14 @@ QString Text(const char* control) {
 // Colours the four mode buttons with `chosen` marked.
 void MarkButton(const char* chosen) {
     for (const char* b : {"Command1", "Command7", "Command4", "Command2"})
-        platform::SetControlBackColor(kForm18, QString::fromLatin1(b), qstrcmp(b, chosen) == 0 ? kChosen : kOther);
+        platform::SetControlBackColor(kForm18, QString::fromLatin1(b),
+                                      qstrcmp(b, chosen) == 0 ? kChosen : kOther);
 }
 
 void SetComposing(bool composing) {
     net.Composing = composing;
-    platform::SetControlVisible(kForm18, QStringLiteral("Command5"), composing && shell::state.HomeTab == 0);
+    platform::SetControlVisible(kForm18, QStringLiteral("Command5"),
+                                composing && shell::state.HomeTab == 0);
     platform::SetControlVisible(kForm18, QStringLiteral("Command6"), composing);
     for (const char* c : {"Command1", "Command2", "Command3", "Command4", "Command7", "List1"})
         platform::SetControlEnabled(kForm18, QString::fromLatin1(c), !composing);
@@ -49,7 +53,9 @@ QString Padded(const QString& name) { return (name + QString(10, QChar(0x3000)))
 void FillList(bool sent) {
     platform::ClearControlItems(kForm18, QStringLiteral("List1"));
     const int count = sent ? shell::mail.SentMailCount : shell::mail.ReceivedMailCount;
-    for (int r = 1; r <= count; ++r) platform::AddControlItem(kForm18, QStringLiteral("List1"), sent ? SentLine(r) : ReceivedLine(r));
+    for (int r = 1; r <= count; ++r)
+        platform::AddControlItem(kForm18, QStringLiteral("List1"),
+                                 sent ? SentLine(r) : ReceivedLine(r));
 }
 
 }  // namespace
@@ -164,7 +170,8 @@ void Form18_Command5_Click() {
         return;
     }
     // Only the teacher's machine can send the screen commands.
-    if (title.startsWith(u'！') && !(TeacherLogin() && IsMasterMachine()) && (title == kScreenLock || title == kScreenUnlock)) {
+    if (title.startsWith(u'！') && !(TeacherLogin() && IsMasterMachine()) &&
+        (title == kScreenLock || title == kScreenUnlock)) {
         platform::MsgBox(QStringLiteral("このタイトルは、先生だけが使えます。"));
         return;
     }
@@ -178,7 +185,8 @@ void Form18_Command5_Click() {
             failed << who[1];
             continue;
         }
-        AppendMailRow(shell::mail.SentMails, shell::mail.SentMailCount, {title, who[1], MailDateText(), body, kSent});
+        AppendMailRow(shell::mail.SentMails, shell::mail.SentMailCount,
+                      {title, who[1], MailDateText(), body, kSent});
         ++sent;
     }
     if (sent == 0 && failed.isEmpty()) {
@@ -186,12 +194,14 @@ void Form18_Command5_Click() {
         return;
     }
     if (!failed.isEmpty()) {
-        platform::MsgBox(failed.join(QStringLiteral("、")) + QStringLiteral("さんに、メールを送れませんでした。"));
+        platform::MsgBox(failed.join(QStringLiteral("、")) +
+                         QStringLiteral("さんに、メールを送れませんでした。"));
         if (sent == 0) return;
     }
     platform::Beep();
     platform::MsgBox(QStringLiteral("メールを送りました。"));
-    if (!SaveSentRecords()) platform::MsgBox(QStringLiteral("送ったメールの記録を書き出しできません。"));
+    if (!SaveSentRecords())
+        platform::MsgBox(QStringLiteral("送ったメールの記録を書き出しできません。"));
     Set("Text1", QString());
     Set("Text2", QString());
     SetComposing(false);
@@ -199,7 +209,9 @@ void Form18_Command5_Click() {
 
 void Form18_Command6_Click() {
     MarkButton("Command1");
-    if (platform::MsgBox(QStringLiteral("この文を取り消します。"), platform::MsgButtons::YesNo) != platform::MsgAnswer::Yes) return;
+    if (platform::MsgBox(QStringLiteral("この文を取り消します。"), platform::MsgButtons::YesNo) !=
+        platform::MsgAnswer::Yes)
+        return;
     Set("Text1", QString());
     Set("Text2", QString());
     SetComposing(false);

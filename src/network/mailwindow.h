@@ -7,8 +7,10 @@
 namespace network {
 
 inline const QString kForm18 = QStringLiteral("Form18");
-inline const QString kReceivedHeader = QStringLiteral("！　　　もらった日時　　　　　　出した人　　　　　　タイトル");
-inline const QString kSentHeader = QStringLiteral("！　　　送った日時　　　　　　　送った人　　　　　　タイトル");
+inline const QString kReceivedHeader =
+    QStringLiteral("！　　　もらった日時　　　　　　出した人　　　　　　タイトル");
+inline const QString kSentHeader =
+    QStringLiteral("！　　　送った日時　　　　　　　送った人　　　　　　タイトル");
 
 // How the network's windows are shown and hidden; the program installs the
 // real windows, tests leave them empty.
@@ -20,7 +22,7 @@ struct WindowHooks {
 };
 extern WindowHooks windowHooks;
 
-void Command51_Click();      // opens the window
+void Command51_Click();        // opens the window
 void Form18_Command1_Click();  // received mail
 void Form18_Command7_Click();  // sent mail
 void Form18_List1_Click(int index);

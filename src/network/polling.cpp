@@ -1,5 +1,8 @@
 #include "network/polling.h"
 
+#include <QDateTime>
+#include <QFileInfo>
+
 #include "network/mailfiles.h"
 #include "network/mailwindow.h"
 #include "network/share.h"
@@ -12,9 +15,6 @@
 #include "store/catalogue.h"
 #include "store/filelist.h"
 #include "store/state.h"
-
-#include <QDateTime>
-#include <QFileInfo>
 
 namespace network {
 
@@ -37,8 +37,10 @@ void TakeMail(const QString& name, const DropMail& mail) {
     if (mail.title.startsWith(u'！')) {
         // The screen commands are obeyed only from the master machine.
         if (SenderMachine(name) == QStringLiteral("0")) {
-            if (mail.title == kScreenLock) LockScreen();
-            else if (mail.title == kScreenUnlock) UnlockScreen();
+            if (mail.title == kScreenLock)
+                LockScreen();
+            else if (mail.title == kScreenUnlock)
+                UnlockScreen();
         }
     } else {
         AppendMailRow(shell::mail.ReceivedMails, shell::mail.ReceivedMailCount,
@@ -49,14 +51,17 @@ void TakeMail(const QString& name, const DropMail& mail) {
 }  // namespace
 
 bool ReadOneMail() {
-    const QString pattern = QStringLiteral("MAIL_") + shell::state.MachineNumber + QStringLiteral("_*.TXT");
+    const QString pattern =
+        QStringLiteral("MAIL_") + shell::state.MachineNumber + QStringLiteral("_*.TXT");
     for (const QString& name : platform::ListFiles(MailFolder(), pattern)) {
         const QString path = MailFolder() + name;
         DropMail mail;
         if (!ReadDropFile(path, mail)) {
             // A file cut short is not let stand in the way of the mail after it.
             const QFileInfo fi(platform::LocalPath(path));
-            if (fi.exists() && fi.lastModified().secsTo(QDateTime::currentDateTime()) >= kUnreadableMailSeconds) SetAside(name);
+            if (fi.exists() &&
+                fi.lastModified().secsTo(QDateTime::currentDateTime()) >= kUnreadableMailSeconds)
+                SetAside(name);
             continue;
         }
         // Deleted first: a mail is taken once, even when two ticks meet it.
@@ -82,13 +87,15 @@ void Timer2_Timer() {
         if (LoggedIn()) ReadOneMail();
     } else if (net.PollTickCount >= kPollCycle) {
         if (store::session.FileListRefreshFlag == 1 && shell::state.SharedListFlag == 1) {
-            platform::SetControlText(kForm1, QStringLiteral("Label14"), QStringLiteral("フォルダ名=") + store::folders.CurrentFolder);
+            platform::SetControlText(kForm1, QStringLiteral("Label14"),
+                                     QStringLiteral("フォルダ名=") + store::folders.CurrentFolder);
             store::LoadCatalogue();
             store::DrawCatalogue();
         }
         net.PollTickCount = 0;
     } else if (net.MailWaitingFlag != 0) {
-        platform::SetControlBackColor(kForm1, QStringLiteral("Command51"), net.PollTickCount % 2 == 0 ? 0x0000FF : 0xFFC0FF);
+        platform::SetControlBackColor(kForm1, QStringLiteral("Command51"),
+                                      net.PollTickCount % 2 == 0 ? 0x0000FF : 0xFFC0FF);
     }
     net.PollBusyFlag = 0;
 }
@@ -97,7 +104,8 @@ void LockScreen() {
     const auto hide = [](const char* form) {
         if (windowHooks.Hide) windowHooks.Hide(QString::fromLatin1(form));
     };
-    for (const char* f : {"Form14", "Form15", "Form16", "Form17", "Form22", "Form23", "Form24", "Form25", "Form27", "Form28"})
+    for (const char* f : {"Form14", "Form15", "Form16", "Form17", "Form22", "Form23", "Form24",
+                          "Form25", "Form27", "Form28"})
         hide(f);
     // A mail being written waits for the window's next opening.
     if (net.Composing) {
@@ -107,7 +115,8 @@ void LockScreen() {
     hide("Form18");
     SaveReceivedMail();
     ResetMailWindow();
-    for (const char* f : {"Form29", "Form3", "Form30", "Form31", "Form32", "Form33", "Form35", "Form6", "Form7", "Form8", "Form9"})
+    for (const char* f : {"Form29", "Form3", "Form30", "Form31", "Form32", "Form33", "Form35",
+                          "Form6", "Form7", "Form8", "Form9"})
         hide(f);
     net.ScreenLocked = true;
     if (windowHooks.ShowScreenLock) windowHooks.ShowScreenLock();

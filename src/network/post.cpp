@@ -2,33 +2,23 @@
 #include "network/home.h"
 #include "network/share.h"
 #include "network/sharecopy.h"
+#include "network/waitpointer.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "shell/state.h"
 #include "store/catalogue.h"
 #include "store/state.h"
 
-#include <QApplication>
-#include <QCursor>
-
 namespace network {
 
 namespace {
 
-// The hourglass while files are copied; the normal pointer on every way out.
-class WaitPointer {
-public:
-    WaitPointer() {
-        if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~WaitPointer() {
-        if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::restoreOverrideCursor();
-    }
-};
-
-QString PostName(int k) { return QStringLiteral("TKIPO_") + shell::state.MachineNumber + u'_' + QString::number(k); }
+QString PostName(int k) {
+    return QStringLiteral("TKIPO_") + shell::state.MachineNumber + u'_' + QString::number(k);
+}
 QString FragmentName(int k) {
-    return QStringLiteral("TKIPOMENU2_") + shell::state.MachineNumber + u'_' + QString::number(k) + QStringLiteral(".DAT");
+    return QStringLiteral("TKIPOMENU2_") + shell::state.MachineNumber + u'_' + QString::number(k) +
+           QStringLiteral(".DAT");
 }
 
 // A post number is free when its folder is new, or was left without an order
@@ -47,15 +37,18 @@ const QString kCannotPost = QStringLiteral("けいじ板に書き込めません
 
 void Command37_Click() {
     auto& c = store::catalogue;
-    const int r = c.SelectedListRow >= 0 && c.SelectedListRow < int(c.ListRowMap.size()) ? c.ListRowMap[c.SelectedListRow] : 0;
+    const int r = c.SelectedListRow >= 0 && c.SelectedListRow < int(c.ListRowMap.size())
+                      ? c.ListRowMap[c.SelectedListRow]
+                      : 0;
     if (!store::CatalogueRowUsable(r)) {
         platform::Beep();
         return;
     }
     shell::state.SelectedCatalogueRow = static_cast<int16_t>(r);
     const auto row = c.Catalogue[r];
-    const QString question = row[0] != OwnerKey() ? QStringLiteral("他の人が作ったファイルです。けいじしますか。")
-                                                  : QStringLiteral("えらんだファイルをけいじします。");
+    const QString question = row[0] != OwnerKey()
+                                 ? QStringLiteral("他の人が作ったファイルです。けいじしますか。")
+                                 : QStringLiteral("えらんだファイルをけいじします。");
     if (platform::MsgBox(question, platform::MsgButtons::YesNo) != platform::MsgAnswer::Yes) return;
 
     store::openFile.FileTitle = row[1];

@@ -1,18 +1,18 @@
 #include "network/share.h"
 
-#include "platform/basic.h"
-#include "platform/paths.h"
-#include "platform/textfile.h"
-#include "shell/state.h"
-#include "store/state.h"
+#include <unistd.h>
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSet>
-
 #include <cerrno>
-#include <unistd.h>
+
+#include "platform/basic.h"
+#include "platform/paths.h"
+#include "platform/textfile.h"
+#include "shell/state.h"
+#include "store/state.h"
 
 namespace network {
 
@@ -28,13 +28,21 @@ QString Root() {
 QString BoardFolder() { return Root() + QStringLiteral("SAKUHIN\\"); }
 QString GalleryFolder() { return Root() + QStringLiteral("GALLERY\\"); }
 QString MailFolder() { return Root() + QStringLiteral("MAIL\\"); }
-QString ClassInbox() { return Root() + QStringLiteral("ZYUSIN\\CLASS") + shell::state.ClassCode + u'\\'; }
-QString MachineInbox(const QString& machine) { return ClassInbox() + QStringLiteral("NODE") + machine + u'\\'; }
+QString ClassInbox() {
+    return Root() + QStringLiteral("ZYUSIN\\CLASS") + shell::state.ClassCode + u'\\';
+}
+QString MachineInbox(const QString& machine) {
+    return ClassInbox() + QStringLiteral("NODE") + machine + u'\\';
+}
 
 bool NetworkMode() { return shell::state.NetworkModeText != QStringLiteral("単体"); }
 bool IsMasterMachine() { return shell::state.MachineNumber == QStringLiteral("0"); }
-bool LoggedIn() { return !store::session.UserName.isEmpty() && !store::folders.UserFolder.isEmpty(); }
-bool TeacherLogin() { return LoggedIn() && shell::state.LoginClass == 0 && shell::state.ClassCode.isEmpty(); }
+bool LoggedIn() {
+    return !store::session.UserName.isEmpty() && !store::folders.UserFolder.isEmpty();
+}
+bool TeacherLogin() {
+    return LoggedIn() && shell::state.LoginClass == 0 && shell::state.ClassCode.isEmpty();
+}
 
 QString OwnerKey() {
     return store::OwnerValue(store::session.UserName, store::session.SchoolClassName);
@@ -48,14 +56,16 @@ bool PublishTextFile(const QString& windowsPath, const QStringList& lines) {
     const QString local = platform::LocalPath(windowsPath);
     const QFileInfo fi(local);
     const QString temp = fi.absolutePath() + QStringLiteral("/.kptmp.pub") +
-                         QString::number(QRandomGenerator::global()->generate(), 16) + u'.' + fi.fileName();
+                         QString::number(QRandomGenerator::global()->generate(), 16) + u'.' +
+                         fi.fileName();
     if (platform::WriteTextFile(temp, lines) != platform::WriteResult::Ok) return false;
     const QByteArray from = QFile::encodeName(temp);
     const QByteArray to = QFile::encodeName(local);
     // A hard link appears whole or not at all and never replaces a file; a
     // share without links gets the rename after a look.
     bool ok = ::link(from.constData(), to.constData()) == 0;
-    if (!ok && errno != EEXIST && !QFileInfo::exists(local)) ok = ::rename(from.constData(), to.constData()) == 0;
+    if (!ok && errno != EEXIST && !QFileInfo::exists(local))
+        ok = ::rename(from.constData(), to.constData()) == 0;
     ::unlink(from.constData());
     return ok;
 }
@@ -75,11 +85,13 @@ MergeResult MergeFragments(const QString& folder) {
         [&] {
             // A fragment merged before a crash kept it from being deleted is merged once only.
             QSet<QString> listed;
-            for (int r = 1; r <= c.MergeCatalogueCount; ++r) listed.insert(c.MergeCatalogue[r][2].toUpper());
+            for (int r = 1; r <= c.MergeCatalogueCount; ++r)
+                listed.insert(c.MergeCatalogue[r][2].toUpper());
             for (const QString& name : fragments) {
                 const QString path = folder + name;
                 platform::TextReader reader(path);
-                if (!reader.IsOpen()) continue;  // gone meanwhile, or unreadable for now: the next pass
+                if (!reader.IsOpen())
+                    continue;  // gone meanwhile, or unreadable for now: the next pass
                 std::array<QString, store::kCatalogueColumns> row{};
                 bool usable = false;
                 if (reader.Lines().size() >= 2) {
@@ -88,7 +100,8 @@ MergeResult MergeFragments(const QString& folder) {
                     usable = store::IsUsableCatalogueFolder(row[2]);
                 }
                 if (!usable) {
-                    if (platform::RenamePath(path, folder + SetAsideName(name)) || platform::RemoveFile(path))
+                    if (platform::RenamePath(path, folder + SetAsideName(name)) ||
+                        platform::RemoveFile(path))
                         ++result.setAside;
                     continue;
                 }
@@ -100,7 +113,8 @@ MergeResult MergeFragments(const QString& folder) {
                     result.full = true;
                     break;
                 }
-                for (int r = c.MergeCatalogueCount; r >= 1; --r) c.MergeCatalogue[r + 1] = c.MergeCatalogue[r];
+                for (int r = c.MergeCatalogueCount; r >= 1; --r)
+                    c.MergeCatalogue[r + 1] = c.MergeCatalogue[r];
                 ++c.MergeCatalogueCount;
                 c.MergeCatalogue[1] = row;
                 listed.insert(row[2].toUpper());

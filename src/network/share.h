@@ -2,10 +2,10 @@
 // The class share under NetworkRoot: its folders, the names of the file
 // folders and fragments that posting and sending make there, the owner key,
 // and the merge of waiting fragments into a folder's catalogue.
-#include "store/catalogue.h"
-
 #include <QString>
 #include <QStringList>
+
+#include "store/catalogue.h"
 
 namespace network {
 
@@ -39,9 +39,9 @@ bool PublishTextFile(const QString& windowsPath, const QStringList& lines);
 
 // Outcome of merging a folder's fragments.
 struct MergeResult {
-    int merged = 0;     // fragments taken into the catalogue
-    int setAside = 0;   // fragments that could not be read, renamed "BAD_..."
-    bool full = false;  // the catalogue holds 1000 rows: the rest wait
+    int merged = 0;       // fragments taken into the catalogue
+    int setAside = 0;     // fragments that could not be read, renamed "BAD_..."
+    bool full = false;    // the catalogue holds 1000 rows: the rest wait
     bool failed = false;  // the catalogue could not be locked or written: the rest wait
 };
 

@@ -18,7 +18,8 @@ bool ReadSourceFile(const QString& fileFolder) {
     platform::TextReader size(fileFolder + QStringLiteral("NFRAMESIZE.DAT"));
     if (!size.IsOpen() || size.Lines().size() < 6) return false;
     store::Geometry g;
-    int16_t* values[6] = {&g.ScreenWidth, &g.ScreenHeight, &g.CardLeft, &g.CardTop, &g.CardWidth, &g.CardHeight};
+    int16_t* values[6] = {&g.ScreenWidth, &g.ScreenHeight, &g.CardLeft,
+                          &g.CardTop,     &g.CardWidth,    &g.CardHeight};
     for (int i = 0; i < 6; ++i) *values[i] = platform::CInt(platform::Val(size.Lines().at(i)));
     if (!store::UsableGeometry(g)) return false;
 
@@ -45,8 +46,8 @@ bool CopyOpenFileTo(const QString& targetFileFolder) {
 
     // A file without information keeps none; any other failure stops the copy.
     platform::TextReader info(f.FilePrefix + QStringLiteral("FILEINF.DAT"));
-    if (info.IsOpen() &&
-        platform::WriteTextFile(targetFileFolder + QStringLiteral("NFILEINF.DAT"), info.Lines()) != platform::WriteResult::Ok)
+    if (info.IsOpen() && platform::WriteTextFile(targetFileFolder + QStringLiteral("NFILEINF.DAT"),
+                                                 info.Lines()) != platform::WriteResult::Ok)
         return false;
     QList<int16_t> order;
     for (int p = 1; p <= o.CardCount; ++p) {
@@ -60,7 +61,8 @@ bool CopyOpenFileTo(const QString& targetFileFolder) {
     QStringList size;
     for (int v : {g.ScreenWidth, g.ScreenHeight, g.CardLeft, g.CardTop, g.CardWidth, g.CardHeight})
         size << platform::NumberLine(v);
-    if (platform::WriteTextFile(targetFileFolder + QStringLiteral("NFRAMESIZE.DAT"), size) != platform::WriteResult::Ok)
+    if (platform::WriteTextFile(targetFileFolder + QStringLiteral("NFRAMESIZE.DAT"), size) !=
+        platform::WriteResult::Ok)
         return false;
     return store::WriteCardOrderFile(targetFileFolder + QStringLiteral("NFRAME.DAT"), order);
 }

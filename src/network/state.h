@@ -18,11 +18,12 @@ struct NetworkState {
     // Users on the share: column 1 the name, column 2 the machine number; rows 1..ParticipantCount.
     std::array<std::array<QString, 3>, kMaxParticipants + 1> Participants;
     int16_t ParticipantCount = 0;
-    // Participant list items selected in the open dialog (Form17.List1 or Form18.List2), by item index.
+    // Participant list items selected in the open dialog (Form17.List1 or Form18.List2), by item
+    // index.
     std::array<bool, kMaxParticipants + 1> ParticipantSelected{};
-    int16_t MailListMode = 0;     // 0 received mail listed, 1 sent mail
-    bool Composing = false;       // the mail window is in its compose state
-    bool ScreenLocked = false;    // Form13 covers the screen
+    int16_t MailListMode = 0;   // 0 received mail listed, 1 sent mail
+    bool Composing = false;     // the mail window is in its compose state
+    bool ScreenLocked = false;  // Form13 covers the screen
     // A mail being written when the screen was locked: given back when the window opens next.
     QString DraftTitle;
     QString DraftBody;

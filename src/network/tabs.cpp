@@ -30,7 +30,8 @@ void ShowTab(int tab) {
     shell::state.HomeTab = static_cast<int16_t>(tab);
     platform::SetControlBackColor(kForm1, QStringLiteral("Picture1"), kTabs[tab].screenColour);
     for (int i = 0; i < 4; ++i) {
-        platform::SetControlBackColor(kForm1, QString::fromLatin1(kTabs[i].button), i == tab ? 0xFFC0C0 : 0xC0FFFF);
+        platform::SetControlBackColor(kForm1, QString::fromLatin1(kTabs[i].button),
+                                      i == tab ? 0xFFC0C0 : 0xC0FFFF);
         platform::SetControlVisible(kForm1, QString::fromLatin1(kTabs[i].strip), i == tab);
     }
 }
@@ -66,7 +67,8 @@ void Command61_Click() { ShowSharedFolder(3, GalleryFolder()); }
 void Command50_Click() {
     ShowTab(1);
     if (shell::state.NetworkModeText == QStringLiteral("単体"))
-        platform::MsgBox(QStringLiteral("フロッピーディスクを、") + shell::state.FloppyDrive + QStringLiteral("に入れてください。"));
+        platform::MsgBox(QStringLiteral("フロッピーディスクを、") + shell::state.FloppyDrive +
+                         QStringLiteral("に入れてください。"));
     store::folders.CurrentFolder = MachineInbox(shell::state.MachineNumber);
     shell::state.SharedListFlag = 1;
     // A fragment that cannot be merged now waits for the next press; one that

@@ -1,4 +1,8 @@
 // Taking a file of a shared list into my files, and removing a shared file.
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
 #include "network/home.h"
 #include "network/share.h"
 #include "platform/dialogs.h"
@@ -11,10 +15,6 @@
 #include "store/filelist.h"
 #include "store/state.h"
 #include "store/tables.h"
-
-#include <QFile>
-#include <QFileInfo>
-#include <QHash>
 
 namespace network {
 
@@ -34,7 +34,8 @@ int SelectedRow() {
 
 bool SameBytes(const QString& a, const QString& b) {
     QFile fa(platform::LocalPath(a)), fb(platform::LocalPath(b));
-    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size()) return false;
+    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size())
+        return false;
     return fa.readAll() == fb.readAll();
 }
 
@@ -76,7 +77,8 @@ bool RenameQuoted(QString& line, const QHash<QString, QString>& renamed) {
 }
 
 // Points the copied cards at the media that arrived under other names.
-void RenameCardMedia(const QString& folder, const QHash<QString, QString>& pictures, const QHash<QString, QString>& media) {
+void RenameCardMedia(const QString& folder, const QHash<QString, QString>& pictures,
+                     const QHash<QString, QString>& media) {
     if (pictures.isEmpty() && media.isEmpty()) return;
     auto& card = store::card;
     for (const QString& name : platform::ListFiles(folder, QStringLiteral("N_*.DAT"))) {
@@ -90,14 +92,17 @@ void RenameCardMedia(const QString& folder, const QHash<QString, QString>& pictu
         }
         for (int i = 1; i <= card.CardLineCount; ++i) {
             const int kind = store::LineKind(card.CardLines[i]);
-            if (kind == int(store::KeywordCode::PicturePart) || kind == int(store::KeywordCode::MovingStamp) ||
+            if (kind == int(store::KeywordCode::PicturePart) ||
+                kind == int(store::KeywordCode::MovingStamp) ||
                 kind == int(store::KeywordCode::PictureMove))
                 changed |= RenameQuoted(card.CardLines[i], pictures);
-            else if (kind == int(store::KeywordCode::Sound) || kind == int(store::KeywordCode::Video))
+            else if (kind == int(store::KeywordCode::Sound) ||
+                     kind == int(store::KeywordCode::Video))
                 changed |= RenameQuoted(card.CardLines[i], media);
         }
         if (card.GameLineCount >= 2) changed |= RenameQuoted(card.GameLines[2], pictures);
-        for (int i = 1; i <= card.LinkButtonCount; ++i) changed |= RenameQuoted(card.LinkButtons[i], pictures);
+        for (int i = 1; i <= card.LinkButtonCount; ++i)
+            changed |= RenameQuoted(card.LinkButtons[i], pictures);
         if (changed) platform::WriteTextFile(folder + name, store::CardFileLines(number));
     }
 }
@@ -109,7 +114,8 @@ QString ClaimFileFolder() {
     for (int n = 1; n <= store::kMaxCatalogueRows * 10; ++n) {
         const QString name = QStringLiteral("KIPO_%1").arg(n);
         bool used = false;
-        for (int r = 1; r <= c.CatalogueCount && !used; ++r) used = c.Catalogue[r][2].compare(name, Qt::CaseInsensitive) == 0;
+        for (int r = 1; r <= c.CatalogueCount && !used; ++r)
+            used = c.Catalogue[r][2].compare(name, Qt::CaseInsensitive) == 0;
         if (!used && platform::MakeFolder(store::folders.CurrentFolder + name)) return name;
     }
     return QString();
@@ -124,7 +130,8 @@ void TakeIntoMyFiles() {
         return;
     }
     shell::state.SelectedCatalogueRow = static_cast<int16_t>(r);
-    if (platform::MsgBox(QStringLiteral("私のファイルにコピーします。"), platform::MsgButtons::YesNo) != platform::MsgAnswer::Yes)
+    if (platform::MsgBox(QStringLiteral("私のファイルにコピーします。"),
+                         platform::MsgButtons::YesNo) != platform::MsgAnswer::Yes)
         return;
     const QString source = store::CatalogueFileFolder(r);
     store::target.TargetFolder = source;
@@ -143,18 +150,22 @@ void TakeIntoMyFiles() {
         return;
     }
     const QString folder = f.CurrentFolder + name + u'\\';
-    for (const char* sub : {"IMG1", "IMG2", "MMDRV1"}) platform::MakeFolder(folder + QString::fromLatin1(sub));
+    for (const char* sub : {"IMG1", "IMG2", "MMDRV1"})
+        platform::MakeFolder(folder + QString::fromLatin1(sub));
     kept[2] = name;
 
     // The files first, the row that lists them last.
     CopyFolderFiles(source, folder, nullptr);
     for (const char* sub : {"IMG1", "IMG2", "MMDRV1"})
-        CopyFolderFiles(source + QString::fromLatin1(sub) + u'\\', folder + QString::fromLatin1(sub) + u'\\', nullptr);
+        CopyFolderFiles(source + QString::fromLatin1(sub) + u'\\',
+                        folder + QString::fromLatin1(sub) + u'\\', nullptr);
     QHash<QString, QString> pictures, media;
     platform::MakeFolder(f.CurrentFolder + QStringLiteral("IMG"));
     platform::MakeFolder(f.CurrentFolder + QStringLiteral("MMDRV"));
-    CopyFolderFiles(source + QStringLiteral("IMG\\"), f.CurrentFolder + QStringLiteral("IMG\\"), &pictures);
-    CopyFolderFiles(source + QStringLiteral("MMDRV\\"), f.CurrentFolder + QStringLiteral("MMDRV\\"), &media);
+    CopyFolderFiles(source + QStringLiteral("IMG\\"), f.CurrentFolder + QStringLiteral("IMG\\"),
+                    &pictures);
+    CopyFolderFiles(source + QStringLiteral("MMDRV\\"), f.CurrentFolder + QStringLiteral("MMDRV\\"),
+                    &media);
     RenameCardMedia(folder, pictures, media);
 
     bool full = false;
@@ -179,10 +190,12 @@ void TakeIntoMyFiles() {
 void DeleteFileFolder(const QString& folder) {
     for (const char* sub : kFileSubfolders) {
         const QString path = folder + u'\\' + QString::fromLatin1(sub);
-        for (const QString& name : platform::ListFiles(path)) platform::RemoveFile(path + u'\\' + name);
+        for (const QString& name : platform::ListFiles(path))
+            platform::RemoveFile(path + u'\\' + name);
         platform::RemoveFolder(path);
     }
-    for (const QString& name : platform::ListFiles(folder)) platform::RemoveFile(folder + u'\\' + name);
+    for (const QString& name : platform::ListFiles(folder))
+        platform::RemoveFile(folder + u'\\' + name);
     platform::RemoveFolder(folder);
 }
 
@@ -197,8 +210,8 @@ void DeleteSharedFile(bool board) {
     }
     shell::state.SelectedCatalogueRow = static_cast<int16_t>(r);
     if (board && c.Catalogue[r][0] != OwnerKey()) {
-        platform::MsgBox(QStringLiteral("他の人が作ったファイルです。削除できません。"), platform::MsgButtons::Ok,
-                         QStringLiteral("削除エラー"));
+        platform::MsgBox(QStringLiteral("他の人が作ったファイルです。削除できません。"),
+                         platform::MsgButtons::Ok, QStringLiteral("削除エラー"));
         return;
     }
     store::openFile.FileTitle = c.Catalogue[r][1];
@@ -221,7 +234,9 @@ void DeleteSharedFile(bool board) {
             return gone > 0;
         });
         if (removed == store::CatalogueChange::Unreadable) platform::MsgBox(kCatalogueUnreadable);
-        if (removed != store::CatalogueChange::Written && removed != store::CatalogueChange::Unchanged) return;
+        if (removed != store::CatalogueChange::Written &&
+            removed != store::CatalogueChange::Unchanged)
+            return;
         // Only a share folder's own name becomes a path to delete.
         if (store::IsUsableCatalogueFolder(folderName)) {
             store::target.TargetFileFolder = f.CurrentFolder + folderName;

@@ -1,19 +1,23 @@
 // The network's windows: the mail window Form18, the send dialog Form17 and
 // the screen cover Form13.
-#include "network/connect.h"
-#include "network/friends.h"
-#include "network/mailwindow.h"
-#include "network/polling.h"
-#include "network/state.h"
-#include "platform/fonts.h"
-#include "platform/formbuilder.h"
-#include "platform/forms.h"
-
 #include <QDialog>
 #include <QGuiApplication>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
+
+#include "network/connect.h"
+#include "network/friends.h"
+#include "network/gallery.h"
+#include "network/mailwindow.h"
+#include "network/polling.h"
+#include "network/state.h"
+#include "platform/canvas.h"
+#include "platform/fonts.h"
+#include "platform/formbuilder.h"
+#include "platform/forms.h"
+#include "platform/picturebox.h"
 
 namespace network {
 
@@ -29,7 +33,8 @@ const platform::ControlSpec kForm18Controls[] = {
     {ControlKind::Button, "Command2", "", 496, 4, 125, 41, u"へんじを書く"},
     {ControlKind::Button, "Command3", "", 644, 4, 125, 41, u"もどる"},
     {ControlKind::ListBox, "List2", "", 4, 48, 121, 517},
-    {ControlKind::Label, "Label2", "", 128, 52, 641, 20, u"！　　　もらった日時　　　　　　出した人　　　　　　タイトル"},
+    {ControlKind::Label, "Label2", "", 128, 52, 641, 20,
+     u"！　　　もらった日時　　　　　　出した人　　　　　　タイトル"},
     {ControlKind::ListBox, "List1", "", 128, 76, 641, 196},
     {ControlKind::Label, "Label1", "", 164, 296, 60, 20, u"タイトル"},
     {ControlKind::TextBox, "Text2", "", 228, 292, 225, 25},
@@ -45,6 +50,13 @@ const platform::ControlSpec kForm17Controls[] = {
     {ControlKind::CheckBox, "Check1", "", 184, 64, 249, 33, u"送ったことをメールで知らせる"},
     {ControlKind::Button, "Command1", "", 168, 136, 133, 89, u"送　る"},
     {ControlKind::Button, "Command2", "", 320, 136, 133, 89, u"やめる"},
+};
+
+const platform::ControlSpec kForm28Controls[] = {
+    {ControlKind::Picture, "Picture1", "", 4, 4, 740, 400},
+    {ControlKind::VScrollBar, "VScroll1", "", 746, 4, 17, 400},
+    {ControlKind::Button, "Command1", "", 200, 412, 140, 36, u"Ｏ　Ｋ"},
+    {ControlKind::Button, "Command2", "", 420, 412, 140, 36, u"キャンセル"},
 };
 
 class NetworkDialog : public QDialog {
@@ -92,11 +104,13 @@ private:
 
 NetworkDialog* g_form18 = nullptr;
 NetworkDialog* g_form17 = nullptr;
+NetworkDialog* g_form28 = nullptr;
 QWidget* g_form13 = nullptr;
 
 class Form13Window final : public QWidget {
 public:
-    Form13Window() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    Form13Window()
+        : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
         setObjectName(QStringLiteral("Form13"));
         platform::RegisterForm(QStringLiteral("Form13"), this);
     }
@@ -138,15 +152,37 @@ void BuildNetworkWindows() {
     platform::SetControlBackColor(kForm17, QStringLiteral("Check1"), 0xC0E0FF);
     platform::SetControlBackColor(kForm17, QStringLiteral("Command1"), 0xC0FFC0);
     platform::SetControlBackColor(kForm17, QStringLiteral("Command2"), 0xFFC0FF);
-    for (const char* b : {"Command1", "Command2"}) platform::SetControlFontSize(kForm17, QString::fromLatin1(b), 18);
+    for (const char* b : {"Command1", "Command2"})
+        platform::SetControlFontSize(kForm17, QString::fromLatin1(b), 18);
     g_form17->MultiSelect("List1");
     g_form17->Connect("Command1", &Form17_Command1_Click);
     g_form17->Connect("Command2", &Form17_Command2_Click);
 
+    g_form28 = new NetworkDialog(kForm28, QStringLiteral("転送時のコース名設定"), 774, 459);
+    platform::BuildControls(g_form28, kForm28, kForm28Controls);
+    {
+        platform::Canvas& list = platform::CanvasOf(kForm28, QStringLiteral("Picture1"));
+        list.Resize(800, 560);
+        list.FontName = QStringLiteral("ＭＳ 明朝");
+        list.FontSize = 12;
+    }
+    if (auto* list = g_form28->findChild<platform::PictureBox*>(QStringLiteral("Picture1")))
+        QObject::connect(list, &platform::PictureBox::MouseDown, g_form28,
+                         [](int button, int shift, int x, int y) {
+                             Form28_Picture1_MouseDown(button, shift, x, y);
+                         });
+    if (auto* bar = g_form28->findChild<QScrollBar*>(QStringLiteral("VScroll1")))
+        QObject::connect(bar, &QScrollBar::valueChanged, g_form28, &Form28_VScroll1_Change);
+    g_form28->Connect("Command1", &Form28_Command1_Click);
+    g_form28->Connect("Command2", &Form28_Command2_Click);
+
     g_form13 = new Form13Window();
 
     windowHooks.ShowModal = [](const QString& form) {
-        NetworkDialog* d = form == kForm18 ? g_form18 : form == kForm17 ? g_form17 : nullptr;
+        NetworkDialog* d = form == kForm18   ? g_form18
+                           : form == kForm17 ? g_form17
+                           : form == kForm28 ? g_form28
+                                             : nullptr;
         if (!d) return;
         if (form == kForm18) {
             // Centred, 100 twips above the middle.
@@ -161,7 +197,8 @@ void BuildNetworkWindows() {
     windowHooks.ShowScreenLock = [] {
         // Sized to the screen itself: without a window manager a full-screen
         // request alone leaves the window at its first size.
-        if (QScreen* screen = QGuiApplication::primaryScreen()) g_form13->setGeometry(screen->geometry());
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            g_form13->setGeometry(screen->geometry());
         g_form13->showFullScreen();
         g_form13->raise();
         g_form13->activateWindow();

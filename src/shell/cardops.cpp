@@ -182,24 +182,7 @@ void CopyCardHere() {
     const int16_t source = f.CardOrder[from];
     f.CurrentCardNumber = source;
     const int at = f.CardPosition > f.CardCount ? f.CardCount + 1 : f.CardPosition;
-    int16_t number = 0;
-    ChangeCardOrder(
-        [&](QList<int16_t>& order, QList<int16_t>& marks) {
-            number = store::FreeCardNumber(order, store::folders.FilePrefix);
-            if (number <= 0) return false;
-            order.insert(at - 1, number);
-            marks.insert(at - 1, 0);
-            return true;
-        },
-        [&] {
-            // A card without its thumbnail is still a card; its file must be whole.
-            platform::CopyFile(CardPath(source, ".BMP"), CardPath(number, ".BMP"));
-            return platform::CopyFile(CardPath(source, ".DAT"), CardPath(number, ".DAT"));
-        },
-        [&] {
-            platform::RemoveFile(CardPath(number, ".DAT"));
-            platform::RemoveFile(CardPath(number, ".BMP"));
-        });
+    const int16_t number = InsertCardCopy(CardPath(source, ".DAT"), CardPath(source, ".BMP"), at);
     if (number > 0) store::target.TargetCardNumber = number;
     state.MoveSourcePosition = -1;
     Redraw();

@@ -2,9 +2,12 @@
 
 #include "platform/dialogs.h"
 #include "platform/filelock.h"
+#include "platform/paths.h"
 #include "shell/cardpanel.h"
 #include "store/order.h"
 #include "store/state.h"
+
+#include <algorithm>
 
 namespace shell {
 
@@ -76,6 +79,33 @@ bool ChangeCardOrder(const std::function<bool(QList<int16_t>& order, QList<int16
     }
     f.CardCount = int16_t(order.size());
     return true;
+}
+
+int16_t InsertCardCopy(const QString& cardFile, const QString& thumbnail, int position) {
+    const QString prefix = store::folders.FilePrefix;
+    auto path = [&](int16_t n, const char* extension) {
+        return prefix + QStringLiteral("_%1").arg(n) + QString::fromLatin1(extension);
+    };
+    int16_t number = 0;
+    const bool done = ChangeCardOrder(
+        [&](QList<int16_t>& order, QList<int16_t>& marks) {
+            number = store::FreeCardNumber(order, prefix);
+            if (number <= 0 || order.size() >= store::kMaxCards) return false;
+            const int at = std::clamp(position, 1, int(order.size()) + 1);
+            order.insert(at - 1, number);
+            marks.insert(at - 1, 0);
+            return true;
+        },
+        [&] {
+            // A card without its thumbnail is still a card; its file must be whole.
+            platform::CopyFile(thumbnail, path(number, ".BMP"));
+            return platform::CopyFile(cardFile, path(number, ".DAT"));
+        },
+        [&] {
+            platform::RemoveFile(path(number, ".DAT"));
+            platform::RemoveFile(path(number, ".BMP"));
+        });
+    return done ? number : 0;
 }
 
 }  // namespace shell

@@ -16,6 +16,11 @@ namespace shell {
 bool ChangeCardOrder(const std::function<bool(QList<int16_t>& order, QList<int16_t>& marks)>& change,
                      const std::function<bool()>& writeFiles, const std::function<void()>& undoFiles);
 
+// A copy of a card file and its thumbnail as a new card at `position`
+// (CardCount + 1 appends), unmarked, under the smallest free number. Returns
+// that number, 0 when nothing was changed (the user has been told why).
+int16_t InsertCardCopy(const QString& cardFile, const QString& thumbnail, int position);
+
 // Another machine changed the order meanwhile.
 inline const QString kOrderChangedMessage = QStringLiteral(
     "ほかのコンピュータがこのファイルのカードを変えました。カードの並びを読みなおしたので、もう一度やってください。");

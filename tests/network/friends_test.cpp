@@ -1,4 +1,5 @@
 #include "network/friends.h"
+
 #include "network/mailfiles.h"
 #include "network_fixture.h"
 #include "platform/basic.h"
@@ -16,10 +17,12 @@ protected:
         MakeUserFile(1, {1});
         MakeUserFile(2, {1, 2});
         WriteCatalogue(kUser, {{QStringLiteral("いち"), QStringLiteral("KIPO_1"), Own()},
-                               {QStringLiteral("に"), QStringLiteral("KIPO_2"), QStringLiteral("たろう ＜ひかり小3-1＞")}});
+                               {QStringLiteral("に"), QStringLiteral("KIPO_2"),
+                                QStringLiteral("たろう ＜ひかり小3-1＞")}});
         for (auto [m, name] : {std::pair{3, "さぶ"}, std::pair{8, "はち"}})
-            drives.WriteBytes(kRoot + QStringLiteral("SANKASYA\\RIYOSYA%1.DAT").arg(m),
-                              testenv::Cp932Lines({QString::fromUtf8(name), "2026-12-14", "10:00:00"}));
+            drives.WriteBytes(
+                kRoot + QStringLiteral("SANKASYA\\RIYOSYA%1.DAT").arg(m),
+                testenv::Cp932Lines({QString::fromUtf8(name), "2026-12-14", "10:00:00"}));
     }
     void Open(int row) {
         ShowList(kUser, row);
@@ -45,14 +48,18 @@ TEST_F(FriendsTest, EachFriendGetsTheFileItsFragmentAndAMail) {
     SendTo({0, 1}, true);
     EXPECT_EQ(dialogs->seen.back().text, QStringLiteral("えらんだファイルを送りました。"));
     for (int m : {3, 8}) {
-        EXPECT_TRUE(platform::FileExists(Inbox(m) + QStringLiteral("TKIPO_1_2_AKU\\NFRAME.DAT"))) << m;
+        EXPECT_TRUE(platform::FileExists(Inbox(m) + QStringLiteral("TKIPO_1_2_AKU\\NFRAME.DAT")))
+            << m;
         EXPECT_TRUE(platform::FileExists(Inbox(m) + QStringLiteral("TKIPO_1_2_AKU\\N_2.DAT"))) << m;
-        EXPECT_TRUE(platform::FileExists(Inbox(m) + QStringLiteral("TKIPO_1_2_AKU\\IMG\\pic.bmp"))) << m;
+        EXPECT_TRUE(platform::FileExists(Inbox(m) + QStringLiteral("TKIPO_1_2_AKU\\IMG\\pic.bmp")))
+            << m;
         // The sender is the owner of what was sent.
         EXPECT_EQ(Lines(Inbox(m) + QStringLiteral("TKIPOMENU2_1_2_AKU.DAT")).value(1),
-                  QStringLiteral("'に','TKIPO_1_2_AKU','") + Own() + QStringLiteral("','26/12/01 10','カード','めも'"));
+                  QStringLiteral("'に','TKIPO_1_2_AKU','") + Own() +
+                      QStringLiteral("','26/12/01 10','カード','めも'"));
         EXPECT_EQ(Lines(network::MailFolder() + QStringLiteral("MAIL_%1_1_AKU.TXT").arg(m)),
-                  (QStringList{"はなこ ファイル送信", "はなこ", "「に」を送りました。", "", "　　　　はなこより"}));
+                  (QStringList{"はなこ ファイル送信", "はなこ", "「に」を送りました。", "",
+                               "　　　　はなこより"}));
     }
 }
 
@@ -78,13 +85,15 @@ TEST_F(FriendsTest, NoFriendChosenWritesNothing) {
 
 TEST_F(FriendsTest, AFailedCopyIsToldAndNotAnnounced) {
     platform::SetWriteFaultHook([](const QString& path) {
-        return path.contains(QStringLiteral("NODE8")) && path.contains(QStringLiteral("NFRAMESIZE")) ? platform::WriteResult::Failed
-                                                                                                    : platform::WriteResult::Ok;
+        return path.contains(QStringLiteral("NODE8")) && path.contains(QStringLiteral("NFRAMESIZE"))
+                   ? platform::WriteResult::Failed
+                   : platform::WriteResult::Ok;
     });
     Open(1);
     SendTo({0, 1}, true);
     platform::SetWriteFaultHook({});
-    EXPECT_EQ(dialogs->seen.back().text, QStringLiteral("はちさんに、ファイルを送れませんでした。"));
+    EXPECT_EQ(dialogs->seen.back().text,
+              QStringLiteral("はちさんに、ファイルを送れませんでした。"));
     EXPECT_TRUE(Files(Inbox(8), QStringLiteral("TKIPOMENU*.*")).isEmpty());
     EXPECT_FALSE(platform::FileExists(network::MailFolder() + QStringLiteral("MAIL_8_1_AKU.TXT")));
     EXPECT_TRUE(platform::FileExists(Inbox(3) + QStringLiteral("TKIPOMENU2_1_1_AKU.DAT")));

@@ -1,9 +1,10 @@
+#include <utime.h>
+
+#include <QFile>
+
 #include "network/mailfiles.h"
 #include "network/polling.h"
 #include "network_fixture.h"
-
-#include <QFile>
-#include <utime.h>
 
 using namespace netfixture;
 
@@ -13,10 +14,13 @@ class MailTest : public NetworkTest {
 protected:
     QString Mail() const { return network::MailFolder(); }
     void Participant(int m, const QByteArray& first) const {
-        drives.WriteBytes(kRoot + QStringLiteral("SANKASYA\\RIYOSYA%1.DAT").arg(m),
-                          testenv::Cp932Lines({QString::fromUtf8(first), "2026-12-14", "09:00:00"}));
+        drives.WriteBytes(
+            kRoot + QStringLiteral("SANKASYA\\RIYOSYA%1.DAT").arg(m),
+            testenv::Cp932Lines({QString::fromUtf8(first), "2026-12-14", "09:00:00"}));
     }
-    void Drop(const QString& name, const QStringList& lines) const { drives.WriteBytes(Mail() + name, testenv::Cp932Lines(lines)); }
+    void Drop(const QString& name, const QStringList& lines) const {
+        drives.WriteBytes(Mail() + name, testenv::Cp932Lines(lines));
+    }
     // Makes a file look as if it was written `seconds` ago.
     void Age(const QString& path, int seconds) const {
         const QByteArray local = QFile::encodeName(platform::LocalPath(path));
@@ -52,14 +56,17 @@ TEST_F(MailTest, ParticipantsInMachineOrderSkippingEmptyFiles) {
 }
 
 TEST_F(MailTest, RecordFilesReadBackAsWritten) {
-    shell::mail.ReceivedMails[1] = {QStringLiteral("やあ"), QStringLiteral("たろう"), QStringLiteral("12-14-2026 09:30:15"),
+    shell::mail.ReceivedMails[1] = {QStringLiteral("やあ"), QStringLiteral("たろう"),
+                                    QStringLiteral("12-14-2026 09:30:15"),
                                     QStringLiteral("一\r\n\r\n三\r\n"), network::kUnread};
-    shell::mail.ReceivedMails[2] = {QStringLiteral("わな"), QStringLiteral("じろう"), QStringLiteral("12-14-2026 09:30:15"),
+    shell::mail.ReceivedMails[2] = {QStringLiteral("わな"), QStringLiteral("じろう"),
+                                    QStringLiteral("12-14-2026 09:30:15"),
                                     QStringLiteral("//END\r\nあと\r\n"), network::kRead};
     shell::mail.ReceivedMailCount = 2;
     ASSERT_TRUE(network::SaveReceivedRecords());
     const QString path = kUser + QStringLiteral("MAILREC_はなこ.TXT");
-    EXPECT_EQ(Lines(path).mid(0, 9), (QStringList{"やあ", "たろう", "12-14-2026 09:30:15", "未読", "一", "", "三", "", "//END"}));
+    EXPECT_EQ(Lines(path).mid(0, 9), (QStringList{"やあ", "たろう", "12-14-2026 09:30:15", "未読",
+                                                  "一", "", "三", "", "//END"}));
     shell::MailTable back;
     ASSERT_EQ(shell::ReadMailRecords(path, back), 2);
     EXPECT_EQ(back[1][3], QStringLiteral("一\r\n\r\n三\r\n"));
@@ -69,9 +76,14 @@ TEST_F(MailTest, RecordFilesReadBackAsWritten) {
 }
 
 TEST_F(MailTest, TwoSendsInOneSecondKeepBothMails) {
-    ASSERT_TRUE(network::WriteDropFile(QStringLiteral("3"), QStringLiteral("95b"), QStringLiteral("a"), QStringLiteral("は"), QStringLiteral("1")));
-    ASSERT_TRUE(network::WriteDropFile(QStringLiteral("3"), QStringLiteral("95b"), QStringLiteral("b"), QStringLiteral("は"), QStringLiteral("2")));
-    EXPECT_EQ(Files(Mail()), (QStringList{QStringLiteral("MAIL_3_5_95b.TXT"), QStringLiteral("MAIL_3_5_95b_2.TXT")}));
+    ASSERT_TRUE(network::WriteDropFile(QStringLiteral("3"), QStringLiteral("95b"),
+                                       QStringLiteral("a"), QStringLiteral("は"),
+                                       QStringLiteral("1")));
+    ASSERT_TRUE(network::WriteDropFile(QStringLiteral("3"), QStringLiteral("95b"),
+                                       QStringLiteral("b"), QStringLiteral("は"),
+                                       QStringLiteral("2")));
+    EXPECT_EQ(Files(Mail()), (QStringList{QStringLiteral("MAIL_3_5_95b.TXT"),
+                                          QStringLiteral("MAIL_3_5_95b_2.TXT")}));
     EXPECT_EQ(Lines(Mail() + QStringLiteral("MAIL_3_5_95b_2.TXT")), (QStringList{"b", "は", "2"}));
 }
 
@@ -126,11 +138,14 @@ TEST_F(MailTest, ACutDropFileDoesNotHoldUpTheMailAfterIt) {
 }
 
 TEST_F(MailTest, AHundredWaitingMailsAllArriveAndTheTableKeepsItsLimit) {
-    for (int i = 1; i <= 100; ++i) Drop(QStringLiteral("MAIL_5_1_%1.TXT").arg(i, 3, 10, QChar(u'0')), {QStringLiteral("m%1").arg(i), "たろう", "x"});
+    for (int i = 1; i <= 100; ++i)
+        Drop(QStringLiteral("MAIL_5_1_%1.TXT").arg(i, 3, 10, QChar(u'0')),
+             {QStringLiteral("m%1").arg(i), "たろう", "x"});
     shell::mail.ReceivedMailCount = 0;
     for (int i = 1; i <= 3; ++i)
         network::AppendMailRow(shell::mail.ReceivedMails, shell::mail.ReceivedMailCount,
-                               {QStringLiteral("old%1").arg(i), "x", "d", "b", i == 2 ? network::kRead : network::kUnread});
+                               {QStringLiteral("old%1").arg(i), "x", "d", "b",
+                                i == 2 ? network::kRead : network::kUnread});
     int read = 0;
     while (network::ReadOneMail()) ++read;
     EXPECT_EQ(read, 100);
@@ -194,8 +209,10 @@ TEST_F(MailWindowTest, OneSendToThreeSharesItsTimeCode) {
     dialogs->answers = {platform::MsgAnswer::Ok};
     network::Form18_Command5_Click();
     EXPECT_EQ(dialogs->Texts(), QStringList{QStringLiteral("メールを送りました。")});
-    EXPECT_EQ(Files(Mail()), (QStringList{"MAIL_3_5_9UF.TXT", "MAIL_8_5_9UF.TXT", "MAIL_9_5_9UF.TXT"}));
-    EXPECT_EQ(Lines(Mail() + "MAIL_8_5_9UF.TXT"), (QStringList{"しゅくだい", "はなこ", "あした", "もってきて"}));
+    EXPECT_EQ(Files(Mail()),
+              (QStringList{"MAIL_3_5_9UF.TXT", "MAIL_8_5_9UF.TXT", "MAIL_9_5_9UF.TXT"}));
+    EXPECT_EQ(Lines(Mail() + "MAIL_8_5_9UF.TXT"),
+              (QStringList{"しゅくだい", "はなこ", "あした", "もってきて"}));
     ASSERT_EQ(shell::mail.SentMailCount, 3);
     EXPECT_EQ(shell::mail.SentMails[2][1], QStringLiteral("じろう"));
     EXPECT_EQ(shell::mail.SentMails[2][4], network::kSent);
@@ -228,7 +245,8 @@ TEST_F(MailWindowTest, MissingPartsAreToldBodyFirst) {
 }
 
 TEST_F(MailWindowTest, ReadingMarksReadAndAReplyQuotes) {
-    shell::mail.ReceivedMails[1] = {"やあ", "たろう", "12-14-2026 09:00:00", "一行目\r\n二行目\r\n", network::kUnread};
+    shell::mail.ReceivedMails[1] = {"やあ", "たろう", "12-14-2026 09:00:00", "一行目\r\n二行目\r\n",
+                                    network::kUnread};
     shell::mail.ReceivedMailCount = 1;
     network::Command51_Click();
     EXPECT_EQ(platform::ControlItems(network::kForm18, "List1").value(0),
@@ -237,7 +255,8 @@ TEST_F(MailWindowTest, ReadingMarksReadAndAReplyQuotes) {
     EXPECT_EQ(shell::mail.ReceivedMails[1][4], network::kRead);
     EXPECT_EQ(platform::ControlText(network::kForm18, "Text2"), QStringLiteral("やあ"));
     network::Form18_Command2_Click();
-    EXPECT_EQ(platform::ControlText(network::kForm18, "Text1"), QStringLiteral(">一行目\r\n>二行目\r\n>"));
+    EXPECT_EQ(platform::ControlText(network::kForm18, "Text1"),
+              QStringLiteral(">一行目\r\n>二行目\r\n>"));
     EXPECT_EQ(platform::ControlText(network::kForm18, "Text2"), QStringLiteral("へんじ:やあ"));
     dialogs->answers = {platform::MsgAnswer::No};
     network::Form18_Command6_Click();
@@ -264,7 +283,8 @@ TEST_F(MailWindowTest, ScreenCommandsAreOfferedOnlyToTheTeacherOnTheMasterMachin
     network::net.ParticipantSelected[1] = true;
     dialogs->answers = {platform::MsgAnswer::Ok};
     network::Form18_Command5_Click();
-    EXPECT_EQ(dialogs->Texts(), QStringList{QStringLiteral("このタイトルは、先生だけが使えます。")});
+    EXPECT_EQ(dialogs->Texts(),
+              QStringList{QStringLiteral("このタイトルは、先生だけが使えます。")});
     EXPECT_TRUE(Files(Mail()).isEmpty());
 
     shell::state.MachineNumber = QStringLiteral("0");

@@ -17,7 +17,8 @@ protected:
 
 TEST_F(ShareTest, FragmentsMergeNewestOnTopAndAreDeleted) {
     WriteCatalogue(Board(), {{QStringLiteral("まえ"), QStringLiteral("TKIPO_2_1"), QString()}});
-    Fragment("TKIPOMENU2_1_1.DAT", {"1", "'A','TKIPO_1_1','たろう ＜ひかり小3-1＞','26/12/01 10','カード','め'"});
+    Fragment("TKIPOMENU2_1_1.DAT",
+             {"1", "'A','TKIPO_1_1','たろう ＜ひかり小3-1＞','26/12/01 10','カード','め'"});
     Fragment("TKIPOMENU2_1_2.DAT", {"1", "'B','TKIPO_1_2','','26/12/01 10','ノート',''"});
     Fragment("TKIPOMENU2_1_3.DAT", {"1", "'C','TKIPO_1_3','','26/12/01 10','カード',''"});
 
@@ -29,7 +30,9 @@ TEST_F(ShareTest, FragmentsMergeNewestOnTopAndAreDeleted) {
     EXPECT_EQ(lines[0].trimmed(), QStringLiteral("4"));
     EXPECT_EQ(lines[1], QStringLiteral("'C','TKIPO_1_3','','26/12/01 10','カード','',''"));
     EXPECT_EQ(lines[2], QStringLiteral("'B','TKIPO_1_2','','26/12/01 10','ノート','',''"));
-    EXPECT_EQ(lines[3], QStringLiteral("'A','TKIPO_1_1','たろう ＜ひかり小3-1＞','26/12/01 10','カード','め',''"));
+    EXPECT_EQ(
+        lines[3],
+        QStringLiteral("'A','TKIPO_1_1','たろう ＜ひかり小3-1＞','26/12/01 10','カード','め',''"));
     EXPECT_TRUE(lines[4].startsWith(QStringLiteral("'まえ','TKIPO_2_1'")));
 }
 
@@ -80,7 +83,8 @@ TEST_F(ShareTest, AFragmentAlreadyListedIsNotListedTwice) {
 
 TEST_F(ShareTest, AFullCatalogueLeavesTheFragmentsWaiting) {
     QList<QStringList> rows;
-    for (int i = 1; i <= store::kMaxCatalogueRows; ++i) rows << QStringList{QStringLiteral("f"), QStringLiteral("TKIPO_2_%1").arg(i), QString()};
+    for (int i = 1; i <= store::kMaxCatalogueRows; ++i)
+        rows << QStringList{QStringLiteral("f"), QStringLiteral("TKIPO_2_%1").arg(i), QString()};
     WriteCatalogue(Board(), rows);
     Fragment("TKIPOMENU2_1_1.DAT", {"1", "'A','TKIPO_1_1','','','カード',''"});
     const network::MergeResult r = network::MergeFragments(Board());
@@ -93,11 +97,13 @@ TEST_F(ShareTest, SharedFolderNamesAreTheOnlyUsableOnes) {
         const char* name;
         bool usable;
     } cases[] = {
-        {"KIPO_3", true},         {"TKIPO_5_3", true},     {"TKIPO_1_2_AKU", true}, {"TKIPO_1_2_AKU_2", true},
-        {"..\\..\\", false},      {"", false},             {"TKIPO_5_3\\..", false}, {"TKIPO_5_", false},
-        {"TKIPO_123_1", false},   {"KIPO_1\\IMG", false},  {"C:", false},           {"TKIPO_1_2_A/B", false},
+        {"KIPO_3", true},          {"TKIPO_5_3", true}, {"TKIPO_1_2_AKU", true},
+        {"TKIPO_1_2_AKU_2", true}, {"..\\..\\", false}, {"", false},
+        {"TKIPO_5_3\\..", false},  {"TKIPO_5_", false}, {"TKIPO_123_1", false},
+        {"KIPO_1\\IMG", false},    {"C:", false},       {"TKIPO_1_2_A/B", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(store::IsUsableCatalogueFolder(QString::fromLatin1(c.name)), c.usable) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(store::IsUsableCatalogueFolder(QString::fromLatin1(c.name)), c.usable) << c.name;
 }
 
 TEST_F(ShareTest, FriendsTabMergesTheInboxAndTheTeacherHasAClasslessInbox) {

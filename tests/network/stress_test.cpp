@@ -1,18 +1,20 @@
 // Several programs on one class share at once: pupils post, mail and remove
 // their posts while the master machine merges and reads its mail. Nothing may
 // be lost, listed twice or left half-written, and no process may hang.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <csignal>
+
 #include "network/home.h"
 #include "network/mailfiles.h"
 #include "network/polling.h"
 #include "network_fixture.h"
-
-#include <QDirIterator>
-#include <QElapsedTimer>
-#include <QSet>
-
-#include <csignal>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace netfixture;
 
@@ -34,8 +36,9 @@ protected:
     void MakePupil(int m) const {
         QDir().mkpath(drives.Local(UserOf(m) + QStringLiteral("IMG")));
         MakeUserFile(1, {1, 2}, QStringLiteral("pic.bmp"), UserOf(m));
-        WriteCatalogue(UserOf(m), {{QStringLiteral("さくひん%1").arg(m), QStringLiteral("KIPO_1"),
-                                    store::OwnerValue(PupilName(m), store::session.SchoolClassName)}});
+        WriteCatalogue(UserOf(m),
+                       {{QStringLiteral("さくひん%1").arg(m), QStringLiteral("KIPO_1"),
+                         store::OwnerValue(PupilName(m), store::session.SchoolClassName)}});
     }
 
     void BecomePupil(int m) {
@@ -52,18 +55,22 @@ protected:
         for (int i = 0; i < kPosts; ++i) {
             ShowList(UserOf(m), 1);
             network::Command37_Click();
-            network::WriteDropFile(QStringLiteral("0"), QStringLiteral("%1").arg(i, 3, 10, QChar(u'0')),
-                                   QStringLiteral("p%1-%2").arg(m).arg(i), store::session.UserName, QStringLiteral("本文"));
+            network::WriteDropFile(QStringLiteral("0"),
+                                   QStringLiteral("%1").arg(i, 3, 10, QChar(u'0')),
+                                   QStringLiteral("p%1-%2").arg(m).arg(i), store::session.UserName,
+                                   QStringLiteral("本文"));
         }
         for (int i = kPosts; i < kMails; ++i)
-            network::WriteDropFile(QStringLiteral("0"), QStringLiteral("ZZZ"), QStringLiteral("p%1-%2").arg(m).arg(i),
-                                   store::session.UserName, QStringLiteral("本文"));
+            network::WriteDropFile(QStringLiteral("0"), QStringLiteral("ZZZ"),
+                                   QStringLiteral("p%1-%2").arg(m).arg(i), store::session.UserName,
+                                   QStringLiteral("本文"));
         if (m != kPupils) return;
         // Remove some posts once the master has listed them.
         const QString board = network::BoardFolder();
         for (int d = 0; d < kDeleted; ++d) {
-            const QString folder = d == 0 ? QStringLiteral("TKIPO_%1_1").arg(m) : QStringLiteral("TKIPO_%1_%2").arg(m).arg(1000 + d);
-            for (int wait = 0; wait < 400; ++wait) {
+            const QString folder = d == 0 ? QStringLiteral("TKIPO_%1_1").arg(m)
+                                          : QStringLiteral("TKIPO_%1_%2").arg(m).arg(1000 + d);
+            for (int wait = 0; wait < 1500; ++wait) {
                 ShowList(board, 0);
                 int row = 0;
                 for (int r = 1; r <= store::catalogue.CatalogueCount; ++r)
@@ -79,15 +86,20 @@ protected:
         }
     }
 
-    void Master(int64_t runMs) {
+    // The master polls until the pupils are done (the parent then makes the
+    // stop file) and every mail is read, so a slow machine cannot leave posts
+    // unmerged or mail for a second reader of the same record file.
+    void Master(const QString& stopFile) {
         shell::state.MachineNumber = QStringLiteral("0");
         store::session.UserName = QStringLiteral("せんせい");
         store::folders.UserFolder = kUser;
         QElapsedTimer running;
         running.start();
-        while (running.elapsed() < runMs) {
+        while (running.elapsed() < kMaxSeconds * 1000) {
+            const bool stopping = QFileInfo::exists(stopFile);
             network::MergeFragments(network::BoardFolder());
-            network::ReadOneMail();
+            const bool read = network::ReadOneMail();
+            if (stopping && !read) break;
             ::usleep(5000);
         }
     }
@@ -97,20 +109,26 @@ protected:
 
 TEST_F(StressTest, ManyWritersOneShare) {
     for (int m = 1; m <= kPupils; ++m) MakePupil(m);
+    const QString stopFile = drives.Local(QStringLiteral("C:\\MASTER.STOP"));
     QList<pid_t> children;
     for (int m = 0; m <= kPupils; ++m) {
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
-            if (m == 0) Master(4000);
-            else Pupil(m);
+            if (m == 0)
+                Master(stopFile);
+            else
+                Pupil(m);
             ::_exit(::testing::Test::HasFailure() ? 1 : 0);
         }
         children << pid;
     }
     QElapsedTimer waited;
     waited.start();
+    // The pupils first, then the master once it is told to stop.
+    children.move(0, children.size() - 1);
     for (pid_t pid : children) {
+        if (pid == children.last()) QFile(stopFile).open(QIODevice::WriteOnly);
         int status = 0;
         while (::waitpid(pid, &status, WNOHANG) == 0) {
             if (waited.elapsed() > kMaxSeconds * 1000) {
@@ -142,19 +160,23 @@ TEST_F(StressTest, ManyWritersOneShare) {
         EXPECT_FALSE(listed.contains(folder)) << "listed twice: " << qPrintable(folder);
         listed.insert(folder);
         // Every listed post is whole.
-        EXPECT_EQ(Lines(board + folder + QStringLiteral("\\NFRAME.DAT")).size(), 3) << qPrintable(folder);
-        EXPECT_EQ(Lines(board + folder + QStringLiteral("\\N_2.DAT")).value(0).left(6), QStringLiteral("！カード 2"));
+        EXPECT_EQ(Lines(board + folder + QStringLiteral("\\NFRAME.DAT")).size(), 3)
+            << qPrintable(folder);
+        EXPECT_EQ(Lines(board + folder + QStringLiteral("\\N_2.DAT")).value(0).left(6),
+                  QStringLiteral("！カード 2"));
     }
     EXPECT_EQ(c.MergeCatalogueCount, kPupils * kPosts - kDeleted);
     EXPECT_EQ(platform::ListFolders(board).size(), kPupils * kPosts - kDeleted);
 
     EXPECT_TRUE(Files(network::MailFolder()).isEmpty());
     QSet<QString> titles;
-    for (int r = 1; r <= shell::mail.ReceivedMailCount; ++r) titles.insert(shell::mail.ReceivedMails[r][0]);
+    for (int r = 1; r <= shell::mail.ReceivedMailCount; ++r)
+        titles.insert(shell::mail.ReceivedMails[r][0]);
     // The master's process read some mail and kept it in its record file;
     // with what is read here, every mail arrived once.
     shell::MailTable kept;
-    const int recorded = shell::ReadMailRecords(kUser + QStringLiteral("MAILREC_せんせい.TXT"), kept);
+    const int recorded =
+        shell::ReadMailRecords(kUser + QStringLiteral("MAILREC_せんせい.TXT"), kept);
     QSet<QString> all = titles;
     for (int r = 1; r <= recorded; ++r) all.insert(kept[r][0]);
     EXPECT_EQ(all.size(), kPupils * kMails);
