@@ -20,6 +20,8 @@ void mnureload_Click() {
     render::view.FillStyle = 0;
     render::view.CurrentTool = 0;
     render::view.SelectedLine = 0;
+    state.TextFontCode = 0;
+    state.TextFontSize = 12;
     state.TextBoxColour = -1;
 
     RedrawCard();

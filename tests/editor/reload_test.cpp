@@ -34,6 +34,8 @@ TEST_F(ReloadTest, ThrowsAwayTheChangesAndResetsTheAttributes) {
     ASSERT_EQ(store::editPoints.PointCount, 1);
     render::view.SelectedLine = 1;
     editor::state.TextBoxColour = 7;
+    editor::state.TextFontCode = 11;
+    editor::state.TextFontSize = 20;
 
     editor::mnureload_Click();
 
@@ -49,6 +51,8 @@ TEST_F(ReloadTest, ThrowsAwayTheChangesAndResetsTheAttributes) {
     EXPECT_EQ(render::view.CurrentTool, 0);
     EXPECT_EQ(render::view.SelectedLine, 0);
     EXPECT_EQ(editor::state.TextBoxColour, -1);
+    EXPECT_EQ(editor::state.TextFontCode, 0);
+    EXPECT_EQ(editor::state.TextFontSize, 12);
     // The canvas shows the card as its file holds it, with no trace of the drop.
     const QImage shown = Shown();
     render::DrawCard();
