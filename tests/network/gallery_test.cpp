@@ -1,12 +1,11 @@
 #include "network/gallery.h"
 
-#include "network_fixture.h"
-#include "store/order.h"
-
 #include <QAction>
 
 #include "network/connect.h"
+#include "network_fixture.h"
 #include "shell/form1.h"
+#include "store/order.h"
 
 using namespace netfixture;
 
@@ -123,4 +122,5 @@ TEST_F(GalleryTest, TheCardPanelsFileMenuSendsToTheGallery) {
     ASSERT_TRUE(store::ReadCardOrderFile(
         network::GalleryFolder() + QStringLiteral("KIPO_1\\NFRAME.DAT"), order));
     EXPECT_EQ(order.size(), 5);
+    network::DestroyNetworkWindows();
 }
