@@ -1,5 +1,7 @@
 #include "network/transfer.h"
 
+#include <QRegularExpression>
+
 #include "network/gallery.h"
 #include "network/mailwindow.h"
 #include "network/share.h"
@@ -33,6 +35,11 @@ const QString kSendFailed = QStringLiteral("ファイルを送ることができ
 QString CataloguePath() { return store::target.TargetFolder + store::kCatalogueFileName; }
 
 QString FullWidth(QChar letter) { return QChar(letter.unicode() - u'A' + 0xFF21); }
+
+bool IsDataFileFolder(const QString& fileFolder) {
+    static const QRegularExpression kName(QStringLiteral("^KIPO_[0-9]+\\\\$"));
+    return kName.match(fileFolder.mid(store::target.TargetFolder.size())).hasMatch();
+}
 
 // The data folder and its shared media folders; one that is there already is fine.
 void MakeDataFolders() {
@@ -172,6 +179,11 @@ void ChooseTransferFile() {
         case store::CatalogueRead::Read:
             ReadTargetCatalogue();
             ShowTargetCatalogue();
+            // Another drive's data folder holds its files only as KIPO_<n>.
+            if (!t.TargetFileFolder.isEmpty() && !IsDataFileFolder(t.TargetFileFolder)) {
+                platform::MsgBox(QStringLiteral("このファイルには転送できません。"));
+                t.TargetFileFolder.clear();
+            }
             return;
         case store::CatalogueRead::Unreadable:
             platform::MsgBox(kUnreadableCatalogue);

@@ -230,3 +230,16 @@ TEST_F(TransferTest, TakingInAppendsTheCardsAndTheirLinksFollow) {
     EXPECT_EQ(dialogs->seen.at(0).title, QStringLiteral("エラーメッセージ"));
     EXPECT_EQ(o.CardCount, 8);
 }
+
+TEST_F(TransferTest, OnlyAFileFolderOfTheDataFolderIsTakenIn) {
+    WriteCatalogue(kFloppy, {{"ほか", "TKIPO_3_1", ""}, {"そと", "..\\..\\", ""}});
+    for (int line : {1, 2}) {
+        Answer(0, line);
+        dialogs->seen.clear();
+        network::MNUFILETUNAGU2_Click();
+        EXPECT_EQ(store::openFile.CardCount, 5) << line;
+        ASSERT_FALSE(dialogs->seen.empty()) << line;
+        EXPECT_EQ(dialogs->seen.front().text, QStringLiteral("このファイルには転送できません。")) << line;
+        EXPECT_EQ(dialogs->beeps, line) << line;
+    }
+}
