@@ -8,6 +8,7 @@
 #include "network/home.h"
 #include "network/mailwindow.h"
 #include "network/polling.h"
+#include "network/transfer.h"
 #include "platform/clock.h"
 #include "platform/formbuilder.h"
 #include "platform/forms.h"
@@ -57,6 +58,11 @@ void ConnectNetwork() {
     // The card panel's file menu carries the gallery send when it has the item.
     if (QAction* item = platform::FindMenuItem(kForm1, QStringLiteral("mnusendgal")))
         QObject::connect(item, &QAction::triggered, item, &mnusendgal_Click);
+    // The transfers between drives are never shown, but answer when they are.
+    if (QAction* item = platform::FindMenuItem(kForm1, QStringLiteral("mnutenso")))
+        QObject::connect(item, &QAction::triggered, item, &mnutenso_Click);
+    if (QAction* item = platform::FindMenuItem(kForm1, QStringLiteral("MNUFILETUNAGU2")))
+        QObject::connect(item, &QAction::triggered, item, &MNUFILETUNAGU2_Click);
     BuildNetworkWindows();
 
     platform::FormTimer& timer = platform::TimerOf(kForm1, QStringLiteral("Timer2"));

@@ -8,5 +8,7 @@ void ConnectNetwork();
 
 // Makes the network's windows (needs a QApplication).
 void BuildNetworkWindows();
+// Removes them again, with the hooks that show them.
+void DestroyNetworkWindows();
 
 }  // namespace network

@@ -37,7 +37,8 @@ void ToggleHighlight(int line) {
     c.DrawMode = 13;
 }
 
-// The target of a link button record (its third field) replaced when it names a sent card.
+}  // namespace
+
 QString RenumberedLink(const QString& record, const QList<QPair<int, int>>& moved) {
     const qsizetype caption = record.indexOf(QStringLiteral("',"));
     if (caption < 0) return record;
@@ -52,8 +53,6 @@ QString RenumberedLink(const QString& record, const QList<QPair<int, int>>& move
     }
     return record;
 }
-
-}  // namespace
 
 bool ReadTargetCatalogue() {
     auto& t = targetList;
@@ -108,6 +107,16 @@ void DrawTargetCatalogue() {
     t.TargetSelectedListRow =
         static_cast<int16_t>(std::clamp<int>(t.TargetSelectedListRow, 1, t.TargetCatalogueCount));
     ToggleHighlight(t.TargetSelectedListRow);
+}
+
+void ShowTargetCatalogue() {
+    targetList.TargetSelectedListRow = 1;
+    targetList.TargetCatalogueTopRow = 0;
+    DrawTargetCatalogue();
+    platform::SetControlRange(kForm28, QStringLiteral("VScroll1"), 0,
+                              targetList.TargetCatalogueCount);
+    store::target.TargetFileFolder.clear();
+    if (windowHooks.ShowModal) windowHooks.ShowModal(kForm28);
 }
 
 void Form28_Picture1_MouseDown(int, int, double, double y) {
@@ -165,13 +174,7 @@ void mnusendgal_Click() {
     auto& o = store::openFile;
     t.TargetFolder = GalleryFolder();
     if (!ReadTargetCatalogue()) return;
-    targetList.TargetSelectedListRow = 1;
-    targetList.TargetCatalogueTopRow = 0;
-    DrawTargetCatalogue();
-    platform::SetControlRange(kForm28, QStringLiteral("VScroll1"), 0,
-                              targetList.TargetCatalogueCount);
-    t.TargetFileFolder.clear();
-    if (windowHooks.ShowModal) windowHooks.ShowModal(kForm28);
+    ShowTargetCatalogue();
     if (t.TargetFileFolder.isEmpty()) return;
 
     QList<int16_t> order;

@@ -1,6 +1,8 @@
 #pragma once
 // The other file of a gallery send: the destination catalogue dialog Form28
 // and the sending of the open file's marked cards into a gallery file.
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -25,11 +27,18 @@ struct TargetListState {
 extern TargetListState targetList;
 void ResetTargetList();
 
+// The target of a link button record (its third field) replaced by the new
+// number of the first pair whose old number it names.
+QString RenumberedLink(const QString& record, const QList<QPair<int, int>>& moved);
+
 // Reads TargetFolder's KIPOMENU2.DAT into TargetCatalogue; false when it
 // cannot be read (the caller ends its command).
 bool ReadTargetCatalogue();
 // Draws the list on Form28.Picture1 and fills TargetListRowMap.
 void DrawTargetCatalogue();
+// Shows the catalogue read by ReadTargetCatalogue in Form28 from its first
+// row; TargetFileFolder holds the chosen file's folder, empty for none.
+void ShowTargetCatalogue();
 void Form28_Picture1_MouseDown(int button, int shift, double x, double y);
 void Form28_VScroll1_Change(int value);
 void Form28_Command1_Click();  // OK

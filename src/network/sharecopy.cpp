@@ -34,7 +34,7 @@ bool ReadSourceFile(const QString& fileFolder) {
     return true;
 }
 
-bool CopyOpenFileTo(const QString& targetFileFolder) {
+bool CopyOpenFileTo(const QString& targetFileFolder, const QString& baseFolder) {
     auto& f = store::folders;
     auto& o = store::openFile;
     auto& t = store::target;
@@ -42,7 +42,7 @@ bool CopyOpenFileTo(const QString& targetFileFolder) {
     for (const char* sub : {"IMG", "IMG1", "IMG2", "MMDRV", "MMDRV1"})
         platform::MakeFolder(targetFileFolder + QString::fromLatin1(sub));
     t.TargetFileFolder = targetFileFolder;
-    t.TargetBaseFolder = targetFileFolder;
+    t.TargetBaseFolder = baseFolder.isEmpty() ? targetFileFolder : baseFolder;
 
     // A file without information keeps none; any other failure stops the copy.
     platform::TextReader info(f.FilePrefix + QStringLiteral("FILEINF.DAT"));

@@ -17,7 +17,8 @@ bool ReadSourceFile(const QString& fileFolder);
 // folders when missing): NFILEINF.DAT, every card with its thumbnail and
 // media, NFRAMESIZE.DAT, then NFRAME.DAT. False when a file could not be
 // written; what was written stays, without an order file.
-bool CopyOpenFileTo(const QString& targetFileFolder);
+// `baseFolder` holds the copy's shared IMG\ and MMDRV\ (empty: its own).
+bool CopyOpenFileTo(const QString& targetFileFolder, const QString& baseFolder = QString());
 
 // Message when a file of the user's cannot be read for copying.
 inline const QString kCannotReadFile = QStringLiteral("えらんだファイルを読み込めません。");

@@ -2,6 +2,7 @@
 // the screen cover Form13.
 #include <QDialog>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
@@ -13,6 +14,7 @@
 #include "network/mailwindow.h"
 #include "network/polling.h"
 #include "network/state.h"
+#include "network/transfer.h"
 #include "platform/canvas.h"
 #include "platform/fonts.h"
 #include "platform/formbuilder.h"
@@ -59,6 +61,24 @@ const platform::ControlSpec kForm28Controls[] = {
     {ControlKind::Button, "Command2", "", 420, 412, 140, 36, u"キャンセル"},
 };
 
+const platform::ControlSpec kForm27Controls[] = {
+    {ControlKind::Label, "Label1", "", 8, 12, 90, 24, u"ドライブ名＝"},
+    {ControlKind::TextBox, "Text1", "", 100, 8, 40, 28},
+    {ControlKind::Button, "Command9", "", 150, 6, 45, 32, u"ＯＫ"},
+    {ControlKind::Button, "Command10", "", 150, 40, 45, 32, u"ｷｬﾝｾﾙ"},
+    {ControlKind::Button, "Command1", "", 4, 80, 38, 32, u"Ａ"},
+    {ControlKind::Button, "Command2", "", 42, 80, 38, 32, u"Ｂ"},
+    {ControlKind::Button, "Command3", "", 80, 80, 38, 32, u"Ｃ"},
+    {ControlKind::Button, "Command4", "", 118, 80, 38, 32, u"Ｄ"},
+    {ControlKind::Button, "Command5", "", 156, 80, 38, 32, u"Ｅ"},
+    {ControlKind::Button, "Command6", "", 4, 112, 38, 32, u"Ｆ"},
+    {ControlKind::Button, "Command7", "", 42, 112, 38, 32, u"Ｇ"},
+    {ControlKind::Button, "Command8", "", 80, 112, 38, 32, u"Ｈ"},
+    {ControlKind::Button, "Command12", "", 118, 112, 38, 32, u"I"},
+    {ControlKind::Button, "Command13", "", 156, 112, 38, 32, u"J"},
+    {ControlKind::ListBox, "List1", "", 4, 150, 190, 160},
+};
+
 class NetworkDialog : public QDialog {
 public:
     NetworkDialog(const QString& name, const QString& caption, int w, int h) : name_(name) {
@@ -102,9 +122,23 @@ private:
     QString name_;
 };
 
+// Letter keys in Form27's drive box choose the drive; nothing is typed.
+class Form27KeyFilter final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+        Form27_Text1_KeyDown(static_cast<QKeyEvent*>(event)->key());
+        return true;
+    }
+};
+
 NetworkDialog* g_form18 = nullptr;
 NetworkDialog* g_form17 = nullptr;
 NetworkDialog* g_form28 = nullptr;
+NetworkDialog* g_form27 = nullptr;
 QWidget* g_form13 = nullptr;
 
 class Form13Window final : public QWidget {
@@ -176,12 +210,37 @@ void BuildNetworkWindows() {
     g_form28->Connect("Command1", &Form28_Command1_Click);
     g_form28->Connect("Command2", &Form28_Command2_Click);
 
+    g_form27 = new NetworkDialog(kForm27, QStringLiteral("転送ドライブ設定"), 205, 318);
+    platform::BuildControls(g_form27, kForm27, kForm27Controls);
+    for (const char* name : {"Label1", "Text1", "Command9", "Command10"}) {
+        platform::SetControlFontSize(kForm27, QString::fromLatin1(name), 15.75);
+        platform::SetControlFontBold(kForm27, QString::fromLatin1(name), true);
+    }
+    {
+        static const std::pair<const char*, char> kDrives[] = {
+            {"Command1", 'A'},  {"Command2", 'B'}, {"Command3", 'C'}, {"Command4", 'D'},
+            {"Command5", 'E'},  {"Command6", 'F'}, {"Command7", 'G'}, {"Command8", 'H'},
+            {"Command12", 'I'}, {"Command13", 'J'}};
+        for (const auto& [name, letter] : kDrives) {
+            if (auto* b = g_form27->findChild<QPushButton*>(QString::fromLatin1(name))) {
+                b->setAutoDefault(false);
+                const QChar l = QChar::fromLatin1(letter);
+                QObject::connect(b, &QPushButton::clicked, g_form27, [l] { Form27_DriveClick(l); });
+            }
+        }
+        if (QWidget* box = platform::FindControl(kForm27, QStringLiteral("Text1")))
+            box->installEventFilter(new Form27KeyFilter(g_form27));
+    }
+    g_form27->Connect("Command9", &Form27_Command9_Click);
+    g_form27->Connect("Command10", &Form27_Command10_Click);
+
     g_form13 = new Form13Window();
 
     windowHooks.ShowModal = [](const QString& form) {
         NetworkDialog* d = form == kForm18   ? g_form18
                            : form == kForm17 ? g_form17
                            : form == kForm28 ? g_form28
+                           : form == kForm27 ? g_form27
                                              : nullptr;
         if (!d) return;
         if (form == kForm18) {
@@ -204,6 +263,17 @@ void BuildNetworkWindows() {
         g_form13->activateWindow();
     };
     windowHooks.HideScreenLock = [] { g_form13->hide(); };
+}
+
+void DestroyNetworkWindows() {
+    for (QWidget** w :
+         {reinterpret_cast<QWidget**>(&g_form18), reinterpret_cast<QWidget**>(&g_form17),
+          reinterpret_cast<QWidget**>(&g_form28), reinterpret_cast<QWidget**>(&g_form27),
+          &g_form13}) {
+        delete *w;
+        *w = nullptr;
+    }
+    windowHooks = WindowHooks{};
 }
 
 }  // namespace network

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <tuple>
 #include <utility>
 
 namespace shell {
@@ -35,6 +36,15 @@ void BuildCardPanelMenus(Form1& form) {
     platform::ApplyControlState(QStringLiteral("Form1"), file->menuAction());
     AddItem(file, "mnuallmarkset", QStringLiteral("すべてマークする"), mnuallmarkset_Click);
     AddItem(file, "mnumarkreset", QStringLiteral("すべてマークをはずす"), mnumarkreset_Click);
+    // The network connects these; the two transfers between drives are never shown.
+    for (auto [name, caption, visible] : {std::tuple{"mnusendgal", u"ｷﾞｬﾗﾘｰへ送る", true},
+                                          std::tuple{"mnutenso", u"ファイルを送る", false},
+                                          std::tuple{"MNUFILETUNAGU2", u"ファイルを取り込む", false}}) {
+        QAction* item = file->addAction(QString::fromUtf16(caption));
+        item->setObjectName(QString::fromLatin1(name));
+        item->setVisible(visible);
+        platform::ApplyControlState(QStringLiteral("Form1"), item);
+    }
     // Run mode connects auto-run.
     QAction* autoRun = file->addAction(QStringLiteral("自動実行"));
     autoRun->setObjectName(QStringLiteral("MNUAUTO"));

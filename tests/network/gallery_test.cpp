@@ -1,6 +1,10 @@
 #include "network/gallery.h"
 
+#include <QAction>
+
+#include "network/connect.h"
 #include "network_fixture.h"
+#include "shell/form1.h"
 #include "store/order.h"
 
 using namespace netfixture;
@@ -98,4 +102,25 @@ TEST_F(GalleryTest, ADifferentCardSizeIsRefusedAndCancelWritesNothing) {
     network::windowHooks.ShowModal = [](const QString&) { network::Form28_Command2_Click(); };
     network::mnusendgal_Click();
     EXPECT_EQ(Lines(network::GalleryFolder() + QStringLiteral("KIPO_1\\NFRAME.DAT")).size(), 4);
+}
+
+// The card panel's file menu carries the gallery send, and the network answers it.
+TEST_F(GalleryTest, TheCardPanelsFileMenuSendsToTheGallery) {
+    shell::Form1 form;
+    network::ConnectNetwork();
+    QAction* item = platform::FindMenuItem("Form1", "mnusendgal");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), QStringLiteral("ｷﾞｬﾗﾘｰへ送る"));
+    for (const char* hidden : {"mnutenso", "MNUFILETUNAGU2"}) {
+        QAction* a = platform::FindMenuItem("Form1", QString::fromLatin1(hidden));
+        ASSERT_NE(a, nullptr) << hidden;
+        EXPECT_FALSE(a->isVisible()) << hidden;
+    }
+    Choose(1);
+    item->trigger();
+    QList<int16_t> order;
+    ASSERT_TRUE(store::ReadCardOrderFile(
+        network::GalleryFolder() + QStringLiteral("KIPO_1\\NFRAME.DAT"), order));
+    EXPECT_EQ(order.size(), 5);
+    network::DestroyNetworkWindows();
 }
