@@ -19,7 +19,9 @@ void Figure::Span(int x1, int x2, int y, Kind kind) {
     if (y < area_.top() || y > area_.bottom()) return;
     x1 = std::max(x1, area_.left());
     x2 = std::min(x2, area_.right());
-    for (int x = x1; x <= x2; ++x) Mark(x, y, kind);
+    uint8_t* row = cells_.data() + size_t(y - area_.top()) * area_.width();
+    for (int i = x1 - area_.left(); i <= x2 - area_.left(); ++i)
+        if (kind > row[i]) row[i] = kind;
 }
 
 uint32_t Rop2(int drawMode, uint32_t p, uint32_t d) {
@@ -523,6 +525,10 @@ void MarkShape(Figure& f, const RowShape& shape, int fillStyle, const PenSpec& p
             if (y < area.top() || y > area.bottom()) continue;
             const int x1 = std::max(shape.rows[i].first, area.left());
             const int x2 = std::min(shape.rows[i].second, area.right());
+            if (fillStyle == 0 && !keepFill) {
+                f.Span(x1, x2, y, Figure::Fill);
+                continue;
+            }
             for (int x = x1; x <= x2; ++x)
                 if (HatchOn(fillStyle, x, y) && (!keepFill || keepFill(x, y))) f.Mark(x, y, Figure::Fill);
         }
