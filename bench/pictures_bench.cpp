@@ -1,5 +1,9 @@
 // Drawing a card with a tiled background and ten different stamps, as a card
 // is drawn again after every change.
+#include "pictures/picker.h"
+#include "pictures/stamppicker.h"
+#include "pictures/state.h"
+#include "pictures/thumbnails.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
 #include "render/canvases.h"
@@ -7,6 +11,7 @@
 #include "render/hooks.h"
 #include "render/loader.h"
 #include "render/state.h"
+#include "shell/state.h"
 #include "store/card.h"
 #include "store/state.h"
 #include "store/tables.h"
@@ -68,5 +73,64 @@ void BM_DrawCardTenStamps(benchmark::State& state) {
 }
 // Argument: how many of the stamp lines are drawn.
 BENCHMARK(BM_DrawCardTenStamps)->Arg(0)->Arg(10)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The program's drive with a file of 1,000 pictures and a stamp library of 85 categories.
+struct PictureDrive {
+    QTemporaryDir dir;
+    PictureDrive() {
+        platform::SetDriveRoot(dir.path());
+        store::ResetSharedState();
+        store::InitTables();
+        render::ResetRenderState();
+        pictures::ResetPicturesState();
+        store::folders.ProgramFolder = QStringLiteral("C:\\KIPORIN\\");
+        store::folders.FileFolder = QStringLiteral("C:\\DATA\\KIPO_1\\");
+        for (const char* f : {"C:\\", "C:\\KIPORIN", "C:\\KIPORIN\\IMG", "C:\\DATA", "C:\\DATA\\KIPO_1",
+                              "C:\\DATA\\KIPO_1\\IMG1"})
+            platform::MakeFolder(QString::fromLatin1(f));
+        for (int i = 0; i < 1000; ++i)
+            platform::WriteBinaryFile(QStringLiteral("C:\\DATA\\KIPO_1\\IMG1\\p%1.png").arg(i, 4, 10, QChar(u'0')),
+                                      Png(Stamp(i % 12)));
+        QStringList master;
+        for (int k = 1; k <= 85; ++k) {
+            master << QStringLiteral("\"L%1.TXT\",\"S%1.PNG\",\"c%1\"").arg(k);
+            QStringList names;
+            for (int j = 1; j <= 8; ++j) names << QStringLiteral("s%1_%2.png").arg(k).arg(j);
+            platform::WriteTextFile(QStringLiteral("C:\\KIPORIN\\IMG\\L%1.TXT").arg(k), names);
+            QImage strip(640, 80, QImage::Format_RGB32);
+            strip.fill(qRgb(k, 200, 100));
+            platform::WriteBinaryFile(QStringLiteral("C:\\KIPORIN\\IMG\\S%1.PNG").arg(k), Png(strip));
+        }
+        platform::WriteTextFile(QStringLiteral("C:\\KIPORIN\\IMG\\STPMST.TXT"), master);
+    }
+};
+
+// Opening the picture picker on a folder of 1,000 pictures to its first page,
+// nothing decoded before.
+void BM_PickerFirstPageOfAThousand(benchmark::State& state) {
+    PictureDrive drive;
+    for (auto _ : state) {
+        pictures::ForgetThumbnails();
+        shell::state.PickerSelection = -1;
+        pictures::PreparePickerOnFirstUse();
+    }
+}
+BENCHMARK(BM_PickerFirstPageOfAThousand)->Unit(benchmark::kMillisecond);
+
+// One page further in the stamp picker ("▼", wrapping to the start at the end).
+void BM_StampPickerPage(benchmark::State& state) {
+    PictureDrive drive;
+    pictures::Form33_Load();
+    for (auto _ : state) {
+        if (pictures::state.StampFirstCategory >= pictures::state.StampCategoryCount - 4)
+            pictures::state.StampFirstCategory = -4;
+        pictures::Form33_Command5_Click();
+    }
+}
+BENCHMARK(BM_StampPickerPage)->Unit(benchmark::kMillisecond);
 
 }  // namespace

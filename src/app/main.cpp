@@ -1,9 +1,27 @@
 // Starts the program: the main window, the subsystems' connections, start-up.
+#include "drawing/hooks.h"
+#include "editor/connect.h"
+#include "editor/edit.h"
+#include "network/connect.h"
+#include "output/connect.h"
+#include "output/state.h"
+#include "pictures/connect.h"
 #include "platform/paths.h"
 #include "render/hooks.h"
+#include "run/connect.h"
+#include "shell/cardfinish.h"
+#include "shell/cardgrid.h"
+#include "shell/cardops.h"
+#include "shell/cardpanel.h"
+#include "shell/dataitems.h"
+#include "shell/fileops.h"
 #include "shell/form1.h"
+#include "shell/menus.h"
 #include "shell/program.h"
+#include "shell/scrapbook.h"
+#include "shell/search.h"
 #include "shell/startup.h"
+#include "shell/state.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,6 +36,24 @@ QString FindShippedData() {
     return QStringLiteral(KIPORIN_DATA_DIR);
 }
 
+// Printing, the HTML export and the archives reach the card panel through these.
+void ConnectOutput(shell::Form1& form) {
+    output::hooks.RedrawCardPanel = [] {
+        shell::DrawCardGrid();
+        shell::DrawScrapbookStrip();
+    };
+    output::hooks.ArchiveFolder = [] { return shell::state.CrsFolder; };
+    output::hooks.OpenArchive = [](const QString& path) {
+        if (!shell::OpenArchiveFromCommandLine(path)) return false;
+        shell::SetMenuVisible("MNUFILE1", false);
+        shell::SetMenuVisible("MNUFILE2", true);
+        shell::DrawCardGrid();
+        shell::DrawScrapbookStrip();
+        return true;
+    };
+    output::ConnectOutput(form.menuBar());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -29,7 +65,22 @@ int main(int argc, char** argv) {
 
     shell::Form1 form;
     render::InstallDefaultHooks();
+    drawing::InstallRenderHooks();
+    run::InstallRunHooks();
     shell::ConnectShell();
+    editor::ConnectEditor();
+    run::ConnectRun();
+    network::ConnectNetwork();
+    pictures::ConnectPictures();
+    shell::cardPanelHooks.ResetEditorState = editor::OnCardOpened;
+    shell::cardPanelHooks.EditorReady = editor::OnEditorReady;
+    shell::cardFinishHooks.StoreEditedCard = editor::StoreEditedCard;
+    shell::InstallCardOperations();
+    shell::ConnectFileOperations();
+    shell::ConnectSearch();
+    shell::ConnectDataItems();
+    shell::InstallScrapbook();
+    ConnectOutput(form);
     // The window shows at its load step, sized for the screen setting.
 
     // The whole command line is one archive path.

@@ -66,6 +66,19 @@ QRect Transfer(QImage& dst, const Axis& ax, const Axis& ay, const QImage& srcIn,
     const int x1 = std::max(ax.first, 0), x2 = std::min(ax.first + ax.count, dst.width());
     const int y1 = std::max(ay.first, 0), y2 = std::min(ay.first + ay.count, dst.height());
     if (x1 >= x2 || y1 >= y2) return {};
+    // A plain copy at the same size, the step of every transition: whole rows at once.
+    if (rop == SRCCOPY && !ax.mirrored && !ay.mirrored && ax.count == ax.srcCount && ay.count == ay.srcCount) {
+        const int dx = ax.srcFirst - ax.first, dy = ay.srcFirst - ay.first;
+        const int cx1 = std::max(x1, -dx), cx2 = std::min(x2, src.width() - dx);
+        const int cy1 = std::max(y1, -dy), cy2 = std::min(y2, src.height() - dy);
+        if (cx1 >= cx2 || cy1 >= cy2) return QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1));
+        for (int y = cy1; y < cy2; ++y) {
+            const auto* in = reinterpret_cast<const QRgb*>(src.constScanLine(y + dy)) + cx1 + dx;
+            auto* out = reinterpret_cast<QRgb*>(dst.scanLine(y)) + cx1;
+            for (int i = 0; i < cx2 - cx1; ++i) out[i] = 0xFF000000u | in[i];  // a source may have alpha
+        }
+        return QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1));
+    }
     const int srcWidth = src.width();
     std::vector<int> columns(size_t(x2 - x1));
     for (int x = x1; x < x2; ++x) {

@@ -34,6 +34,10 @@ void MeasureWrappedText(const QString& Text, double X, double Y, double Width, d
 // Text broken only at its line breaks. "<CR>" in Text becomes CR LF, in the
 // caller's string. Face is a FontCode: above 9 the text is vertical.
 void DrawUnwrappedText(QString& Text, double X, double Y, int Colour, int Face, double Size);
+// The rounded box behind placed characters anchored at (X, Y), card-relative,
+// sized by ExtentWidth / ExtentHeight with a margin of a sixth of `Across`
+// (the line height, or the column width when vertical). Fill and pen as set.
+void DrawTypedTextBox(double X, double Y, int Across, int Corner, bool Vertical);
 // Lays out as DrawUnwrappedText, draws nothing. ExtentWidth = the longest
 // line (horizontal) or ExtentHeight = the longest column (vertical); the
 // other extent is 0. Empties LastPictureName.

@@ -85,18 +85,8 @@ int Measure(const TypedLine& t) {
     return across;
 }
 
-// The rounded box behind the text at (x, y), card-relative.
 void DrawBox(const TypedLine& t, double x, double y, int across, int corner) {
-    const auto& g = store::geometry;
-    const double m = across / 6.0;
-    const double left = g.CardLeft + x, top = g.CardTop + y;
-    if (!t.vertical) {
-        platform::RoundRect(Picture5(), Round(left - m), Round(top - m), Round(left + rs.ExtentWidth + m),
-                            Round(top + rs.ExtentHeight + m), corner, corner);
-    } else {
-        platform::RoundRect(Picture5(), Round(left + m), Round(top - m), Round(left - rs.ExtentWidth - m),
-                            Round(top + rs.ExtentHeight + m), corner, corner);
-    }
+    DrawTypedTextBox(x, y, across, corner, t.vertical);
 }
 
 // Place of slide frame k (0 .. 15), worked in single precision as stored.
@@ -148,6 +138,19 @@ bool PlaySlide(const TypedLine& t, int corner, unsigned generation) {
 }
 
 }  // namespace
+
+void DrawTypedTextBox(double x, double y, int across, int corner, bool vertical) {
+    const auto& g = store::geometry;
+    const double m = across / 6.0;
+    const double left = g.CardLeft + x, top = g.CardTop + y;
+    if (!vertical) {
+        platform::RoundRect(Picture5(), Round(left - m), Round(top - m), Round(left + rs.ExtentWidth + m),
+                            Round(top + rs.ExtentHeight + m), corner, corner);
+    } else {
+        platform::RoundRect(Picture5(), Round(left + m), Round(top - m), Round(left - rs.ExtentWidth - m),
+                            Round(top + rs.ExtentHeight + m), corner, corner);
+    }
+}
 
 void DrawTypedTextLine() {
     const unsigned generation = DrawingGeneration();

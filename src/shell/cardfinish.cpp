@@ -9,6 +9,8 @@
 
 namespace shell {
 
+CardFinishHooks cardFinishHooks;
+
 namespace {
 const QString kForm = QStringLiteral("Form1");
 const char* const kEditorMenus[] = {"MNUFILE3", "mnuedit", "MNUDISPTYPE", "MNUBUTTON0", "MNUTOOL", "mnuq_a", "mnubackcolor"};
@@ -19,8 +21,9 @@ void Show(const char* control, bool visible) {
 }  // namespace
 
 void Command34_Click() {
+    if (cardFinishHooks.StoreEditedCard && cardFinishHooks.StoreEditedCard() != 0) return;
     platform::TimerOf(kForm, QStringLiteral("Timer1")).SetInterval(0);
-    for (const char* c : {"Text18", "Text20", "Picture14"}) Show(c, false);
+    for (const char* c : {"Picture8", "Text18", "Text20", "Picture14"}) Show(c, false);
     state.CardEditingFlag = 0;
     for (const char* menu : kEditorMenus) SetMenuEnabled(menu, true);
     state.CurrentPanelMode = static_cast<int16_t>(PanelMode::Edit);

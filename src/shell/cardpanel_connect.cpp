@@ -5,7 +5,6 @@
 #include "platform/picturebox.h"
 #include "shell/cardfinish.h"
 #include "shell/cardpanel.h"
-#include "shell/runbar.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -54,9 +53,6 @@ void ConnectCardPanel() {
     OnClick("Command16", Command16_Click);
     OnClick("Command20", Command20_Click);
     OnClick("Command34", Command34_Click);
-    OnClick("Command22", Command22_Click);
-    OnClick("Command23", Command23_Click);
-    OnClick("Command24", Command24_Click);
 }
 
 }  // namespace shell

@@ -35,6 +35,10 @@ void BuildCardPanelMenus(Form1& form) {
     platform::ApplyControlState(QStringLiteral("Form1"), file->menuAction());
     AddItem(file, "mnuallmarkset", QStringLiteral("すべてマークする"), mnuallmarkset_Click);
     AddItem(file, "mnumarkreset", QStringLiteral("すべてマークをはずす"), mnumarkreset_Click);
+    // Run mode connects auto-run.
+    QAction* autoRun = file->addAction(QStringLiteral("自動実行"));
+    autoRun->setObjectName(QStringLiteral("MNUAUTO"));
+    platform::ApplyControlState(QStringLiteral("Form1"), autoRun);
     // The drive settings and the exit, as in the home menu; the start controls connect them.
     for (auto [name, caption] : {std::pair{"mnufileset", u"ドライブ・環境設定"}, std::pair{"MNUEXIT", u"終わり"}}) {
         QAction* item = file->addAction(QString::fromUtf16(caption));

@@ -11,6 +11,7 @@ void BuildForm1Controls(Form1& form) {
     BuildQuizControls(form);
     BuildCardPanelControls(form);
     BuildTitleStripControls(form);
+    BuildTextBarControls(form);
     BuildRecordPanelControls(form);
     BuildRunBarControls(form);
     BuildHomeControls(form);

@@ -9,5 +9,6 @@ void BuildForm1Controls(Form1& form);
 
 // Each screen's own table.
 void BuildQuizControls(Form1& form);
+void BuildTextBarControls(Form1& form);
 
 }  // namespace shell

@@ -11,7 +11,7 @@ namespace {
 using platform::ControlKind;
 
 const platform::ControlSpec kQuizControls[] = {
-    {ControlKind::Panel, "Picture12", "", 0, 0, 320, 240, u"", false},
+    {ControlKind::Picture, "Picture12", "Picture11", 0, 0, 321, 241, u"", false},
     {ControlKind::Panel, "Picture8", "", 0, 0, 749, 115, u"", false},
     {ControlKind::Button, "Command11(0)", "Picture8", 4, 4, 143, 35, u"", false},
     {ControlKind::Button, "Command11(1)", "Picture8", 153, 4, 143, 35, u"", false},

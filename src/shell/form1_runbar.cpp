@@ -1,5 +1,5 @@
-// The run bar under the run canvas, as far as a run from the card panel uses
-// it: "←", "■", "→" and the card line.
+// The run bar under the run canvas: "先頭", "←", "■", "→", the card line,
+// "再表示", "機能" and, at its right end, the pen-colour swatch.
 #include "platform/canvas.h"
 #include "platform/formbuilder.h"
 #include "platform/forms.h"
@@ -12,10 +12,13 @@ namespace {
 using platform::ControlKind;
 const platform::ControlSpec kRunBar[] = {
     {ControlKind::Picture, "Picture7", "", 12, 513, 770, 30, u"", false},
+    {ControlKind::Button, "Command25", "Picture7", 0, 1, 60, 28, u"先頭"},
     {ControlKind::Button, "Command22", "Picture7", 64, 1, 60, 28, u"←"},
     {ControlKind::Button, "Command23", "Picture7", 128, 1, 60, 28, u"■"},
     {ControlKind::Button, "Command24", "Picture7", 192, 1, 60, 28, u"→"},
-    {ControlKind::Label, "Label6", "Picture7", 262, 6, 420, 20, u""},
+    {ControlKind::Label, "Label6", "Picture7", 262, 6, 290, 20, u""},
+    {ControlKind::Button, "Command27", "Picture7", 566, 1, 72, 28, u"再表示"},
+    {ControlKind::Button, "Command26", "Picture7", 642, 1, 72, 28, u"次へ"},
 };
 }  // namespace
 

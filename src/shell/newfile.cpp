@@ -61,14 +61,6 @@ void FocusNameBox() {
 
 QString FolderName(int n) { return kFolderPrefix + QString::number(n); }
 
-// The new row goes on top; every other row moves down one.
-void InsertTopRow() {
-    auto& cat = store::catalogue;
-    for (int i = cat.CatalogueCount; i >= 1; --i) cat.Catalogue[i + 1] = cat.Catalogue[i];
-    cat.CatalogueCount = static_cast<int16_t>(cat.CatalogueCount + 1);
-    cat.Catalogue[1] = {};
-}
-
 void RemoveTopRow() {
     auto& cat = store::catalogue;
     for (int i = 1; i < cat.CatalogueCount; ++i) cat.Catalogue[i] = cat.Catalogue[i + 1];
@@ -138,6 +130,13 @@ QStringList FileInfoTemplate(const QString& title) {
     for (int i = 1; i <= 4; ++i) lines << QStringLiteral("タグ(%1)='',''").arg(i);
     for (int i = 1; i <= 4; ++i) lines << QStringLiteral("項目(%1)='',''").arg(i);
     return lines;
+}
+
+void InsertTopRow() {
+    auto& cat = store::catalogue;
+    for (int i = cat.CatalogueCount; i >= 1; --i) cat.Catalogue[i + 1] = cat.Catalogue[i];
+    cat.CatalogueCount = static_cast<int16_t>(cat.CatalogueCount + 1);
+    cat.Catalogue[1] = {};
 }
 
 int NewFileFolderNumber() {

@@ -22,6 +22,8 @@ void Picture4_GotFocus();
 // The folder number of a new file: the smallest n from 1 on that no row of
 // the catalogue names as "KIPO_" + n and that is not already on disk.
 int NewFileFolderNumber();
+// A new, empty row 1 of the catalogue; every other row moves down one.
+void InsertTopRow();
 
 // The information file of a new file.
 QStringList FileInfoTemplate(const QString& title);

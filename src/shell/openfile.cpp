@@ -25,7 +25,6 @@ namespace shell {
 namespace {
 
 const QString kForm = QStringLiteral("Form1");
-constexpr int kMaxScrapCards = 20;
 
 // Where the open file's pictures are noted for an outside picture program.
 const QString kPictureFolderNoteFile = QStringLiteral("C:\\KPOIMGDRV.TXT");
@@ -45,6 +44,12 @@ bool ReadFrameSize(const QString& path, store::Geometry& g) {
     return true;
 }
 
+void ClearMarks() {
+    for (int i = 1; i <= store::kMaxCards; ++i) store::openFile.CardMarks[i] = 0;
+}
+
+}  // namespace
+
 void ReadScrapbookList() {
     auto& s = state;
     for (int i = 0; i <= s.ScrapCount && i <= kMaxScrapCards; ++i) s.ScrapOrder[i] = 0;
@@ -58,12 +63,6 @@ void ReadScrapbookList() {
     for (int i = 0; i < count; ++i) s.ScrapOrder[i + 1] = numbers[i];
     s.ScrapCount = static_cast<int16_t>(count);
 }
-
-void ClearMarks() {
-    for (int i = 1; i <= store::kMaxCards; ++i) store::openFile.CardMarks[i] = 0;
-}
-
-}  // namespace
 
 bool FileSelected() {
     const auto& c = store::catalogue;
@@ -206,6 +205,11 @@ void Command1_Click() {
     } else {
         state.CurrentPanelMode = 2;
         Command6_Click();
+        // Another user's file runs at once, from its first card.
+        if (store::openFile.CardCount > 0) {
+            store::openFile.CardPosition = 1;
+            StartRunFromPanel();
+        }
     }
 }
 

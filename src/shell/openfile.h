@@ -23,6 +23,10 @@ void FillTagLists(bool searchDialog);
 // The choices of a tag's choice list "{a}{b}": empty when shorter than three characters.
 QStringList SplitTagChoices(const QString& list);
 
+// Reads the scrapbook's list (ScrapbookFolder + "FRAME.DAT") into ScrapOrder
+// and ScrapCount, as far as it can be read.
+void ReadScrapbookList();
+
 // The card panel's file caption: the title padded with ideographic spaces to
 // 16 characters, then " 作者:" and the owner.
 QString FileCaptionText(const QString& title, const QString& owner);

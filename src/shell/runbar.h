@@ -1,15 +1,16 @@
 #pragma once
-// The run bar Form1.Picture7 under the run canvas: the steps to the next and
-// the previous card and the end of the run, as far as a run started from the
-// card panel needs them.
+// Run mode lives above the shell: the card panel starts a run and the
+// panel's file menu starts auto-run through these hooks, which run mode
+// installs at start-up. A hook nobody installed does nothing.
+#include <functional>
 
 namespace shell {
 
-// The pen-colour swatch on the run bar.
-void DrawPenSwatch();
+struct RunHooks {
+    std::function<void()> StartRun;      // the run-start steps at CardPosition
+    std::function<void()> StartAutoRun;  // "自動実行"
+};
 
-void Command24_Click();  // "→"
-void Command22_Click();  // "←"
-void Command23_Click();  // "■"
+extern RunHooks runHooks;
 
 }  // namespace shell

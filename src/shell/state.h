@@ -28,7 +28,6 @@ enum class PanelMode : int16_t {
 };
 
 constexpr int kMaxScrapCards = 20;
-constexpr int kMaxRunHistory = 2000;
 
 struct ShellState {
     QString FloppyDrive = QStringLiteral("A:");  // the exchange drive of stand-alone mode
@@ -52,7 +51,7 @@ struct ShellState {
     int16_t CurrentPanelMode = 0;   // PanelMode: what the next click on the card panel does
     int16_t PreviousPanelMode = 0;  // the mode a scrapbook mode returns to
     int16_t GridTopRow = 0;         // first grid row shown on the card panel
-    int16_t PickerSelection = 0;    // card picked for a transfer; -1 none
+    int16_t PickerSelection = 0;    // picture picker cell chosen (1..30); -1 after a file is opened or created
     int16_t ScrapCount = 0;         // cards in the scrapbook, 0..20
     std::array<int16_t, 21> ScrapOrder{};  // scrapbook card numbers by slot, 1..ScrapCount
 
@@ -63,11 +62,6 @@ struct ShellState {
     int16_t LinkTargetPosition = 0;  // position clicked while a link target is picked
     int16_t ScrapSlot = 0;           // scrapbook slot clicked, 1..ScrapCount
     int16_t CardEditingFlag = 0;     // 1 while a card is in the editor (the window may not close)
-
-    // A run started from the card panel.
-    std::array<int16_t, kMaxRunHistory + 1> RunHistory{};  // positions in the order shown
-    int16_t RunHistoryCount = 0;
-    int16_t RunPenColour = 2;        // palette index of the run pen
 };
 
 extern ShellState state;

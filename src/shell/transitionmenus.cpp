@@ -1,6 +1,7 @@
 #include "shell/transitionmenus.h"
 
 #include "shell/menus.h"
+#include "store/card.h"
 
 namespace shell {
 
@@ -17,6 +18,12 @@ const TransitionItem kItems[] = {
 }  // namespace
 
 std::span<const TransitionItem> TransitionItems() { return kItems; }
+
+void ChooseTransition(const char* menu, const QString& code) {
+    UncheckTransitionMenus();
+    SetMenuChecked(menu, true);
+    store::card.CurrentTransition = code;
+}
 
 void UncheckTransitionMenus() {
     for (const TransitionItem& item : kItems) SetMenuChecked(item.menu, false);

@@ -20,5 +20,8 @@ void UncheckTransitionMenus();
 // Checks the item whose caption is the transition; "なし" for an empty one,
 // none for a caption that names no effect.
 void CheckTransitionMenu(const QString& transition);
+// Click of a transition item: it alone is checked and the card being edited
+// takes its code ("" for "なし"); the card keeps it once it is finished.
+void ChooseTransition(const char* menu, const QString& code);
 
 }  // namespace shell

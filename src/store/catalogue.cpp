@@ -38,9 +38,7 @@ QStringList CatalogueLines(const CatalogueTable& table, int count) {
     lines.reserve(count + 1);
     lines << platform::NumberLine(count);
     for (int r = 1; r <= count; ++r) {
-        QStringList values;
-        for (int column : kLineColumns) values << CatalogueText(table[r][column]);
-        lines << u'\'' + values.join(QStringLiteral("','")) + u'\'';
+        lines << CatalogueRecordLine(table[r], int(kLineColumns.size()));
     }
     return lines;
 }
@@ -49,9 +47,11 @@ int WriteCatalogue(const QString& path, const CatalogueTable& table, int count) 
     return platform::WriteTextFile(path, CatalogueLines(table, count)) == platform::WriteResult::Ok ? 0 : 1;
 }
 
-// Fills one row from a record line. Each value runs from a quote to the
-// next; the row is emptied first so a short line leaves no stale values.
-void ParseRecord(const QString& line, std::array<QString, kCatalogueColumns>& row) {
+}  // namespace
+
+// Each value runs from a quote to the next; the row is emptied first so a
+// short line leaves no stale values.
+void ParseCatalogueRecord(const QString& line, std::array<QString, kCatalogueColumns>& row) {
     for (QString& cell : row) cell.clear();
     qsizetype pos = 0;
     for (int column : kLineColumns) {
@@ -66,6 +66,14 @@ void ParseRecord(const QString& line, std::array<QString, kCatalogueColumns>& ro
         pos = close + 1;
     }
 }
+
+QString CatalogueRecordLine(const std::array<QString, kCatalogueColumns>& row, int values) {
+    QStringList out;
+    for (int i = 0; i < values && i < int(kLineColumns.size()); ++i) out << CatalogueText(row[kLineColumns[i]]);
+    return u'\'' + out.join(QStringLiteral("','")) + u'\'';
+}
+
+namespace {
 
 // The count line: one number (blanks around it allowed) from 0 to 32767;
 // false when the file has no first line or the line holds no such count.
@@ -109,7 +117,7 @@ CatalogueRead ReadCatalogue(const QString& path, CatalogueTable& table, int16_t&
                     break;
                 }
                 // Records beyond the table's capacity are read past, not stored.
-                if (i <= kMaxCatalogueRows) ParseRecord(line, table[i]);
+                if (i <= kMaxCatalogueRows) ParseCatalogueRecord(line, table[i]);
                 if (reader.AtEnd()) {
                     read = i;
                     break;
@@ -203,6 +211,19 @@ CatalogueChange ChangeCatalogue(const std::function<bool()>& change) {
     return result;
 }
 
+CatalogueChange ChangeCatalogueAt(const QString& path, const std::function<bool()>& change, int64_t waitMs) {
+    platform::FileLock lock(path);
+    switch (lock.Acquire(waitMs)) {
+    case platform::LockResult::Held: break;
+    case platform::LockResult::Busy: return CatalogueChange::Busy;
+    case platform::LockResult::Failed: return CatalogueChange::WriteFailed;
+    }
+    if (LoadCatalogueFrom(path) == CatalogueRead::Unreadable) return CatalogueChange::Unreadable;
+    if (!change()) return CatalogueChange::Unchanged;
+    return WriteCatalogue(path, catalogue.MergeCatalogue, catalogue.MergeCatalogueCount) == 0 ? CatalogueChange::Written
+                                                                                              : CatalogueChange::WriteFailed;
+}
+
 CatalogueChange MakeCatalogueIfNone(const QString& path) {
     platform::FileLock lock(path);
     const CatalogueChange locked = LockCatalogue(lock);
@@ -228,8 +249,12 @@ QString CatalogueText(const QString& typed) {
 }
 
 bool IsUsableCatalogueFolder(const QString& folder) {
-    // "KIPO_" and the folder number, in any case, as this program names them.
-    static const QRegularExpression name(QStringLiteral("^KIPO_[0-9]+$"), QRegularExpression::CaseInsensitiveOption);
+    // "KIPO_" and the folder number, in any case, as this program names them;
+    // on the class share "TKIPO_", the machine, the number and, for a file sent
+    // to friends, its time code (with a count when one second saw two sends).
+    static const QRegularExpression name(
+        QStringLiteral("^(KIPO_[0-9]+|TKIPO_[0-9]{1,2}_[0-9]+(_[0-9A-Za-z]{3}(_[0-9]+)?)?)$"),
+        QRegularExpression::CaseInsensitiveOption);
     return platform::IsPlainName(folder) && name.match(folder).hasMatch();
 }
 

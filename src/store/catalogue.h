@@ -4,6 +4,8 @@
 //   'title','folder','owner','created','type','remark','number'
 // In memory the owner is column 0, title 1, folder 2, created 3, type 4,
 // remark 5, number 6. The home list (DrawCatalogue) shows `Catalogue`.
+#include "platform/filelock.h"
+
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -80,6 +82,11 @@ enum class CatalogueChange {
 // are shown to the user; after a failed write Catalogue still holds the
 // change, which the caller takes back.
 CatalogueChange ChangeCatalogue(const std::function<bool()>& change);
+// The same for the catalogue at `path` in MergeCatalogue (another folder's,
+// such as the class share's), waiting at most `waitMs` for its lock. Shows
+// nothing: the network's merges run on a timer.
+CatalogueChange ChangeCatalogueAt(const QString& path, const std::function<bool()>& change,
+                                  int64_t waitMs = platform::kLockWaitMs);
 // Writes an empty catalogue (" 0 ") at `path` when there is none there (no
 // file, or an empty one), under its lock. A catalogue that is there is left
 // as it is, readable or not. Shows nothing.
@@ -97,7 +104,15 @@ QString OwnerValue(const QString& userName, const QString& schoolClassName);
 // A typed text made fit for a catalogue value: a "'" would end the value.
 QString CatalogueText(const QString& typed);
 
-// A folder column names a path only when it is a file folder's name, KIPO_<n>;
+// Cuts a record line into a row: the quoted values in the order of the file
+// go to columns 1, 2, 0, 3, 4, 5, 6; a value whose quote is missing stays empty.
+void ParseCatalogueRecord(const QString& line, std::array<QString, kCatalogueColumns>& row);
+// The record line of a row with its first `values` values (7 for a
+// catalogue, 6 for a fragment).
+QString CatalogueRecordLine(const std::array<QString, kCatalogueColumns>& row, int values = 7);
+
+// A folder column names a path only when it is a file folder's name, KIPO_<n>
+// (or, on the class share, TKIPO_<machine>_<n> with an optional time code);
 // rows whose folder is anything else cannot be opened, copied or deleted.
 bool IsUsableCatalogueFolder(const QString& folder);
 // The same for row `row` of Catalogue (1..CatalogueCount).

@@ -96,6 +96,13 @@ protected:
     }
     // The centre of a grid cell, in panel pixels.
     static QPoint CellCentre(int column, int row) { return {81 * column + 66, 82 * row + 100}; }
+    // A click on the card at a position of the grid shown.
+    static void ClickCard(int button, int position) {
+        const int i = position - 1 - 8 * shell::state.GridTopRow;
+        const QPoint at = CellCentre(i % 8, i / 8);
+        shell::Picture2_MouseDown(button, 0, at.x(), at.y());
+    }
+    static bool Visible(const char* control) { return platform::ControlVisible("Form1", control); }
 
     testenv::TempDrives drives;
 };

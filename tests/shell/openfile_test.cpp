@@ -3,6 +3,7 @@
 #include "shell/form1.h"
 #include "shell/home.h"
 #include "shell/newfile.h"
+#include "shell/runbar.h"
 #include "store/filelist.h"
 
 using namespace filesfixture;
@@ -116,6 +117,8 @@ TEST_F(OpenFileTest, OtherUsersFilesOpenToRun) {
     };
     const Case cases[] = {{0, "3", 1}, {1, "3", 2}, {2, "0", 2}, {3, "0", 1}, {3, "3", 2}};
     WriteFile("KIPO_1", {" 1 ", " 1 "}, Size(800, 600, 776, 492));
+    int runsFrom = 0;
+    runHooks.StartRun = [&] { runsFrom = store::openFile.CardPosition; };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "tab " << c.tab << ", machine " << c.machine);
         platform::SetControlBackColor("Form1", "Form1", -1);
@@ -126,9 +129,12 @@ TEST_F(OpenFileTest, OtherUsersFilesOpenToRun) {
         EXPECT_EQ(state.CurrentPanelMode, c.mode);
         EXPECT_EQ(Visible("Command5"), c.mode == 1);
         EXPECT_EQ(Visible("Command21"), c.mode == 1);
-        // "実　行" is pressed for a file that can only be run.
+        // "実　行" is pressed for a file that can only be run, and the run starts at its first card.
         EXPECT_EQ(platform::ControlBackColor("Form1", "Form1"), c.mode == 2 ? 0xD09090 : -1);
+        EXPECT_EQ(runsFrom, c.mode == 2 ? 1 : 0);
+        runsFrom = 0;
     }
+    runHooks = RunHooks{};
 }
 
 TEST_F(OpenFileTest, ASharedTabUsesTheFilesOwnPictureFolders) {

@@ -1,0 +1,120 @@
+// The ways out of the program for a file of 100 cards: printed to PDF four to
+// a sheet, exported as HTML pages, packed into an archive and unpacked again.
+#include "output/archives.h"
+#include "output/htmlexport.h"
+#include "output/printing.h"
+#include "output/state.h"
+#include "platform/archive.h"
+#include "platform/dialogs.h"
+#include "platform/imaging.h"
+#include "platform/paths.h"
+#include "platform/printer.h"
+#include "platform/textfile.h"
+#include "render/canvases.h"
+#include "render/hooks.h"
+#include "render/state.h"
+#include "store/catalogue.h"
+#include "store/state.h"
+#include "store/tables.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kCards = 100;
+
+// A file of 100 marked cards with shapes, a title, a memo and a thumbnail.
+struct HundredCards {
+    QTemporaryDir dir;
+    HundredCards() {
+        platform::SetDriveRoot(dir.path());
+        for (const char* f : {"C:\\", "C:\\K", "C:\\K\\WORK", "C:\\D", "C:\\D\\KIPO_1", "C:\\D\\IMG", "C:\\D\\MMDRV", "C:\\OUT"})
+            platform::MakeFolder(QString::fromLatin1(f));
+        store::ResetSharedState();
+        store::ResetCatalogueState();
+        store::InitTables();
+        render::ResetRenderState();
+        render::InstallDefaultHooks();
+        output::ResetOutputState();
+        auto& f = store::folders;
+        f.ProgramFolder = QStringLiteral("C:\\K\\");
+        f.WorkFolder = QStringLiteral("C:\\K\\WORK");
+        f.FileFolder = QStringLiteral("C:\\D\\KIPO_1\\");
+        f.FilePrefix = QStringLiteral("C:\\D\\KIPO_1\\N");
+        f.ImageFolder = QStringLiteral("C:\\D\\IMG\\");
+        f.MediaFolder = QStringLiteral("C:\\D\\MMDRV\\");
+        auto& o = store::openFile;
+        o.FileTypeCode = QStringLiteral("カード");
+        o.FileTitle = QStringLiteral("百まい");
+        o.CardCount = kCards;
+        QList<QString> order{QStringLiteral(" %1 ").arg(kCards)};
+        QImage thumb(84, 54, QImage::Format_RGB32);
+        for (int n = 1; n <= kCards; ++n) {
+            o.CardOrder[n] = int16_t(n);
+            o.CardMarks[n] = 1;
+            order << QStringLiteral(" %1 ").arg(n);
+            platform::WriteTextFile(
+                QStringLiteral("C:\\D\\KIPO_1\\N_%1.DAT").arg(n),
+                {QStringLiteral("！カード %1").arg(n), QStringLiteral("＞カードタイトル 'カード%1'").arg(n),
+                 QStringLiteral("＞メモ"), QStringLiteral("しらべたこと %1").arg(n), QStringLiteral("！テキスト"),
+                 QStringLiteral("！表"), QStringLiteral("！ボタン"), QStringLiteral("！提示"),
+                 QStringLiteral("＞座標箱,100,100,%1,240,0,3,6").arg(150 + n),
+                 QStringLiteral("＞座標円,400,200,%1,1,2,0").arg(20 + n), QStringLiteral("！回答"),
+                 QStringLiteral("！ゲーム")});
+            thumb.fill(qRgb(n, 100, 200));
+            platform::SavePicture(thumb, QStringLiteral("C:\\D\\KIPO_1\\N_%1.BMP").arg(n));
+        }
+        platform::WriteTextFile(QStringLiteral("C:\\D\\KIPO_1\\NFRAME.DAT"), order);
+        platform::CanvasOf(QStringLiteral("Form1"), QStringLiteral("Picture2")).Resize(800, 600);
+        render::Picture5().Resize(800, 600);
+    }
+};
+
+void BM_PrintToPdf100Cards(benchmark::State& state) {
+    HundredCards file;
+    const QString pdf = file.dir.filePath(QStringLiteral("c/OUT/P.PDF"));
+    platform::SetPrintToPdf(pdf);
+    for (auto _ : state) {
+        platform::ScriptedDialogs dialogs;
+        dialogs->answers = {platform::MsgAnswer::Yes};
+        output::PrintMarkedCards(output::SheetLayout::Four);
+        if (dialogs->seen.size() != 1) state.SkipWithError("the print failed");
+    }
+    platform::SetPrintToPdf(QString());
+}
+BENCHMARK(BM_PrintToPdf100Cards)->Unit(benchmark::kMillisecond);
+
+void BM_HtmlExport100Cards(benchmark::State& state) {
+    HundredCards file;
+    output::hooks.ChooseFile = [](const QString&, const QString&, const QString&, bool) {
+        return QStringLiteral("C:\\OUT\\hyaku.html");
+    };
+    output::hooks.ShowPageTypeDialog = [](const QString&) { return true; };
+    for (auto _ : state) {
+        platform::ScriptedDialogs dialogs;
+        output::mnumakehp_Click();
+        if (!dialogs->seen.empty() && dialogs->seen.back().kind != QStringLiteral("beep"))
+            state.SkipWithError("the export failed");
+    }
+}
+BENCHMARK(BM_HtmlExport100Cards)->Unit(benchmark::kMillisecond);
+
+void BM_ArchiveWriteAndRead100Cards(benchmark::State& state) {
+    HundredCards file;
+    output::hooks.ChooseFile = [](const QString&, const QString&, const QString&, bool) {
+        return QStringLiteral("C:\\OUT\\HYAKU.KPO");
+    };
+    platform::MakeFolder(QStringLiteral("C:\\BACK"));
+    for (auto _ : state) {
+        platform::ScriptedDialogs dialogs;
+        dialogs->answers = {platform::MsgAnswer::Yes};
+        output::mnumakekpo_Click();
+        const platform::ExtractResult x = platform::ExtractArchive(QStringLiteral("C:\\OUT\\HYAKU.KPO"), QStringLiteral("C:\\BACK\\"));
+        if (!x.ok || x.written.size() != 2 * kCards + 4) state.SkipWithError("the archive did not come back");
+    }
+}
+BENCHMARK(BM_ArchiveWriteAndRead100Cards)->Unit(benchmark::kMillisecond);
+
+}  // namespace

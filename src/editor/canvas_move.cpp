@@ -1,0 +1,93 @@
+// Pointer moves over the editing canvas (the readout, the rubber band, the
+// outlines of block editing) and the release that records a free line.
+#include "drawing/feedback.h"
+#include "drawing/snap.h"
+#include "drawing/state.h"
+#include "drawing/toolcodes.h"
+#include "drawing/toolstatus.h"
+#include "editor/canvas.h"
+#include "editor/state.h"
+#include "render/canvases.h"
+#include "render/state.h"
+#include "store/state.h"
+#include "store/textblock.h"
+
+namespace editor {
+
+using drawing::Code;
+using drawing::ToolCode;
+
+namespace {
+
+// The outline of block editing for the card-relative point (x, y).
+void BlockOutline(float x, float y) {
+    const auto& g = store::geometry;
+    const auto& e = store::editPoints;
+    platform::Canvas& c = render::Picture5();
+    const platform::Colour white = platform::RGB(255, 255, 255);
+    c.FillStyle = 1;
+    switch (e.PointCount) {
+        case 0:
+            c.Line(g.CardLeft + x, g.CardTop, g.CardLeft + x, 1000, white);
+            c.Line(g.CardLeft, g.CardTop + y, 1600, g.CardTop + y, white);
+            break;
+        case 1:
+            c.Line(g.CardLeft + x, g.CardTop + y, g.CardLeft + e.PointsX[1],
+                   g.CardTop + e.PointsY[1], white, platform::LineKind::Box);
+            break;
+        case 2:
+            c.Line(g.CardLeft + x, g.CardTop + y, g.CardLeft + x + render::rs.ExtentWidth - 1,
+                   g.CardTop + y + render::rs.ExtentHeight - 1, white, platform::LineKind::Box);
+            break;
+        default:
+            break;
+    }
+}
+
+void BlockPath(float x, float y) {
+    auto& f = drawing::feedback;
+    platform::Canvas& c = render::Picture5();
+    c.DrawMode = 7;
+    if (f.LastX != -1) BlockOutline(f.LastX, f.LastY);
+    BlockOutline(x, y);
+    f.LastX = x;
+    f.LastY = y;
+    c.DrawMode = 13;
+}
+
+}  // namespace
+
+void Picture5_MouseMove(int button, int shift, float x, float y) {
+    const auto& g = store::geometry;
+    const bool freeLine = drawing::ToolIs(ToolCode::FreeLine);
+    // A free line whose release never came (a dialog took it) ends as the release would.
+    if (freeLine && store::editPoints.PointCount == 1 && (button & 1) == 0) {
+        Picture5_MouseUp(1, shift, x, y);
+        return;
+    }
+    if (!freeLine) drawing::ClampAndSnapPoint(x, y);
+    x -= g.CardLeft;
+    y -= g.CardTop;
+    if (state.CurrentBlockMode >= 1) {
+        BlockPath(x, y);
+        return;
+    }
+    if (drawing::ToolIs(ToolCode::LinkEdit)) return;
+    drawing::DrawPointerReadout(x, y);
+    drawing::TrackToolFeedback(x, y);
+}
+
+void Picture5_MouseUp(int, int, float, float) {
+    auto& v = render::view;
+    if (v.CurrentRunPen == 2) {
+        v.CurrentRunPen = 1;
+        return;
+    }
+    if (v.CurrentRunPen != 0) return;
+    if (!drawing::ToolIs(ToolCode::FreeLine)) return;
+    // Only a line still in progress is written: one dropped by the right button is gone.
+    if (store::editPoints.PointCount != 1) return;
+    FinishFreeLine();
+}
+
+}  // namespace editor

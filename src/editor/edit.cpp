@@ -1,0 +1,173 @@
+#include "editor/edit.h"
+
+#include "drawing/feedback.h"
+#include "drawing/hooks.h"
+#include "drawing/state.h"
+#include "drawing/toolcodes.h"
+#include "drawing/toolstatus.h"
+#include "editor/form2.h"
+#include "editor/state.h"
+#include "platform/dialogs.h"
+#include "platform/forms.h"
+#include "render/canvases.h"
+#include "render/drawcard.h"
+#include "render/state.h"
+#include "store/card.h"
+#include "store/state.h"
+#include "store/textblock.h"
+
+namespace editor {
+
+namespace {
+const QString kForm1 = QStringLiteral("Form1");
+const char* const kEditorMenus[] = {"MNUFILE3",     "mnuedit",     "MNUTOOL",   "mnuq_a",
+                                    "mnubackcolor", "MNUDISPTYPE", "MNUBUTTON0"};
+
+void FocusCanvas() {
+    if (drawing::drawingHooks.FocusCanvas) drawing::drawingHooks.FocusCanvas();
+}
+
+void SetEditorMenusEnabled(bool enabled) {
+    for (const char* m : kEditorMenus)
+        platform::SetControlEnabled(kForm1, QString::fromLatin1(m), enabled);
+}
+}  // namespace
+
+void RedrawCard() {
+    drawing::SuspendToolFeedback();
+    render::DrawCard();
+    render::CopyPicture5ToPicture11();
+}
+
+void EraseLastLine() {
+    auto& c = store::card;
+    if (state.EraseModeFlag == 0) {
+        c.UndoLineCount = c.CardLineCount;
+        for (int i = 1; i <= c.CardLineCount; ++i) c.UndoLines[i] = c.CardLines[i];
+        state.EraseModeFlag = 1;
+    }
+    if (c.CardLineCount > 0) {
+        c.CardLines[c.CardLineCount].clear();
+        --c.CardLineCount;
+    }
+    RedrawCard();
+}
+
+void RestoreLines() {
+    auto& c = store::card;
+    if (state.EraseModeFlag == 1) {
+        if (c.CardLineCount < c.UndoLineCount) {
+            ++c.CardLineCount;
+            c.CardLines[c.CardLineCount] = c.UndoLines[c.CardLineCount];
+            RedrawCard();
+        }
+        return;
+    }
+    const int16_t count = c.CardLineCount;
+    for (int i = 1; i <= count; ++i) state.SpareLines[i] = c.CardLines[i];
+    for (int i = 1; i <= c.CardLineCount; ++i) c.CardLines[i].clear();
+    c.CardLineCount = c.UndoLineCount;
+    for (int i = 1; i <= c.CardLineCount; ++i) c.CardLines[i] = c.UndoLines[i];
+    for (int i = 1; i <= c.UndoLineCount; ++i) c.UndoLines[i].clear();
+    c.UndoLineCount = count;
+    for (int i = 1; i <= count; ++i) {
+        c.UndoLines[i] = state.SpareLines[i];
+        state.SpareLines[i].clear();
+    }
+    RedrawCard();
+}
+
+void DeleteAllLines() {
+    drawing::SuspendToolFeedback();
+    const platform::MsgAnswer a =
+        platform::MsgBox(QStringLiteral("すべて　削除します"), platform::MsgButtons::OkCancel,
+                         QStringLiteral("カード内容の全削除"));
+    if (a == platform::MsgAnswer::Ok) {
+        store::ClearCard();
+        store::editPoints.PointCount = 0;
+        RedrawCard();
+    }
+    drawing::DrawToolStatus();
+    ShowToolbox();
+}
+
+void mnuback_Click() { EraseLastLine(); }
+void MNUALLDEL_Click() { DeleteAllLines(); }
+
+void ToggleSnapping() {
+    auto& f = drawing::feedback;
+    f.GridSnapFlag = f.GridSnapFlag == 1 ? 0 : 1;
+    const QString caption = f.GridSnapFlag == 1 ? QStringLiteral("固") : QStringLiteral("自");
+    platform::SetControlText(kForm1, QStringLiteral("Command28"), caption);
+    // The text bar's button shows the same, once the text bar is there.
+    if (platform::ControlDefined(kForm1, QStringLiteral("Command57")))
+        platform::SetControlText(kForm1, QStringLiteral("Command57"), caption);
+}
+
+void Command28_Click() {
+    ToggleSnapping();
+    FocusCanvas();
+}
+
+void Command33_Click() {
+    auto& v = render::view;
+    if (v.GridFlag != 1) {
+        v.GridFlag = 1;
+        v.GridPitch = 8;
+    } else if (v.GridPitch == 8) {
+        v.GridPitch = 16;
+    } else if (v.GridPitch == 16) {
+        v.GridFlag = 0;
+    }
+    RedrawCard();
+    FocusCanvas();
+}
+
+void mnubrockedit_Click() {
+    drawing::SuspendToolFeedback();
+    drawing::feedback.LastX = -1;
+    render::view.CurrentEditSubMode = 3;
+    state.CurrentBlockMode = 999;
+    SetEditorMenusEnabled(false);
+    platform::SetControlVisible(kForm1, QStringLiteral("Command10"), true);
+    platform::SetControlVisible(kForm1, QStringLiteral("Picture10"), false);
+    platform::SetControlVisible(kForm1, QStringLiteral("Picture19"), true);
+}
+
+namespace {
+void ChooseBlockMode(int16_t mode, const QString& message) {
+    state.CurrentBlockMode = mode;
+    platform::MsgBox(message);
+}
+}  // namespace
+
+void Command17_Click() { ChooseBlockMode(1, QStringLiteral("けす場所はどこですか。")); }
+void Command18_Click() { ChooseBlockMode(2, QStringLiteral("いどうしたい場所はどこですか。")); }
+void Command19_Click() { ChooseBlockMode(3, QStringLiteral("コピーしたい場所はどこですか。")); }
+
+void Command10_Click() {
+    auto& f = drawing::feedback;
+    const auto& g = store::geometry;
+    if (store::editPoints.PointCount == 0 && f.LastX != -1) {
+        platform::Canvas& c = render::Picture5();
+        c.DrawMode = 7;
+        const platform::Colour white = platform::RGB(255, 255, 255);
+        c.Line(g.CardLeft + f.LastX, g.CardTop, g.CardLeft + f.LastX, 1000, white);
+        c.Line(g.CardLeft, g.CardTop + f.LastY, 1600, g.CardTop + f.LastY, white);
+        c.DrawMode = 13;
+    }
+    f.LastX = -1;
+    f.LastY = -1;
+    render::view.SelectedLine = -1;
+    state.CurrentBlockMode = 0;
+    render::view.CurrentEditSubMode = 0;
+    store::editPoints.PointCount = 0;
+    SetEditorMenusEnabled(true);
+    platform::SetControlVisible(kForm1, QStringLiteral("Command10"), false);
+    platform::SetControlVisible(kForm1, QStringLiteral("Picture19"), false);
+    platform::SetControlVisible(kForm1, QStringLiteral("Picture10"), true);
+    drawing::DrawToolStatus();
+    ShowToolbox();
+}
+
+}  // namespace editor

@@ -1,0 +1,47 @@
+#include "editor/modal.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <memory>
+
+#include "drawing/feedback.h"
+#include "platform/dialogs.h"
+
+namespace editor {
+
+ModalForms modalForms;
+
+namespace {
+QString g_open;
+QPointer<QDialog> g_window;
+}  // namespace
+
+void ShowModalForm(const QString& form, const std::function<QDialog*()>& makeWindow) {
+    // The rubber band is view state: a dialog never opens over it.
+    drawing::SuspendToolFeedback();
+    const QString outer = g_open;
+    QPointer<QDialog> outerWindow = g_window;
+    g_open = form;
+    if (modalForms.answer) {
+        modalForms.answer(form);
+    } else if (platform::DialogScript* script = platform::ActiveDialogScript()) {
+        script->seen.push_back({QStringLiteral("form"), form, QString(), platform::MsgButtons::Ok});
+        ++script->unexpected;
+    } else {
+        std::unique_ptr<QDialog> window(makeWindow());
+        g_window = window.get();
+        if (g_open == form) window->exec();
+    }
+    g_open = outer;
+    g_window = outerWindow;
+}
+
+void CloseModalForm(const QString& form) {
+    if (g_open != form) return;
+    g_open.clear();
+    if (g_window) g_window->done(0);
+}
+
+QString OpenModalForm() { return g_open; }
+
+}  // namespace editor

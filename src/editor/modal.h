@@ -1,0 +1,27 @@
+#pragma once
+// The editor's dialogs (the colour dialog, the point size, the line style,
+// the pause) are shown modal through here. The drag feedback comes off the
+// canvas first. A test answers a form by installing `answer`, which calls the
+// form's handlers as the user's clicks would; under scripted dialogs with no
+// answer installed the form counts as unexpected.
+#include <QString>
+#include <functional>
+
+class QDialog;
+
+namespace editor {
+
+struct ModalForms {
+    std::function<void(const QString& form)> answer;
+};
+
+extern ModalForms modalForms;
+
+// Shows a form modal until a handler closes it. `makeWindow` builds its window.
+void ShowModalForm(const QString& form, const std::function<QDialog*()>& makeWindow);
+// Ends the modal form (its window closes; a test's answer simply returns).
+void CloseModalForm(const QString& form);
+// The form now shown modal, empty when none.
+QString OpenModalForm();
+
+}  // namespace editor

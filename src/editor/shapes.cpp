@@ -1,0 +1,281 @@
+// The shape tools: point, line, box, circle, ellipse, arc, half ellipses,
+// rounded box, fill and the press of a free line. A finished figure becomes
+// one command line and is drawn from that line, as the card will show it.
+#include <cmath>
+
+#include "drawing/arc.h"
+#include "drawing/state.h"
+#include "drawing/toolcodes.h"
+#include "editor/canvas.h"
+#include "editor/commandlines.h"
+#include "editor/smalldialogs.h"
+#include "editor/state.h"
+#include "platform/dialogs.h"
+#include "render/canvases.h"
+#include "render/drawcard.h"
+#include "render/state.h"
+#include "render/steps.h"
+#include "store/card.h"
+#include "store/parser.h"
+#include "store/state.h"
+#include "store/tables.h"
+#include "store/textblock.h"
+
+namespace editor {
+
+using drawing::Code;
+using drawing::ToolCode;
+
+namespace {
+
+bool Reediting() { return render::view.CurrentEditSubMode == 2 && render::view.SelectedLine > 0; }
+
+// Room for the new line, or the figure is dropped with a beep and a message.
+bool ReserveLine() {
+    if (Reediting()) return true;
+    if (store::ReserveCommandLine() != 0) {
+        store::editPoints.PointCount = 0;
+        RefuseFullCard();
+        return false;
+    }
+    return true;
+}
+
+// The attributes of a new figure; a re-edit keeps the object's own.
+void TakeNewAttributes() {
+    if (Reediting()) return;
+    const auto& v = render::view;
+    state.NewLineColour = store::editPoints.LineColour;
+    state.NewFillColour = v.FillColour;
+    state.NewFillStyle = v.FillStyle;
+    state.NewLineWidth = v.LineWidth;
+    state.NewLineStyle = v.LineStyle;
+}
+
+Pen CurrentPen() { return {render::view.LineWidth, render::view.LineStyle}; }
+Pen NewPen() { return {state.NewLineWidth, state.NewLineStyle}; }
+
+// Stores the line in its slot and draws it there.
+void StoreAndDraw(const QString& line) {
+    auto& c = store::card;
+    const int slot = Reediting() ? render::view.SelectedLine : c.CardLineCount;
+    c.CardLines[slot] = line;
+    auto& p = store::parser;
+    p.ParseLine = line;
+    render::DrawShapeLine();
+    render::Picture5().FillStyle = 1;
+}
+
+// Radius and aspect of the ellipse from point 1 to point 2; false when the
+// second point lies straight above or below the first.
+bool EllipseSpan(float& radius, float& aspect) {
+    const auto& e = store::editPoints;
+    const float dx = std::fabs(e.PointsX[1] - e.PointsX[2]),
+                dy = std::fabs(e.PointsY[1] - e.PointsY[2]);
+    if (dx == 0) return false;
+    radius = dx >= dy ? dx : dy;
+    aspect = std::fabs((e.PointsY[1] - e.PointsY[2]) / (e.PointsX[1] - e.PointsX[2]));
+    return true;
+}
+
+Branch PointPress(float x, float y) {
+    auto& e = store::editPoints;
+    e.PointCount = 0;
+    if (!ReserveLine()) return Branch::Ended;
+    if (!Reediting()) state.NewLineColour = e.LineColour;
+    int size = state.PointSize;
+    if (size < 0 || size > 10) size = 10;
+    StoreAndDraw(PointLine(x, y, state.NewLineColour, size));
+    render::Picture5().DrawWidth = render::view.LineWidth;
+    return Branch::Finished;
+}
+
+Branch TwoCornerPress(ToolCode tool) {
+    auto& e = store::editPoints;
+    if (e.PointCount < 2) return Branch::Ended;
+    if (!ReserveLine()) return Branch::Ended;
+    TakeNewAttributes();
+    const float x1 = e.PointsX[1], y1 = e.PointsY[1], x2 = e.PointsX[2], y2 = e.PointsY[2];
+    switch (tool) {
+        case ToolCode::Line:
+            StoreAndDraw(LineLine(x1, y1, x2, y2, state.NewLineColour, NewPen()));
+            // Chained: the next segment starts at this end.
+            e.PointsX[1] = x2;
+            e.PointsY[1] = y2;
+            e.PointCount = 1;
+            return Branch::Finished;
+        case ToolCode::Box:
+        case ToolCode::RoundBox: {
+            const QString word =
+                tool == ToolCode::Box ? QStringLiteral("＞座標箱,") : QStringLiteral("＞座標角丸,");
+            StoreAndDraw(BoxLine(word, x1, y1, x2, y2, state.NewLineColour, state.NewFillColour,
+                                 state.NewFillStyle, NewPen()));
+            break;
+        }
+        case ToolCode::Circle: {
+            const float r = std::sqrt((x1 - x2) * (x1 - x2) + (y1 - y2) * (y1 - y2));
+            const auto& v = render::view;
+            StoreAndDraw(
+                CircleLine(x1, y1, r, e.LineColour, v.FillColour, v.FillStyle, CurrentPen()));
+            break;
+        }
+        default:
+            break;
+    }
+    e.PointCount = 0;
+    return Branch::Finished;
+}
+
+Branch EllipsePress(ToolCode tool) {
+    auto& e = store::editPoints;
+    if (e.PointCount < 2) return Branch::Ended;
+    float radius = 0, aspect = 0;
+    if (!EllipseSpan(radius, aspect)) {
+        // Straight above or below the centre: the next press is a new second point.
+        if (tool != ToolCode::Ellipse) platform::Beep();
+        e.PointCount = 1;
+        return Branch::Ended;
+    }
+    if (!ReserveLine()) return Branch::Ended;
+    const auto& v = render::view;
+    const float x1 = e.PointsX[1], y1 = e.PointsY[1];
+    if (tool == ToolCode::Ellipse) {
+        StoreAndDraw(EllipseLine(x1, y1, radius, e.LineColour, v.FillColour, v.FillStyle, aspect,
+                                 CurrentPen()));
+    } else {
+        int side;
+        if (tool == ToolCode::HalfEllipseH)
+            side = x1 < e.PointsX[2] ? 1 : 2;
+        else
+            side = y1 > e.PointsY[2] ? 3 : 4;
+        StoreAndDraw(HalfEllipseLine(x1, y1, radius, e.LineColour, aspect, side, CurrentPen()));
+    }
+    e.PointCount = 0;
+    return Branch::Finished;
+}
+
+Branch ArcPress() {
+    auto& e = store::editPoints;
+    if (e.PointCount == 2 && e.PointsX[2] == e.PointsX[1] && e.PointsY[2] == e.PointsY[1]) {
+        e.PointCount = 1;
+        return Branch::Ended;
+    }
+    if (e.PointCount == 3 && e.PointsX[3] == e.PointsX[2] && e.PointsY[3] == e.PointsY[2]) {
+        e.PointCount = 2;
+        return Branch::Ended;
+    }
+    if (e.PointCount < 3) return Branch::Ended;
+    const drawing::ArcResult a = drawing::CalcArcThroughPoints(e.PointsX[3], e.PointsY[3]);
+    if (a.error) {
+        platform::Beep();
+        e.PointCount = 2;
+        return Branch::Ended;
+    }
+    auto& f = drawing::feedback;
+    f.WorkValue = static_cast<float>(a.radius);
+    f.ArcStartAngle = a.start;
+    f.ArcEndAngle = a.end;
+    // Room first: an arc the card cannot keep is not drawn either.
+    if (!ReserveLine()) return Branch::Ended;
+    StoreAndDraw(ArcLine(a.cx, a.cy, f.WorkValue, e.LineColour, a.start, a.end, CurrentPen()));
+    // Chained: the next arc starts where this one ends.
+    e.PointsX[1] = e.PointsX[2];
+    e.PointsY[1] = e.PointsY[2];
+    e.PointCount = 1;
+    return Branch::Finished;
+}
+
+Branch FillPress(float x, float y) {
+    auto& e = store::editPoints;
+    const auto& v = render::view;
+    if (v.FillColour < 0) {
+        platform::Beep();
+        e.PointCount = 0;
+        return Branch::Ended;
+    }
+    if (!ReserveLine()) return Branch::Ended;
+    const QString line = FillLine(x, y, v.FillColour, e.LineColour, v.FillStyle);
+    if (store::card.VideoCount > 0) {
+        store::card.CardLines[store::card.CardLineCount] = line;
+        render::DrawCard();
+    } else {
+        StoreAndDraw(line);
+    }
+    e.PointCount = 0;
+    return Branch::Finished;
+}
+
+Branch FreeLinePress(float x, float y) {
+    auto& e = store::editPoints;
+    if (e.PointCount != 1) return Branch::Ended;
+    // A full card refuses the line at its press: nothing is drawn to be lost.
+    if (!Reediting() && store::card.CardLineCount >= store::kMaxCardLines) {
+        e.PointCount = 0;
+        RefuseFullCard();
+        return Branch::Ended;
+    }
+    auto& f = drawing::feedback;
+    f.FreeLinePointCount = 0;
+    f.FreeLineValues[0] = x;
+    f.FreeLineValues[1] = y;
+    const auto& g = store::geometry;
+    render::Picture5().PSet(g.CardLeft + x, g.CardTop + y,
+                            static_cast<platform::Colour>(store::PaletteColour(e.LineColour)));
+    f.LastX = -1;
+    f.LastY = -1;
+    return Branch::Ended;
+}
+
+}  // namespace
+
+Branch ShapeToolPress(float x, float y) {
+    switch (static_cast<ToolCode>(render::view.CurrentTool)) {
+        case ToolCode::Point:
+            return PointPress(x, y);
+        case ToolCode::Line:
+        case ToolCode::Box:
+        case ToolCode::Circle:
+        case ToolCode::RoundBox:
+            return TwoCornerPress(static_cast<ToolCode>(render::view.CurrentTool));
+        case ToolCode::Ellipse:
+        case ToolCode::HalfEllipseH:
+        case ToolCode::HalfEllipseV:
+            return EllipsePress(static_cast<ToolCode>(render::view.CurrentTool));
+        case ToolCode::Arc:
+            return ArcPress();
+        case ToolCode::Fill:
+            return FillPress(x, y);
+        case ToolCode::FreeLine:
+            return FreeLinePress(x, y);
+        default:
+            return Branch::Finished;
+    }
+}
+
+void FinishFreeLine() {
+    auto& e = store::editPoints;
+    auto& v = render::view;
+    auto& c = store::card;
+    int slot;
+    if (Reediting()) {
+        slot = v.SelectedLine;
+        state.NewLineColour = state.EditColour;
+    } else {
+        if (store::ReserveCommandLine() != 0) {
+            e.PointCount = 0;
+            return;
+        }
+        slot = c.CardLineCount;
+        state.NewLineColour = e.LineColour;
+        state.NewLineWidth = v.LineWidth;
+        state.NewLineStyle = v.LineStyle;
+    }
+    const auto& f = drawing::feedback;
+    c.CardLines[slot] = FreeLineLine(state.NewLineColour, f.FreeLineValues.data(),
+                                     f.FreeLinePointCount, {v.LineWidth, v.LineStyle});
+    e.PointCount = 0;
+    // The line stays on the canvas as drawn; the backing copy takes it.
+    render::CopyPicture5ToPicture11();
+}
+
+}  // namespace editor

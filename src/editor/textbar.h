@@ -1,0 +1,40 @@
+#pragma once
+// The text bar Form1.Picture15 of the characters tool: the text typed in
+// Text21, its font, direction, size, colours and box, previewed on the
+// editing canvas at every change, written as one "＞倍角" line by "決定".
+#include <QString>
+
+namespace editor {
+
+// The toolbox's "字": the characters tool with a fresh text bar below the card.
+void Form2_Command18_Click();
+
+// Draws the typed characters over the card saved in Picture11.
+void DrawTypedText();
+
+// Text21's text changed (line breaks as the box gives them). Characters the
+// card files cannot hold are refused with a message and taken out again.
+void Text21_Change();
+// A key released in Text21: the arrow keys move the caret of the preview.
+void Text21_KeyUp(int keyCode, int shift);
+void HScroll1_Change();
+void Combo3_Click();
+void Command41_Click();  // "明　朝" / "ｺﾞｼｯｸ"
+void Command42_Click();  // "横書き" / "縦書き"
+void Command57_Click();  // "固" / "自"
+void Command7_Click();   // "決定"
+void Command43_Click();  // "中止"
+// The colour strip of the bar (text colour above, box colour below).
+void Picture15_MouseUp(int button, int shift, float x, float y);
+
+// The characters tool's press on the canvas, card-relative: a press on the
+// preview picks the characters up, the next one puts them there.
+void TypedTextPress(float x, float y);
+
+// The text bar's caret, given by its window; tests set it directly.
+void SetText21Caret(int position);
+
+inline const QString kUnwritableCharacterTitle = QStringLiteral("文字の入力");
+inline const QString kEmptyTextMessage = QStringLiteral("文字が入力されていません。");
+
+}  // namespace editor

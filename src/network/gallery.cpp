@@ -1,0 +1,217 @@
+#include "network/gallery.h"
+
+#include "network/mailwindow.h"
+#include "network/share.h"
+#include "network/waitpointer.h"
+#include "platform/basic.h"
+#include "platform/canvas.h"
+#include "platform/dialogs.h"
+#include "platform/forms.h"
+#include "platform/paths.h"
+#include "platform/textfile.h"
+#include "store/card.h"
+#include "store/filelist.h"
+#include "store/order.h"
+#include "store/othercard.h"
+#include "store/state.h"
+#include "store/writers.h"
+
+namespace network {
+
+TargetListState targetList;
+
+void ResetTargetList() { targetList = TargetListState{}; }
+
+namespace {
+
+constexpr int kLineHeight = 17;
+
+platform::Canvas& List() { return platform::CanvasOf(kForm28, QStringLiteral("Picture1")); }
+
+void ToggleHighlight(int line) {
+    if (line < 1) return;
+    platform::Canvas& c = List();
+    c.DrawMode = 7;
+    c.Line(0, kLineHeight * line + 1, 800, kLineHeight * line + 17, platform::RGB(255, 255, 255),
+           platform::LineKind::FilledBox);
+    c.DrawMode = 13;
+}
+
+// The target of a link button record (its third field) replaced when it names a sent card.
+QString RenumberedLink(const QString& record, const QList<QPair<int, int>>& moved) {
+    const qsizetype caption = record.indexOf(QStringLiteral("',"));
+    if (caption < 0) return record;
+    const qsizetype second = record.indexOf(u',', caption + 2);
+    if (second < 0) return record;
+    const qsizetype third = record.indexOf(u',', second + 1);
+    if (third < 0) return record;
+    const int target = platform::CInt(platform::Val(record.mid(second + 1, third - second - 1)));
+    for (const auto& [oldNumber, newNumber] : moved) {
+        if (oldNumber == target)
+            return record.left(second + 1) + u' ' + QString::number(newNumber) + record.mid(third);
+    }
+    return record;
+}
+
+}  // namespace
+
+bool ReadTargetCatalogue() {
+    auto& t = targetList;
+    const QString path = store::target.TargetFolder + store::kCatalogueFileName;
+    if (store::LoadCatalogueFrom(path) != store::CatalogueRead::Read) return false;
+    const auto& c = store::catalogue;
+    for (int r = 1; r <= c.MergeCatalogueCount; ++r) (*t.TargetCatalogue)[r] = c.MergeCatalogue[r];
+    t.TargetCatalogueCount = c.MergeCatalogueCount;
+    return true;
+}
+
+void DrawTargetCatalogue() {
+    auto& t = targetList;
+    platform::Canvas& c = List();
+    c.Line(0, 0, 800, 560, platform::RGB(255, 255, 255), platform::LineKind::FilledBox);
+    t.TargetListRowMap.fill(0);
+    const QString own = OwnerKey();
+    int k = 0;
+    for (int i = t.TargetCatalogueTopRow + 1; i <= t.TargetCatalogueCount && k < kTargetListRows;
+         ++i) {
+        t.TargetListRowMap[++k] = static_cast<int16_t>(i);
+        const QString& owner = (*t.TargetCatalogue)[i][0];
+        const platform::Colour band = owner == own      ? platform::RGB(255, 255, 200)
+                                      : owner.isEmpty() ? platform::RGB(200, 255, 200)
+                                                        : platform::RGB(128, 255, 255);
+        c.Line(0, kLineHeight * k, 800, kLineHeight * k + 17, band, platform::LineKind::FilledBox);
+    }
+    for (int y = 0; y <= 476; y += kLineHeight) c.Line(0, y, 800, y, platform::RGB(0, 0, 0));
+    for (int x : {25, 282, 364, 508, 599, 670}) c.Line(x, 0, x, 560, platform::RGB(0, 0, 0));
+    c.ForeColor = platform::RGB(0, 0, 0);
+    const auto print = [&c](int x, int y, const QString& text) {
+        c.CurrentX = x;
+        c.CurrentY = y;
+        c.Print(text);
+    };
+    print(1, 2, QStringLiteral("No. 　　　　フ ァ イ ル 名"));
+    print(290, 2, QStringLiteral("作 者 名　  　 所　　属　 　 作成日時   タイプ  備　考"));
+    k = 0;
+    for (int i = t.TargetCatalogueTopRow + 1; i <= t.TargetCatalogueCount && k < kTargetListRows;
+         ++i) {
+        const auto& row = (*t.TargetCatalogue)[i];
+        const int y = kLineHeight * ++k + 2;
+        const store::OwnerParts owner = store::SplitOwner(row[0]);
+        print(2, y, store::ListNumberText(t.TargetCatalogueCount - i + 1));
+        print(283, y, owner.maker);
+        print(365, y, owner.schoolClass);
+        print(29, y, row[1]);
+        print(509, y, row[3]);
+        print(601, y, row[4]);
+    }
+    if (t.TargetCatalogueCount < 1) return;
+    t.TargetSelectedListRow =
+        static_cast<int16_t>(std::clamp<int>(t.TargetSelectedListRow, 1, t.TargetCatalogueCount));
+    ToggleHighlight(t.TargetSelectedListRow);
+}
+
+void Form28_Picture1_MouseDown(int, int, double, double y) {
+    auto& t = targetList;
+    ToggleHighlight(t.TargetSelectedListRow);
+    int r = static_cast<int>(platform::RoundHalfEven(y - 2) / kLineHeight);
+    r = std::min(std::max(r, 1), int(t.TargetCatalogueCount));
+    r = std::min(r, kTargetListRows);
+    while (r > 0 && t.TargetListRowMap[r] == 0) --r;
+    t.TargetSelectedListRow = static_cast<int16_t>(r);
+    ToggleHighlight(r);
+    t.TargetSelectedRow = t.TargetListRowMap[std::max(r, 0)];
+}
+
+void Form28_VScroll1_Change(int value) {
+    auto& t = targetList;
+    t.TargetCatalogueTopRow = static_cast<int16_t>(value);
+    if (t.TargetCatalogueCount < t.TargetCatalogueTopRow + kTargetListRows) {
+        t.TargetCatalogueTopRow =
+            static_cast<int16_t>(std::max(0, t.TargetCatalogueCount - kTargetListRows));
+        platform::SetControlValue(kForm28, QStringLiteral("VScroll1"), t.TargetCatalogueTopRow);
+    }
+    DrawTargetCatalogue();
+}
+
+void Form28_Command1_Click() {
+    auto& t = targetList;
+    if (t.TargetSelectedListRow <= 0 || t.TargetListRowMap[t.TargetSelectedListRow] == 0) {
+        platform::MsgBox(QStringLiteral("ファイルをえらんでからこのボタンを押します。"));
+        return;
+    }
+    t.TargetSelectedRow = t.TargetListRowMap[t.TargetSelectedListRow];
+    const auto& row = (*t.TargetCatalogue)[t.TargetSelectedRow];
+    if (row[0] != OwnerKey() && !row[0].isEmpty() && !store::session.UserName.isEmpty()) {
+        platform::MsgBox(QStringLiteral("他の人のファイルには転送できません。"));
+        return;
+    }
+    // A folder read from the share becomes a path only when it is a file folder's name.
+    if (!store::IsUsableCatalogueFolder(row[2])) {
+        platform::MsgBox(QStringLiteral("このファイルには転送できません。"));
+        return;
+    }
+    store::target.TargetFileFolder = store::target.TargetFolder + row[2] + u'\\';
+    store::target.TargetBaseFolder = store::target.TargetFolder;
+    if (windowHooks.Hide) windowHooks.Hide(kForm28);
+}
+
+void Form28_Command2_Click() {
+    store::target.TargetFileFolder.clear();
+    if (windowHooks.Hide) windowHooks.Hide(kForm28);
+}
+
+void mnusendgal_Click() {
+    auto& t = store::target;
+    auto& o = store::openFile;
+    t.TargetFolder = GalleryFolder();
+    if (!ReadTargetCatalogue()) return;
+    targetList.TargetSelectedListRow = 1;
+    targetList.TargetCatalogueTopRow = 0;
+    DrawTargetCatalogue();
+    platform::SetControlRange(kForm28, QStringLiteral("VScroll1"), 0,
+                              targetList.TargetCatalogueCount);
+    t.TargetFileFolder.clear();
+    if (windowHooks.ShowModal) windowHooks.ShowModal(kForm28);
+    if (t.TargetFileFolder.isEmpty()) return;
+
+    QList<int16_t> order;
+    if (!store::ReadCardOrderFile(t.TargetFileFolder + QStringLiteral("NFRAME.DAT"), order)) return;
+    platform::TextReader size(t.TargetFileFolder + QStringLiteral("NFRAMESIZE.DAT"));
+    if (!size.IsOpen() || size.Lines().size() < 6) return;
+    const auto number = [&size](int i) {
+        return platform::CInt(platform::Val(size.Lines().at(i)));
+    };
+    const store::Geometry& g = store::geometry;
+    if (number(0) != g.ScreenWidth || number(4) != g.CardWidth || number(5) != g.CardHeight) {
+        platform::MsgBox(QStringLiteral("転送先の画面サイズがちがいます。"),
+                         platform::MsgButtons::Ok, QStringLiteral("エラーメッセージ"));
+        return;
+    }
+    platform::MsgBox(QStringLiteral("マークしたカードを転送します。"), platform::MsgButtons::Ok,
+                     QStringLiteral("転送メッセージ"));
+    WaitPointer wait;
+    // The gallery file may be written by another machine at the same moment:
+    // its order file is changed under its lock, one new number at a time.
+    QList<QPair<int, int>> moved;
+    for (int p = 1; p <= o.CardCount; ++p) {
+        if (o.CardMarks[p] != 1) continue;
+        o.CardPosition = static_cast<int16_t>(p);
+        o.CurrentCardNumber = o.CardOrder[p];
+        store::LoadCard();
+        if (store::AddTargetCardNumber() != 0) return;
+        moved.append({o.CurrentCardNumber, t.TargetCardNumber});
+        if (store::WriteCardForGallery().flag != 0) return;
+    }
+    for (const auto& [oldNumber, newNumber] : moved) {
+        t.TargetCardNumber = static_cast<int16_t>(newNumber);
+        store::LoadTargetCardByNumber();
+        auto& card = store::card;
+        if (card.LinkButtonCount == 0) continue;
+        for (int i = 1; i <= card.LinkButtonCount; ++i)
+            card.LinkButtons[i] = RenumberedLink(card.LinkButtons[i], moved);
+        if (store::WriteTargetCard() != 0) return;
+    }
+    o.CardPosition = static_cast<int16_t>(o.CardCount + 1);
+}
+
+}  // namespace network

@@ -1,0 +1,22 @@
+#pragma once
+// The network's buttons on the home screen: the four tabs, posting to the
+// board, taking a shared file into my files and removing it.
+namespace network {
+
+// The tabs: my files, friends' files, the bulletin board, the gallery.
+void Command48_Click();
+void Command50_Click();
+void Command49_Click();
+void Command61_Click();
+
+// "けいじする": posts the selected file of my files to the board.
+void Command37_Click();
+
+// "私のﾌｧｲﾙに加える" on the board's and the friends' strips.
+void Command38_Click();
+void Command40_Click();
+// "私が けいじしたﾌｧｲﾙを 消す" (board) and "消　す" (friends' files).
+void Command31_Click();
+void Command47_Click();
+
+}  // namespace network

@@ -1,0 +1,139 @@
+#include "network/mailfiles.h"
+
+#include <QSet>
+
+#include "network/share.h"
+#include "network/state.h"
+#include "platform/basic.h"
+#include "platform/filelock.h"
+#include "platform/forms.h"
+#include "platform/paths.h"
+#include "platform/textfile.h"
+#include "shell/settings.h"
+#include "shell/state.h"
+#include "store/state.h"
+
+namespace network {
+
+namespace {
+
+const QString kCodeDigits =
+    QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+
+bool SaveRecords(const QString& prefix, const shell::MailTable& table, int count) {
+    const QString path =
+        store::folders.UserFolder + prefix + store::session.UserName + QStringLiteral(".TXT");
+    // The user may be logged in on two machines at once.
+    platform::FileLock lock(path);
+    if (lock.Acquire() != platform::LockResult::Held) return false;
+    return platform::WriteTextFile(path, MailRecordLines(table, count)) ==
+           platform::WriteResult::Ok;
+}
+
+}  // namespace
+
+QString TimeCode(const QTime& time) {
+    return QString(kCodeDigits.at(time.hour())) + kCodeDigits.at(time.minute()) +
+           kCodeDigits.at(time.second());
+}
+
+QString MailDateText() { return platform::Now().toString(QStringLiteral("MM-dd-yyyy hh:mm:ss")); }
+
+void FillParticipants(const QString& formName, const QString& listName) {
+    if (!listName.isEmpty()) platform::ClearControlItems(formName, listName);
+    int count = 0;
+    const QString folder = store::folders.NetworkRoot + QStringLiteral("SANKASYA\\");
+    // One listing instead of a hundred opens; machines are still taken in rising order.
+    QSet<QString> present;
+    for (const QString& name : platform::ListFiles(folder, QStringLiteral("RIYOSYA*.DAT")))
+        present.insert(name.toUpper());
+    for (int m = 0; m <= 99; ++m) {
+        const QString file = QStringLiteral("RIYOSYA%1.DAT").arg(m);
+        if (!present.contains(file)) continue;
+        platform::TextReader r(folder + file);
+        QString first;
+        if (!r.IsOpen() || !r.ReadLine(first)) continue;
+        const QString name = shell::DelimitedField(first);
+        if (name.isEmpty()) continue;
+        ++count;
+        net.Participants[count] = {QString(), name, QString::number(m)};
+        if (!listName.isEmpty()) platform::AddControlItem(formName, listName, name);
+    }
+    net.ParticipantCount = static_cast<int16_t>(count);
+    net.ParticipantSelected.fill(false);
+}
+
+QStringList MailRecordLines(const shell::MailTable& table, int count) {
+    QStringList lines;
+    for (int r = 1; r <= count && r <= shell::kMaxMailRecords; ++r) {
+        const auto& row = table[r];
+        lines << row[0] << row[1] << row[2] << row[4];
+        // The body with one more line end; a body line reading "//END" would
+        // end the record early, so it is written with a full-width slash.
+        QStringList body = platform::SplitLines(row[3]);
+        if (row[3].isEmpty() || row[3].endsWith(u'\n') || row[3].endsWith(u'\r')) body << QString();
+        for (QString& line : body) {
+            if (line == QStringLiteral("//END")) line = QStringLiteral("／/END");
+        }
+        lines << body;
+        lines << QStringLiteral("//END");
+    }
+    return lines;
+}
+
+bool SaveReceivedRecords() {
+    return SaveRecords(QStringLiteral("MAILREC_"), shell::mail.ReceivedMails,
+                       shell::mail.ReceivedMailCount);
+}
+
+bool SaveSentRecords() {
+    return SaveRecords(QStringLiteral("sMAILREC_"), shell::mail.SentMails,
+                       shell::mail.SentMailCount);
+}
+
+bool WriteDropFile(const QString& to, const QString& code, const QString& title,
+                   const QString& sender, const QString& body) {
+    QStringList lines = {title, sender};
+    lines << platform::SplitLines(body);
+    const QString base =
+        QStringLiteral("MAIL_") + to + u'_' + shell::state.MachineNumber + u'_' + code;
+    for (int n = 1; n <= 100; ++n) {
+        const QString name =
+            base + (n == 1 ? QString() : QStringLiteral("_%1").arg(n)) + QStringLiteral(".TXT");
+        if (!platform::IsPlainName(name)) return false;
+        const QString path = MailFolder() + name;
+        if (platform::FileExists(path)) continue;
+        if (PublishTextFile(path, lines)) return true;
+        if (!platform::FileExists(path)) return false;  // not a race lost: the share refuses
+    }
+    return false;
+}
+
+bool ReadDropFile(const QString& path, DropMail& mail) {
+    platform::TextReader r(path);
+    if (!r.IsOpen() || r.Lines().size() < 2) return false;
+    mail.title = r.Lines().at(0);
+    mail.sender = r.Lines().at(1);
+    mail.body.clear();
+    for (qsizetype i = 2; i < r.Lines().size(); ++i)
+        mail.body += r.Lines().at(i) + QStringLiteral("\r\n");
+    return true;
+}
+
+void AppendMailRow(shell::MailTable& table, int16_t& count, const std::array<QString, 5>& row) {
+    if (count >= shell::kMaxMailRecords) {
+        // The oldest mail already read gives way; when all are unread, the oldest.
+        int drop = 1;
+        for (int r = 1; r <= count; ++r) {
+            if (table[r][4] != kUnread) {
+                drop = r;
+                break;
+            }
+        }
+        for (int r = drop; r < count; ++r) table[r] = table[r + 1];
+        count = static_cast<int16_t>(count - 1);
+    }
+    table[++count] = row;
+}
+
+}  // namespace network

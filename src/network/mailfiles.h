@@ -1,0 +1,54 @@
+#pragma once
+// Class mail on the share: the drop files in MAIL\, the user's record files,
+// the time code that names what one send makes, and the participant list.
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include "shell/mailrecords.h"
+
+namespace network {
+
+// Status words of the mail tables.
+inline const QString kUnread = QStringLiteral("未読");
+inline const QString kRead = QStringLiteral("　　");
+inline const QString kSent = QStringLiteral("====");
+// Command titles: the lock and unlock of the screen.
+inline const QString kScreenLock = QStringLiteral("！画面表示停止");
+inline const QString kScreenUnlock = QStringLiteral("！画面表示再開");
+
+// Three characters for the hour, minute and second of `time`.
+QString TimeCode(const QTime& time);
+// "mm-dd-yyyy hh:mm:ss" of the current time.
+QString MailDateText();
+
+// Fills the participant table (and, when given, a list control's items) from
+// the share's SANKASYA\RIYOSYA<m>.DAT files, machines 0 to 99 in order.
+void FillParticipants(const QString& formName = QString(), const QString& listName = QString());
+
+// A mail record file as the login reads it back.
+QStringList MailRecordLines(const shell::MailTable& table, int count);
+// Rewrites the user's MAILREC_ (received) or sMAILREC_ (sent) file under its
+// lock. True when written.
+bool SaveReceivedRecords();
+bool SaveSentRecords();
+
+// Writes a drop file for machine `to` into MAIL\: MAIL_<to>_<own>_<code>.TXT,
+// or, when that name is taken (a second send in the same second, or the same
+// time of another day still waiting), the same name with "_2", "_3", … after
+// the code. Written whole and renamed in. False when it could not be written.
+bool WriteDropFile(const QString& to, const QString& code, const QString& title,
+                   const QString& sender, const QString& body);
+
+// A drop file as read: title, sender and body (each line followed by CR LF).
+struct DropMail {
+    QString title, sender, body;
+};
+// Reads a drop file; false when it cannot be read or ends before its sender line.
+bool ReadDropFile(const QString& path, DropMail& mail);
+
+// Appends a row to a mail table; in a table of 100 rows the oldest read row
+// (else the oldest) gives way.
+void AppendMailRow(shell::MailTable& table, int16_t& count, const std::array<QString, 5>& row);
+
+}  // namespace network

@@ -1,0 +1,132 @@
+#include "network/polling.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+#include "network/mailfiles.h"
+#include "network/mailwindow.h"
+#include "network/share.h"
+#include "network/state.h"
+#include "platform/dialogs.h"
+#include "platform/forms.h"
+#include "platform/paths.h"
+#include "shell/mailrecords.h"
+#include "shell/state.h"
+#include "store/catalogue.h"
+#include "store/filelist.h"
+#include "store/state.h"
+
+namespace network {
+
+namespace {
+
+const QString kForm1 = QStringLiteral("Form1");
+
+// The sender's machine number in MAIL_<to>_<from>_<code>[_n].TXT.
+QString SenderMachine(const QString& name) {
+    const QStringList parts = name.split(u'_');
+    return parts.size() >= 4 ? parts.at(2) : QString();
+}
+
+void SetAside(const QString& name) {
+    if (!platform::RenamePath(MailFolder() + name, MailFolder() + SetAsideName(name)))
+        platform::RemoveFile(MailFolder() + name);
+}
+
+void TakeMail(const QString& name, const DropMail& mail) {
+    if (mail.title.startsWith(u'！')) {
+        // The screen commands are obeyed only from the master machine.
+        if (SenderMachine(name) == QStringLiteral("0")) {
+            if (mail.title == kScreenLock)
+                LockScreen();
+            else if (mail.title == kScreenUnlock)
+                UnlockScreen();
+        }
+    } else {
+        AppendMailRow(shell::mail.ReceivedMails, shell::mail.ReceivedMailCount,
+                      {mail.title, mail.sender, MailDateText(), mail.body, kUnread});
+    }
+}
+
+}  // namespace
+
+bool ReadOneMail() {
+    const QString pattern =
+        QStringLiteral("MAIL_") + shell::state.MachineNumber + QStringLiteral("_*.TXT");
+    for (const QString& name : platform::ListFiles(MailFolder(), pattern)) {
+        const QString path = MailFolder() + name;
+        DropMail mail;
+        if (!ReadDropFile(path, mail)) {
+            // A file cut short is not let stand in the way of the mail after it.
+            const QFileInfo fi(platform::LocalPath(path));
+            if (fi.exists() &&
+                fi.lastModified().secsTo(QDateTime::currentDateTime()) >= kUnreadableMailSeconds)
+                SetAside(name);
+            continue;
+        }
+        // Deleted first: a mail is taken once, even when two ticks meet it.
+        if (!platform::RemoveFile(path)) continue;
+        TakeMail(name, mail);
+        net.MailWaitingFlag = 1;
+        platform::Beep();
+        if (!mail.title.startsWith(u'！')) SaveReceivedRecords();
+        platform::Beep();
+        return true;
+    }
+    return false;
+}
+
+void Timer2_Timer() {
+    if (!NetworkMode() || net.PollBusyFlag == 1) return;
+    net.PollBusyFlag = 1;
+    ++net.PollTickCount;
+    if (IsMasterMachine() && net.PollTickCount == 5) {
+        MergeFragments(BoardFolder());
+    } else if (net.PollTickCount == 10) {
+        // Mail waits for a login: before it there is no user to keep it for.
+        if (LoggedIn()) ReadOneMail();
+    } else if (net.PollTickCount >= kPollCycle) {
+        if (store::session.FileListRefreshFlag == 1 && shell::state.SharedListFlag == 1) {
+            platform::SetControlText(kForm1, QStringLiteral("Label14"),
+                                     QStringLiteral("フォルダ名=") + store::folders.CurrentFolder);
+            store::LoadCatalogue();
+            store::DrawCatalogue();
+        }
+        net.PollTickCount = 0;
+    } else if (net.MailWaitingFlag != 0) {
+        platform::SetControlBackColor(kForm1, QStringLiteral("Command51"),
+                                      net.PollTickCount % 2 == 0 ? 0x0000FF : 0xFFC0FF);
+    }
+    net.PollBusyFlag = 0;
+}
+
+void LockScreen() {
+    const auto hide = [](const char* form) {
+        if (windowHooks.Hide) windowHooks.Hide(QString::fromLatin1(form));
+    };
+    for (const char* f : {"Form14", "Form15", "Form16", "Form17", "Form22", "Form23", "Form24",
+                          "Form25", "Form27", "Form28"})
+        hide(f);
+    // A mail being written waits for the window's next opening.
+    if (net.Composing) {
+        net.DraftTitle = platform::ControlText(kForm18, QStringLiteral("Text2"));
+        net.DraftBody = platform::ControlText(kForm18, QStringLiteral("Text1"));
+    }
+    hide("Form18");
+    SaveReceivedMail();
+    ResetMailWindow();
+    for (const char* f : {"Form29", "Form3", "Form30", "Form31", "Form32", "Form33", "Form35",
+                          "Form6", "Form7", "Form8", "Form9"})
+        hide(f);
+    net.ScreenLocked = true;
+    if (windowHooks.ShowScreenLock) windowHooks.ShowScreenLock();
+}
+
+void UnlockScreen() {
+    net.ScreenLocked = false;
+    if (windowHooks.HideScreenLock) windowHooks.HideScreenLock();
+}
+
+void Form13_Click() { UnlockScreen(); }
+
+}  // namespace network

@@ -1,0 +1,25 @@
+#pragma once
+// Form1.Timer2: every second in network mode, a cycle of 16 ticks that
+// collects posted works on the master machine, reads one mail for this
+// machine, blinks the mail button and refreshes a shared home list.
+#include <QString>
+
+namespace network {
+
+void Timer2_Timer();
+
+// Reads the first readable mail file addressed to this machine; a file that
+// stays unreadable is set aside. True when a file was taken.
+bool ReadOneMail();
+
+// The screen lock: hides the dialogs, keeps a mail being written, covers the
+// screen. The unlock and a click on Form13 uncover it.
+void LockScreen();
+void UnlockScreen();
+void Form13_Click();
+
+// How long a drop file that cannot be read may wait before it is set aside
+// (a peer without atomic writes may still be writing it).
+constexpr int kUnreadableMailSeconds = 60;
+
+}  // namespace network

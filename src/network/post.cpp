@@ -1,0 +1,82 @@
+// Posting a file of my files to the class bulletin board.
+#include "network/home.h"
+#include "network/share.h"
+#include "network/sharecopy.h"
+#include "network/waitpointer.h"
+#include "platform/dialogs.h"
+#include "platform/paths.h"
+#include "shell/state.h"
+#include "store/catalogue.h"
+#include "store/state.h"
+
+namespace network {
+
+namespace {
+
+QString PostName(int k) {
+    return QStringLiteral("TKIPO_") + shell::state.MachineNumber + u'_' + QString::number(k);
+}
+QString FragmentName(int k) {
+    return QStringLiteral("TKIPOMENU2_") + shell::state.MachineNumber + u'_' + QString::number(k) +
+           QStringLiteral(".DAT");
+}
+
+// A post number is free when its folder is new, or was left without an order
+// file and without a fragment by a post that stopped. Making the folder is
+// the claim: of two claims only one makes it.
+bool ClaimPostNumber(int k) {
+    const QString folder = BoardFolder() + PostName(k);
+    if (platform::MakeFolder(folder)) return true;
+    return !platform::FileExists(folder + QStringLiteral("\\NFRAME.DAT")) &&
+           !platform::FileExists(BoardFolder() + FragmentName(k));
+}
+
+const QString kCannotPost = QStringLiteral("けいじ板に書き込めませんでした。");
+
+}  // namespace
+
+void Command37_Click() {
+    auto& c = store::catalogue;
+    const int r = c.SelectedListRow >= 0 && c.SelectedListRow < int(c.ListRowMap.size())
+                      ? c.ListRowMap[c.SelectedListRow]
+                      : 0;
+    if (!store::CatalogueRowUsable(r)) {
+        platform::Beep();
+        return;
+    }
+    shell::state.SelectedCatalogueRow = static_cast<int16_t>(r);
+    const auto row = c.Catalogue[r];
+    const QString question = row[0] != OwnerKey()
+                                 ? QStringLiteral("他の人が作ったファイルです。けいじしますか。")
+                                 : QStringLiteral("えらんだファイルをけいじします。");
+    if (platform::MsgBox(question, platform::MsgButtons::YesNo) != platform::MsgAnswer::Yes) return;
+
+    store::openFile.FileTitle = row[1];
+    store::target.TargetFolder = BoardFolder();
+    if (!ReadSourceFile(store::CatalogueFileFolder(r))) {
+        platform::MsgBox(kCannotReadFile);
+        return;
+    }
+    bool posted = false;
+    {
+        WaitPointer wait;
+        int k = r;
+        if (!ClaimPostNumber(k)) {
+            for (k = 1001; k < 100000 && !ClaimPostNumber(k); ++k) {
+            }
+        }
+        std::array<QString, store::kCatalogueColumns> record = row;
+        record[2] = PostName(k);
+        record[6].clear();
+        // The files first; the fragment that announces them last.
+        posted = CopyOpenFileTo(BoardFolder() + PostName(k) + u'\\') &&
+                 PublishTextFile(BoardFolder() + FragmentName(k), FragmentLines(record));
+    }
+    if (!posted) {
+        platform::MsgBox(kCannotPost);
+        return;
+    }
+    platform::MsgBox(QStringLiteral("えらんだファイルをけいじしました。"));
+}
+
+}  // namespace network

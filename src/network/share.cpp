@@ -1,0 +1,137 @@
+#include "network/share.h"
+
+#include <unistd.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSet>
+#include <cerrno>
+
+#include "platform/basic.h"
+#include "platform/paths.h"
+#include "platform/textfile.h"
+#include "shell/state.h"
+#include "store/state.h"
+
+namespace network {
+
+namespace {
+
+QString Root() {
+    const QString& r = store::folders.NetworkRoot;
+    return r.endsWith(u'\\') ? r : r + u'\\';
+}
+
+}  // namespace
+
+QString BoardFolder() { return Root() + QStringLiteral("SAKUHIN\\"); }
+QString GalleryFolder() { return Root() + QStringLiteral("GALLERY\\"); }
+QString MailFolder() { return Root() + QStringLiteral("MAIL\\"); }
+QString ClassInbox() {
+    return Root() + QStringLiteral("ZYUSIN\\CLASS") + shell::state.ClassCode + u'\\';
+}
+QString MachineInbox(const QString& machine) {
+    return ClassInbox() + QStringLiteral("NODE") + machine + u'\\';
+}
+
+bool NetworkMode() { return shell::state.NetworkModeText != QStringLiteral("単体"); }
+bool IsMasterMachine() { return shell::state.MachineNumber == QStringLiteral("0"); }
+bool LoggedIn() {
+    return !store::session.UserName.isEmpty() && !store::folders.UserFolder.isEmpty();
+}
+bool TeacherLogin() {
+    return LoggedIn() && shell::state.LoginClass == 0 && shell::state.ClassCode.isEmpty();
+}
+
+QString OwnerKey() {
+    return store::OwnerValue(store::session.UserName, store::session.SchoolClassName);
+}
+
+QStringList FragmentLines(const std::array<QString, store::kCatalogueColumns>& row) {
+    return {QStringLiteral("1"), store::CatalogueRecordLine(row, 6)};
+}
+
+bool PublishTextFile(const QString& windowsPath, const QStringList& lines) {
+    const QString local = platform::LocalPath(windowsPath);
+    const QFileInfo fi(local);
+    const QString temp = fi.absolutePath() + QStringLiteral("/.kptmp.pub") +
+                         QString::number(QRandomGenerator::global()->generate(), 16) + u'.' +
+                         fi.fileName();
+    if (platform::WriteTextFile(temp, lines) != platform::WriteResult::Ok) return false;
+    const QByteArray from = QFile::encodeName(temp);
+    const QByteArray to = QFile::encodeName(local);
+    // A hard link appears whole or not at all and never replaces a file; a
+    // share without links gets the rename after a look.
+    bool ok = ::link(from.constData(), to.constData()) == 0;
+    if (!ok && errno != EEXIST && !QFileInfo::exists(local))
+        ok = ::rename(from.constData(), to.constData()) == 0;
+    ::unlink(from.constData());
+    return ok;
+}
+
+QString SetAsideName(const QString& name) { return QStringLiteral("BAD_") + name; }
+
+MergeResult MergeFragments(const QString& folder) {
+    MergeResult result;
+    QStringList fragments = platform::ListFiles(folder, QStringLiteral("TKIPOMENU*.*"));
+    if (fragments.isEmpty()) return result;
+
+    const QString cataloguePath = folder + store::kCatalogueFileName;
+    auto& c = store::catalogue;
+    QStringList done;
+    const store::CatalogueChange change = store::ChangeCatalogueAt(
+        cataloguePath,
+        [&] {
+            // A fragment merged before a crash kept it from being deleted is merged once only.
+            QSet<QString> listed;
+            for (int r = 1; r <= c.MergeCatalogueCount; ++r)
+                listed.insert(c.MergeCatalogue[r][2].toUpper());
+            for (const QString& name : fragments) {
+                const QString path = folder + name;
+                platform::TextReader reader(path);
+                if (!reader.IsOpen())
+                    continue;  // gone meanwhile, or unreadable for now: the next pass
+                std::array<QString, store::kCatalogueColumns> row{};
+                bool usable = false;
+                if (reader.Lines().size() >= 2) {
+                    store::ParseCatalogueRecord(reader.Lines().at(1), row);
+                    row[6].clear();
+                    usable = store::IsUsableCatalogueFolder(row[2]);
+                }
+                if (!usable) {
+                    if (platform::RenamePath(path, folder + SetAsideName(name)) ||
+                        platform::RemoveFile(path))
+                        ++result.setAside;
+                    continue;
+                }
+                if (listed.contains(row[2].toUpper())) {
+                    done << path;
+                    continue;
+                }
+                if (c.MergeCatalogueCount >= store::kMaxCatalogueRows) {
+                    result.full = true;
+                    break;
+                }
+                for (int r = c.MergeCatalogueCount; r >= 1; --r)
+                    c.MergeCatalogue[r + 1] = c.MergeCatalogue[r];
+                ++c.MergeCatalogueCount;
+                c.MergeCatalogue[1] = row;
+                listed.insert(row[2].toUpper());
+                done << path;
+                ++result.merged;
+            }
+            return result.merged > 0;
+        },
+        kMergeLockWaitMs);
+    if (change != store::CatalogueChange::Written && change != store::CatalogueChange::Unchanged) {
+        result.failed = true;
+        result.merged = 0;
+        return result;
+    }
+    // Deleted once the catalogue that lists them is written.
+    for (const QString& path : done) platform::RemoveFile(path);
+    return result;
+}
+
+}  // namespace network

@@ -1,0 +1,36 @@
+#pragma once
+// The classroom network's own state: the polling cycle, the participant list
+// of the open dialog, the mail window's mode and the screen lock. One
+// instance; the mail tables themselves are the shell's (read at login).
+#include <QString>
+#include <array>
+#include <cstdint>
+
+namespace network {
+
+constexpr int kMaxParticipants = 100;
+constexpr int kPollCycle = 16;
+
+struct NetworkState {
+    int16_t PollTickCount = 0;    // tick within the 16-tick cycle; the timer raises it
+    int16_t PollBusyFlag = 0;     // 1 while a tick is at work
+    int16_t MailWaitingFlag = 0;  // 1 from a mail's arrival until the mail or send window opens
+    // Users on the share: column 1 the name, column 2 the machine number; rows 1..ParticipantCount.
+    std::array<std::array<QString, 3>, kMaxParticipants + 1> Participants;
+    int16_t ParticipantCount = 0;
+    // Participant list items selected in the open dialog (Form17.List1 or Form18.List2), by item
+    // index.
+    std::array<bool, kMaxParticipants + 1> ParticipantSelected{};
+    int16_t MailListMode = 0;   // 0 received mail listed, 1 sent mail
+    bool Composing = false;     // the mail window is in its compose state
+    bool ScreenLocked = false;  // Form13 covers the screen
+    // A mail being written when the screen was locked: given back when the window opens next.
+    QString DraftTitle;
+    QString DraftBody;
+};
+
+extern NetworkState net;
+
+void ResetNetworkState();
+
+}  // namespace network

@@ -1,0 +1,259 @@
+// Taking a file of a shared list into my files, and removing a shared file.
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+#include "network/home.h"
+#include "network/share.h"
+#include "platform/dialogs.h"
+#include "platform/forms.h"
+#include "platform/paths.h"
+#include "platform/textfile.h"
+#include "shell/state.h"
+#include "store/card.h"
+#include "store/catalogue.h"
+#include "store/filelist.h"
+#include "store/state.h"
+#include "store/tables.h"
+
+namespace network {
+
+namespace {
+
+const QString kForm1 = QStringLiteral("Form1");
+const QString kCatalogueUnreadable = QStringLiteral("ファイルの一覧を読み込めません。");
+const char* const kFileSubfolders[] = {"IMG", "IMG1", "IMG2", "MMDRV", "MMDRV1"};
+
+// The catalogue row of the selected visible row; 0 when it shows no file.
+int SelectedRow() {
+    const auto& c = store::catalogue;
+    if (c.SelectedListRow < 0 || c.SelectedListRow >= int(c.ListRowMap.size())) return 0;
+    const int r = c.ListRowMap[c.SelectedListRow];
+    return r >= 1 && r <= c.CatalogueCount ? r : 0;
+}
+
+bool SameBytes(const QString& a, const QString& b) {
+    QFile fa(platform::LocalPath(a)), fb(platform::LocalPath(b));
+    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size())
+        return false;
+    return fa.readAll() == fb.readAll();
+}
+
+// A name that the folder does not hold yet: "name_2.ext", "name_3.ext", …
+QString FreeName(const QString& folder, const QString& name) {
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString stem = dot > 0 ? name.left(dot) : name;
+    const QString ext = dot > 0 ? name.mid(dot) : QString();
+    for (int n = 2;; ++n) {
+        const QString candidate = stem + QStringLiteral("_%1").arg(n) + ext;
+        if (!platform::FileExists(folder + candidate)) return candidate;
+    }
+}
+
+// Copies the files of one folder. In the user's shared IMG\ or MMDRV\ a file
+// of the same name is never replaced: the same picture is left as it is, a
+// different one arrives under a free name, kept in `renamed`.
+void CopyFolderFiles(const QString& from, const QString& to, QHash<QString, QString>* renamed) {
+    for (const QString& name : platform::ListFiles(from)) {
+        QString target = name;
+        if (renamed && platform::FileExists(to + name)) {
+            if (SameBytes(from + name, to + name)) continue;
+            target = FreeName(to, name);
+            renamed->insert(name.toUpper(), target);
+        }
+        platform::CopyFile(from + name, to + target);
+    }
+}
+
+// The first quoted name of a line, replaced when it was renamed.
+bool RenameQuoted(QString& line, const QHash<QString, QString>& renamed) {
+    const qsizetype open = line.indexOf(u'\'');
+    const qsizetype close = open < 0 ? -1 : line.indexOf(u'\'', open + 1);
+    if (close < 0) return false;
+    const auto it = renamed.find(line.mid(open + 1, close - open - 1).toUpper());
+    if (it == renamed.end()) return false;
+    line = line.left(open + 1) + *it + line.mid(close);
+    return true;
+}
+
+// Points the copied cards at the media that arrived under other names.
+void RenameCardMedia(const QString& folder, const QHash<QString, QString>& pictures,
+                     const QHash<QString, QString>& media) {
+    if (pictures.isEmpty() && media.isEmpty()) return;
+    auto& card = store::card;
+    for (const QString& name : platform::ListFiles(folder, QStringLiteral("N_*.DAT"))) {
+        const int number = name.mid(2, name.size() - 6).toInt();
+        const store::CardReadResult read = store::ReadCardFile(folder + name);
+        if (!read.opened || read.damaged || number <= 0) continue;
+        bool changed = false;
+        if (auto it = pictures.find(card.CardBackground.toUpper()); it != pictures.end()) {
+            card.CardBackground = *it;
+            changed = true;
+        }
+        for (int i = 1; i <= card.CardLineCount; ++i) {
+            const int kind = store::LineKind(card.CardLines[i]);
+            if (kind == int(store::KeywordCode::PicturePart) ||
+                kind == int(store::KeywordCode::MovingStamp) ||
+                kind == int(store::KeywordCode::PictureMove))
+                changed |= RenameQuoted(card.CardLines[i], pictures);
+            else if (kind == int(store::KeywordCode::Sound) ||
+                     kind == int(store::KeywordCode::Video))
+                changed |= RenameQuoted(card.CardLines[i], media);
+        }
+        if (card.GameLineCount >= 2) changed |= RenameQuoted(card.GameLines[2], pictures);
+        for (int i = 1; i <= card.LinkButtonCount; ++i)
+            changed |= RenameQuoted(card.LinkButtons[i], pictures);
+        if (changed) platform::WriteTextFile(folder + name, store::CardFileLines(number));
+    }
+}
+
+// Claims the smallest n whose KIPO_<n> neither a row nor the disk holds:
+// making the folder is the claim, so two programs never share one.
+QString ClaimFileFolder() {
+    const auto& c = store::catalogue;
+    for (int n = 1; n <= store::kMaxCatalogueRows * 10; ++n) {
+        const QString name = QStringLiteral("KIPO_%1").arg(n);
+        bool used = false;
+        for (int r = 1; r <= c.CatalogueCount && !used; ++r)
+            used = c.Catalogue[r][2].compare(name, Qt::CaseInsensitive) == 0;
+        if (!used && platform::MakeFolder(store::folders.CurrentFolder + name)) return name;
+    }
+    return QString();
+}
+
+void TakeIntoMyFiles() {
+    auto& c = store::catalogue;
+    auto& f = store::folders;
+    const int r = SelectedRow();
+    if (r == 0 || !store::CatalogueRowUsable(r)) {
+        platform::Beep();
+        return;
+    }
+    shell::state.SelectedCatalogueRow = static_cast<int16_t>(r);
+    if (platform::MsgBox(QStringLiteral("私のファイルにコピーします。"),
+                         platform::MsgButtons::YesNo) != platform::MsgAnswer::Yes)
+        return;
+    const QString source = store::CatalogueFileFolder(r);
+    store::target.TargetFolder = source;
+    auto kept = c.Catalogue[r];
+    kept[1] += QStringLiteral("<ｺﾋﾟｰ>");
+
+    f.CurrentFolder = f.UserFolder;
+    store::LoadCatalogue();
+    if (c.CatalogueCount >= store::kMaxCatalogueRows) {
+        platform::Beep();
+        return;
+    }
+    const QString name = ClaimFileFolder();
+    if (name.isEmpty()) {
+        platform::MsgBox(QStringLiteral("私のファイルにコピーできませんでした。"));
+        return;
+    }
+    const QString folder = f.CurrentFolder + name + u'\\';
+    for (const char* sub : {"IMG1", "IMG2", "MMDRV1"})
+        platform::MakeFolder(folder + QString::fromLatin1(sub));
+    kept[2] = name;
+
+    // The files first, the row that lists them last.
+    CopyFolderFiles(source, folder, nullptr);
+    for (const char* sub : {"IMG1", "IMG2", "MMDRV1"})
+        CopyFolderFiles(source + QString::fromLatin1(sub) + u'\\',
+                        folder + QString::fromLatin1(sub) + u'\\', nullptr);
+    QHash<QString, QString> pictures, media;
+    platform::MakeFolder(f.CurrentFolder + QStringLiteral("IMG"));
+    platform::MakeFolder(f.CurrentFolder + QStringLiteral("MMDRV"));
+    CopyFolderFiles(source + QStringLiteral("IMG\\"), f.CurrentFolder + QStringLiteral("IMG\\"),
+                    &pictures);
+    CopyFolderFiles(source + QStringLiteral("MMDRV\\"), f.CurrentFolder + QStringLiteral("MMDRV\\"),
+                    &media);
+    RenameCardMedia(folder, pictures, media);
+
+    bool full = false;
+    const store::CatalogueChange added = store::ChangeCatalogue([&] {
+        if (c.CatalogueCount >= store::kMaxCatalogueRows) {
+            full = true;
+            return false;
+        }
+        for (int i = c.CatalogueCount; i >= 1; --i) c.Catalogue[i + 1] = c.Catalogue[i];
+        ++c.CatalogueCount;
+        c.Catalogue[1] = kept;
+        return true;
+    });
+    if (full) platform::Beep();
+    if (added == store::CatalogueChange::Unreadable) platform::MsgBox(kCatalogueUnreadable);
+    if (added != store::CatalogueChange::Written) return;
+    platform::MsgBox(QStringLiteral("私のファイルにコピーしました。"));
+    Command48_Click();
+}
+
+// Deletes a shared file folder: its files, its five media folders, itself.
+void DeleteFileFolder(const QString& folder) {
+    for (const char* sub : kFileSubfolders) {
+        const QString path = folder + u'\\' + QString::fromLatin1(sub);
+        for (const QString& name : platform::ListFiles(path))
+            platform::RemoveFile(path + u'\\' + name);
+        platform::RemoveFolder(path);
+    }
+    for (const QString& name : platform::ListFiles(folder))
+        platform::RemoveFile(folder + u'\\' + name);
+    platform::RemoveFolder(folder);
+}
+
+void DeleteSharedFile(bool board) {
+    auto& c = store::catalogue;
+    auto& f = store::folders;
+    platform::SetControlVisible(kForm1, QStringLiteral("Command32"), false);
+    const int r = SelectedRow();
+    if (r == 0) {
+        platform::Beep();
+        return;
+    }
+    shell::state.SelectedCatalogueRow = static_cast<int16_t>(r);
+    if (board && c.Catalogue[r][0] != OwnerKey()) {
+        platform::MsgBox(QStringLiteral("他の人が作ったファイルです。削除できません。"),
+                         platform::MsgButtons::Ok, QStringLiteral("削除エラー"));
+        return;
+    }
+    store::openFile.FileTitle = c.Catalogue[r][1];
+    if (!shell::state.CommandLineArchive.isEmpty()) return;
+    const QString folderName = c.Catalogue[r][2];
+    if (platform::MsgBox(QStringLiteral("ファイルを削除します。"), platform::MsgButtons::OkCancel,
+                         QStringLiteral("削除メッセージ")) == platform::MsgAnswer::Ok) {
+        // The row goes from the catalogue as it stands now, with what other
+        // machines merged since this list was read; then the files.
+        const store::CatalogueChange removed = store::ChangeCatalogue([&] {
+            int gone = 0;
+            for (int i = 1; i <= c.CatalogueCount; ++i) {
+                if (c.Catalogue[i][2].compare(folderName, Qt::CaseInsensitive) == 0) {
+                    ++gone;
+                    continue;
+                }
+                c.Catalogue[i - gone] = c.Catalogue[i];
+            }
+            c.CatalogueCount = static_cast<int16_t>(c.CatalogueCount - gone);
+            return gone > 0;
+        });
+        if (removed == store::CatalogueChange::Unreadable) platform::MsgBox(kCatalogueUnreadable);
+        if (removed != store::CatalogueChange::Written &&
+            removed != store::CatalogueChange::Unchanged)
+            return;
+        // Only a share folder's own name becomes a path to delete.
+        if (store::IsUsableCatalogueFolder(folderName)) {
+            store::target.TargetFileFolder = f.CurrentFolder + folderName;
+            f.FilePrefix = f.CurrentFolder + folderName + QStringLiteral("\\N");
+            DeleteFileFolder(f.CurrentFolder + folderName);
+        }
+        if (c.SelectedListRow > c.CatalogueCount) c.SelectedListRow = c.CatalogueCount;
+        store::DrawCatalogue();
+    }
+    if (c.SelectedListRow < 0) c.SelectedListRow = 0;
+}
+
+}  // namespace
+
+void Command38_Click() { TakeIntoMyFiles(); }
+void Command40_Click() { TakeIntoMyFiles(); }
+void Command31_Click() { DeleteSharedFile(true); }
+void Command47_Click() { DeleteSharedFile(false); }
+
+}  // namespace network

@@ -1,0 +1,37 @@
+#pragma once
+// What printing, the HTML export and the archives keep, and the calls they
+// make into the shell, which installs them at start-up.
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+namespace output {
+
+struct OutputState {
+    int16_t HtmlListPageFlag = 1;  // page type of the HTML export: 1 one list page, 0 a page per card
+    QString ArchiveSavePath;       // archive last written by the archive writer
+};
+
+extern OutputState state;
+
+struct OutputHooks {
+    // Redraws the card panel (grid and scrapbook strip) after an output.
+    std::function<void()> RedrawCardPanel;
+    // Opens an archive's file from the work folder on the card panel; false
+    // when the archive could not be unpacked.
+    std::function<bool(const QString& archivePath)> OpenArchive;
+    // Shows Form36 with the page path; returns false when cancelled, else
+    // sets HtmlListPageFlag. Tests script it.
+    std::function<bool(const QString& pagePath)> ShowPageTypeDialog;
+    // The common dialog: the chosen full (Windows) path, empty when cancelled.
+    std::function<QString(const QString& title, const QString& initialFolder, const QString& filter, bool save)>
+        ChooseFile;
+    // The folder the archive dialogs start in (the CRS folder of the settings).
+    std::function<QString()> ArchiveFolder;
+};
+
+extern OutputHooks hooks;
+
+void ResetOutputState();
+
+}  // namespace output

@@ -1,0 +1,41 @@
+#pragma once
+// The picture picker Form3 "イメージファイル読み込み": thumbnails of one of the
+// open file's picture folders, the display type and cut-out shape; OK loads
+// the chosen picture into the picture pair and leaves what the caller needs
+// (a command head, a link button caption, a game's character line).
+#include <QString>
+
+namespace pictures {
+
+inline const QString kForm3 = QStringLiteral("Form3");
+
+// Shows the picker; modal ones block the other windows until OK or Cancel.
+void ShowForm3(bool modal);
+void HideForm3();
+
+// The first use after a file was opened or created: all types, folder 専用1,
+// the list made and drawn, the first cell selected.
+void PreparePickerOnFirstUse();
+
+// Selects an option by program: its action runs only when it was not selected.
+void SelectTypeFilter(int filter);  // 0 all .. 4 WMF
+void SelectFolderOption(int option);  // 0 専用1, 1 専用2, 2 共通
+void SelectCutOut(int index);       // Option7 index 0..3, 5
+void SelectDisplayType(int index);  // Option3 index 0..4
+
+// Option click actions.
+void Form3_TypeOption_Click(int filter);
+void Form3_FolderOption_Click(int option);
+void Form3_Option7_Click(int index);
+void Form3_Option3_Click(int index);
+
+void Form3_Picture2_MouseDown(int button, float x, float y);
+void Form3_VScroll1_Change(int value);
+void DrawCutOutPreview();
+void Form3_Command1_Click();  // "ＯＫ"
+void Form3_Command2_Click();  // "キャンセル"
+
+// The toolbox's picture button "写".
+void PictureButton_Click();
+
+}  // namespace pictures

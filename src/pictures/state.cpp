@@ -1,0 +1,9 @@
+#include "pictures/state.h"
+
+namespace pictures {
+
+PicturesState state;
+
+void ResetPicturesState() { state = PicturesState{}; }
+
+}  // namespace pictures

@@ -1,0 +1,67 @@
+#include "platform/media.h"
+
+#include <QFileInfo>
+#include <map>
+#include <memory>
+
+#include "platform/forms.h"
+#include "platform/paths.h"
+
+namespace platform {
+
+MediaBackend& QtMediaBackend();  // media_qt.cpp
+
+namespace {
+MediaBackend* g_backend = nullptr;
+
+std::map<QString, std::unique_ptr<MediaPlayer>>& Players() {
+    static std::map<QString, std::unique_ptr<MediaPlayer>> players;
+    return players;
+}
+}  // namespace
+
+void InstallMediaBackend(MediaBackend* backend) { g_backend = backend; }
+
+MediaBackend& CurrentMediaBackend() { return g_backend ? *g_backend : QtMediaBackend(); }
+
+MediaPlayer& MediaPlayerOf(const QString& name) {
+    auto& slot = Players()[name];
+    if (!slot) slot = std::make_unique<MediaPlayer>(name);
+    return *slot;
+}
+
+void ResetMediaPlayers() {
+    for (auto& [name, player] : Players()) player->Command(QStringLiteral("CLOSE"));
+    Players().clear();
+}
+
+void MediaPlayer::SetFrom(int position) {
+    if (open_ && position == 0) CurrentMediaBackend().Rewind(name_);
+}
+
+void MediaPlayer::Command(const QString& command) {
+    MediaBackend& backend = CurrentMediaBackend();
+    if (command == QStringLiteral("CLOSE")) {
+        backend.Close(name_);
+        open_ = false;
+    } else if (command == QStringLiteral("OPEN")) {
+        // A file that is not there is never handed on: nothing waits for it.
+        const QString local = FileName.isEmpty() ? QString() : LocalPath(FileName);
+        QWidget* window =
+            DisplayWindow.isEmpty() ? nullptr : FindControl(QStringLiteral("Form1"), DisplayWindow);
+        open_ = !local.isEmpty() && QFileInfo(local).isFile() && backend.Open(name_, local, window);
+    } else if (!open_) {
+        return;  // a closed player takes no commands
+    } else if (command == QStringLiteral("PLAY")) {
+        backend.Play(name_);
+    } else if (command == QStringLiteral("PAUSE")) {
+        backend.Pause(name_);
+    }
+}
+
+bool RecordingMediaBackend::Open(const QString& player, const QString& localPath, QWidget* window) {
+    log << player + QStringLiteral(" OPEN ") + QFileInfo(localPath).fileName();
+    return true;
+}
+
+}  // namespace platform

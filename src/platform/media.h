@@ -1,0 +1,62 @@
+#pragma once
+// In place of the multimedia control: players driven by the control's
+// command strings ("CLOSE", "OPEN", "PLAY", "PAUSE"), its FileName, From and
+// display window. A player never reports back and never blocks: a file that
+// cannot be opened or decoded leaves the player closed or silent. What
+// actually plays is a backend: Qt Multimedia in the program, a recorder in
+// tests.
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace platform {
+
+class MediaBackend {
+public:
+    virtual ~MediaBackend() = default;
+    // Opens a local file for the player; false when it cannot be opened.
+    // window: where a video shows (null for sound).
+    virtual bool Open(const QString& player, const QString& localPath, QWidget* window) = 0;
+    virtual void Play(const QString& player) = 0;
+    virtual void Pause(const QString& player) = 0;
+    virtual void Rewind(const QString& player) = 0;  // the next play starts at the beginning
+    virtual void Close(const QString& player) = 0;
+};
+
+// One multimedia control by its design name ("MMControl1").
+class MediaPlayer {
+public:
+    explicit MediaPlayer(QString name) : name_(std::move(name)) {}
+    QString FileName;            // a Windows path, as the cards name files
+    QString DisplayWindow;       // design name of the Form1 control the video shows in; "" none
+    void SetFrom(int position);  // 0: the next PLAY starts at the beginning
+    void Command(const QString& command);
+    bool IsOpen() const { return open_; }
+
+private:
+    QString name_;
+    bool open_ = false;
+};
+
+MediaPlayer& MediaPlayerOf(const QString& name);
+
+// Null restores the Qt Multimedia backend.
+void InstallMediaBackend(MediaBackend* backend);
+MediaBackend& CurrentMediaBackend();
+
+// Records every command instead of playing ("MMControl1 OPEN C:/…/a.avi").
+class RecordingMediaBackend final : public MediaBackend {
+public:
+    QStringList log;
+    bool Open(const QString& player, const QString& localPath, QWidget* window) override;
+    void Play(const QString& player) override { log << player + QStringLiteral(" PLAY"); }
+    void Pause(const QString& player) override { log << player + QStringLiteral(" PAUSE"); }
+    void Rewind(const QString& player) override { log << player + QStringLiteral(" FROM 0"); }
+    void Close(const QString& player) override { log << player + QStringLiteral(" CLOSE"); }
+};
+
+// Closes every player and forgets them (tests).
+void ResetMediaPlayers();
+
+}  // namespace platform

@@ -1,0 +1,16 @@
+#pragma once
+// The Qt Multimedia players behind the media layer, for the tests that play
+// a file for real.
+#include <QString>
+
+class QMediaPlayer;
+class QVideoSink;
+
+namespace platform {
+
+// The Qt player of a media player's name; null before its first OPEN.
+QMediaPlayer* QtPlayerOf(const QString& player);
+// Where a video's frames go (and from there to its display window).
+QVideoSink* QtOffscreenSinkOf(const QString& player);
+
+}  // namespace platform

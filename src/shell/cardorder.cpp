@@ -1,0 +1,111 @@
+#include "shell/cardorder.h"
+
+#include "platform/dialogs.h"
+#include "platform/filelock.h"
+#include "platform/paths.h"
+#include "shell/cardpanel.h"
+#include "store/order.h"
+#include "store/state.h"
+
+#include <algorithm>
+
+namespace shell {
+
+namespace {
+
+// The order another program left: taken into memory; marks stay with their cards.
+void TakeInOrder(const QList<int16_t>& onDisk) {
+    auto& f = store::openFile;
+    QList<int16_t> marks;
+    for (int16_t n : onDisk) {
+        int16_t mark = 0;
+        for (int p = 1; p <= f.CardCount; ++p)
+            if (f.CardOrder[p] == n) mark = f.CardMarks[p];
+        marks << mark;
+    }
+    for (int p = 1; p <= store::kMaxCards; ++p) {
+        f.CardOrder[p] = p <= onDisk.size() ? onDisk[p - 1] : 0;
+        f.CardMarks[p] = p <= onDisk.size() ? marks[p - 1] : 0;
+    }
+    f.CardCount = int16_t(onDisk.size());
+}
+
+}  // namespace
+
+bool ChangeCardOrder(const std::function<bool(QList<int16_t>& order, QList<int16_t>& marks)>& change,
+                     const std::function<bool()>& writeFiles, const std::function<void()>& undoFiles) {
+    auto& f = store::openFile;
+    const QString orderPath = store::folders.FilePrefix + QStringLiteral("FRAME.DAT");
+    platform::FileLock lock(orderPath);
+    const platform::LockResult locked = lock.Acquire();
+    if (locked != platform::LockResult::Held) {
+        platform::MsgBox(locked == platform::LockResult::Busy ? kCardFileBusyMessage : kCardNotWrittenMessage);
+        return false;
+    }
+    QList<int16_t> order, marks;
+    for (int p = 1; p <= f.CardCount && p <= store::kMaxCards; ++p) {
+        order << f.CardOrder[p];
+        marks << f.CardMarks[p];
+    }
+    QList<int16_t> onDisk;
+    if (store::ReadCardOrderFile(orderPath, onDisk) && onDisk != order) {
+        lock.Release();
+        TakeInOrder(onDisk);
+        platform::MsgBox(kOrderChangedMessage);
+        return false;
+    }
+    if (!change(order, marks)) {
+        platform::Beep();
+        return false;
+    }
+    if (order.size() > store::kMaxCards) {
+        platform::Beep();
+        return false;
+    }
+    if (!writeFiles()) {
+        undoFiles();
+        platform::MsgBox(kCardNotWrittenMessage);
+        return false;
+    }
+    if (!store::WriteCardOrderFile(orderPath, order)) {
+        undoFiles();
+        platform::MsgBox(kCardNotWrittenMessage);
+        return false;
+    }
+    lock.Release();
+    for (int p = 1; p <= store::kMaxCards; ++p) {
+        f.CardOrder[p] = p <= order.size() ? order[p - 1] : 0;
+        f.CardMarks[p] = p <= order.size() ? marks[p - 1] : 0;
+    }
+    f.CardCount = int16_t(order.size());
+    return true;
+}
+
+int16_t InsertCardCopy(const QString& cardFile, const QString& thumbnail, int position) {
+    const QString prefix = store::folders.FilePrefix;
+    auto path = [&](int16_t n, const char* extension) {
+        return prefix + QStringLiteral("_%1").arg(n) + QString::fromLatin1(extension);
+    };
+    int16_t number = 0;
+    const bool done = ChangeCardOrder(
+        [&](QList<int16_t>& order, QList<int16_t>& marks) {
+            number = store::FreeCardNumber(order, prefix);
+            if (number <= 0 || order.size() >= store::kMaxCards) return false;
+            const int at = std::clamp(position, 1, int(order.size()) + 1);
+            order.insert(at - 1, number);
+            marks.insert(at - 1, 0);
+            return true;
+        },
+        [&] {
+            // A card without its thumbnail is still a card; its file must be whole.
+            platform::CopyFile(thumbnail, path(number, ".BMP"));
+            return platform::CopyFile(cardFile, path(number, ".DAT"));
+        },
+        [&] {
+            platform::RemoveFile(path(number, ".DAT"));
+            platform::RemoveFile(path(number, ".BMP"));
+        });
+    return done ? number : 0;
+}
+
+}  // namespace shell

@@ -1,0 +1,241 @@
+#include "shell/fileops.h"
+
+#include "platform/dialogs.h"
+#include "platform/forms.h"
+#include "platform/paths.h"
+#include "shell/newfile.h"
+#include "shell/state.h"
+#include "store/catalogue.h"
+#include "store/filelist.h"
+#include "store/state.h"
+
+#include <QPushButton>
+
+namespace shell {
+
+namespace {
+
+const QString kForm = QStringLiteral("Form1");
+const char* const kSubfolders[] = {"IMG1", "IMG2", "MMDRV1"};
+
+// The selected row, or 0 (with a beep) when no file is selected.
+int SelectedRow() {
+    const auto& cat = store::catalogue;
+    const int visible = cat.SelectedListRow;
+    const int row = (visible >= 1 && visible < int(cat.ListRowMap.size())) ? cat.ListRowMap[visible] : 0;
+    if (row < 1 || row > cat.CatalogueCount) {
+        platform::Beep();
+        return 0;
+    }
+    state.SelectedCatalogueRow = int16_t(row);
+    return row;
+}
+
+bool OwnRow(int row) {
+    return store::catalogue.Catalogue[row][0] ==
+           store::OwnerValue(store::session.UserName, store::session.SchoolClassName);
+}
+
+// The row of a folder in Catalogue as it now stands (the catalogue is read
+// again under its lock, where rows may have moved); 0 when it is gone.
+int RowOfFolder(const QString& folder) {
+    const auto& cat = store::catalogue;
+    for (int i = 1; i <= cat.CatalogueCount; ++i)
+        if (cat.Catalogue[i][2].compare(folder, Qt::CaseInsensitive) == 0) return i;
+    return 0;
+}
+
+void RemoveRow(int row) {
+    auto& cat = store::catalogue;
+    for (int i = row; i < cat.CatalogueCount; ++i) cat.Catalogue[i] = cat.Catalogue[i + 1];
+    cat.Catalogue[cat.CatalogueCount] = {};
+    cat.CatalogueCount = int16_t(cat.CatalogueCount - 1);
+}
+
+// Files directly in a folder and in its three media folders; false when one stays.
+bool RemoveFileFolder(const QString& folder) {
+    bool all = true;
+    auto emptyOut = [&](const QString& f) {
+        for (const QString& name : platform::ListFiles(f + u'\\')) all = platform::RemoveFile(f + u'\\' + name) && all;
+    };
+    emptyOut(folder);
+    for (const char* sub : kSubfolders) {
+        const QString s = folder + u'\\' + QString::fromLatin1(sub);
+        if (!platform::FolderExists(s)) continue;
+        emptyOut(s);
+        all = platform::RemoveFolder(s) && all;
+    }
+    // A folder holding more than this stays, with what it holds.
+    return platform::RemoveFolder(folder) && all;
+}
+
+bool CopyFolderFiles(const QString& from, const QString& to) {
+    if (!platform::MakeFolder(to)) return false;
+    for (const QString& name : platform::ListFiles(from + u'\\'))
+        if (!platform::CopyFile(from + u'\\' + name, to + u'\\' + name)) return false;
+    return true;
+}
+
+bool CopyFileFolder(const QString& from, const QString& to) {
+    if (!CopyFolderFiles(from, to)) return false;
+    for (const char* sub : kSubfolders) {
+        const QString s = QString::fromLatin1(sub);
+        if (!platform::FolderExists(from + u'\\' + s)) {
+            if (!platform::MakeFolder(to + u'\\' + s)) return false;
+            continue;
+        }
+        if (!CopyFolderFiles(from + u'\\' + s, to + u'\\' + s)) return false;
+    }
+    return true;
+}
+
+void RemoveMadeFolder(const QString& folder) {
+    for (const char* sub : kSubfolders) {
+        const QString s = folder + u'\\' + QString::fromLatin1(sub);
+        for (const QString& name : platform::ListFiles(s + u'\\')) platform::RemoveFile(s + u'\\' + name);
+        platform::RemoveFolder(s);
+    }
+    for (const QString& name : platform::ListFiles(folder + u'\\')) platform::RemoveFile(folder + u'\\' + name);
+    platform::RemoveFolder(folder);
+}
+
+void TellUnreadable(store::CatalogueChange change) {
+    if (change == store::CatalogueChange::Unreadable) platform::MsgBox(store::kCatalogueWriteFailedMessage);
+}
+
+}  // namespace
+
+void Command15_Click() {
+    platform::SetControlVisible(kForm, QStringLiteral("Command32"), false);
+    const int row = SelectedRow();
+    if (row == 0) return;
+    auto& cat = store::catalogue;
+    store::openFile.FileTitle = cat.Catalogue[row][1];
+    if (!state.CommandLineArchive.isEmpty()) return;
+    // Class folders are shared: only the user's own files may be deleted.
+    if (!OwnRow(row)) {
+        platform::MsgBox(kNotOwnFileDeleteMessage);
+        return;
+    }
+    const QString folderName = cat.Catalogue[row][2];
+    const QString folder = store::CatalogueFileFolder(row);
+    if (platform::MsgBox(QStringLiteral("ファイルを削除します。"), platform::MsgButtons::OkCancel,
+                         QStringLiteral("削除メッセージ")) != platform::MsgAnswer::Ok)
+        return;
+    // The row goes first: a folder whose removal stops half-way is then
+    // listed nowhere, and its number stays taken while it is on disk.
+    const store::CatalogueChange change = store::ChangeCatalogue([&] {
+        const int now = RowOfFolder(folderName);
+        if (now == 0) return false;
+        RemoveRow(now);
+        return true;
+    });
+    if (change == store::CatalogueChange::Unreadable) TellUnreadable(change);
+    if (change != store::CatalogueChange::Written && change != store::CatalogueChange::Unchanged) {
+        store::LoadCatalogue();
+        store::DrawCatalogue();
+        return;
+    }
+    bool removed = true;
+    if (!folder.isEmpty()) {
+        QString f = folder;
+        f.chop(1);
+        store::target.TargetFileFolder = f;
+        store::folders.FilePrefix = f + QStringLiteral("\\N");
+        removed = RemoveFileFolder(f);
+    }
+    if (cat.SelectedListRow > cat.CatalogueCount) cat.SelectedListRow = std::max<int16_t>(cat.CatalogueCount, 0);
+    store::DrawCatalogue();
+    if (!removed) platform::MsgBox(kFileNotRemovedMessage);
+}
+
+void Command29_Click() {
+    platform::SetControlVisible(kForm, QStringLiteral("Command32"), false);
+    const int row = SelectedRow();
+    if (row == 0) return;
+    auto& cat = store::catalogue;
+    if (!OwnRow(row) && platform::MsgBox(QStringLiteral("他の人が作ったファイルです。名前の変更を続けますか。"),
+                                         platform::MsgButtons::YesNo) != platform::MsgAnswer::Yes)
+        return;
+    store::openFile.FileTitle = cat.Catalogue[row][1];
+    if (!state.CommandLineArchive.isEmpty()) return;
+    const QString folderName = cat.Catalogue[row][2];
+    const QString typed = platform::InputBox(QStringLiteral("新しいファイル名をタイプしてください。"), QString(),
+                                             cat.Catalogue[row][1]);
+    if (typed.isEmpty()) return;
+    const QString title = store::CatalogueText(typed);
+    const store::CatalogueChange change = store::ChangeCatalogue([&] {
+        const int now = RowOfFolder(folderName);
+        if (now == 0) return false;
+        cat.Catalogue[now][1] = title;
+        return true;
+    });
+    TellUnreadable(change);
+    if (change != store::CatalogueChange::Written) store::LoadCatalogue();
+    store::DrawCatalogue();
+}
+
+void Command52_Click() {
+    const int row = SelectedRow();
+    if (row == 0) return;
+    auto& cat = store::catalogue;
+    if (platform::MsgBox(QStringLiteral("えらんだファイルをコピーします。"), platform::MsgButtons::YesNo) !=
+        platform::MsgAnswer::Yes)
+        return;
+    const QString source = store::CatalogueFileFolder(row);
+    if (source.isEmpty()) {
+        platform::MsgBox(kFileNotCopiedMessage);
+        return;
+    }
+    const QString folderName = cat.Catalogue[row][2];
+    store::target.TargetFolder = source.left(source.size() - 1);
+    store::openFile.FileTitle = cat.Catalogue[row][1];
+    if (cat.CatalogueCount >= store::kMaxCatalogueRows) {
+        platform::Beep();
+        return;
+    }
+    // The copy is whole before its row is written; a failure takes it back.
+    QString made;
+    bool full = false, copied = false;
+    const store::CatalogueChange change = store::ChangeCatalogue([&] {
+        const int now = RowOfFolder(folderName);
+        if (cat.CatalogueCount >= store::kMaxCatalogueRows) {
+            full = true;
+            return false;
+        }
+        if (now == 0) return false;
+        const int n = NewFileFolderNumber();
+        made = store::folders.CurrentFolder + QStringLiteral("KIPO_%1").arg(n);
+        copied = CopyFileFolder(store::target.TargetFolder, made);
+        if (!copied) return false;
+        const auto sourceRow = cat.Catalogue[now];
+        InsertTopRow();
+        cat.Catalogue[1] = sourceRow;
+        cat.Catalogue[1][1] = sourceRow[1] + QStringLiteral(" ｺﾋﾟｰ");
+        cat.Catalogue[1][2] = QStringLiteral("KIPO_%1").arg(n);
+        return true;
+    });
+    if (change != store::CatalogueChange::Written) {
+        if (!made.isEmpty()) RemoveMadeFolder(made);
+        store::LoadCatalogue();
+        store::DrawCatalogue();
+        TellUnreadable(change);
+        if (full) platform::Beep();
+        else if (change == store::CatalogueChange::Unchanged) platform::MsgBox(kFileNotCopiedMessage);
+        return;
+    }
+    state.SharedListFlag = 0;
+    cat.SelectedListRow = 0;
+    store::DrawCatalogue();
+    platform::MsgBox(QStringLiteral("えらんだファイルをコピーしました。"));
+}
+
+void ConnectFileOperations() {
+    for (auto [name, handler] : {std::pair{"Command15", &Command15_Click}, std::pair{"Command29", &Command29_Click},
+                                 std::pair{"Command52", &Command52_Click}}) {
+        if (auto* b = qobject_cast<QPushButton*>(platform::FindControl(kForm, QString::fromLatin1(name))))
+            QObject::connect(b, &QPushButton::clicked, b, handler);
+    }
+}
+
+}  // namespace shell

@@ -1,0 +1,126 @@
+// "終": the card and its thumbnail are written; a card that cannot be written
+// keeps the editor; a damaged card is saved over only when the user agrees.
+#include <QDir>
+
+#include "editor/edit.h"
+#include "editor/form2.h"
+#include "editor_fixture.h"
+#include "platform/imaging.h"
+#include "shell/cardfinish.h"
+#include "shell/state.h"
+
+using namespace editor_test;
+using drawing::ToolCode;
+
+namespace {
+
+const QString kWriteFailed = QStringLiteral(
+    "ファイルに書き込めませんでした。ディスクの空きや書き込み先を確かめてください。");
+
+class FinishTest : public EditorTest {
+protected:
+    void DrawBox() {
+        render::view.FillColour = 2;
+        Tool(ToolCode::Box);
+        Click(0, 0);
+        Click(775, 491);
+    }
+    QString CardPath() const { return drives->Local(kFileFolder + "N_1.DAT"); }
+    QString ThumbPath() const { return drives->Local(kFileFolder + "N_1.BMP"); }
+};
+
+TEST_F(FinishTest, WritesTheCardAndItsThumbnail) {
+    DrawBox();
+    platform::SetControlText("Form1", "Text3", QStringLiteral("はるのえ"));
+    editor::ShowToolbox();
+    platform::ScriptedDialogs dialogs;
+    EXPECT_EQ(editor::StoreEditedCard(), 0);
+    EXPECT_TRUE(dialogs->seen.empty());
+    EXPECT_EQ(render::view.CurrentTool, 0);
+    EXPECT_EQ(store::editPoints.PointCount, 0);
+    EXPECT_FALSE(editor::state.ToolboxVisible);
+    const QByteArray bytes = drives->ReadBytes(kFileFolder + "N_1.DAT");
+    EXPECT_TRUE(bytes.contains(testenv::Cp932Lines({"＞カードタイトル 'はるのえ'"})));
+    EXPECT_TRUE(bytes.contains(testenv::Cp932Lines({"＞座標箱,0,0,775,491,0, 2, 0,1,0"})));
+    const QImage thumb(ThumbPath());
+    ASSERT_EQ(thumb.size(), QSize(84, 54));
+    // The red card fills the top-left 80 x 50; the rest keeps the box's colour.
+    EXPECT_EQ(platform::FromQRgb(thumb.pixel(40, 25)), static_cast<int>(store::PaletteColour(2)));
+    EXPECT_EQ(platform::FromQRgb(thumb.pixel(82, 52)), 0xFFFFFF);
+}
+
+TEST_F(FinishTest, ACardThatCannotBeWrittenKeepsTheEditor) {
+    DrawBox();
+    Tool(ToolCode::Circle);
+    QDir().mkpath(CardPath());  // a folder where the file should go
+    platform::ScriptedDialogs dialogs;
+    dialogs->answers = {platform::MsgAnswer::Ok};
+    EXPECT_EQ(editor::StoreEditedCard(), 1);
+    EXPECT_EQ(dialogs->Texts(), QStringList{kWriteFailed});
+    EXPECT_EQ(render::view.CurrentTool, drawing::Code(ToolCode::Circle));
+    EXPECT_FALSE(QFileInfo::exists(ThumbPath()));
+    EXPECT_EQ(store::card.CardLineCount, 1);
+}
+
+TEST_F(FinishTest, TheCardPanelComesBackOnlyAfterTheCardIsWritten) {
+    shell::ResetShellState();
+    shell::state.CardEditingFlag = 1;
+    shell::state.CurrentScreen = 5;
+    shell::cardFinishHooks.StoreEditedCard = editor::StoreEditedCard;
+    QDir().mkpath(CardPath());
+    {
+        platform::ScriptedDialogs dialogs;
+        dialogs->answers = {platform::MsgAnswer::Ok};
+        shell::Command34_Click();
+        EXPECT_EQ(dialogs->Texts(), QStringList{kWriteFailed});
+    }
+    EXPECT_EQ(shell::state.CardEditingFlag, 1);
+    EXPECT_EQ(shell::state.CurrentScreen, 5);
+    QDir().rmdir(CardPath());
+    platform::ScriptedDialogs dialogs;
+    shell::Command34_Click();
+    EXPECT_TRUE(dialogs->seen.empty());
+    EXPECT_EQ(shell::state.CardEditingFlag, 0);
+    EXPECT_EQ(shell::state.CurrentScreen, 2);
+    EXPECT_TRUE(QFileInfo::exists(CardPath()));
+    shell::cardFinishHooks = shell::CardFinishHooks{};
+}
+
+TEST_F(FinishTest, ADamagedCardIsSavedOverOnlyWhenTheUserAgrees) {
+    DrawBox();
+    store::card.Damaged = true;
+    {
+        platform::ScriptedDialogs dialogs;
+        dialogs->answers = {platform::MsgAnswer::No};
+        EXPECT_EQ(editor::StoreEditedCard(), 1);
+        ASSERT_EQ(dialogs->seen.size(), 1u);
+        EXPECT_EQ(dialogs->seen[0].buttons, platform::MsgButtons::YesNo);
+        EXPECT_FALSE(QFileInfo::exists(CardPath()));
+    }
+    platform::ScriptedDialogs dialogs;
+    dialogs->answers = {platform::MsgAnswer::Yes};
+    EXPECT_EQ(editor::StoreEditedCard(), 0);
+    EXPECT_TRUE(QFileInfo::exists(CardPath()));
+    EXPECT_TRUE(QFileInfo::exists(ThumbPath()));
+}
+
+TEST_F(FinishTest, ADatabaseCardTakesItsBoxes) {
+    store::openFile.FileTypeCode = QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽ");
+    platform::SetControlText("Form1", "Combo1(2)", QStringLiteral("どうぶつ"));
+    platform::SetControlText("Form1", "Text5", QStringLiteral("ずかん"));
+    platform::SetControlText("Form1", "Text18", QStringLiteral("メモ"));
+    EXPECT_EQ(editor::StoreEditedCard(), 0);
+    EXPECT_EQ(store::card.CardTags[3], QStringLiteral("どうぶつ"));
+    EXPECT_EQ(store::card.CardSources[1], QStringLiteral("ずかん"));
+    EXPECT_EQ(store::card.CardMemo, QStringLiteral("メモ"));
+    EXPECT_EQ(store::openFile.CardHitFlags[1], 1);
+}
+
+TEST_F(FinishTest, AReadOnlyThumbnailIsReplaced) {
+    drives->WriteBytes(kFileFolder + "N_1.BMP", "old");
+    platform::SetReadOnly(kFileFolder + "N_1.BMP");
+    EXPECT_EQ(editor::StoreEditedCard(), 0);
+    EXPECT_EQ(QImage(ThumbPath()).size(), QSize(84, 54));
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+#include "network/friends.h"
+
+#include "network/mailfiles.h"
+#include "network_fixture.h"
+#include "platform/basic.h"
+
+using namespace netfixture;
+
+namespace {
+
+class FriendsTest : public NetworkTest {
+protected:
+    void SetUp() override {
+        NetworkTest::SetUp();
+        shell::state.MachineNumber = QStringLiteral("1");
+        platform::SetNowFunction([] { return QDateTime(QDate(2026, 12, 14), QTime(10, 20, 30)); });
+        MakeUserFile(1, {1});
+        MakeUserFile(2, {1, 2});
+        WriteCatalogue(kUser, {{QStringLiteral("いち"), QStringLiteral("KIPO_1"), Own()},
+                               {QStringLiteral("に"), QStringLiteral("KIPO_2"),
+                                QStringLiteral("たろう ＜ひかり小3-1＞")}});
+        for (auto [m, name] : {std::pair{3, "さぶ"}, std::pair{8, "はち"}})
+            drives.WriteBytes(
+                kRoot + QStringLiteral("SANKASYA\\RIYOSYA%1.DAT").arg(m),
+                testenv::Cp932Lines({QString::fromUtf8(name), "2026-12-14", "10:00:00"}));
+    }
+    void Open(int row) {
+        ShowList(kUser, row);
+        network::Command36_Click();
+    }
+    void SendTo(std::initializer_list<int> items, bool tell) {
+        for (int k : items) network::net.ParticipantSelected[k] = true;
+        platform::SetControlChecked(network::kForm17, "Check1", tell);
+        dialogs->answers.push_back(platform::MsgAnswer::Ok);
+        network::Form17_Command1_Click();
+    }
+    QString Inbox(int m) const { return network::MachineInbox(QString::number(m)); }
+};
+
+}  // namespace
+
+TEST_F(FriendsTest, EachFriendGetsTheFileItsFragmentAndAMail) {
+    dialogs->answers = {platform::MsgAnswer::Yes};
+    Open(2);
+    EXPECT_EQ(dialogs->seen.at(0).text, QStringLiteral("他の人が作ったファイルです。送りますか。"));
+    EXPECT_EQ(platform::ControlText(network::kForm17, "Label2"), QStringLiteral("に"));
+    EXPECT_EQ(platform::ControlItems(network::kForm17, "List1"), (QStringList{"さぶ", "はち"}));
+    SendTo({0, 1}, true);
+    EXPECT_EQ(dialogs->seen.back().text, QStringLiteral("えらんだファイルを送りました。"));
+    for (int m : {3, 8}) {
+        EXPECT_TRUE(platform::FileExists(Inbox(m) + QStringLiteral("TKIPO_1_2_AKU\\NFRAME.DAT")))
+            << m;
+        EXPECT_TRUE(platform::FileExists(Inbox(m) + QStringLiteral("TKIPO_1_2_AKU\\N_2.DAT"))) << m;
+        EXPECT_TRUE(platform::FileExists(Inbox(m) + QStringLiteral("TKIPO_1_2_AKU\\IMG\\pic.bmp")))
+            << m;
+        // The sender is the owner of what was sent.
+        EXPECT_EQ(Lines(Inbox(m) + QStringLiteral("TKIPOMENU2_1_2_AKU.DAT")).value(1),
+                  QStringLiteral("'に','TKIPO_1_2_AKU','") + Own() +
+                      QStringLiteral("','26/12/01 10','カード','めも'"));
+        EXPECT_EQ(Lines(network::MailFolder() + QStringLiteral("MAIL_%1_1_AKU.TXT").arg(m)),
+                  (QStringList{"はなこ ファイル送信", "はなこ", "「に」を送りました。", "",
+                               "　　　　はなこより"}));
+    }
+}
+
+TEST_F(FriendsTest, ASecondSendInTheSameSecondKeepsTheFirst) {
+    Open(1);
+    SendTo({0}, false);
+    Open(1);
+    SendTo({0}, false);
+    EXPECT_TRUE(platform::FileExists(Inbox(3) + QStringLiteral("TKIPOMENU2_1_1_AKU.DAT")));
+    EXPECT_TRUE(platform::FileExists(Inbox(3) + QStringLiteral("TKIPOMENU2_1_1_AKU_2.DAT")));
+    EXPECT_TRUE(platform::FileExists(Inbox(3) + QStringLiteral("TKIPO_1_1_AKU_2\\NFRAME.DAT")));
+    EXPECT_EQ(network::MergeFragments(Inbox(3)).merged, 2);
+    EXPECT_TRUE(Files(network::MailFolder()).isEmpty());
+}
+
+TEST_F(FriendsTest, NoFriendChosenWritesNothing) {
+    Open(1);
+    SendTo({}, true);
+    EXPECT_EQ(dialogs->seen.back().text, QStringLiteral("えらんだファイルを送りました。"));
+    EXPECT_TRUE(platform::ListFolders(kRoot + QStringLiteral("ZYUSIN\\CLASS3-1")).isEmpty());
+    EXPECT_TRUE(Files(network::MailFolder()).isEmpty());
+}
+
+TEST_F(FriendsTest, AFailedCopyIsToldAndNotAnnounced) {
+    platform::SetWriteFaultHook([](const QString& path) {
+        return path.contains(QStringLiteral("NODE8")) && path.contains(QStringLiteral("NFRAMESIZE"))
+                   ? platform::WriteResult::Failed
+                   : platform::WriteResult::Ok;
+    });
+    Open(1);
+    SendTo({0, 1}, true);
+    platform::SetWriteFaultHook({});
+    EXPECT_EQ(dialogs->seen.back().text,
+              QStringLiteral("はちさんに、ファイルを送れませんでした。"));
+    EXPECT_TRUE(Files(Inbox(8), QStringLiteral("TKIPOMENU*.*")).isEmpty());
+    EXPECT_FALSE(platform::FileExists(network::MailFolder() + QStringLiteral("MAIL_8_1_AKU.TXT")));
+    EXPECT_TRUE(platform::FileExists(Inbox(3) + QStringLiteral("TKIPOMENU2_1_1_AKU.DAT")));
+}

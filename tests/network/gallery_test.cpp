@@ -1,0 +1,101 @@
+#include "network/gallery.h"
+
+#include "network_fixture.h"
+#include "store/order.h"
+
+using namespace netfixture;
+
+namespace {
+
+class GalleryTest : public NetworkTest {
+protected:
+    void SetUp() override {
+        NetworkTest::SetUp();
+        network::ResetTargetList();
+        const QString gallery = network::GalleryFolder();
+        WriteCatalogue(gallery, {{QStringLiteral("みんなの"), QStringLiteral("KIPO_1"), QString()},
+                                 {QStringLiteral("たろうの"), QStringLiteral("KIPO_2"),
+                                  QStringLiteral("たろう ＜ひかり小3-1＞")}});
+        const QString file = gallery + QStringLiteral("KIPO_1\\");
+        QDir().mkpath(drives.Local(file));
+        drives.WriteBytes(file + QStringLiteral("NFRAME.DAT"),
+                          testenv::Cp932Lines({" 3 ", " 1 ", " 2 ", " 4 "}));
+        drives.WriteBytes(file + QStringLiteral("NFRAMESIZE.DAT"),
+                          testenv::Cp932Lines({" 800 ", " 700 ", " 0 ", " 0 ", " 776 ", " 492 "}));
+        // The open file: cards 7 and 9 marked; card 7 has buttons to 9 and to 12.
+        MakeUserFile(1, {7, 9, 12});
+        auto& f = store::folders;
+        f.FileFolder = kUser + QStringLiteral("KIPO_1\\");
+        f.FilePrefix = f.FileFolder + u'N';
+        auto& o = store::openFile;
+        o.CardCount = 3;
+        o.CardOrder[1] = 7;
+        o.CardOrder[2] = 9;
+        o.CardOrder[3] = 12;
+        o.CardMarks[1] = 1;
+        o.CardMarks[2] = 1;
+        store::card = store::CurrentCard{};
+        store::card.CardTitle = QStringLiteral("七");
+        store::card.LinkButtons[1] = QStringLiteral("'つぎへ',1, 9,10,10,60,30,1,0");
+        store::card.LinkButtons[2] = QStringLiteral("'とおく',1, 12,10,50,60,30,1,0");
+        store::card.LinkButtonCount = 2;
+        platform::WriteTextFile(f.FileFolder + QStringLiteral("N_7.DAT"), store::CardFileLines(7));
+        store::card = store::CurrentCard{};
+    }
+    // The dialog answers with its line `line` chosen and OK pressed.
+    void Choose(int line) {
+        network::windowHooks.ShowModal = [line](const QString&) {
+            network::targetList.TargetSelectedListRow = static_cast<int16_t>(line);
+            network::Form28_Command1_Click();
+        };
+    }
+};
+
+}  // namespace
+
+TEST_F(GalleryTest, MarkedCardsAreAppendedAndTheirLinksFollow) {
+    Choose(1);
+    dialogs->answers = {platform::MsgAnswer::Ok};
+    network::mnusendgal_Click();
+    EXPECT_EQ(dialogs->Texts(), QStringList{QStringLiteral("マークしたカードを転送します。")});
+    const QString file = network::GalleryFolder() + QStringLiteral("KIPO_1\\");
+    QList<int16_t> order;
+    ASSERT_TRUE(store::ReadCardOrderFile(file + QStringLiteral("NFRAME.DAT"), order));
+    EXPECT_EQ(order, (QList<int16_t>{1, 2, 4, 3, 5}));
+    EXPECT_TRUE(platform::FileExists(file + QStringLiteral("N_3.BMP")));
+    const QStringList card = Lines(file + QStringLiteral("N_3.DAT"));
+    EXPECT_EQ(card.value(0), QStringLiteral("！カード 3"));
+    EXPECT_TRUE(card.contains(QStringLiteral("'つぎへ',1, 5,10,10,60,30,1,0")));
+    EXPECT_TRUE(card.contains(QStringLiteral("'とおく',1, 12,10,50,60,30,1,0")));
+    EXPECT_TRUE(platform::FileExists(file + QStringLiteral("N_5.DAT")));
+}
+
+TEST_F(GalleryTest, AnotherUsersFileAndAnEmptyChoiceAreRefused) {
+    store::target.TargetFolder = network::GalleryFolder();
+    ASSERT_TRUE(network::ReadTargetCatalogue());
+    network::DrawTargetCatalogue();
+    network::targetList.TargetSelectedListRow = 2;
+    network::Form28_Command1_Click();
+    EXPECT_EQ(dialogs->seen.back().text, QStringLiteral("他の人のファイルには転送できません。"));
+    EXPECT_TRUE(store::target.TargetFileFolder.isEmpty());
+    // A click below the last entry selects the last entry.
+    network::Form28_Picture1_MouseDown(1, 0, 10, 17 * 10 + 5);
+    EXPECT_EQ(network::targetList.TargetSelectedListRow, 2);
+    network::Form28_Picture1_MouseDown(1, 0, 10, 17 * 1 + 5);
+    network::Form28_Command1_Click();
+    EXPECT_EQ(store::target.TargetFileFolder,
+              network::GalleryFolder() + QStringLiteral("KIPO_1\\"));
+}
+
+TEST_F(GalleryTest, ADifferentCardSizeIsRefusedAndCancelWritesNothing) {
+    store::geometry.CardWidth = 440;
+    Choose(1);
+    dialogs->answers = {platform::MsgAnswer::Ok};
+    network::mnusendgal_Click();
+    EXPECT_EQ(dialogs->seen.back().text, QStringLiteral("転送先の画面サイズがちがいます。"));
+    EXPECT_EQ(dialogs->seen.back().title, QStringLiteral("エラーメッセージ"));
+    store::geometry.CardWidth = 776;
+    network::windowHooks.ShowModal = [](const QString&) { network::Form28_Command2_Click(); };
+    network::mnusendgal_Click();
+    EXPECT_EQ(Lines(network::GalleryFolder() + QStringLiteral("KIPO_1\\NFRAME.DAT")).size(), 4);
+}

@@ -1,0 +1,315 @@
+#include <utime.h>
+
+#include <QFile>
+
+#include "network/mailfiles.h"
+#include "network/polling.h"
+#include "network_fixture.h"
+
+using namespace netfixture;
+
+namespace {
+
+class MailTest : public NetworkTest {
+protected:
+    QString Mail() const { return network::MailFolder(); }
+    void Participant(int m, const QByteArray& first) const {
+        drives.WriteBytes(
+            kRoot + QStringLiteral("SANKASYA\\RIYOSYA%1.DAT").arg(m),
+            testenv::Cp932Lines({QString::fromUtf8(first), "2026-12-14", "09:00:00"}));
+    }
+    void Drop(const QString& name, const QStringList& lines) const {
+        drives.WriteBytes(Mail() + name, testenv::Cp932Lines(lines));
+    }
+    // Makes a file look as if it was written `seconds` ago.
+    void Age(const QString& path, int seconds) const {
+        const QByteArray local = QFile::encodeName(platform::LocalPath(path));
+        const time_t t = ::time(nullptr) - seconds;
+        const utimbuf times{t, t};
+        ::utime(local.constData(), &times);
+    }
+    void Ticks(int n) {
+        for (int i = 0; i < n; ++i) network::Timer2_Timer();
+    }
+};
+
+}  // namespace
+
+TEST_F(MailTest, TimeCodes) {
+    EXPECT_EQ(network::TimeCode(QTime(9, 5, 37)), QStringLiteral("95b"));
+    EXPECT_EQ(network::TimeCode(QTime(14, 30, 59)), QStringLiteral("EUx"));
+    EXPECT_EQ(network::TimeCode(QTime(0, 0, 0)), QStringLiteral("000"));
+    EXPECT_EQ(network::TimeCode(QTime(23, 59, 59)), QStringLiteral("Nxx"));
+}
+
+TEST_F(MailTest, ParticipantsInMachineOrderSkippingEmptyFiles) {
+    Participant(99, "くみ");
+    Participant(0, "せんせい, x");
+    Participant(5, "はなこ");
+    drives.WriteBytes(kRoot + QStringLiteral("SANKASYA\\RIYOSYA3.DAT"), "");
+    network::FillParticipants();
+    ASSERT_EQ(network::net.ParticipantCount, 3);
+    EXPECT_EQ(network::net.Participants[1][1], QStringLiteral("せんせい"));
+    EXPECT_EQ(network::net.Participants[1][2], QStringLiteral("0"));
+    EXPECT_EQ(network::net.Participants[2][2], QStringLiteral("5"));
+    EXPECT_EQ(network::net.Participants[3][2], QStringLiteral("99"));
+}
+
+TEST_F(MailTest, RecordFilesReadBackAsWritten) {
+    shell::mail.ReceivedMails[1] = {QStringLiteral("やあ"), QStringLiteral("たろう"),
+                                    QStringLiteral("12-14-2026 09:30:15"),
+                                    QStringLiteral("一\r\n\r\n三\r\n"), network::kUnread};
+    shell::mail.ReceivedMails[2] = {QStringLiteral("わな"), QStringLiteral("じろう"),
+                                    QStringLiteral("12-14-2026 09:30:15"),
+                                    QStringLiteral("//END\r\nあと\r\n"), network::kRead};
+    shell::mail.ReceivedMailCount = 2;
+    ASSERT_TRUE(network::SaveReceivedRecords());
+    const QString path = kUser + QStringLiteral("MAILREC_はなこ.TXT");
+    EXPECT_EQ(Lines(path).mid(0, 9), (QStringList{"やあ", "たろう", "12-14-2026 09:30:15", "未読",
+                                                  "一", "", "三", "", "//END"}));
+    shell::MailTable back;
+    ASSERT_EQ(shell::ReadMailRecords(path, back), 2);
+    EXPECT_EQ(back[1][3], QStringLiteral("一\r\n\r\n三\r\n"));
+    // A body line that reads like the end mark does not split the record.
+    EXPECT_EQ(back[2][0], QStringLiteral("わな"));
+    EXPECT_EQ(back[2][3], QStringLiteral("／/END\r\nあと\r\n"));
+}
+
+TEST_F(MailTest, TwoSendsInOneSecondKeepBothMails) {
+    ASSERT_TRUE(network::WriteDropFile(QStringLiteral("3"), QStringLiteral("95b"),
+                                       QStringLiteral("a"), QStringLiteral("は"),
+                                       QStringLiteral("1")));
+    ASSERT_TRUE(network::WriteDropFile(QStringLiteral("3"), QStringLiteral("95b"),
+                                       QStringLiteral("b"), QStringLiteral("は"),
+                                       QStringLiteral("2")));
+    EXPECT_EQ(Files(Mail()), (QStringList{QStringLiteral("MAIL_3_5_95b.TXT"),
+                                          QStringLiteral("MAIL_3_5_95b_2.TXT")}));
+    EXPECT_EQ(Lines(Mail() + QStringLiteral("MAIL_3_5_95b_2.TXT")), (QStringList{"b", "は", "2"}));
+}
+
+TEST_F(MailTest, OneMailATenthTickOnlyAfterLogin) {
+    Drop(QStringLiteral("MAIL_5_3_AAA.TXT"), {"こんにちは", "たろう", "いっしょに", "あそぼう"});
+    Drop(QStringLiteral("MAIL_6_3_AAA.TXT"), {"ほかの", "たろう", "x"});
+    store::session.UserName.clear();
+    Ticks(16);
+    EXPECT_EQ(shell::mail.ReceivedMailCount, 0);
+    EXPECT_EQ(Files(Mail()).size(), 2);
+
+    store::session.UserName = QStringLiteral("はなこ");
+    Ticks(9);
+    EXPECT_EQ(shell::mail.ReceivedMailCount, 0);
+    Ticks(1);
+    ASSERT_EQ(shell::mail.ReceivedMailCount, 1);
+    const auto& row = shell::mail.ReceivedMails[1];
+    EXPECT_EQ(row[0], QStringLiteral("こんにちは"));
+    EXPECT_EQ(row[1], QStringLiteral("たろう"));
+    EXPECT_EQ(row[2], QStringLiteral("12-14-2026 09:30:15"));
+    EXPECT_EQ(row[3], QStringLiteral("いっしょに\r\nあそぼう\r\n"));
+    EXPECT_EQ(row[4], network::kUnread);
+    EXPECT_EQ(dialogs->beeps, 2);
+    EXPECT_EQ(network::net.MailWaitingFlag, 1);
+    EXPECT_EQ(Files(Mail()), QStringList{QStringLiteral("MAIL_6_3_AAA.TXT")});
+    EXPECT_TRUE(platform::FileExists(kUser + QStringLiteral("MAILREC_はなこ.TXT")));
+    // The mail button blinks on the ticks between.
+    Ticks(2);
+    EXPECT_EQ(platform::ControlBackColor("Form1", "Command51"), 0x0000FF);
+    Ticks(1);
+    EXPECT_EQ(platform::ControlBackColor("Form1", "Command51"), 0xFFC0FF);
+}
+
+TEST_F(MailTest, StandAloneTicksChangeNothing) {
+    shell::state.NetworkModeText = QStringLiteral("単体");
+    Ticks(20);
+    EXPECT_EQ(network::net.PollTickCount, 0);
+}
+
+TEST_F(MailTest, ACutDropFileDoesNotHoldUpTheMailAfterIt) {
+    Drop(QStringLiteral("MAIL_5_1_AAA.TXT"), {"題だけ"});
+    Drop(QStringLiteral("MAIL_5_2_AAA.TXT"), {"ふつう", "じろう", "本文"});
+    ASSERT_TRUE(network::ReadOneMail());
+    EXPECT_EQ(shell::mail.ReceivedMails[1][0], QStringLiteral("ふつう"));
+    // Fresh, the cut file may still be arriving; once old it is set aside.
+    EXPECT_FALSE(network::ReadOneMail());
+    EXPECT_TRUE(platform::FileExists(Mail() + QStringLiteral("MAIL_5_1_AAA.TXT")));
+    Age(Mail() + QStringLiteral("MAIL_5_1_AAA.TXT"), network::kUnreadableMailSeconds + 5);
+    EXPECT_FALSE(network::ReadOneMail());
+    EXPECT_EQ(Files(Mail()), QStringList{QStringLiteral("BAD_MAIL_5_1_AAA.TXT")});
+    EXPECT_EQ(shell::mail.ReceivedMailCount, 1);
+}
+
+TEST_F(MailTest, AHundredWaitingMailsAllArriveAndTheTableKeepsItsLimit) {
+    for (int i = 1; i <= 100; ++i)
+        Drop(QStringLiteral("MAIL_5_1_%1.TXT").arg(i, 3, 10, QChar(u'0')),
+             {QStringLiteral("m%1").arg(i), "たろう", "x"});
+    shell::mail.ReceivedMailCount = 0;
+    for (int i = 1; i <= 3; ++i)
+        network::AppendMailRow(shell::mail.ReceivedMails, shell::mail.ReceivedMailCount,
+                               {QStringLiteral("old%1").arg(i), "x", "d", "b",
+                                i == 2 ? network::kRead : network::kUnread});
+    int read = 0;
+    while (network::ReadOneMail()) ++read;
+    EXPECT_EQ(read, 100);
+    EXPECT_TRUE(Files(Mail()).isEmpty());
+    EXPECT_EQ(shell::mail.ReceivedMailCount, 100);
+    // The mail already read made room first, then the oldest.
+    EXPECT_EQ(shell::mail.ReceivedMails[1][0], QStringLiteral("m1"));
+    EXPECT_EQ(shell::mail.ReceivedMails[100][0], QStringLiteral("m100"));
+}
+
+TEST_F(MailTest, ScreenCommandsAreObeyedOnlyFromTheMasterMachine) {
+    int shown = 0, hidden = 0;
+    network::windowHooks.ShowScreenLock = [&] { ++shown; };
+    network::windowHooks.HideScreenLock = [&] { ++hidden; };
+    Drop(QStringLiteral("MAIL_5_5_AAA.TXT"), {"！画面表示停止", "いたずら"});
+    ASSERT_TRUE(network::ReadOneMail());
+    EXPECT_FALSE(network::net.ScreenLocked);
+    EXPECT_EQ(shown, 0);
+
+    Drop(QStringLiteral("MAIL_5_0_AAB.TXT"), {"！画面表示停止", "せんせい"});
+    ASSERT_TRUE(network::ReadOneMail());
+    EXPECT_TRUE(network::net.ScreenLocked);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(shell::mail.ReceivedMailCount, 0);
+    EXPECT_EQ(dialogs->beeps, 4);
+
+    Drop(QStringLiteral("MAIL_5_0_AAC.TXT"), {"！画面表示再開", "せんせい"});
+    ASSERT_TRUE(network::ReadOneMail());
+    EXPECT_FALSE(network::net.ScreenLocked);
+    EXPECT_EQ(hidden, 1);
+    EXPECT_TRUE(Files(Mail()).isEmpty());
+}
+
+namespace {
+
+class MailWindowTest : public MailTest {
+protected:
+    void SetUp() override {
+        MailTest::SetUp();
+        Participant(0, "せんせい");
+        Participant(3, "たろう");
+        Participant(8, "じろう");
+        Participant(9, "さぶろう");
+    }
+    void Compose(const QString& title, const QString& body) {
+        network::Form18_Command4_Click();
+        platform::SetControlText(network::kForm18, "Text2", title);
+        platform::SetControlText(network::kForm18, "Text1", body);
+    }
+};
+
+}  // namespace
+
+TEST_F(MailWindowTest, OneSendToThreeSharesItsTimeCode) {
+    network::Command51_Click();
+    EXPECT_EQ(platform::ControlItems(network::kForm18, "List2"),
+              (QStringList{"せんせい", "たろう", "じろう", "さぶろう"}));
+    Compose(QStringLiteral("しゅくだい"), QStringLiteral("あした\r\nもってきて"));
+    EXPECT_TRUE(platform::ControlVisible(network::kForm18, "Command5"));
+    for (int k : {1, 2, 3}) network::net.ParticipantSelected[k] = true;
+    dialogs->answers = {platform::MsgAnswer::Ok};
+    network::Form18_Command5_Click();
+    EXPECT_EQ(dialogs->Texts(), QStringList{QStringLiteral("メールを送りました。")});
+    EXPECT_EQ(Files(Mail()),
+              (QStringList{"MAIL_3_5_9UF.TXT", "MAIL_8_5_9UF.TXT", "MAIL_9_5_9UF.TXT"}));
+    EXPECT_EQ(Lines(Mail() + "MAIL_8_5_9UF.TXT"),
+              (QStringList{"しゅくだい", "はなこ", "あした", "もってきて"}));
+    ASSERT_EQ(shell::mail.SentMailCount, 3);
+    EXPECT_EQ(shell::mail.SentMails[2][1], QStringLiteral("じろう"));
+    EXPECT_EQ(shell::mail.SentMails[2][4], network::kSent);
+    EXPECT_TRUE(platform::FileExists(kUser + QStringLiteral("sMAILREC_はなこ.TXT")));
+    EXPECT_FALSE(platform::ControlVisible(network::kForm18, "Command5"));
+}
+
+TEST_F(MailWindowTest, MissingPartsAreToldBodyFirst) {
+    network::Command51_Click();
+    const struct {
+        const char* title;
+        const char* body;
+        bool pick;
+        const char16_t* message;
+    } cases[] = {
+        {"", "", true, u"本文が書かれていません。"},
+        {"", "x", true, u"タイトルが書かれていません。"},
+        {"t", "x", false, u"だれに送りますか。"},
+    };
+    for (const auto& c : cases) {
+        Compose(QString::fromUtf8(c.title), QString::fromUtf8(c.body));
+        network::net.ParticipantSelected.fill(false);
+        network::net.ParticipantSelected[1] = c.pick;
+        dialogs->seen.clear();
+        dialogs->answers = {platform::MsgAnswer::Ok};
+        network::Form18_Command5_Click();
+        EXPECT_EQ(dialogs->Texts(), QStringList{QString::fromUtf16(c.message)});
+    }
+    EXPECT_TRUE(Files(Mail()).isEmpty());
+}
+
+TEST_F(MailWindowTest, ReadingMarksReadAndAReplyQuotes) {
+    shell::mail.ReceivedMails[1] = {"やあ", "たろう", "12-14-2026 09:00:00", "一行目\r\n二行目\r\n",
+                                    network::kUnread};
+    shell::mail.ReceivedMailCount = 1;
+    network::Command51_Click();
+    EXPECT_EQ(platform::ControlItems(network::kForm18, "List1").value(0),
+              QStringLiteral("未読 12-14-2026 09:00:00 たろう　　　　　　　 やあ"));
+    network::Form18_List1_Click(0);
+    EXPECT_EQ(shell::mail.ReceivedMails[1][4], network::kRead);
+    EXPECT_EQ(platform::ControlText(network::kForm18, "Text2"), QStringLiteral("やあ"));
+    network::Form18_Command2_Click();
+    EXPECT_EQ(platform::ControlText(network::kForm18, "Text1"),
+              QStringLiteral(">一行目\r\n>二行目\r\n>"));
+    EXPECT_EQ(platform::ControlText(network::kForm18, "Text2"), QStringLiteral("へんじ:やあ"));
+    dialogs->answers = {platform::MsgAnswer::No};
+    network::Form18_Command6_Click();
+    EXPECT_TRUE(network::net.Composing);
+    dialogs->answers = {platform::MsgAnswer::Yes};
+    network::Form18_Command6_Click();
+    EXPECT_FALSE(network::net.Composing);
+    network::Form18_Command3_Click();
+    EXPECT_EQ(Lines(kUser + QStringLiteral("MAILREC_はなこ.TXT")).value(3), network::kRead);
+    EXPECT_EQ(platform::ControlBackColor("Form1", "Command51"), 0xFFC0FF);
+}
+
+TEST_F(MailWindowTest, SendIsOfferedOnlyOnMyFiles) {
+    shell::state.HomeTab = 2;
+    network::Command51_Click();
+    Compose("t", "b");
+    EXPECT_FALSE(platform::ControlVisible(network::kForm18, "Command5"));
+    EXPECT_TRUE(platform::ControlVisible(network::kForm18, "Command6"));
+}
+
+TEST_F(MailWindowTest, ScreenCommandsAreOfferedOnlyToTheTeacherOnTheMasterMachine) {
+    network::Command51_Click();
+    Compose(network::kScreenLock, QStringLiteral("x"));
+    network::net.ParticipantSelected[1] = true;
+    dialogs->answers = {platform::MsgAnswer::Ok};
+    network::Form18_Command5_Click();
+    EXPECT_EQ(dialogs->Texts(),
+              QStringList{QStringLiteral("このタイトルは、先生だけが使えます。")});
+    EXPECT_TRUE(Files(Mail()).isEmpty());
+
+    shell::state.MachineNumber = QStringLiteral("0");
+    shell::state.LoginGrade = 0;
+    shell::state.LoginClass = 0;
+    shell::state.ClassCode.clear();
+    dialogs->seen.clear();
+    dialogs->answers = {platform::MsgAnswer::Ok};
+    network::Form18_Command5_Click();
+    EXPECT_EQ(Files(Mail()), QStringList{"MAIL_3_0_9UF.TXT"});
+}
+
+TEST_F(MailWindowTest, TheLockKeepsAMailBeingWritten) {
+    network::Command51_Click();
+    Compose(QStringLiteral("とちゅう"), QStringLiteral("まだ\r\nかいてる"));
+    QStringList hidden;
+    network::windowHooks.Hide = [&](const QString& form) { hidden << form; };
+    network::LockScreen();
+    EXPECT_TRUE(hidden.contains(QStringLiteral("Form18")));
+    EXPECT_TRUE(hidden.contains(QStringLiteral("Form17")));
+    EXPECT_TRUE(platform::ControlText(network::kForm18, "Text1").isEmpty());
+    network::Form13_Click();
+    EXPECT_FALSE(network::net.ScreenLocked);
+    network::Command51_Click();
+    EXPECT_TRUE(network::net.Composing);
+    EXPECT_EQ(platform::ControlText(network::kForm18, "Text2"), QStringLiteral("とちゅう"));
+    EXPECT_EQ(platform::ControlText(network::kForm18, "Text1"), QStringLiteral("まだ\r\nかいてる"));
+}

@@ -1,0 +1,197 @@
+#include "output/htmlexport.h"
+#include "output/htmlpages.h"
+#include "output_fixture.h"
+#include "platform/basic.h"
+
+#include <QRegularExpression>
+#include <deque>
+
+using output_test::OutputTest;
+
+namespace {
+
+class HtmlExportTest : public OutputTest {
+protected:
+    void SetUp() override {
+        OutputTest::SetUp();
+        output::hooks.ChooseFile = [this](const QString& title, const QString&, const QString&, bool save) {
+            EXPECT_EQ(title, QStringLiteral("ホームページのファイル名入力"));
+            EXPECT_TRUE(save);
+            if (chosen.empty()) return QString();
+            QString next = chosen.front();
+            chosen.pop_front();
+            return next;
+        };
+        output::hooks.ShowPageTypeDialog = [this](const QString& page) {
+            shownPage = page;
+            if (pageType < 0) return false;
+            output::state.HtmlListPageFlag = int16_t(pageType);
+            return true;
+        };
+        platform::SetNowFunction([] { return QDateTime(QDate(2026, 12, 14), QTime(9, 30, 15)); });
+    }
+    void TearDown() override {
+        platform::SetNowFunction({});
+        OutputTest::TearDown();
+    }
+    QStringList Page(const QString& windowsPath) const {
+        platform::TextReader r(windowsPath);
+        EXPECT_TRUE(r.IsOpen()) << windowsPath.toStdString();
+        return r.Lines();
+    }
+    QStringList Files(const QString& folder = QStringLiteral("C:\\OUT")) const {
+        return QDir(drives->Local(folder)).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+    std::deque<QString> chosen;
+    int pageType = 1;
+    QString shownPage;
+};
+
+}  // namespace
+
+// Marked positions 2, 5 and 9 become 1, 2 and 3 in every name; the list
+// page links the pictures by their own names, beside the page.
+TEST_F(HtmlExportTest, ListPageOfThreeMarkedCards) {
+    MakeCards({1, 2, 3, 4, 5, 6, 7, 8, 9});
+    Mark({2, 5, 9});
+    store::session.UserName = QStringLiteral("たろう");
+    chosen = {QStringLiteral("C:\\OUT\\Class.HTML")};
+    platform::ScriptedDialogs dialogs;
+    output::mnumakehp_Click();
+    EXPECT_EQ(dialogs->unexpected, 0) << dialogs->Texts().join(u'|').toStdString();
+    EXPECT_EQ(dialogs->beeps, 1);
+    EXPECT_EQ(shownPage, QStringLiteral("C:\\OUT\\Class.HTML"));
+    EXPECT_EQ(Files(), (QStringList{"Class.HTML", "Class_img1.png", "Class_img2.png", "Class_img3.png", "kpomenu.html"}));
+    const QStringList page = Page("C:\\OUT\\Class.HTML");
+    EXPECT_EQ(page.mid(0, 10),
+              (QStringList{"<HTML>", "<HEAD><TITLE>はっぴょう</TITLE></HEAD>", "<BODY BGCOLOR=\"#0C0FFFF\" text=\"#0\">",
+                           "<center>", "<H2>*** はっぴょう ***</H2>", "</center>",
+                           "<P ALIGN=RIGHT>作成者　　たろう<br>作成日時　12-14-2026 09:30:15</P>", "<HR>", "<center>",
+                           "資料 No.1   カード2<BR>"}));
+    EXPECT_TRUE(page.contains("<IMG src=\"Class_img3.png\" width=96%><br>"));
+    EXPECT_TRUE(page.contains("資料 No.3   カード9<BR>"));
+    EXPECT_EQ(page.mid(page.size() - 6),
+              (QStringList{"<BR>", "</center>", "<HR>",
+                           "<P ALIGN=RIGHT><A HREF=\"kpomenu.html\">メニューへ戻る　　</A></P><BR>", "</BODY>",
+                           "</HTML>"}));
+    const QImage picture = platform::LoadPicture("C:\\OUT\\Class_img1.png");
+    EXPECT_EQ(picture.size(), QSize(store::geometry.CardWidth, store::geometry.CardHeight));
+    const QStringList menu = Page("C:\\OUT\\kpomenu.html");
+    ASSERT_EQ(menu.size(), 12);
+    EXPECT_EQ(menu[9], QStringLiteral("　　　　<A HREF=\"Class.HTML\">〇はっぴょう</A><BR>"));
+    EXPECT_EQ(menu[1], QStringLiteral("<HEAD><TITLE>の発表コーナー</TITLE></HEAD>"));
+    EXPECT_EQ(menu[4], QStringLiteral("＜＜＜資料発表コーナー＞＞＞<BR></font><BR><BR>"));
+    EXPECT_EQ(render::view.CurrentPrintMode, 0);
+    EXPECT_EQ(redraws, 1);
+}
+
+// A page per card: thumbnails and card pages with their neighbours; a second
+// export into the folder adds its entry before the menu's closing rule.
+TEST_F(HtmlExportTest, PagePerCardAndMenuEntries) {
+    MakeCards({1, 2, 3});
+    Mark({1, 2, 3});
+    pageType = 0;
+    chosen = {QStringLiteral("C:\\OUT\\a.htm")};
+    platform::ScriptedDialogs dialogs;
+    output::mnumakehp_Click();
+    EXPECT_EQ(Files(), (QStringList{"a.htm", "a_1.HTML", "a_2.HTML", "a_3.HTML", "a_img1.png", "a_img1M.png",
+                                    "a_img2.png", "a_img2M.png", "a_img3.png", "a_img3M.png", "kpomenu.html"}));
+    EXPECT_EQ(platform::LoadPicture("C:\\OUT\\a_img2M.png").size(), QSize(120, 65));
+    const QStringList first = Page("C:\\OUT\\a_1.HTML");
+    EXPECT_TRUE(first.contains("　　<A HREF=\"a_2.HTML\">次のカード</A>"));
+    EXPECT_FALSE(first.join("").contains("前のカード"));
+    EXPECT_TRUE(first.contains("<A HREF=\"a.htm\">カード一覧へ戻る</A>"));
+    EXPECT_TRUE(Page("C:\\OUT\\a.htm").contains("<IMG src=\"a_img2M.png\">"));
+
+    store::openFile.FileTitle = QStringLiteral("ふたつめ");
+    chosen = {QStringLiteral("C:\\OUT\\b.html")};
+    output::mnumakehp_Click();
+    const QStringList menu = Page("C:\\OUT\\kpomenu.html");
+    ASSERT_EQ(menu.size(), 13);
+    EXPECT_EQ(menu[9], QStringLiteral("　　　　<A HREF=\"a.htm\">〇はっぴょう</A><BR>"));
+    EXPECT_EQ(menu[10], QStringLiteral("　　　　<A HREF=\"b.html\">〇ふたつめ</A><BR>"));
+    EXPECT_EQ(menu[11], QStringLiteral("<HR>"));
+}
+
+// Texts from cards and files are escaped; names that need it are percent-encoded.
+TEST_F(HtmlExportTest, TextsAreEscaped) {
+    EXPECT_EQ(output::EscapeHtml(QStringLiteral("<b>\"a\" & 'b'")), QStringLiteral("&lt;b&gt;&quot;a&quot; &amp; 'b'"));
+    MakeCards({1}, QStringLiteral("<script>x</script>&"));
+    Mark({1});
+    store::openFile.FileTitle = QStringLiteral("A&B <i>");
+    store::session.SchoolClassName = QStringLiteral("\"6年\"");
+    chosen = {QStringLiteral("C:\\OUT\\x y#.htm")};
+    platform::ScriptedDialogs dialogs;
+    output::mnumakehp_Click();
+    const QString page = Page("C:\\OUT\\x y#.htm").join(u'\n');
+    EXPECT_FALSE(page.contains("<script>"));
+    EXPECT_TRUE(page.contains("資料 No.1   &lt;script&gt;x&lt;/script&gt;&amp;1<BR>"));
+    EXPECT_TRUE(page.contains("<TITLE>A&amp;B &lt;i&gt;</TITLE>"));
+    EXPECT_TRUE(page.contains("<IMG src=\"x%20y%23_img1.png\""));
+    EXPECT_TRUE(Page("C:\\OUT\\kpomenu.html").contains("<HEAD><TITLE>&quot;6年&quot;の発表コーナー</TITLE></HEAD>"));
+}
+
+// A name without ".htm" asks again; a cancelled dialog or Form36 beeps and writes nothing.
+TEST_F(HtmlExportTest, CancelAndRetry) {
+    MakeCards({1});
+    platform::ScriptedDialogs dialogs;
+    dialogs->answers = {platform::MsgAnswer::Ok};
+    output::mnumakehp_Click();
+    EXPECT_EQ(dialogs->Texts(), QStringList{"マークされたカードがありません。"});
+    Mark({1});
+    chosen = {QStringLiteral("C:\\OUT\\page.txt")};
+    output::mnumakehp_Click();
+    EXPECT_EQ(dialogs->beeps, 1);
+    chosen = {QStringLiteral("C:\\OUT\\page.txt"), QStringLiteral("C:\\OUT\\page.htm")};
+    pageType = -1;
+    output::mnumakehp_Click();
+    EXPECT_EQ(shownPage, QStringLiteral("C:\\OUT\\page.htm"));
+    EXPECT_EQ(dialogs->beeps, 2);
+    EXPECT_TRUE(Files().isEmpty());
+}
+
+// A folder that refuses a file part-way: the failure is told and the files
+// this export made are taken back.
+TEST_F(HtmlExportTest, FailedWriteLeavesNothingHalfMade) {
+    MakeCards({1, 2, 3});
+    Mark({1, 2, 3});
+    pageType = 0;
+    chosen = {QStringLiteral("C:\\OUT\\a.htm")};
+    platform::SetWriteFaultHook([](const QString& local) {
+        return local.endsWith(QStringLiteral("a_2.HTML")) ? platform::WriteResult::Failed : platform::WriteResult::Ok;
+    });
+    platform::ScriptedDialogs dialogs;
+    dialogs->answers = {platform::MsgAnswer::Ok};
+    output::mnumakehp_Click();
+    platform::SetWriteFaultHook({});
+    EXPECT_EQ(dialogs->Texts(), QStringList{"ホームページを作成できませんでした。\r\nC:\\OUT\\"});
+    EXPECT_EQ(dialogs->beeps, 0);
+    EXPECT_TRUE(Files().isEmpty()) << Files().join(u' ').toStdString();
+    EXPECT_EQ(render::view.CurrentPrintMode, 0);
+}
+
+TEST(HtmlMenuPage, EntryGoesBeforeTheRuleAfterALink) {
+    output::HtmlExportInfo x;
+    x.pageName = QStringLiteral("n.htm");
+    x.fileTitle = QStringLiteral("T");
+    const QString entry = QStringLiteral("　　　　<A HREF=\"n.htm\">〇T</A><BR>");
+    EXPECT_EQ(output::MenuPage({"<HR>", "<A HREF=x>", "<HR>", "end"}, true, x, ""),
+              (QStringList{"<HR>", "<A HREF=x>", entry, "<HR>", "end"}));
+    EXPECT_EQ(output::MenuPage({"a", "b"}, true, x, ""), (QStringList{"a", "b", entry}));
+}
+
+// A disk that fills during the export: told, nothing of it left behind.
+TEST_F(HtmlExportTest, FullDiskLeavesNothing) {
+    MakeCards({1, 2});
+    Mark({1, 2});
+    chosen = {QStringLiteral("C:\\OUT\\a.htm")};
+    platform::ScriptedDialogs dialogs;
+    dialogs->answers = {platform::MsgAnswer::Ok};
+    {
+        output_test::DiskFillsAt full(2000);
+        output::mnumakehp_Click();
+    }
+    EXPECT_EQ(dialogs->Texts(), QStringList{"ホームページを作成できませんでした。\r\nC:\\OUT\\"});
+    EXPECT_TRUE(Files().isEmpty()) << Files().join(u' ').toStdString();
+}

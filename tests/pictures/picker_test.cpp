@@ -1,0 +1,152 @@
+// The picture picker: options, selection, cut-out preview, OK and Cancel.
+#include "editor/form2.h"
+#include "pictures/picker.h"
+#include "pictures_fixture.h"
+
+using namespace pictures_test;
+using drawing::ToolCode;
+using pictures::state;
+
+namespace {
+
+class PickerTest : public PicturesTest {
+protected:
+    void SetUp() override {
+        PicturesTest::SetUp();
+        for (const QString& folder : {kFileFolder + QStringLiteral("IMG1\\"), kFileFolder + QStringLiteral("IMG2\\"), kShared})
+            for (const char* n : {"abc.png", "def.png"})
+                WritePng(folder + QString::fromLatin1(n), Filled(40, 20, qRgb(200, 100, 0)));
+    }
+};
+
+TEST_F(PickerTest, PictureButtonPreparesThePickerOnFirstUse) {
+    pictures::PictureButton_Click();
+    EXPECT_EQ(state.PickerPrefix, QStringLiteral("1:"));
+    EXPECT_EQ(state.PictureSourceFolder, kFileFolder + QStringLiteral("IMG1\\"));
+    EXPECT_EQ(state.PickerFolder, state.PictureSourceFolder);
+    EXPECT_EQ(state.PickerFileCount, 2);
+    EXPECT_EQ(shell::state.PickerSelection, 1);
+    EXPECT_EQ(platform::ControlValue(pictures::kForm3, QStringLiteral("Option9")), 1);
+    EXPECT_EQ(platform::ControlValue(pictures::kForm3, QStringLiteral("Option3(0)")), 1);
+    EXPECT_EQ(platform::ControlValue(pictures::kForm3, QStringLiteral("Option7(5)")), 1);
+    EXPECT_EQ(render::view.CurrentTool, drawing::Code(ToolCode::Picture));
+    EXPECT_EQ(store::editPoints.PointCount, 1);
+    EXPECT_TRUE(platform::ControlVisible(pictures::kForm3, pictures::kForm3));
+    EXPECT_FALSE(editor::state.ToolboxVisible);
+    // A later use keeps the folder and the selection.
+    pictures::Form3_FolderOption_Click(1);
+    shell::state.PickerSelection = 2;
+    pictures::PictureButton_Click();
+    EXPECT_EQ(state.PickerPrefix, QStringLiteral("2:"));
+    EXPECT_EQ(shell::state.PickerSelection, 2);
+}
+
+TEST_F(PickerTest, OkLeavesTheHeadOfTheChosenDisplayTypeAndFolder) {
+    struct Case {
+        int folder;
+        std::vector<int> displayTypes;
+        int cell;
+        QString head;
+    };
+    const Case cases[] = {
+        {1, {2}, 1, QStringLiteral("＞動くスタンプ '2:abc.png'")},
+        {2, {0}, 1, QStringLiteral("＞イメージ部品 'abc.png'")},
+        {0, {3, 4}, 2, QStringLiteral("＞画像移動 '1:def.png'")},
+        {0, {1}, 1, QStringLiteral("＞ウィンド '1:abc.png'")},
+    };
+    for (const Case& c : cases) {
+        pictures::PictureButton_Click();
+        pictures::SelectFolderOption(c.folder);
+        for (int t : c.displayTypes) pictures::Form3_Option3_Click(t);
+        pictures::Form3_Picture2_MouseDown(1, 100.0f * (c.cell - 1) + 50, 50);
+        state.PendingCommand.clear();
+        store::editPoints.PointCount = 1;
+        pictures::Form3_Command1_Click();
+        EXPECT_EQ(state.PendingCommand, c.head);
+        EXPECT_EQ(store::editPoints.PointCount, 0);
+        EXPECT_EQ(drawing::feedback.LastX, -1);
+        EXPECT_EQ(render::rs.ExtentWidth, 40);
+        EXPECT_FALSE(platform::ControlVisible(pictures::kForm3, pictures::kForm3));
+    }
+}
+
+TEST_F(PickerTest, OkTakesTheFileNowShownInTheSelectedCell) {
+    const QString img1 = kFileFolder + QStringLiteral("IMG1\\");
+    for (int i = 0; i < 10; ++i) WritePng(img1 + QStringLiteral("p%1.png").arg(i), Filled(10, 10, qRgb(0, 0, 0)));
+    pictures::PictureButton_Click();  // abc, def, p0 .. p9
+    pictures::Form3_Picture2_MouseDown(1, 150, 50);
+    pictures::Form3_VScroll1_Change(1);
+    pictures::Form3_Command1_Click();
+    EXPECT_EQ(state.PendingCommand, QStringLiteral("＞イメージ部品 '1:p5.png'"));
+}
+
+TEST_F(PickerTest, OkOnAnEmptyCellBeepsAndLeavesNoHead) {
+    platform::ScriptedDialogs dialogs;
+    pictures::PictureButton_Click();
+    pictures::Form3_Picture2_MouseDown(1, 450, 350);
+    state.LinkButtonCaption = QStringLiteral("old");
+    pictures::Form3_Command1_Click();
+    EXPECT_EQ(dialogs->beeps, 1);
+    EXPECT_TRUE(state.PendingCommand.isEmpty());
+    EXPECT_TRUE(state.LinkButtonCaption.isEmpty());
+    // No selection since the file was opened counts alike.
+    shell::state.PickerSelection = -1;
+    render::view.CurrentTool = drawing::Code(ToolCode::LinkButton);
+    pictures::Form3_Command1_Click();
+    EXPECT_EQ(dialogs->beeps, 2);
+}
+
+TEST_F(PickerTest, LinkButtonAndGameCallersGetTheNameOrTheCharacterLine) {
+    pictures::PictureButton_Click();
+    pictures::Form3_Picture2_MouseDown(1, 50, 50);
+    render::view.CurrentTool = drawing::Code(ToolCode::LinkButton);
+    pictures::Form3_Command1_Click();
+    EXPECT_EQ(state.LinkButtonCaption, QStringLiteral("abc.png"));
+    EXPECT_EQ(state.PickedPicturePath, kFileFolder + QStringLiteral("IMG1\\abc.png"));
+    render::view.CurrentTool = drawing::Code(ToolCode::GameCharacter);
+    pictures::Form3_Command1_Click();
+    EXPECT_EQ(store::card.GameLineCount, 2);
+    EXPECT_EQ(store::card.GameLines[2], QStringLiteral("キャラクタファイル '1:abc.png'"));
+}
+
+TEST_F(PickerTest, CancelShowsTheToolboxAndKeepsTheHead) {
+    pictures::PictureButton_Click();
+    state.PendingCommand = QStringLiteral("kept");
+    pictures::Form3_Command2_Click();
+    EXPECT_EQ(render::view.CurrentTool, 0);
+    EXPECT_EQ(store::editPoints.PointCount, 0);
+    EXPECT_TRUE(editor::state.ToolboxVisible);
+    EXPECT_EQ(state.PendingCommand, QStringLiteral("kept"));
+}
+
+TEST_F(PickerTest, CutOutPreviewFitsThePicture) {
+    struct Case {
+        int w, h;
+        QRect drawn;
+    };
+    const Case cases[] = {
+        {400, 200, QRect(0, 40, 156, 78)},
+        {100, 50, QRect(28, 54, 100, 50)},
+        {50, 300, QRect(66, 0, 26, 156)},
+    };
+    platform::Canvas& box = platform::CanvasOf(pictures::kForm3, QStringLiteral("Picture1"));
+    for (const Case& c : cases) {
+        render::SetPlane(render::Picture6(), Filled(c.w, c.h, qRgb(0, 0, 255)));
+        render::rs.ExtentWidth = int16_t(c.w);
+        render::rs.ExtentHeight = int16_t(c.h);
+        render::rs.CutShape = 0;
+        pictures::DrawCutOutPreview();
+        const QRect& r = c.drawn;
+        EXPECT_EQ(box.Point(r.left(), r.top()), 0xFF0000) << c.w;
+        EXPECT_EQ(box.Point(r.right(), r.bottom()), 0xFF0000) << c.w;
+        if (r.top() > 0) EXPECT_EQ(box.Point(r.left(), r.top() - 1), 0xFFFFFF) << c.w;
+        if (r.left() > 0) EXPECT_EQ(box.Point(r.left() - 1, r.top()), 0xFFFFFF) << c.w;
+        // A circle keeps the corners white and the middle the picture.
+        render::rs.CutShape = 1;
+        pictures::DrawCutOutPreview();
+        EXPECT_EQ(box.Point(r.left(), r.top()), 0xFFFFFF) << c.w;
+        EXPECT_EQ(box.Point(r.center().x(), r.center().y()), 0xFF0000) << c.w;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,243 @@
+// The stamp library files and the stamp picker.
+#include "pictures/stamplib.h"
+#include "pictures/stamppicker.h"
+#include "pictures_fixture.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace pictures_test;
+using drawing::ToolCode;
+using pictures::state;
+
+namespace {
+
+TEST(StampMaster, LinesGiveTheirThreeQuotedFields) {
+    struct Case {
+        const char16_t* line;
+        bool ok;
+        const char16_t* list;
+        const char16_t* strip;
+        const char16_t* caption;
+    };
+    const Case cases[] = {
+        {u"\"STP01.TXT\",\"STP01.PNG\",\"かたち\"", true, u"STP01.TXT", u"STP01.PNG", u"かたち"},
+        {u"\"a.txt\" , \"b.png\"  ,  \"c\" trailing \"x\"", true, u"a.txt", u"b.png", u"c"},
+        {u"\"a.txt\",\"b.png\"", true, u"a.txt", u"b.png", u""},
+        {u"\"a.txt\" \"b.png", false, u"", u"", u""},
+        {u"\"a.txt\"", false, u"", u"", u""},
+        {u"\"a.txt\",\"b.png\",\"\"", true, u"a.txt", u"b.png", u""},
+        {u"Xa.txt\",\"b.png\",\"c\"", true, u"a.txt", u"b.png", u"c"},
+        {u"", false, u"", u"", u""},
+        {u"\"a.txt\",\"b.png\",\"c", false, u"", u"", u""},
+        {u"\"", false, u"", u"", u""},
+    };
+    for (const Case& c : cases) {
+        const auto parsed = pictures::ParseStampMasterLine(QString::fromUtf16(c.line));
+        ASSERT_EQ(parsed.has_value(), c.ok) << QString::fromUtf16(c.line).toStdString();
+        if (!c.ok) continue;
+        EXPECT_EQ(parsed->listFile, QString::fromUtf16(c.list));
+        EXPECT_EQ(parsed->stripPicture, QString::fromUtf16(c.strip));
+        EXPECT_EQ(parsed->caption, QString::fromUtf16(c.caption));
+    }
+}
+
+TEST(StampMaster, CaptionIsTheNameBeforeTheFirstDot) {
+    EXPECT_EQ(pictures::StampCaption(QStringLiteral("ねこ.png")), QStringLiteral("ねこ"));
+    EXPECT_EQ(pictures::StampCaption(QStringLiteral("a.b.png")), QStringLiteral("a"));
+    EXPECT_EQ(pictures::StampCaption(QStringLiteral("nodot")), QString());
+}
+
+class StampTest : public PicturesTest {
+protected:
+    const QString img = kProgram + QStringLiteral("IMG\\");
+    // A library of n categories; category k lists stamps "k_1.png" .. (count per category).
+    void MakeLibrary(int n, int stampsEach = 8) {
+        QStringList master;
+        for (int k = 1; k <= n; ++k) {
+            master << QStringLiteral("\"L%1.TXT\",\"S%1.PNG\",\"cat%1\"").arg(k);
+            QStringList names;
+            for (int j = 1; j <= stampsEach; ++j) names << QStringLiteral("%1_%2.png").arg(k).arg(j);
+            Write(img + QStringLiteral("L%1.TXT").arg(k), testenv::Cp932Lines(names));
+            WritePng(img + QStringLiteral("S%1.PNG").arg(k), Filled(80 * stampsEach, 80, qRgb(k, 100, 100)));
+        }
+        Write(img + QStringLiteral("STPMST.TXT"), testenv::Cp932Lines(master));
+    }
+    static platform::Canvas& Page() { return platform::CanvasOf(pictures::kForm33, QStringLiteral("Picture1")); }
+};
+
+TEST_F(StampTest, MasterReadingStopsAtAnUnclosedLineAndAt300) {
+    Write(img + QStringLiteral("STPMST.TXT"),
+          testenv::Cp932Lines({QStringLiteral("\"a\",\"b\",\"one\""), QStringLiteral("\"c\",\"d\""), QString(),
+                               QStringLiteral("\"e\",\"f\",\"three\"")}));
+    EXPECT_FALSE(pictures::ReadStampMaster());
+    EXPECT_EQ(state.StampCategoryCount, 2);
+    EXPECT_EQ(state.StampCategories[2][3], QString());
+    EXPECT_EQ(platform::ControlItems(pictures::kForm33, QStringLiteral("List1")),
+              QStringList({QStringLiteral("one"), QString()}));
+    // Twice: each category once.
+    pictures::ReadStampMaster();
+    EXPECT_EQ(platform::ControlItems(pictures::kForm33, QStringLiteral("List1")).size(), 2);
+    QStringList many;
+    for (int i = 0; i < 310; ++i) many << QStringLiteral("\"a\",\"b\",\"c\"");
+    Write(img + QStringLiteral("STPMST.TXT"), testenv::Cp932Lines(many));
+    EXPECT_TRUE(pictures::ReadStampMaster());
+    EXPECT_EQ(state.StampCategoryCount, 300);
+}
+
+TEST_F(StampTest, NoLibraryOpensNoPicker) {
+    pictures::StampButton_Click();
+    EXPECT_EQ(state.StampCategoryCount, 0);
+    EXPECT_FALSE(platform::ControlVisible(pictures::kForm33, pictures::kForm33));
+}
+
+TEST_F(StampTest, StampButtonShowsTheFirstPageWithCellZeroSelected) {
+    MakeLibrary(12);
+    pictures::StampButton_Click();
+    EXPECT_TRUE(platform::ControlVisible(pictures::kForm33, pictures::kForm33));
+    EXPECT_EQ(state.StampFirstCategory, 1);
+    EXPECT_EQ(state.StampSelection, 0);
+    EXPECT_EQ(state.StampNameCount, 40);
+    EXPECT_EQ(state.StampNames[1], QStringLiteral("1_1.png"));
+    EXPECT_EQ(state.StampNames[40], QStringLiteral("5_8.png"));
+    EXPECT_EQ(render::view.CurrentTool, drawing::Code(ToolCode::Picture));
+    EXPECT_EQ(store::editPoints.PointCount, 1);
+    // The strip of row 1 stands at y 104, the grid in black, the frame in red.
+    EXPECT_EQ(Page().Point(10, 110), 0x646402);
+    EXPECT_EQ(Page().Point(40, 80), 0x000000);
+    EXPECT_EQ(Page().Point(0, 50), store::tables.PaletteTable[2]);
+}
+
+TEST_F(StampTest, PagingMovesByFiveAndStaysInTheLibrary) {
+    MakeLibrary(12);
+    pictures::StampButton_Click();
+    pictures::Form33_Command5_Click();
+    EXPECT_EQ(state.StampFirstCategory, 6);
+    pictures::Form33_Command5_Click();
+    EXPECT_EQ(state.StampFirstCategory, 8);
+    EXPECT_EQ(state.StampNames[33], QStringLiteral("12_1.png"));
+    pictures::Form33_Command4_Click();
+    pictures::Form33_Command4_Click();
+    EXPECT_EQ(state.StampFirstCategory, 1);
+    pictures::Form33_Command7_Click();
+    EXPECT_EQ(state.StampFirstCategory, 8);
+    pictures::Form33_List1_Click(10);
+    EXPECT_EQ(state.StampFirstCategory, 8);
+    pictures::Form33_List1_Click(2);
+    EXPECT_EQ(state.StampFirstCategory, 3);
+    // A category button past the library: rows past the last category stay empty.
+    pictures::Form33_Command6_Click(1);
+    EXPECT_EQ(state.StampFirstCategory, 9);
+    EXPECT_EQ(state.StampNameCount, 32);
+    EXPECT_TRUE(state.StampNames[33].isEmpty());
+}
+
+TEST_F(StampTest, FewerThanFiveCategoriesListClickDrawsNothing) {
+    MakeLibrary(3);
+    pictures::StampButton_Click();
+    pictures::Form33_List1_Click(0);
+    EXPECT_EQ(state.StampFirstCategory, -1);
+    EXPECT_EQ(state.StampNames[1], QStringLiteral("1_1.png"));
+}
+
+TEST_F(StampTest, ClickingMovesTheFrameAndEmptyCellsSelectTheLastStamp) {
+    MakeLibrary(5, 3);
+    pictures::StampButton_Click();
+    pictures::Form33_Picture1_MouseDown(1, 100, 120);  // cell (1, 1)
+    EXPECT_EQ(state.StampSelection, 9);
+    EXPECT_EQ(Page().Point(80, 50), 0x000000);
+    EXPECT_EQ(Page().Point(0, 50), 0x000000);
+    pictures::Form33_Picture1_MouseDown(1, 500, 450);  // past the last stamp of row 4
+    EXPECT_EQ(state.StampSelection, 34);
+    EXPECT_EQ(state.MarkX, 6);
+    EXPECT_EQ(state.MarkY, 4);
+}
+
+TEST_F(StampTest, OkLeavesTheHeadForThePlacingTool) {
+    MakeLibrary(5);
+    WritePng(img + QStringLiteral("1_2.png"), Filled(30, 20, qRgb(1, 2, 3)));
+    struct Case {
+        ToolCode tool;
+        QString head;
+        QString caption;
+    };
+    const Case cases[] = {
+        {ToolCode::Picture, QStringLiteral("＞イメージ部品 'STP:1_2.png'"), QString()},
+        {ToolCode::MovingStamp, QStringLiteral("＞動くスタンプ 'STP:1_2.png'"), QString()},
+        {ToolCode::PictureMove, QStringLiteral("＞画像移動 'STP:1_2.png'"), QString()},
+        {ToolCode::LinkButton, QString(), QStringLiteral("STP:1_2.png")},
+    };
+    for (const Case& c : cases) {
+        state.PendingCommand.clear();
+        state.LinkButtonCaption.clear();
+        pictures::StampButton_Click();
+        pictures::Form33_Picture1_MouseDown(2, 90, 10);
+        render::view.CurrentTool = drawing::Code(c.tool);
+        pictures::Form33_Command1_MouseDown(2);
+        EXPECT_EQ(state.PendingCommand, c.head);
+        EXPECT_EQ(state.LinkButtonCaption, c.caption);
+        EXPECT_EQ(render::rs.ExtentWidth, 30);
+        EXPECT_EQ(store::editPoints.PointCount, 0);
+        EXPECT_FALSE(platform::ControlVisible(pictures::kForm33, pictures::kForm33));
+    }
+}
+
+TEST_F(StampTest, AListNamingMissingStampsIsNoTrouble) {
+    MakeLibrary(5);
+    // Category 2 lists ten names (eight are read), none of them on disk; category 3 has no list.
+    QStringList names;
+    for (int j = 1; j <= 10; ++j) names << QStringLiteral("missing%1.png").arg(j);
+    Write(img + QStringLiteral("L2.TXT"), testenv::Cp932Lines(names));
+    platform::RemoveFile(img + QStringLiteral("L3.TXT"));
+    platform::RemoveFile(img + QStringLiteral("S4.PNG"));
+    platform::ScriptedDialogs dialogs;
+    pictures::StampButton_Click();
+    EXPECT_EQ(state.StampNames[16], QStringLiteral("missing8.png"));
+    EXPECT_TRUE(state.StampNames[17].isEmpty());
+    EXPECT_EQ(state.StampNames[25], QStringLiteral("4_1.png"));
+    pictures::Form33_Picture1_MouseDown(1, 10, 110);
+    pictures::Form33_Command1_MouseDown(1);
+    EXPECT_EQ(state.PendingCommand, QStringLiteral("＞イメージ部品 'STP:missing1.png'"));
+    EXPECT_EQ(render::rs.ExtentWidth, 0);
+    EXPECT_EQ(dialogs->beeps, 0);
+}
+
+TEST_F(StampTest, OkOnACellWithoutAStampBeepsAndThePickerStays) {
+    MakeLibrary(5, 3);
+    platform::RemoveFile(img + QStringLiteral("L5.TXT"));
+    platform::ScriptedDialogs dialogs;
+    pictures::StampButton_Click();
+    pictures::Form33_Picture1_MouseDown(1, 500, 450);
+    EXPECT_EQ(state.StampSelection, 31);
+    pictures::Form33_Command1_MouseDown(1);
+    EXPECT_EQ(dialogs->beeps, 1);
+    EXPECT_TRUE(state.PendingCommand.isEmpty());
+    EXPECT_TRUE(platform::ControlVisible(pictures::kForm33, pictures::kForm33));
+}
+
+TEST_F(StampTest, CancelReturnsToTheToolbox) {
+    MakeLibrary(5);
+    pictures::StampButton_Click();
+    pictures::Form33_Command2_Click();
+    EXPECT_EQ(render::view.CurrentTool, 0);
+    EXPECT_TRUE(editor::state.ToolboxVisible);
+    EXPECT_FALSE(platform::ControlVisible(pictures::kForm33, pictures::kForm33));
+}
+
+TEST_F(StampTest, TheShippedLibraryReads) {
+    const QString shipped = QStringLiteral(KIPORIN_DATA_DIR "/IMG");
+    for (const QString& n : QDir(shipped).entryList(QDir::Files))
+        Write(img + n, [&] {
+            QFile f(shipped + u'/' + n);
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }());
+    pictures::StampButton_Click();
+    ASSERT_GE(state.StampCategoryCount, 1);
+    EXPECT_EQ(state.StampCategories[1][3], QStringLiteral("かたち"));
+    EXPECT_FALSE(state.StampNames[1].isEmpty());
+    pictures::Form33_Command1_MouseDown(1);
+    EXPECT_GT(render::rs.ExtentWidth, 0);
+}
+
+}  // namespace

@@ -1,0 +1,345 @@
+#include "run/clicks.h"
+
+#include "platform/dialogs.h"
+#include "platform/imaging.h"
+#include "platform/opener.h"
+#include "platform/paths.h"
+#include "render/canvases.h"
+#include "run/mediaareas.h"
+#include "run/navigation.h"
+#include "run/pen.h"
+#include "run_fixture.h"
+#include "store/card.h"
+#include "store/tables.h"
+
+using namespace run_test;
+
+namespace {
+
+class RunClicksTest : public RunTest {
+protected:
+    void SetUp() override {
+        RunTest::SetUp();
+        store::folders.DataFolder = QStringLiteral("C:\\DATA\\");
+        store::folders.ImageFolder = QStringLiteral("C:\\DATA\\IMG\\");
+        platform::MakeFolder(store::folders.ImageFolder);
+        platform::SetDesktopOpener([this](const QUrl& url) {
+            opened << url.toString();
+            return true;
+        });
+    }
+    void TearDown() override {
+        platform::SetDesktopOpener({});
+        RunTest::TearDown();
+    }
+    // Cards 1..n without lines; then card `n` gets the lines given.
+    void Cards(int count, int withLines = 0, const QStringList& lines = {},
+               const QStringList& buttons = {}) {
+        MakeCardCount(count);
+        if (withLines) WriteCard(withLines, QString(), lines, buttons);
+    }
+    static void Press(int button, double x, double y) { run::Picture11_MouseDown(button, 0, x, y); }
+    static int Position() { return store::openFile.CardPosition; }
+    void Picture(const QString& name, int w, int h, QRgb colour) {
+        QImage image(w, h, QImage::Format_RGB32);
+        image.fill(colour);
+        platform::SavePicture(image, store::folders.ImageFolder + name);
+    }
+
+    QStringList opened;
+};
+
+}  // namespace
+
+TEST_F(RunClicksTest, MouseButtonsStepOnACardWithoutLinkButtons) {
+    Cards(3);
+    StartAt(2);
+    Press(4, 300, 300);
+    EXPECT_EQ(Position(), 2);
+    Press(1, 300, 300);
+    EXPECT_EQ(Position(), 3);
+    EXPECT_EQ(render::view.LastNavigation, 1);
+    Press(2, 300, 300);
+    Press(2, 300, 300);
+    EXPECT_EQ(Position(), 1);
+    EXPECT_EQ(render::view.LastNavigation, -1);
+    {
+        platform::ScriptedDialogs dialogs;
+        Press(2, 300, 300);  // the first card: nothing, no beep
+        EXPECT_EQ(dialogs->beeps, 0);
+    }
+    EXPECT_EQ(run::state.RunHistoryCount, 4);
+    // "もどる（表示順）" walks the order shown: 2, 3, 2, 1.
+    run::mnuback2_Click();
+    EXPECT_EQ(Position(), 2);
+    run::mnuback2_Click();
+    EXPECT_EQ(Position(), 3);
+    platform::ScriptedDialogs dialogs;
+    dialogs->answers = {platform::MsgAnswer::Cancel};
+    Press(1, 300, 300);  // past the last card: the end question
+    EXPECT_EQ(dialogs->Texts(), QStringList{"実行モードを終了します。"});
+}
+
+TEST_F(RunClicksTest, LinkButtonsTakeEveryPressOnTheirCard) {
+    MakeCards({10, 20, 30, 40, 50});
+    WriteCard(
+        10, QString(), {},
+        {QStringLiteral("'',2,40,100,100,80,40,1,0"), QStringLiteral("'',2,-2,90,90,80,40,1,0")});
+    WriteCard(40, QString(), {}, {QStringLiteral("'',2,-999,100,100,80,40,1,0")});
+    StartAt(1);
+    Press(1, 400, 400);  // beside the buttons: nothing
+    EXPECT_EQ(Position(), 1);
+    render::view.LastNavigation = -1;
+    Press(2, 120, 120);  // overlap: the first button, card 40 at position 4, direction kept
+    EXPECT_EQ(Position(), 4);
+    EXPECT_EQ(render::view.LastNavigation, -1);
+    platform::ScriptedDialogs dialogs;
+    dialogs->answers = {platform::MsgAnswer::Cancel};
+    Press(1, 110, 110);
+    EXPECT_EQ(dialogs->Texts(), QStringList{"実行モードを終了します。"});
+    EXPECT_EQ(Position(), 4);
+}
+
+TEST_F(RunClicksTest, ACorrectMarkWaitsThreeToFourSecondsThenFollows) {
+    Cards(2, 1, {}, {QStringLiteral("'',3,-2,100,100,80,40,1,0")});
+    WriteCard(2, QString(), {}, {QStringLiteral("'',4,-2,100,100,80,40,1,0")});
+    StartAt(1);
+    const auto& v = render::rs.LinkButtonValues[1];
+    const double cx = v[2] + v[4] / 2.0, cy = v[3] + v[5] / 2.0;
+    platform::ScriptedDialogs dialogs;
+    std::vector<QImage> marks;
+    QObject::connect(&render::Picture11(), &platform::Canvas::changed, [&] {
+        if (marks.empty()) marks.push_back(render::Picture11().image().copy());
+    });
+    const int64_t before = clock.now;
+    Press(1, cx, cy);
+    EXPECT_GE(clock.now - before, 3000);
+    EXPECT_LE(clock.now - before, 4000 + 200);
+    EXPECT_EQ(dialogs->beeps, 1);
+    EXPECT_EQ(Position(), 2);
+    ASSERT_FALSE(marks.empty());
+    const auto red = static_cast<platform::Colour>(store::PaletteColour(2));
+    EXPECT_EQ(platform::FromQRgb(marks[0].pixel(int(cx - 1 + 25), int(cy - 1))), red);
+    // The wrong mark at the last card crosses, waits and stays.
+    Press(1, cx, cy);
+    EXPECT_EQ(dialogs->beeps, 2);
+    EXPECT_EQ(Position(), 2);
+}
+
+TEST_F(RunClicksTest, ProgramAreasOpenOnlyWebAddressesAndDocumentsOfTheDataFolder) {
+    drives.WriteBytes(QStringLiteral("C:\\DATA\\KIPO_1\\memo.txt"), "memo");
+    drives.WriteBytes(QStringLiteral("C:\\DATA\\KIPO_1\\game.exe"), "MZ");
+    drives.WriteBytes(QStringLiteral("C:\\OTHER\\secret.txt"), "x");
+    struct Case {
+        const char* target;
+        const char* message;  // "" when it opens
+    } cases[] = {
+        {"https://example.org/a", ""},
+        {"HTTP://example.org/", ""},
+        {"C:\\DATA\\KIPO_1\\memo.txt", ""},
+        {"rm -rf /", "「rm -rf /」が見つかりません。"},
+        {"C:\\DATA\\KIPO_1\\nothing.txt", "「C:\\DATA\\KIPO_1\\nothing.txt」が見つかりません。"},
+        {"C:\\DATA\\KIPO_1\\game.exe",
+         "「C:\\DATA\\KIPO_1\\game.exe」はプログラムなので、開けません。"},
+        {"C:\\OTHER\\secret.txt",
+         "「C:\\OTHER\\secret.txt」は、データのフォルダーの外にあるので、開けません。"},
+        {"C:\\DATA\\..\\OTHER\\secret.txt",
+         "「C:\\DATA\\..\\OTHER\\secret.txt」は、データのフォルダーの外にあるので、開けません。"},
+    };
+    for (const Case& c : cases) {
+        Cards(
+            2, 1,
+            {QStringLiteral("！プログラム '%1',100,100,200,200").arg(QString::fromUtf8(c.target))});
+        StartAt(1);
+        opened.clear();
+        platform::ScriptedDialogs dialogs;
+        dialogs->answers = {platform::MsgAnswer::Ok};
+        Press(2, 150, 150);
+        const QString message = QString::fromUtf8(c.message);
+        EXPECT_EQ(opened.size(), message.isEmpty() ? 1 : 0) << c.target;
+        EXPECT_EQ(dialogs->Texts(), message.isEmpty() ? QStringList{} : QStringList{message})
+            << c.target;
+        EXPECT_EQ(Position(), 1) << c.target;  // the press went nowhere else
+    }
+}
+
+TEST_F(RunClicksTest, APopUpWindowFitsItsPictureAndShowsItsText) {
+    Picture(QStringLiteral("wide.bmp"), 100, 50, qRgb(0, 0, 255));
+    Cards(2, 1,
+          {QStringLiteral("＞ウィンド'wide.bmp','はな<BR>きれい<br>',100,100,200,200"),
+           QStringLiteral("＞ウィンド'none.bmp','ない',300,100,400,200")});
+    StartAt(1);
+    Press(1, 150, 150);
+    platform::Canvas& square = platform::CanvasOf("Form6", "Picture1");
+    EXPECT_EQ(square.Point(6, 128), platform::RGB(0, 0, 255));
+    EXPECT_EQ(square.Point(495, 372), platform::RGB(0, 0, 255));
+    EXPECT_NE(square.Point(6, 127), platform::RGB(0, 0, 255));
+    EXPECT_NE(square.Point(6, 373), platform::RGB(0, 0, 255));
+    EXPECT_EQ(platform::ControlText("Form6", "Text1"), QStringLiteral("はな\nきれい<br>"));
+    EXPECT_EQ(render::rs.ExtentWidth, 100);
+    EXPECT_EQ(Position(), 1);
+    // A missing picture: the text with an empty square.
+    Press(1, 350, 150);
+    EXPECT_EQ(platform::ControlText("Form6", "Text1"), QStringLiteral("ない"));
+    EXPECT_NE(square.Point(250, 250), platform::RGB(0, 0, 255));
+    EXPECT_FALSE(platform::FileExists(store::folders.ProgramFolder + QStringLiteral("test.bmp")));
+}
+
+TEST_F(RunClicksTest, AMovingStampIsPickedUpAndPutDown) {
+    Picture(QStringLiteral("st.bmp"), 20, 20, qRgb(0, 200, 0));
+    Cards(2, 1, {QStringLiteral("＞動くスタンプ 'st.bmp',100,100,1,0,999,0")});
+    StartAt(1);
+    const auto green = platform::RGB(0, 200, 0);
+    EXPECT_EQ(render::Picture11().Point(118, 118), green);
+    Press(1, 110, 110);  // inside: 108 < x < 127
+    EXPECT_EQ(render::rs.CarriedStamp, 1);
+    EXPECT_NE(render::Picture11().Point(118, 118), green);
+    run::Picture11_MouseMove(0, 0, 310, 210);
+    EXPECT_EQ(render::Picture11().Point(318, 218), green);
+    Press(2, 310, 210);  // any button puts it down
+    EXPECT_EQ(render::rs.CarriedStamp, 0);
+    EXPECT_EQ(render::rs.MovingStampValues[1][1], 308);
+    EXPECT_EQ(render::Picture11().Point(318, 218), green);
+    EXPECT_EQ(Position(), 1);
+    // Another button shows it enlarged; the next press shows the card again.
+    Press(2, 315, 215);
+    EXPECT_EQ(render::rs.CarriedStamp, -999);
+    EXPECT_EQ(render::Picture11().Point(400, 300), green);
+    Press(1, 5, 5);
+    EXPECT_EQ(render::rs.CarriedStamp, 0);
+    EXPECT_EQ(Position(), 1);
+    EXPECT_NE(render::Picture11().Point(400, 300), green);
+}
+
+TEST_F(RunClicksTest, ThePenDrawsAndNeverSteps) {
+    Cards(2);
+    StartAt(1);
+    const auto red = static_cast<platform::Colour>(store::PaletteColour(2));
+    const auto blue = static_cast<platform::Colour>(store::PaletteColour(1));
+    QStringList captions;
+    for (int i = 0; i < 5; ++i) {
+        run::Command26_Click();
+        captions << platform::ControlText("Form1", "Command26");
+    }
+    EXPECT_EQ(captions, (QStringList{"／", "□", "○", "拡大", "次へ"}));
+    run::Command26_Click();  // the pen
+    Press(1, 100, 100);
+    EXPECT_EQ(render::view.CurrentRunPen, 2);
+    run::Picture11_MouseMove(1, 0, 200, 100);
+    run::Picture11_MouseUp(1, 0, 200, 100);
+    EXPECT_EQ(render::view.CurrentRunPen, 1);
+    EXPECT_EQ(render::Picture11().Point(150, 100), red);
+    EXPECT_EQ(Position(), 1);
+    // The swatch: red, blue, black, red.
+    run::Picture7_MouseDown(1, 0, 500, 10);
+    EXPECT_EQ(run::state.RunPenColour, 2);
+    run::Picture7_MouseDown(1, 0, 740, 10);
+    EXPECT_EQ(run::state.RunPenColour, 1);
+    EXPECT_EQ(platform::CanvasOf("Form1", "Picture7").Point(740, 15), blue);
+    // A rectangle between two presses, whichever way round.
+    run::Command26_Click();
+    Press(1, 300, 300);
+    run::Picture11_MouseMove(0, 0, 250, 250);
+    Press(1, 200, 200);
+    EXPECT_EQ(render::Picture11().Point(250, 200), blue);
+    EXPECT_EQ(render::Picture11().Point(300, 250), blue);
+    EXPECT_EQ(store::editPoints.PointCount, 0);
+    // The zoom: the first press shows the frame, the second enlarges, a right press ends it.
+    run::Command26_Click();
+    run::Command26_Click();
+    const QImage plain = render::Picture5().image();
+    Press(1, 400, 300);
+    Press(1, 400, 300);
+    EXPECT_NE(render::Picture11().image(), plain);
+    Press(2, 400, 300);
+    EXPECT_EQ(render::Picture11().image().copy(0, 0, plain.width(), plain.height()), plain);
+    EXPECT_EQ(Position(), 1);
+}
+
+TEST_F(RunClicksTest, TheVideoWindowPausesPlaysAndRestarts) {
+    store::folders.MediaFolder = QStringLiteral("C:\\DATA\\MMDRV\\");
+    drives.WriteBytes(QStringLiteral("C:\\DATA\\MMDRV\\v.avi"), "x");
+    drives.WriteBytes(QStringLiteral("C:\\DATA\\MMDRV\\s.wav"), "x");
+    Cards(2, 1,
+          {QStringLiteral("＞ビデオ 'v.avi',10,20,100,80,0"),
+           QStringLiteral("＞ビデオ 'v.avi',300,20,100,80,1"),
+           QStringLiteral("＞サウンド 's.wav',400,300,1,2,30,30")});
+    StartAt(1);
+    EXPECT_TRUE(media.log.filter("OPEN").isEmpty());  // two videos: none starts
+    Press(2, 320, 50);                                // any button on a video area
+    EXPECT_EQ(media.log.mid(media.log.size() - 2),
+              (QStringList{"MMControl1 PLAY", "MMControl1 PAUSE"}));
+    EXPECT_EQ(run::state.MediaPausedFlag, 1);
+    EXPECT_EQ(platform::ControlGeometry("Form1", "Picture12").topLeft(), QPoint(308, 28));
+    media.log.clear();
+    run::Picture12_MouseDown(1, 0, 5, 5);
+    run::Picture12_MouseDown(1, 0, 5, 5);
+    run::Picture12_MouseDown(2, 0, 5, 5);
+    EXPECT_EQ(media.log, (QStringList{"MMControl1 PLAY", "MMControl1 PAUSE", "MMControl1 PAUSE",
+                                      "MMControl1 FROM 0", "MMControl1 PLAY"}));
+    media.log.clear();
+    Press(2, 420, 320);  // a right press passes the sound area by
+    EXPECT_TRUE(media.log.isEmpty());
+    Press(1, 455, 320);  // 19 pixels right of the area still plays it
+    EXPECT_EQ(media.log,
+              (QStringList{"MMControl2 CLOSE", "MMControl2 OPEN s.wav", "MMControl2 PLAY"}));
+    EXPECT_EQ(Position(), 1);
+}
+
+TEST_F(RunClicksTest, ThePointerMarksClickablePlacesOnlyWhenItEntersOrLeavesThem) {
+    Cards(2, 1,
+          {QStringLiteral("！プログラム 'http://example.org/',100,100,200,200"),
+           QStringLiteral("＞ウィンド'none.bmp','ない',300,100,400,200")},
+          {QStringLiteral("'',2,-2,500,100,80,40,1,0")});
+    StartAt(1);
+    struct Step {
+        double x, y;
+        int hover;
+    } steps[] = {
+        {50, 50, 0},   {150, 150, 1}, {208, 150, 0},  // program area, strict edges
+        {320, 120, 1}, {350, 150, 0},                 // a pop-up area only near its corner
+        {508, 108, 1}, {588, 148, 0},                 // a link button: left and top edges count
+    };
+    for (const Step& s : steps) {
+        run::Picture11_MouseMove(0, 0, s.x, s.y);
+        EXPECT_EQ(run::state.HoverFlag, s.hover) << s.x << "," << s.y;
+        EXPECT_EQ(run::state.LastHoverFlag, s.hover);
+    }
+}
+
+TEST_F(RunClicksTest, TheFunctionButtonDuringAStrokeReturnsToNext) {
+    Cards(2);
+    StartAt(1);
+    render::view.CurrentRunPen = 2;
+    run::Command26_Click();
+    EXPECT_EQ(render::view.CurrentRunPen, 0);
+    EXPECT_EQ(platform::ControlText("Form1", "Command26"), QStringLiteral("次へ"));
+    // A second button while a stroke is held navigates as "次へ" does.
+    render::view.CurrentRunPen = 2;
+    Press(1, 300, 300);
+    EXPECT_EQ(Position(), 2);
+}
+
+TEST_F(RunClicksTest, AnEnlargedStampFillsTheBoxOfTheScreen) {
+    Picture(QStringLiteral("wide.bmp"), 100, 20, qRgb(0, 0, 200));
+    Picture(QStringLiteral("tall.bmp"), 20, 40, qRgb(200, 0, 0));
+    Cards(2, 1,
+          {QStringLiteral("＞動くスタンプ 'wide.bmp',100,100,1,0,999,0"),
+           QStringLiteral("＞動くスタンプ 'tall.bmp',300,300,1,0,999,0")});
+    StartAt(1);
+    const auto blue = platform::RGB(0, 0, 200), red = platform::RGB(200, 0, 0);
+    // Wide: 700 wide from x 47, 140 high centred in 480: from y 170.
+    Press(2, 150, 118);
+    EXPECT_EQ(render::rs.CarriedStamp, -999);
+    EXPECT_EQ(render::Picture11().Point(47, 170), blue);
+    EXPECT_EQ(render::Picture11().Point(746, 309), blue);
+    EXPECT_NE(render::Picture11().Point(47, 169), blue);
+    EXPECT_NE(render::Picture11().Point(747, 200), blue);
+    Press(1, 0, 0);
+    // Tall: 420 high from y 30, 210 wide centred in 794: from x 292.
+    Press(4, 318, 328);
+    EXPECT_EQ(render::Picture11().Point(292, 30), red);
+    EXPECT_EQ(render::Picture11().Point(501, 449), red);
+    EXPECT_NE(render::Picture11().Point(291, 30), red);
+    EXPECT_NE(render::Picture11().Point(292, 29), red);
+}

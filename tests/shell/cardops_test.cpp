@@ -1,0 +1,195 @@
+#include "cardpanel_fixture.h"
+#include "shell/cardops.h"
+#include "shell/cardorder.h"
+#include "store/order.h"
+
+using cardpanel_test::CardPanelTest;
+using cardpanel_test::kFileFolder;
+
+namespace {
+
+class CardOpsTest : public CardPanelTest {
+protected:
+    void SetUp() override {
+        CardPanelTest::SetUp();
+        shell::form12Answer = [this] {
+            questions << shell::Form12Question(shell::state.CurrentPanelMode);
+            return answer;
+        };
+        shell::InstallCardOperations();
+    }
+    void TearDown() override { shell::form12Answer = {}; }
+
+    void Click(shell::PanelMode mode, int position) {
+        shell::state.CurrentPanelMode = int16_t(mode);
+        store::openFile.CardPosition = int16_t(position);
+        switch (mode) {
+            case shell::PanelMode::Insert: shell::InsertCard(); break;
+            case shell::PanelMode::Move:
+            case shell::PanelMode::Copy: shell::PickCardToMoveOrCopy(); break;
+            case shell::PanelMode::Delete: shell::DeleteCard(); break;
+            default: break;
+        }
+    }
+    void Target(int position) {
+        store::openFile.CardPosition = int16_t(position);
+        if (shell::state.CurrentPanelMode == int16_t(shell::PanelMode::MoveTarget)) shell::MoveCardHere();
+        else shell::CopyCardHere();
+    }
+    static QList<int> Order() {
+        QList<int> out;
+        for (int p = 1; p <= store::openFile.CardCount; ++p) out << store::openFile.CardOrder[p];
+        return out;
+    }
+    QList<int> OrderOnDisk() const {
+        QList<int16_t> n;
+        store::ReadCardOrderFile(kFileFolder + "NFRAME.DAT", n);
+        return QList<int>(n.begin(), n.end());
+    }
+    QByteArray Bytes(int n, const char* ext) const { return drives.ReadBytes(kFileFolder + QStringLiteral("N_%1").arg(n) + ext); }
+
+    bool answer = true;
+    QStringList questions;
+};
+
+}  // namespace
+
+TEST_F(CardOpsTest, InsertBeforeTheFirstCard) {
+    MakeCards({1, 2, 3});
+    platform::ScriptedDialogs dialogs;
+    Click(shell::PanelMode::Insert, 1);
+    EXPECT_EQ(questions, QStringList{"【あける】ここに新しいカードを作りますか？"});
+    EXPECT_EQ(Order(), (QList<int>{4, 1, 2, 3}));
+    EXPECT_EQ(OrderOnDisk(), Order());
+    EXPECT_EQ(Bytes(4, ".DAT"), testenv::Cp932Lines({"！カード 4", "！テキスト", "！表", "！ボタン", "！提示"}));
+    EXPECT_EQ(store::openFile.CardMarks[1], 0);
+    EXPECT_EQ(shell::state.CurrentPanelMode, int16_t(shell::PanelMode::Insert));
+    EXPECT_EQ(dialogs->unexpected, 0);
+}
+
+// The freed number is given out again; the other cards keep their bytes.
+TEST_F(CardOpsTest, DeleteThenInsertReusesTheNumber) {
+    MakeCards({1, 2, 3});
+    const QByteArray one = Bytes(1, ".DAT"), three = Bytes(3, ".BMP");
+    platform::ScriptedDialogs dialogs;
+    Click(shell::PanelMode::Delete, 2);
+    EXPECT_EQ(questions, QStringList{"【消す】　このカードをけしますか？"});
+    EXPECT_EQ(Order(), (QList<int>{1, 3}));
+    EXPECT_EQ(OrderOnDisk(), Order());
+    EXPECT_FALSE(platform::FileExists(kFileFolder + "N_2.DAT"));
+    EXPECT_FALSE(platform::FileExists(kFileFolder + "N_2.BMP"));
+    Click(shell::PanelMode::Insert, 1);
+    EXPECT_EQ(Order(), (QList<int>{2, 1, 3}));
+    EXPECT_EQ(Bytes(1, ".DAT"), one);
+    EXPECT_EQ(Bytes(3, ".BMP"), three);
+}
+
+TEST_F(CardOpsTest, MoveKeepsTheMark) {
+    struct Case {
+        int from, to;
+        QList<int> order;
+    };
+    for (const Case& c : {Case{2, 4, {1, 3, 4, 2, 5}}, Case{4, 2, {1, 4, 2, 3, 5}}, Case{2, 99, {1, 3, 4, 5, 2}}}) {
+        MakeCards({1, 2, 3, 4, 5}, false);
+        store::openFile.CardMarks = {};
+        store::openFile.CardMarks[c.from] = 1;
+        platform::ScriptedDialogs dialogs;
+        Click(shell::PanelMode::Move, c.from);
+        EXPECT_EQ(shell::state.CurrentPanelMode, int16_t(shell::PanelMode::MoveTarget));
+        EXPECT_EQ(shell::state.MoveSourcePosition, c.from);
+        EXPECT_EQ(platform::ControlText("Form1", "Label13"), QStringLiteral("いどう先を　おしえてください。"));
+        Target(c.to);
+        EXPECT_EQ(Order(), c.order) << c.from << "->" << c.to;
+        EXPECT_EQ(OrderOnDisk(), Order());
+        const int landed = int(Order().indexOf(2 + (c.from == 4 ? 2 : 0))) + 1;
+        EXPECT_EQ(store::openFile.CardMarks[landed], 1);
+        EXPECT_EQ(shell::state.CurrentPanelMode, int16_t(shell::PanelMode::Move));
+        EXPECT_EQ(shell::state.MoveSourcePosition, -1);
+        EXPECT_EQ(platform::ControlText("Form1", "Command20"), QStringLiteral("もどる"));
+    }
+}
+
+// A copied card is the source's bytes under a new number, unmarked; every
+// other card keeps its bytes.
+TEST_F(CardOpsTest, CopyMakesAnUnmarkedTwin) {
+    MakeCards({1, 2, 3});
+    store::openFile.CardMarks[2] = 1;
+    const QByteArray before1 = Bytes(1, ".DAT"), before3 = Bytes(3, ".DAT");
+    platform::ScriptedDialogs dialogs;
+    Click(shell::PanelMode::Copy, 2);
+    EXPECT_EQ(platform::ControlText("Form1", "Label13"), QStringLiteral("コピー先を　おしえてください。"));
+    Target(1);
+    EXPECT_EQ(Order(), (QList<int>{4, 1, 2, 3}));
+    EXPECT_EQ(store::openFile.CardMarks[1], 0);
+    EXPECT_EQ(store::openFile.CardMarks[3], 1);
+    EXPECT_EQ(Bytes(4, ".DAT"), Bytes(2, ".DAT"));
+    EXPECT_EQ(Bytes(4, ".BMP"), Bytes(2, ".BMP"));
+    EXPECT_EQ(Bytes(1, ".DAT"), before1);
+    EXPECT_EQ(Bytes(3, ".DAT"), before3);
+    // Past the last card: appended.
+    Click(shell::PanelMode::Copy, 1);
+    Target(50);
+    EXPECT_EQ(Order(), (QList<int>{4, 1, 2, 3, 5}));
+    EXPECT_EQ(OrderOnDisk(), Order());
+}
+
+TEST_F(CardOpsTest, CancelAndEmptyPlacesChangeNothing) {
+    MakeCards({1, 2});
+    answer = false;
+    platform::ScriptedDialogs dialogs;
+    for (auto mode : {shell::PanelMode::Insert, shell::PanelMode::Move, shell::PanelMode::Copy, shell::PanelMode::Delete})
+        Click(mode, 1);
+    EXPECT_EQ(questions.size(), 4);
+    Click(shell::PanelMode::Delete, 3);  // the new-card slot
+    EXPECT_EQ(questions.size(), 4);
+    EXPECT_EQ(Order(), (QList<int>{1, 2}));
+    EXPECT_EQ(OrderOnDisk(), Order());
+    EXPECT_EQ(shell::state.CurrentPanelMode, int16_t(shell::PanelMode::Delete));
+}
+
+// A full file refuses a new card with a beep, before any question.
+TEST_F(CardOpsTest, ThousandCardsBeep) {
+    MakeCardCount(1000);
+    platform::ScriptedDialogs dialogs;
+    Click(shell::PanelMode::Insert, 5);
+    EXPECT_TRUE(questions.isEmpty());
+    EXPECT_EQ(dialogs->beeps, 1);
+    Click(shell::PanelMode::Copy, 5);
+    Target(7);
+    EXPECT_EQ(dialogs->beeps, 2);
+    EXPECT_EQ(store::openFile.CardCount, 1000);
+    EXPECT_FALSE(platform::FileExists(kFileFolder + "N_1001.DAT"));
+}
+
+// An order file that cannot be written: told, the new card's file taken back,
+// memory and the files as they were.
+TEST_F(CardOpsTest, FailedOrderWriteLeavesTheFileAsItWas) {
+    MakeCards({1, 2});
+    const QByteArray order = drives.ReadBytes(kFileFolder + "NFRAME.DAT");
+    platform::SetWriteFaultHook([](const QString& local) {
+        return local.endsWith(QStringLiteral("NFRAME.DAT")) ? platform::WriteResult::Failed : platform::WriteResult::Ok;
+    });
+    platform::ScriptedDialogs dialogs;
+    dialogs->answers = {platform::MsgAnswer::Ok, platform::MsgAnswer::Ok};
+    Click(shell::PanelMode::Insert, 1);
+    Click(shell::PanelMode::Delete, 1);
+    platform::SetWriteFaultHook({});
+    EXPECT_EQ(dialogs->Texts(), (QStringList{shell::kCardNotWrittenMessage, shell::kCardNotWrittenMessage}));
+    EXPECT_EQ(Order(), (QList<int>{1, 2}));
+    EXPECT_EQ(drives.ReadBytes(kFileFolder + "NFRAME.DAT"), order);
+    EXPECT_FALSE(platform::FileExists(kFileFolder + "N_3.DAT"));
+    EXPECT_TRUE(platform::FileExists(kFileFolder + "N_1.DAT"));
+}
+
+// Another machine changed the order meanwhile: its order is taken in and the
+// change is not made on a card the user did not see.
+TEST_F(CardOpsTest, OrderChangedElsewhereIsTakenIn) {
+    MakeCards({1, 2});
+    drives.WriteBytes(kFileFolder + "NFRAME.DAT", testenv::Cp932Lines({" 3 ", " 1 ", " 2 ", " 3 "}));
+    platform::ScriptedDialogs dialogs;
+    dialogs->answers = {platform::MsgAnswer::Ok};
+    Click(shell::PanelMode::Delete, 1);
+    EXPECT_EQ(dialogs->Texts(), QStringList{shell::kOrderChangedMessage});
+    EXPECT_EQ(Order(), (QList<int>{1, 2, 3}));
+    EXPECT_TRUE(platform::FileExists(kFileFolder + "N_1.DAT"));
+}
