@@ -1,13 +1,24 @@
 // The windows of the picture picker and the stamp picker, built from their
 // tables of controls.
+#include <QAction>
+#include <QDialog>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QComboBox>
 #include <QListWidget>
+#include <QMenu>
+#include <QTimer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QWidget>
 
 #include "editor/form2.h"
+#include "pictures/background.h"
+#include "pictures/browser.h"
+#include "pictures/capture.h"
+#include "pictures/cardpictures.h"
 #include "pictures/connect.h"
 #include "pictures/picker.h"
 #include "pictures/stamppicker.h"
@@ -16,6 +27,7 @@
 #include "platform/forms.h"
 #include "platform/canvas.h"
 #include "platform/picturebox.h"
+#include "render/drawcard.h"
 
 namespace pictures {
 
@@ -81,6 +93,55 @@ const platform::ControlSpec kForm33Controls[] = {
     {ControlKind::Button, "Command7", "", 672, 468, 113, 41, u"最後"},
 };
 
+// Fifty swatches on a pitch of 88 pixels, so that neighbours share an edge.
+struct SwatchPlace {
+    int index, x, y, w, h;
+};
+std::vector<SwatchPlace> SwatchPlaces() {
+    std::vector<SwatchPlace> places;
+    const int columns[9] = {4, 92, 180, 268, 356, 444, 532, 620, 708};
+    const int rows[4][9] = {{0, 1, 2, 3, 4, 5, 6, 7, 9},
+                            {10, 11, 12, 13, 14, 8, 31, 32, 33},
+                            {34, 35, 36, 29, 30, 37, 38, 39, 40},
+                            {18, 19, 20, 21, 22, 23, 15, 16, 17}};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 9; ++c)
+            places.push_back({rows[r][c], rows[r][c] == 23 ? 446 : columns[c], 36 + 88 * r, 89, 89});
+    for (int c = 0; c < 5; ++c) {
+        places.push_back({45 + c, columns[c], 388, 89, 89});
+        places.push_back({24 + c, columns[c], 476, 89, 88});
+    }
+    for (int k = 0; k < 4; ++k) places.push_back({41 + k, 444, 388 + 44 * k, 353, 43});
+    return places;
+}
+
+// 12000 x 8670 twips.
+const platform::ControlSpec kForm40Controls[] = {
+    {ControlKind::Picture, "Picture1", "", 2, 2, 604, 554},
+    {ControlKind::VScrollBar, "VScroll1", "", 606, 2, 17, 554},
+    {ControlKind::ComboBox, "Drive1", "", 628, 4, 166, 24},
+    {ControlKind::ListBox, "Dir1", "", 628, 32, 166, 440},
+    {ControlKind::Button, "Command1", "", 628, 480, 166, 36, u"画像コピー"},
+    {ControlKind::Button, "Command2", "", 628, 520, 166, 36, u"キャンセル"},
+};
+
+const platform::ControlSpec kForm34Controls[] = {
+    {ControlKind::Button, "Command1", "", 0, 0, 49, 37, u"画面  コピー"},
+    {ControlKind::Button, "Command2", "", 48, 0, 49, 37, u"クリップ"},
+    {ControlKind::Button, "Command3", "", 96, 0, 49, 37, u"終了"},
+};
+
+const platform::ControlSpec kForm41Controls[] = {
+    {ControlKind::Panel, "Band", "", 0, 0, 4000, 17},
+    {ControlKind::Label, "Label1", "", 6, 2, 350, 15, u"キャプチャ画面の保存　 （マウスで保存はんいを指定してください。）"},
+    {ControlKind::TextBox, "Text1", "", 362, 0, 155, 17},
+    {ControlKind::Button, "Command3", "", 520, 0, 51, 17, u"専用１"},
+    {ControlKind::Button, "Command2", "", 572, 0, 117, 17, u"保存"},
+    {ControlKind::Button, "Command1", "", 742, 0, 57, 17, u"終了"},
+    {ControlKind::Picture, "Picture1", "", 2, 20, 1, 1},
+    {ControlKind::Picture, "Picture2", "", 0, 0, 1, 1, u"", false},
+};
+
 QFont Font(const char16_t* face, double points) {
     return platform::FontFor(QString::fromUtf16(face), points, false).qfont();
 }
@@ -136,6 +197,8 @@ public:
     }
 };
 
+void OpenBrowser();
+
 void BuildForm3() {
     if (platform::FindForm(kForm3)) return;
     auto* w = new PickerWindow(kForm3, QStringLiteral("イメージファイル読み込み"), 798, 558, kForm3Controls);
@@ -156,6 +219,7 @@ void BuildForm3() {
     for (int i = 0; i <= 4; ++i) w->OnClick(QStringLiteral("Option3(%1)").arg(i), [i] { Form3_Option3_Click(i); });
     w->OnClick(QStringLiteral("Command1"), Form3_Command1_Click);
     w->OnClick(QStringLiteral("Command2"), Form3_Command2_Click);
+    w->OnClick(QStringLiteral("Command3"), OpenBrowser);
     platform::SetControlValue(kForm3, QStringLiteral("Option1"), 1);
     w->move(0, 0);
     w->hide();
@@ -191,6 +255,89 @@ void BuildForm33() {
     w->hide();
 }
 
+// Made when the picker opens it; its close box drops the marks and copies nothing.
+QDialog* BuildForm40() {
+    auto* d = new QDialog(platform::FindForm(kForm3), Qt::Dialog);
+    d->setObjectName(kForm40);
+    d->setWindowTitle(QStringLiteral("画像選択画面"));
+    d->setFixedSize(800, 578);
+    QPalette p = d->palette();
+    p.setColor(QPalette::Window, QColor(255, 255, 192));
+    d->setPalette(p);
+    d->setAutoFillBackground(true);
+    d->setFont(Font(u"ＭＳ Ｐゴシック", 9));
+    platform::RegisterForm(kForm40, d);
+    platform::BuildControls(d, kForm40, kForm40Controls);
+    for (QPushButton* b : d->findChildren<QPushButton*>()) b->setAutoDefault(false);
+    platform::SetControlBackColor(kForm40, QStringLiteral("Picture1"), 0xC0FFC0);
+    if (auto* box = d->findChild<platform::PictureBox*>(QStringLiteral("Picture1")))
+        QObject::connect(box, &platform::PictureBox::MouseDown, d,
+                         [](int b, int, int x, int y) { Form40_Picture1_MouseDown(b, float(x), float(y)); });
+    if (auto* bar = d->findChild<QScrollBar*>(QStringLiteral("VScroll1"))) {
+        bar->setPageStep(5);
+        QObject::connect(bar, &QScrollBar::valueChanged, d, [](int v) { Form40_VScroll1_Change(v); });
+    }
+    if (auto* drives = d->findChild<QComboBox*>(QStringLiteral("Drive1")))
+        QObject::connect(drives, &QComboBox::activated, d, [](int i) { Form40_Drive1_Change(i); });
+    if (auto* dirs = d->findChild<QListWidget*>(QStringLiteral("Dir1")))
+        QObject::connect(dirs, &QListWidget::itemDoubleClicked, d,
+                         [](QListWidgetItem* item) { Form40_Dir1_Change(item->text()); });
+    if (auto* b = d->findChild<QPushButton*>(QStringLiteral("Command1")))
+        QObject::connect(b, &QPushButton::clicked, d, [] { Form40_Command1_Click(); });
+    if (auto* b = d->findChild<QPushButton*>(QStringLiteral("Command2")))
+        QObject::connect(b, &QPushButton::clicked, d, [] { Form40_Command2_Click(); });
+    return d;
+}
+
+void OpenBrowser() {
+    QDialog* d = BuildForm40();
+    Form3_Command3_Click();
+    platform::UnregisterForm(kForm40);
+    delete d;
+}
+
+// Loaded afresh for every opening.
+QDialog* BuildForm29() {
+    auto* d = new QDialog(platform::FindForm(QStringLiteral("Form1")),
+                          Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    d->setObjectName(kForm29);
+    d->setWindowTitle(QStringLiteral("背景選択"));
+    d->setFixedSize(800, 586);
+    QPalette p = d->palette();
+    p.setColor(QPalette::Window, QColor(255, 192, 192));
+    d->setPalette(p);
+    d->setAutoFillBackground(true);
+    d->setFont(Font(u"ＭＳ Ｐゴシック", 9));
+    platform::RegisterForm(kForm29, d);
+    static std::vector<QByteArray> names;  // the specs keep pointers to their names
+    std::vector<platform::ControlSpec> specs = {
+        {ControlKind::Button, "Command1", "", 4, 4, 205, 29, u"その他のファイル"},
+        {ControlKind::Button, "Command3", "", 252, 4, 185, 29, u"背景なし"},
+        {ControlKind::Button, "Command2", "", 464, 4, 181, 29, u"キャンセル"},
+    };
+    const std::vector<SwatchPlace> places = SwatchPlaces();
+    if (names.empty())
+        for (const SwatchPlace& s : places) names.push_back(QStringLiteral("Picture1(%1)").arg(s.index).toLatin1());
+    for (size_t i = 0; i < places.size(); ++i)
+        specs.push_back({ControlKind::Picture, names[i].constData(), "", places[i].x, places[i].y, places[i].w, places[i].h});
+    platform::BuildControls(d, kForm29, specs);
+    for (QPushButton* b : d->findChildren<QPushButton*>()) b->setAutoDefault(false);
+    for (const SwatchPlace& s : places) {
+        if (auto* box = d->findChild<platform::PictureBox*>(QStringLiteral("Picture1(%1)").arg(s.index)))
+            QObject::connect(box, &platform::PictureBox::Click, d, [i = s.index] { Form29_Picture1_Click(i); });
+    }
+    const std::pair<const char*, void (*)()> buttons[] = {
+        {"Command1", Form29_Command1_Click}, {"Command2", Form29_Command2_Click}, {"Command3", Form29_Command3_Click}};
+    for (const auto& [name, handler] : buttons)
+        if (auto* b = d->findChild<QPushButton*>(QString::fromLatin1(name)))
+            QObject::connect(b, &QPushButton::clicked, d, [h = handler] { h(); });
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        d->move((area.width() - 800) / 2, (area.height() - 586) / 2);
+    }
+    return d;
+}
+
 // Replaces what a toolbox button did with a handler of ours.
 void Rewire(const char* control, void (*handler)()) {
     auto* b = qobject_cast<QPushButton*>(platform::FindControl(editor::kForm2, QString::fromLatin1(control)));
@@ -201,15 +348,89 @@ void Rewire(const char* control, void (*handler)()) {
 
 }  // namespace
 
+void mnubackcolor_Click() {
+    QDialog* d = BuildForm29();
+    DrawSwatches();
+    d->exec();
+    platform::UnregisterForm(kForm29);
+    delete d;
+    render::DrawCard();
+}
+
+namespace {
+
+// The capture bar: the only window left while the screen is arranged.
+void BuildForm34() {
+    if (platform::FindForm(kForm34)) return;
+    auto* w = new PickerWindow(kForm34, QStringLiteral("きぽりん"), 152, 37, kForm34Controls);
+    w->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    w->setParent(nullptr, w->windowFlags());
+    w->OnClick(QStringLiteral("Command1"), Form34_Command1_Click);
+    w->OnClick(QStringLiteral("Command2"), Form34_Command2_Click);
+    w->OnClick(QStringLiteral("Command3"), Form34_Command3_Click);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) w->move(0, screen->geometry().height() - 90);
+    w->hide();
+}
+
+void BuildForm41() {
+    if (platform::FindForm(kForm41)) return;
+    auto* w = new PickerWindow(kForm41, QString(), 800, 600, kForm41Controls);
+    w->setMinimumSize(0, 0);
+    w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (QWidget* band = w->findChild<QWidget*>(QStringLiteral("Band"))) {
+        band->setAutoFillBackground(true);
+        QPalette p = band->palette();
+        p.setColor(QPalette::Window, QColor(128, 128, 255));
+        band->setPalette(p);
+    }
+    if (auto* box = w->findChild<platform::PictureBox*>(QStringLiteral("Picture1"))) {
+        QObject::connect(box, &platform::PictureBox::MouseDown, w,
+                         [](int b, int, int x, int y) { Form41_Picture1_MouseDown(b, float(x), float(y)); });
+        QObject::connect(box, &platform::PictureBox::MouseMove, w,
+                         [](int, int, int x, int y) { Form41_Picture1_MouseMove(float(x), float(y)); });
+    }
+    w->OnClick(QStringLiteral("Command1"), Form41_Command1_Click);
+    w->OnClick(QStringLiteral("Command2"), Form41_Command2_Click);
+    w->OnClick(QStringLiteral("Command3"), Form41_Command3_Click);
+    w->hide();
+}
+
+}  // namespace
+
 void BuildPictureWindows() {
     BuildForm3();
     BuildForm33();
+    BuildForm34();
+    BuildForm41();
 }
+
 
 void ConnectPictures() {
     BuildPictureWindows();
     Rewire("Command9", PictureButton_Click);
     Rewire("Command17", StampButton_Click);
+    const std::pair<const char*, void (*)()> items[] = {{"mnucapture", mnucapture_Click},
+                                                         {"mnuclip", mnuclip_Click},
+                                                         {"MNUIMGCOPY", MNUIMGCOPY_Click},
+                                                         {"MNUIMGCOPY2", MNUIMGCOPY2_Click},
+                                                         {"MNUIMGSAVE2", MNUIMGSAVE2_Click},
+                                                         {"MNUIMGBSAVE", MNUIMGBSAVE_Click}};
+    for (const auto& [name, handler] : items)
+        if (QAction* item = platform::FindMenuItem(QStringLiteral("Form1"), QString::fromLatin1(name)))
+            QObject::connect(item, &QAction::triggered, item, [h = handler] { h(); });
+    // "背景選択" stands on the menu bar without items: opening it is its click.
+    if (QAction* item = platform::FindMenuItem(QStringLiteral("Form1"), QStringLiteral("mnubackcolor"))) {
+        if (QMenu* menu = item->menu()) {
+            QObject::connect(menu, &QMenu::aboutToShow, menu, [menu] {
+                QTimer::singleShot(0, menu, [menu] {
+                    menu->close();
+                    mnubackcolor_Click();
+                });
+            });
+        } else {
+            QObject::connect(item, &QAction::triggered, item, [] { mnubackcolor_Click(); });
+        }
+    }
 }
 
 }  // namespace pictures

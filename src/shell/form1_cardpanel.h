@@ -16,6 +16,8 @@ void BuildCardPanelMenus(Form1& form);
 // The editor's menus (with the transition items of "視覚効果"), the search
 // menu "探る" and the run's "もどる（表示順）", all hidden.
 void BuildEditorMenus(Form1& form);
+// The picture items of the editor's "ツール" menu.
+void BuildPictureMenuItems(Form1& form);
 // The database record panel Form1.Picture14, the memo box Text18 and the note
 // title box Text20 beside the card, hidden.
 void BuildRecordPanelControls(Form1& form);

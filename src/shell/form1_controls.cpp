@@ -19,6 +19,7 @@ void BuildForm1Controls(Form1& form) {
     BuildStartControls(form);
     BuildCardPanelMenus(form);
     BuildEditorMenus(form);
+    BuildPictureMenuItems(form);
 }
 
 }  // namespace shell

@@ -6,6 +6,8 @@
 
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <csignal>
 
@@ -68,7 +70,7 @@ protected:
         for (int d = 0; d < kDeleted; ++d) {
             const QString folder = d == 0 ? QStringLiteral("TKIPO_%1_1").arg(m)
                                           : QStringLiteral("TKIPO_%1_%2").arg(m).arg(1000 + d);
-            for (int wait = 0; wait < 400; ++wait) {
+            for (int wait = 0; wait < 1500; ++wait) {
                 ShowList(board, 0);
                 int row = 0;
                 for (int r = 1; r <= store::catalogue.CatalogueCount; ++r)
@@ -84,15 +86,20 @@ protected:
         }
     }
 
-    void Master(int64_t runMs) {
+    // The master polls until the pupils are done (the parent then makes the
+    // stop file) and every mail is read, so a slow machine cannot leave posts
+    // unmerged or mail for a second reader of the same record file.
+    void Master(const QString& stopFile) {
         shell::state.MachineNumber = QStringLiteral("0");
         store::session.UserName = QStringLiteral("せんせい");
         store::folders.UserFolder = kUser;
         QElapsedTimer running;
         running.start();
-        while (running.elapsed() < runMs) {
+        while (running.elapsed() < kMaxSeconds * 1000) {
+            const bool stopping = QFileInfo::exists(stopFile);
             network::MergeFragments(network::BoardFolder());
-            network::ReadOneMail();
+            const bool read = network::ReadOneMail();
+            if (stopping && !read) break;
             ::usleep(5000);
         }
     }
@@ -102,13 +109,14 @@ protected:
 
 TEST_F(StressTest, ManyWritersOneShare) {
     for (int m = 1; m <= kPupils; ++m) MakePupil(m);
+    const QString stopFile = drives.Local(QStringLiteral("C:\\MASTER.STOP"));
     QList<pid_t> children;
     for (int m = 0; m <= kPupils; ++m) {
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             if (m == 0)
-                Master(4000);
+                Master(stopFile);
             else
                 Pupil(m);
             ::_exit(::testing::Test::HasFailure() ? 1 : 0);
@@ -117,7 +125,10 @@ TEST_F(StressTest, ManyWritersOneShare) {
     }
     QElapsedTimer waited;
     waited.start();
+    // The pupils first, then the master once it is told to stop.
+    children.move(0, children.size() - 1);
     for (pid_t pid : children) {
+        if (pid == children.last()) QFile(stopFile).open(QIODevice::WriteOnly);
         int status = 0;
         while (::waitpid(pid, &status, WNOHANG) == 0) {
             if (waited.elapsed() > kMaxSeconds * 1000) {

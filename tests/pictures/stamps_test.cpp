@@ -5,6 +5,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include "platform/imaging.h"
 
 using namespace pictures_test;
 using drawing::ToolCode;
@@ -238,6 +242,39 @@ TEST_F(StampTest, TheShippedLibraryReads) {
     EXPECT_FALSE(state.StampNames[1].isEmpty());
     pictures::Form33_Command1_MouseDown(1);
     EXPECT_GT(render::rs.ExtentWidth, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The library built at set-up from Debian's children's stamps, when it is there.
+TEST_F(StampTest, EveryCategoryOfTheBuiltLibraryPagesAndLoads) {
+    const QString built = QStringLiteral(KIPORIN_DATA_DIR "/stamps/IMG");
+    if (!QFileInfo::exists(built + QStringLiteral("/STPMST.TXT"))) GTEST_SKIP() << "the stamp library is not built";
+    for (const QString& n : QDir(built).entryList(QDir::Files)) {
+        QFile f(built + u'/' + n);
+        f.open(QIODevice::ReadOnly);
+        Write(img + n, f.readAll());
+    }
+    pictures::StampButton_Click();
+    const int count = state.StampCategoryCount;
+    ASSERT_GT(count, 5);
+    QSet<int> seen;
+    for (int guard = 0; guard < 100; ++guard) {
+        for (int r = 0; r < 5; ++r) {
+            const int k = state.StampFirstCategory + r;
+            seen.insert(k);
+            EXPECT_FALSE(state.StampNames[8 * r + 1].isEmpty()) << k;
+            EXPECT_FALSE(platform::LoadPicture(img + state.StampCategories[k][2]).isNull()) << k;
+            for (int j = 1; j <= 8 && !state.StampNames[8 * r + j].isEmpty(); ++j)
+                EXPECT_FALSE(platform::LoadPicture(img + state.StampNames[8 * r + j]).isNull())
+                    << state.StampNames[8 * r + j].toStdString();
+        }
+        if (state.StampFirstCategory == count - 4) break;
+        pictures::Form33_Command5_Click();
+    }
+    EXPECT_EQ(seen.size(), count);
 }
 
 }  // namespace

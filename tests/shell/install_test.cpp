@@ -16,6 +16,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace shell;
@@ -113,12 +114,18 @@ TEST_F(InstallTest, ShippedLibraryIsCopiedWithoutAQuestion) {
     EXPECT_EQ(dialogs->Texts(), QStringList{kEnd});
     EXPECT_EQ(dialogs->seen[0].title, QString());
     EXPECT_TRUE(Installed());
-    EXPECT_TRUE(platform::FileExists(kProgram + "IMG\\STP01.TXT"));
     EXPECT_TRUE(platform::FileExists(kProgram + "ayasiiotoko.png"));
     EXPECT_EQ(server.requests, 0);
-    // The master is the library's own: one category, three quoted fields.
-    EXPECT_EQ(drives.ReadBytes(kProgram + "IMG\\STPMST.TXT"),
-              testenv::Cp932Lines({"\"STP01.TXT\",\"STP01.PNG\",\"かたち\""}));
+    // The full library once scripts/run has built it, else the small one the
+    // program carries (one category, three quoted fields).
+    QFile full(QStringLiteral(KIPORIN_DATA_DIR "/stamps/IMG/STPMST.TXT"));
+    if (full.open(QIODevice::ReadOnly)) {
+        EXPECT_EQ(drives.ReadBytes(kProgram + "IMG\\STPMST.TXT"), full.readAll());
+    } else {
+        EXPECT_TRUE(platform::FileExists(kProgram + "IMG\\STP01.TXT"));
+        EXPECT_EQ(drives.ReadBytes(kProgram + "IMG\\STPMST.TXT"),
+                  testenv::Cp932Lines({"\"STP01.TXT\",\"STP01.PNG\",\"かたち\""}));
+    }
 }
 
 TEST_F(InstallTest, DownloadIsCheckedBeforeItIsWrittenAndUnpacked) {

@@ -1,0 +1,163 @@
+#include "pictures/browser.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <algorithm>
+#include <cmath>
+
+#include "pictures/state.h"
+#include "pictures/thumbnails.h"
+#include "platform/canvas.h"
+#include "platform/dialogs.h"
+#include "platform/forms.h"
+#include "platform/paths.h"
+#include "store/tables.h"
+
+namespace pictures {
+
+namespace {
+
+const QString kQuestion = QStringLiteral("えらんだ画像をコピーします。");
+
+bool EndsWithSeparator(const QString& f) { return f.endsWith(u'\\') || f.endsWith(u'/'); }
+
+QChar SeparatorOf(const QString& folder) { return folder.startsWith(u'/') ? u'/' : u'\\'; }
+
+// The top of the place a folder lies in: a drive's root or a picture folder.
+QString PlaceTopOf(const QString& folder) {
+    for (const BrowsePlace& p : BrowsePlaces())
+        if (folder.startsWith(p.folder, Qt::CaseInsensitive)) return p.folder;
+    return folder;
+}
+
+void UnloadForm40() {
+    if (auto* d = qobject_cast<QDialog*>(platform::FindForm(kForm40))) d->accept();
+}
+
+void ShowFolder(const QString& folder) {
+    state.BrowseFolder = EndsWithSeparator(folder) ? folder : folder + SeparatorOf(folder);
+    platform::ClearControlItems(kForm40, QStringLiteral("Dir1"));
+    for (const QString& e : BrowseFolderEntries()) platform::AddControlItem(kForm40, QStringLiteral("Dir1"), e);
+    ListCopySourceImages();
+    DrawCopySourceThumbnails();
+}
+
+void AskAndCopy() {
+    if (state.BrowseMarkCount <= 0) return;
+    if (platform::MsgBox(kQuestion, platform::MsgButtons::YesNo) == platform::MsgAnswer::Yes) CopyMarkedImages();
+}
+
+}  // namespace
+
+std::vector<BrowsePlace> BrowsePlaces() {
+    std::vector<BrowsePlace> places;
+    for (const QString& p : QStandardPaths::standardLocations(QStandardPaths::PicturesLocation)) {
+        if (QFileInfo(p).isDir())
+            places.push_back({QStringLiteral("ピクチャ（%1）").arg(QDir(p).dirName()), QDir(p).absolutePath() + u'/'});
+    }
+    for (char16_t d = u'A'; d <= u'Z'; ++d) {
+        if (platform::DriveExists(QChar(d)))
+            places.push_back({QString(QChar(d)) + u':', QString(QChar(d)) + QStringLiteral(":\\")});
+    }
+    return places;
+}
+
+QStringList BrowseFolderEntries() {
+    QStringList entries;
+    const QString& f = state.BrowseFolder;
+    if (f.compare(PlaceTopOf(f), Qt::CaseInsensitive) != 0) entries << QStringLiteral("..");
+    entries << platform::ListFolders(f);
+    return entries;
+}
+
+void Form3_Command3_Click() {
+    state.BrowseMarks.fill(0);
+    state.BrowseMarkCount = 0;
+    const std::vector<BrowsePlace> places = BrowsePlaces();
+    platform::ClearControlItems(kForm40, QStringLiteral("Drive1"));
+    for (const BrowsePlace& p : places) platform::AddControlItem(kForm40, QStringLiteral("Drive1"), p.caption);
+    platform::SetControlValue(kForm40, QStringLiteral("Drive1"), 0);
+    ShowFolder(places.empty() ? QStringLiteral("C:\\") : places.front().folder);
+    if (auto* d = qobject_cast<QDialog*>(platform::FindForm(kForm40))) d->exec();
+}
+
+void Form40_Picture1_MouseDown(int button, float x, float y) {
+    auto& s = state;
+    const int column = std::clamp((static_cast<int>(std::nearbyint(x)) - 5) / 100, 0, 5);
+    const int row = std::clamp((static_cast<int>(std::nearbyint(y)) - 5) / 110, 0, 4);
+    const int n = 6 * (row + s.BrowseTopRow) + column + 1;
+    // A cell without a picture names no file: it takes no mark.
+    if (n < 1 || n > kMaxListedPictures || s.BrowseFileNames[n].isEmpty()) return;
+    platform::Canvas& grid = platform::CanvasOf(kForm40, QStringLiteral("Picture1"));
+    if (s.BrowseMarks[n] == 1) {
+        s.BrowseMarks[n] = 0;
+        s.BrowseMarkCount = static_cast<int16_t>(std::max(s.BrowseMarkCount - 1, 0));
+        DrawCellFrame(grid, column, row, kBrowseGridBack);
+    } else {
+        s.BrowseMarks[n] = 1;
+        ++s.BrowseMarkCount;
+        DrawCellFrame(grid, column, row, store::tables.PaletteTable[2]);
+    }
+    grid.Refresh();
+}
+
+void Form40_VScroll1_Change(int value) {
+    state.BrowseTopRow = static_cast<int16_t>(value);
+    DrawCopySourceThumbnails();
+}
+
+void Form40_Drive1_Change(int index) {
+    const std::vector<BrowsePlace> places = BrowsePlaces();
+    if (index < 0 || index >= int(places.size())) return;
+    AskAndCopy();
+    ShowFolder(places[index].folder);
+}
+
+void Form40_Dir1_Change(const QString& entry) {
+    QString folder = state.BrowseFolder;
+    const QChar sep = SeparatorOf(folder);
+    if (entry == QStringLiteral("..")) {
+        if (folder.compare(PlaceTopOf(folder), Qt::CaseInsensitive) == 0) return;
+        folder.chop(1);
+        folder = folder.left(folder.lastIndexOf(sep) + 1);
+    } else {
+        if (!platform::IsPlainName(entry)) return;
+        folder += entry + sep;
+    }
+    AskAndCopy();
+    ShowFolder(folder);
+}
+
+void CopyMarkedImages() {
+    auto& s = state;
+    QStringList failed;
+    for (int i = 1; i <= kMaxListedPictures; ++i) {
+        if (s.BrowseMarks[i] != 1 || s.BrowseFileNames[i].isEmpty()) continue;
+        const QString from = s.BrowseFolder + s.BrowseFileNames[i];
+        const QString to = s.PictureSourceFolder + s.BrowseFileNames[i];
+        const QFileInfo a(platform::LocalPath(from)), b(platform::LocalPath(to));
+        if (b.exists() && a.canonicalFilePath() == b.canonicalFilePath()) continue;  // already there
+        if (!platform::CopyFile(from, to)) failed << s.BrowseFileNames[i];
+    }
+    s.BrowseMarkCount = 0;
+    ListPickerImages();
+    DrawPickerThumbnails();
+    if (!failed.isEmpty())
+        platform::MsgBox(QStringLiteral("コピーできなかった画像があります。\n") + failed.join(QStringLiteral("、")),
+                         platform::MsgButtons::Ok, QStringLiteral("画像コピー"));
+}
+
+void Form40_Command1_Click() {
+    CopyMarkedImages();
+    DrawPickerThumbnails();
+    UnloadForm40();
+}
+
+void Form40_Command2_Click() {
+    AskAndCopy();
+    UnloadForm40();
+}
+
+}  // namespace pictures

@@ -1,0 +1,84 @@
+// The background picker.
+#include "pictures/background.h"
+#include "pictures_fixture.h"
+
+using namespace pictures_test;
+
+namespace {
+
+TEST_F(PicturesTest, SwatchesStoreTheirBuiltInBackgrounds) {
+    const std::pair<int, const char*> cases[] = {{0, "back001.PNG"},  {14, "back015.PNG"}, {15, "back017.PNG"},
+                                                 {23, "back025.PNG"}, {24, "back051.PNG"}, {28, "back055.PNG"},
+                                                 {29, "back100.PNG"}, {30, "back101.PNG"}, {31, "back031.PNG"},
+                                                 {36, "back036.PNG"}, {37, "back102.PNG"}, {40, "back105.PNG"},
+                                                 {41, "back110.PNG"}, {44, "back113.PNG"}, {45, "back045.PNG"},
+                                                 {49, "back049.PNG"}};
+    for (const auto& [swatch, name] : cases) {
+        store::card.CardBackground.clear();
+        pictures::Form29_Picture1_Click(swatch);
+        EXPECT_EQ(store::card.CardBackground, QString::fromLatin1(name)) << swatch;
+        EXPECT_TRUE(editor::state.ToolboxVisible);
+    }
+}
+
+TEST_F(PicturesTest, NoBackgroundAndCancel) {
+    store::card.CardBackground = QStringLiteral("back003.PNG");
+    pictures::Form29_Command2_Click();
+    EXPECT_EQ(store::card.CardBackground, QStringLiteral("back003.PNG"));
+    pictures::Form29_Command3_Click();
+    EXPECT_TRUE(store::card.CardBackground.isEmpty());
+    pictures::Form29_Command3_Click();
+    EXPECT_TRUE(store::card.CardBackground.isEmpty());
+}
+
+TEST_F(PicturesTest, OwnPictureIsCopiedIntoTheSharedFolder) {
+    platform::ScriptedDialogs dialogs;
+    WritePng(QStringLiteral("C:\\MINE\\sky.png"), Filled(10, 10, qRgb(0, 0, 255)));
+    dialogs->inputs = {QStringLiteral("C:\\MINE\\sky.png")};
+    pictures::Form29_Command1_Click();
+    EXPECT_EQ(store::card.CardBackground, QStringLiteral("sky.png"));
+    EXPECT_TRUE(platform::FileExists(kShared + QStringLiteral("sky.png")));
+    // Chosen from the shared folder itself: only the name is taken.
+    store::card.CardBackground.clear();
+    dialogs->inputs = {kShared + QStringLiteral("sky.png")};
+    pictures::Form29_Command1_Click();
+    EXPECT_EQ(store::card.CardBackground, QStringLiteral("sky.png"));
+    EXPECT_EQ(dialogs->unexpected, 0);
+    // Cancelled: a beep and no change.
+    dialogs->inputs = {QString()};
+    pictures::Form29_Command1_Click();
+    EXPECT_EQ(dialogs->beeps, 1);
+    EXPECT_EQ(store::card.CardBackground, QStringLiteral("sky.png"));
+}
+
+TEST_F(PicturesTest, OwnPictureDoesNotReplaceAnotherOfTheSameNameUnasked) {
+    platform::ScriptedDialogs dialogs;
+    WritePng(kShared + QStringLiteral("sky.png"), Filled(10, 10, qRgb(255, 0, 0)));
+    WritePng(QStringLiteral("C:\\MINE\\sky.png"), Filled(10, 10, qRgb(0, 0, 255)));
+    const QByteArray before = drives->ReadBytes(kShared + QStringLiteral("sky.png"));
+    dialogs->inputs = {QStringLiteral("C:\\MINE\\sky.png")};
+    dialogs->answers = {platform::MsgAnswer::No};
+    pictures::Form29_Command1_Click();
+    EXPECT_EQ(dialogs->Texts().last(), QStringLiteral("同じ名前の画像「sky.png」がすでにあります。置きかえますか。"));
+    EXPECT_TRUE(store::card.CardBackground.isEmpty());
+    EXPECT_EQ(drives->ReadBytes(kShared + QStringLiteral("sky.png")), before);
+    dialogs->inputs = {QStringLiteral("C:\\MINE\\sky.png")};
+    dialogs->answers = {platform::MsgAnswer::Yes};
+    pictures::Form29_Command1_Click();
+    EXPECT_EQ(store::card.CardBackground, QStringLiteral("sky.png"));
+    EXPECT_NE(drives->ReadBytes(kShared + QStringLiteral("sky.png")), before);
+}
+
+TEST_F(PicturesTest, SwatchesAreDrawnWithoutTheBindingPicture) {
+    pictures::DrawSwatches();
+    const auto& c = platform::CanvasOf(pictures::kForm29, QStringLiteral("Picture1(18)"));
+    EXPECT_EQ(c.Point(10, 0), 0xFF0000);    // blue at the top
+    EXPECT_EQ(c.Point(10, 85), 0xFFFFFF);   // to white
+    const auto& page = platform::CanvasOf(pictures::kForm29, QStringLiteral("Picture1(29)"));
+    EXPECT_EQ(page.Point(20, 5), 0xFFFFFF);
+    EXPECT_EQ(page.Point(10, 10), 0xC8C8FF);
+    const auto& note = platform::CanvasOf(pictures::kForm29, QStringLiteral("Picture1(42)"));
+    EXPECT_EQ(note.Point(200, 20), 0xC8FFC8);
+}
+
+}  // namespace

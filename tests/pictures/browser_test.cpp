@@ -1,0 +1,73 @@
+// The folder browser and the copying of marked pictures.
+#include "pictures/browser.h"
+#include "pictures/picker.h"
+#include "pictures_fixture.h"
+
+using namespace pictures_test;
+using pictures::state;
+
+namespace {
+
+class BrowserTest : public PicturesTest {
+protected:
+    const QString source = QStringLiteral("D:\\PHOTOS\\");
+    const QString img1 = kFileFolder + QStringLiteral("IMG1\\");
+    void SetUp() override {
+        PicturesTest::SetUp();
+        MakeFolders(QStringLiteral("D:\\PHOTOS\\TRIP"));
+        for (const char* n : {"a.png", "b.jpg", "c.bmp", "d.gif"})
+            Write(source + QString::fromLatin1(n), Encoded(Filled(10, 10, qRgb(0, 128, 0)), "png"));
+        pictures::PictureButton_Click();
+        pictures::Form3_Command3_Click();
+        pictures::Form40_Drive1_Change(int(pictures::BrowsePlaces().size()) - 1);  // D:
+        pictures::Form40_Dir1_Change(QStringLiteral("PHOTOS"));
+    }
+    static void Mark(int cell) { pictures::Form40_Picture1_MouseDown(1, 100.0f * (cell - 1) + 50, 50); }
+};
+
+TEST_F(BrowserTest, OpensOnTheFirstPlaceWithoutMarksAndListsEveryType) {
+    EXPECT_EQ(state.BrowseFolder, source);
+    EXPECT_EQ(state.BrowseFileCount, 3);
+    EXPECT_EQ(state.BrowseMarkCount, 0);
+    EXPECT_EQ(pictures::BrowseFolderEntries(), QStringList({QStringLiteral(".."), QStringLiteral("TRIP")}));
+    pictures::Form40_Dir1_Change(QStringLiteral(".."));
+    EXPECT_EQ(state.BrowseFolder, QStringLiteral("D:\\"));
+    EXPECT_EQ(pictures::BrowseFolderEntries(), QStringList({QStringLiteral("PHOTOS")}));
+}
+
+TEST_F(BrowserTest, MarkedPicturesAreCopiedAndThePickerListsThem) {
+    Mark(1);
+    Mark(2);
+    Mark(3);
+    Mark(2);  // taken back
+    Mark(5);  // no picture there
+    EXPECT_EQ(state.BrowseMarkCount, 2);
+    pictures::Form40_Command1_Click();
+    EXPECT_TRUE(platform::FileExists(img1 + QStringLiteral("a.png")));
+    EXPECT_FALSE(platform::FileExists(img1 + QStringLiteral("b.jpg")));
+    EXPECT_TRUE(platform::FileExists(img1 + QStringLiteral("c.bmp")));
+    EXPECT_EQ(state.PickerFileCount, 2);
+    EXPECT_EQ(state.BrowseMarkCount, 0);
+}
+
+TEST_F(BrowserTest, LeavingAFolderWithMarksAsks) {
+    platform::ScriptedDialogs dialogs;
+    Mark(1);
+    dialogs->answers = {platform::MsgAnswer::Yes};
+    pictures::Form40_Dir1_Change(QStringLiteral("TRIP"));
+    EXPECT_EQ(dialogs->Texts(), QStringList({QStringLiteral("えらんだ画像をコピーします。")}));
+    EXPECT_TRUE(platform::FileExists(img1 + QStringLiteral("a.png")));
+    EXPECT_EQ(state.BrowseMarkCount, 0);
+    pictures::Form40_Dir1_Change(QStringLiteral(".."));
+    Mark(2);
+    dialogs->answers = {platform::MsgAnswer::No};
+    pictures::Form40_Command2_Click();
+    EXPECT_FALSE(platform::FileExists(img1 + QStringLiteral("b.jpg")));
+    EXPECT_EQ(dialogs->seen.size(), 2u);
+    // Opened again: no marks, no question.
+    pictures::Form3_Command3_Click();
+    pictures::Form40_Command2_Click();
+    EXPECT_EQ(dialogs->seen.size(), 2u);
+}
+
+}  // namespace

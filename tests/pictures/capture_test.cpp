@@ -1,0 +1,120 @@
+// Screen and clipboard capture into the open file's picture folders.
+#include "pictures/capture.h"
+#include "pictures/cardpictures.h"
+#include "platform/imaging.h"
+#include "pictures_fixture.h"
+
+using namespace pictures_test;
+
+namespace {
+
+class CaptureTest : public PicturesTest {
+protected:
+    void SetUp() override {
+        PicturesTest::SetUp();
+        QImage picture(200, 100, QImage::Format_RGB32);
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 200; ++x) picture.setPixel(x, y, qRgb(x, y, 50));
+        pictures::PutOnClipboard(picture);
+        pictures::mnuclip_Click();
+        platform::SetControlText(pictures::kForm41, QStringLiteral("Text1"), QStringLiteral("shot"));
+    }
+    const QString img1 = kFileFolder + QStringLiteral("IMG1\\");
+    static void Click(float x, float y, int button = 1) { pictures::Form41_Picture1_MouseDown(button, x, y); }
+};
+
+TEST_F(CaptureTest, AnAreaChosenEitherWayIsSavedWithoutItsBoxLine) {
+    const std::pair<QPointF, QPointF> ways[] = {{{10, 20}, {60, 50}}, {{60, 50}, {10, 20}}};
+    for (const auto& [a, b] : ways) {
+        platform::ScriptedDialogs dialogs;
+        dialogs->answers = {platform::MsgAnswer::Yes};
+        Click(a.x(), a.y());
+        pictures::Form41_Picture1_MouseMove(30, 30);
+        Click(b.x(), b.y());
+        Click(100, 90);  // a third click changes nothing
+        EXPECT_EQ(render::rs.ExtentWidth, 50);
+        pictures::Form41_Command2_Click();
+        const QImage saved = platform::LoadPicture(img1 + QStringLiteral("shot.PNG"));
+        ASSERT_EQ(saved.size(), QSize(49, 29));
+        EXPECT_EQ(saved.pixel(0, 0), qRgb(11, 21, 50));
+        EXPECT_EQ(store::editPoints.PointCount, 0);
+    }
+}
+
+TEST_F(CaptureTest, WithoutAnAreaTheWholePictureIsSavedOnYes) {
+    platform::ScriptedDialogs dialogs;
+    dialogs->answers = {platform::MsgAnswer::No};
+    pictures::Form41_Command2_Click();
+    EXPECT_FALSE(platform::FileExists(img1 + QStringLiteral("shot.PNG")));
+    dialogs->answers = {platform::MsgAnswer::Yes};
+    pictures::Form41_Command3_Click();  // 専用２
+    pictures::Form41_Command2_Click();
+    EXPECT_EQ(dialogs->Texts(), QStringList({QStringLiteral("全画面を保存します。"), QStringLiteral("全画面を保存します。")}));
+    const QImage saved = platform::LoadPicture(kFileFolder + QStringLiteral("IMG2\\shot.PNG"));
+    EXPECT_EQ(saved.size(), QSize(200, 100));
+    EXPECT_EQ(saved.pixel(199, 99), qRgb(199, 99, 50));
+    EXPECT_EQ(pictures::state.PictureSourceFolder, kFileFolder + QStringLiteral("IMG2\\"));
+    // A new picture sets the folder back to 専用１.
+    pictures::mnuclip_Click();
+    EXPECT_EQ(platform::ControlText(pictures::kForm41, QStringLiteral("Command3")), QStringLiteral("専用１"));
+}
+
+TEST_F(CaptureTest, RightClickClearsAndTheShownPictureIsRestored) {
+    const QImage before = platform::CanvasOf(pictures::kForm41, QStringLiteral("Picture1")).image().copy();
+    Click(10, 10);
+    pictures::Form41_Picture1_MouseMove(40, 40);
+    pictures::Form41_Picture1_MouseMove(50, 45);
+    Click(0, 0, 2);
+    EXPECT_EQ(store::editPoints.PointCount, 0);
+    Click(10, 10);
+    Click(70, 70);
+    Click(0, 0, 2);
+    EXPECT_EQ(store::editPoints.PointCount, 0);
+    Click(0, 0, 2);
+    EXPECT_EQ(platform::CanvasOf(pictures::kForm41, QStringLiteral("Picture1")).image(), before);
+}
+
+TEST_F(CaptureTest, TypedNamesMustBeOnePlainNameAndExistingFilesAreKeptUnasked) {
+    platform::ScriptedDialogs dialogs;
+    const QString bad = QStringLiteral("ファイル名に \\ / : * ? \" < > | や .. は使えません。\nほかの名前をタイプしてください。");
+    for (const char* name : {"..\\x", "a/b", "C:x", "..", "a*b", "a?b", "a|b", "a<b", "a\"b"}) {
+        platform::SetControlText(pictures::kForm41, QStringLiteral("Text1"), QString::fromLatin1(name));
+        pictures::Form41_Command2_Click();
+        EXPECT_EQ(dialogs->Texts().last(), bad) << name;
+    }
+    platform::SetControlText(pictures::kForm41, QStringLiteral("Text1"), QString());
+    pictures::Form41_Command2_Click();
+    EXPECT_EQ(dialogs->Texts().last(), QStringLiteral("ファイル名をタイプしてください。"));
+    EXPECT_TRUE(platform::ListFiles(img1).isEmpty());
+    EXPECT_TRUE(platform::ListFiles(kFileFolder).isEmpty());
+    WritePng(img1 + QStringLiteral("old.PNG"), Filled(5, 5, qRgb(1, 1, 1)));
+    const QByteArray before = drives->ReadBytes(img1 + QStringLiteral("old.PNG"));
+    platform::SetControlText(pictures::kForm41, QStringLiteral("Text1"), QStringLiteral("old"));
+    dialogs->answers = {platform::MsgAnswer::No};
+    pictures::Form41_Command2_Click();
+    EXPECT_EQ(dialogs->Texts().last(), QStringLiteral("「old.PNG」はもうあります。上書きしますか。"));
+    EXPECT_EQ(drives->ReadBytes(img1 + QStringLiteral("old.PNG")), before);
+}
+
+TEST_F(CaptureTest, AnEmptyClipboardShowsNothing) {
+    platform::ScriptedDialogs dialogs;
+    pictures::Form41_Command1_Click();
+    pictures::PutOnClipboard(QImage());
+    pictures::mnuclip_Click();
+    EXPECT_EQ(dialogs->beeps, 1);
+    EXPECT_FALSE(platform::ControlVisible(pictures::kForm41, pictures::kForm41));
+}
+
+TEST_F(CaptureTest, TheBarHidesTheEditorAndItsEndBringsItBack) {
+    pictures::mnucapture_Click();
+    EXPECT_FALSE(platform::ControlVisible(QStringLiteral("Form1"), QStringLiteral("Form1")));
+    EXPECT_TRUE(platform::ControlVisible(pictures::kForm34, pictures::kForm34));
+    pictures::Form34_Command2_Click();
+    EXPECT_TRUE(platform::ControlVisible(pictures::kForm41, pictures::kForm41));
+    pictures::Form34_Command3_Click();
+    EXPECT_FALSE(platform::ControlVisible(pictures::kForm41, pictures::kForm41));
+    EXPECT_TRUE(platform::ControlVisible(QStringLiteral("Form1"), QStringLiteral("Form1")));
+    EXPECT_TRUE(editor::state.ToolboxVisible);
+}
+
+}  // namespace

@@ -1,0 +1,73 @@
+// The card as a picture: clipboard copies, the BMP save and the part-save tool.
+#include "pictures/cardpictures.h"
+#include "platform/imaging.h"
+#include "pictures_fixture.h"
+#include "render/drawcard.h"
+
+using namespace pictures_test;
+
+namespace {
+
+class CardPictureTest : public PicturesTest {
+protected:
+    void SetUp() override {
+        PicturesTest::SetUp();
+        store::geometry.CardLeft = 8;
+        store::geometry.CardTop = 8;
+        store::geometry.CardWidth = 776;
+        store::geometry.CardHeight = 492;
+        render::view.CurrentTool = 0;
+    }
+};
+
+TEST_F(CardPictureTest, ClipboardCopiesAtFullAndHalfSize) {
+    pictures::MNUIMGCOPY_Click();
+    EXPECT_EQ(pictures::ClipboardPicture().size(), QSize(776, 492));
+    EXPECT_EQ(render::view.CurrentPrintMode, 0);
+    pictures::MNUIMGCOPY2_Click();
+    EXPECT_EQ(pictures::ClipboardPicture().size(), QSize(388, 246));
+    EXPECT_EQ(render::view.CurrentPrintMode, 0);
+}
+
+TEST_F(CardPictureTest, BmpSaveAppendsItsExtensionAndAsksFirst) {
+    platform::ScriptedDialogs dialogs;
+    struct Case {
+        QString chosen;
+        QString written;
+    };
+    const Case cases[] = {
+        {kShared + QStringLiteral("card1"), kShared + QStringLiteral("card1.BMP")},
+        {kShared + QStringLiteral("card2.bmp"), kShared + QStringLiteral("card2.bmp")},
+    };
+    for (const Case& c : cases) {
+        dialogs->inputs = {c.chosen};
+        dialogs->answers = {platform::MsgAnswer::Ok};
+        pictures::MNUIMGSAVE2_Click();
+        EXPECT_TRUE(platform::FileExists(c.written)) << c.written.toStdString();
+        EXPECT_EQ(platform::LoadPicture(c.written).size(), QSize(776, 492));
+    }
+    EXPECT_EQ(dialogs->Texts().mid(0, 2),
+              QStringList({QStringLiteral("イメージファイル　選択"), QStringLiteral("保存しますか")}));
+    // Cancelled in the question: nothing written.
+    dialogs->inputs = {kShared + QStringLiteral("card3")};
+    dialogs->answers = {platform::MsgAnswer::Cancel};
+    pictures::MNUIMGSAVE2_Click();
+    EXPECT_FALSE(platform::FileExists(kShared + QStringLiteral("card3.BMP")));
+    // A folder that does not exist: reported, and the card is drawn for the screen.
+    dialogs->inputs = {QStringLiteral("C:\\NOWHERE\\card4")};
+    dialogs->answers = {platform::MsgAnswer::Ok, platform::MsgAnswer::Ok};
+    pictures::MNUIMGSAVE2_Click();
+    EXPECT_EQ(dialogs->Texts().last(), QStringLiteral("画像ファイルを保存できませんでした。"));
+    EXPECT_EQ(render::view.CurrentPrintMode, 0);
+}
+
+TEST_F(CardPictureTest, PartSaveStartsItsToolWithTheCardDrawnAsOutput) {
+    store::editPoints.PointCount = 2;
+    pictures::MNUIMGBSAVE_Click();
+    EXPECT_EQ(render::view.CurrentTool, drawing::Code(drawing::ToolCode::PartSave));
+    EXPECT_EQ(render::view.CurrentPrintMode, 1);
+    EXPECT_EQ(store::editPoints.PointCount, 0);
+    EXPECT_EQ(drawing::feedback.LastX, -1);
+}
+
+}  // namespace
