@@ -3,7 +3,11 @@
 #include "platform/paths.h"
 #include "platform/textfile.h"
 
+#include <QFile>
 #include <QTemporaryDir>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <ctime>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -15,6 +19,9 @@ struct BigFolder {
         platform::MakeFolder(QStringLiteral("C:\\"));
         platform::MakeFolder(QStringLiteral("C:\\B"));
         for (int i = 1; i <= 2000; ++i) platform::WriteBinaryFile(QStringLiteral("C:\\B\\N_%1.BMP").arg(i), "x");
+        // A class folder is seldom changed in the very second it is read.
+        const timespec before[2] = {{time(nullptr) - 60, 0}, {time(nullptr) - 60, 0}};
+        utimensat(AT_FDCWD, QFile::encodeName(platform::LocalPath(QStringLiteral("C:\\B"))).constData(), before, 0);
     }
 };
 

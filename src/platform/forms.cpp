@@ -48,6 +48,14 @@ struct Registry {
     QHash<QString, QSet<QString>> defined;  // form -> the names it defines
     UndefinedControlHandler undefinedHandler;
     QSet<QString> undefinedLogged;  // names already logged without a handler
+    quint64 generation = 1;  // bumped when the defined names or the handler change
+    // Canvases asked for by names that are literals in the code, by the
+    // literals' addresses: the drawing asks thousands of times a card.
+    struct KnownCanvas {
+        Canvas* canvas = nullptr;
+        quint64 generation = 0;  // the names' state it was checked against
+    };
+    QHash<std::pair<const QChar*, const QChar*>, KnownCanvas> literalCanvases;
 };
 
 Registry& registry() {
@@ -165,6 +173,7 @@ QAction* FindMenuItem(const QString& formName, const QString& itemName) {
 
 void DefineControl(const QString& formName, const QString& controlName) {
     registry().defined[formName].insert(controlName);
+    ++registry().generation;
 }
 
 bool ControlDefined(const QString& formName, const QString& controlName) {
@@ -173,6 +182,7 @@ bool ControlDefined(const QString& formName, const QString& controlName) {
 }
 
 UndefinedControlHandler SetUndefinedControlHandler(UndefinedControlHandler handler) {
+    ++registry().generation;
     return std::exchange(registry().undefinedHandler, std::move(handler));
 }
 
@@ -375,9 +385,21 @@ void ApplyControlState(const QString& formName, QAction* item) {
 }
 
 Canvas& CanvasOf(const QString& formName, const QString& controlName) {
+    Registry& r = registry();
+    // A literal's text never moves nor changes, so its address names it; a
+    // name is checked again whenever the defined names or the handler change.
+    const bool literals = !formName.data_ptr().isMutable() && !controlName.data_ptr().isMutable();
+    const std::pair<const QChar*, const QChar*> address{formName.constData(), controlName.constData()};
+    if (literals) {
+        const auto known = r.literalCanvases.constFind(address);
+        if (known != r.literalCanvases.constEnd() && known->generation == r.generation) return *known->canvas;
+    }
     Check(formName, controlName);
-    auto& slot = registry().canvases[Key(formName, controlName)];
-    if (!slot) slot = std::make_unique<Canvas>();
+    auto& slot = r.canvases[Key(formName, controlName)];
+    if (!slot) slot = std::make_unique<Canvas>();  // kept for good: its address stays
+    const auto judged = r.defined.constFind(formName);
+    const bool silent = judged == r.defined.constEnd() || judged->contains(controlName);
+    if (literals && silent) r.literalCanvases.insert(address, {slot.get(), r.generation});
     return *slot;
 }
 

@@ -10,19 +10,6 @@
 namespace platform {
 namespace {
 
-uint32_t Rop3(uint32_t rop, uint32_t s, uint32_t d) {
-    switch (rop) {
-        case SRCAND: return s & d;
-        case SRCPAINT: return s | d;
-        case SRCINVERT: return s ^ d;
-        case NOTSRCCOPY: return ~s;
-        case DSTINVERT: return ~d;
-        case BLACKNESS: return 0;
-        case WHITENESS: return 0xFFFFFF;
-        default: return s;  // SRCCOPY
-    }
-}
-
 // One axis of a transfer: pixel i of the covered destination span takes
 // source pixel sourceAt(i).
 struct Axis {
@@ -47,10 +34,33 @@ Axis MakeAxis(int origin, int extent, int srcOrigin, int srcExtent) {
     return a;
 }
 
+// The rows of a transfer with one raster operation; op takes the 24-bit
+// source and destination values. Columns outside the source are -1.
+template <typename Op>
+void TransferRows(QImage& dst, const QImage& src, const Axis& ay, int x1, int x2, int y1, int y2,
+                  const std::vector<int>& columns, Op op) {
+    const int srcHeight = src.height();
+    const int* cols = columns.data();
+    const int n = x2 - x1;
+    for (int y = y1; y < y2; ++y) {
+        const int sy = ay.SourceAt(y - ay.first);
+        if (sy < 0 || sy >= srcHeight) continue;
+        const auto* in = reinterpret_cast<const QRgb*>(src.constScanLine(sy));
+        auto* out = reinterpret_cast<QRgb*>(dst.scanLine(y)) + x1;
+        for (int i = 0; i < n; ++i) {
+            const int sx = cols[i];
+            if (sx < 0) continue;
+            out[i] = 0xFF000000u | (op(in[sx] & 0xFFFFFFu, out[i] & 0xFFFFFFu) & 0xFFFFFFu);
+        }
+    }
+}
+
 QRect Transfer(QImage& dst, const Axis& ax, const Axis& ay, const QImage& srcIn, uint32_t rop) {
     if (ax.count == 0 || ay.count == 0 || ax.srcCount == 0 || ay.srcCount == 0) return {};
     // A copy keeps a transfer within one image from reading what it wrote.
-    const QImage src = (srcIn.constBits() == dst.constBits() || srcIn.format() != QImage::Format_RGB32)
+    // An image with alpha is read as it stands: only the colour bits are used.
+    const bool readable = srcIn.format() == QImage::Format_RGB32 || srcIn.format() == QImage::Format_ARGB32;
+    const QImage src = (srcIn.constBits() == dst.constBits() || !readable)
                            ? srcIn.convertToFormat(QImage::Format_RGB32).copy()
                            : srcIn;
     const int x1 = std::max(ax.first, 0), x2 = std::min(ax.first + ax.count, dst.width());
@@ -65,22 +75,26 @@ QRect Transfer(QImage& dst, const Axis& ax, const Axis& ay, const QImage& srcIn,
         for (int y = cy1; y < cy2; ++y) {
             const auto* in = reinterpret_cast<const QRgb*>(src.constScanLine(y + dy)) + cx1 + dx;
             auto* out = reinterpret_cast<QRgb*>(dst.scanLine(y)) + cx1;
-            std::copy(in, in + (cx2 - cx1), out);
+            for (int i = 0; i < cx2 - cx1; ++i) out[i] = 0xFF000000u | in[i];  // a source may have alpha
         }
         return QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1));
     }
+    const int srcWidth = src.width();
     std::vector<int> columns(size_t(x2 - x1));
-    for (int x = x1; x < x2; ++x) columns[x - x1] = ax.SourceAt(x - ax.first);
-    for (int y = y1; y < y2; ++y) {
-        const int sy = ay.SourceAt(y - ay.first);
-        if (sy < 0 || sy >= src.height()) continue;
-        const auto* in = reinterpret_cast<const QRgb*>(src.constScanLine(sy));
-        auto* out = reinterpret_cast<QRgb*>(dst.scanLine(y));
-        for (int x = x1; x < x2; ++x) {
-            const int sx = columns[x - x1];
-            if (sx < 0 || sx >= src.width()) continue;
-            out[x] = 0xFF000000u | (Rop3(rop, in[sx] & 0xFFFFFF, out[x] & 0xFFFFFF) & 0xFFFFFF);
-        }
+    for (int x = x1; x < x2; ++x) {
+        const int sx = ax.SourceAt(x - ax.first);
+        columns[x - x1] = sx >= 0 && sx < srcWidth ? sx : -1;
+    }
+    auto rows = [&](auto op) { TransferRows(dst, src, ay, x1, x2, y1, y2, columns, op); };
+    switch (rop) {
+        case SRCAND: rows([](uint32_t s, uint32_t d) { return s & d; }); break;
+        case SRCPAINT: rows([](uint32_t s, uint32_t d) { return s | d; }); break;
+        case SRCINVERT: rows([](uint32_t s, uint32_t d) { return s ^ d; }); break;
+        case NOTSRCCOPY: rows([](uint32_t s, uint32_t) { return ~s; }); break;
+        case DSTINVERT: rows([](uint32_t, uint32_t d) { return ~d; }); break;
+        case BLACKNESS: rows([](uint32_t, uint32_t) { return 0u; }); break;
+        case WHITENESS: rows([](uint32_t, uint32_t) { return 0xFFFFFFu; }); break;
+        default: rows([](uint32_t s, uint32_t) { return s; }); break;  // SRCCOPY
     }
     return QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1));
 }

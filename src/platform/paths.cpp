@@ -2,12 +2,15 @@
 
 #include "platform/atomicfile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace platform {
 
@@ -18,15 +21,56 @@ QString& RootSetting() {
     return root;
 }
 
-// Finds an entry of a folder without regard to case; the exact name wins.
-QString FindEntry(const QString& folder, const QString& name) {
-    if (QFileInfo::exists(folder + u'/' + name)) return name;
+// A folder's entries by their case-folded names, as last listed.
+struct Listing {
+    qint64 changed = 0;   // the folder's change time then, in nanoseconds
+    qint64 listedAt = 0;  // when it was listed, in nanoseconds of the wall clock
+    QHash<QString, QString> names;  // folded name -> the first entry of that name
+};
+
+// A listing older than its folder's change time by less than this may have
+// missed a change within the same tick of a coarse clock (a share may count
+// in whole seconds, or two), and another machine's clock may differ a little.
+constexpr qint64 kChangeTimeTick = 3'000'000'000;
+constexpr qsizetype kMaxListings = 256;
+
+qint64 ChangeTime(const QString& folder) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(folder).constData(), &st) != 0) return -1;
+    return qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+}
+
+// Lookups of missing names list their folder: a card's missing pictures and
+// sounds would list a folder of thousands of files on every draw. Listings
+// are kept while the folder's change time says nothing came or went.
+const Listing& ListingOf(const QString& folder) {
+    static QHash<QString, Listing> listings;
+    const qint64 changed = ChangeTime(folder);
+    auto it = listings.find(folder);
+    if (it != listings.end() && changed >= 0 && it->changed == changed && it->listedAt - changed >= kChangeTimeTick)
+        return *it;
+    if (it == listings.end()) {
+        if (listings.size() >= kMaxListings) listings.clear();
+        it = listings.insert(folder, Listing{});
+    }
+    Listing& l = *it;
+    l.changed = changed;
+    l.listedAt = QDateTime::currentMSecsSinceEpoch() * 1'000'000;
+    l.names.clear();
     const QStringList entries =
         QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& e : entries) {
-        if (e.compare(name, Qt::CaseInsensitive) == 0) return e;
+        const QString folded = e.toCaseFolded();
+        if (!l.names.contains(folded)) l.names.insert(folded, e);  // the first of a name wins
     }
-    return QString();
+    return l;
+}
+
+// Finds an entry of a folder without regard to case; the exact name wins.
+QString FindEntry(const QString& folder, const QString& name) {
+    if (QFileInfo::exists(folder + u'/' + name)) return name;
+    const Listing& listing = ListingOf(folder);
+    return listing.names.value(name.toCaseFolded());
 }
 
 QString ResolveComponents(QString base, const QStringList& parts) {

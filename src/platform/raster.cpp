@@ -19,7 +19,9 @@ void Figure::Span(int x1, int x2, int y, Kind kind) {
     if (y < area_.top() || y > area_.bottom()) return;
     x1 = std::max(x1, area_.left());
     x2 = std::min(x2, area_.right());
-    for (int x = x1; x <= x2; ++x) Mark(x, y, kind);
+    uint8_t* row = cells_.data() + size_t(y - area_.top()) * area_.width();
+    for (int i = x1 - area_.left(); i <= x2 - area_.left(); ++i)
+        if (kind > row[i]) row[i] = kind;
 }
 
 uint32_t Rop2(int drawMode, uint32_t p, uint32_t d) {
@@ -45,30 +47,62 @@ uint32_t Rop2(int drawMode, uint32_t p, uint32_t d) {
     return r & 0xFFFFFF;
 }
 
+namespace {
+
+// The rows of a figure with one raster operation; op takes the 24-bit
+// colour and destination values. Returns the touched pixels' rectangle.
+template <typename Op>
+QRect ApplyRows(QImage& image, QRect area, const uint8_t* cells, uint32_t penPx, uint32_t fillPx, Op op) {
+    const int w = area.width();
+    int minX = INT32_MAX, maxX = INT32_MIN, minY = INT32_MAX, maxY = INT32_MIN;
+    for (int row = 0; row < area.height(); ++row) {
+        const int y = area.top() + row;
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y)) + area.left();
+        const uint8_t* c = cells + size_t(row) * w;
+        int first = -1, last = -1;
+        for (int col = 0; col < w; ++col) {
+            if (!c[col]) continue;
+            const uint32_t src = c[col] == Figure::Pen ? penPx : fillPx;
+            line[col] = 0xFF000000u | (op(src, line[col] & 0xFFFFFFu) & 0xFFFFFFu);
+            if (first < 0) first = col;
+            last = col;
+        }
+        if (first < 0) continue;
+        minX = std::min(minX, area.left() + first);
+        maxX = std::max(maxX, area.left() + last);
+        minY = std::min(minY, y);
+        maxY = y;
+    }
+    if (minX > maxX) return {};
+    return QRect(QPoint(minX, minY), QPoint(maxX, maxY));
+}
+
+}  // namespace
+
 QRect Figure::Apply(QImage& image, int drawMode, Colour pen, Colour fill) const {
-    QRect touched;
-    if (area_.isEmpty()) return touched;
+    if (area_.isEmpty()) return {};
     const uint32_t penPx = ToQRgb(pen) & 0xFFFFFF;
     const uint32_t fillPx = ToQRgb(fill) & 0xFFFFFF;
-    const int w = area_.width();
-    int minX = INT32_MAX, maxX = INT32_MIN, minY = INT32_MAX, maxY = INT32_MIN;
-    for (int row = 0; row < area_.height(); ++row) {
-        const int y = area_.top() + row;
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        const uint8_t* cells = &cells_[size_t(row) * w];
-        for (int col = 0; col < w; ++col) {
-            if (!cells[col]) continue;
-            const int x = area_.left() + col;
-            const uint32_t src = cells[col] == Pen ? penPx : fillPx;
-            line[x] = 0xFF000000u | Rop2(drawMode, src, line[x] & 0xFFFFFF);
-            minX = std::min(minX, x);
-            maxX = std::max(maxX, x);
-            minY = std::min(minY, y);
-            maxY = std::max(maxY, y);
-        }
+    auto rows = [&](auto op) { return ApplyRows(image, area_, cells_.data(), penPx, fillPx, op); };
+    // The mode is chosen once per figure, not once per pixel.
+    switch (drawMode) {
+        case 1: return rows([](uint32_t, uint32_t) { return 0u; });
+        case 2: return rows([](uint32_t p, uint32_t d) { return ~(p | d); });
+        case 3: return rows([](uint32_t p, uint32_t d) { return ~p & d; });
+        case 4: return rows([](uint32_t p, uint32_t) { return ~p; });
+        case 5: return rows([](uint32_t p, uint32_t d) { return p & ~d; });
+        case 6: return rows([](uint32_t, uint32_t d) { return ~d; });
+        case 7: return rows([](uint32_t p, uint32_t d) { return p ^ d; });
+        case 8: return rows([](uint32_t p, uint32_t d) { return ~(p & d); });
+        case 9: return rows([](uint32_t p, uint32_t d) { return p & d; });
+        case 10: return rows([](uint32_t p, uint32_t d) { return ~(p ^ d); });
+        case 11: return rows([](uint32_t, uint32_t d) { return d; });
+        case 12: return rows([](uint32_t p, uint32_t d) { return ~p | d; });
+        case 14: return rows([](uint32_t p, uint32_t d) { return p | ~d; });
+        case 15: return rows([](uint32_t p, uint32_t d) { return p | d; });
+        case 16: return rows([](uint32_t, uint32_t) { return 0xFFFFFFu; });
+        default: return rows([](uint32_t p, uint32_t) { return p; });  // 13, copy pen
     }
-    if (minX <= maxX) touched = QRect(QPoint(minX, minY), QPoint(maxX, maxY));
-    return touched;
 }
 
 QRect FillRectRop(QImage& image, QRect rect, int drawMode, Colour colour) {
@@ -491,6 +525,10 @@ void MarkShape(Figure& f, const RowShape& shape, int fillStyle, const PenSpec& p
             if (y < area.top() || y > area.bottom()) continue;
             const int x1 = std::max(shape.rows[i].first, area.left());
             const int x2 = std::min(shape.rows[i].second, area.right());
+            if (fillStyle == 0 && !keepFill) {
+                f.Span(x1, x2, y, Figure::Fill);
+                continue;
+            }
             for (int x = x1; x <= x2; ++x)
                 if (HatchOn(fillStyle, x, y) && (!keepFill || keepFill(x, y))) f.Mark(x, y, Figure::Fill);
         }

@@ -25,12 +25,12 @@ public:
     Figure(QRect bounds, QRect clip);
 
     void Mark(int x, int y, Kind kind) {
-        if (!area_.contains(x, y)) return;
+        if (!Inside(x, y)) return;
         uint8_t& cell = cells_[(y - area_.top()) * area_.width() + (x - area_.left())];
         if (kind > cell) cell = kind;  // the pen wins over the fill
     }
     Kind At(int x, int y) const {
-        if (!area_.contains(x, y)) return None;
+        if (!Inside(x, y)) return None;
         return Kind(cells_[(y - area_.top()) * area_.width() + (x - area_.left())]);
     }
     void Span(int x1, int x2, int y, Kind kind);
@@ -43,6 +43,10 @@ public:
     QRect Apply(QImage& image, int drawMode, Colour pen, Colour fill) const;
 
 private:
+    // Written out: QRect's own test is not inlined, and it runs for every pixel.
+    bool Inside(int x, int y) const {
+        return x >= area_.left() && x <= area_.right() && y >= area_.top() && y <= area_.bottom();
+    }
     QRect area_;
     std::vector<uint8_t> cells_;
 };

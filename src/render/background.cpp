@@ -3,6 +3,7 @@
 // gradient of horizontal lines.
 #include <QImage>
 #include <algorithm>
+#include <vector>
 
 #include "platform/basic.h"
 #include "platform/canvas.h"
@@ -11,6 +12,7 @@
 #include "platform/paths.h"
 #include "render/canvases.h"
 #include "render/loader.h"
+#include "render/loader_detail.h"
 #include "render/state.h"
 #include "render/steps.h"
 #include "store/card.h"
@@ -44,7 +46,7 @@ void PutInImagePlane(const QImage& picture) {
 // A background picture as the image plane shows it: where a PNG or GIF is
 // transparent, the plane's back colour, never the key colour the loader
 // marks those pixels with.
-QImage LoadBackgroundPicture(const QString& path) {
+QImage DecodeBackgroundPicture(const QString& path) {
     QImage picture = platform::LoadPicture(path);
     const bool keyed = path.endsWith(QStringLiteral(".PNG"), Qt::CaseInsensitive) ||
                        path.endsWith(QStringLiteral(".GIF"), Qt::CaseInsensitive);
@@ -59,6 +61,35 @@ QImage LoadBackgroundPicture(const QString& path) {
             if ((row[x] & 0xFFFFFFu) == from) row[x] = back;
         }
     }
+    return picture;
+}
+
+// A background decoded before, with the file as it was read and the back
+// colour its transparent pixels took.
+struct KeptBackground {
+    QString path;
+    FileStamp stamp;
+    Colour back = 0;
+    QImage picture;
+};
+
+// Every draw shows the card's background again: it is decoded only when its
+// file changed. Work pictures live in memory, not in their files: never kept.
+QImage LoadBackgroundPicture(const QString& path) {
+    static std::vector<KeptBackground> kept;
+    constexpr size_t kKeptBackgrounds = 4;
+    if (platform::IsWorkPictureName(path)) return DecodeBackgroundPicture(path);
+    FileStamp stamp = StampOf(path);
+    const Colour back = Picture6().BackColor;
+    for (auto it = kept.begin(); it != kept.end(); ++it) {
+        if (it->path != path || it->back != back || !(it->stamp == stamp)) continue;
+        std::rotate(kept.begin(), it, it + 1);  // the latest first
+        return kept.front().picture;
+    }
+    QImage picture = DecodeBackgroundPicture(path);
+    if (!stamp.exists) return picture;
+    if (kept.size() >= kKeptBackgrounds) kept.pop_back();
+    kept.insert(kept.begin(), KeptBackground{path, std::move(stamp), back, picture});
     return picture;
 }
 

@@ -17,6 +17,15 @@
 
 namespace render {
 
+FileStamp StampOf(const QString& windowsPath) {
+    FileStamp s;
+    s.local = platform::LocalPath(windowsPath);
+    QFile file(s.local);
+    s.exists = QFileInfo(s.local).isFile() && file.open(QIODevice::ReadOnly);
+    if (s.exists) s.bytes = file.readAll();
+    return s;
+}
+
 namespace {
 
 constexpr int kKeptPictures = 32;
@@ -29,25 +38,6 @@ qint64 PixelsOf(const QImage& image) { return qint64(image.width()) * image.heig
 
 constexpr std::array<const char*, 7> kWorkNames = {"test.bmp",  "TEST.BMF",  "TEST.BMB", "TEST.BMF2",
                                                    "TEST.BMB2", "touka.bmf", "touka.bmb"};
-
-// A file as it was read: its whole content, so that a picture replaced by
-// another of the same size within the clock's resolution is still noticed.
-// Reading the bytes costs little next to decoding and splitting them.
-struct FileStamp {
-    QString local;  // the file on this machine (the drive root may change)
-    bool exists = false;
-    QByteArray bytes;
-    bool operator==(const FileStamp&) const = default;
-};
-
-FileStamp StampOf(const QString& windowsPath) {
-    FileStamp s;
-    s.local = platform::LocalPath(windowsPath);
-    QFile file(s.local);
-    s.exists = QFileInfo(s.local).isFile() && file.open(QIODevice::ReadOnly);
-    if (s.exists) s.bytes = file.readAll();
-    return s;
-}
 
 struct Kept {
     // What was asked for.

@@ -1,12 +1,24 @@
 #pragma once
 // Shared by the picture loader's files: the planes being built, the work
 // pictures' paths, the cut-out shapes and the kept pictures.
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
 #include "platform/colour.h"
 
 namespace render {
+
+// A file as it was read: its whole content, so that a picture replaced by
+// another of the same size within the clock's resolution is still noticed.
+// Reading the bytes costs little next to decoding and splitting them.
+struct FileStamp {
+    QString local;  // the file on this machine (the drive root may change)
+    bool exists = false;
+    QByteArray bytes;
+    bool operator==(const FileStamp&) const = default;
+};
+FileStamp StampOf(const QString& windowsPath);
 
 // The two planes of one picture while it is made.
 struct Planes {

@@ -9,7 +9,6 @@
 #include "store/card.h"
 
 #include <QImage>
-#include <QRegularExpression>
 #include <algorithm>
 #include <functional>
 #include <limits>
@@ -20,12 +19,22 @@ bool ReadCardOrderFile(const QString& path, QList<int16_t>& numbers, int maxCoun
     numbers.clear();
     platform::TextReader reader(path);
     if (!reader.IsOpen()) return false;
-    // Numbers are read as items: blanks, commas and line ends separate them.
-    static const QRegularExpression separators(QStringLiteral("[\\s,]+"));
+    // Numbers are read as items: blanks (ASCII white space), commas and line
+    // ends separate them.
+    auto separator = [](QChar c) { return c == u',' || c == u' ' || (c >= u'\t' && c <= u'\r'); };
     QList<int16_t> items;
     for (const QString& line : reader.Lines()) {
-        for (const QString& item : line.split(separators, Qt::SkipEmptyParts))
-            items.append(platform::CInt(platform::Val(item)));
+        const qsizetype n = line.size();
+        for (qsizetype i = 0; i < n;) {
+            if (separator(line[i])) {
+                ++i;
+                continue;
+            }
+            qsizetype j = i;
+            while (j < n && !separator(line[j])) ++j;
+            items.append(platform::CInt(platform::Val(line.mid(i, j - i))));
+            i = j;
+        }
     }
     if (items.isEmpty()) return false;
     const int count = items.first();

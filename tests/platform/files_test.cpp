@@ -4,6 +4,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <ctime>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -77,6 +80,34 @@ TEST(Paths, WindowsPathsResolveWithoutRegardToCase) {
     EXPECT_TRUE(FolderExists(QStringLiteral("C:\\KIPORIN\\SAKUHIN\\")));
     EXPECT_TRUE(DriveExists(u'C'));
     EXPECT_FALSE(DriveExists(u'A'));
+}
+
+// Sets a folder's change time whole seconds into the past, as a coarse clock keeps it.
+void AgeFolder(const QString& local, int seconds) {
+    const timespec times[2] = {{time(nullptr) - seconds, 0}, {time(nullptr) - seconds, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(local).constData(), times, 0), 0);
+}
+
+TEST(Paths, LookupsSeeFilesThatCameAfterTheFolderWasListed) {
+    testenv::TempDrives drives;
+    drives.WriteBytes(QStringLiteral("C:\\D\\A.PNG"), "x");
+    const QString folder = drives.Local(QStringLiteral("C:\\D"));
+    // A folder unchanged for a while: its listing is kept.
+    AgeFolder(folder, 60);
+    EXPECT_FALSE(FileExists(QStringLiteral("C:\\D\\new.png")));
+    drives.WriteBytes(QStringLiteral("C:\\D\\NEW.PNG"), "x");
+    EXPECT_TRUE(FileExists(QStringLiteral("C:\\D\\new.png")));
+    // A change within the same second as the listing leaves the change time
+    // as it was on a coarse clock: the listing of a folder changed so lately
+    // is not trusted.
+    AgeFolder(folder, 1);
+    EXPECT_FALSE(FileExists(QStringLiteral("C:\\D\\other.png")));
+    drives.WriteBytes(QStringLiteral("C:\\D\\OTHER.PNG"), "x");
+    AgeFolder(folder, 1);
+    EXPECT_TRUE(FileExists(QStringLiteral("C:\\D\\other.png")));
+    // A file that went is missing at once.
+    QFile::remove(drives.Local(QStringLiteral("C:\\D\\NEW.PNG")));
+    EXPECT_FALSE(FileExists(QStringLiteral("C:\\D\\new.png")));
 }
 
 TEST(Paths, PlainNamesAndWildcards) {

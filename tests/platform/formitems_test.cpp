@@ -93,6 +93,31 @@ TEST(FormNames, OnlyTheNamesOfTheTablesAreControls) {
     platform::ResetForms();
 }
 
+// Names written as literals, as the drawing asks for its canvases, are kept
+// by their address; the check still speaks whenever a name is undefined.
+TEST(FormNames, LiteralCanvasNamesAreCheckedAsTheFormsDefineThem) {
+    platform::ResetForms();
+    UndefinedNames names;
+    auto picture3 = [] { return &platform::CanvasOf(QStringLiteral("FormL"), QStringLiteral("Picture3")); };
+    auto picture4 = [] { return &platform::CanvasOf(QStringLiteral("FormL"), QStringLiteral("Picture4")); };
+    // A form that defines nothing yet is not judged.
+    platform::Canvas* three = picture3();
+    picture4();
+    EXPECT_TRUE(names.seen.isEmpty());
+    {
+        QWidget form;
+        platform::RegisterForm("FormL", &form);
+        platform::BuildControls(&form, "FormL", kNamed);
+        platform::UnregisterForm("FormL");
+    }
+    EXPECT_EQ(picture3(), three);
+    EXPECT_EQ(picture3(), &platform::CanvasOf("FormL", "Picture3"));
+    picture4();
+    picture4();
+    EXPECT_EQ(names.seen, (QStringList{"FormL.Picture4", "FormL.Picture4"}));
+    platform::ResetForms();
+}
+
 TEST(FormNames, MenuItemsAreNamesOfTheirForm) {
     platform::ResetForms();
     UndefinedNames names;

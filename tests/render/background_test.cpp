@@ -203,3 +203,20 @@ TEST_F(Backgrounds, ShippedRingPictureShowsThePageAroundItsRings) {
         }
     EXPECT_GT(keyed, 0);
 }
+
+TEST_F(Backgrounds, AReplacedPictureIsDrawnAnewAndAnUnchangedOneAsBefore) {
+    const platform::Colour red = RGB(200, 0, 0), blue = RGB(0, 0, 200);
+    Write(drives, kImages + "own.png", Rows({{red}}), "png");
+    Draw(QStringLiteral("own.png"));
+    EXPECT_EQ(At(Picture5(), 5, 5), red);
+    Draw(QStringLiteral("own.png"));
+    EXPECT_EQ(At(Picture5(), 5, 5), red);
+    // Replaced by a picture of the same size, within the same second.
+    Write(drives, kImages + "own.png", Rows({{blue}}), "png");
+    Draw(QStringLiteral("own.png"));
+    EXPECT_EQ(At(Picture5(), 5, 5), blue);
+    // Gone: nothing is drawn from what was kept.
+    QFile::remove(drives.Local(kImages + "own.png"));
+    Draw(QStringLiteral("own.png"));
+    EXPECT_NE(At(Picture5(), 5, 5), blue);
+}
