@@ -37,9 +37,7 @@ QString ClaimInboxFolder(const QString& inbox, const QString& row, const QString
 
 void Command36_Click() {
     auto& c = store::catalogue;
-    const int r = c.SelectedListRow >= 0 && c.SelectedListRow < int(c.ListRowMap.size())
-                      ? c.ListRowMap[c.SelectedListRow]
-                      : 0;
+    const int r = SelectedRow();
     if (!store::CatalogueRowUsable(r)) {
         platform::Beep();
         return;

@@ -37,9 +37,7 @@ const QString kCannotPost = QStringLiteral("けいじ板に書き込めません
 
 void Command37_Click() {
     auto& c = store::catalogue;
-    const int r = c.SelectedListRow >= 0 && c.SelectedListRow < int(c.ListRowMap.size())
-                      ? c.ListRowMap[c.SelectedListRow]
-                      : 0;
+    const int r = SelectedRow();
     if (!store::CatalogueRowUsable(r)) {
         platform::Beep();
         return;

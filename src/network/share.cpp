@@ -134,4 +134,11 @@ MergeResult MergeFragments(const QString& folder) {
     return result;
 }
 
+int SelectedRow() {
+    const auto& c = store::catalogue;
+    if (c.SelectedListRow < 0 || c.SelectedListRow >= int(c.ListRowMap.size())) return 0;
+    const int r = c.ListRowMap[c.SelectedListRow];
+    return r >= 1 && r <= c.CatalogueCount ? r : 0;
+}
+
 }  // namespace network

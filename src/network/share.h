@@ -28,6 +28,8 @@ bool TeacherLogin();
 
 // The logged-in user's owner key: UserName + " ＜" + SchoolClassName + "＞".
 QString OwnerKey();
+// The catalogue row of the file list's selected visible row; 0 when it shows no file.
+int SelectedRow();
 
 // A catalogue fragment: the count line "1" and the record with six values.
 QStringList FragmentLines(const std::array<QString, store::kCatalogueColumns>& row);

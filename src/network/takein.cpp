@@ -24,14 +24,6 @@ const QString kForm1 = QStringLiteral("Form1");
 const QString kCatalogueUnreadable = QStringLiteral("ファイルの一覧を読み込めません。");
 const char* const kFileSubfolders[] = {"IMG", "IMG1", "IMG2", "MMDRV", "MMDRV1"};
 
-// The catalogue row of the selected visible row; 0 when it shows no file.
-int SelectedRow() {
-    const auto& c = store::catalogue;
-    if (c.SelectedListRow < 0 || c.SelectedListRow >= int(c.ListRowMap.size())) return 0;
-    const int r = c.ListRowMap[c.SelectedListRow];
-    return r >= 1 && r <= c.CatalogueCount ? r : 0;
-}
-
 bool SameBytes(const QString& a, const QString& b) {
     QFile fa(platform::LocalPath(a)), fb(platform::LocalPath(b));
     if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size())
