@@ -75,8 +75,10 @@ protected:
                 int row = 0;
                 for (int r = 1; r <= store::catalogue.CatalogueCount; ++r)
                     if (store::catalogue.Catalogue[r][2] == folder) row = r;
-                if (row > 0 && row <= 17) {
-                    store::catalogue.SelectedListRow = static_cast<int16_t>(row);
+                if (row > 0) {
+                    // The list scrolled so that the post is its first row.
+                    store::catalogue.ListRowMap[1] = static_cast<int16_t>(row);
+                    store::catalogue.SelectedListRow = 1;
                     dialogs->answers = {platform::MsgAnswer::Ok};
                     network::Command31_Click();
                     break;
