@@ -1,5 +1,6 @@
 #include "output/htmlexport.h"
 
+#include "output/busybox.h"
 #include "output/htmlpages.h"
 #include "output/printpage.h"
 #include "output/state.h"
@@ -25,20 +26,6 @@ namespace {
 const QString kForm1 = QStringLiteral("Form1");
 
 QString Stamp() { return platform::Now().toString(QStringLiteral("MM-dd-yyyy HH:mm:ss")); }
-
-void WaitNotice() {
-    platform::Canvas& panel = platform::CanvasOf(kForm1, QStringLiteral("Picture2"));
-    panel.Line(240, 170, 400, 230, platform::RGB(255, 255, 96), platform::LineKind::FilledBox);
-    panel.Line(240, 170, 400, 230, platform::RGB(0, 0, 0), platform::LineKind::Box);
-    panel.Line(243, 173, 397, 227, platform::RGB(0, 0, 0), platform::LineKind::Box);
-    panel.CurrentX = 269;
-    panel.CurrentY = 188;
-    panel.Print(QStringLiteral("【ﾎｰﾑﾍﾟｰｼﾞ作成中】"));
-    panel.CurrentX = 264;
-    panel.CurrentY = 210;
-    panel.Print(QStringLiteral("しばらくお待ちください。"));
-    panel.Refresh();
-}
 
 void SizeEditingCanvas() {
     const auto& g = store::geometry;
@@ -134,7 +121,7 @@ void mnumakehp_Click() {
         platform::Beep();
         return;
     }
-    WaitNotice();
+    ShowBusyBox(QStringLiteral("【ﾎｰﾑﾍﾟｰｼﾞ作成中】"), 269, 188);
     SizeEditingCanvas();
 
     const auto& g = store::geometry;

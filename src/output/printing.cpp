@@ -1,5 +1,6 @@
 #include "output/printing.h"
 
+#include "output/busybox.h"
 #include "output/printpage.h"
 #include "output/state.h"
 #include "platform/canvas.h"
@@ -70,20 +71,6 @@ QImage CardPicture() {
 
 // A quarter turn to the left, as the turned one-per-sheet prints are.
 QImage TurnLeft(const QImage& image) { return image.transformed(QTransform().rotate(-90)); }
-
-void BusyBox() {
-    platform::Canvas& panel = platform::CanvasOf(kForm1, QStringLiteral("Picture2"));
-    panel.Line(240, 170, 400, 230, platform::RGB(255, 255, 96), platform::LineKind::FilledBox);
-    panel.Line(240, 170, 400, 230, platform::RGB(0, 0, 0), platform::LineKind::Box);
-    panel.Line(243, 173, 397, 227, platform::RGB(0, 0, 0), platform::LineKind::Box);
-    panel.CurrentX = 280;
-    panel.CurrentY = 186;
-    panel.Print(QStringLiteral("【印刷中です。】"));
-    panel.CurrentX = 264;
-    panel.CurrentY = 210;
-    panel.Print(QStringLiteral("しばらくお待ちください。"));
-    panel.Refresh();
-}
 
 void RestorePanel() {
     platform::Canvas& panel = platform::CanvasOf(kForm1, QStringLiteral("Picture2"));
@@ -201,7 +188,7 @@ void PrintMarkedCards(SheetLayout layout) {
         platform::Beep();
         return;
     }
-    BusyBox();
+    ShowBusyBox(QStringLiteral("【印刷中です。】"), 280, 186);
     SizeEditingCanvas(layout);
     auto& f = store::openFile;
     bool printed = false;
