@@ -3,7 +3,11 @@
 namespace dialogs {
 
 TextEntryState textEntry;
+TableEditorState tableEditor;
 
-void ResetDialogsState() { textEntry = TextEntryState{}; }
+void ResetDialogsState() {
+    textEntry = TextEntryState{};
+    tableEditor = TableEditorState{};
+}
 
 }  // namespace dialogs

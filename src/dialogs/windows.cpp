@@ -88,7 +88,10 @@ QDialog* MakeForm14Window() {
     return w;
 }
 
+void DefineForm30();
+
 void ConnectDialogs() {
+    DefineForm30();
     Define(kForm31, kForm31Controls);
     Define(kForm14, kForm14Controls);
     platform::DefineControl(kForm14, QStringLiteral("mnuharituke"));
