@@ -1,6 +1,8 @@
 #include "dialogs/entry.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QListWidget>
 #include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
@@ -74,6 +76,17 @@ void AddMenuBar(QDialog* window, const QString& form, std::initializer_list<Menu
         if (child != bar) child->move(child->x(), child->y() + h);
     bar->setGeometry(0, 0, window->width(), h);
     window->setFixedSize(window->width(), window->height() + h);
+}
+
+void OnClicked(const QString& form, const QString& control, std::function<void()> handler) {
+    if (auto* b = qobject_cast<QAbstractButton*>(platform::FindControl(form, control)))
+        QObject::connect(b, &QAbstractButton::clicked, b, [handler = std::move(handler)] { handler(); });
+}
+
+void OnItemClicked(const QString& form, const QString& control, void (*handler)(const QString&)) {
+    if (auto* list = qobject_cast<QListWidget*>(platform::FindControl(form, control)))
+        QObject::connect(list, &QListWidget::itemClicked, list,
+                         [handler](QListWidgetItem* item) { handler(item->text()); });
 }
 
 void OnMenu(const QString& form, const char* item, void (*handler)()) {

@@ -4,6 +4,7 @@
 // and comma that would end or split it, and a typed name that becomes a file
 // name is one plain name.
 #include <QString>
+#include <functional>
 
 class QDialog;
 
@@ -33,6 +34,10 @@ struct MenuItemSpec {
     const char16_t* caption;
 };
 void AddMenuBar(QDialog* window, const QString& form, std::initializer_list<MenuItemSpec> items);
+// Connects a button, check box or option of a built window.
+void OnClicked(const QString& form, const QString& control, std::function<void()> handler);
+// Connects a list's click on an item: the handler gets the item's text.
+void OnItemClicked(const QString& form, const QString& control, void (*handler)(const QString&));
 // Connects a menu item built by AddMenuBar.
 void OnMenu(const QString& form, const char* item, void (*handler)());
 

@@ -4,10 +4,12 @@ namespace dialogs {
 
 TextEntryState textEntry;
 TableEditorState tableEditor;
+MediaPickerState mediaPicker;
 
 void ResetDialogsState() {
     textEntry = TextEntryState{};
     tableEditor = TableEditorState{};
+    mediaPicker = MediaPickerState{};
 }
 
 }  // namespace dialogs

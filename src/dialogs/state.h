@@ -39,6 +39,21 @@ struct TableEditorState {
 
 extern TableEditorState tableEditor;
 
+// The sound and video pickers: what their ＯＫ leaves for the canvas's next
+// press (the head, the start code, the icon) and the recorder's bar.
+struct MediaPickerState {
+    QString MediaPickerFolder;        // folder the list shows and the file operations work in, ends "\"
+    QString MediaListPattern;         // the list's patterns, ";" between them
+    QString PendingMediaCommand;      // "＞サウンド '1:" … ; ＯＫ appends the name and "',"
+    int16_t MediaPausedFlag = 0;      // 0 starts with the card, 1 starts on a click
+    int16_t SoundIcon = 1;            // 0 note, 1 speaker, 2 invisible button
+    int32_t RecordingBarMax = 30000;  // the bar's maximum, milliseconds
+    int32_t RecordingPosition = 0;    // recording position last shown, milliseconds
+    QString SameNameAnswer;           // Form35's answer: the name to copy under, "" cancelled
+};
+
+extern MediaPickerState mediaPicker;
+
 void ResetDialogsState();
 
 }  // namespace dialogs

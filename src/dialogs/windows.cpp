@@ -89,9 +89,11 @@ QDialog* MakeForm14Window() {
 }
 
 void DefineForm30();
+void DefineMediaForms();
 
 void ConnectDialogs() {
     DefineForm30();
+    DefineMediaForms();
     Define(kForm31, kForm31Controls);
     Define(kForm14, kForm14Controls);
     platform::DefineControl(kForm14, QStringLiteral("mnuharituke"));
