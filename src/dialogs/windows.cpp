@@ -90,10 +90,12 @@ QDialog* MakeForm14Window() {
 
 void DefineForm30();
 void DefineMediaForms();
+void DefineVideoForms();
 
 void ConnectDialogs() {
     DefineForm30();
     DefineMediaForms();
+    DefineVideoForms();
     Define(kForm31, kForm31Controls);
     Define(kForm14, kForm14Controls);
     platform::DefineControl(kForm14, QStringLiteral("mnuharituke"));
