@@ -4,6 +4,7 @@
 
 #include "dialogs/entry.h"
 #include "dialogs/state.h"
+#include "drawing/state.h"
 #include "platform/dialogs.h"
 #include "platform/filedialog.h"
 #include "platform/forms.h"
@@ -34,6 +35,21 @@ bool AcceptMediaName(const QString& name, bool forCardLine) {
         platform::MsgBox(kQuoteInNameMessage, platform::MsgButtons::Ok, QString(), platform::MsgIcon::Exclamation);
         return false;
     }
+    return true;
+}
+
+bool TakePickedName(const QString& form) {
+    auto& m = mediaPicker;
+    const QString name = platform::ControlText(form, QStringLiteral("Text1"));
+    if (name.isEmpty()) {
+        platform::Beep();
+        return false;
+    }
+    if (!AcceptMediaName(name, true)) return false;
+    m.PendingMediaCommand += name + QStringLiteral("',");
+    m.MediaPausedFlag = platform::ControlChecked(form, QStringLiteral("Option1")) ? 0 : 1;
+    drawing::feedback.LastX = -1;
+    drawing::feedback.LastY = -1;
     return true;
 }
 

@@ -26,6 +26,11 @@ void ListPickerFolder(const QString& form);
 // character the card cannot hold; `forCardLine` also refuses a "'".
 bool AcceptMediaName(const QString& name, bool forCardLine);
 
+// ＯＫ of a picker: the name in `form`'s Text1 completes the pending head,
+// the start code comes from its Option1 and the rubber band starts afresh.
+// False, after a beep or a message, when the name is empty or refused.
+bool TakePickedName(const QString& form);
+
 // The file dialog for another folder, starting at the program's drive.
 // The chosen file's Windows path, "" when cancelled.
 QString PickOtherFile(const QString& title, const QStringList& filters);

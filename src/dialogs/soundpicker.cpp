@@ -33,7 +33,6 @@ auto& M() { return mediaPicker; }
 
 QString Name() { return platform::ControlText(kForm8, QStringLiteral("Text1")); }
 void SetName(const QString& name) { platform::SetControlText(kForm8, QStringLiteral("Text1"), name); }
-bool Chosen(const char* option) { return platform::ControlChecked(kForm8, QString::fromLatin1(option)); }
 // One option of a frame chosen, the others of its frame not.
 void Choose(const QString& option, std::initializer_list<QString> others) {
     for (const QString& other : others) platform::SetControlChecked(kForm8, other, false);
@@ -159,16 +158,7 @@ void Form8_Command19_Click() {
 void Form8_Command1_Click() {
     auto& m = M();
     Player().Command(QStringLiteral("CLOSE"));
-    const QString name = Name();
-    if (name.isEmpty()) {
-        platform::Beep();
-        return;
-    }
-    if (!AcceptMediaName(name, true)) return;
-    m.PendingMediaCommand += name + QStringLiteral("',");
-    m.MediaPausedFlag = Chosen("Option1") ? 0 : 1;
-    drawing::feedback.LastX = -1;
-    drawing::feedback.LastY = -1;
+    if (!TakePickedName(kForm8)) return;
     for (int k = 0; k <= 2; ++k)
         if (platform::ControlChecked(kForm8, IconOption(k))) {
             m.SoundIcon = static_cast<int16_t>(k);

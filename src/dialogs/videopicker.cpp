@@ -91,20 +91,10 @@ void Form21_Command4_Click() {
 }
 
 void Form21_Command1_Click() {
-    auto& m = mediaPicker;
     EndPreview();
-    const QString name = Name();
-    if (name.isEmpty()) {
-        platform::Beep();
-        return;
-    }
-    if (!AcceptMediaName(name, true)) return;
-    m.PendingMediaCommand += name + QStringLiteral("',");
+    if (!TakePickedName(kForm21)) return;
     render::rs.ExtentWidth = 320;
     render::rs.ExtentHeight = 240;
-    m.MediaPausedFlag = platform::ControlChecked(kForm21, QStringLiteral("Option1")) ? 0 : 1;
-    drawing::feedback.LastX = -1;
-    drawing::feedback.LastY = -1;
     drawing::SetTool(drawing::ToolCode::Video);
     Unload();
 }
