@@ -63,6 +63,14 @@ QString PickOtherFile(const QString& title, const QStringList& filters) {
 
 QString NameOf(const QString& windowsPath) { return windowsPath.section(u'\\', -1); }
 
+bool ConfirmCopy(const QString& form) {
+    if (platform::MsgBox(kCopyQuestion, platform::MsgButtons::OkCancel, kCopyQuestionTitle) == platform::MsgAnswer::Ok)
+        return true;
+    platform::Beep();
+    platform::SetControlText(form, QStringLiteral("Text1"), QString());
+    return false;
+}
+
 bool IsSameFile(const QString& a, const QString& b) {
     const QFileInfo fa(platform::LocalPath(a)), fb(platform::LocalPath(b));
     return fa.exists() && fb.exists() && fa.canonicalFilePath() == fb.canonicalFilePath();

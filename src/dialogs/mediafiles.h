@@ -37,6 +37,9 @@ QString PickOtherFile(const QString& title, const QStringList& filters);
 // The name part of a Windows path.
 QString NameOf(const QString& windowsPath);
 
+// The question before a copy; Cancel beeps and empties `form`'s Text1.
+bool ConfirmCopy(const QString& form);
+
 enum class CopyOutcome { Copied, SameFile, Failed };
 // Copies a file into the picker folder under `name`, replacing a file of that
 // name in one step; a file that already is that file is left alone.

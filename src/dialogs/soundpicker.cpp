@@ -191,12 +191,7 @@ void Form8_Command3_Click() {
     QString name = NameOf(chosen);
     SetName(name);
     if (name.isEmpty()) return;
-    if (platform::MsgBox(kCopyQuestion, platform::MsgButtons::OkCancel, kCopyQuestionTitle) !=
-        platform::MsgAnswer::Ok) {
-        platform::Beep();
-        SetName(QString());
-        return;
-    }
+    if (!ConfirmCopy(kForm8)) return;
     // A name taken asks first; the answer may be the same name (replace) or another.
     bool replace = false;
     while (true) {

@@ -114,12 +114,7 @@ void Form21_Command3_Click() {
     const QString name = NameOf(chosen);
     SetName(name);
     if (name.isEmpty()) return;
-    if (platform::MsgBox(kCopyQuestion, platform::MsgButtons::OkCancel, kCopyQuestionTitle) !=
-        platform::MsgAnswer::Ok) {
-        platform::Beep();
-        SetName(QString());
-        return;
-    }
+    if (!ConfirmCopy(kForm21)) return;
     if (CopyIntoPickerFolder(chosen, name) == CopyOutcome::Failed)
         platform::MsgBox(kCopyFailedMessage, platform::MsgButtons::Ok, QString(), platform::MsgIcon::Exclamation);
     mediaPicker.MediaListPattern = QStringLiteral("*.avi");
