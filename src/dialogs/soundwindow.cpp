@@ -53,7 +53,7 @@ const platform::ControlSpec kForm35Controls[] = {
 
 void ShowIcon(const char* control, const QString& file) {
     platform::Canvas& c = platform::CanvasOf(kForm8, QString::fromLatin1(control));
-    const QImage icon = platform::LoadPicture(platform::LocalPath(store::folders.ProgramFolder + file));
+    const QImage icon = platform::LoadPicture(store::folders.ProgramFolder + file);
     c.BackColor = 0xFFFFFF;
     c.Resize(34, 34);
     if (!icon.isNull()) c.SetPicture(icon);
@@ -64,11 +64,8 @@ void ShowIcon(const char* control, const QString& file) {
 }  // namespace
 
 void DefineMediaForms() {
-    for (const auto& [form, specs] : {std::pair{kForm8, std::span<const platform::ControlSpec>(kForm8Controls)},
-                                      std::pair{kForm35, std::span<const platform::ControlSpec>(kForm35Controls)}}) {
-        platform::DefineControl(form, form);
-        for (const platform::ControlSpec& s : specs) platform::DefineControl(form, QString::fromLatin1(s.name));
-    }
+    DefineForm(kForm8, kForm8Controls);
+    DefineForm(kForm35, kForm35Controls);
     platform::DefineControl(kForm8, QStringLiteral("Timer1"));
 }
 

@@ -55,8 +55,7 @@ public:
 }  // namespace
 
 void DefineForm30() {
-    platform::DefineControl(kForm30, kForm30);
-    for (const platform::ControlSpec& s : kForm30Controls) platform::DefineControl(kForm30, QString::fromLatin1(s.name));
+    DefineForm(kForm30, kForm30Controls);
     for (const char* name : kMenuNames) platform::DefineControl(kForm30, QString::fromLatin1(name));
 }
 
