@@ -4,6 +4,8 @@
 
 #include "dialogs/entry.h"
 #include "dialogs/linkbuttons.h"
+#include "dialogs/state.h"
+#include "store/card.h"
 #include "editor/dialogwindow.h"
 #include "platform/fonts.h"
 #include "platform/formbuilder.h"
@@ -99,6 +101,8 @@ QDialog* MakeForm22Window() {
     if (auto* bar = qobject_cast<QScrollBar*>(platform::FindControl(kForm22, QStringLiteral("HScroll1")))) {
         bar->setSingleStep(1);
         bar->setPageStep(1);
+        bar->setRange(0, linkButton.LinkButtonRemainCount);
+        bar->setValue(store::card.LinkButtonCount);
         QObject::connect(bar, &QScrollBar::valueChanged, bar, [](int v) { Form22_HScroll1_Change(v); });
     }
     w->OnClick("Command1", Form22_Command1_Click);
