@@ -18,7 +18,7 @@ GlyphMask Render(const Font& font, QStringView ch) {
     GlyphMask mask;
     const int h = font.height();
     if (h > kLargestKept) return mask;
-    const int room = h + 4;
+    const int room = h / 2 + 2;
     const int advance = std::max(font.Advance(ch), 0);
     QImage scratch(std::max(advance, h) + 2 * room, h + 2 * room, QImage::Format_RGB32);
     scratch.fill(0xFFFFFFFFu);
