@@ -52,10 +52,11 @@ QRect ApplyRows(QImage& image, QRect area, const uint8_t* cells, uint32_t penPx,
         const uint8_t* c = cells + size_t(row) * w;
         int first = -1, last = -1;
         for (int col = 0; col < w; ++col) {
-            // Outlines and lines leave most cells empty: they are passed over eight at a time.
-            while (col + 8 <= w && EightEmpty(c + col)) col += 8;
-            if (col >= w) break;
-            if (!c[col]) continue;
+            if (!c[col]) {
+                // Outlines and lines leave most cells empty: runs of them are passed eight at a time.
+                while (col + 9 <= w && EightEmpty(c + col + 1)) col += 8;
+                continue;
+            }
             const uint32_t src = c[col] == Figure::Pen ? penPx : fillPx;
             line[col] = 0xFF000000u | (op(src, line[col] & 0xFFFFFFu) & 0xFFFFFFu);
             if (first < 0) first = col;
