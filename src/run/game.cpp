@@ -3,6 +3,8 @@
 #include "drawing/state.h"
 #include "platform/basic.h"
 #include "platform/dialogs.h"
+#include "platform/clock.h"
+#include "platform/forms.h"
 #include "platform/gdi.h"
 #include "render/canvases.h"
 #include "render/state.h"
@@ -16,6 +18,7 @@ namespace run {
 
 namespace {
 
+const QString kForm = QStringLiteral("Form1");
 constexpr int kCell = 32;
 // The character walks columns 0..19 and rows 0..14; the cell tables are one larger.
 constexpr int kLastColumn = 20;
@@ -95,11 +98,12 @@ void SteerWalker(int direction) {
 }
 
 void WalkerTick() {
-    // A tick that comes while an earlier one shows its message or jumps, or
-    // while the card is still being drawn (a pause), waits for the next.
+    // A tick that comes while an earlier one shows its message or jumps waits
+    // for the next. The walker goes at the game's own pace only: the faster
+    // ticks of a pause or a picture move belong to the card still being drawn.
     if (state.GameTickBusy) return;
-    const auto& card = store::card;
-    if (card.GameLineCount == 0 || render::rs.CardLineIndex <= card.CardLineCount) return;
+    if (store::card.GameLineCount == 0 || platform::TimerOf(kForm, QStringLiteral("Timer1")).Interval() != kGameTickMs)
+        return;
     const auto& rs = render::rs;
     auto& w = state.GameWalkers;
     int phase = w[0][0];

@@ -5,6 +5,9 @@
 
 namespace run {
 
+// The run timer's interval while a card with a game is shown.
+constexpr int kGameTickMs = 200;
+
 // The game branch of a press on the run canvas (any button).
 void GamePadMouseDown(int button, int shift, double x, double y);
 // Sets the direction of the character (a GameDirectionCode: 0 down, 1 left,
