@@ -5,6 +5,7 @@
 #include "platform/forms.h"
 #include "render/canvases.h"
 #include "render/state.h"
+#include "run/quizcontrols.h"
 #include "run/state.h"
 #include "run_fixture.h"
 #include "store/card.h"
@@ -29,6 +30,25 @@ inline QStringList QuizCardLines(int n, const QStringList& answers, const QStrin
 
 class QuizTest : public run_test::RunTest {
 protected:
+    void SetUp() override {
+        RunTest::SetUp();
+        run::DefineQuizControls();
+        run::state.AnswerRow = 0;
+    }
+    // The current card, edited: its quiz as given.
+    static void EditCard(const QStringList& answers = {}) {
+        store::ClearCard();
+        render::view.CurrentRunMode = 0;
+        store::openFile.CurrentCardNumber = 1;
+        for (int i = 0; i < answers.size(); ++i) store::card.AnswerLines[i + 1] = answers[i];
+        store::card.AnswerCount = static_cast<int16_t>(answers.size() - 1);
+    }
+    static QStringList Record() {
+        QStringList lines;
+        for (int i = 1; i <= store::card.AnswerCount + 1; ++i) lines << store::card.AnswerLines[i];
+        return lines;
+    }
+    static void SetText(const QString& control, const QString& text) { platform::SetControlText(kForm, control, text); }
     // Cards 1..count; card `n` carries the quiz (and game) given.
     void QuizCards(int count, int n, const QStringList& answers, const QStringList& game = {},
                    const QStringList& commands = {}) {
