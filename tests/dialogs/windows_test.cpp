@@ -60,6 +60,7 @@ TEST_F(WindowTest, TheTableEditorsKeysTypingAndClicks) {
         QAction* save = platform::FindMenuItem("Form30", "MNUFILESAVE");
         ASSERT_NE(save, nullptr);
         store::folders.NetworkRoot = kShared;
+        shell::state.MachineNumber = QStringLiteral("3");
         save->trigger();
         QTest::mouseClick(Control<QPushButton>("Form30", "Command1"), Qt::LeftButton);
         EXPECT_TRUE(editor::OpenModalForm().isEmpty()) << qPrintable(form);
@@ -67,7 +68,7 @@ TEST_F(WindowTest, TheTableEditorsKeysTypingAndClicks) {
     dialogs::ShowForm30();
     EXPECT_EQ(store::card.TableLines[4], QStringLiteral(",a，b"));
     EXPECT_EQ(store::card.TableLines[2], QStringLiteral("折れ線グラフ"));
-    EXPECT_TRUE(platform::FileExists(kShared + "N00_t.CSV"));
+    EXPECT_TRUE(platform::FileExists(kShared + "N03_t.CSV"));
 }
 
 TEST_F(WindowTest, TheSoundPickersButtonsListAndOptions) {
