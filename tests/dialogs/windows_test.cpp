@@ -13,6 +13,11 @@
 #include "dialogs/linkbuttons.h"
 #include "dialogs/soundpicker.h"
 #include "dialogs/tableeditor.h"
+#include "dialogs/videopicker.h"
+#include "editor/smalldialogs.h"
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
 #include "media_fixture.h"
 #include "platform/picturebox.h"
 
@@ -20,6 +25,9 @@ namespace dialogs {
 QDialog* MakeForm30Window();
 QDialog* MakeForm8Window();
 QDialog* MakeForm22Window();
+QDialog* MakeForm14Window();
+QDialog* MakeForm16Window();
+QDialog* MakeForm21Window();
 }  // namespace dialogs
 
 using namespace dialogs_test;
@@ -120,6 +128,59 @@ TEST_F(WindowTest, TheDeleteDialogsScrollBarShowsFewerButtons) {
     dialogs::Form1_MNUBUTTONEDIT_Click();
     EXPECT_EQ(store::card.LinkButtonCount, 3);
     EXPECT_EQ(store::card.LinkButtons[2].section(u'\'', 1, 1), QStringLiteral("3"));
+}
+
+TEST_F(WindowTest, TheTextEntrysColourBoxAndPasteMenu) {
+    QGuiApplication::clipboard()->setText(QStringLiteral("はり"));
+    store::textBlock.TextBlockIndex = 1;
+    editor::modalForms.answer = [](const QString& form) {
+        if (form == QStringLiteral("Form7")) {
+            editor::Form7_MouseDown(1, 0, 65, 5);  // column 3
+            return;
+        }
+        std::unique_ptr<QDialog> w(dialogs::MakeForm14Window());
+        w->show();
+        auto* box = Control<QPlainTextEdit>("Form14", "Text1");
+        ASSERT_NE(box, nullptr);
+        box->setFocus();
+        platform::FindMenuItem("Form14", "mnuharituke")->trigger();
+        EXPECT_EQ(box->toPlainText(), QStringLiteral("はり"));
+        QTest::mouseClick(Control<QWidget>("Form14", "Picture1"), Qt::LeftButton);
+        EXPECT_EQ(store::editPoints.LineColour, 3);
+        dialogs::Form14_Command2_Click();
+    };
+    dialogs::ShowForm14();
+}
+
+TEST_F(WindowTest, TheLinkSetUpsOptionsAndOk) {
+    editor::modalForms.answer = [](const QString&) {
+        std::unique_ptr<QDialog> w(dialogs::MakeForm16Window());
+        w->show();
+        QTest::mouseClick(Control<QRadioButton>("Form16", "Option3"), Qt::LeftButton);
+        QTest::mouseClick(Control<QRadioButton>("Form16", "Option8"), Qt::LeftButton);
+        Control<QLineEdit>("Form16", "Text1")->insert(QStringLiteral("まる"));
+        QTest::mouseClick(Control<QPushButton>("Form16", "Command1"), Qt::LeftButton);
+    };
+    dialogs::Form1_MNUBUTTON_Click();
+    EXPECT_EQ(dialogs::linkButton.LinkKind, 3);
+    EXPECT_EQ(dialogs::linkButton.LinkTarget, -999);
+    EXPECT_EQ(dialogs::linkButton.LinkButtonCaption, QStringLiteral("まる"));
+}
+
+TEST_F(WindowTest, TheVideoPickersListAndOk) {
+    Put(kOwn + "v.avi");
+    editor::modalForms.answer = [](const QString&) {
+        std::unique_ptr<QDialog> w(dialogs::MakeForm21Window());
+        w->show();
+        auto* list = Control<QListWidget>("Form21", "File1");
+        ASSERT_EQ(list->count(), 1);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+        QTest::mouseClick(Control<QRadioButton>("Form21", "Option2"), Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>("Form21", "Command1"), Qt::LeftButton);
+    };
+    dialogs::ShowForm21();
+    EXPECT_EQ(dialogs::mediaPicker.PendingMediaCommand, QStringLiteral("＞ビデオ '1:v.avi',"));
+    EXPECT_EQ(dialogs::mediaPicker.MediaPausedFlag, 1);
 }
 
 }  // namespace
