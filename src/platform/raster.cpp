@@ -31,17 +31,25 @@ uint32_t Rop2(int drawMode, uint32_t p, uint32_t d) {
 
 namespace {
 
-// Whether the eight cells from c on are all empty.
-inline bool EightEmpty(const uint8_t* c) {
-    uint64_t eight;
-    std::memcpy(&eight, c, sizeof eight);
-    return eight == 0;
+// How many cells from c on (at most n) equal the first; eight at a time
+// where they can, for the long runs of filled and of empty cells.
+inline int RunLength(const uint8_t* c, int n) {
+    const uint64_t same = c[0] * 0x0101010101010101ull;
+    int k = 1;
+    for (; k + 8 <= n; k += 8) {
+        uint64_t eight;
+        std::memcpy(&eight, c + k, sizeof eight);
+        if (eight != same) break;
+    }
+    while (k < n && c[k] == c[0]) ++k;
+    return k;
 }
 
 // The rows of a figure with one raster operation; op takes the 24-bit
 // colour and destination values. Returns the touched pixels' rectangle.
+// Each row is taken as runs of like cells; copying the pen fills a run.
 template <typename Op>
-QRect ApplyRows(QImage& image, QRect area, const uint8_t* cells, uint32_t penPx, uint32_t fillPx, Op op) {
+QRect ApplyRows(QImage& image, QRect area, const uint8_t* cells, uint32_t penPx, uint32_t fillPx, bool copies, Op op) {
     const int w = area.width();
     int minX = INT32_MAX, maxX = INT32_MIN, minY = INT32_MAX, maxY = INT32_MIN;
     uchar* bits = image.bits();  // detached once, not once per row
@@ -51,16 +59,18 @@ QRect ApplyRows(QImage& image, QRect area, const uint8_t* cells, uint32_t penPx,
         auto* line = reinterpret_cast<QRgb*>(bits + y * stride) + area.left();
         const uint8_t* c = cells + size_t(row) * w;
         int first = -1, last = -1;
-        for (int col = 0; col < w; ++col) {
-            if (!c[col]) {
-                // Outlines and lines leave most cells empty: runs of them are passed eight at a time.
-                while (col + 9 <= w && EightEmpty(c + col + 1)) col += 8;
-                continue;
+        for (int col = 0; col < w;) {
+            const int n = RunLength(c + col, w - col);
+            if (c[col]) {
+                const uint32_t src = c[col] == Figure::Pen ? penPx : fillPx;
+                QRgb* p = line + col;
+                if (copies) FillPixels(p, n, 0xFF000000u | src);
+                else
+                    for (int i = 0; i < n; ++i) p[i] = 0xFF000000u | (op(src, p[i] & 0xFFFFFFu) & 0xFFFFFFu);
+                if (first < 0) first = col;
+                last = col + n - 1;
             }
-            const uint32_t src = c[col] == Figure::Pen ? penPx : fillPx;
-            line[col] = 0xFF000000u | (op(src, line[col] & 0xFFFFFFu) & 0xFFFFFFu);
-            if (first < 0) first = col;
-            last = col;
+            col += n;
         }
         if (first < 0) continue;
         minX = std::min(minX, area.left() + first);
@@ -79,7 +89,8 @@ QRect Figure::Apply(QImage& image, int drawMode, Colour pen, Colour fill) const 
     const uint32_t penPx = ToQRgb(pen) & 0xFFFFFF;
     const uint32_t fillPx = ToQRgb(fill) & 0xFFFFFF;
     // The mode is chosen once per figure, not once per pixel.
-    return WithRop2(drawMode, [&](auto op) { return ApplyRows(image, area_, cells_.data(), penPx, fillPx, op); });
+    const bool copies = drawMode == 13 || drawMode < 1 || drawMode > 16;
+    return WithRop2(drawMode, [&](auto op) { return ApplyRows(image, area_, cells_.data(), penPx, fillPx, copies, op); });
 }
 
 QRect FillRectRop(QImage& image, QRect rect, int drawMode, Colour colour) {
@@ -96,10 +107,8 @@ QRect FillRectRop(QImage& image, QRect rect, int drawMode, Colour colour) {
         }
     };
     if (drawMode == 13 || drawMode < 1 || drawMode > 16) {
-        for (int y = rect.top(); y <= rect.bottom(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
-            std::fill(line + rect.left(), line + rect.right() + 1, 0xFF000000u | px);
-        }
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            FillPixels(reinterpret_cast<QRgb*>(bits + y * stride) + rect.left(), rect.width(), 0xFF000000u | px);
     } else {
         WithRop2(drawMode, rows);
     }

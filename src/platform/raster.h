@@ -6,7 +6,9 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <algorithm>
 #include <cstdint>
+#include <cwchar>
 #include <functional>
 #include <vector>
 
@@ -50,6 +52,13 @@ private:
     QRect area_;
     std::vector<uint8_t> cells_;
 };
+
+// Sets n pixels to one value. The C library's wide-character fill is
+// vectorised; a plain loop is not at the optimisation the build uses.
+inline void FillPixels(QRgb* p, qsizetype n, QRgb value) {
+    if constexpr (sizeof(wchar_t) == sizeof(QRgb)) wmemset(reinterpret_cast<wchar_t*>(p), wchar_t(value), size_t(n));
+    else std::fill_n(p, n, value);
+}
 
 // Applies a binary raster operation with one colour to every pixel of a
 // rectangle (clipped to the image); the quick path for large solid boxes.
