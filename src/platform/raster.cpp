@@ -13,16 +13,20 @@ int Px(double v) {
 }
 
 Figure::Figure(QRect bounds, QRect clip) : area_(bounds.intersected(clip)) {
-    if (!area_.isEmpty()) cells_.assign(size_t(area_.width()) * area_.height(), None);
+    if (area_.isEmpty()) return;
+    cells_.assign(size_t(area_.width()) * area_.height(), None);
+    used_.assign(size_t(area_.height()), {INT32_MAX, INT32_MIN});
 }
 
 void Figure::Span(int x1, int x2, int y, Kind kind) {
     if (y < area_.top() || y > area_.bottom()) return;
     x1 = std::max(x1, area_.left());
     x2 = std::min(x2, area_.right());
+    if (x1 > x2) return;
     uint8_t* row = cells_.data() + size_t(y - area_.top()) * area_.width();
     for (int i = x1 - area_.left(); i <= x2 - area_.left(); ++i)
         if (kind > row[i]) row[i] = kind;
+    Touch(y - area_.top(), x1 - area_.left(), x2 - area_.left());
 }
 
 uint32_t Rop2(int drawMode, uint32_t p, uint32_t d) {
@@ -49,7 +53,8 @@ inline int RunLength(const uint8_t* c, int n) {
 // colour and destination values. Returns the touched pixels' rectangle.
 // Each row is taken as runs of like cells; copying the pen fills a run.
 template <typename Op>
-QRect ApplyRows(QImage& image, QRect area, const uint8_t* cells, uint32_t penPx, uint32_t fillPx, bool copies, Op op) {
+QRect ApplyRows(QImage& image, QRect area, const uint8_t* cells, const std::pair<int, int>* used, uint32_t penPx,
+                uint32_t fillPx, bool copies, Op op) {
     const int w = area.width();
     int minX = INT32_MAX, maxX = INT32_MIN, minY = INT32_MAX, maxY = INT32_MIN;
     uchar* bits = image.bits();  // detached once, not once per row
@@ -59,8 +64,9 @@ QRect ApplyRows(QImage& image, QRect area, const uint8_t* cells, uint32_t penPx,
         auto* line = reinterpret_cast<QRgb*>(bits + y * stride) + area.left();
         const uint8_t* c = cells + size_t(row) * w;
         int first = -1, last = -1;
-        for (int col = 0; col < w;) {
-            const int n = RunLength(c + col, w - col);
+        const int end = std::min(used[row].second + 1, w);
+        for (int col = std::max(used[row].first, 0); col < end;) {
+            const int n = RunLength(c + col, end - col);
             if (c[col]) {
                 const uint32_t src = c[col] == Figure::Pen ? penPx : fillPx;
                 QRgb* p = line + col;
@@ -90,7 +96,7 @@ QRect Figure::Apply(QImage& image, int drawMode, Colour pen, Colour fill) const 
     const uint32_t fillPx = ToQRgb(fill) & 0xFFFFFF;
     // The mode is chosen once per figure, not once per pixel.
     const bool copies = drawMode == 13 || drawMode < 1 || drawMode > 16;
-    return WithRop2(drawMode, [&](auto op) { return ApplyRows(image, area_, cells_.data(), penPx, fillPx, copies, op); });
+    return WithRop2(drawMode, [&](auto op) { return ApplyRows(image, area_, cells_.data(), used_.data(), penPx, fillPx, copies, op); });
 }
 
 QRect FillRectRop(QImage& image, QRect rect, int drawMode, Colour colour) {
@@ -296,8 +302,8 @@ int64_t CeilDiv(int64_t n, int64_t d) { return n >= 0 ? (n + d - 1) / d : -((-n)
 // ceil((2 minor i - major) / (2 major)) times, so any step can be reached at
 // once and a line far longer than the canvas costs only its visible part.
 // Returns the number of steps of the whole line.
-int WalkLineWithin(QPoint a, QPoint b, bool includeEnd, const QRect& within,
-                   const std::function<void(int64_t, int, int)>& visit) {
+template <typename Visit>
+int WalkLineWithin(QPoint a, QPoint b, bool includeEnd, const QRect& within, Visit&& visit) {
     const int64_t dx = std::abs(int64_t(b.x()) - a.x()), dy = std::abs(int64_t(b.y()) - a.y());
     const int sx = b.x() >= a.x() ? 1 : -1, sy = b.y() >= a.y() ? 1 : -1;
     const int64_t steps = std::max(dx, dy);
@@ -310,7 +316,7 @@ int WalkLineWithin(QPoint a, QPoint b, bool includeEnd, const QRect& within,
     auto yAt = [&](int64_t i) { return a.y() + sy * (xMajor ? moved(i) : i); };
     // Each coordinate runs one way only, so the steps within a range are found by halving.
     int64_t from = 0, to = last;
-    auto limit = [&](const std::function<int64_t(int64_t)>& at, int sign, int64_t low, int64_t high) {
+    auto limit = [&](auto at, int sign, int64_t low, int64_t high) {
         // First step at or past the range's near end, last step before its far end.
         auto first = [&](auto inside) {
             int64_t l = 0, h = last + 1;
@@ -362,6 +368,10 @@ void PenLine(Figure& f, QPoint a, QPoint b, const PenSpec& pen, int& dashPos) {
     if (pen.width <= 1) {
         // The dash pattern runs on along the whole line, shown or not.
         const int start = dashPos;
+        if (!pen.dashed()) {
+            dashPos += WalkLineWithin(a, b, false, f.area(), [&](int64_t, int x, int y) { f.Mark(x, y, Figure::Pen); });
+            return;
+        }
         dashPos += WalkLineWithin(a, b, false, f.area(), [&](int64_t i, int x, int y) {
             if (pen.On(int(start + i))) f.Mark(x, y, Figure::Pen);
         });
@@ -405,32 +415,10 @@ QRect RowShape::Bounds() const {
 }
 
 std::vector<QPoint> RowShape::Outline(bool ordered) const {
-    // A pixel of a row is inside when the rows above and below both cover it
-    // and it is not an end of its own row; the rest of the row is outline. Each
-    // row gives at most two runs, so the work follows the perimeter, not the area.
     std::vector<QPoint> out;
-    const int n = int(rows.size());
-    for (int i = 0; i < n; ++i) {
-        const int y = top + i;
-        const auto [first, second] = rows[i];
-        if (first > second) continue;
-        int innerL = first + 1, innerR = second - 1;
-        for (int j : {i - 1, i + 1}) {
-            if (j < 0 || j >= n || rows[j].first > rows[j].second) {
-                innerL = 1;
-                innerR = 0;  // no row there: the whole row is outline
-                break;
-            }
-            innerL = std::max(innerL, rows[j].first);
-            innerR = std::min(innerR, rows[j].second);
-        }
-        if (innerL > innerR) {
-            for (int x = first; x <= second; ++x) out.emplace_back(x, y);
-        } else {
-            for (int x = first; x < innerL; ++x) out.emplace_back(x, y);
-            for (int x = innerR + 1; x <= second; ++x) out.emplace_back(x, y);
-        }
-    }
+    ForEachOutlineRun([&](int y, int x1, int x2) {
+        for (int x = x1; x <= x2; ++x) out.emplace_back(x, y);
+    });
     if (!ordered) return out;
     const QRect b = Bounds();
     const double cx = (b.left() + b.right()) / 2.0, cy = (b.top() + b.bottom()) / 2.0;
@@ -496,7 +484,7 @@ RowShape RoundRectShape(int left, int top, int right, int bottom, int w, int h) 
     return s;
 }
 
-bool HatchOn(int fillStyle, int x, int y) {
+uint8_t HatchRow(int fillStyle, int y) {
     static const uint8_t hatches[6][8] = {
         {0x00, 0x00, 0x00, 0x00, 0xff, 0x00, 0x00, 0x00},  // 2 horizontal
         {0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08},  // 3 vertical
@@ -505,10 +493,12 @@ bool HatchOn(int fillStyle, int x, int y) {
         {0x08, 0x08, 0x08, 0x08, 0xff, 0x08, 0x08, 0x08},  // 6 cross
         {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},  // 7 diagonal cross
     };
-    if (fillStyle == 0) return true;
-    if (fillStyle < 2 || fillStyle > 7) return false;
-    return (hatches[fillStyle - 2][y & 7] >> (7 - (x & 7))) & 1;
+    if (fillStyle == 0) return 0xff;
+    if (fillStyle < 2 || fillStyle > 7) return 0;
+    return hatches[fillStyle - 2][y & 7];
 }
+
+bool HatchOn(int fillStyle, int x, int y) { return HatchBit(HatchRow(fillStyle, y), x); }
 
 void MarkShape(Figure& f, const RowShape& shape, int fillStyle, const PenSpec& pen,
                const std::function<bool(int, int)>& keepFill, const std::function<bool(int, int)>& keepPen) {
@@ -523,8 +513,10 @@ void MarkShape(Figure& f, const RowShape& shape, int fillStyle, const PenSpec& p
                 f.Span(x1, x2, y, Figure::Fill);
                 continue;
             }
+            const uint8_t pattern = HatchRow(fillStyle, y);
+            if (!pattern) continue;
             for (int x = x1; x <= x2; ++x)
-                if (HatchOn(fillStyle, x, y) && (!keepFill || keepFill(x, y))) f.Mark(x, y, Figure::Fill);
+                if (HatchBit(pattern, x) && (!keepFill || keepFill(x, y))) f.Mark(x, y, Figure::Fill);
         }
     }
     if (!pen.visible()) return;
@@ -532,13 +524,20 @@ void MarkShape(Figure& f, const RowShape& shape, int fillStyle, const PenSpec& p
         // A wide pen is solid: its dots go on every outline pixel kept, taken
         // together as runs along the rows.
         std::vector<std::vector<std::pair<int, int>>> runs(shape.rows.size());
-        for (const QPoint& p : shape.Outline(false)) {
-            if (keepPen && !keepPen(p.x(), p.y())) continue;
-            auto& row = runs[size_t(p.y() - shape.top)];
-            if (!row.empty() && row.back().second == p.x() - 1) row.back().second = p.x();
-            else row.push_back({p.x(), p.x()});
-        }
+        shape.ForEachOutlineRun([&](int y, int x1, int x2) {
+            auto& row = runs[size_t(y - shape.top)];
+            for (int x = x1; x <= x2; ++x) {
+                if (keepPen && !keepPen(x, y)) continue;
+                if (!row.empty() && row.back().second == x - 1) row.back().second = x;
+                else row.push_back({x, x});
+            }
+        });
         SweepDot(f, shape.top, runs, pen.width, false);
+        return;
+    }
+    if (!pen.dashed() && !keepPen) {
+        // A thin solid outline is its runs.
+        shape.ForEachOutlineRun([&](int y, int x1, int x2) { f.Span(x1, x2, y, Figure::Pen); });
         return;
     }
     int pos = 0;

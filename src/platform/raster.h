@@ -28,8 +28,10 @@ public:
 
     void Mark(int x, int y, Kind kind) {
         if (!Inside(x, y)) return;
-        uint8_t& cell = cells_[(y - area_.top()) * area_.width() + (x - area_.left())];
+        const int row = y - area_.top(), col = x - area_.left();
+        uint8_t& cell = cells_[size_t(row) * area_.width() + col];
         if (kind > cell) cell = kind;  // the pen wins over the fill
+        Touch(row, col, col);
     }
     Kind At(int x, int y) const {
         if (!Inside(x, y)) return None;
@@ -49,8 +51,17 @@ private:
     bool Inside(int x, int y) const {
         return x >= area_.left() && x <= area_.right() && y >= area_.top() && y <= area_.bottom();
     }
+    // Widens a row's marked columns (relative to the area) to take in c1 .. c2.
+    void Touch(int row, int c1, int c2) {
+        auto& [first, last] = used_[size_t(row)];
+        if (c1 < first) first = c1;
+        if (c2 > last) last = c2;
+    }
     QRect area_;
     std::vector<uint8_t> cells_;
+    // Per row the first and last column marked (first > last: none), so
+    // that applying passes over only those.
+    std::vector<std::pair<int, int>> used_;
 };
 
 // Sets n pixels to one value. The C library's wide-character fill is
@@ -125,7 +136,40 @@ struct RowShape {
     // Pixels of the shape with a 4-neighbour outside it; when ordered, in
     // the order of their angle around the centre (so a dash pattern runs round).
     std::vector<QPoint> Outline(bool ordered) const;
+    // The outline as runs along the rows, from the top: visit(y, x1, x2),
+    // both ends included.
+    template <typename Visit>
+    void ForEachOutlineRun(Visit&& visit) const;
 };
+
+template <typename Visit>
+void RowShape::ForEachOutlineRun(Visit&& visit) const {
+    // A pixel of a row is inside when the rows above and below both cover it
+    // and it is not an end of its own row; the rest of the row is outline. Each
+    // row gives at most two runs, so the work follows the perimeter, not the area.
+    const int n = int(rows.size());
+    for (int i = 0; i < n; ++i) {
+        const int y = top + i;
+        const auto [first, second] = rows[size_t(i)];
+        if (first > second) continue;
+        int innerL = first + 1, innerR = second - 1;
+        for (int j : {i - 1, i + 1}) {
+            if (j < 0 || j >= n || rows[size_t(j)].first > rows[size_t(j)].second) {
+                innerL = 1;
+                innerR = 0;  // no row there: the whole row is outline
+                break;
+            }
+            innerL = std::max(innerL, rows[size_t(j)].first);
+            innerR = std::min(innerR, rows[size_t(j)].second);
+        }
+        if (innerL > innerR) {
+            visit(y, first, second);
+        } else {
+            if (first < innerL) visit(y, first, innerL - 1);
+            if (innerR < second) visit(y, innerR + 1, second);
+        }
+    }
+}
 
 RowShape EllipseShape(double cx, double cy, double rx, double ry);
 // Rectangle with inclusive corners.
@@ -144,5 +188,9 @@ void MarkShape(Figure& f, const RowShape& shape, int fillStyle, const PenSpec& p
 // Fill patterns of FillStyle 2-7 (8x8 hatches, aligned to the canvas origin).
 // FillStyle 0 is solid; 1 means no fill.
 bool HatchOn(int fillStyle, int x, int y);
+// The pattern's row at y as eight bits, the leftmost column in the high bit
+// (0xff for solid, 0 for none); HatchBit picks column x from it.
+uint8_t HatchRow(int fillStyle, int y);
+inline bool HatchBit(uint8_t pattern, int x) { return (pattern >> (7 - (x & 7))) & 1; }
 
 }  // namespace platform
