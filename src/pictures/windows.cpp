@@ -20,6 +20,7 @@
 #include "pictures/capture.h"
 #include "pictures/cardpictures.h"
 #include "pictures/connect.h"
+#include "pictures/floppyimport.h"
 #include "pictures/picker.h"
 #include "pictures/stamppicker.h"
 #include "platform/fonts.h"
@@ -220,6 +221,7 @@ void BuildForm3() {
     w->OnClick(QStringLiteral("Command1"), Form3_Command1_Click);
     w->OnClick(QStringLiteral("Command2"), Form3_Command2_Click);
     w->OnClick(QStringLiteral("Command3"), OpenBrowser);
+    w->OnClick(QStringLiteral("Command6"), Form3_Command6_Click);
     platform::SetControlValue(kForm3, QStringLiteral("Option1"), 1);
     w->move(0, 0);
     w->hide();
