@@ -23,9 +23,23 @@ void Figure::Span(int x1, int x2, int y, Kind kind) {
     x1 = std::max(x1, area_.left());
     x2 = std::min(x2, area_.right());
     if (x1 > x2) return;
-    uint8_t* row = cells_.data() + size_t(y - area_.top()) * area_.width();
-    for (int i = x1 - area_.left(); i <= x2 - area_.left(); ++i)
-        if (kind > row[i]) row[i] = kind;
+    uint8_t* cell = cells_.data() + size_t(y - area_.top()) * area_.width() + (x1 - area_.left());
+    const size_t n = size_t(x2 - x1) + 1;
+    if (kind == Pen) {
+        std::memset(cell, Pen, n);  // the pen wins over anything
+    } else if (kind == Fill) {
+        // Empty cells become fill, eight at a time: a byte's low bit is set
+        // when neither of its two low bits is (cells hold 0, 1 or 2 only).
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            uint64_t eight;
+            std::memcpy(&eight, cell + i, sizeof eight);
+            eight |= ~(eight | (eight >> 1)) & 0x0101010101010101ull;
+            std::memcpy(cell + i, &eight, sizeof eight);
+        }
+        for (; i < n; ++i)
+            if (cell[i] == None) cell[i] = Fill;
+    }
     Touch(y - area_.top(), x1 - area_.left(), x2 - area_.left());
 }
 

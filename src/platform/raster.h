@@ -71,6 +71,21 @@ inline void FillPixels(QRgb* p, qsizetype n, QRgb value) {
     else std::fill_n(p, n, value);
 }
 
+// out[i] = op(in[i], out[i]) for n pixels, on the 24 colour bits, the result
+// opaque. Four at a time, loaded before any is stored, so that the compiler
+// makes one vector operation of them.
+template <typename Op>
+void CombineRow(QRgb* out, const QRgb* in, int n, Op op) {
+    auto one = [&](QRgb s, QRgb d) { return 0xFF000000u | (op(s & 0xFFFFFFu, d & 0xFFFFFFu) & 0xFFFFFFu); };
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        QRgb s[4], d[4];
+        for (int k = 0; k < 4; ++k) s[k] = in[i + k], d[k] = out[i + k];
+        for (int k = 0; k < 4; ++k) out[i + k] = one(s[k], d[k]);
+    }
+    for (; i < n; ++i) out[i] = one(in[i], out[i]);
+}
+
 // Applies a binary raster operation with one colour to every pixel of a
 // rectangle (clipped to the image); the quick path for large solid boxes.
 QRect FillRectRop(QImage& image, QRect rect, int drawMode, Colour colour);

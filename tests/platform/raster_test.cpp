@@ -168,3 +168,21 @@ TEST(Raster, ThinOutlinesMarkTheirOutlinePixels) {
         }
     }
 }
+
+TEST(Raster, FillSpansLeaveThePenWhereItIs) {
+    Figure f(QRect(0, 0, 40, 2), QRect(0, 0, 40, 2));
+    for (int x : {0, 3, 8, 9, 17, 30, 39}) f.Mark(x, 0, Figure::Pen);
+    f.Mark(5, 0, Figure::Fill);
+    f.Span(1, 38, 0, Figure::Fill);
+    f.Span(-5, 50, 1, Figure::Fill);
+    for (int x = 0; x < 40; ++x) {
+        const bool pen = x == 0 || x == 3 || x == 8 || x == 9 || x == 17 || x == 30 || x == 39;
+        EXPECT_EQ(f.At(x, 0), pen ? Figure::Pen : Figure::Fill) << x;
+        EXPECT_EQ(f.At(x, 1), Figure::Fill) << x;
+    }
+    f.Span(2, 20, 1, Figure::Pen);
+    EXPECT_EQ(f.At(1, 1), Figure::Fill);
+    EXPECT_EQ(f.At(2, 1), Figure::Pen);
+    EXPECT_EQ(f.At(20, 1), Figure::Pen);
+    EXPECT_EQ(f.At(21, 1), Figure::Fill);
+}
