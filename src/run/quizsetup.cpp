@@ -256,6 +256,7 @@ void SetUpOnCanvas(AnswerType type) {
     }
     const auto& g = store::geometry;
     Place(QStringLiteral("Command8"), g.CardWidth - 250, 15);
+    Caption(QStringLiteral("Command8"), QStringLiteral("はじめから"));
     Show(QStringLiteral("Command8"), true);
     Place(QStringLiteral("Command60"), g.CardWidth - 114, 15);
     Caption(QStringLiteral("Command60"), type == AnswerType::ScreenRegions ? QStringLiteral("終わる") : QStringLiteral("決　定"));

@@ -1,6 +1,7 @@
 #include "run/canvasquiz.h"
 
 #include "run/clicks.h"
+#include "shell/login.h"
 #include "run/judging.h"
 #include "quiz_fixture.h"
 #include "store/textblock.h"
@@ -119,6 +120,28 @@ TEST_F(CanvasQuizTest, PiecesWithoutBoxesCannotBeTaken) {
     EXPECT_EQ(store::editPoints.PointCount, 0);
     EXPECT_EQ(dialogs->beeps, 0);
     EXPECT_EQ(Position(), 1);  // every press on such a card stays with the quiz
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CanvasQuizTest, StartingAgainTakesTheLinesOff) {
+    platform::ScriptedDialogs dialogs;
+    QuizCards(2, 1, kLines);
+    StartAt(1);
+    EXPECT_EQ(Text(QStringLiteral("Command8")), QStringLiteral("はじめから"));
+    const platform::Colour ground = At(200, 100);
+    Press(X(100), Y(100));
+    Press(X(300), Y(100));
+    EXPECT_EQ(At(200, 100), Red());
+    shell::Form1_Command8_Click();
+    EXPECT_EQ(At(200, 100), ground);
+    EXPECT_EQ(Pieces()[1][6], 0);
+    EXPECT_EQ(Pieces()[1][7], 0);
+    EXPECT_EQ(render::rs.AnswerTargetCount, 0);
+    EXPECT_EQ(Position(), 1);
+    EXPECT_TRUE(dialogs->Texts().isEmpty());
 }
 
 }  // namespace
