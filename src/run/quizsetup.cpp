@@ -388,6 +388,8 @@ void MNUKAITO01_Click() {
     DrawAnswerTable();
     if (state.AnswerRow > card.AnswerCount) ClearAnswerEditors();
     else LoadAnswerRow(state.AnswerRow);
+    Show(QStringLiteral("Combo4"), true);
+    Show(QStringLiteral("Combo2"), true);
     Show(QStringLiteral("Picture13"), true);
     Show(QStringLiteral("Picture21"), true);
 }
