@@ -3,13 +3,17 @@
 #include "drawing/hooks.h"
 #include "editor/connect.h"
 #include "editor/edit.h"
+#include "editor/hooks.h"
 #include "network/connect.h"
 #include "output/connect.h"
 #include "output/state.h"
+#include "pictures/capture.h"
 #include "pictures/connect.h"
+#include "pictures/state.h"
 #include "platform/paths.h"
 #include "render/hooks.h"
 #include "run/connect.h"
+#include "run/navigation.h"
 #include "shell/cardfinish.h"
 #include "shell/cardgrid.h"
 #include "shell/cardops.h"
@@ -74,6 +78,16 @@ int main(int argc, char** argv) {
     run::ConnectRun();
     network::ConnectNetwork();
     pictures::ConnectPictures();
+    // The placing tools read the picture the pickers handed over; the part save
+    // names its file by the capture's rule; a game card's arrows steer its walker.
+    drawing::drawingHooks.PictureInHand = [] {
+        auto& s = pictures::state;
+        return drawing::HeldPicture{&s.PendingCommand, &s.PictureScale, &s.PictureTransparency};
+    };
+    editor::editorHooks.BadFileNameReason = pictures::BadFileNameReason;
+    editor::editorHooks.SteerGameCharacter = [](int direction) {
+        if (run::gameHooks.SteerWalker) run::gameHooks.SteerWalker(direction);
+    };
     shell::cardPanelHooks.ResetEditorState = editor::OnCardOpened;
     shell::cardPanelHooks.EditorReady = editor::OnEditorReady;
     shell::cardFinishHooks.StoreEditedCard = editor::StoreEditedCard;

@@ -4,6 +4,7 @@
 
 #include "drawing/arc.h"
 #include "drawing/hooks.h"
+#include "drawing/picture.h"
 #include "drawing/state.h"
 #include "drawing/toolcodes.h"
 #include "platform/basic.h"
@@ -14,6 +15,8 @@
 #include "render/state.h"
 #include "store/state.h"
 #include "store/tables.h"
+#include "render/textlayout.h"
+#include "store/card.h"
 #include "store/textblock.h"
 
 namespace drawing {
@@ -243,7 +246,7 @@ bool RestoreFigure(float x, float y) {
             render::CopyPicture11ToPicture5();
             ArrowFigure(x, y, X1(), Y1());
             break;
-        case ToolCode::ArrowEndEdit:
+        case ToolCode::ArrowMove:
             if (count != 1) return true;
             render::CopyPicture11ToPicture5();
             ArrowFigure(x, y, x + X1(), y + Y1());
@@ -257,6 +260,15 @@ bool RestoreFigure(float x, float y) {
             if (count != 1 || feedback.TextEntryPendingFlag != 0) return true;
             TextBlockSheet(x, y);
             break;
+        case ToolCode::TextBlockMove: {
+            const auto& tb = store::textBlock;
+            Canvas().DrawMode = 13;
+            render::CopyPicture11ToPicture5();
+            render::DrawWrappedText(store::card.PendingText, x, y, tb.SavedTextBlockColour,
+                                    tb.TextBlockLength, tb.TextBlockFontSize,
+                                    tb.SavedTextBlockVertical);
+            break;
+        }
         case ToolCode::Text:
             // Picked-up characters follow the pointer.
             if (count != 1 || !drawingHooks.TypedTextAt) return true;
@@ -288,6 +300,7 @@ int RubberBandGate(int16_t tool) {
         case ToolCode::CircleEdit:
         case ToolCode::EllipseEdit:
         case ToolCode::RoundBoxEdit:
+        case ToolCode::PictureWindow:
             return 1;
         case ToolCode::Arc:
             return 2;
@@ -317,6 +330,33 @@ void FreeLineInk(float x, float y) {
     f.FreeLineValues[2 * (n + 1) + 1] = y;
 }
 
+// The picture being placed, centred under the pointer on the saved card:
+// tools 12 and 31 before their click, tool 32 for its start and its end.
+// False for the other tools.
+bool PicturePreview(float x, float y) {
+    const int16_t tool = Tool();
+    const bool once = tool == Code(ToolCode::Picture) || tool == Code(ToolCode::MovingStamp);
+    if (!once && tool != Code(ToolCode::PictureMove)) return false;
+    if (once && store::editPoints.PointCount != 0) return true;
+    HeldPicture held;
+    if (!TakeHeldPicture(held)) return true;
+    const float scale = ClampPictureScale(*held.PictureScale);
+    x = PictureCornerX(x, scale);
+    y = PictureCornerY(y, scale);
+    auto& f = feedback;
+    // A pointer still within one snap cell costs nothing.
+    if (x == f.LastX && y == f.LastY) return true;
+    Canvas().DrawMode = 13;
+    render::CopyPicture11ToPicture5();
+    DrawPictureAt(x, y, scale, render::rs.PictureOrientation, *held.PictureTransparency == 998);
+    // A still picture shows cut at the card's frame; the moving ones run over the margin.
+    if (tool == Code(ToolCode::Picture)) render::DrawCardMargin();
+    Canvas().Refresh();
+    f.LastX = x;
+    f.LastY = y;
+    return true;
+}
+
 }  // namespace
 
 void TrackToolFeedback(float x, float y) {
@@ -328,6 +368,7 @@ void TrackToolFeedback(float x, float y) {
         if (count == 1) FreeLineInk(x, y);
         return;
     }
+    if (PicturePreview(x, y)) return;
     if (f.LastX == x && f.LastY == y) return;
     if (RestoreFigure(x, y)) return;
     const int gate = RubberBandGate(tool);
@@ -380,6 +421,12 @@ void EraseToolFeedback() {
         default:
             break;
     }
+}
+
+void RedrawToolFeedback() {
+    if (feedback.LastX == -1) return;
+    XorPen xorPen;
+    RestoreFigure(feedback.LastX, feedback.LastY);
 }
 
 void SuspendToolFeedback() {

@@ -19,4 +19,9 @@ void EraseToolFeedback();
 // progress (the point list) is kept.
 void SuspendToolFeedback();
 
+// Draws the feedback of a tool drawn on the restored card (grid, arrow,
+// text block, characters, text-block move) again where it was last drawn,
+// with the values the canvas keys changed; nothing while none is drawn.
+void RedrawToolFeedback();
+
 }  // namespace drawing

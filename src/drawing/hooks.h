@@ -3,9 +3,17 @@
 // the tool status bar opens. The editor installs them at start-up; until
 // then a press on the bar does nothing.
 #include <QString>
+#include <cstdint>
 #include <functional>
 
 namespace drawing {
+
+// The picture a picker handed to the canvas; the pictures subsystem keeps it.
+struct HeldPicture {
+    QString* PendingCommand = nullptr;       // head of the line waiting for its place
+    float* PictureScale = nullptr;           // scale, kept within 0.1 .. 4.0
+    int16_t* PictureTransparency = nullptr;  // PasteMode: 998 through the mask, 999 opaque
+};
 
 struct DrawingHooks {
     std::function<void()> ShowLineStyleDialog;                     // Form4
@@ -13,6 +21,8 @@ struct DrawingHooks {
     std::function<void()> FocusCanvas;                             // the keyboard to Form1.Picture5
     // The typed characters drawn at a card-relative point over the saved card, framed.
     std::function<void(float x, float y)> TypedTextAt;
+    // Where the picture being placed is kept; until installed the picture tools place nothing.
+    std::function<HeldPicture()> PictureInHand;
 };
 
 extern DrawingHooks drawingHooks;

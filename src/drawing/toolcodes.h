@@ -44,7 +44,7 @@ enum class ToolCode : int16_t {
     CircleEdit = 104,
     EllipseEdit = 105,
     RoundBoxEdit = 109,
-    ArrowEndEdit = 134,
+    ArrowMove = 134,
     PartSave = 300,
     LinkEdit = 500,
 };

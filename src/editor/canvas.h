@@ -8,8 +8,14 @@ namespace editor {
 void Picture5_MouseDown(int button, int shift, float x, float y);
 void Picture5_MouseMove(int button, int shift, float x, float y);
 void Picture5_MouseUp(int button, int shift, float x, float y);
+// Keys on the canvas (Windows key codes; shift is not used): Space switches
+// snapping, the others change what the current tool is about to place and
+// draw its preview again; on a game card the arrows steer the character.
 // Escape drops the figure in progress, as a right press does; the tool stays.
 void Picture5_KeyDown(int keyCode, int shift);
+
+// The figure in progress is dropped: its feedback, or a free line's ink, comes off.
+void DropFigure();
 
 // What a tool's branch did with a press.
 enum class Branch {
@@ -22,5 +28,20 @@ Branch ShapeToolPress(float x, float y);
 
 // The free line on release: written as one command line.
 void FinishFreeLine();
+
+// The branches of the tools that place what a picker prepared (12, 21, 31,
+// 32) and of the part save (300), card-relative points in the point list.
+Branch PicturePlacingPress();
+// Right presses that end the part save and the picture move their own way.
+void RightPressPartSave();
+void RightPressPictureMove();
+
+// Re-edited characters (tool 14 outside the text bar): the press places them.
+Branch CharactersPress();
+
+// A text block the select tool picked up (tool 100): the press puts it down
+// there; a right press puts it back where it was.
+Branch TextBlockMovePress(float x, float y);
+void CancelTextBlockMove();
 
 }  // namespace editor

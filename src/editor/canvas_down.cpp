@@ -70,17 +70,6 @@ void CommonEnding() {
     render::Picture5().Refresh();
 }
 
-// The figure in progress is dropped: its feedback, or a free line's ink, comes off.
-void DropFigure() {
-    if (Is(ToolCode::FreeLine)) {
-        RedrawCard();
-    } else {
-        drawing::EraseToolFeedback();
-    }
-    store::editPoints.PointCount = 0;
-    ForgetFeedback();
-}
-
 // Steps of a right press; true when the press ends there.
 bool RightButtonSteps() {
     auto& e = store::editPoints;
@@ -89,6 +78,21 @@ bool RightButtonSteps() {
         e.PointCount = 0;
         ShowForm7(QStringLiteral("中の色設定"));
         return true;
+    }
+    if (Is(ToolCode::PartSave)) {
+        RightPressPartSave();
+        return true;
+    }
+    if (Is(ToolCode::PictureMove)) {
+        RightPressPictureMove();
+        return true;
+    }
+    if (Is(ToolCode::TextBlockMove)) {
+        CancelTextBlockMove();
+        e.PointCount = 0;
+        drawing::SetTool(ToolCode::Select);
+        drawing::DrawToolStatus();
+        ShowToolboxNearClick();
     }
     if (v.CurrentEditSubMode == 2 && v.SelectedLine > 0) {
         store::card.CardLines[v.SelectedLine] = state.EditLineCopy;
@@ -135,13 +139,14 @@ Branch TextBlockPress() {
 
 }  // namespace
 
-void Picture5_KeyDown(int keyCode, int) {
-    constexpr int kEscape = 27;
-    if (keyCode != kEscape || state.CurrentBlockMode > 0) return;
-    const int16_t tool = Tool();
-    const bool shapeTool =
-        (tool >= Code(ToolCode::Point) && tool <= Code(ToolCode::Fill)) || Is(ToolCode::FreeLine);
-    if (shapeTool && store::editPoints.PointCount >= 1) DropFigure();
+void DropFigure() {
+    if (Is(ToolCode::FreeLine)) {
+        RedrawCard();
+    } else {
+        drawing::EraseToolFeedback();
+    }
+    store::editPoints.PointCount = 0;
+    ForgetFeedback();
 }
 
 void Picture5_MouseDown(int button, int, float x, float y) {
@@ -237,11 +242,26 @@ void Picture5_MouseDown(int button, int, float x, float y) {
         case ToolCode::Fill:
         case ToolCode::FreeLine:
         case ToolCode::Arrow:
+        case ToolCode::ArrowStartEdit:
+        case ToolCode::ArrowMove:
         case ToolCode::Grid:
             branch = ShapeToolPress(x, y);
             break;
         case ToolCode::TextBlock:
             branch = TextBlockPress();
+            break;
+        case ToolCode::Picture:
+        case ToolCode::PictureWindow:
+        case ToolCode::MovingStamp:
+        case ToolCode::PictureMove:
+        case ToolCode::PartSave:
+            branch = PicturePlacingPress();
+            break;
+        case ToolCode::Text:
+            branch = CharactersPress();
+            break;
+        case ToolCode::TextBlockMove:
+            branch = TextBlockMovePress(x, y);
             break;
         default:
             if (editorHooks.OtherToolPress) {

@@ -96,6 +96,31 @@ QString TypedTextLine(const QString& text, float x, float y, int colour, int fon
     return QStringLiteral("＞倍角 '") + text + QStringLiteral("',") + Join(fields);
 }
 
+QString PicturePartLine(const QString& head, float x, float y, float scale, int paste,
+                        int orientation, int cut, int width, int height) {
+    return head + u',' +
+           Join({Signed(x), Signed(y), Plain(scale), Signed(paste), Signed(orientation), Plain(cut)}) +
+           QStringLiteral(" <") + Signed(width) + u',' + Signed(height);
+}
+
+QString MovingStampLine(const QString& head, float x, float y, float scale, int orientation,
+                        int paste, int cut) {
+    return head + u',' +
+           Join({Signed(x), Signed(y), Plain(scale), Plain(orientation), Plain(paste), Plain(cut)});
+}
+
+QString PictureMoveLine(const QString& head, float x1, float y1, float x2, float y2,
+                        float startScale, float endScale, int orientation, int paste, int endFlag,
+                        int cut) {
+    return head + u',' +
+           Join({Signed(x1), Signed(y1), Signed(x2), Signed(y2), Plain(startScale), Plain(endScale),
+                 Plain(orientation), Plain(paste), Plain(endFlag), Plain(cut)});
+}
+
+QString PictureWindowLine(const QString& head, float x1, float y1, float x2, float y2) {
+    return head + Join({Plain(x1), Plain(y1), Plain(x2), Plain(y2)});
+}
+
 QString QuotedText(const QString& typed) {
     QString text = typed;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("<CR>"));

@@ -42,6 +42,18 @@ QString GridLine(float x1, float y1, float x2, float y2, int colour, int pitch, 
 // writes no direction field.
 QString TypedTextLine(const QString& text, float x, float y, int colour, int font, int size,
                       int boxColour, int pattern, int slide);
+// The picture lines: `head` is the picker's pending head up to the name's
+// closing quote ("＞イメージ部品 'STP:cat.png'"). A still picture carries the
+// size suffix of the loaded picture, unscaled.
+QString PicturePartLine(const QString& head, float x, float y, float scale, int paste,
+                        int orientation, int cut, int width, int height);
+QString MovingStampLine(const QString& head, float x, float y, float scale, int orientation,
+                        int paste, int cut);
+QString PictureMoveLine(const QString& head, float x1, float y1, float x2, float y2,
+                        float startScale, float endScale, int orientation, int paste, int endFlag,
+                        int cut);
+// "＞ウィンド": the head already ends with the window's text and its "',".
+QString PictureWindowLine(const QString& head, float x1, float y1, float x2, float y2);
 // Typed text made fit for a quoted field: CR LF (or a lone CR or LF) becomes
 // "<CR>" and "'" becomes "’", so the quote cannot end early.
 QString QuotedText(const QString& typed);

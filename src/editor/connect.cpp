@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollBar>
@@ -23,6 +24,7 @@
 #include "editor/smalldialogs.h"
 #include "editor/state.h"
 #include "editor/textbar.h"
+#include "editor/titleboxes.h"
 #include "platform/forms.h"
 #include "platform/picturebox.h"
 #include "render/canvases.h"
@@ -107,6 +109,41 @@ public:
     }
 };
 
+// Up, Down and Enter in an item field, as the procedure takes them.
+class ItemKeyFilter final : public QObject {
+public:
+    ItemKeyFilter(int index, QObject* parent) : QObject(parent), index_(index) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            const int code = key == Qt::Key_Up                                 ? 38
+                             : key == Qt::Key_Down                             ? 40
+                             : key == Qt::Key_Return || key == Qt::Key_Enter ? 13
+                                                                               : 0;
+            if (code != 0) {
+                Text19_KeyDown(index_, code, 0);
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    int index_;
+};
+
+void ConnectTitleBoxes() {
+    auto onChange = [](const char* name, void (*handler)()) {
+        if (auto* box = qobject_cast<QLineEdit*>(platform::FindControl(kForm1, QString::fromLatin1(name))))
+            QObject::connect(box, &QLineEdit::textChanged, box, [handler] { handler(); });
+    };
+    onChange("Text3", Text3_Change);
+    onChange("Text20", Text20_Change);
+    for (int i = 0; i <= 3; ++i)
+        if (QWidget* box = platform::FindControl(kForm1, QStringLiteral("Text19(%1)").arg(i)))
+            box->installEventFilter(new ItemKeyFilter(i, box));
+}
+
 void ConnectTextBar() {
     if (auto* box = qobject_cast<QPlainTextEdit*>(
             platform::FindControl(kForm1, QStringLiteral("Text21")))) {
@@ -159,6 +196,7 @@ void ConnectEditor() {
     OnClick("Command19", Command19_Click);
     OnClick("Command10", Command10_Click);
     ConnectTextBar();
+    ConnectTitleBoxes();
     BuildForm2Window();
 }
 

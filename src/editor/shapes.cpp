@@ -9,6 +9,7 @@
 #include "drawing/toolstatus.h"
 #include "editor/canvas.h"
 #include "editor/commandlines.h"
+#include "editor/form2.h"
 #include "editor/smalldialogs.h"
 #include "editor/state.h"
 #include "platform/basic.h"
@@ -58,9 +59,9 @@ Pen CurrentPen() { return {render::view.LineWidth, render::view.LineStyle}; }
 Pen NewPen() { return {state.NewLineWidth, state.NewLineStyle}; }
 
 // Stores the line in its slot and draws it there with the card's own step.
-void StoreAndDraw(const QString& line, void (*draw)() = render::DrawShapeLine) {
+void StoreAndDraw(const QString& line, void (*draw)() = render::DrawShapeLine, int slot = 0) {
     auto& c = store::card;
-    const int slot = Reediting() ? render::view.SelectedLine : c.CardLineCount;
+    if (slot == 0) slot = Reediting() ? render::view.SelectedLine : c.CardLineCount;
     c.CardLines[slot] = line;
     auto& p = store::parser;
     p.ParseLine = line;
@@ -256,6 +257,34 @@ Branch ArrowPress() {
     return Branch::Finished;
 }
 
+// The click after the re-edit step picked an arrow by its first end (35) or
+// away from both ends (134): the arrow is rewritten in its own line, with the
+// head where it was, or moved whole by the extent held in point 1.
+Branch ArrowReeditPress(bool whole) {
+    auto& e = store::editPoints;
+    auto& v = render::view;
+    if (e.PointCount == 1 && !whole) return FirstCorner();
+    if (e.PointCount != 2) return Branch::Ended;
+    if (v.SelectedLine <= 0) {
+        // Nothing picked to rewrite.
+        e.PointCount = 0;
+        return Branch::Ended;
+    }
+    state.NewLineColour = state.EditColour;
+    const float x1 = e.PointsX[2], y1 = e.PointsY[2];
+    const float x2 = whole ? x1 + e.PointsX[1] : e.PointsX[1];
+    const float y2 = whole ? y1 + e.PointsY[1] : e.PointsY[1];
+    StoreAndDraw(ArrowLine(x1, y1, x2, y2, state.NewLineColour, NewPen()), render::DrawArrowLine,
+                 v.SelectedLine);
+    e.PointCount = 0;
+    if (!whole) {
+        drawing::SetTool(ToolCode::Select);
+        drawing::DrawToolStatus();
+        ShowToolboxNearClick();
+    }
+    return Branch::Finished;
+}
+
 // The far corner pulled toward the first by whole squares.
 float WholeSquares(float from, float to, int pitch) {
     const auto span = static_cast<int64_t>(platform::RoundHalfEven(to - from));
@@ -301,6 +330,10 @@ Branch ShapeToolPress(float x, float y) {
             return FreeLinePress(x, y);
         case ToolCode::Arrow:
             return ArrowPress();
+        case ToolCode::ArrowStartEdit:
+            return ArrowReeditPress(false);
+        case ToolCode::ArrowMove:
+            return ArrowReeditPress(true);
         case ToolCode::Grid:
             return GridPress();
         default:

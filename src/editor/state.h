@@ -23,6 +23,7 @@ struct EditorState {
     int32_t NewFillColour = -1;
     int16_t NewFillStyle = 1;
     int32_t EditColour = -1;  // colour of the object being re-edited, -1 none
+    int32_t EditFillStyle = 1;  // fill pattern of the object being re-edited
     QString EditLineCopy;     // the unchanged line of the object being re-edited
     std::array<QString, store::kMaxCardLines + 1> SpareLines;  // scratch of the "もどす" exchange
     // The press as received, for placing the toolbox beside it.
@@ -38,6 +39,7 @@ struct EditorState {
     QString TypedText;
     int16_t TextFontSize = 14;
     int16_t TextFontCode = 0;
+    float MoveStartScale = 1;  // scale of a picture move at its first click, 0.1 .. 4.0
     QString LastAcceptedText;  // the text bar's text as last accepted, put back over a refused character
 };
 

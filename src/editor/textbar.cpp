@@ -7,6 +7,7 @@
 #include "drawing/feedback.h"
 #include "drawing/toolcodes.h"
 #include "drawing/toolstatus.h"
+#include "editor/canvas.h"
 #include "editor/commandlines.h"
 #include "editor/edit.h"
 #include "editor/form2.h"
@@ -112,6 +113,33 @@ QString BoxText() {
 
 bool reentered = false;
 
+// The characters as one "＞倍角" line in their slot; the tool ends.
+void WriteTypedText(int slot, int colour, int pattern) {
+    auto& e = store::editPoints;
+    render::Picture5().DrawWidth = 1;
+    store::card.CardLines[slot] =
+        TypedTextLine(QuotedText(state.TypedText), e.PointsX[2], e.PointsY[2], colour,
+                      state.TextFontCode, state.TextFontSize, state.TextBoxColour, pattern,
+                      SlideChoice());
+    e.PointCount = 0;
+    drawing::SetTool(drawing::ToolCode::Select);
+}
+
+// The canvas with the characters is the saved card again, drawn with the editor's pen.
+void KeepWrittenText() {
+    const auto& v = render::view;
+    render::CopyPicture5ToPicture11();
+    platform::Canvas& c = render::Picture5();
+    c.DrawStyle = v.LineStyle;
+    c.DrawWidth = v.LineWidth;
+    drawing::DrawToolStatus();
+}
+
+// Re-edited characters keep their own colour and box pattern.
+bool Reediting() { return render::view.CurrentEditSubMode == 2; }
+int TextColour() { return Reediting() ? state.EditColour : store::editPoints.LineColour; }
+int BoxPattern() { return Reediting() ? state.EditFillStyle : render::view.FillStyle; }
+
 }  // namespace
 
 void SetText21Caret(int position) { render::view.Text21SelStart = position; }
@@ -144,7 +172,6 @@ void DrawTypedText() {
 void DrawTypedTextAt(float x, float y, bool framed) {
     platform::Canvas& c = render::Picture5();
     auto& rs = render::rs;
-    const auto& e = store::editPoints;
     c.FontName = FontName();
     const double size = state.TextFontSize;
     c.FontSize = size;
@@ -153,16 +180,16 @@ void DrawTypedTextAt(float x, float y, bool framed) {
     const int across = c.TextHeight(text);
     (Vertical() ? rs.ExtentWidth : rs.ExtentHeight) = static_cast<int16_t>(std::min(across, 32767));
     c.FontSize = size;
-    c.ForeColor = Palette(e.LineColour);
+    c.ForeColor = Palette(TextColour());
     render::CopyPicture11ToPicture5();
     if (state.TextBoxColour >= 0) {
         c.FillColor = Palette(state.TextBoxColour);
-        c.FillStyle = render::view.FillStyle;
+        c.FillStyle = BoxPattern();
         const int corner = std::min(Round(across / 2.0), 60);
         render::DrawTypedTextBox(x, y, across, corner, Vertical());
     }
     c.FillStyle = 1;
-    render::DrawUnwrappedText(text, x, y, e.LineColour, state.TextFontCode, size);
+    render::DrawUnwrappedText(text, x, y, TextColour(), state.TextFontCode, size);
     if (framed) {
         const auto& g = store::geometry;
         const double left = g.CardLeft + x, top = g.CardTop + y;
@@ -243,19 +270,9 @@ void Command7_Click() {
         if (store::ReserveCommandLine() != 0) return;  // a full card: the bar stays open
         index = card.CardLineCount;
     }
-    render::Picture5().DrawWidth = 1;
-    card.CardLines[index] =
-        TypedTextLine(QuotedText(state.TypedText), e.PointsX[2], e.PointsY[2], e.LineColour,
-                      state.TextFontCode, state.TextFontSize, state.TextBoxColour, v.FillStyle,
-                      SlideChoice());
-    e.PointCount = 0;
-    drawing::SetTool(drawing::ToolCode::Select);
+    WriteTypedText(index, e.LineColour, v.FillStyle);
     DrawTypedText();
-    render::CopyPicture5ToPicture11();
-    platform::Canvas& c = render::Picture5();
-    c.DrawStyle = v.LineStyle;
-    c.DrawWidth = v.LineWidth;
-    drawing::DrawToolStatus();
+    KeepWrittenText();
     CloseTextBar();
 }
 
@@ -291,6 +308,35 @@ void Picture15_MouseUp(int, int, float x, float y) {
     }
     DrawColourBar();
     DrawTypedText();
+}
+
+Branch CharactersPress() {
+    auto& e = store::editPoints;
+    auto& v = render::view;
+    auto& card = store::card;
+    if (e.PointCount != 2) return Branch::Ended;
+    render::CopyPicture11ToPicture5();
+    int slot = 0, colour = 0, pattern = 0;
+    if (v.CurrentEditSubMode == 2 && v.SelectedLine > 0) {
+        slot = v.SelectedLine;
+        colour = state.EditColour;
+        pattern = state.EditFillStyle;
+        v.CurrentEditSubMode = 0;
+    } else {
+        if (store::ReserveCommandLine() != 0) {
+            e.PointCount = 0;
+            RefuseFullCard();
+            return Branch::Ended;
+        }
+        slot = card.CardLineCount;
+        colour = e.LineColour;
+        pattern = v.FillStyle;
+    }
+    WriteTypedText(slot, colour, pattern);
+    render::DrawCard();
+    KeepWrittenText();
+    ShowToolboxNearClick();
+    return Branch::Ended;
 }
 
 void TypedTextPress(float x, float y) {

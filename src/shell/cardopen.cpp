@@ -123,6 +123,9 @@ void OpenCardForEditing() {
         SetMenuVisible(menu, true);
     }
     platform::SetControlVisible(kForm, QStringLiteral("Picture10"), true);
+    // The text bar stands where the title strip does: a card opened while it was open must not keep it.
+    if (platform::ControlDefined(kForm, QStringLiteral("Picture15")))
+        platform::SetControlVisible(kForm, QStringLiteral("Picture15"), false);
 
     state.CurrentScreen = static_cast<int16_t>(ScreenCode::Canvas);
     render::DrawCard();

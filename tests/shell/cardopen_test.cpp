@@ -95,6 +95,20 @@ TEST_F(CardOpenTest, EditingCanvasAndBarsFollowTheScreen) {
     }
 }
 
+TEST_F(CardOpenTest, ACardOpenedWhileTheTextBarIsOpenClosesIt) {
+    MakeCardCount(2);
+    WriteCard(2, QString());
+    platform::DefineControl("Form1", "Picture15");
+    platform::SetControlVisible("Form1", "Picture15", true);
+    platform::SetControlVisible("Form1", "Picture10", false);
+    render::view.CurrentTool = 14;
+    platform::ScriptedDialogs dialogs;
+    ClickCard(1, 2);
+    EXPECT_TRUE(platform::ControlVisible("Form1", "Picture10"));
+    EXPECT_FALSE(platform::ControlVisible("Form1", "Picture15"));
+    EXPECT_EQ(render::view.CurrentTool, 0);
+}
+
 TEST_F(CardOpenTest, TransitionMenuShowsTheCardsTransition) {
     MakeCardCount(2);
     struct Case {

@@ -1,0 +1,175 @@
+// Keys on the editing canvas: they change what the current tool is about to
+// place (a picture's scale, paste mode and orientation, the size of
+// characters, the size and line of a text block, the grid's pitch) and draw
+// its preview again at once. Nothing is written to the card here.
+#include <algorithm>
+#include <cmath>
+
+#include "drawing/feedback.h"
+#include "drawing/picture.h"
+#include "drawing/state.h"
+#include "drawing/toolcodes.h"
+#include "editor/canvas.h"
+#include "editor/edit.h"
+#include "editor/hooks.h"
+#include "editor/state.h"
+#include "editor/textbar.h"
+#include "platform/basic.h"
+#include "render/canvases.h"
+#include "render/loader.h"
+#include "render/pictures.h"
+#include "render/state.h"
+#include "store/card.h"
+#include "store/state.h"
+#include "store/textblock.h"
+
+namespace editor {
+
+using drawing::Code;
+using drawing::ToolCode;
+
+namespace {
+
+constexpr int kSpace = 32;
+constexpr int kEscape = 27;
+constexpr int kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
+constexpr int kP = 80, kT = 84, kX = 88, kZ = 90;
+
+bool Is(ToolCode t) { return drawing::ToolIs(t); }
+int Digit(int keyCode) { return keyCode >= 49 && keyCode <= 57 ? keyCode - 48 : 0; }
+template <typename T>
+void Step(T& value, int by, int low, int high) {
+    value = static_cast<T>(std::clamp(static_cast<int>(value) + by, low, high));
+}
+
+void PictureKey(int keyCode) {
+    drawing::HeldPicture held;
+    if (!drawing::TakeHeldPicture(held)) return;
+    auto& rs = render::rs;
+    auto& f = drawing::feedback;
+    float& scale = *held.PictureScale;
+    // The centre of the preview stays where it is.
+    const float cx = f.LastX + static_cast<float>(rs.ExtentWidth) / 2 * scale;
+    const float cy = f.LastY + static_cast<float>(rs.ExtentHeight) / 2 * scale;
+    static constexpr int16_t kTurn[8] = {4, 5, 6, 7, 2, 3, 0, 1};
+    static constexpr int16_t kMirror[8] = {1, 0, 3, 2, 7, 6, 5, 4};
+    const int orientation = std::clamp<int>(rs.PictureOrientation, 0, 7);
+    if (const int d = Digit(keyCode)) {
+        scale = 0.2f * static_cast<float>(d);
+    } else if (keyCode == kUp || keyCode == kRight || keyCode == kDown || keyCode == kLeft) {
+        const float by = keyCode == kUp ? 0.1f : keyCode == kRight ? 0.01f : keyCode == kDown ? -0.1f : -0.01f;
+        scale += by;
+        drawing::ClampPictureScale(scale);
+    } else if (keyCode == kP) {
+        *held.PictureTransparency = 999;
+    } else if (keyCode == kT) {
+        *held.PictureTransparency = 998;
+    } else if (keyCode == kX || keyCode == kZ) {
+        rs.PictureOrientation = (keyCode == kX ? kTurn : kMirror)[orientation];
+        // The loader turns the planes a quarter for the codes above 3.
+        render::LoadSpritePicture();
+    }
+    // No preview is shown before the pointer has moved over the canvas.
+    if (f.LastX == -1) return;
+    const auto& g = store::geometry;
+    render::CopyPicture11ToPicture5();
+    const double x = platform::RoundHalfEven(g.CardLeft + cx - static_cast<float>(rs.ExtentWidth) / 2 * scale);
+    const double y = platform::RoundHalfEven(g.CardTop + cy - static_cast<float>(rs.ExtentHeight) / 2 * scale);
+    f.LastX = static_cast<float>(x - g.CardLeft);
+    f.LastY = static_cast<float>(y - g.CardTop);
+    const auto w = platform::RoundHalfEven(static_cast<float>(rs.ExtentWidth) * scale);
+    const auto h = platform::RoundHalfEven(static_cast<float>(rs.ExtentHeight) * scale);
+    if (rs.ExtentWidth > 0 && rs.ExtentHeight > 0)
+        render::PastePlanes(static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h),
+                            rs.PictureOrientation, *held.PictureTransparency == 998);
+    render::Picture5().Refresh();
+}
+
+void CharactersKey(int keyCode) {
+    int16_t& size = state.TextFontSize;
+    if (keyCode == kLeft) Step(size, -1, 6, 170);
+    if (keyCode == kUp) Step(size, -5, 6, 170);
+    if (keyCode == kRight) Step(size, 1, 6, 170);
+    if (keyCode == kDown) Step(size, 5, 6, 170);
+    // Characters following the pointer are drawn there; otherwise at their anchor.
+    if (store::editPoints.PointCount == 1 && drawing::feedback.LastX != -1)
+        drawing::RedrawToolFeedback();
+    else
+        DrawTypedText();
+}
+
+// The character cell of a text block: a full-width blank at its size.
+void MeasureTextBlockCell() {
+    platform::Canvas& c = render::Picture5();
+    c.DrawMode = 13;
+    c.FontSize = store::textBlock.TextBlockFontSize;
+    const QString blank = QStringLiteral("　");
+    render::rs.ExtentWidth = static_cast<int16_t>(c.TextWidth(blank));
+    render::rs.ExtentHeight = static_cast<int16_t>(c.TextHeight(blank));
+}
+
+void TextBlockKey(int keyCode, bool moving) {
+    auto& tb = store::textBlock;
+    int16_t& chars = drawing::feedback.TextBlockLineChars;
+    static constexpr int16_t kPresets[5][2] = {{0, 0}, {14, 25}, {16, 20}, {18, 15}, {20, 15}};
+    const int d = Digit(keyCode);
+    if (!moving && d >= 1 && d <= 4) {
+        tb.TextBlockFontSize = kPresets[d][0];
+        chars = kPresets[d][1];
+    }
+    // The new block sizes its type with Up and Down; the moved one its line with Left and Right.
+    if (keyCode == kUp) Step(tb.TextBlockFontSize, -1, 6, 60);
+    if (keyCode == kDown) Step(tb.TextBlockFontSize, 1, 6, 60);
+    if (keyCode == kLeft) Step(chars, -1, 6, 40);
+    if (keyCode == kRight) Step(chars, 1, 6, 40);
+    MeasureTextBlockCell();
+    const auto& rs = render::rs;
+    const bool vertical = !moving && tb.TextBlockVertical == 1;
+    tb.TextBlockLength = static_cast<int16_t>(chars * (vertical ? rs.ExtentHeight : rs.ExtentWidth));
+    drawing::RedrawToolFeedback();
+}
+
+void GridKey(int keyCode) {
+    int16_t& pitch = drawing::feedback.SquarePitch;
+    if (keyCode == kLeft) Step(pitch, -4, 4, 80);
+    if (keyCode == kUp) Step(pitch, -16, 4, 80);
+    if (keyCode == kRight) Step(pitch, 4, 4, 80);
+    if (keyCode == kDown) Step(pitch, 16, 4, 80);
+    if (store::editPoints.PointCount > 0) drawing::RedrawToolFeedback();
+}
+
+}  // namespace
+
+void Picture5_KeyDown(int keyCode, int) {
+    if (keyCode == kEscape) {
+        const int16_t tool = render::view.CurrentTool;
+        const bool shapeTool =
+            (tool >= Code(ToolCode::Point) && tool <= Code(ToolCode::Fill)) || Is(ToolCode::FreeLine);
+        if (state.CurrentBlockMode == 0 && shapeTool && store::editPoints.PointCount >= 1) DropFigure();
+        return;
+    }
+    if (keyCode == kSpace) {
+        ToggleSnapping();
+        return;
+    }
+    if (state.CurrentBlockMode == 0) {
+        if (Is(ToolCode::Grid)) {
+            GridKey(keyCode);
+        } else if (Is(ToolCode::Picture) || Is(ToolCode::MovingStamp) || Is(ToolCode::PictureMove)) {
+            PictureKey(keyCode);
+        } else if (Is(ToolCode::Text)) {
+            CharactersKey(keyCode);
+        } else if (Is(ToolCode::TextBlock)) {
+            TextBlockKey(keyCode, false);
+        } else if (Is(ToolCode::TextBlockMove)) {
+            TextBlockKey(keyCode, true);
+        }
+    }
+    if (store::card.GameLineCount != 0 && keyCode >= kLeft && keyCode <= kDown &&
+        editorHooks.SteerGameCharacter) {
+        static constexpr int kDirection[4] = {1, 3, 2, 0};  // Left, Up, Right, Down
+        editorHooks.SteerGameCharacter(kDirection[keyCode - kLeft]);
+    }
+}
+
+}  // namespace editor
