@@ -145,3 +145,20 @@ TEST_F(CanvasQuizTest, StartingAgainTakesTheLinesOff) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CanvasQuizTest, PiecesKeepTheirSizeAfterAPictureWasLoaded) {
+    platform::ScriptedDialogs dialogs;
+    QuizCards(2, 1, kPieces);
+    StartAt(1);
+    // A moving stamp drawn after the quiz leaves its own size in the extent.
+    render::rs.ExtentWidth = 5;
+    render::rs.ExtentHeight = 5;
+    Press(X(135), Y(125));  // inside the 40 x 30 piece at (100, 100), outside 5 x 5
+    EXPECT_EQ(store::editPoints.PointCount, 1);
+    Press(X(335), Y(325));
+    EXPECT_EQ(render::rs.AnswerTargets[1][4], 1);
+}
+
+}  // namespace
