@@ -18,11 +18,6 @@ namespace run {
 
 namespace setup {
 
-using render::quiz::Caption;
-using render::quiz::Element;
-using render::quiz::Place;
-using render::quiz::Show;
-
 QString Text(const QString& control) { return platform::ControlText(kForm, control); }
 const QString& AnswerLine(int i) { return store::card.AnswerLines[i + 1]; }
 

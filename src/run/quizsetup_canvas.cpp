@@ -24,11 +24,6 @@ namespace run {
 
 namespace setup {
 
-using render::quiz::Caption;
-using render::quiz::Element;
-using render::quiz::Place;
-using render::quiz::Show;
-
 namespace {
 
 void FinishCanvasSetUp() {

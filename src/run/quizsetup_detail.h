@@ -9,6 +9,10 @@
 namespace run::setup {
 
 using render::quiz::AnswerType;
+using render::quiz::Caption;
+using render::quiz::Element;
+using render::quiz::Place;
+using render::quiz::Show;
 
 inline const QString kForm = QStringLiteral("Form1");
 constexpr int kSlots = 5;  // places of the choice panel
