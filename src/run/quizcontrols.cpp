@@ -13,6 +13,7 @@
 #include "platform/formbuilder.h"
 #include "platform/forms.h"
 #include "platform/picturebox.h"
+#include "render/quiz_detail.h"
 #include "run/answertable.h"
 #include "run/game.h"
 #include "run/judging.h"
@@ -114,7 +115,7 @@ public:
     }
 };
 
-QString Indexed(const char* control, int i) { return QString::fromLatin1(control) + u'(' + QString::number(i) + u')'; }
+QString Indexed(const char* control, int i) { return render::quiz::Element(QString::fromLatin1(control), i); }
 
 }  // namespace
 
@@ -135,6 +136,8 @@ void BuildQuizControls(QWidget* form) {
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     platform::SetControlBackColor(kForm, QStringLiteral("Picture8"), platform::RGB(255, 255, 192));
+    // Its text boxes stay white on it.
+    for (int i = 0; i < 5; ++i) platform::SetControlBackColor(kForm, Indexed("Text10", i), platform::RGB(255, 255, 255));
     // The reply list Combo2 is the main window's own (its home screen keeps
     // it hidden): it belongs on the answer table.
     auto* table = form->findChild<QWidget*>(QStringLiteral("Picture13"));
