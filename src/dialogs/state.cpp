@@ -3,7 +3,13 @@
 namespace dialogs {
 
 TextEntryState textEntry;
+TableEditorState tableEditor;
+MediaPickerState mediaPicker;
 
-void ResetDialogsState() { textEntry = TextEntryState{}; }
+void ResetDialogsState() {
+    textEntry = TextEntryState{};
+    tableEditor = TableEditorState{};
+    mediaPicker = MediaPickerState{};
+}
 
 }  // namespace dialogs

@@ -1,6 +1,8 @@
 #pragma once
 // The text-block dialogs' own state between their openings. The characters
 // per line and the colour-dialog wait are drawing::feedback's: the sheet reads them.
+#include <QString>
+#include <array>
 #include <cstdint>
 
 namespace dialogs {
@@ -12,6 +14,45 @@ struct TextEntryState {
 };
 
 extern TextEntryState textEntry;
+
+constexpr int kTableColumns = 10;   // highest column a row line is split into
+constexpr int kTableRows = 105;     // highest row TableCells holds
+constexpr int kEditorColumns = 5;   // highest column the table editor shows
+constexpr int kEditorRows = 100;    // highest row the table editor shows
+constexpr int kEditorTopRowMax = 86;
+
+// The table editor Form30: its grid of cells and where its cursor stands.
+struct TableEditorState {
+    std::array<std::array<QString, kTableRows + 1>, kTableColumns + 1> TableCells;  // [column][row]
+    QString TableKind;                  // "表", "棒グラフ", "折れ線グラフ", "円グラフ" or a word kept as read
+    int16_t TableOffsetX = 8;           // the table's distance from the card's left edge
+    int16_t TableRowSpacing = 16;       // 16 for a table, 8 for the charts
+    int16_t TableFontSize = 16;         // 12 .. 52
+    int16_t TableEditorTopRow = 0;      // table row shown at visible row 0 + 1 is this + 1; 0..86
+    int16_t TableEditorColumn = 1;      // target cell of a move: column 0..5
+    int16_t TableEditorRow = 0;         // and visible row 0..14
+    int16_t TableEditorCursorColumn = -1;  // the cursor cell's column; -1 no cursor cell
+    int16_t TableEditorCursorRow = 0;      // its visible row
+    int16_t TableEditorCursorTopRow = 0;   // the top row when it became the cursor
+    int16_t TableEditorFillingFlag = 0;    // 1 while the entry box is filled from a cell
+};
+
+extern TableEditorState tableEditor;
+
+// The sound and video pickers: what their ＯＫ leaves for the canvas's next
+// press (the head, the start code, the icon) and the recorder's bar.
+struct MediaPickerState {
+    QString MediaPickerFolder;        // folder the list shows and the file operations work in, ends "\"
+    QString MediaListPattern;         // the list's patterns, ";" between them
+    QString PendingMediaCommand;      // "＞サウンド '1:" … ; ＯＫ appends the name and "',"
+    int16_t MediaPausedFlag = 0;      // 0 starts with the card, 1 starts on a click
+    int16_t SoundIcon = 1;            // 0 note, 1 speaker, 2 invisible button
+    int32_t RecordingBarMax = 30000;  // the bar's maximum, milliseconds
+    int32_t RecordingPosition = 0;    // recording position last shown, milliseconds
+    QString SameNameAnswer;           // Form35's answer: the name to copy under, "" cancelled
+};
+
+extern MediaPickerState mediaPicker;
 
 void ResetDialogsState();
 

@@ -1,5 +1,11 @@
 #include "dialogs/textentry.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QWidget>
+
+#include "dialogs/entry.h"
 #include "dialogs/state.h"
 #include "drawing/feedback.h"
 #include "drawing/state.h"
@@ -7,6 +13,7 @@
 #include "drawing/toolstatus.h"
 #include "editor/form2.h"
 #include "editor/modal.h"
+#include "editor/smalldialogs.h"
 #include "platform/basic.h"
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
@@ -195,14 +202,7 @@ void Form14_Command1_Click() {
     auto& tb = store::textBlock;
     QString text = platform::ControlText(kForm14, QStringLiteral("Text1"));
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\n', QStringLiteral("\r\n"));
-    const QString refused = platform::UnencodableCharacters(text);
-    if (!refused.isEmpty()) {
-        platform::MsgBox(store::kUnsavedCharactersMessage + refused + u'\n' +
-                             QStringLiteral("ほかの文字で書いてください。"),
-                         platform::MsgButtons::Ok, QStringLiteral("文章入力"),
-                         platform::MsgIcon::Exclamation);
-        return;
-    }
+    if (RefuseUnsavedText(text, QStringLiteral("文章入力"))) return;
     drawing::feedback.TextEntryPendingFlag = 0;
     const int16_t lengthBefore = tb.TextBlockLength, sizeBefore = tb.TextBlockFontSize;
     store::card.PendingText = text;
@@ -237,6 +237,51 @@ void Form14_Command2_Click() {
     Redraw();
     tb.TextBlockIndex = 0;
     EndBlock();
+}
+
+void Form14_Picture1_Click() {
+    auto& tb = store::textBlock;
+    textEntry.TextEntryBlockIndex = tb.TextBlockIndex;
+    drawing::feedback.TextEntryPendingFlag = 1;
+    // The entry stays open behind the colour dialog, which is modal over it.
+    editor::ShowForm7(QStringLiteral("線や縁の色設定"));
+    // The colour dialog's own cancel brings the toolbox back; the block is not done.
+    editor::HideToolbox();
+    platform::SetControlBackColor(kForm14, QStringLiteral("Picture1"),
+                                  static_cast<int>(store::PaletteColour(store::editPoints.LineColour)));
+    tb.TextBlockIndex = textEntry.TextEntryBlockIndex;
+}
+
+void Form14_mnuharituke_Click() {
+    const QString pasted = QGuiApplication::clipboard()->text();
+    auto* box = qobject_cast<QPlainTextEdit*>(platform::FindControl(kForm14, QStringLiteral("Text1")));
+    if (!box) {
+        Set(kForm14, "Text1", platform::ControlText(kForm14, QStringLiteral("Text1")) + pasted);
+        return;
+    }
+    box->insertPlainText(pasted);
+    box->setFocus();
+}
+
+QString Form6_Command1_Click(const QString& pendingCommand) {
+    const auto close = [] {
+        if (QWidget* w = platform::FindForm(kForm6)) w->hide();
+    };
+    if (render::view.CurrentRunMode != 0) {
+        close();
+        return pendingCommand;
+    }
+    QString text = platform::ControlText(kForm6, QStringLiteral("Text1"));
+    if (RefuseUnsavedText(text, QString())) return QString();
+    // A line break (CR and the character after it, or a lone LF) becomes "<BR>".
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("<BR>"))
+        .replace(u'\r', QStringLiteral("<BR>"))
+        .replace(u'\n', QStringLiteral("<BR>"));
+    const QString line = pendingCommand + QStringLiteral(",'") + QuoteSafe(text) + QStringLiteral("',");
+    store::editPoints.PointCount = 0;
+    close();
+    platform::MsgBox(QStringLiteral("ボタンの範囲を指定してください。"));
+    return line;
 }
 
 }  // namespace dialogs

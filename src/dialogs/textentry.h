@@ -26,6 +26,17 @@ void ShowForm14();
 int Form14Width(int length);
 void Form14_Command1_Click();  // "ＯＫ"
 void Form14_Command2_Click();  // "キャンセル"
+// The colour box: the colour dialog Form7, then the entry again with the colour.
+void Form14_Picture1_Click();
+// The menu "ペースト": the clipboard's text in place of the selection.
+void Form14_mnuharituke_Click();
+
+// The pop-up window Form6's "とじる". While authoring, its text (line breaks
+// as "<BR>") is appended to the pending "＞ウィンド" line, which is returned;
+// text the card cannot hold is refused and "" returned, the window staying
+// open. At run time it only closes and returns the line unchanged.
+inline const QString kForm6 = QStringLiteral("Form6");
+QString Form6_Command1_Click(const QString& pendingCommand);
 
 // Installs the dialogs into the editor's hooks and defines their controls.
 void ConnectDialogs();

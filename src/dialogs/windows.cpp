@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "dialogs/entry.h"
 #include "dialogs/textentry.h"
 #include "drawing/toolstatus.h"
 #include "editor/dialogwindow.h"
@@ -81,12 +82,25 @@ QDialog* MakeForm14Window() {
     w->move(0, 0);
     w->OnClick("Command1", Form14_Command1_Click);
     w->OnClick("Command2", Form14_Command2_Click);
+    w->OnLabelClick("Picture1", Form14_Picture1_Click);
+    AddMenuBar(w, kForm14, {{"mnuharituke", u"ペースト"}});
+    OnMenu(kForm14, "mnuharituke", Form14_mnuharituke_Click);
     return w;
 }
 
+void DefineForm30();
+void DefineMediaForms();
+void DefineVideoForms();
+
 void ConnectDialogs() {
+    DefineForm30();
+    DefineMediaForms();
+    DefineVideoForms();
     Define(kForm31, kForm31Controls);
     Define(kForm14, kForm14Controls);
+    platform::DefineControl(kForm14, QStringLiteral("mnuharituke"));
+    for (const char* name : {"Form6", "Text1", "Command1"})
+        platform::DefineControl(kForm6, QString::fromLatin1(name));
     editor::editorHooks.TextBlockButton = Form2_Command19_Click;
     editor::editorHooks.ShowTextEntry = ShowForm14;
 }

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <cstring>
 
 #include "platform/raster.h"
 
@@ -28,8 +29,21 @@ void Canvas::Resize(int width, int height) {
 
 void Canvas::SetPicture(const QImage& picture) {
     picture_ = picture;
-    image_.fill(ToQRgb(BackColor));
-    if (!picture_.isNull()) {
+    if (!image_.isDetached() && image_.format() == QImage::Format_RGB32) {
+        // The drawing is shared with a copy that keeps it (a kept picture put
+        // in as the drawing): a new one is cleared rather than the old copied first.
+        QImage cleared(image_.size(), QImage::Format_RGB32);
+        cleared.setDotsPerMeterX(image_.dotsPerMeterX());
+        cleared.setDotsPerMeterY(image_.dotsPerMeterY());
+        image_ = cleared;
+    }
+    const bool opaque = picture_.format() == QImage::Format_RGB32 && picture_.devicePixelRatio() == 1.0;
+    const int w = std::min(picture_.width(), image_.width()), h = std::min(picture_.height(), image_.height());
+    if (!opaque || w < image_.width() || h < image_.height()) image_.fill(ToQRgb(BackColor));
+    if (opaque && image_.format() == QImage::Format_RGB32) {
+        // An opaque picture is copied as it stands, as the painter would.
+        for (int y = 0; y < h; ++y) std::memcpy(image_.scanLine(y), picture_.constScanLine(y), size_t(w) * 4);
+    } else if (!picture_.isNull()) {
         QPainter p(&image_);
         p.drawImage(0, 0, picture_);
     }

@@ -1,9 +1,11 @@
 // Text on the canvas: Print, the text metrics, and vertical text.
 #include <QPainter>
 #include <QStringList>
+#include <optional>
 
 #include "platform/canvas.h"
 #include "platform/fonts.h"
+#include "platform/glyphs.h"
 #include "platform/raster.h"
 #include "platform/vertical.h"
 
@@ -30,23 +32,27 @@ const Font& Canvas::CurrentFont() const { return FontFor(FontName, FontSize, Fon
 
 void Canvas::DrawTextLine(int x, int y, QStringView line, const Font& font) {
     const int width = font.Width(line);
-    if (!FontTransparent && width > 0) {
-        QPainter p(&image_);
-        p.fillRect(QRect(x, y, width, font.height()), ToQColor(BackColor));
-    }
+    if (!FontTransparent && width > 0) FillRectRop(image_, QRect(x, y, width, font.height()), 13, BackColor);
     if (line.trimmed().isEmpty()) {
         Damage(QRect(x, y, width, font.height()));
         return;
     }
-    QPainter p(&image_);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setRenderHint(QPainter::TextAntialiasing, false);
-    p.setFont(font.qfont());
-    p.setPen(ToQColor(ForeColor));
+    // Characters are filled in from their kept pixels; one drawn in shades
+    // (or a canvas of another format) goes through the painter.
+    const bool plain = image_.format() == QImage::Format_RGB32;
+    std::optional<QPainter> painter;
     int pen = x;
     const int baseline = y + font.ascent();
     ForEachChar(line, [&](QStringView ch) {
-        if (ch[0] != u' ' && ch[0] != QChar(0x3000)) p.drawText(QPoint(pen, baseline), ch.toString());
+        if (ch[0] != u' ' && ch[0] != QChar(0x3000)) {
+            const GlyphMask* mask = plain ? &MaskFor(font, ch) : nullptr;
+            if (mask && mask->solid) {
+                PaintMask(image_, *mask, pen, baseline, ForeColor);
+            } else {
+                if (!painter) SetUpTextPainter(painter.emplace(&image_), font, ForeColor);
+                PaintChar(*painter, pen, baseline, ch);
+            }
+        }
         pen += font.Advance(ch);
     });
     // Glyphs may reach past their cell (descenders, synthetic bold).
@@ -82,10 +88,7 @@ int Canvas::VerticalTextOut(int x, int y, const QString& text, const QString& fo
     const Font& font = FontForPixels(name, std::max(1, cellHeight), false);
     const int h = font.height();
     QPainter p(&image_);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setRenderHint(QPainter::TextAntialiasing, false);
-    p.setFont(font.qfont());
-    p.setPen(ToQColor(ForeColor));
+    SetUpTextPainter(p, font, ForeColor);
     int pen = y;
     ForEachChar(text, [&](QStringView ch) {
         const int advance = font.Advance(ch);

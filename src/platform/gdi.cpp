@@ -35,20 +35,43 @@ Axis MakeAxis(int origin, int extent, int srcOrigin, int srcExtent) {
 }
 
 // The rows of a transfer with one raster operation; op takes the 24-bit
-// source and destination values. Columns outside the source are -1.
+// source and destination values. Only columns within the source are touched.
 template <typename Op>
-void TransferRows(QImage& dst, const QImage& src, const Axis& ay, int x1, int x2, int y1, int y2,
-                  const std::vector<int>& columns, Op op) {
-    const int srcHeight = src.height();
-    const int* cols = columns.data();
+void TransferRows(QImage& dst, const QImage& src, const Axis& ax, const Axis& ay, int x1, int x2, int y1, int y2,
+                  Op op) {
+    const int srcHeight = src.height(), srcWidth = src.width();
+    // At the same size across (every picture pasted as it is), source
+    // columns follow the destination's one for one.
+    const bool straight = !ax.mirrored && ax.count == ax.srcCount;
+    const int shift = ax.srcFirst - ax.first;
+    std::vector<int> columns;
+    if (straight) {
+        x1 = std::max(x1, -shift);
+        x2 = std::min(x2, srcWidth - shift);
+        if (x1 >= x2) return;
+    } else {
+        columns.resize(size_t(x2 - x1));
+        for (int x = x1; x < x2; ++x) {
+            const int sx = ax.SourceAt(x - ax.first);
+            columns[size_t(x - x1)] = sx >= 0 && sx < srcWidth ? sx : -1;
+        }
+    }
+    uchar* bits = dst.bits();
+    const qsizetype stride = dst.bytesPerLine();
     const int n = x2 - x1;
     for (int y = y1; y < y2; ++y) {
         const int sy = ay.SourceAt(y - ay.first);
         if (sy < 0 || sy >= srcHeight) continue;
         const auto* in = reinterpret_cast<const QRgb*>(src.constScanLine(sy));
-        auto* out = reinterpret_cast<QRgb*>(dst.scanLine(y)) + x1;
+        auto* out = reinterpret_cast<QRgb*>(bits + y * stride) + x1;
+        if (straight) {
+            const QRgb* from = in + x1 + shift;
+            for (int i = 0; i < n; ++i)
+                out[i] = 0xFF000000u | (op(from[i] & 0xFFFFFFu, out[i] & 0xFFFFFFu) & 0xFFFFFFu);
+            continue;
+        }
         for (int i = 0; i < n; ++i) {
-            const int sx = cols[i];
+            const int sx = columns[size_t(i)];
             if (sx < 0) continue;
             out[i] = 0xFF000000u | (op(in[sx] & 0xFFFFFFu, out[i] & 0xFFFFFFu) & 0xFFFFFFu);
         }
@@ -72,20 +95,16 @@ QRect Transfer(QImage& dst, const Axis& ax, const Axis& ay, const QImage& srcIn,
         const int cx1 = std::max(x1, -dx), cx2 = std::min(x2, src.width() - dx);
         const int cy1 = std::max(y1, -dy), cy2 = std::min(y2, src.height() - dy);
         if (cx1 >= cx2 || cy1 >= cy2) return QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1));
+        uchar* bits = dst.bits();
+        const qsizetype stride = dst.bytesPerLine();
         for (int y = cy1; y < cy2; ++y) {
             const auto* in = reinterpret_cast<const QRgb*>(src.constScanLine(y + dy)) + cx1 + dx;
-            auto* out = reinterpret_cast<QRgb*>(dst.scanLine(y)) + cx1;
+            auto* out = reinterpret_cast<QRgb*>(bits + y * stride) + cx1;
             for (int i = 0; i < cx2 - cx1; ++i) out[i] = 0xFF000000u | in[i];  // a source may have alpha
         }
         return QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1));
     }
-    const int srcWidth = src.width();
-    std::vector<int> columns(size_t(x2 - x1));
-    for (int x = x1; x < x2; ++x) {
-        const int sx = ax.SourceAt(x - ax.first);
-        columns[x - x1] = sx >= 0 && sx < srcWidth ? sx : -1;
-    }
-    auto rows = [&](auto op) { TransferRows(dst, src, ay, x1, x2, y1, y2, columns, op); };
+    auto rows = [&](auto op) { TransferRows(dst, src, ax, ay, x1, x2, y1, y2, op); };
     switch (rop) {
         case SRCAND: rows([](uint32_t s, uint32_t d) { return s & d; }); break;
         case SRCPAINT: rows([](uint32_t s, uint32_t d) { return s | d; }); break;

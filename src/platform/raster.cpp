@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace platform {
 
@@ -25,29 +26,17 @@ void Figure::Span(int x1, int x2, int y, Kind kind) {
 }
 
 uint32_t Rop2(int drawMode, uint32_t p, uint32_t d) {
-    uint32_t r;
-    switch (drawMode) {
-        case 1: r = 0; break;
-        case 2: r = ~(p | d); break;
-        case 3: r = ~p & d; break;
-        case 4: r = ~p; break;
-        case 5: r = p & ~d; break;
-        case 6: r = ~d; break;
-        case 7: r = p ^ d; break;
-        case 8: r = ~(p & d); break;
-        case 9: r = p & d; break;
-        case 10: r = ~(p ^ d); break;
-        case 11: r = d; break;
-        case 12: r = ~p | d; break;
-        case 14: r = p | ~d; break;
-        case 15: r = p | d; break;
-        case 16: r = 0xFFFFFF; break;
-        default: r = p; break;  // 13, copy pen
-    }
-    return r & 0xFFFFFF;
+    return WithRop2(drawMode, [&](auto op) { return op(p, d); }) & 0xFFFFFF;
 }
 
 namespace {
+
+// Whether the eight cells from c on are all empty.
+inline bool EightEmpty(const uint8_t* c) {
+    uint64_t eight;
+    std::memcpy(&eight, c, sizeof eight);
+    return eight == 0;
+}
 
 // The rows of a figure with one raster operation; op takes the 24-bit
 // colour and destination values. Returns the touched pixels' rectangle.
@@ -55,13 +44,19 @@ template <typename Op>
 QRect ApplyRows(QImage& image, QRect area, const uint8_t* cells, uint32_t penPx, uint32_t fillPx, Op op) {
     const int w = area.width();
     int minX = INT32_MAX, maxX = INT32_MIN, minY = INT32_MAX, maxY = INT32_MIN;
+    uchar* bits = image.bits();  // detached once, not once per row
+    const qsizetype stride = image.bytesPerLine();
     for (int row = 0; row < area.height(); ++row) {
         const int y = area.top() + row;
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y)) + area.left();
+        auto* line = reinterpret_cast<QRgb*>(bits + y * stride) + area.left();
         const uint8_t* c = cells + size_t(row) * w;
         int first = -1, last = -1;
         for (int col = 0; col < w; ++col) {
-            if (!c[col]) continue;
+            if (!c[col]) {
+                // Outlines and lines leave most cells empty: runs of them are passed eight at a time.
+                while (col + 9 <= w && EightEmpty(c + col + 1)) col += 8;
+                continue;
+            }
             const uint32_t src = c[col] == Figure::Pen ? penPx : fillPx;
             line[col] = 0xFF000000u | (op(src, line[col] & 0xFFFFFFu) & 0xFFFFFFu);
             if (first < 0) first = col;
@@ -83,40 +78,30 @@ QRect Figure::Apply(QImage& image, int drawMode, Colour pen, Colour fill) const 
     if (area_.isEmpty()) return {};
     const uint32_t penPx = ToQRgb(pen) & 0xFFFFFF;
     const uint32_t fillPx = ToQRgb(fill) & 0xFFFFFF;
-    auto rows = [&](auto op) { return ApplyRows(image, area_, cells_.data(), penPx, fillPx, op); };
     // The mode is chosen once per figure, not once per pixel.
-    switch (drawMode) {
-        case 1: return rows([](uint32_t, uint32_t) { return 0u; });
-        case 2: return rows([](uint32_t p, uint32_t d) { return ~(p | d); });
-        case 3: return rows([](uint32_t p, uint32_t d) { return ~p & d; });
-        case 4: return rows([](uint32_t p, uint32_t) { return ~p; });
-        case 5: return rows([](uint32_t p, uint32_t d) { return p & ~d; });
-        case 6: return rows([](uint32_t, uint32_t d) { return ~d; });
-        case 7: return rows([](uint32_t p, uint32_t d) { return p ^ d; });
-        case 8: return rows([](uint32_t p, uint32_t d) { return ~(p & d); });
-        case 9: return rows([](uint32_t p, uint32_t d) { return p & d; });
-        case 10: return rows([](uint32_t p, uint32_t d) { return ~(p ^ d); });
-        case 11: return rows([](uint32_t, uint32_t d) { return d; });
-        case 12: return rows([](uint32_t p, uint32_t d) { return ~p | d; });
-        case 14: return rows([](uint32_t p, uint32_t d) { return p | ~d; });
-        case 15: return rows([](uint32_t p, uint32_t d) { return p | d; });
-        case 16: return rows([](uint32_t, uint32_t) { return 0xFFFFFFu; });
-        default: return rows([](uint32_t p, uint32_t) { return p; });  // 13, copy pen
-    }
+    return WithRop2(drawMode, [&](auto op) { return ApplyRows(image, area_, cells_.data(), penPx, fillPx, op); });
 }
 
 QRect FillRectRop(QImage& image, QRect rect, int drawMode, Colour colour) {
     rect = rect.normalized().intersected(image.rect());
     if (rect.isEmpty()) return {};
     const uint32_t px = ToQRgb(colour) & 0xFFFFFF;
-    for (int y = rect.top(); y <= rect.bottom(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        if (drawMode == 13) {
-            std::fill(line + rect.left(), line + rect.right() + 1, 0xFF000000u | px);
-        } else {
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    auto rows = [&](auto op) {
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
             for (int x = rect.left(); x <= rect.right(); ++x)
-                line[x] = 0xFF000000u | Rop2(drawMode, px, line[x] & 0xFFFFFF);
+                line[x] = 0xFF000000u | (op(px, line[x] & 0xFFFFFF) & 0xFFFFFF);
         }
+    };
+    if (drawMode == 13 || drawMode < 1 || drawMode > 16) {
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
+            std::fill(line + rect.left(), line + rect.right() + 1, 0xFF000000u | px);
+        }
+    } else {
+        WithRop2(drawMode, rows);
     }
     return rect;
 }

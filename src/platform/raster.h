@@ -58,6 +58,32 @@ QRect FillRectRop(QImage& image, QRect rect, int drawMode, Colour colour);
 // The result of a binary raster operation on 24-bit colour values.
 uint32_t Rop2(int drawMode, uint32_t pen, uint32_t dest);
 
+// Calls use with the operation of a draw mode (1-16; others copy the pen) as
+// a function of pen and destination values, so that a loop over many pixels
+// is made once per mode. The result's bits above the 24 colour bits are not
+// cleared.
+template <typename Use>
+decltype(auto) WithRop2(int drawMode, Use&& use) {
+    switch (drawMode) {
+        case 1: return use([](uint32_t, uint32_t) { return 0u; });
+        case 2: return use([](uint32_t p, uint32_t d) { return ~(p | d); });
+        case 3: return use([](uint32_t p, uint32_t d) { return ~p & d; });
+        case 4: return use([](uint32_t p, uint32_t) { return ~p; });
+        case 5: return use([](uint32_t p, uint32_t d) { return p & ~d; });
+        case 6: return use([](uint32_t, uint32_t d) { return ~d; });
+        case 7: return use([](uint32_t p, uint32_t d) { return p ^ d; });
+        case 8: return use([](uint32_t p, uint32_t d) { return ~(p & d); });
+        case 9: return use([](uint32_t p, uint32_t d) { return p & d; });
+        case 10: return use([](uint32_t p, uint32_t d) { return ~(p ^ d); });
+        case 11: return use([](uint32_t, uint32_t d) { return d; });
+        case 12: return use([](uint32_t p, uint32_t d) { return ~p | d; });
+        case 14: return use([](uint32_t p, uint32_t d) { return p | ~d; });
+        case 15: return use([](uint32_t p, uint32_t d) { return p | d; });
+        case 16: return use([](uint32_t, uint32_t) { return 0xFFFFFFu; });
+        default: return use([](uint32_t p, uint32_t) { return p; });  // 13, copy pen
+    }
+}
+
 // How a pen draws. Dashes exist only for one-pixel pens.
 struct PenSpec {
     int width = 1;  // pixels, at least 1

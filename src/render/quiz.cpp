@@ -60,23 +60,6 @@ void BackColour(const QString& control, platform::Colour colour) {
 }
 void FontSize(const QString& control, double points) { platform::SetControlFontSize(kForm, control, points); }
 
-QString QuotedText(const QString& line) {
-    const int q1 = line.indexOf(u'\'');
-    if (q1 < 0) return QString();
-    const int q2 = line.indexOf(u'\'', q1 + 1);
-    return q2 < 0 ? line.mid(q1 + 1) : line.mid(q1 + 1, q2 - q1 - 1);
-}
-
-std::optional<double> NumberAfterComma(const QString& line, int n) {
-    int at = -1;
-    for (int k = 0; k < n; ++k) {
-        at = line.indexOf(u',', at + 1);
-        if (at < 0) return std::nullopt;
-    }
-    const int next = line.indexOf(u',', at + 1);
-    return platform::Val(next < 0 ? line.mid(at + 1) : line.mid(at + 1, next - at - 1));
-}
-
 bool RunMode() { return view.CurrentRunMode != 0; }
 
 namespace {
@@ -125,7 +108,7 @@ void DrawWordButtonsQuiz() {
     Caption(QStringLiteral("Command9"), QStringLiteral("決　定"));
     for (int i = 1; i <= ChoiceCount(); ++i) {
         if (MarkedCorrect(i)) Tick(Element(QStringLiteral("Check1"), i - 1), true);
-        const QString text = QuotedText(AnswerLine(i));
+        const QString text = AnswerText(AnswerLine(i));
         Caption(Element(QStringLiteral("Text10"), i - 1), text);
         Caption(Element(QStringLiteral("Command11"), i - 1), text);
         if (RunMode()) Enable(Element(QStringLiteral("Command11"), i - 1), true);
@@ -151,7 +134,7 @@ void DrawTickBoxQuiz() {
     Enable(QStringLiteral("Command9"), RunMode());
     for (int i = 1; i <= ChoiceCount(); ++i) {
         if (!RunMode() && MarkedCorrect(i)) Tick(Element(QStringLiteral("Check1"), i - 1), true);
-        const QString text = QuotedText(AnswerLine(i));
+        const QString text = AnswerText(AnswerLine(i));
         Caption(Element(QStringLiteral("Text10"), i - 1), text);
         Caption(Element(QStringLiteral("Command11"), i - 1), text);
     }
@@ -218,7 +201,7 @@ void DrawSentenceQuiz() {
     }
     for (int k = 0; k <= 10; ++k) rs.AnswerPieces[k][1] = 0;
     for (int i = 1; i <= n; ++i) {
-        const QString text = QuotedText(AnswerLine(i));
+        const QString text = AnswerText(AnswerLine(i));
         if (RunMode()) {
             const int o = DrawFreeSlot(n);
             rs.AnswerPieces[o][1] = 1;

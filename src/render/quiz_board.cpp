@@ -102,6 +102,7 @@ void DrawPiecesQuiz() {
     const int w = rs.ExtentWidth, h = rs.ExtentHeight;
     bool targets = false;
     rs.AnswerTargetCount = 0;
+    store::editPoints.PointCount = 0;
     platform::Canvas& c = Picture5();
     for (int i = 1; i <= store::card.AnswerCount; ++i) {
         const QString& line = store::card.AnswerLines[i + 1];
@@ -123,6 +124,7 @@ void DrawPiecesQuiz() {
             rs.AnswerTargets[m][1] = platform::CInt(x);
             rs.AnswerTargets[m][2] = platform::CInt(y);
             rs.AnswerTargets[m][3] = platform::CInt(NumberAfterComma(line, 3).value_or(0));
+            rs.AnswerTargets[m][4] = 0;
             inner = Palette(4);
         }
         const double left = g.CardLeft + x, top = g.CardTop + y;

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/colour.h"
+#include "render/quiz_record.h"
 
 namespace render::quiz {
 
@@ -22,14 +23,6 @@ void Caption(const QString& control, const QString& text);
 void Tick(const QString& control, bool ticked);
 void BackColour(const QString& control, platform::Colour colour);
 void FontSize(const QString& control, double points);
-
-// The text between the first two single quotes; to the end of the line when
-// it has no second one, empty when it has none.
-QString QuotedText(const QString& line);
-
-// The number of the field that follows the n-th comma (1-based), read up to
-// the next comma; nullopt when the line has fewer commas.
-std::optional<double> NumberAfterComma(const QString& line, int n);
 
 // Whether any mode but editing is on.
 bool RunMode();

@@ -9,11 +9,14 @@
 #include "platform/picturebox.h"
 #include "render/hooks.h"
 #include "run/autorun.h"
+#include "run/canvasquiz.h"
 #include "run/clicks.h"
+#include "run/game.h"
 #include "run/mediaareas.h"
 #include "run/navigation.h"
 #include "run/pen.h"
 #include "run/presentation.h"
+#include "run/quizcontrols.h"
 #include "shell/runbar.h"
 #include "shell/transitionmenus.h"
 #include "store/state.h"
@@ -49,11 +52,14 @@ void InstallRunHooks() {
     render::hooks.CloseMedia = CloseMedia;
     shell::runHooks.StartRun = [] { StartRun(store::openFile.CardPosition); };
     shell::runHooks.StartAutoRun = MNUAUTO_Click;
+    InstallGameHooks();
+    InstallQuizHooks();
     platform::TimerOf(kForm, QStringLiteral("Timer1")).onTick = Timer1_Timer;
     platform::TimerOf(kForm, QStringLiteral("Timer3")).onTick = Timer3_Timer;
 }
 
 void ConnectRun() {
+    BuildQuizControls(platform::FindForm(kForm));
     OnClick("Command25", Command25_Click);
     OnClick("Command22", Command22_Click);
     OnClick("Command23", Command23_Click);

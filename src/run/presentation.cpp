@@ -1,5 +1,7 @@
 #include "run/presentation.h"
 
+#include "run/game.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 
@@ -161,7 +163,7 @@ void ShowCardWithEffect() {
     if (render::rs.CardLineIndex >= card.CardLineCount && view.CurrentRunMode != 0)
         StartCardMedia();
     if (card.GameLineCount != 0) {
-        platform::TimerOf(kForm, QStringLiteral("Timer1")).SetInterval(200);
+        platform::TimerOf(kForm, QStringLiteral("Timer1")).SetInterval(kGameTickMs);
         LoadWalkerPicture();
     }
 }

@@ -30,6 +30,18 @@ struct RunState {
     int16_t BusyFlag = 0;         // 1 while a card is presented or a mark waits: ticks do nothing
     int16_t EffectPlaying = 0;    // 1 while a transition plays
     int16_t EffectCancelled = 0;  // a key or a press arrived during the transition playing now
+
+    // Quizzes.
+    int16_t AnswerRow = 0;   // the carried piece (type 3); the row or sentence being set up
+    int32_t EditColour = 0;  // palette index of the line whose dot completed a connection (type 2)
+
+    // The game's character: kept from card to card and run to run.
+    // (0, 0) the picture phase 0/1; walker 1: (1, 3) direction, (1, 4) x, (1, 5) y, card-relative.
+    std::array<std::array<int16_t, 11>, 11> GameWalkers{};
+    int16_t GameWalkerPlaced = 0;  // 1 after a press put the character on a cell; the next tick stays
+    int16_t GameLastColumn = 0;    // the cell the character stood in after the last tick
+    int16_t GameLastRow = 0;
+    int16_t GameTickBusy = 0;      // 1 while a tick shows a cell's message or jumps: further ticks wait
 };
 
 extern RunState state;

@@ -4,6 +4,10 @@
 #include "editor/editor_fixture.h"
 #include "editor/form2.h"
 #include "platform/basic.h"
+#include "editor/smalldialogs.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 
 using namespace editor_test;
 using drawing::ToolCode;
@@ -227,6 +231,86 @@ TEST_F(TextEntryTest, ApostrophesAndCommasAreKeptAndReadBack) {
     EXPECT_EQ(TextLines(), before);
     ASSERT_EQ(store::WriteCard(), 0);
     EXPECT_EQ(drives->ReadBytes(path), first);
+}
+
+}  // namespace
+
+namespace {
+
+using TextEntryColourTest = TextEntryTest;
+
+// The colour box hands the entry to the colour dialog; the picked colour is
+// the block's and the block still goes where it was to go.
+TEST_F(TextEntryColourTest, TheColourBoxPicksTheBlocksColour) {
+    store::card.TextLines[1] = QStringLiteral("＞設定情報4,4,0,100,16,0,0");
+    store::card.TextLines[2] = QStringLiteral("もと");
+    store::card.TextLineCount = 2;
+    QString caption;
+    editor::modalForms.answer = [&](const QString& form) {
+        forms << form;
+        if (form == dialogs::kForm31) {
+            dialogs::Form31_Command2_Click();
+        } else if (form == dialogs::kForm14) {
+            platform::SetControlText(dialogs::kForm14, QStringLiteral("Text1"), QStringLiteral("あか"));
+            dialogs::Form14_Picture1_Click();
+            EXPECT_EQ(store::textBlock.TextBlockIndex, 3);
+            dialogs::Form14_Command1_Click();
+        } else if (form == QStringLiteral("Form7")) {
+            caption = editor::Form7Caption();
+            EXPECT_EQ(drawing::feedback.TextEntryPendingFlag, 1);
+            store::textBlock.TextBlockIndex = 99;  // anything the dialog may leave
+            editor::Form7_MouseDown(1, 0, 45, 5);   // column 2: red
+        }
+    };
+    editor::Form2_Command19_Click();
+    EXPECT_EQ(forms, (QStringList{"Form31", "Form14", "Form7"}));
+    EXPECT_EQ(caption, QStringLiteral("線や縁の色設定"));
+    EXPECT_EQ(store::editPoints.LineColour, 2);
+    EXPECT_EQ(platform::ControlBackColor("Form14", "Picture1"), static_cast<int>(store::PaletteColour(2)));
+    ASSERT_EQ(store::card.TextLineCount, 4);
+    EXPECT_TRUE(store::card.TextLines[3].startsWith(QStringLiteral("＞設定情報")));
+    EXPECT_EQ(store::card.TextLines[3].section(u',', 2, 2), QStringLiteral("2"));
+    EXPECT_EQ(store::card.TextLines[4], QStringLiteral("あか"));
+    EXPECT_EQ(drawing::feedback.TextEntryPendingFlag, 0);
+}
+
+TEST_F(TextEntryColourTest, PasteAddsTheClipboardsText) {
+    QGuiApplication::clipboard()->setText(QStringLiteral("はり"));
+    platform::SetControlText("Form14", "Text1", QStringLiteral("文の"));
+    dialogs::Form14_mnuharituke_Click();
+    EXPECT_EQ(platform::ControlText("Form14", "Text1"), QStringLiteral("文のはり"));
+}
+
+TEST_F(TextEntryColourTest, PopupTextJoinsThePendingWindowLine) {
+    struct Case {
+        QString typed, line;
+    };
+    const Case cases[] = {
+        {QStringLiteral("一行目\r\n二行目"), QStringLiteral("＞ウィンド 'a.bmp','一行目<BR>二行目',")},
+        {QStringLiteral("It's"), QStringLiteral("＞ウィンド 'a.bmp','It’s',")},
+        {QString(), QStringLiteral("＞ウィンド 'a.bmp','',")},
+    };
+    for (const Case& c : cases) {
+        platform::ScriptedDialogs dialogs;
+        dialogs->answers = {platform::MsgAnswer::Ok};
+        store::editPoints.PointCount = 1;
+        platform::SetControlText("Form6", "Text1", c.typed);
+        EXPECT_EQ(dialogs::Form6_Command1_Click(QStringLiteral("＞ウィンド 'a.bmp'")), c.line);
+        EXPECT_EQ(store::editPoints.PointCount, 0);
+        EXPECT_EQ(dialogs->Texts(), QStringList{QStringLiteral("ボタンの範囲を指定してください。")});
+    }
+    // At run time the window only closes.
+    platform::ScriptedDialogs dialogs;
+    render::view.CurrentRunMode = 1;
+    platform::SetControlText("Form6", "Text1", QStringLiteral("x"));
+    EXPECT_EQ(dialogs::Form6_Command1_Click(QStringLiteral("P")), QStringLiteral("P"));
+    EXPECT_TRUE(dialogs->seen.empty());
+    // Text the card cannot hold is refused.
+    render::view.CurrentRunMode = 0;
+    dialogs->answers = {platform::MsgAnswer::Ok};
+    platform::SetControlText("Form6", "Text1", QStringLiteral("😀"));
+    EXPECT_EQ(dialogs::Form6_Command1_Click(QStringLiteral("P")), QString());
+    EXPECT_EQ(dialogs->seen.size(), 1u);
 }
 
 }  // namespace

@@ -207,7 +207,7 @@ TEST_F(QuizTest, PiecesAndTargetBoxes) {
     SetRecord({QStringLiteral("タイプ３,50,40"), QStringLiteral("ポイント,10,20"), QStringLiteral("ポイント,100,20"),
                QStringLiteral("イメージ貼り付け先"), QStringLiteral("ポイント,300,200,2"),
                QStringLiteral("ポイント,400,200,1")});
-    rs.AnswerTargets[1][4] = 9;  // what the pupil placed stays
+    rs.AnswerTargets[1][4] = 9;  // a piece the pupil dropped before the card was drawn again
     view.CurrentRunMode = 1;
     DrawCard();
     platform::Canvas& c = Picture5();
@@ -219,7 +219,7 @@ TEST_F(QuizTest, PiecesAndTargetBoxes) {
     EXPECT_EQ(rs.AnswerTargets[1][1], 300);
     EXPECT_EQ(rs.AnswerTargets[1][3], 2);
     EXPECT_EQ(rs.AnswerTargets[2][3], 1);
-    EXPECT_EQ(rs.AnswerTargets[1][4], 9);
+    EXPECT_EQ(rs.AnswerTargets[1][4], 0);  // every drawing empties the boxes
     // Piece at (10, 20), 50 x 40: outline (18, 28)-(67, 67), the inner one a pixel inside.
     EXPECT_EQ(c.Point(18, 28), RGB(0, 0, 255));
     EXPECT_EQ(c.Point(67, 67), RGB(0, 0, 255));

@@ -1,0 +1,85 @@
+#include "dialogs/mediafiles.h"
+
+#include <QFileInfo>
+
+#include "dialogs/entry.h"
+#include "dialogs/state.h"
+#include "drawing/state.h"
+#include "platform/dialogs.h"
+#include "platform/filedialog.h"
+#include "platform/forms.h"
+#include "platform/paths.h"
+#include "store/state.h"
+
+namespace dialogs {
+
+QString PickerPath(const QString& name) { return mediaPicker.MediaPickerFolder + name; }
+
+void ListPickerFolder(const QString& form) {
+    QStringList names;
+    for (const QString& pattern : mediaPicker.MediaListPattern.split(u';', Qt::SkipEmptyParts))
+        for (const QString& name : platform::ListFiles(mediaPicker.MediaPickerFolder, pattern))
+            if (!names.contains(name, Qt::CaseInsensitive)) names << name;
+    names.sort(Qt::CaseInsensitive);
+    platform::ClearControlItems(form, QStringLiteral("File1"));
+    for (const QString& name : names) platform::AddControlItem(form, QStringLiteral("File1"), name);
+}
+
+bool AcceptMediaName(const QString& name, bool forCardLine) {
+    if (!IsTypedFileName(name)) {
+        platform::MsgBox(kBadFileNameMessage, platform::MsgButtons::Ok, QString(), platform::MsgIcon::Exclamation);
+        return false;
+    }
+    if (RefuseUnsavedText(name, QString())) return false;
+    if (forCardLine && name.contains(u'\'')) {
+        platform::MsgBox(kQuoteInNameMessage, platform::MsgButtons::Ok, QString(), platform::MsgIcon::Exclamation);
+        return false;
+    }
+    return true;
+}
+
+bool TakePickedName(const QString& form) {
+    auto& m = mediaPicker;
+    const QString name = platform::ControlText(form, QStringLiteral("Text1"));
+    if (name.isEmpty()) {
+        platform::Beep();
+        return false;
+    }
+    if (!AcceptMediaName(name, true)) return false;
+    m.PendingMediaCommand += name + QStringLiteral("',");
+    m.MediaPausedFlag = platform::ControlChecked(form, QStringLiteral("Option1")) ? 0 : 1;
+    drawing::feedback.LastX = -1;
+    drawing::feedback.LastY = -1;
+    return true;
+}
+
+QString PickOtherFile(const QString& title, const QStringList& filters) {
+    platform::FileDialogSpec spec;
+    spec.title = title;
+    spec.initialFolder = store::folders.ProgramFolder.left(2) + u'\\';
+    spec.filters = filters;
+    return platform::FileDialog(spec);
+}
+
+QString NameOf(const QString& windowsPath) { return windowsPath.section(u'\\', -1); }
+
+bool ConfirmCopy(const QString& form) {
+    if (platform::MsgBox(kCopyQuestion, platform::MsgButtons::OkCancel, kCopyQuestionTitle) == platform::MsgAnswer::Ok)
+        return true;
+    platform::Beep();
+    platform::SetControlText(form, QStringLiteral("Text1"), QString());
+    return false;
+}
+
+bool IsSameFile(const QString& a, const QString& b) {
+    const QFileInfo fa(platform::LocalPath(a)), fb(platform::LocalPath(b));
+    return fa.exists() && fb.exists() && fa.canonicalFilePath() == fb.canonicalFilePath();
+}
+
+CopyOutcome CopyIntoPickerFolder(const QString& from, const QString& name) {
+    const QString to = PickerPath(name);
+    if (IsSameFile(from, to)) return CopyOutcome::SameFile;
+    return platform::CopyFile(from, to) ? CopyOutcome::Copied : CopyOutcome::Failed;
+}
+
+}  // namespace dialogs

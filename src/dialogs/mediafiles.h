@@ -1,0 +1,49 @@
+#pragma once
+// What the sound and video pickers share: the list of the picker's folder,
+// the names a user types or picks (one plain name, no quote that would end
+// the card line's field), the file dialog for another folder and the copy
+// into the picker's folder.
+#include <QString>
+#include <QStringList>
+
+namespace dialogs {
+
+inline const QString kBadFileNameMessage = QStringLiteral(
+    "この名前はファイル名に使えません。\n「\\ / : * ? \" < > |」を使わず、名前だけを書いてください。");
+inline const QString kQuoteInNameMessage =
+    QStringLiteral("名前に「'」のあるファイルは使えません。\nファイル名を変えてから選んでください。");
+inline const QString kCopyFailedMessage =
+    QStringLiteral("ファイルをコピーできませんでした。ディスクの空きや書き込み先を確かめてください。");
+inline const QString kCopyQuestion = QStringLiteral("このファイルをコピーしてよろしいですか");
+inline const QString kCopyQuestionTitle = QStringLiteral("ファイルコピーメッセージ");
+
+// The picker folder's path of a name.
+QString PickerPath(const QString& name);
+// Fills `form`'s File1 with the picker folder's files of the list's patterns.
+void ListPickerFolder(const QString& form);
+
+// False, after saying why, when `name` is no plain file name or holds a
+// character the card cannot hold; `forCardLine` also refuses a "'".
+bool AcceptMediaName(const QString& name, bool forCardLine);
+
+// ＯＫ of a picker: the name in `form`'s Text1 completes the pending head,
+// the start code comes from its Option1 and the rubber band starts afresh.
+// False, after a beep or a message, when the name is empty or refused.
+bool TakePickedName(const QString& form);
+
+// The file dialog for another folder, starting at the program's drive.
+// The chosen file's Windows path, "" when cancelled.
+QString PickOtherFile(const QString& title, const QStringList& filters);
+// The name part of a Windows path.
+QString NameOf(const QString& windowsPath);
+
+// The question before a copy; Cancel beeps and empties `form`'s Text1.
+bool ConfirmCopy(const QString& form);
+
+enum class CopyOutcome { Copied, SameFile, Failed };
+// Copies a file into the picker folder under `name`, replacing a file of that
+// name in one step; a file that already is that file is left alone.
+CopyOutcome CopyIntoPickerFolder(const QString& fromWindowsPath, const QString& name);
+bool IsSameFile(const QString& windowsPathA, const QString& windowsPathB);
+
+}  // namespace dialogs

@@ -1,0 +1,164 @@
+#include "dialogs/recorder.h"
+
+#include <QAudioDevice>
+#include <QAudioInput>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QMediaCaptureSession>
+#include <QMediaDevices>
+#include <QMediaFormat>
+#include <QMediaRecorder>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+#include <QtEndian>
+#include <memory>
+
+#include "platform/textfile.h"
+
+namespace dialogs {
+
+namespace {
+
+// Records into a file of its own work folder; a save copies that file out.
+class QtRecorder final : public SoundRecorder {
+public:
+    bool Open(QString& error) override {
+        Drop();
+        const QAudioDevice device = QMediaDevices::defaultAudioInput();
+        if (device.isNull()) {
+            error = kNoMicrophoneMessage;
+            return false;
+        }
+        if (!folder_.isValid()) {
+            error = QStringLiteral("録音の準備ができませんでした。");
+            return false;
+        }
+        input_ = std::make_unique<QAudioInput>(device);
+        recorder_ = std::make_unique<QMediaRecorder>();
+        session_ = std::make_unique<QMediaCaptureSession>();
+        session_->setAudioInput(input_.get());
+        session_->setRecorder(recorder_.get());
+        QMediaFormat format(QMediaFormat::Wave);
+        format.setAudioCodec(QMediaFormat::AudioCodec::Wave);
+        recorder_->setMediaFormat(format);
+        recorder_->setOutputLocation(QUrl::fromLocalFile(folder_.filePath(QStringLiteral("recording.wav"))));
+        return true;
+    }
+    void Record() override {
+        if (!recorder_) return;
+        recorder_->record();
+        recorded_ = true;
+    }
+    bool HasRecording() const override { return recorded_; }
+    void Stop() override {
+        if (!recorder_ || recorder_->recorderState() == QMediaRecorder::StoppedState) return;
+        recorder_->stop();
+        // The file is finished after the recorder says it has stopped; wait a bounded while.
+        QEventLoop loop;
+        QObject::connect(recorder_.get(), &QMediaRecorder::recorderStateChanged, &loop, &QEventLoop::quit);
+        QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+        if (recorder_->recorderState() != QMediaRecorder::StoppedState) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    int32_t PositionMs() override {
+        return recorder_ ? static_cast<int32_t>(std::min<qint64>(recorder_->duration(), INT32_MAX)) : 0;
+    }
+    bool Save(const QString& windowsPath) override {
+        if (!recorder_) return false;
+        Stop();
+        QFile file(recorder_->actualLocation().toLocalFile());
+        if (!file.open(QIODevice::ReadOnly)) return false;
+        const QByteArray bytes = file.readAll();
+        if (bytes.size() < 44) return false;
+        return platform::WriteBinaryFile(windowsPath, bytes) == platform::WriteResult::Ok;
+    }
+    ~QtRecorder() override { Drop(); }
+
+private:
+    void Drop() {
+        Stop();
+        recorded_ = false;
+        session_.reset();
+        recorder_.reset();
+        input_.reset();
+    }
+    QTemporaryDir folder_;
+    bool recorded_ = false;
+    std::unique_ptr<QAudioInput> input_;
+    std::unique_ptr<QMediaRecorder> recorder_;
+    std::unique_ptr<QMediaCaptureSession> session_;
+};
+
+SoundRecorder* g_installed = nullptr;
+
+void Put32(QByteArray& b, quint32 v) {
+    char d[4];
+    qToLittleEndian(v, d);
+    b.append(d, 4);
+}
+void Put16(QByteArray& b, quint16 v) {
+    char d[2];
+    qToLittleEndian(v, d);
+    b.append(d, 2);
+}
+
+}  // namespace
+
+SoundRecorder& CurrentRecorder() {
+    if (g_installed) return *g_installed;
+    static QtRecorder qt;
+    return qt;
+}
+
+void InstallRecorder(SoundRecorder* recorder) { g_installed = recorder; }
+
+bool FakeRecorder::Open(QString& error) {
+    log << QStringLiteral("open");
+    recording = false;
+    hasRecording = false;
+    position = 0;
+    if (!microphone) {
+        error = kNoMicrophoneMessage;
+        return false;
+    }
+    return true;
+}
+
+void FakeRecorder::Record() {
+    log << QStringLiteral("record");
+    recording = true;
+    hasRecording = true;
+}
+
+void FakeRecorder::Stop() {
+    if (recording) log << QStringLiteral("stop");
+    recording = false;
+}
+
+bool FakeRecorder::Save(const QString& windowsPath) {
+    Stop();
+    log << QStringLiteral("save ") + windowsPath;
+    if (!hasRecording) return false;
+    return platform::WriteBinaryFile(windowsPath, SilentWav(position)) == platform::WriteResult::Ok;
+}
+
+QByteArray SilentWav(int ms) {
+    const quint32 samples = static_cast<quint32>(std::max(ms, 0)) * 8;
+    QByteArray b("RIFF");
+    Put32(b, 36 + samples);
+    b.append("WAVEfmt ");
+    Put32(b, 16);
+    Put16(b, 1);     // PCM
+    Put16(b, 1);     // mono
+    Put32(b, 8000);  // samples per second
+    Put32(b, 8000);  // bytes per second
+    Put16(b, 1);     // block align
+    Put16(b, 8);     // bits per sample
+    b.append("data");
+    Put32(b, samples);
+    b.append(QByteArray(static_cast<int>(samples), char(0x80)));
+    return b;
+}
+
+}  // namespace dialogs

@@ -1,0 +1,133 @@
+// The video picker Form21 and its preview Form20.
+#include "dialogs/mediafiles.h"
+#include "dialogs/videopicker.h"
+#include "media_fixture.h"
+
+using namespace dialogs_test;
+using platform::MsgAnswer;
+
+namespace {
+
+class VideoTest : public MediaTest {
+protected:
+    void Picker(std::function<void()> work) { Open(dialogs::kForm21, dialogs::ShowForm21, std::move(work)); }
+    static void Name(const QString& name) { platform::SetControlText("Form21", "Text1", name); }
+    static QString Name() { return platform::ControlText("Form21", "Text1"); }
+    static QStringList List() { return platform::ControlItems("Form21", "File1"); }
+};
+
+TEST_F(VideoTest, OkLeavesTheHeadTheAreaAndTheTool) {
+    Put(kOwn + "a.AVI");
+    Put(kOwn + "b.mpg");
+    Put(kOwn + "c.wav");
+    Put(kShared + "s.avi");
+    struct Case {
+        bool shared, stopped;
+        QString head;
+    };
+    const Case cases[] = {{false, false, QStringLiteral("＞ビデオ '1:a.AVI',")},
+                          {true, true, QStringLiteral("＞ビデオ's.avi',")}};
+    for (const Case& c : cases) {
+        Picker([&] {
+            EXPECT_EQ(List(), (QStringList{"a.AVI", "b.mpg"}));
+            EXPECT_FALSE(editor::state.ToolboxVisible);
+            if (c.shared) {
+                dialogs::Form21_Option3_Click();
+                EXPECT_EQ(List(), QStringList{"s.avi"});
+            }
+            if (c.stopped) {
+                platform::SetControlChecked("Form21", "Option1", false);
+                platform::SetControlChecked("Form21", "Option2", true);
+            }
+            dialogs::Form21_File1_Click(List().first());
+            dialogs::Form21_Command1_Click();
+        });
+        EXPECT_EQ(dialogs::mediaPicker.PendingMediaCommand, c.head);
+        EXPECT_EQ(dialogs::mediaPicker.MediaPausedFlag, c.stopped ? 1 : 0);
+        EXPECT_EQ(render::rs.ExtentWidth, 320);
+        EXPECT_EQ(render::rs.ExtentHeight, 240);
+        EXPECT_EQ(render::view.CurrentTool, drawing::Code(drawing::ToolCode::Video));
+        EXPECT_EQ(store::folders.MediaFolder, kShared);
+    }
+}
+
+TEST_F(VideoTest, PreviewPlaysAnExistingFileAndOkEndsIt) {
+    Put(kOwn + "a.avi");
+    platform::ScriptedDialogs dialogs;
+    Picker([] {
+        Name(QStringLiteral("none.avi"));
+        dialogs::Form21_Command4_Click();
+        Name(QStringLiteral("..\\KIPO_1\\MMDRV1\\a.avi"));
+        dialogs::Form21_Command4_Click();
+        Name(QString());
+        dialogs::Form21_Command4_Click();
+        Name(QStringLiteral("a.avi"));
+        dialogs::Form21_Command4_Click();
+        EXPECT_TRUE(platform::ControlVisible("Form20", "Picture1"));
+        dialogs::Form21_Command1_Click();
+    });
+    EXPECT_EQ(dialogs->beeps, 3);
+    EXPECT_EQ(players.log, (QStringList{"MMControl1 CLOSE", "MMControl1 OPEN a.avi", "MMControl1 PLAY", "MMControl1 CLOSE"}));
+    EXPECT_FALSE(platform::ControlVisible("Form20", "Picture1"));
+}
+
+TEST_F(VideoTest, CancelAndAnEmptyName) {
+    platform::ScriptedDialogs dialogs;
+    dialogs->answers = {MsgAnswer::Ok};
+    Picker([] {
+        dialogs::Form21_Command1_Click();  // a beep; still open
+        EXPECT_EQ(editor::OpenModalForm(), QStringLiteral("Form21"));
+        Name(QStringLiteral("it's.avi"));
+        dialogs::Form21_Command1_Click();
+        dialogs::Form21_Command2_Click();
+    });
+    EXPECT_EQ(dialogs->beeps, 1);
+    EXPECT_EQ(dialogs->Texts(), QStringList{dialogs::kQuoteInNameMessage});
+    EXPECT_EQ(render::view.CurrentTool, 0);
+    EXPECT_TRUE(editor::state.ToolboxVisible);
+    EXPECT_TRUE(editor::OpenModalForm().isEmpty());
+}
+
+// 他フォルダ replaces a file of the same name without asking, leaves a file
+// onto itself alone, reports a failed copy; the list then shows AVI files only.
+TEST_F(VideoTest, CopyingInReplacesSkipsItselfAndReportsFailures) {
+    Put("C:\\OTHER\\m.avi", "NEW");
+    Put(kOwn + "m.avi", "OLD");
+    Put(kOwn + "k.mpg", "K");
+    platform::ScriptedDialogs dialogs;
+    dialogs->inputs = {QStringLiteral("C:\\OTHER\\m.avi"), kOwn + "M.AVI", QStringLiteral("C:\\OTHER\\m.avi"),
+                       QStringLiteral("C:\\OTHER\\m.avi")};
+    dialogs->answers = {MsgAnswer::Ok, MsgAnswer::Ok, MsgAnswer::Cancel, MsgAnswer::Ok, MsgAnswer::Ok};
+    Picker([this] {
+        dialogs::Form21_Command3_Click();
+        EXPECT_EQ(drives->ReadBytes(kOwn + "m.avi"), QByteArray("NEW"));
+        EXPECT_EQ(List(), QStringList{"m.avi"});
+        dialogs::Form21_Command3_Click();  // its own file: nothing copied, nothing lost
+        EXPECT_EQ(drives->ReadBytes(kOwn + "m.avi"), QByteArray("NEW"));
+        dialogs::Form21_Command3_Click();  // the question cancelled
+        EXPECT_EQ(Name(), QString());
+        platform::RemoveFile(kOwn + "m.avi");
+        platform::RemoveFile(kOwn + "k.mpg");
+        platform::RemoveFolder(kOwn);
+        dialogs::Form21_Command3_Click();
+        dialogs::Form21_Command2_Click();
+    });
+    EXPECT_EQ(dialogs->Texts().filter(dialogs::kCopyFailedMessage).size(), 1);
+    EXPECT_EQ(dialogs->beeps, 1);
+}
+
+// A file that is no video is listed, taken and previewed without a word.
+TEST_F(VideoTest, AVideoThatCannotBeDecodedIsPassedOverSilently) {
+    Put(kOwn + "bad.avi", "not a video at all");
+    platform::InstallMediaBackend(nullptr);
+    platform::ScriptedDialogs dialogs;
+    Picker([] {
+        Name(QStringLiteral("bad.avi"));
+        dialogs::Form21_Command4_Click();
+        dialogs::Form21_Command1_Click();
+    });
+    EXPECT_TRUE(dialogs->seen.empty());
+    EXPECT_EQ(dialogs::mediaPicker.PendingMediaCommand, QStringLiteral("＞ビデオ '1:bad.avi',"));
+}
+
+}  // namespace
