@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "drawing/feedback.h"
+#include "drawing/picture.h"
 #include "editor/edit.h"
 #include "editor/form2.h"
 #include "pictures/capture.h"
@@ -226,6 +227,16 @@ TEST_F(PreviewTest, MirroredAndTurnedPicturesCoverTheSamePixels) {
     Click(100, 100, 2);
     EXPECT_EQ(At(8 + 92, 8 + 95), White());
     EXPECT_EQ(render::view.CurrentTool, 0);
+}
+
+TEST_F(PreviewTest, AMirroredHalfSizePictureEndsWhereItsUnroundedSizeSays) {
+    Hold(ToolCode::Picture, kStill, 101, 4);
+    // Corner at canvas x 100: left = R(100 + 50.5 - 1) = 150, width R(-50.5) = -50.
+    drawing::DrawPictureAt(92, 0, 0.5f, 1, false);
+    EXPECT_NE(At(150, 8), White());
+    EXPECT_NE(At(101, 8), White());
+    EXPECT_EQ(At(100, 8), White());
+    EXPECT_EQ(At(151, 8), White());
 }
 
 class PartSaveTest : public PlacingTest {
