@@ -117,6 +117,19 @@ TEST_F(PlacingLinesTest, APictureWindowIsStoredWithOrderedCorners) {
     EXPECT_EQ(At(8 + 11, 8 + 30), platform::ToQRgb(store::PaletteColour(2)) | 0xFF000000u);
 }
 
+TEST_F(PlacingLinesTest, AWindowWithoutItsTextIsNotWritten) {
+    Hold(ToolCode::PictureWindow, QStringLiteral("＞ウィンド 'P.PNG'"));
+    const QImage card = Shown();
+    platform::ScriptedDialogs script;
+    Click(50, 60);
+    Move(10, 20);
+    Click(10, 20);
+    EXPECT_EQ(store::card.CardLineCount, 0);
+    EXPECT_EQ(script->beeps, 1);
+    EXPECT_EQ(store::editPoints.PointCount, 0);
+    EXPECT_EQ(Shown(), card);
+}
+
 TEST_F(PlacingLinesTest, AFullCardTakesNoPicture) {
     const std::pair<ToolCode, QString> tools[] = {
         {ToolCode::Picture, kStill},
