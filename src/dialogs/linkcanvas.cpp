@@ -248,6 +248,34 @@ void LinkEditPress(int button, float x, float y) {
     l.SelectedLinkButton = 0;
 }
 
+void RemakePictureLinkButton(const QString& mediaName) {
+    auto& l = L();
+    auto& card = store::card;
+    auto& rs = render::rs;
+    const int index = l.SelectedLinkButton;
+    // A button taken up for a move is blank in the table: its record waits in the copy.
+    const QString line = index >= 1 && index <= card.LinkButtonCount && !card.LinkButtons[index].isEmpty()
+                             ? card.LinkButtons[index]
+                             : editor::state.EditLineCopy;
+    const Record r = Parse(line);
+    // A quoted name with a quote in it would shift the record's fields.
+    if (index < 1 || index > card.LinkButtonCount || r.v[1] != 5 || mediaName.contains(u'\'')) {
+        platform::Beep();
+        return;
+    }
+    RestorePendingLinkEdit();
+    l.PictureScale = static_cast<float>(r.v[7]);
+    l.PictureOrientation = static_cast<float>(r.v[8]);
+    rs.PictureOrientation = static_cast<int16_t>(r.v[8]);
+    rs.LastPictureName.clear();
+    render::LoadSpritePicture();
+    const float scale = l.PictureScale;
+    card.LinkButtons[index] = LinkPictureRecord(mediaName, static_cast<int>(r.v[2]), static_cast<float>(r.v[3]),
+                                                static_cast<float>(r.v[4]), rs.ExtentWidth * scale,
+                                                rs.ExtentHeight * scale, scale, l.PictureOrientation);
+    render::DrawCard();
+}
+
 void RestorePendingLinkEdit() {
     auto& l = L();
     auto& e = E();

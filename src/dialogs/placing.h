@@ -23,6 +23,10 @@ void PlacingRightPress();
 void LinkEditPress(int button, float x, float y);
 // Its pointer moves, card-relative: the taken-up button follows.
 void LinkEditMove(float x, float y);
+// The selected picture button re-made with the picture the picker has just
+// loaded (its MediaName with prefix); its place, scale and orientation kept.
+// Any other selection beeps.
+void RemakePictureLinkButton(const QString& mediaName);
 // An edit of a link button still pending when the tool is left: the button goes back.
 void RestorePendingLinkEdit();
 

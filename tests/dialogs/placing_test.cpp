@@ -10,6 +10,7 @@
 #include "editor/editor_fixture.h"
 #include "editor/form2.h"
 #include "platform/basic.h"
+#include "platform/imaging.h"
 #include "shell/state.h"
 
 using namespace editor_test;
@@ -350,6 +351,28 @@ TEST_F(PlacingTest, TheToolboxButtonsOpenTheirDialogs) {
     editor::Form2_Command13_Click();
     EXPECT_TRUE(forms.contains(QStringLiteral("Form8")));
     EXPECT_TRUE(forms.contains(QStringLiteral("Form30")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LinkEditTest, APictureButtonIsRemadeWithTheChosenPicture) {
+    platform::MakeFolder(kFileFolder + "IMG1");
+    QImage picture(20, 10, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_EQ(platform::SavePicture(picture, kFileFolder + "IMG1\\neko.bmp"), platform::WriteResult::Ok);
+    store::card.LinkButtons[1] = QStringLiteral("'1:hana.bmp',5, 3,30,40,60,45,1.5,0");
+    dialogs::linkButton.SelectedLinkButton = 1;
+    render::rs.PicturePath = render::rs.PictureLoadPath = kFileFolder + "IMG1\\neko.bmp";
+    dialogs::RemakePictureLinkButton(QStringLiteral("1:neko.bmp"));
+    EXPECT_EQ(store::card.LinkButtons[1], QStringLiteral("'1:neko.bmp',5, 3,30,40,30,15,1.5,0"));
+    // A text button is no picture button.
+    platform::ScriptedDialogs dialogs;
+    store::card.LinkButtons[1] = QStringLiteral("'次へ',1,-2,30,40,60,45,1,0");
+    dialogs::RemakePictureLinkButton(QStringLiteral("1:neko.bmp"));
+    EXPECT_EQ(dialogs->beeps, 1);
+    EXPECT_EQ(store::card.LinkButtons[1], QStringLiteral("'次へ',1,-2,30,40,60,45,1,0"));
 }
 
 }  // namespace
