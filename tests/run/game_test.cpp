@@ -230,3 +230,36 @@ TEST_F(GameTest, TheSetUpMenus) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GameTest, APressPlacesTheCharacterOnItsCell) {
+    RunGame();
+    struct Case {
+        int x, y;           // run-canvas press; the grid's origin is at (33, 13)
+        bool placed;
+        int column, row;
+    };
+    const Case cases[] = {
+        {33 - 31, 13 - 31, true, 0, 0},     // up to 31 pixels before the origin: cell 0
+        {33 - 33, 13, false, 0, 0},         // a whole cell before it: nothing
+        {33 + 32 * 19 + 31, 13, true, 19, 0},
+        {33 + 32 * 20, 13, false, 0, 0},    // column 20: the pad's side
+        {33, 13 + 32 * 16 + 5, true, 0, 16},  // below the field, still placed
+        {33, 13 + 32 * 17, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        run::state.GameWalkerPlaced = 0;
+        run::state.GameWalkers[1][4] = -100;
+        run::Picture11_MouseDown(2, 0, c.x, c.y);
+        EXPECT_EQ(run::state.GameWalkerPlaced, c.placed ? 1 : 0) << c.x << "," << c.y;
+        if (c.placed) {
+            EXPECT_EQ(WalkerX(), 32 * c.column + 25);
+            EXPECT_EQ(WalkerY(), 32 * c.row + 5);
+        } else {
+            EXPECT_EQ(WalkerX(), -100);
+        }
+    }
+}
+
+}  // namespace
