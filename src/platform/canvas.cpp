@@ -28,7 +28,20 @@ void Canvas::Resize(int width, int height) {
 }
 
 void Canvas::SetPicture(const QImage& picture) {
+    // A drawing untouched since it was last cleared to the same picture and
+    // colour is left as it is: every write to an image (bits, scan lines,
+    // pixels, a painter, another image put in) changes its cache key.
+    const bool clean = clean_.valid && clean_.image == image_.cacheKey() && clean_.picture == picture.cacheKey() &&
+                       clean_.back == BackColor;
     picture_ = picture;
+    if (!clean) {
+        Clear();
+        clean_ = {true, image_.cacheKey(), picture_.cacheKey(), BackColor};
+    }
+    Damage(image_.rect());
+}
+
+void Canvas::Clear() {
     if (!image_.isDetached() && image_.format() == QImage::Format_RGB32) {
         // The drawing is shared with a copy that keeps it (a kept picture put
         // in as the drawing): a new one is cleared rather than the old copied first.
@@ -42,12 +55,13 @@ void Canvas::SetPicture(const QImage& picture) {
     if (!opaque || w < image_.width() || h < image_.height()) image_.fill(ToQRgb(BackColor));
     if (opaque && image_.format() == QImage::Format_RGB32) {
         // An opaque picture is copied as it stands, as the painter would.
-        for (int y = 0; y < h; ++y) std::memcpy(image_.scanLine(y), picture_.constScanLine(y), size_t(w) * 4);
+        uchar* bits = image_.bits();
+        const qsizetype stride = image_.bytesPerLine();
+        for (int y = 0; y < h; ++y) std::memcpy(bits + y * stride, picture_.constScanLine(y), size_t(w) * 4);
     } else if (!picture_.isNull()) {
         QPainter p(&image_);
         p.drawImage(0, 0, picture_);
     }
-    Damage(image_.rect());
 }
 
 void Canvas::Cls() {

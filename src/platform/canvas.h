@@ -107,6 +107,14 @@ protected:
     QRect damage_;
 
     QRect ApplyFigure(const Figure& f, Colour pen, Colour fill);
+    // Fills the drawing with BackColor and the picture.
+    void Clear();
+    // The drawing as the last clear left it, known by the images' cache keys.
+    struct Clean {
+        bool valid = false;
+        qint64 image = 0, picture = 0;
+        Colour back = 0;
+    } clean_;
     void DrawTextLine(int x, int y, QStringView line, const Font& font);
 };
 

@@ -65,9 +65,7 @@ void TransferRows(QImage& dst, const QImage& src, const Axis& ax, const Axis& ay
         const auto* in = reinterpret_cast<const QRgb*>(src.constScanLine(sy));
         auto* out = reinterpret_cast<QRgb*>(bits + y * stride) + x1;
         if (straight) {
-            const QRgb* from = in + x1 + shift;
-            for (int i = 0; i < n; ++i)
-                out[i] = 0xFF000000u | (op(from[i] & 0xFFFFFFu, out[i] & 0xFFFFFFu) & 0xFFFFFFu);
+            CombineRow(out, in + x1 + shift, n, op);
             continue;
         }
         for (int i = 0; i < n; ++i) {
@@ -100,7 +98,7 @@ QRect Transfer(QImage& dst, const Axis& ax, const Axis& ay, const QImage& srcIn,
         for (int y = cy1; y < cy2; ++y) {
             const auto* in = reinterpret_cast<const QRgb*>(src.constScanLine(y + dy)) + cx1 + dx;
             auto* out = reinterpret_cast<QRgb*>(bits + y * stride) + cx1;
-            for (int i = 0; i < cx2 - cx1; ++i) out[i] = 0xFF000000u | in[i];  // a source may have alpha
+            CombineRow(out, in, cx2 - cx1, [](uint32_t s, uint32_t) { return s; });  // a source may have alpha
         }
         return QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1));
     }

@@ -13,16 +13,34 @@ int Px(double v) {
 }
 
 Figure::Figure(QRect bounds, QRect clip) : area_(bounds.intersected(clip)) {
-    if (!area_.isEmpty()) cells_.assign(size_t(area_.width()) * area_.height(), None);
+    if (area_.isEmpty()) return;
+    cells_.assign(size_t(area_.width()) * area_.height(), None);
+    used_.assign(size_t(area_.height()), {INT32_MAX, INT32_MIN});
 }
 
 void Figure::Span(int x1, int x2, int y, Kind kind) {
     if (y < area_.top() || y > area_.bottom()) return;
     x1 = std::max(x1, area_.left());
     x2 = std::min(x2, area_.right());
-    uint8_t* row = cells_.data() + size_t(y - area_.top()) * area_.width();
-    for (int i = x1 - area_.left(); i <= x2 - area_.left(); ++i)
-        if (kind > row[i]) row[i] = kind;
+    if (x1 > x2) return;
+    uint8_t* cell = cells_.data() + size_t(y - area_.top()) * area_.width() + (x1 - area_.left());
+    const size_t n = size_t(x2 - x1) + 1;
+    if (kind == Pen) {
+        std::memset(cell, Pen, n);  // the pen wins over anything
+    } else if (kind == Fill) {
+        // Empty cells become fill, eight at a time: a byte's low bit is set
+        // when neither of its two low bits is (cells hold 0, 1 or 2 only).
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            uint64_t eight;
+            std::memcpy(&eight, cell + i, sizeof eight);
+            eight |= ~(eight | (eight >> 1)) & 0x0101010101010101ull;
+            std::memcpy(cell + i, &eight, sizeof eight);
+        }
+        for (; i < n; ++i)
+            if (cell[i] == None) cell[i] = Fill;
+    }
+    Touch(y - area_.top(), x1 - area_.left(), x2 - area_.left());
 }
 
 uint32_t Rop2(int drawMode, uint32_t p, uint32_t d) {
@@ -31,17 +49,26 @@ uint32_t Rop2(int drawMode, uint32_t p, uint32_t d) {
 
 namespace {
 
-// Whether the eight cells from c on are all empty.
-inline bool EightEmpty(const uint8_t* c) {
-    uint64_t eight;
-    std::memcpy(&eight, c, sizeof eight);
-    return eight == 0;
+// How many cells from c on (at most n) equal the first; eight at a time
+// where they can, for the long runs of filled and of empty cells.
+inline int RunLength(const uint8_t* c, int n) {
+    const uint64_t same = c[0] * 0x0101010101010101ull;
+    int k = 1;
+    for (; k + 8 <= n; k += 8) {
+        uint64_t eight;
+        std::memcpy(&eight, c + k, sizeof eight);
+        if (eight != same) break;
+    }
+    while (k < n && c[k] == c[0]) ++k;
+    return k;
 }
 
 // The rows of a figure with one raster operation; op takes the 24-bit
 // colour and destination values. Returns the touched pixels' rectangle.
+// Each row is taken as runs of like cells; copying the pen fills a run.
 template <typename Op>
-QRect ApplyRows(QImage& image, QRect area, const uint8_t* cells, uint32_t penPx, uint32_t fillPx, Op op) {
+QRect ApplyRows(QImage& image, QRect area, const uint8_t* cells, const std::pair<int, int>* used, uint32_t penPx,
+                uint32_t fillPx, bool copies, Op op) {
     const int w = area.width();
     int minX = INT32_MAX, maxX = INT32_MIN, minY = INT32_MAX, maxY = INT32_MIN;
     uchar* bits = image.bits();  // detached once, not once per row
@@ -51,16 +78,19 @@ QRect ApplyRows(QImage& image, QRect area, const uint8_t* cells, uint32_t penPx,
         auto* line = reinterpret_cast<QRgb*>(bits + y * stride) + area.left();
         const uint8_t* c = cells + size_t(row) * w;
         int first = -1, last = -1;
-        for (int col = 0; col < w; ++col) {
-            if (!c[col]) {
-                // Outlines and lines leave most cells empty: runs of them are passed eight at a time.
-                while (col + 9 <= w && EightEmpty(c + col + 1)) col += 8;
-                continue;
+        const int end = std::min(used[row].second + 1, w);
+        for (int col = std::max(used[row].first, 0); col < end;) {
+            const int n = RunLength(c + col, end - col);
+            if (c[col]) {
+                const uint32_t src = c[col] == Figure::Pen ? penPx : fillPx;
+                QRgb* p = line + col;
+                if (copies) FillPixels(p, n, 0xFF000000u | src);
+                else
+                    for (int i = 0; i < n; ++i) p[i] = 0xFF000000u | (op(src, p[i] & 0xFFFFFFu) & 0xFFFFFFu);
+                if (first < 0) first = col;
+                last = col + n - 1;
             }
-            const uint32_t src = c[col] == Figure::Pen ? penPx : fillPx;
-            line[col] = 0xFF000000u | (op(src, line[col] & 0xFFFFFFu) & 0xFFFFFFu);
-            if (first < 0) first = col;
-            last = col;
+            col += n;
         }
         if (first < 0) continue;
         minX = std::min(minX, area.left() + first);
@@ -79,7 +109,8 @@ QRect Figure::Apply(QImage& image, int drawMode, Colour pen, Colour fill) const 
     const uint32_t penPx = ToQRgb(pen) & 0xFFFFFF;
     const uint32_t fillPx = ToQRgb(fill) & 0xFFFFFF;
     // The mode is chosen once per figure, not once per pixel.
-    return WithRop2(drawMode, [&](auto op) { return ApplyRows(image, area_, cells_.data(), penPx, fillPx, op); });
+    const bool copies = drawMode == 13 || drawMode < 1 || drawMode > 16;
+    return WithRop2(drawMode, [&](auto op) { return ApplyRows(image, area_, cells_.data(), used_.data(), penPx, fillPx, copies, op); });
 }
 
 QRect FillRectRop(QImage& image, QRect rect, int drawMode, Colour colour) {
@@ -96,10 +127,8 @@ QRect FillRectRop(QImage& image, QRect rect, int drawMode, Colour colour) {
         }
     };
     if (drawMode == 13 || drawMode < 1 || drawMode > 16) {
-        for (int y = rect.top(); y <= rect.bottom(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
-            std::fill(line + rect.left(), line + rect.right() + 1, 0xFF000000u | px);
-        }
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            FillPixels(reinterpret_cast<QRgb*>(bits + y * stride) + rect.left(), rect.width(), 0xFF000000u | px);
     } else {
         WithRop2(drawMode, rows);
     }
@@ -287,8 +316,8 @@ int64_t CeilDiv(int64_t n, int64_t d) { return n >= 0 ? (n + d - 1) / d : -((-n)
 // ceil((2 minor i - major) / (2 major)) times, so any step can be reached at
 // once and a line far longer than the canvas costs only its visible part.
 // Returns the number of steps of the whole line.
-int WalkLineWithin(QPoint a, QPoint b, bool includeEnd, const QRect& within,
-                   const std::function<void(int64_t, int, int)>& visit) {
+template <typename Visit>
+int WalkLineWithin(QPoint a, QPoint b, bool includeEnd, const QRect& within, Visit&& visit) {
     const int64_t dx = std::abs(int64_t(b.x()) - a.x()), dy = std::abs(int64_t(b.y()) - a.y());
     const int sx = b.x() >= a.x() ? 1 : -1, sy = b.y() >= a.y() ? 1 : -1;
     const int64_t steps = std::max(dx, dy);
@@ -301,7 +330,7 @@ int WalkLineWithin(QPoint a, QPoint b, bool includeEnd, const QRect& within,
     auto yAt = [&](int64_t i) { return a.y() + sy * (xMajor ? moved(i) : i); };
     // Each coordinate runs one way only, so the steps within a range are found by halving.
     int64_t from = 0, to = last;
-    auto limit = [&](const std::function<int64_t(int64_t)>& at, int sign, int64_t low, int64_t high) {
+    auto limit = [&](auto at, int sign, int64_t low, int64_t high) {
         // First step at or past the range's near end, last step before its far end.
         auto first = [&](auto inside) {
             int64_t l = 0, h = last + 1;
@@ -353,6 +382,10 @@ void PenLine(Figure& f, QPoint a, QPoint b, const PenSpec& pen, int& dashPos) {
     if (pen.width <= 1) {
         // The dash pattern runs on along the whole line, shown or not.
         const int start = dashPos;
+        if (!pen.dashed()) {
+            dashPos += WalkLineWithin(a, b, false, f.area(), [&](int64_t, int x, int y) { f.Mark(x, y, Figure::Pen); });
+            return;
+        }
         dashPos += WalkLineWithin(a, b, false, f.area(), [&](int64_t i, int x, int y) {
             if (pen.On(int(start + i))) f.Mark(x, y, Figure::Pen);
         });
@@ -396,32 +429,10 @@ QRect RowShape::Bounds() const {
 }
 
 std::vector<QPoint> RowShape::Outline(bool ordered) const {
-    // A pixel of a row is inside when the rows above and below both cover it
-    // and it is not an end of its own row; the rest of the row is outline. Each
-    // row gives at most two runs, so the work follows the perimeter, not the area.
     std::vector<QPoint> out;
-    const int n = int(rows.size());
-    for (int i = 0; i < n; ++i) {
-        const int y = top + i;
-        const auto [first, second] = rows[i];
-        if (first > second) continue;
-        int innerL = first + 1, innerR = second - 1;
-        for (int j : {i - 1, i + 1}) {
-            if (j < 0 || j >= n || rows[j].first > rows[j].second) {
-                innerL = 1;
-                innerR = 0;  // no row there: the whole row is outline
-                break;
-            }
-            innerL = std::max(innerL, rows[j].first);
-            innerR = std::min(innerR, rows[j].second);
-        }
-        if (innerL > innerR) {
-            for (int x = first; x <= second; ++x) out.emplace_back(x, y);
-        } else {
-            for (int x = first; x < innerL; ++x) out.emplace_back(x, y);
-            for (int x = innerR + 1; x <= second; ++x) out.emplace_back(x, y);
-        }
-    }
+    ForEachOutlineRun([&](int y, int x1, int x2) {
+        for (int x = x1; x <= x2; ++x) out.emplace_back(x, y);
+    });
     if (!ordered) return out;
     const QRect b = Bounds();
     const double cx = (b.left() + b.right()) / 2.0, cy = (b.top() + b.bottom()) / 2.0;
@@ -487,7 +498,7 @@ RowShape RoundRectShape(int left, int top, int right, int bottom, int w, int h) 
     return s;
 }
 
-bool HatchOn(int fillStyle, int x, int y) {
+uint8_t HatchRow(int fillStyle, int y) {
     static const uint8_t hatches[6][8] = {
         {0x00, 0x00, 0x00, 0x00, 0xff, 0x00, 0x00, 0x00},  // 2 horizontal
         {0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08},  // 3 vertical
@@ -496,10 +507,12 @@ bool HatchOn(int fillStyle, int x, int y) {
         {0x08, 0x08, 0x08, 0x08, 0xff, 0x08, 0x08, 0x08},  // 6 cross
         {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},  // 7 diagonal cross
     };
-    if (fillStyle == 0) return true;
-    if (fillStyle < 2 || fillStyle > 7) return false;
-    return (hatches[fillStyle - 2][y & 7] >> (7 - (x & 7))) & 1;
+    if (fillStyle == 0) return 0xff;
+    if (fillStyle < 2 || fillStyle > 7) return 0;
+    return hatches[fillStyle - 2][y & 7];
 }
+
+bool HatchOn(int fillStyle, int x, int y) { return HatchBit(HatchRow(fillStyle, y), x); }
 
 void MarkShape(Figure& f, const RowShape& shape, int fillStyle, const PenSpec& pen,
                const std::function<bool(int, int)>& keepFill, const std::function<bool(int, int)>& keepPen) {
@@ -514,8 +527,10 @@ void MarkShape(Figure& f, const RowShape& shape, int fillStyle, const PenSpec& p
                 f.Span(x1, x2, y, Figure::Fill);
                 continue;
             }
+            const uint8_t pattern = HatchRow(fillStyle, y);
+            if (!pattern) continue;
             for (int x = x1; x <= x2; ++x)
-                if (HatchOn(fillStyle, x, y) && (!keepFill || keepFill(x, y))) f.Mark(x, y, Figure::Fill);
+                if (HatchBit(pattern, x) && (!keepFill || keepFill(x, y))) f.Mark(x, y, Figure::Fill);
         }
     }
     if (!pen.visible()) return;
@@ -523,13 +538,20 @@ void MarkShape(Figure& f, const RowShape& shape, int fillStyle, const PenSpec& p
         // A wide pen is solid: its dots go on every outline pixel kept, taken
         // together as runs along the rows.
         std::vector<std::vector<std::pair<int, int>>> runs(shape.rows.size());
-        for (const QPoint& p : shape.Outline(false)) {
-            if (keepPen && !keepPen(p.x(), p.y())) continue;
-            auto& row = runs[size_t(p.y() - shape.top)];
-            if (!row.empty() && row.back().second == p.x() - 1) row.back().second = p.x();
-            else row.push_back({p.x(), p.x()});
-        }
+        shape.ForEachOutlineRun([&](int y, int x1, int x2) {
+            auto& row = runs[size_t(y - shape.top)];
+            for (int x = x1; x <= x2; ++x) {
+                if (keepPen && !keepPen(x, y)) continue;
+                if (!row.empty() && row.back().second == x - 1) row.back().second = x;
+                else row.push_back({x, x});
+            }
+        });
         SweepDot(f, shape.top, runs, pen.width, false);
+        return;
+    }
+    if (!pen.dashed() && !keepPen) {
+        // A thin solid outline is its runs.
+        shape.ForEachOutlineRun([&](int y, int x1, int x2) { f.Span(x1, x2, y, Figure::Pen); });
         return;
     }
     int pos = 0;

@@ -6,7 +6,9 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <algorithm>
 #include <cstdint>
+#include <cwchar>
 #include <functional>
 #include <vector>
 
@@ -26,8 +28,10 @@ public:
 
     void Mark(int x, int y, Kind kind) {
         if (!Inside(x, y)) return;
-        uint8_t& cell = cells_[(y - area_.top()) * area_.width() + (x - area_.left())];
+        const int row = y - area_.top(), col = x - area_.left();
+        uint8_t& cell = cells_[size_t(row) * area_.width() + col];
         if (kind > cell) cell = kind;  // the pen wins over the fill
+        Touch(row, col, col);
     }
     Kind At(int x, int y) const {
         if (!Inside(x, y)) return None;
@@ -47,9 +51,40 @@ private:
     bool Inside(int x, int y) const {
         return x >= area_.left() && x <= area_.right() && y >= area_.top() && y <= area_.bottom();
     }
+    // Widens a row's marked columns (relative to the area) to take in c1 .. c2.
+    void Touch(int row, int c1, int c2) {
+        auto& [first, last] = used_[size_t(row)];
+        if (c1 < first) first = c1;
+        if (c2 > last) last = c2;
+    }
     QRect area_;
     std::vector<uint8_t> cells_;
+    // Per row the first and last column marked (first > last: none), so
+    // that applying passes over only those.
+    std::vector<std::pair<int, int>> used_;
 };
+
+// Sets n pixels to one value. The C library's wide-character fill is
+// vectorised; a plain loop is not at the optimisation the build uses.
+inline void FillPixels(QRgb* p, qsizetype n, QRgb value) {
+    if constexpr (sizeof(wchar_t) == sizeof(QRgb)) wmemset(reinterpret_cast<wchar_t*>(p), wchar_t(value), size_t(n));
+    else std::fill_n(p, n, value);
+}
+
+// out[i] = op(in[i], out[i]) for n pixels, on the 24 colour bits, the result
+// opaque. Four at a time, loaded before any is stored, so that the compiler
+// makes one vector operation of them.
+template <typename Op>
+void CombineRow(QRgb* out, const QRgb* in, int n, Op op) {
+    auto one = [&](QRgb s, QRgb d) { return 0xFF000000u | (op(s & 0xFFFFFFu, d & 0xFFFFFFu) & 0xFFFFFFu); };
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        QRgb s[4], d[4];
+        for (int k = 0; k < 4; ++k) s[k] = in[i + k], d[k] = out[i + k];
+        for (int k = 0; k < 4; ++k) out[i + k] = one(s[k], d[k]);
+    }
+    for (; i < n; ++i) out[i] = one(in[i], out[i]);
+}
 
 // Applies a binary raster operation with one colour to every pixel of a
 // rectangle (clipped to the image); the quick path for large solid boxes.
@@ -116,7 +151,40 @@ struct RowShape {
     // Pixels of the shape with a 4-neighbour outside it; when ordered, in
     // the order of their angle around the centre (so a dash pattern runs round).
     std::vector<QPoint> Outline(bool ordered) const;
+    // The outline as runs along the rows, from the top: visit(y, x1, x2),
+    // both ends included.
+    template <typename Visit>
+    void ForEachOutlineRun(Visit&& visit) const;
 };
+
+template <typename Visit>
+void RowShape::ForEachOutlineRun(Visit&& visit) const {
+    // A pixel of a row is inside when the rows above and below both cover it
+    // and it is not an end of its own row; the rest of the row is outline. Each
+    // row gives at most two runs, so the work follows the perimeter, not the area.
+    const int n = int(rows.size());
+    for (int i = 0; i < n; ++i) {
+        const int y = top + i;
+        const auto [first, second] = rows[size_t(i)];
+        if (first > second) continue;
+        int innerL = first + 1, innerR = second - 1;
+        for (int j : {i - 1, i + 1}) {
+            if (j < 0 || j >= n || rows[size_t(j)].first > rows[size_t(j)].second) {
+                innerL = 1;
+                innerR = 0;  // no row there: the whole row is outline
+                break;
+            }
+            innerL = std::max(innerL, rows[size_t(j)].first);
+            innerR = std::min(innerR, rows[size_t(j)].second);
+        }
+        if (innerL > innerR) {
+            visit(y, first, second);
+        } else {
+            if (first < innerL) visit(y, first, innerL - 1);
+            if (innerR < second) visit(y, innerR + 1, second);
+        }
+    }
+}
 
 RowShape EllipseShape(double cx, double cy, double rx, double ry);
 // Rectangle with inclusive corners.
@@ -135,5 +203,9 @@ void MarkShape(Figure& f, const RowShape& shape, int fillStyle, const PenSpec& p
 // Fill patterns of FillStyle 2-7 (8x8 hatches, aligned to the canvas origin).
 // FillStyle 0 is solid; 1 means no fill.
 bool HatchOn(int fillStyle, int x, int y);
+// The pattern's row at y as eight bits, the leftmost column in the high bit
+// (0xff for solid, 0 for none); HatchBit picks column x from it.
+uint8_t HatchRow(int fillStyle, int y);
+inline bool HatchBit(uint8_t pattern, int x) { return (pattern >> (7 - (x & 7))) & 1; }
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QRandomGenerator>
+#include <functional>
 
 #include "platform/canvas.h"
 
@@ -60,4 +61,36 @@ TEST(CanvasPicture, AKeptCopyOfTheDrawingIsLeftAsItWas) {
     EXPECT_TRUE(kept == before);
     EXPECT_EQ(c.Point(5, 5), c.BackColor);
     EXPECT_EQ(c.image().size(), QSize(40, 30));
+}
+
+TEST(CanvasPicture, ClsClearsWhateverWroteToTheDrawing) {
+    const QImage picture = Noise(20, 10, QImage::Format_RGB32, 4);
+    const std::function<void(Canvas&)> writes[] = {
+        [](Canvas& c) { c.image().setPixel(30, 20, 0xFF123456u); },
+        [](Canvas& c) { reinterpret_cast<QRgb*>(c.image().bits())[30 + 20 * 40] = 0xFF123456u; },
+        [](Canvas& c) { reinterpret_cast<QRgb*>(c.image().scanLine(20))[30] = 0xFF123456u; },
+        [](Canvas& c) {
+            QPainter p(&c.image());
+            p.fillRect(QRect(30, 20, 2, 2), Qt::red);
+        },
+        [](Canvas& c) { c.image() = Noise(40, 30, QImage::Format_RGB32, 8); },
+        [](Canvas& c) { c.PSet(30, 20, 0x123456); },
+        [](Canvas& c) { c.BackColor = 0x00FF00; },
+    };
+    for (const auto& write : writes) {
+        Canvas c(40, 30);
+        c.SetPicture(picture);
+        c.Cls();
+        c.Cls();  // nothing drawn in between
+        EXPECT_TRUE(c.image() == Expected(c.image().size(), c.BackColor, picture));
+        const QImage kept = c.image();  // a copy held elsewhere does not stand in the way
+        write(c);
+        c.Cls();
+        EXPECT_TRUE(c.image() == Expected(c.image().size(), c.BackColor, picture));
+        EXPECT_EQ(c.TakeDamage(), c.image().rect());
+        c.SetPicture(QImage());
+        EXPECT_TRUE(c.image() == Expected(c.image().size(), c.BackColor, QImage()));
+        c.SetPicture(picture);
+        EXPECT_TRUE(c.image() == Expected(c.image().size(), c.BackColor, picture));
+    }
 }

@@ -131,3 +131,58 @@ TEST(Raster, HugePensStayCheap) {
         EXPECT_EQ(dot.At(0, 0) != Figure::None, width == 32767);
     }
 }
+
+TEST(Raster, ThinOutlinesMarkTheirOutlinePixels) {
+    struct Case { const char* name; RowShape shape; int fillStyle; };
+    const Case cases[] = {
+        {"circle", EllipseShape(30, 30, 20, 20), 1},
+        {"ellipse", EllipseShape(25, 40, 40, 9), 4},
+        {"dot", EllipseShape(10, 10, 0, 0), 0},
+        {"box", BoxShape(5, 6, 50, 30), 6},
+        {"rounded", RoundRectShape(3, 4, 70, 50, 20, 14), 7},
+        {"thin box", BoxShape(5, 6, 5, 30), 2},
+    };
+    const QRect clips[] = {QRect(0, 0, 120, 120), QRect(12, 9, 25, 17)};
+    for (const Case& k : cases) {
+        for (const QRect& clip : clips) {
+            Figure marked(k.shape.Bounds().adjusted(-2, -2, 2, 2), clip);
+            MarkShape(marked, k.shape, k.fillStyle, PenSpec{1, 0});
+            Figure expected(marked.area(), marked.area());
+            MarkShape(expected, k.shape, k.fillStyle, PenSpec{1, 5});  // the fill alone
+            for (const QPoint& p : k.shape.Outline(false)) expected.Mark(p.x(), p.y(), Figure::Pen);
+            EXPECT_TRUE(SameMarks(marked, expected)) << k.name;
+            // Applied, only marked pixels change.
+            QImage image(120, 120, QImage::Format_RGB32);
+            image.fill(0xFF102030u);
+            QImage byPixel = image.copy();
+            marked.Apply(image, 7, 0x0000FF, 0x00FF00);
+            const QRect area = marked.area();
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x) {
+                    const Figure::Kind kind = expected.At(x, y);
+                    if (kind == Figure::None) continue;
+                    const QRgb src = ToQRgb(kind == Figure::Pen ? 0x0000FF : 0x00FF00) & 0xFFFFFF;
+                    byPixel.setPixel(x, y, 0xFF000000u | ((src ^ byPixel.pixel(x, y)) & 0xFFFFFF));
+                }
+            EXPECT_TRUE(image == byPixel) << k.name;
+        }
+    }
+}
+
+TEST(Raster, FillSpansLeaveThePenWhereItIs) {
+    Figure f(QRect(0, 0, 40, 2), QRect(0, 0, 40, 2));
+    for (int x : {0, 3, 8, 9, 17, 30, 39}) f.Mark(x, 0, Figure::Pen);
+    f.Mark(5, 0, Figure::Fill);
+    f.Span(1, 38, 0, Figure::Fill);
+    f.Span(-5, 50, 1, Figure::Fill);
+    for (int x = 0; x < 40; ++x) {
+        const bool pen = x == 0 || x == 3 || x == 8 || x == 9 || x == 17 || x == 30 || x == 39;
+        EXPECT_EQ(f.At(x, 0), pen ? Figure::Pen : Figure::Fill) << x;
+        EXPECT_EQ(f.At(x, 1), Figure::Fill) << x;
+    }
+    f.Span(2, 20, 1, Figure::Pen);
+    EXPECT_EQ(f.At(1, 1), Figure::Fill);
+    EXPECT_EQ(f.At(2, 1), Figure::Pen);
+    EXPECT_EQ(f.At(20, 1), Figure::Pen);
+    EXPECT_EQ(f.At(21, 1), Figure::Fill);
+}
