@@ -101,24 +101,34 @@ QImage Keyed(const QImage& source, Colour key) {
 std::optional<Colour> TransparentKeyOf(const QImage& decoded) {
     if (!decoded.hasAlphaChannel()) return std::nullopt;
     const QImage argb = decoded.convertToFormat(QImage::Format_ARGB32);
-    // Colours that stay visible; the key must be none of them.
-    std::vector<bool> used(1u << 24, false);
+    // Colours that stay visible; the key must be none of them. One table of
+    // all 2^24 colours serves every call: each call clears what it set.
+    thread_local std::vector<uint64_t> used(size_t(1) << 18, 0);
+    auto isUsed = [&](uint32_t rgb) { return (used[rgb >> 6] >> (rgb & 63)) & 1; };
     bool anyTransparent = false;
     for (int y = 0; y < argb.height(); ++y) {
         const QRgb* in = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
         for (int x = 0; x < argb.width(); ++x) {
             if (qAlpha(in[x]) < 128) anyTransparent = true;
-            else used[in[x] & 0xFFFFFFu] = true;
+            else used[(in[x] & 0xFFFFFFu) >> 6] |= uint64_t(1) << (in[x] & 63);
         }
     }
-    if (!anyTransparent) return std::nullopt;
-    // The program's own key colour when the picture leaves it free; never 0
-    // or 2, which the callers read as "no transparency".
-    if (!used[ToQRgb(kKeyColour) & 0xFFFFFFu]) return kKeyColour;
-    for (Colour c = 3; c < (1 << 24); ++c) {
-        if (!used[ToQRgb(c) & 0xFFFFFFu]) return c;
+    std::optional<Colour> key;
+    if (anyTransparent) {
+        // The program's own key colour when the picture leaves it free; never 0
+        // or 2, which the callers read as "no transparency".
+        if (!isUsed(ToQRgb(kKeyColour) & 0xFFFFFFu)) {
+            key = kKeyColour;
+        } else {
+            for (Colour c = 3; c < (1 << 24) && !key; ++c)
+                if (!isUsed(ToQRgb(c) & 0xFFFFFFu)) key = c;
+        }  // else every colour is in use: nothing left to key with
     }
-    return std::nullopt;  // every colour in use: nothing left to key with
+    for (int y = 0; y < argb.height(); ++y) {
+        const QRgb* in = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x) used[(in[x] & 0xFFFFFFu) >> 6] = 0;
+    }
+    return key;
 }
 
 QImage LoadPicture(const QString& path) {

@@ -348,3 +348,25 @@ TEST_F(Imaging, SelfTestReadsBackTheShippedPicturesProbePixels) {
     EXPECT_EQ(missing.KeyColour1, 0);
     EXPECT_EQ(missing.KeyColour2, 0);
 }
+
+TEST(TransparentKey, EachPictureGetsTheFirstColourItLeavesFree) {
+    // A picture that shows the key colour and colour 3 gets colour 4; the next
+    // picture, showing neither, gets the key colour again: nothing is left over.
+    auto picture = [](std::initializer_list<QRgb> visible) {
+        QImage img(int(visible.size()) + 1, 1, QImage::Format_ARGB32);
+        int x = 0;
+        for (QRgb c : visible) img.setPixel(x++, 0, c);
+        img.setPixel(x, 0, qRgba(1, 2, 3, 0));
+        return img;
+    };
+    const QRgb key = platform::ToQRgb(platform::kKeyColour), three = platform::ToQRgb(3);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(platform::TransparentKeyOf(picture({key, three})), platform::Colour(4));
+        EXPECT_EQ(platform::TransparentKeyOf(picture({qRgb(9, 9, 9)})), platform::kKeyColour);
+        EXPECT_EQ(platform::TransparentKeyOf(picture({key})), platform::Colour(3));
+        QImage opaque(2, 2, QImage::Format_ARGB32);
+        opaque.fill(key);
+        EXPECT_EQ(platform::TransparentKeyOf(opaque), std::nullopt);
+        EXPECT_EQ(platform::TransparentKeyOf(picture({qRgb(0, 0, 0)})), platform::kKeyColour);
+    }
+}
