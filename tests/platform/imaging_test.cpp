@@ -370,3 +370,20 @@ TEST(TransparentKey, EachPictureGetsTheFirstColourItLeavesFree) {
         EXPECT_EQ(platform::TransparentKeyOf(picture({qRgb(0, 0, 0)})), platform::kKeyColour);
     }
 }
+
+TEST_F(Imaging, AFileWrittenAgainIsReadAgain) {
+    const QString path = QStringLiteral("C:\\IMG\\AGAIN.PNG");
+    const Colour first = RGB(200, 10, 10), second = RGB(10, 200, 10);
+    for (int round = 0; round < 2; ++round) {
+        drives.WriteBytes(path, Encode(Picture({{first, first}}), "png"));
+        EXPECT_EQ(At(LoadPicture(path), 0, 0), first);
+        EXPECT_EQ(At(LoadPicture(path), 1, 0), first);
+        drives.WriteBytes(path, Encode(Picture({{second, first}}), "png"));
+        EXPECT_EQ(At(LoadPicture(path), 0, 0), second);
+        // Another name with the same content reads the same.
+        drives.WriteBytes(QStringLiteral("C:\\IMG\\COPY.PNG"), Encode(Picture({{second, first}}), "png"));
+        EXPECT_EQ(At(LoadPicture(QStringLiteral("C:\\IMG\\COPY.PNG")), 0, 0), second);
+        drives.WriteBytes(path, QByteArray("not a picture"));
+        EXPECT_TRUE(LoadPicture(path).isNull());
+    }
+}
