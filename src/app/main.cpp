@@ -1,4 +1,5 @@
 // Starts the program: the main window, the subsystems' connections, start-up.
+#include "dialogs/hooks.h"
 #include "dialogs/textentry.h"
 #include "drawing/hooks.h"
 #include "editor/connect.h"
@@ -9,6 +10,7 @@
 #include "output/state.h"
 #include "pictures/capture.h"
 #include "pictures/connect.h"
+#include "pictures/picker.h"
 #include "pictures/state.h"
 #include "platform/paths.h"
 #include "render/hooks.h"
@@ -85,6 +87,7 @@ int main(int argc, char** argv) {
         return drawing::HeldPicture{&s.PendingCommand, &s.PictureScale, &s.PictureTransparency};
     };
     editor::editorHooks.BadFileNameReason = pictures::BadFileNameReason;
+    dialogs::dialogHooks.PickLinkPicture = pictures::PickLinkButtonPicture;
     editor::editorHooks.SteerGameCharacter = [](int direction) {
         if (run::gameHooks.SteerWalker) run::gameHooks.SteerWalker(direction);
     };

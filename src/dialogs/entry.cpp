@@ -46,6 +46,11 @@ QString FileNamePart(QString title) {
     return title;
 }
 
+void DefineForm(const QString& form, std::span<const platform::ControlSpec> specs) {
+    platform::DefineControl(form, form);
+    for (const platform::ControlSpec& s : specs) platform::DefineControl(form, QString::fromLatin1(s.name));
+}
+
 void AddMenuBar(QDialog* window, const QString& form, std::initializer_list<MenuItemSpec> items) {
     auto* bar = new QMenuBar(window);
     bar->setObjectName(QStringLiteral("MenuBar"));

@@ -5,6 +5,9 @@
 // name is one plain name.
 #include <QString>
 #include <functional>
+#include <span>
+
+#include "platform/formbuilder.h"
 
 class QDialog;
 
@@ -25,6 +28,10 @@ bool IsTypedFileName(const QString& name);
 // A title made fit to stand inside a file name: each character a file name
 // cannot hold becomes "_".
 QString FileNamePart(QString title);
+
+// Defines a form's name and the names of its table of controls, so code may
+// address them before the window exists.
+void DefineForm(const QString& form, std::span<const platform::ControlSpec> specs);
 
 // A menu bar above a dialog's controls: the window grows by its height and
 // the controls move down under it. Items are (design name, caption) pairs;

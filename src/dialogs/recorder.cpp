@@ -2,6 +2,7 @@
 
 #include <QAudioDevice>
 #include <QAudioInput>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -73,7 +74,12 @@ public:
         if (bytes.size() < 44) return false;
         return platform::WriteBinaryFile(windowsPath, bytes) == platform::WriteResult::Ok;
     }
-    ~QtRecorder() override { Drop(); }
+    // The program ends: the microphone is let go and the work folder removed
+    // while the application still runs.
+    void Release() {
+        Drop();
+        folder_.remove();
+    }
 
 private:
     void Drop() {
@@ -107,8 +113,14 @@ void Put16(QByteArray& b, quint16 v) {
 
 SoundRecorder& CurrentRecorder() {
     if (g_installed) return *g_installed;
-    static QtRecorder qt;
-    return qt;
+    // Kept to the program's end, released before the application goes.
+    static QtRecorder* qt = [] {
+        auto* recorder = new QtRecorder;
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QObject::connect(app, &QCoreApplication::aboutToQuit, app, [recorder] { recorder->Release(); });
+        return recorder;
+    }();
+    return *qt;
 }
 
 void InstallRecorder(SoundRecorder* recorder) { g_installed = recorder; }

@@ -63,7 +63,7 @@ void Unload() {
 
 void LoadIcon(const QString& file) {
     render::rs.PicturePath = store::folders.ProgramFolder + file;
-    const QImage icon = platform::LoadPicture(platform::LocalPath(render::rs.PicturePath));
+    const QImage icon = platform::LoadPicture(render::rs.PicturePath);
     platform::Canvas& plane = render::Picture6();
     if (!icon.isNull()) render::SetPlane(plane, icon);
     render::rs.LastPictureName.clear();

@@ -24,24 +24,24 @@ const platform::ControlSpec kForm8Controls[] = {
     {ControlKind::Button, "Command21", "", 222, 8, 40, 28, u"■"},
     {ControlKind::Button, "Command19", "", 266, 8, 52, 28, u"保存"},
     {ControlKind::HScrollBar, "HScroll1", "", 166, 40, 152, 16},
-    {ControlKind::Button, "Command18", "", 166, 60, 52, 26, u"削除"},
-    {ControlKind::Button, "Command20", "", 222, 60, 40, 26, u"▼"},
-    {ControlKind::Button, "Command3", "", 266, 60, 52, 26, u"他フォルダ"},
+    {ControlKind::Button, "Command18", "", 166, 60, 46, 26, u"削除"},
+    {ControlKind::Button, "Command20", "", 214, 60, 32, 26, u"▼"},
+    {ControlKind::Button, "Command3", "", 248, 60, 70, 26, u"他フォルダ"},
     {ControlKind::Button, "Command4", "", 166, 90, 152, 24, u"ﾌﾛｯﾋﾟｰ取込"},
     {ControlKind::Frame, "Frame1", "", 166, 116, 152, 42, u"スタート時"},
     {ControlKind::Option, "Option1", "Frame1", 6, 18, 64, 20, u"再生"},
     {ControlKind::Option, "Option2", "Frame1", 78, 18, 64, 20, u"停止"},
-    {ControlKind::Frame, "Frame2", "", 166, 160, 152, 42, u"ドライブ"},
-    {ControlKind::Option, "Option5", "Frame2", 6, 18, 72, 20, u"ファイル専用"},
-    {ControlKind::Option, "Option3", "Frame2", 80, 18, 70, 20, u"共通フォルダ"},
-    {ControlKind::Frame, "Frame3", "", 166, 204, 152, 104, u"ボタン"},
-    {ControlKind::Option, "Option4(0)", "Frame3", 6, 18, 64, 20, u"音ぷ"},
-    {ControlKind::Option, "Option4(1)", "Frame3", 78, 18, 70, 20, u"ｽﾋﾟｰｶｰ"},
-    {ControlKind::Option, "Option4(2)", "Frame3", 6, 78, 120, 20, u"とう明ボタン"},
-    {ControlKind::Picture, "Picture1", "Frame3", 22, 40, 34, 34},
-    {ControlKind::Picture, "Picture2", "Frame3", 94, 40, 34, 34},
-    {ControlKind::Button, "Command1", "", 166, 314, 72, 34, u"OK"},
-    {ControlKind::Button, "Command2", "", 246, 314, 72, 34, u"ｷｬﾝｾﾙ"},
+    {ControlKind::Frame, "Frame2", "", 166, 160, 152, 62, u"ドライブ"},
+    {ControlKind::Option, "Option5", "Frame2", 6, 18, 140, 20, u"ファイル専用"},
+    {ControlKind::Option, "Option3", "Frame2", 6, 38, 140, 20, u"共通フォルダ"},
+    {ControlKind::Frame, "Frame3", "", 166, 224, 152, 88, u"ボタン"},
+    {ControlKind::Option, "Option4(0)", "Frame3", 6, 16, 64, 20, u"音ぷ"},
+    {ControlKind::Option, "Option4(1)", "Frame3", 78, 16, 70, 20, u"ｽﾋﾟｰｶｰ"},
+    {ControlKind::Option, "Option4(2)", "Frame3", 6, 68, 120, 18, u"とう明ボタン"},
+    {ControlKind::Picture, "Picture1", "Frame3", 22, 35, 34, 34},
+    {ControlKind::Picture, "Picture2", "Frame3", 94, 35, 34, 34},
+    {ControlKind::Button, "Command1", "", 166, 316, 72, 34, u"OK"},
+    {ControlKind::Button, "Command2", "", 246, 316, 72, 34, u"ｷｬﾝｾﾙ"},
 };
 
 const platform::ControlSpec kForm35Controls[] = {
@@ -53,7 +53,7 @@ const platform::ControlSpec kForm35Controls[] = {
 
 void ShowIcon(const char* control, const QString& file) {
     platform::Canvas& c = platform::CanvasOf(kForm8, QString::fromLatin1(control));
-    const QImage icon = platform::LoadPicture(platform::LocalPath(store::folders.ProgramFolder + file));
+    const QImage icon = platform::LoadPicture(store::folders.ProgramFolder + file);
     c.BackColor = 0xFFFFFF;
     c.Resize(34, 34);
     if (!icon.isNull()) c.SetPicture(icon);
@@ -64,11 +64,8 @@ void ShowIcon(const char* control, const QString& file) {
 }  // namespace
 
 void DefineMediaForms() {
-    for (const auto& [form, specs] : {std::pair{kForm8, std::span<const platform::ControlSpec>(kForm8Controls)},
-                                      std::pair{kForm35, std::span<const platform::ControlSpec>(kForm35Controls)}}) {
-        platform::DefineControl(form, form);
-        for (const platform::ControlSpec& s : specs) platform::DefineControl(form, QString::fromLatin1(s.name));
-    }
+    DefineForm(kForm8, kForm8Controls);
+    DefineForm(kForm35, kForm35Controls);
     platform::DefineControl(kForm8, QStringLiteral("Timer1"));
 }
 

@@ -54,6 +54,24 @@ struct MediaPickerState {
 
 extern MediaPickerState mediaPicker;
 
+// The link button being set up or edited, and the delete dialog's copy of the
+// table. The editing canvas places the button from the first group.
+struct LinkButtonState {
+    int16_t LinkKind = 1;           // 1 caption, 2 transparent, 3 correct answer, 4 wrong answer, 5 picture
+    int16_t LinkTarget = -2;        // -2 next, -1 previous, 0 still to be picked, -999 end of the run, n a card
+    int16_t LinkTargetCard = 0;     // card number picked on the card panel for 指定カード
+    QString LinkButtonCaption;      // the caption; for a picture button the picture's name
+    int16_t LinkTextSize = 0;       // 1 small, 2 large (caption of 14 × this points); 0 before first use
+    float PictureScale = 1;         // scale of a picture button
+    float PictureOrientation = 0;   // OrientationCode of a picture button
+    int16_t SelectedLinkButton = 0; // button edited through Form10, 0 none
+    std::array<QString, 101> LinkButtonBackup;  // elements 1.. copied when Form22 opens
+    int16_t LinkButtonBackupCount = 0;          // LinkButtonCount when Form22 opened
+    int16_t LinkButtonRemainCount = 0;          // buttons still in the table while Form22 is open
+};
+
+extern LinkButtonState linkButton;
+
 void ResetDialogsState();
 
 }  // namespace dialogs

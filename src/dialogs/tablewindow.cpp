@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include "dialogs/entry.h"
+#include "dialogs/state.h"
 #include "dialogs/tableeditor.h"
 #include "editor/dialogwindow.h"
 #include "platform/formbuilder.h"
@@ -55,8 +56,7 @@ public:
 }  // namespace
 
 void DefineForm30() {
-    platform::DefineControl(kForm30, kForm30);
-    for (const platform::ControlSpec& s : kForm30Controls) platform::DefineControl(kForm30, QString::fromLatin1(s.name));
+    DefineForm(kForm30, kForm30Controls);
     for (const char* name : kMenuNames) platform::DefineControl(kForm30, QString::fromLatin1(name));
 }
 
@@ -83,6 +83,7 @@ QDialog* MakeForm30Window() {
     platform::ClearControlItems(kForm30, QStringLiteral("Combo1"));
     for (int size = 12; size <= 52; size += 4)
         platform::AddControlItem(kForm30, QStringLiteral("Combo1"), QString::number(size));
+    platform::SetControlText(kForm30, QStringLiteral("Combo1"), QString::number(tableEditor.TableFontSize));
     w->OnPress("Picture1", Form30_Picture1_MouseDown);
     for (int k = 0; k < 4; ++k) {
         const QByteArray name = QStringLiteral("Command3(%1)").arg(k).toLatin1();

@@ -82,6 +82,16 @@ void EndBlock() {
     editor::ShowToolbox();
 }
 
+// The colour box shows the block's colour.
+void FillColourBox() {
+    const int colour = static_cast<int>(store::PaletteColour(store::editPoints.LineColour));
+    platform::SetControlBackColor(kForm14, QStringLiteral("Picture1"), colour);
+    platform::Canvas& box = platform::CanvasOf(kForm14, QStringLiteral("Picture1"));
+    box.Resize(60, 40);
+    box.Line(0, 0, 244, 40, static_cast<platform::Colour>(colour), platform::LineKind::FilledBox);
+    box.Refresh();
+}
+
 void Redraw() {
     render::DrawCard();
     render::CopyPicture5ToPicture11();
@@ -195,6 +205,7 @@ void ShowForm14() {
     platform::SetControlChecked(kForm14, QStringLiteral("Option1"), true);
     tb.SavedTextBlockLength = tb.TextBlockLength;
     tb.SavedTextBlockFontSize = tb.TextBlockFontSize;
+    FillColourBox();
     editor::ShowModalForm(kForm14, MakeForm14Window);
 }
 
@@ -247,8 +258,7 @@ void Form14_Picture1_Click() {
     editor::ShowForm7(QStringLiteral("線や縁の色設定"));
     // The colour dialog's own cancel brings the toolbox back; the block is not done.
     editor::HideToolbox();
-    platform::SetControlBackColor(kForm14, QStringLiteral("Picture1"),
-                                  static_cast<int>(store::PaletteColour(store::editPoints.LineColour)));
+    FillColourBox();
     tb.TextBlockIndex = textEntry.TextEntryBlockIndex;
 }
 

@@ -111,6 +111,7 @@ void Form21_Command3_Click() {
     const QString chosen = PickOtherFile(QStringLiteral("ビデオファイル　選択"),
                                          {QStringLiteral("ビデオ"), QStringLiteral("*.avi;*.mov;*.MPG;*.MPEG;"),
                                           QStringLiteral("すべて"), QStringLiteral("*.*")});
+    if (chosen.isEmpty()) return;  // cancelled: the name box stays as it was
     const QString name = NameOf(chosen);
     SetName(name);
     if (name.isEmpty()) return;

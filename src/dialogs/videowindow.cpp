@@ -59,11 +59,8 @@ QPointer<QWidget> g_preview;
 }  // namespace
 
 void DefineVideoForms() {
-    for (const auto& [form, specs] : {std::pair{kForm21, std::span<const platform::ControlSpec>(kForm21Controls)},
-                                      std::pair{kForm20, std::span<const platform::ControlSpec>(kForm20Controls)}}) {
-        platform::DefineControl(form, form);
-        for (const platform::ControlSpec& s : specs) platform::DefineControl(form, QString::fromLatin1(s.name));
-    }
+    DefineForm(kForm21, kForm21Controls);
+    DefineForm(kForm20, kForm20Controls);
 }
 
 QWidget* Form20Window(bool make) {

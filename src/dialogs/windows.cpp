@@ -49,13 +49,6 @@ const platform::ControlSpec kForm14Controls[] = {
     {ControlKind::Button, "Command2", "", 136, 416, 120, 40, u"キャンセル"},
 };
 
-template <std::size_t N>
-void Define(const QString& form, const platform::ControlSpec (&specs)[N]) {
-    platform::DefineControl(form, form);
-    for (const platform::ControlSpec& s : specs)
-        platform::DefineControl(form, QString::fromLatin1(s.name));
-}
-
 }  // namespace
 
 QDialog* MakeForm31Window() {
@@ -91,13 +84,15 @@ QDialog* MakeForm14Window() {
 void DefineForm30();
 void DefineMediaForms();
 void DefineVideoForms();
+void DefineLinkForms();
 
 void ConnectDialogs() {
     DefineForm30();
     DefineMediaForms();
     DefineVideoForms();
-    Define(kForm31, kForm31Controls);
-    Define(kForm14, kForm14Controls);
+    DefineLinkForms();
+    DefineForm(kForm31, kForm31Controls);
+    DefineForm(kForm14, kForm14Controls);
     platform::DefineControl(kForm14, QStringLiteral("mnuharituke"));
     for (const char* name : {"Form6", "Text1", "Command1"})
         platform::DefineControl(kForm6, QString::fromLatin1(name));

@@ -193,7 +193,10 @@ void Picture5_MouseDown(int button, int, float x, float y) {
         if (button == kLeft || button == kRight) return;
     }
     if (button == kRight && Is(ToolCode::TextBlock)) {
+        // The ruled sheet following the pointer comes off with the tool; the toolbox stays away.
+        drawing::SuspendToolFeedback();
         drawing::SetTool(ToolCode::Select);
+        drawing::DrawToolStatus();
         return;
     }
     if (Is(ToolCode::LinkEdit)) return;

@@ -179,7 +179,11 @@ void ConnectEditor() {
     drawing::drawingHooks.ShowColourDialog = ShowForm7;
     drawing::drawingHooks.TypedTextAt = [](float x, float y) { DrawTypedTextAt(x, y, true); };
     drawing::drawingHooks.FocusCanvas = [] {
-        if (QWidget* w = platform::FindControl(kForm1, QStringLiteral("Picture5"))) w->setFocus();
+        if (QWidget* w = platform::FindControl(kForm1, QStringLiteral("Picture5"))) {
+            // The main window takes the keyboard back from the toolbox or a picker.
+            w->activateWindow();
+            w->setFocus();
+        }
     };
     QWidget* form = platform::FindForm(kForm1);
     if (!form) return;

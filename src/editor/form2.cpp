@@ -1,5 +1,7 @@
 #include "editor/form2.h"
 
+#include "drawing/hooks.h"
+
 #include <QWidget>
 
 #include "drawing/feedback.h"
@@ -36,6 +38,8 @@ void ShowToolbox() {
 void HideToolbox() {
     state.ToolboxVisible = false;
     if (QWidget* w = platform::FindForm(kForm2)) w->hide();
+    // The keys of the tool just chosen go to the canvas, not to the hidden toolbox.
+    if (drawing::drawingHooks.FocusCanvas) drawing::drawingHooks.FocusCanvas();
 }
 
 void ShowToolboxNearClick() {

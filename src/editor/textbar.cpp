@@ -58,7 +58,11 @@ void Set(const char* control, const QString& text) {
 
 void FocusText21() {
     if (QWidget* w = platform::FindControl(kForm1, QStringLiteral("Text21")))
-        if (w->isVisible()) w->setFocus();
+        if (w->isVisible()) {
+            // After a press on the toolbox the main window must take the keyboard back too.
+            w->activateWindow();
+            w->setFocus();
+        }
 }
 
 // Back to the title strip and the select tool with the toolbox.

@@ -1,5 +1,6 @@
 #include "pictures/picker.h"
 
+#include <QCoreApplication>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -8,6 +9,7 @@
 #include "drawing/toolcodes.h"
 #include "drawing/toolstatus.h"
 #include "editor/form2.h"
+#include "editor/modal.h"
 #include "pictures/handover.h"
 #include "pictures/hooks.h"
 #include "pictures/state.h"
@@ -299,6 +301,26 @@ void PictureButton_Click() {
     SelectCutOut(5);
     store::editPoints.PointCount = 1;
     drawing::SetTool(ToolCode::Picture);
+}
+
+QString PickLinkButtonPicture() {
+    state.LinkButtonCaption.clear();
+    PreparePickerOnFirstUse();
+    ShowForm3(true);
+    if (editor::modalForms.answer) {
+        editor::modalForms.answer(kForm3);
+    } else if (platform::DialogScript* script = platform::ActiveDialogScript()) {
+        script->seen.push_back({QStringLiteral("form"), kForm3, QString(), platform::MsgButtons::Ok});
+        ++script->unexpected;
+    } else {
+        // OK and Cancel hide the picker; until then the other windows wait.
+        while (QWidget* w = platform::FindForm(kForm3)) {
+            if (!w->isVisible()) break;
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+    }
+    HideForm3();
+    return state.LinkButtonCaption;
 }
 
 }  // namespace pictures

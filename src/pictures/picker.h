@@ -38,4 +38,8 @@ void Form3_Command2_Click();  // "キャンセル"
 // The toolbox's picture button "写".
 void PictureButton_Click();
 
+// The picker shown modal for a picture link button; the picture chosen is
+// loaded into the picture pair. Returns its name, "" after Cancel or an empty cell.
+QString PickLinkButtonPicture();
+
 }  // namespace pictures

@@ -21,6 +21,7 @@ platform::Colour Palette(int index) { return static_cast<platform::Colour>(store
 void ShowCheckButtons(int top) {
     const auto& g = store::geometry;
     Place(QStringLiteral("Command8"), g.CardWidth - 250, top);
+    Caption(QStringLiteral("Command8"), QStringLiteral("はじめから"));
     Show(QStringLiteral("Command8"), true);
     Place(QStringLiteral("Command60"), g.CardWidth - 114, top);
     Caption(QStringLiteral("Command60"), QStringLiteral("答え合わせ"));

@@ -4,6 +4,7 @@
 #include "platform/dialogs.h"
 #include "platform/gdi.h"
 #include "render/canvases.h"
+#include "render/quiz_record.h"
 #include "render/state.h"
 #include "run/clicks.h"
 #include "run/state.h"
@@ -30,11 +31,20 @@ bool NearDot(double x, double y, int dotX, int dotY) {
            y < g.CardTop + dotY + 15;
 }
 
+// The size of every piece and box, from the type line: the extent the
+// renderer read it into also serves the pictures it loads later (moving
+// stamps), so it is read here again.
+QSize PieceSize() {
+    const QString& typeLine = store::card.AnswerLines[1];
+    return {render::quiz::NumberAfterComma(typeLine, 1).value_or(0),
+            render::quiz::NumberAfterComma(typeLine, 2).value_or(0)};
+}
+
 bool InBox(double x, double y, int left, int top) {
     const auto& g = store::geometry;
-    const auto& rs = render::rs;
-    return g.CardLeft + left < x && x < g.CardLeft + left + rs.ExtentWidth && g.CardTop + top < y &&
-           y < g.CardTop + top + rs.ExtentHeight;
+    const QSize size = PieceSize();
+    return g.CardLeft + left < x && x < g.CardLeft + left + size.width() && g.CardTop + top < y &&
+           y < g.CardTop + top + size.height();
 }
 
 int PieceCount() {
@@ -126,7 +136,7 @@ void MovePiecesMouseDown(int button, double x, double y) {
     auto& rs = render::rs;
     auto& e = store::editPoints;
     const auto& g = store::geometry;
-    const int w = rs.ExtentWidth, h = rs.ExtentHeight;
+    const int w = PieceSize().width(), h = PieceSize().height();
     if (e.PointCount == 0) {
         if (rs.AnswerTargetCount == 0) return;
         int piece = 0;
@@ -178,9 +188,10 @@ bool MovePiecesMouseMove(double x, double y) {
     if (x != state.LastX || y != state.LastY) {
         render::CopyPicture18ToPicture11();
         platform::Canvas& c = render::Picture11();
-        const int left = static_cast<int>(platform::RoundHalfEven(x - rs.ExtentWidth / 2.0));
-        const int top = static_cast<int>(platform::RoundHalfEven(y - rs.ExtentHeight / 2.0));
-        platform::BitBlt(c, left, top, rs.ExtentWidth, rs.ExtentHeight, render::Picture6(), 0, 0, platform::SRCCOPY);
+        const QSize size = PieceSize();
+        const int left = static_cast<int>(platform::RoundHalfEven(x - size.width() / 2.0));
+        const int top = static_cast<int>(platform::RoundHalfEven(y - size.height() / 2.0));
+        platform::BitBlt(c, left, top, size.width(), size.height(), render::Picture6(), 0, 0, platform::SRCCOPY);
         c.Refresh();
         state.LastX = static_cast<float>(x);
         state.LastY = static_cast<float>(y);

@@ -17,6 +17,7 @@
 #include "run/pen.h"
 #include "run/presentation.h"
 #include "run/quizcontrols.h"
+#include "shell/login.h"
 #include "shell/runbar.h"
 #include "shell/transitionmenus.h"
 #include "store/state.h"
@@ -52,6 +53,8 @@ void InstallRunHooks() {
     render::hooks.CloseMedia = CloseMedia;
     shell::runHooks.StartRun = [] { StartRun(store::openFile.CardPosition); };
     shell::runHooks.StartAutoRun = MNUAUTO_Click;
+    // "はじめから" of a line or piece quiz shows the card again.
+    shell::loginHooks.Redisplay = Command27_Click;
     InstallGameHooks();
     InstallQuizHooks();
     platform::TimerOf(kForm, QStringLiteral("Timer1")).onTick = Timer1_Timer;

@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "platform/canvas.h"
+#include "platform/colour.h"
 #include "platform/formbuilder.h"
 #include "platform/forms.h"
 #include "platform/picturebox.h"
+#include "render/quiz_detail.h"
 #include "run/answertable.h"
 #include "run/game.h"
 #include "run/judging.h"
@@ -68,7 +70,6 @@ std::vector<platform::ControlSpec> Specs() {
         {ControlKind::Button, "Command12", "Picture13", 188, 0, 101, 27, u"消 す"},
         {ControlKind::Button, "Command59", "Picture13", 584, 0, 79, 27, u"終了"},
         {ControlKind::ComboBox, "Combo4", "Picture13", 32, 49, 49, 20, u"なし"},
-        {ControlKind::ComboBox, "Combo2", "Picture13", 304, 49, 277, 21, u""},
     };
     specs.insert(specs.end(), std::begin(rest), std::end(rest));
     return specs;
@@ -114,7 +115,7 @@ public:
     }
 };
 
-QString Indexed(const char* control, int i) { return QString::fromLatin1(control) + u'(' + QString::number(i) + u')'; }
+QString Indexed(const char* control, int i) { return render::quiz::Element(QString::fromLatin1(control), i); }
 
 }  // namespace
 
@@ -128,6 +129,24 @@ void BuildQuizControls(QWidget* form) {
     if (!form) return;
     const std::vector<platform::ControlSpec> specs = Specs();
     platform::BuildControls(form, kForm, specs);
+    // The choice panel's label stands below its buttons, as a label does: the
+    // "正解" beside the first sentence must not take that button's presses.
+    if (auto* label = form->findChild<QWidget*>(QStringLiteral("Label4"))) {
+        label->lower();
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    platform::SetControlBackColor(kForm, QStringLiteral("Picture8"), platform::RGB(255, 255, 192));
+    // Its text boxes stay white on it.
+    for (int i = 0; i < 5; ++i) platform::SetControlBackColor(kForm, Indexed("Text10", i), platform::RGB(255, 255, 255));
+    // The reply list Combo2 is the main window's own (its home screen keeps
+    // it hidden): it belongs on the answer table.
+    auto* table = form->findChild<QWidget*>(QStringLiteral("Picture13"));
+    if (auto* c = form->findChild<QComboBox*>(QStringLiteral("Combo2")); c && table) {
+        c->setParent(table);
+        c->setEditable(true);
+        c->setGeometry(304, 49, 277, 21);
+        platform::ApplyControlState(kForm, c);
+    }
     if (QAction* menu = platform::FindMenuItem(kForm, QStringLiteral("mnuq_a")); menu && menu->menu()) {
         for (const MenuItem& m : kMenuItems) {
             auto* item = new QAction(QString::fromUtf16(m.caption), menu->menu());

@@ -116,6 +116,19 @@ TEST_F(VideoTest, CopyingInReplacesSkipsItselfAndReportsFailures) {
     EXPECT_EQ(dialogs->beeps, 1);
 }
 
+TEST_F(VideoTest, ACancelledFileDialogChangesNothing) {
+    platform::ScriptedDialogs dialogs;
+    dialogs->inputs = {QString()};
+    Picker([] {
+        Name(QStringLiteral("keep.avi"));
+        dialogs::Form21_Command3_Click();
+        EXPECT_EQ(Name(), QStringLiteral("keep.avi"));
+        dialogs::Form21_Command2_Click();
+    });
+    EXPECT_EQ(dialogs->Texts(), QStringList{QStringLiteral("ビデオファイル　選択")});
+    EXPECT_EQ(dialogs->beeps, 0);
+}
+
 // A file that is no video is listed, taken and previewed without a word.
 TEST_F(VideoTest, AVideoThatCannotBeDecodedIsPassedOverSilently) {
     Put(kOwn + "bad.avi", "not a video at all");

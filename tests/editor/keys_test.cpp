@@ -162,3 +162,22 @@ TEST_F(KeysTest, OnAGameCardTheArrowsSteerWhateverTheTool) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(KeysTest, ARightPressLeavesTheTextBlockToolWithoutItsSheet) {
+    const QImage card = Shown();
+    Tool(ToolCode::TextBlock);
+    store::editPoints.PointCount = 1;
+    store::textBlock.TextBlockFontSize = 16;
+    drawing::feedback.TextBlockLineChars = 10;
+    Key(kRight);  // 11 characters, measured
+    Move(100, 100);
+    EXPECT_NE(Shown(), card);
+    Click(100, 100, 2);
+    EXPECT_EQ(render::view.CurrentTool, 0);
+    EXPECT_EQ(Shown(), card);
+    EXPECT_FALSE(editor::state.ToolboxVisible);
+}
+
+}  // namespace

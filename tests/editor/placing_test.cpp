@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "drawing/feedback.h"
+#include "drawing/picture.h"
 #include "editor/edit.h"
 #include "editor/form2.h"
 #include "pictures/capture.h"
@@ -116,6 +117,19 @@ TEST_F(PlacingLinesTest, APictureWindowIsStoredWithOrderedCorners) {
     EXPECT_EQ(At(8 + 11, 8 + 30), platform::ToQRgb(store::PaletteColour(2)) | 0xFF000000u);
 }
 
+TEST_F(PlacingLinesTest, AWindowWithoutItsTextIsNotWritten) {
+    Hold(ToolCode::PictureWindow, QStringLiteral("＞ウィンド 'P.PNG'"));
+    const QImage card = Shown();
+    platform::ScriptedDialogs script;
+    Click(50, 60);
+    Move(10, 20);
+    Click(10, 20);
+    EXPECT_EQ(store::card.CardLineCount, 0);
+    EXPECT_EQ(script->beeps, 1);
+    EXPECT_EQ(store::editPoints.PointCount, 0);
+    EXPECT_EQ(Shown(), card);
+}
+
 TEST_F(PlacingLinesTest, AFullCardTakesNoPicture) {
     const std::pair<ToolCode, QString> tools[] = {
         {ToolCode::Picture, kStill},
@@ -226,6 +240,16 @@ TEST_F(PreviewTest, MirroredAndTurnedPicturesCoverTheSamePixels) {
     Click(100, 100, 2);
     EXPECT_EQ(At(8 + 92, 8 + 95), White());
     EXPECT_EQ(render::view.CurrentTool, 0);
+}
+
+TEST_F(PreviewTest, AMirroredHalfSizePictureEndsWhereItsUnroundedSizeSays) {
+    Hold(ToolCode::Picture, kStill, 101, 4);
+    // Corner at canvas x 100: left = R(100 + 50.5 - 1) = 150, width R(-50.5) = -50.
+    drawing::DrawPictureAt(92, 0, 0.5f, 1, false);
+    EXPECT_NE(At(150, 8), White());
+    EXPECT_NE(At(101, 8), White());
+    EXPECT_EQ(At(100, 8), White());
+    EXPECT_EQ(At(151, 8), White());
 }
 
 class PartSaveTest : public PlacingTest {

@@ -27,12 +27,17 @@ TEST_F(EditorTest, ToolButtonsSetTheToolAndHideTheToolbox) {
         {editor::Form2_Command25_Click, ToolCode::FreeLine},
         {editor::Form2_Command8_Click, ToolCode::Select},
     };
+    int focused = 0;
+    drawing::drawingHooks.FocusCanvas = [&] { ++focused; };
     for (const Case& c : cases) {
         editor::ShowToolbox();
         store::editPoints.PointCount = 1;
+        focused = 0;
         c.click();
         EXPECT_EQ(render::view.CurrentTool, drawing::Code(c.tool));
         EXPECT_FALSE(editor::state.ToolboxVisible);
+        // The keys of the chosen tool go to the canvas.
+        EXPECT_GE(focused, 1);
         if (c.tool != ToolCode::Select) {
             EXPECT_EQ(store::editPoints.PointCount, 0);
         }

@@ -109,6 +109,23 @@ TEST_F(PickerTest, LinkButtonAndGameCallersGetTheNameOrTheCharacterLine) {
     EXPECT_EQ(store::card.GameLines[2], QStringLiteral("キャラクタファイル '1:abc.png'"));
 }
 
+TEST_F(PickerTest, TheLinkButtonSetUpWaitsForThePickedPictureOrNone) {
+    render::view.CurrentTool = drawing::Code(ToolCode::LinkButton);
+    const auto ok = [](const QString& form) {
+        EXPECT_EQ(form, pictures::kForm3);
+        EXPECT_TRUE(platform::ControlVisible(pictures::kForm3, pictures::kForm3));
+        pictures::Form3_Picture2_MouseDown(1, 150, 50);
+        pictures::Form3_Command1_Click();
+    };
+    editor::modalForms.answer = ok;
+    EXPECT_EQ(pictures::PickLinkButtonPicture(), QStringLiteral("def.png"));
+    EXPECT_EQ(render::rs.PicturePath, kFileFolder + QStringLiteral("IMG1\\def.png"));
+    editor::modalForms.answer = [](const QString&) { pictures::Form3_Command2_Click(); };
+    EXPECT_EQ(pictures::PickLinkButtonPicture(), QString());
+    EXPECT_FALSE(platform::ControlVisible(pictures::kForm3, pictures::kForm3));
+    editor::modalForms.answer = {};
+}
+
 TEST_F(PickerTest, CancelShowsTheToolboxAndKeepsTheHead) {
     pictures::PictureButton_Click();
     state.PendingCommand = QStringLiteral("kept");

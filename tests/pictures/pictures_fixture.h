@@ -12,6 +12,7 @@
 #include "drawing/hooks.h"
 #include "drawing/state.h"
 #include "drawing/toolcodes.h"
+#include "editor/modal.h"
 #include "editor/state.h"
 #include "pictures/connect.h"
 #include "pictures/hooks.h"

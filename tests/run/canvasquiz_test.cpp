@@ -1,6 +1,7 @@
 #include "run/canvasquiz.h"
 
 #include "run/clicks.h"
+#include "shell/login.h"
 #include "run/judging.h"
 #include "quiz_fixture.h"
 #include "store/textblock.h"
@@ -119,6 +120,45 @@ TEST_F(CanvasQuizTest, PiecesWithoutBoxesCannotBeTaken) {
     EXPECT_EQ(store::editPoints.PointCount, 0);
     EXPECT_EQ(dialogs->beeps, 0);
     EXPECT_EQ(Position(), 1);  // every press on such a card stays with the quiz
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CanvasQuizTest, StartingAgainTakesTheLinesOff) {
+    platform::ScriptedDialogs dialogs;
+    QuizCards(2, 1, kLines);
+    StartAt(1);
+    EXPECT_EQ(Text(QStringLiteral("Command8")), QStringLiteral("はじめから"));
+    const platform::Colour ground = At(200, 100);
+    Press(X(100), Y(100));
+    Press(X(300), Y(100));
+    EXPECT_EQ(At(200, 100), Red());
+    shell::Form1_Command8_Click();
+    EXPECT_EQ(At(200, 100), ground);
+    EXPECT_EQ(Pieces()[1][6], 0);
+    EXPECT_EQ(Pieces()[1][7], 0);
+    EXPECT_EQ(render::rs.AnswerTargetCount, 0);
+    EXPECT_EQ(Position(), 1);
+    EXPECT_TRUE(dialogs->Texts().isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CanvasQuizTest, PiecesKeepTheirSizeAfterAPictureWasLoaded) {
+    platform::ScriptedDialogs dialogs;
+    QuizCards(2, 1, kPieces);
+    StartAt(1);
+    // A moving stamp drawn after the quiz leaves its own size in the extent.
+    render::rs.ExtentWidth = 5;
+    render::rs.ExtentHeight = 5;
+    Press(X(135), Y(125));  // inside the 40 x 30 piece at (100, 100), outside 5 x 5
+    EXPECT_EQ(store::editPoints.PointCount, 1);
+    Press(X(335), Y(325));
+    EXPECT_EQ(render::rs.AnswerTargets[1][4], 1);
 }
 
 }  // namespace

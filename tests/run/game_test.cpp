@@ -175,13 +175,15 @@ TEST_F(GameTest, ATickWhileTheCellsMessageIsOpenStacksNothing) {
     PressCell(3, 0);
     int refused = 0;
     // The real message box: a tick arrives while it is open, then it is closed.
-    QTimer::singleShot(0, [&] {
+    // (The guard drops both calls should no box open.)
+    QObject guard;
+    QTimer::singleShot(0, &guard, [&] {
         const int x = WalkerX();
         run::SteerWalker(2);
         Tick();
         if (WalkerX() == x && QApplication::activeModalWidget()) ++refused;
     });
-    QTimer::singleShot(0, [] {
+    QTimer::singleShot(0, &guard, [] {
         if (QWidget* box = QApplication::activeModalWidget()) box->close();
     });
     Tick();

@@ -180,7 +180,8 @@ TEST_F(JudgingTest, TheWaitEndsWhenTheRunStops) {
     Run({QStringLiteral("タイプ４"), QStringLiteral("W'a'<''>")});
     const int64_t start = clock.now;
     // The run stops while the cross is shown (as "■" on another path would).
-    QTimer::singleShot(0, [] { render::view.CurrentRunMode = 0; });
+    QObject guard;
+    QTimer::singleShot(0, &guard, [] { render::view.CurrentRunMode = 0; });
     run::ShowWrongMark(QString());
     EXPECT_LT(clock.now - start, 1000);
 }
