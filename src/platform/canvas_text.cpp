@@ -1,6 +1,5 @@
 // Text on the canvas: Print, the text metrics, and vertical text.
 #include <QPainter>
-#include <QStringList>
 #include <optional>
 
 #include "platform/canvas.h"
@@ -12,18 +11,17 @@
 namespace platform {
 namespace {
 
-// Lines of a text as Print breaks it: at CR LF, CR or LF.
-QList<QStringView> SplitLines(QStringView text) {
-    QList<QStringView> lines;
+// Calls visit with each line of a text as Print breaks it: at CR LF, CR or LF.
+template <typename Visit>
+void ForEachLine(QStringView text, Visit&& visit) {
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] != u'\r' && text[i] != u'\n') continue;
-        lines.append(text.mid(start, i - start));
+        visit(text.mid(start, i - start));
         if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
         start = i + 1;
     }
-    lines.append(text.mid(start));
-    return lines;
+    visit(text.mid(start));
 }
 
 }  // namespace
@@ -62,12 +60,13 @@ void Canvas::DrawTextLine(int x, int y, QStringView line, const Font& font) {
 
 void Canvas::Print(const QString& text) {
     const Font& font = CurrentFont();
-    const auto lines = SplitLines(text);
     double y = CurrentY;
-    for (int i = 0; i < lines.size(); ++i) {
-        DrawTextLine(Px(i == 0 ? CurrentX : 0), Px(y), lines[i], font);
+    bool first = true;
+    ForEachLine(text, [&](QStringView line) {
+        DrawTextLine(Px(first ? CurrentX : 0), Px(y), line, font);
         y += font.height();
-    }
+        first = false;
+    });
     CurrentX = 0;
     CurrentY = y;
 }
@@ -75,12 +74,14 @@ void Canvas::Print(const QString& text) {
 int Canvas::TextWidth(const QString& text) const {
     const Font& font = CurrentFont();
     int w = 0;
-    for (QStringView line : SplitLines(text)) w = std::max(w, font.Width(line));
+    ForEachLine(text, [&](QStringView line) { w = std::max(w, font.Width(line)); });
     return w;
 }
 
 int Canvas::TextHeight(const QString& text) const {
-    return int(SplitLines(text).size()) * CurrentFont().height();
+    int lines = 0;
+    ForEachLine(text, [&](QStringView) { ++lines; });
+    return lines * CurrentFont().height();
 }
 
 int Canvas::VerticalTextOut(int x, int y, const QString& text, const QString& fontName, int cellHeight) {

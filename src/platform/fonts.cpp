@@ -74,9 +74,16 @@ int Font::Width(QStringView line) const {
 const Font& FontForPixels(const QString& name, int pixels, bool bold) {
     pixels = std::clamp(pixels, 1, kMaxPixels);
     static std::map<std::tuple<QString, int, bool>, std::unique_ptr<Font>> cache;
-    auto& slot = cache[{name, pixels, bold}];
-    if (!slot) slot = std::make_unique<Font>(MapFontName(name), pixels, bold);
-    return *slot;
+    // Text is mostly drawn and measured in one font many times over.
+    static const std::tuple<QString, int, bool>* lastKey = nullptr;
+    static const Font* last = nullptr;
+    if (last && std::get<1>(*lastKey) == pixels && std::get<2>(*lastKey) == bold && std::get<0>(*lastKey) == name)
+        return *last;
+    auto it = cache.try_emplace({name, pixels, bold}).first;
+    if (!it->second) it->second = std::make_unique<Font>(MapFontName(name), pixels, bold);
+    lastKey = &it->first;
+    last = it->second.get();
+    return *last;
 }
 
 const Font& FontFor(const QString& name, double points, bool bold) {

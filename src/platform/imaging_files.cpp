@@ -34,6 +34,25 @@ bool HasNoDecoder(const QString& path) {
     return false;
 }
 
+std::optional<Decoded> DecodeBytes(QByteArray& bytes);
+
+// Files decoded lately, known by their whole content: a card drawn again, or
+// a picture's planes and then its key colour, decode each file once.
+struct KeptDecode {
+    QByteArray bytes;
+    Decoded decoded;
+};
+constexpr size_t kKeptDecodes = 16;
+constexpr qint64 kKeptDecodePixels = 4 * 1024 * 1024;  // all kept pictures together
+constexpr qint64 kLargestKeptDecode = 1024 * 1024;     // larger pictures are decoded each time
+
+qint64 PixelsOf(const Decoded& d) { return qint64(d.image.width()) * d.image.height(); }
+
+std::vector<KeptDecode>& KeptDecodes() {
+    static std::vector<KeptDecode> kept;  // the latest first
+    return kept;
+}
+
 // Decodes a file by its content (not its name, as Windows does), accepting
 // only the kinds the program reads.
 std::optional<Decoded> DecodeFile(const QString& path) {
@@ -42,6 +61,26 @@ std::optional<Decoded> DecodeFile(const QString& path) {
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
     QByteArray bytes = file.readAll();
     file.close();
+    std::vector<KeptDecode>& kept = KeptDecodes();
+    for (auto it = kept.begin(); it != kept.end(); ++it) {
+        if (it->bytes != bytes) continue;
+        std::rotate(kept.begin(), it, it + 1);
+        return kept.front().decoded;
+    }
+    std::optional<Decoded> decoded = DecodeBytes(bytes);
+    if (decoded && PixelsOf(*decoded) <= kLargestKeptDecode) {
+        kept.insert(kept.begin(), KeptDecode{bytes, *decoded});
+        qint64 pixels = 0;
+        for (const KeptDecode& k : kept) pixels += PixelsOf(k.decoded);
+        while (kept.size() > kKeptDecodes || pixels > kKeptDecodePixels) {
+            pixels -= PixelsOf(kept.back().decoded);
+            kept.pop_back();
+        }
+    }
+    return decoded;
+}
+
+std::optional<Decoded> DecodeBytes(QByteArray& bytes) {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
@@ -59,10 +98,10 @@ QImage Opaque(const QImage& source) {
     if (!source.hasAlphaChannel()) return source.convertToFormat(QImage::Format_RGB32);
     const QImage argb = source.convertToFormat(QImage::Format_ARGB32);
     QImage out(argb.size(), QImage::Format_RGB32);
-    for (int y = 0; y < argb.height(); ++y) {
+    for (int y = 0, h = argb.height(); y < h; ++y) {
         const QRgb* in = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
         QRgb* o = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < argb.width(); ++x) o[x] = in[x] | 0xFF000000u;
+        for (int x = 0, w = argb.width(); x < w; ++x) o[x] = in[x] | 0xFF000000u;
     }
     return out;
 }
@@ -71,10 +110,10 @@ QImage Opaque(const QImage& source) {
 QImage OnWhite(const QImage& source) {
     const QImage argb = source.convertToFormat(QImage::Format_ARGB32);
     QImage out(argb.size(), QImage::Format_RGB32);
-    for (int y = 0; y < argb.height(); ++y) {
+    for (int y = 0, h = argb.height(); y < h; ++y) {
         const QRgb* in = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
         QRgb* o = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < argb.width(); ++x) {
+        for (int x = 0, w = argb.width(); x < w; ++x) {
             const int a = qAlpha(in[x]);
             auto blend = [a](int c) { return (c * a + 255 * (255 - a) + 127) / 255; };
             o[x] = qRgb(blend(qRed(in[x])), blend(qGreen(in[x])), blend(qBlue(in[x])));
@@ -88,10 +127,10 @@ QImage Keyed(const QImage& source, Colour key) {
     const QImage argb = source.convertToFormat(QImage::Format_ARGB32);
     const QRgb keyPixel = ToQRgb(key);
     QImage out(argb.size(), QImage::Format_RGB32);
-    for (int y = 0; y < argb.height(); ++y) {
+    for (int y = 0, h = argb.height(); y < h; ++y) {
         const QRgb* in = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
         QRgb* o = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < argb.width(); ++x) o[x] = qAlpha(in[x]) < 128 ? keyPixel : (in[x] | 0xFF000000u);
+        for (int x = 0, w = argb.width(); x < w; ++x) o[x] = qAlpha(in[x]) < 128 ? keyPixel : (in[x] | 0xFF000000u);
     }
     return out;
 }
@@ -101,24 +140,34 @@ QImage Keyed(const QImage& source, Colour key) {
 std::optional<Colour> TransparentKeyOf(const QImage& decoded) {
     if (!decoded.hasAlphaChannel()) return std::nullopt;
     const QImage argb = decoded.convertToFormat(QImage::Format_ARGB32);
-    // Colours that stay visible; the key must be none of them.
-    std::vector<bool> used(1u << 24, false);
+    // Colours that stay visible; the key must be none of them. One table of
+    // all 2^24 colours serves every call: each call clears what it set.
+    thread_local std::vector<uint64_t> used(size_t(1) << 18, 0);
+    auto isUsed = [&](uint32_t rgb) { return (used[rgb >> 6] >> (rgb & 63)) & 1; };
     bool anyTransparent = false;
-    for (int y = 0; y < argb.height(); ++y) {
+    for (int y = 0, h = argb.height(); y < h; ++y) {
         const QRgb* in = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-        for (int x = 0; x < argb.width(); ++x) {
+        for (int x = 0, w = argb.width(); x < w; ++x) {
             if (qAlpha(in[x]) < 128) anyTransparent = true;
-            else used[in[x] & 0xFFFFFFu] = true;
+            else used[(in[x] & 0xFFFFFFu) >> 6] |= uint64_t(1) << (in[x] & 63);
         }
     }
-    if (!anyTransparent) return std::nullopt;
-    // The program's own key colour when the picture leaves it free; never 0
-    // or 2, which the callers read as "no transparency".
-    if (!used[ToQRgb(kKeyColour) & 0xFFFFFFu]) return kKeyColour;
-    for (Colour c = 3; c < (1 << 24); ++c) {
-        if (!used[ToQRgb(c) & 0xFFFFFFu]) return c;
+    std::optional<Colour> key;
+    if (anyTransparent) {
+        // The program's own key colour when the picture leaves it free; never 0
+        // or 2, which the callers read as "no transparency".
+        if (!isUsed(ToQRgb(kKeyColour) & 0xFFFFFFu)) {
+            key = kKeyColour;
+        } else {
+            for (Colour c = 3; c < (1 << 24) && !key; ++c)
+                if (!isUsed(ToQRgb(c) & 0xFFFFFFu)) key = c;
+        }  // else every colour is in use: nothing left to key with
     }
-    return std::nullopt;  // every colour in use: nothing left to key with
+    for (int y = 0, h = argb.height(); y < h; ++y) {
+        const QRgb* in = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0, w = argb.width(); x < w; ++x) used[(in[x] & 0xFFFFFFu) >> 6] = 0;
+    }
+    return key;
 }
 
 QImage LoadPicture(const QString& path) {

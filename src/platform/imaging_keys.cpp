@@ -19,10 +19,10 @@ bool MakeAndPl(const QString& bmpPath, Colour keyColour) {
     const QRgb key = ToQRgb(keyColour);
     QImage image = source;
     QImage mask(source.size(), QImage::Format_RGB32);
-    for (int y = 0; y < source.height(); ++y) {
+    for (int y = 0, h = source.height(); y < h; ++y) {
         QRgb* img = reinterpret_cast<QRgb*>(image.scanLine(y));
         QRgb* msk = reinterpret_cast<QRgb*>(mask.scanLine(y));
-        for (int x = 0; x < source.width(); ++x) {
+        for (int x = 0, w = source.width(); x < w; ++x) {
             const bool keyed = (img[x] | kBlack) == key;
             if (keyed) img[x] = kBlack;
             msk[x] = keyed ? kWhite : kBlack;

@@ -26,7 +26,9 @@ void Figure::Span(int x1, int x2, int y, Kind kind) {
     uint8_t* cell = cells_.data() + size_t(y - area_.top()) * area_.width() + (x1 - area_.left());
     const size_t n = size_t(x2 - x1) + 1;
     if (kind == Pen) {
-        std::memset(cell, Pen, n);  // the pen wins over anything
+        // The pen wins over anything. Outlines give short runs, not worth a call.
+        if (n <= 16) std::fill_n(cell, n, uint8_t(Pen));
+        else std::memset(cell, Pen, n);
     } else if (kind == Fill) {
         // Empty cells become fill, eight at a time: a byte's low bit is set
         // when neither of its two low bits is (cells hold 0, 1 or 2 only).
@@ -455,6 +457,7 @@ RowShape EllipseShape(double cx, double cy, double rx, double ry) {
     const double eps = 1e-9;
     const int y1 = int(std::ceil(cy - ay + eps)), y2 = int(std::floor(cy + ay - eps));
     s.top = y1;
+    s.rows.reserve(size_t(std::max(0, y2 - y1 + 1)));
     for (int y = y1; y <= y2; ++y) {
         const double t = (y - cy) / ay;
         const double hw = ax * std::sqrt(std::max(0.0, 1 - t * t));
@@ -481,6 +484,7 @@ RowShape RoundRectShape(int left, int top, int right, int bottom, int w, int h) 
     const double a = std::min(std::abs(w), right - left) / 2.0;
     const double b = std::min(std::abs(h), bottom - top) / 2.0;
     const double eps = 1e-9;
+    s.rows.reserve(size_t(bottom - top));
     for (int y = top; y < bottom; ++y) {
         const double yc = y + 0.5;
         double dy = 0;

@@ -67,8 +67,13 @@ private:
 // Sets n pixels to one value. The C library's wide-character fill is
 // vectorised; a plain loop is not at the optimisation the build uses.
 inline void FillPixels(QRgb* p, qsizetype n, QRgb value) {
-    if constexpr (sizeof(wchar_t) == sizeof(QRgb)) wmemset(reinterpret_cast<wchar_t*>(p), wchar_t(value), size_t(n));
-    else std::fill_n(p, n, value);
+    if (n <= 8) {
+        for (qsizetype i = 0; i < n; ++i) p[i] = value;  // outlines: not worth the call
+    } else if constexpr (sizeof(wchar_t) == sizeof(QRgb)) {
+        wmemset(reinterpret_cast<wchar_t*>(p), wchar_t(value), size_t(n));
+    } else {
+        std::fill_n(p, n, value);
+    }
 }
 
 // out[i] = op(in[i], out[i]) for n pixels, on the 24 colour bits, the result

@@ -348,3 +348,42 @@ TEST_F(Imaging, SelfTestReadsBackTheShippedPicturesProbePixels) {
     EXPECT_EQ(missing.KeyColour1, 0);
     EXPECT_EQ(missing.KeyColour2, 0);
 }
+
+TEST(TransparentKey, EachPictureGetsTheFirstColourItLeavesFree) {
+    // A picture that shows the key colour and colour 3 gets colour 4; the next
+    // picture, showing neither, gets the key colour again: nothing is left over.
+    auto picture = [](std::initializer_list<QRgb> visible) {
+        QImage img(int(visible.size()) + 1, 1, QImage::Format_ARGB32);
+        int x = 0;
+        for (QRgb c : visible) img.setPixel(x++, 0, c);
+        img.setPixel(x, 0, qRgba(1, 2, 3, 0));
+        return img;
+    };
+    const QRgb key = platform::ToQRgb(platform::kKeyColour), three = platform::ToQRgb(3);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(platform::TransparentKeyOf(picture({key, three})), platform::Colour(4));
+        EXPECT_EQ(platform::TransparentKeyOf(picture({qRgb(9, 9, 9)})), platform::kKeyColour);
+        EXPECT_EQ(platform::TransparentKeyOf(picture({key})), platform::Colour(3));
+        QImage opaque(2, 2, QImage::Format_ARGB32);
+        opaque.fill(key);
+        EXPECT_EQ(platform::TransparentKeyOf(opaque), std::nullopt);
+        EXPECT_EQ(platform::TransparentKeyOf(picture({qRgb(0, 0, 0)})), platform::kKeyColour);
+    }
+}
+
+TEST_F(Imaging, AFileWrittenAgainIsReadAgain) {
+    const QString path = QStringLiteral("C:\\IMG\\AGAIN.PNG");
+    const Colour first = RGB(200, 10, 10), second = RGB(10, 200, 10);
+    for (int round = 0; round < 2; ++round) {
+        drives.WriteBytes(path, Encode(Picture({{first, first}}), "png"));
+        EXPECT_EQ(At(LoadPicture(path), 0, 0), first);
+        EXPECT_EQ(At(LoadPicture(path), 1, 0), first);
+        drives.WriteBytes(path, Encode(Picture({{second, first}}), "png"));
+        EXPECT_EQ(At(LoadPicture(path), 0, 0), second);
+        // Another name with the same content reads the same.
+        drives.WriteBytes(QStringLiteral("C:\\IMG\\COPY.PNG"), Encode(Picture({{second, first}}), "png"));
+        EXPECT_EQ(At(LoadPicture(QStringLiteral("C:\\IMG\\COPY.PNG")), 0, 0), second);
+        drives.WriteBytes(path, QByteArray("not a picture"));
+        EXPECT_TRUE(LoadPicture(path).isNull());
+    }
+}
