@@ -89,6 +89,9 @@ void StartEdit(int index, float x, float y) {
     TakeValues(r);
     editor::state.EditLineCopy = card.LinkButtons[index];
     card.LinkButtons[index].clear();
+    // The taken-up button leaves its place at once; only what follows the pointer shows it.
+    render::DrawCard();
+    render::CopyPicture5ToPicture11();
     drawing::feedback.LastX = -1;
     drawing::feedback.LastY = -1;
     if (l.LinkKind == 2) {
@@ -106,8 +109,6 @@ void StartEdit(int index, float x, float y) {
             }
     } else if (l.LinkKind == 5) {
         auto& rs = render::rs;
-        render::DrawCard();
-        render::CopyPicture5ToPicture11();
         rs.PicturePath = render::PicturePathOf(r.caption);
         rs.PictureLoadPath = rs.PicturePath;
         rs.PictureOrientation = static_cast<int16_t>(l.PictureOrientation);
