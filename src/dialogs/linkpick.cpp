@@ -12,6 +12,7 @@
 #include "render/loader.h"
 #include "render/state.h"
 #include "shell/cardpanel.h"
+#include "shell/menus.h"
 #include "shell/state.h"
 #include "store/card.h"
 #include "store/state.h"
@@ -43,10 +44,7 @@ void BackToCanvas() {
 
 }  // namespace
 
-void EnableEditorMenus() {
-    for (const char* menu : {"MNUFILE3", "mnuedit", "MNUTOOL", "mnuq_a", "mnubackcolor", "MNUDISPTYPE", "MNUBUTTON0"})
-        platform::SetControlEnabled(kForm1, QString::fromLatin1(menu), true);
-}
+void EnableEditorMenus() { shell::SetEditorMenusEnabled(true); }
 
 void PickLinkTarget() {
     auto& f = store::openFile;

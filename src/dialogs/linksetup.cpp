@@ -1,6 +1,6 @@
 // Setting up a new link button: Form16, the thumbnails, the hand-over to the
 // editing canvas (and for 指定カード to the card panel first).
-#include <QWidget>
+
 
 #include "dialogs/entry.h"
 #include "dialogs/hooks.h"
@@ -19,7 +19,8 @@
 #include "platform/imaging.h"
 #include "render/canvases.h"
 #include "render/state.h"
-#include "shell/cardgrid.h"
+#include "shell/cardpanel.h"
+#include "shell/menus.h"
 #include "shell/state.h"
 #include "store/card.h"
 #include "store/state.h"
@@ -35,7 +36,6 @@ DialogHooks dialogHooks;
 namespace {
 
 auto& L() { return linkButton; }
-const QString kForm1 = QStringLiteral("Form1");
 
 bool Chosen(const char* option) { return platform::ControlChecked(kForm16, QString::fromLatin1(option)); }
 
@@ -79,27 +79,6 @@ void AbandonSetUp() {
     store::editPoints.PointCount = 0;
     drawing::DrawToolStatus();
     editor::ShowToolbox();
-}
-
-// The card panel in place of the canvas, waiting for the target card.
-void OpenPanelForPick() {
-    const auto show = [](const char* control, bool visible) {
-        platform::SetControlVisible(kForm1, QString::fromLatin1(control), visible);
-    };
-    for (const char* c : {"Command5", "Command6", "Command16", "Command21"}) show(c, false);
-    platform::SetControlText(kForm1, QStringLiteral("Label13"), kLinkPickPrompt);
-    show("Label13", true);
-    for (const char* c : {"Picture1", "Picture4", "Picture5", "Picture10"}) show(c, false);
-    show("Picture2", true);
-    if (QWidget* form = platform::FindForm(kForm1)) {
-        const QRect panel = platform::ControlGeometry(kForm1, QStringLiteral("Picture2"));
-        platform::SetControlGeometry(kForm1, QStringLiteral("Picture2"),
-                                     QRect((form->width() - panel.width()) / 2, (form->height() - panel.height()) / 2,
-                                           panel.width(), panel.height()));
-    }
-    shell::state.CurrentScreen = 2;
-    shell::DrawCardGrid();
-    shell::DrawScrapbookStrip();
 }
 
 }  // namespace
@@ -188,9 +167,8 @@ void Form16_Command1_Click() {
     drawing::feedback.LastX = -1;
     drawing::feedback.LastY = -1;
     shell::state.CurrentPanelMode = static_cast<int16_t>(shell::PanelMode::LinkTarget);
-    for (const char* menu : {"MNUFILE3", "mnuedit", "MNUDISPTYPE", "MNUBUTTON0", "MNUTOOL", "mnuq_a", "mnubackcolor"})
-        platform::SetControlEnabled(kForm1, QString::fromLatin1(menu), false);
-    if (l.LinkTarget == 0) OpenPanelForPick();
+    shell::SetEditorMenusEnabled(false);
+    if (l.LinkTarget == 0) shell::ShowPanelForLinkPick();
     if (l.LinkKind == 2 && l.LinkTarget != 0)
         platform::MsgBox(kTransparentButtonMessage, platform::MsgButtons::Ok, QStringLiteral("透明ボタンメッセージ"));
     if ((l.LinkKind == 1 || l.LinkKind == 3 || l.LinkKind == 4) && !l.LinkButtonCaption.isEmpty()) {

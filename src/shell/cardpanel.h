@@ -46,6 +46,10 @@ extern CardPanelHooks cardPanelHooks;
 // Hides the other panels, shows the card panel centred in the window and
 // makes it the current screen.
 void ShowCardPanel();
+// The card panel in place of the editing canvas while the target card of a
+// link button (mode 999) or a game cell (mode 1999) is picked: the strip's
+// buttons hidden, the prompt " リンク先を　指定してください。" shown.
+void ShowPanelForLinkPick();
 // True when the open file may be changed here: the user's own files, or the
 // gallery on the master machine.
 bool IsEditableFile();

@@ -91,6 +91,15 @@ void ShowCardPanel() {
     state.CurrentScreen = static_cast<int16_t>(ScreenCode::CardList);
 }
 
+void ShowPanelForLinkPick() {
+    for (const char* c : {"Command5", "Command6", "Command16", "Command21", "Picture10"}) Show(c, false);
+    platform::SetControlText(kForm, QStringLiteral("Label13"), QStringLiteral(" リンク先を　指定してください。"));
+    Show("Label13", true);
+    ShowCardPanel();
+    DrawCardGrid();
+    DrawScrapbookStrip();
+}
+
 void Command5_Click() {
     SelectStripButton("Command5");
     if (InEditStrip()) {

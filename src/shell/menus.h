@@ -18,6 +18,10 @@ bool MenuEnabled(const char* name);
 bool MenuChecked(const char* name);
 QString MenuCaption(const char* name);
 
+// The seven menus of the card editor (ファイル, 編集, 視覚効果, リンクボタン,
+// ツール, 回答・ゲーム, 背景選択) enabled or disabled together.
+void SetEditorMenusEnabled(bool enabled);
+
 // Brings a menu item made later in line with what was set for its name.
 void ApplyMenuState(QAction* item);
 
