@@ -89,6 +89,7 @@ int main(int argc, char** argv) {
         return drawing::HeldPicture{&s.PendingCommand, &s.PictureScale, &s.PictureTransparency};
     };
     editor::editorHooks.BadFileNameReason = pictures::BadFileNameReason;
+    editor::editorHooks.PickGameCharacter = pictures::PickGameCharacter;
     dialogs::dialogHooks.PickLinkPicture = pictures::PickLinkButtonPicture;
     pictures::pictureHooks.RemakeLinkPicture = dialogs::RemakePictureLinkButton;
     editor::editorHooks.SteerGameCharacter = [](int direction) {

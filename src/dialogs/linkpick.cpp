@@ -1,6 +1,7 @@
 // The target card of a link button (mode 999) or of a game cell (mode 1999)
 // picked on the card panel, or the pick cancelled.
 #include "dialogs/linkbuttons.h"
+#include "dialogs/placing.h"
 #include "dialogs/state.h"
 #include "drawing/state.h"
 #include "drawing/toolcodes.h"
@@ -42,6 +43,13 @@ void BackToCanvas() {
     Show("Label13", false);
 }
 
+// The two menus the game-cell pick hid and the menus it disabled.
+void ShowGameSetUpMenus() {
+    EnableEditorMenus();
+    shell::SetMenuVisible("mnuq_a", true);
+    shell::SetMenuVisible("mnubackcolor", true);
+}
+
 }  // namespace
 
 void EnableEditorMenus() { shell::SetEditorMenusEnabled(true); }
@@ -67,6 +75,8 @@ void PickLinkTarget() {
         ++card.GameLineCount;
         card.GameLines[card.GameLineCount] =
             editor::state.PendingGameLine + u',' + QString::number(l.LinkTargetCard);
+        // The menus the pick took away come back, or the editor could not be left.
+        ShowGameSetUpMenus();
         return;
     }
     if (l.LinkKind == 2)
@@ -81,7 +91,7 @@ void PickLinkTarget() {
 }
 
 void CancelLinkPick() {
-    EnableEditorMenus();
+    ShowGameSetUpMenus();
     BackToCanvas();
     shell::state.CurrentScreen = static_cast<int16_t>(shell::ScreenCode::Canvas);
     shell::state.CurrentPanelMode = static_cast<int16_t>(shell::PanelMode::Edit);

@@ -385,6 +385,14 @@ void Exchange(float x, float y, Figure figure) {
     Canvas().Refresh();
 }
 
+// A box of the quiz's common region size, and the game area with its playing field.
+void PieceBox(float x, float y) { SizedBox(x, y, render::rs.ExtentWidth - 1, render::rs.ExtentHeight - 1); }
+void GameBoxes(float x, float y) {
+    const auto& rs = render::rs;
+    SizedBox(x, y, rs.ExtentWidth - 1, rs.ExtentHeight - 1);
+    Outline(x + 5, y + 5, x + rs.ExtentWidth - 95, y + rs.ExtentHeight - 5);
+}
+
 HeldButton Held() { return drawingHooks.ButtonInHand ? drawingHooks.ButtonInHand() : HeldButton{}; }
 
 // The feedback of tools 17, 18, 20 and 22; false for the other tools.
@@ -437,6 +445,26 @@ bool ButtonFeedback(float x, float y) {
             return true;
         case ToolCode::ProgramButton:
             if (count == 1) Exchange(x, y, DraggedBox);
+            return true;
+        case ToolCode::AnswerLines:
+            if (count == 1) {
+                Canvas().DrawWidth = 5;
+                Exchange(x, y, [](float px, float py) { Segment(X1(), Y1(), px, py); });
+                Canvas().DrawWidth = 1;
+            }
+            return true;
+        case ToolCode::AnswerRegions:
+            if (store::card.AnswerCount == 0) {
+                if (count == 1) Exchange(x, y, DraggedBox);
+            } else {
+                Exchange(x, y, PieceBox);
+            }
+            return true;
+        case ToolCode::AnswerFields:
+            if (count == 0) Exchange(x, y, PieceBox);
+            return true;
+        case ToolCode::GameArea:
+            if (count == 0) Exchange(x, y, GameBoxes);
             return true;
         default:
             return false;
@@ -507,6 +535,30 @@ void EraseToolFeedback() {
             break;
         case ToolCode::Video:
             if (f.LastX != -1) SizedBox(f.LastX, f.LastY, render::rs.ExtentWidth, render::rs.ExtentHeight);
+            Canvas().Refresh();
+            break;
+        case ToolCode::AnswerLines:
+            if (f.LastX != -1 && store::editPoints.PointCount == 1) {
+                Canvas().DrawWidth = 5;
+                Segment(X1(), Y1(), f.LastX, f.LastY);
+                Canvas().DrawWidth = 1;
+                Canvas().Refresh();
+            }
+            break;
+        case ToolCode::AnswerRegions:
+            if (f.LastX == -1) break;
+            if (store::card.AnswerCount == 0)
+                DraggedBox(f.LastX, f.LastY);
+            else
+                PieceBox(f.LastX, f.LastY);
+            Canvas().Refresh();
+            break;
+        case ToolCode::AnswerFields:
+            if (f.LastX != -1) PieceBox(f.LastX, f.LastY);
+            Canvas().Refresh();
+            break;
+        case ToolCode::GameArea:
+            if (f.LastX != -1) GameBoxes(f.LastX, f.LastY);
             Canvas().Refresh();
             break;
         case ToolCode::LinkButton: {

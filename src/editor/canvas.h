@@ -36,6 +36,15 @@ Branch PicturePlacingPress();
 void RightPressPartSave();
 void RightPressPictureMove();
 
+// The quiz's answer set-up (tools 80, 81, 82), card-relative points in the point list.
+Branch AnswerLinesPress();
+Branch AnswerRegionsPress();
+Branch AnswerFieldsPress();
+// The game set-up: a left press of tool 90 fixes the game area, every press
+// of tool 93 gives a cell its text and link or takes them away. Canvas pixels.
+void GameAreaPress(float x, float y);
+void GameLinksPress(int button, float x, float y);
+
 // Re-edited characters (tool 14 outside the text bar): the press places them.
 Branch CharactersPress();
 

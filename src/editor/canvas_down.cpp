@@ -164,8 +164,15 @@ void Picture5_MouseDown(int button, int, float x, float y) {
         ForgetFeedback();
         return;
     }
-    // Game set-up, block editing: their presses come with their own tools.
-    if ((button == kLeft && Is(ToolCode::GameArea)) || Is(ToolCode::GameLinks)) return;
+    // The game set-up's presses come before everything else and end there.
+    if (button == kLeft && Is(ToolCode::GameArea)) {
+        GameAreaPress(x, y);
+        return;
+    }
+    if (Is(ToolCode::GameLinks)) {
+        GameLinksPress(button, x, y);
+        return;
+    }
     if (state.CurrentBlockMode > 0) {
         if (editorHooks.RegionPress)
             editorHooks.RegionPress(button, x, y);
@@ -226,8 +233,8 @@ void Picture5_MouseDown(int button, int, float x, float y) {
     if (Is(ToolCode::FreeLine) && e.PointCount >= 1) return;
 
     const int16_t tool = Tool();
-    const bool freshBand =
-        tool < 10 || tool == Code(ToolCode::LinkButton) || tool == Code(ToolCode::Arrow);
+    const bool freshBand = tool < 10 || tool == Code(ToolCode::LinkButton) || tool == Code(ToolCode::Arrow) ||
+                           tool == Code(ToolCode::AnswerLines);
     // The rubber band comes off before the figure is drawn, so no trace of it stays.
     if (freshBand) drawing::SuspendToolFeedback();
     state.EraseModeFlag = 0;
@@ -270,6 +277,15 @@ void Picture5_MouseDown(int button, int, float x, float y) {
             break;
         case ToolCode::TextBlockMove:
             branch = TextBlockMovePress(x, y);
+            break;
+        case ToolCode::AnswerLines:
+            branch = AnswerLinesPress();
+            break;
+        case ToolCode::AnswerRegions:
+            branch = AnswerRegionsPress();
+            break;
+        case ToolCode::AnswerFields:
+            branch = AnswerFieldsPress();
             break;
         default:
             if (editorHooks.OtherToolPress) {

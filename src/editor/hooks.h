@@ -35,6 +35,8 @@ struct EditorHooks {
     std::function<void()> ShowTextEntry;
     // On a game card: the walking direction of character 1 (0 down, 1 left, 2 right, 3 up).
     std::function<void(int direction)> SteerGameCharacter;
+    // The picture picker shown modal for the game's character (tool 91).
+    std::function<void()> PickGameCharacter;
     // Why a typed name cannot name a picture file (the capture's rule); empty when it can.
     std::function<QString(const QString& name)> BadFileNameReason;
 };

@@ -305,9 +305,10 @@ void PictureButton_Click() {
     drawing::SetTool(ToolCode::Picture);
 }
 
-QString PickLinkButtonPicture() {
-    state.LinkButtonCaption.clear();
-    PreparePickerOnFirstUse();
+namespace {
+
+// The picker shown modal: back when its OK or Cancel has hidden it.
+void RunPickerModal() {
     ShowForm3(true);
     if (editor::modalForms.answer) {
         editor::modalForms.answer(kForm3);
@@ -322,7 +323,25 @@ QString PickLinkButtonPicture() {
         }
     }
     HideForm3();
-    return state.LinkButtonCaption;
+}
+
+}  // namespace
+
+QString PickLinkButtonPicture() {
+    state.LinkButtonCaption.clear();
+    PreparePickerOnFirstUse();
+    RunPickerModal();
+    // The record names the picture as a MediaName: its folder's prefix belongs to it.
+    return state.LinkButtonCaption.isEmpty() ? QString() : state.PickerPrefix + state.LinkButtonCaption;
+}
+
+void PickGameCharacter() {
+    PreparePickerOnFirstUse();
+    SelectTypeFilter(0);
+    SelectCutOut(5);
+    SelectFolderOption(0);
+    state.PictureSourceFolder = store::folders.FileFolder + QStringLiteral("IMG1\\");
+    RunPickerModal();
 }
 
 }  // namespace pictures

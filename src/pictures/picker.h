@@ -41,5 +41,8 @@ void PictureButton_Click();
 // The picker shown modal for a picture link button; the picture chosen is
 // loaded into the picture pair. Returns its name, "" after Cancel or an empty cell.
 QString PickLinkButtonPicture();
+// The game's character picture chosen with the picker shown modal (all
+// types, no cut-out, the file's own IMG1): its OK writes the character line.
+void PickGameCharacter();
 
 }  // namespace pictures

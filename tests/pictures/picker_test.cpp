@@ -118,7 +118,8 @@ TEST_F(PickerTest, TheLinkButtonSetUpWaitsForThePickedPictureOrNone) {
         pictures::Form3_Command1_Click();
     };
     editor::modalForms.answer = ok;
-    EXPECT_EQ(pictures::PickLinkButtonPicture(), QStringLiteral("def.png"));
+    // The button's record names the picture with its folder's prefix, as the renderer finds it.
+    EXPECT_EQ(pictures::PickLinkButtonPicture(), QStringLiteral("1:def.png"));
     EXPECT_EQ(render::rs.PicturePath, kFileFolder + QStringLiteral("IMG1\\def.png"));
     editor::modalForms.answer = [](const QString&) { pictures::Form3_Command2_Click(); };
     EXPECT_EQ(pictures::PickLinkButtonPicture(), QString());
