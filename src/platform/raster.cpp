@@ -532,9 +532,16 @@ void MarkShape(Figure& f, const RowShape& shape, int fillStyle, const PenSpec& p
                 continue;
             }
             const uint8_t pattern = HatchRow(fillStyle, y);
-            if (!pattern) continue;
-            for (int x = x1; x <= x2; ++x)
-                if (HatchBit(pattern, x) && (!keepFill || keepFill(x, y))) f.Mark(x, y, Figure::Fill);
+            if (pattern == 0xff && !keepFill) {
+                f.Span(x1, x2, y, Figure::Fill);
+                continue;
+            }
+            // Only the pattern's columns: from each one's first place in the row, eight apart.
+            for (int column = 0; column < 8; ++column) {
+                if (!HatchBit(pattern, column)) continue;
+                for (int x = x1 + ((column - x1) & 7); x <= x2; x += 8)
+                    if (!keepFill || keepFill(x, y)) f.Mark(x, y, Figure::Fill);
+            }
         }
     }
     if (!pen.visible()) return;

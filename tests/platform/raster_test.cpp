@@ -132,7 +132,7 @@ TEST(Raster, HugePensStayCheap) {
     }
 }
 
-TEST(Raster, ThinOutlinesMarkTheirOutlinePixels) {
+TEST(Raster, ThinOutlinesAndFillsMarkTheirPixels) {
     struct Case { const char* name; RowShape shape; int fillStyle; };
     const Case cases[] = {
         {"circle", EllipseShape(30, 30, 20, 20), 1},
@@ -141,6 +141,9 @@ TEST(Raster, ThinOutlinesMarkTheirOutlinePixels) {
         {"box", BoxShape(5, 6, 50, 30), 6},
         {"rounded", RoundRectShape(3, 4, 70, 50, 20, 14), 7},
         {"thin box", BoxShape(5, 6, 5, 30), 2},
+        {"solid", EllipseShape(60, 50, 33, 21), 0},
+        {"vertical hatch", EllipseShape(60, 50, 33, 21), 3},
+        {"diagonal hatch", RoundRectShape(-9, -4, 90, 70, 30, 30), 5},
     };
     const QRect clips[] = {QRect(0, 0, 120, 120), QRect(12, 9, 25, 17)};
     for (const Case& k : cases) {
@@ -148,7 +151,10 @@ TEST(Raster, ThinOutlinesMarkTheirOutlinePixels) {
             Figure marked(k.shape.Bounds().adjusted(-2, -2, 2, 2), clip);
             MarkShape(marked, k.shape, k.fillStyle, PenSpec{1, 0});
             Figure expected(marked.area(), marked.area());
-            MarkShape(expected, k.shape, k.fillStyle, PenSpec{1, 5});  // the fill alone
+            const QRect area = expected.area();
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    if (k.shape.Contains(x, y) && HatchOn(k.fillStyle, x, y)) expected.Mark(x, y, Figure::Fill);
             for (const QPoint& p : k.shape.Outline(false)) expected.Mark(p.x(), p.y(), Figure::Pen);
             EXPECT_TRUE(SameMarks(marked, expected)) << k.name;
             // Applied, only marked pixels change.
@@ -156,7 +162,6 @@ TEST(Raster, ThinOutlinesMarkTheirOutlinePixels) {
             image.fill(0xFF102030u);
             QImage byPixel = image.copy();
             marked.Apply(image, 7, 0x0000FF, 0x00FF00);
-            const QRect area = marked.area();
             for (int y = area.top(); y <= area.bottom(); ++y)
                 for (int x = area.left(); x <= area.right(); ++x) {
                     const Figure::Kind kind = expected.At(x, y);
