@@ -127,6 +127,10 @@ void Canvas::Line(double x1, double y1, double x2, double y2, std::optional<Colo
         return;
     }
     const RowShape box = BoxShape(a.x(), a.y(), b.x(), b.y());
+    if (kind == LineKind::Box && PaintsDirectly(image_, pen, DrawMode)) {
+        Damage(PaintShape(image_, box, FillStyle, pen, c, FillColor));
+        return;
+    }
     Figure f(rect.adjusted(-r, -r, r, r), image_.rect());
     if (kind == LineKind::FilledBox) {
         // A wide pen still widens the edges.

@@ -191,3 +191,30 @@ TEST(Raster, FillSpansLeaveThePenWhereItIs) {
     EXPECT_EQ(f.At(20, 1), Figure::Pen);
     EXPECT_EQ(f.At(21, 1), Figure::Fill);
 }
+
+TEST(Raster, ShapesPaintedDirectlyMatchTheirMasks) {
+    const RowShape shapes[] = {EllipseShape(30, 30, 20, 20), EllipseShape(-5, 40, 40, 9),  EllipseShape(10, 10, 0, 0),
+                               BoxShape(5, 6, 50, 30),        RoundRectShape(3, 4, 70, 50, 20, 14),
+                               BoxShape(70, 60, 130, 90),     RoundRectShape(-20, -9, 40, 130, 30, 30)};
+    const PenSpec pens[] = {PenSpec{1, 0}, PenSpec{1, 6}, PenSpec{1, 5}, PenSpec{3, 5}};
+    std::mt19937 rng(11);
+    for (const RowShape& shape : shapes)
+        for (const PenSpec& pen : pens)
+            for (int fillStyle : {0, 1, 2, 3, 4, 5, 6, 7, 9}) {
+                QImage image(100, 80, QImage::Format_RGB32);
+                for (int y = 0; y < 80; ++y)
+                    for (int x = 0; x < 100; ++x) image.setPixel(x, y, 0xFF000000u | (rng() & 0xFFFFFF));
+                QImage masked = image.copy();
+                ASSERT_TRUE(PaintsDirectly(image, pen, 13));
+                const QRect direct = PaintShape(image, shape, fillStyle, pen, 0x0000FF, 0x00FF00);
+                Figure f(shape.Bounds().adjusted(-2, -2, 2, 2), masked.rect());
+                MarkShape(f, shape, fillStyle, pen);
+                const QRect applied = f.Apply(masked, 13, 0x0000FF, 0x00FF00);
+                EXPECT_TRUE(image == masked) << fillStyle << " " << pen.style;
+                EXPECT_EQ(direct, applied) << fillStyle << " " << pen.style;
+            }
+    QImage image(4, 4, QImage::Format_RGB32);
+    EXPECT_FALSE(PaintsDirectly(image, PenSpec{1, 0}, 7));   // XOR needs the mask
+    EXPECT_FALSE(PaintsDirectly(image, PenSpec{1, 2}, 13));  // a dotted outline too
+    EXPECT_FALSE(PaintsDirectly(image, PenSpec{3, 0}, 13));  // and a wide pen
+}
