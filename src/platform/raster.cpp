@@ -572,6 +572,22 @@ void MarkShape(Figure& f, const RowShape& shape, int fillStyle, const PenSpec& p
     }
 }
 
+QRect PaintLine(QImage& image, QPoint a, QPoint b, Colour colour) {
+    const QRgb px = ToQRgb(colour);
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    int minX = INT32_MAX, maxX = INT32_MIN, minY = INT32_MAX, maxY = INT32_MIN;
+    WalkLineWithin(a, b, false, image.rect(), [&](int64_t, int x, int y) {
+        reinterpret_cast<QRgb*>(bits + y * stride)[x] = px;
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+    });
+    if (minX > maxX) return {};
+    return QRect(QPoint(minX, minY), QPoint(maxX, maxY));
+}
+
 bool PaintsDirectly(const QImage& image, const PenSpec& pen, int drawMode) {
     const bool copies = drawMode == 13 || drawMode < 1 || drawMode > 16;
     return copies && image.format() == QImage::Format_RGB32 && (!pen.visible() || (pen.width <= 1 && !pen.dashed()));

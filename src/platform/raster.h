@@ -205,6 +205,11 @@ void MarkShape(Figure& f, const RowShape& shape, int fillStyle, const PenSpec& p
                const std::function<bool(int, int)>& keepFill = {},
                const std::function<bool(int, int)>& keepPen = {});
 
+// A thin solid pen line from a to b without its end pixel, painted straight
+// onto an RGB32 image in the copy mode; the pixels PenLine marks. Returns the
+// rectangle of touched pixels.
+QRect PaintLine(QImage& image, QPoint a, QPoint b, Colour colour);
+
 // Whether a shape can be painted straight onto the image, without a mask:
 // the copy mode on an RGB32 image, and a thin solid outline or none.
 bool PaintsDirectly(const QImage& image, const PenSpec& pen, int drawMode);

@@ -218,3 +218,24 @@ TEST(Raster, ShapesPaintedDirectlyMatchTheirMasks) {
     EXPECT_FALSE(PaintsDirectly(image, PenSpec{1, 2}, 13));  // a dotted outline too
     EXPECT_FALSE(PaintsDirectly(image, PenSpec{3, 0}, 13));  // and a wide pen
 }
+
+TEST(Raster, LinesPaintedDirectlyMatchTheirMasks) {
+    const std::pair<QPoint, QPoint> lines[] = {
+        {{5, 5}, {60, 25}},   {{60, 25}, {5, 5}},     {{10, 70}, {12, 2}},  {{-30, -10}, {130, 90}},
+        {{50, 50}, {50, 50}}, {{99, 0}, {0, 79}},     {{-500, 40}, {40, -500}}, {{20, 30}, {21, 31}},
+    };
+    std::mt19937 rng(5);
+    for (const auto& [a, b] : lines) {
+        QImage image(100, 80, QImage::Format_RGB32);
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 100; ++x) image.setPixel(x, y, 0xFF000000u | (rng() & 0xFFFFFF));
+        QImage masked = image.copy();
+        const QRect direct = PaintLine(image, a, b, 0x123456);
+        Figure f(QRect(a, b).normalized().adjusted(-2, -2, 2, 2), masked.rect());
+        int pos = 0;
+        PenLine(f, a, b, PenSpec{1, 0}, pos);
+        const QRect applied = f.Apply(masked, 13, 0x123456, 0x123456);
+        EXPECT_TRUE(image == masked) << a.x() << "," << a.y();
+        EXPECT_EQ(direct, applied) << a.x() << "," << a.y();
+    }
+}
