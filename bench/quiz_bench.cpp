@@ -39,7 +39,8 @@ void BM_GameTick(benchmark::State& state) {
     render::Picture6().image().fill(qRgb(0, 0, 255));
     render::Picture9().Resize(40, 260);
     render::Picture9().image().fill(qRgb(0, 0, 0));
-    platform::TimerOf(QStringLiteral("Form1"), QStringLiteral("Timer1")).SetInterval(run::kGameTickMs);
+    platform::TimerOf(QStringLiteral("Form1"), QStringLiteral("Timer1"))
+        .SetInterval(run::kGameTickMs);
     // Walking around the field: no cell holds a text or a link.
     run::SteerWalker(2);
     for (auto _ : state) run::WalkerTick();

@@ -23,13 +23,18 @@ const QString kAnswerBox = QStringLiteral("Text22");
 
 platform::Canvas& Table() { return platform::CanvasOf(kForm, QStringLiteral("Picture13")); }
 QString Editor(const QString& control) { return platform::ControlText(kForm, control); }
-void SetEditor(const QString& control, const QString& text) { platform::SetControlText(kForm, control, text); }
+void SetEditor(const QString& control, const QString& text) {
+    platform::SetControlText(kForm, control, text);
+}
 
 QString MarkCaption(const QString& line) {
     switch (render::quiz::MarkOf(line)) {
-        case render::quiz::AnswerMark::Correct: return QStringLiteral("正答");
-        case render::quiz::AnswerMark::Wrong: return QStringLiteral("ご答");
-        case render::quiz::AnswerMark::None: break;
+        case render::quiz::AnswerMark::Correct:
+            return QStringLiteral("正答");
+        case render::quiz::AnswerMark::Wrong:
+            return QStringLiteral("ご答");
+        case render::quiz::AnswerMark::None:
+            break;
     }
     return QStringLiteral("なし");
 }
@@ -66,7 +71,8 @@ void DrawAnswerTable() {
     c.DrawMode = 13;
     c.FillStyle = 1;
     c.Line(2, 28, 667, 48, platform::RGB(255, 255, 200), platform::LineKind::FilledBox);
-    c.Line(2, 28 + 20 * row, 667, 48 + 20 * row, platform::RGB(200, 255, 255), platform::LineKind::FilledBox);
+    c.Line(2, 28 + 20 * row, 667, 48 + 20 * row, platform::RGB(200, 255, 255),
+           platform::LineKind::FilledBox);
     c.Line(2, 28, 667, 388, black, platform::LineKind::Box);
     c.ForeColor = black;
     c.FontSize = 14;
@@ -118,19 +124,23 @@ bool AnswerEditorsFilled() {
 bool StoreAnswerRow(int row) {
     auto& card = store::card;
     // The record holds 19 answers: a further row is refused.
-    if (!RowExists(row) || (row > card.AnswerCount && card.AnswerCount >= render::quiz::kMaxAnswers)) {
+    if (!RowExists(row) ||
+        (row > card.AnswerCount && card.AnswerCount >= render::quiz::kMaxAnswers)) {
         platform::Beep();
         return false;
     }
     if (row > card.AnswerCount) ++card.AnswerCount;
-    card.AnswerLines[row + 1] =
-        render::quiz::TextAnswerLine(MarkLetter(Editor(kMarkBox)), Editor(kAnswerBox), Editor(kReplyBox));
+    card.AnswerLines[row + 1] = render::quiz::TextAnswerLine(MarkLetter(Editor(kMarkBox)),
+                                                             Editor(kAnswerBox), Editor(kReplyBox));
     return true;
 }
 
 void WriteTypedTypeLine() {
     const auto& rs = render::rs;
-    store::card.AnswerLines[1] = QStringLiteral("タイプ１,%1,%2,%3").arg(rs.AnswerPanelX).arg(rs.AnswerPanelY).arg(rs.AnswerPanelRows);
+    store::card.AnswerLines[1] = QStringLiteral("タイプ１,%1,%2,%3")
+                                     .arg(rs.AnswerPanelX)
+                                     .arg(rs.AnswerPanelY)
+                                     .arg(rs.AnswerPanelRows);
 }
 
 void Picture13_MouseDown(int button, int shift, double x, double y) {
@@ -158,8 +168,10 @@ void Picture13_MouseDown(int button, int shift, double x, double y) {
         }
     }
     if (state.AnswerRow != old) StoreAnswerRow(old);
-    if (clear) ClearAnswerEditors();
-    else LoadAnswerRow(state.AnswerRow);
+    if (clear)
+        ClearAnswerEditors();
+    else
+        LoadAnswerRow(state.AnswerRow);
     DrawAnswerTable();
 }
 
@@ -167,29 +179,37 @@ void Command12_Click() {
     auto& card = store::card;
     const int row = state.AnswerRow;
     if (row > card.AnswerCount || row < 1) return;
-    if (platform::MsgBox(QStringLiteral("このらんを消します。"), platform::MsgButtons::YesNo) != platform::MsgAnswer::Yes)
+    if (platform::MsgBox(QStringLiteral("このらんを消します。"), platform::MsgButtons::YesNo) !=
+        platform::MsgAnswer::Yes)
         return;
     for (int i = row + 1; i <= card.AnswerCount + 1; ++i)
         card.AnswerLines[i] = i + 1 <= store::kMaxAnswerLines ? card.AnswerLines[i + 1] : QString();
     card.AnswerLines[card.AnswerCount + 1].clear();
     --card.AnswerCount;
     DrawAnswerTable();
-    if (row > card.AnswerCount) ClearAnswerEditors();
-    else LoadAnswerRow(row);
+    if (row > card.AnswerCount)
+        ClearAnswerEditors();
+    else
+        LoadAnswerRow(row);
 }
 
 void Command58_Click() {
     auto& rs = render::rs;
     const auto& g = store::geometry;
-    rs.AnswerPanelX = rs.AnswerPanelX != 0 ? 0 : static_cast<int16_t>(platform::RoundHalfEven((g.CardWidth - 473) / 2.0));
-    render::quiz::Place(QStringLiteral("Picture21"), g.CardLeft + rs.AnswerPanelX, g.CardTop + rs.AnswerPanelY);
+    rs.AnswerPanelX =
+        rs.AnswerPanelX != 0
+            ? 0
+            : static_cast<int16_t>(platform::RoundHalfEven((g.CardWidth - 473) / 2.0));
+    render::quiz::Place(QStringLiteral("Picture21"), g.CardLeft + rs.AnswerPanelX,
+                        g.CardTop + rs.AnswerPanelY);
     WriteTypedTypeLine();
 }
 
 void Command59_Click() {
     auto& card = store::card;
     EnableEditMenus();
-    if (state.AnswerRow > card.AnswerCount) state.AnswerRow = static_cast<int16_t>(card.AnswerCount + 1);
+    if (state.AnswerRow > card.AnswerCount)
+        state.AnswerRow = static_cast<int16_t>(card.AnswerCount + 1);
     if (AnswerEditorsFilled()) StoreAnswerRow(state.AnswerRow);
     render::quiz::Show(QStringLiteral("Picture13"), false);
     render::quiz::Show(QStringLiteral("Picture21"), false);
@@ -197,9 +217,12 @@ void Command59_Click() {
 }
 
 void Combo4_Click(const QString& mark) {
-    if (mark == QStringLiteral("正答")) SetEditor(kReplyBox, QStringLiteral("よくできました。次もがんばろう"));
-    else if (mark == QStringLiteral("ご答")) SetEditor(kReplyBox, QStringLiteral("ざんねん。がんばって"));
-    else if (mark == QStringLiteral("なし")) SetEditor(kReplyBox, QString());
+    if (mark == QStringLiteral("正答"))
+        SetEditor(kReplyBox, QStringLiteral("よくできました。次もがんばろう"));
+    else if (mark == QStringLiteral("ご答"))
+        SetEditor(kReplyBox, QStringLiteral("ざんねん。がんばって"));
+    else if (mark == QStringLiteral("なし"))
+        SetEditor(kReplyBox, QString());
 }
 
 void Combo2_Change() { RefuseApostrophe(kReplyBox); }

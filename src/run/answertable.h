@@ -8,9 +8,9 @@ namespace run {
 
 void DrawAnswerTable();
 void Picture13_MouseDown(int button, int shift, double x, double y);  // selects a row
-void Command12_Click();  // "消 す": deletes the current row
-void Command58_Click();  // "回答らん表示位置": moves the typed-answer panel
-void Command59_Click();  // "終了"
+void Command12_Click();                  // "消 す": deletes the current row
+void Command58_Click();                  // "回答らん表示位置": moves the typed-answer panel
+void Command59_Click();                  // "終了"
 void Combo4_Click(const QString& mark);  // a mark chosen from the list
 void Combo2_Change();                    // the reply typed
 

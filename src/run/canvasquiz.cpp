@@ -20,7 +20,9 @@ namespace {
 const QString kSameSet = QStringLiteral("同じらんは、むすべません。");
 const QString kAlreadyJoined = QStringLiteral("すでに線を引きました。");
 
-platform::Colour Palette(int index) { return static_cast<platform::Colour>(store::PaletteColour(index)); }
+platform::Colour Palette(int index) {
+    return static_cast<platform::Colour>(store::PaletteColour(index));
+}
 
 // The answer lines the run-time tables hold (at most 20 rows).
 int AnswerRows() { return std::clamp<int>(store::card.AnswerCount, 0, 20); }
@@ -108,8 +110,10 @@ void ConnectMouseDown(int button, double x, double y) {
     for (int i = 1; i <= AnswerRows(); ++i) {
         const auto& p = rs.AnswerPieces[i];
         bool joined = false;
-        if (NearDot(x, y, p[1], p[2])) joined = TakeDot(i, 6, p[1], p[2]);
-        else if (NearDot(x, y, p[3], p[4])) joined = TakeDot(i, 7, p[3], p[4]);
+        if (NearDot(x, y, p[1], p[2]))
+            joined = TakeDot(i, 6, p[1], p[2]);
+        else if (NearDot(x, y, p[3], p[4]))
+            joined = TakeDot(i, 7, p[3], p[4]);
         if (joined) DrawConnection();
     }
 }
@@ -153,7 +157,8 @@ void MovePiecesMouseDown(int button, double x, double y) {
         planes.Cls();
         rs.LastPictureName.clear();
         render::CopyPicture11ToPicture18();
-        platform::BitBlt(planes, 0, 0, w, h, render::Picture11(), g.CardLeft + rs.AnswerPieces[piece][1],
+        platform::BitBlt(planes, 0, 0, w, h, render::Picture11(),
+                         g.CardLeft + rs.AnswerPieces[piece][1],
                          g.CardTop + rs.AnswerPieces[piece][2], platform::SRCCOPY);
         e.PointCount = 1;
         state.LastX = state.LastY = -1;
@@ -166,8 +171,8 @@ void MovePiecesMouseDown(int button, double x, double y) {
         rs.AnswerTargets[j][4] = state.AnswerRow;
         render::CopyPicture18ToPicture11();
         platform::Canvas& c = render::Picture11();
-        platform::BitBlt(c, g.CardLeft + rs.AnswerTargets[j][1], g.CardTop + rs.AnswerTargets[j][2], w, h,
-                         render::Picture6(), 0, 0, platform::SRCCOPY);
+        platform::BitBlt(c, g.CardLeft + rs.AnswerTargets[j][1], g.CardTop + rs.AnswerTargets[j][2],
+                         w, h, render::Picture6(), 0, 0, platform::SRCCOPY);
         c.Refresh();
         platform::Beep();
         e.PointCount = 0;
@@ -191,7 +196,8 @@ bool MovePiecesMouseMove(double x, double y) {
         const QSize size = PieceSize();
         const int left = static_cast<int>(platform::RoundHalfEven(x - size.width() / 2.0));
         const int top = static_cast<int>(platform::RoundHalfEven(y - size.height() / 2.0));
-        platform::BitBlt(c, left, top, size.width(), size.height(), render::Picture6(), 0, 0, platform::SRCCOPY);
+        platform::BitBlt(c, left, top, size.width(), size.height(), render::Picture6(), 0, 0,
+                         platform::SRCCOPY);
         c.Refresh();
         state.LastX = static_cast<float>(x);
         state.LastY = static_cast<float>(y);

@@ -2,8 +2,8 @@
 
 #include "drawing/state.h"
 #include "platform/basic.h"
-#include "platform/dialogs.h"
 #include "platform/clock.h"
+#include "platform/dialogs.h"
 #include "platform/forms.h"
 #include "platform/gdi.h"
 #include "render/canvases.h"
@@ -42,10 +42,10 @@ void DrawWalker(int x, int y, int row) {
     const auto& g = store::geometry;
     render::CopyPicture17ToPicture5();
     platform::Canvas& c = render::Picture5();
-    platform::StretchBlt(c, g.CardLeft + x, g.CardTop + y, 31, 31, render::Picture9(), 2, row + 2, 31, 31,
-                         platform::SRCAND);
-    platform::StretchBlt(c, g.CardLeft + x, g.CardTop + y, 31, 31, render::Picture6(), 2, row + 2, 31, 31,
-                         platform::SRCPAINT);
+    platform::StretchBlt(c, g.CardLeft + x, g.CardTop + y, 31, 31, render::Picture9(), 2, row + 2,
+                         31, 31, platform::SRCAND);
+    platform::StretchBlt(c, g.CardLeft + x, g.CardTop + y, 31, 31, render::Picture6(), 2, row + 2,
+                         31, 31, platform::SRCPAINT);
     c.Refresh();
     render::CopyPicture5ToPicture11();
 }
@@ -79,7 +79,10 @@ void GamePadMouseDown(int button, int shift, double x, double y) {
         double left, top;
         int direction;
     };
-    const Key keys[] = {{r - 60, t + 30, 3}, {r - 60, t + 58, 4}, {r - 88, t + 58, 1}, {r - 32, t + 58, 2},
+    const Key keys[] = {{r - 60, t + 30, 3},
+                        {r - 60, t + 58, 4},
+                        {r - 88, t + 58, 1},
+                        {r - 32, t + 58, 2},
                         {r - 60, t + 86, 0}};
     for (const Key& k : keys) {
         if (k.left < x && x < k.left + 22 && k.top < y && y < k.top + 23) SteerWalker(k.direction);
@@ -102,7 +105,8 @@ void WalkerTick() {
     // for the next. The walker goes at the game's own pace only: the faster
     // ticks of a pause or a picture move belong to the card still being drawn.
     if (state.GameTickBusy) return;
-    if (store::card.GameLineCount == 0 || platform::TimerOf(kForm, QStringLiteral("Timer1")).Interval() != kGameTickMs)
+    if (store::card.GameLineCount == 0 ||
+        platform::TimerOf(kForm, QStringLiteral("Timer1")).Interval() != kGameTickMs)
         return;
     const auto& rs = render::rs;
     auto& w = state.GameWalkers;
@@ -114,11 +118,20 @@ void WalkerTick() {
         state.GameWalkerPlaced = 0;
     } else {
         switch (d) {
-            case 0: y += 16; break;
-            case 1: x -= 16; break;
-            case 2: x += 16; break;
-            case 3: y -= 16; break;
-            default: break;
+            case 0:
+                y += 16;
+                break;
+            case 1:
+                x -= 16;
+                break;
+            case 2:
+                x += 16;
+                break;
+            case 3:
+                y -= 16;
+                break;
+            default:
+                break;
         }
     }
     if (x < rs.GameLeft + 5) {

@@ -66,19 +66,28 @@ platform::Canvas& MarkPen() {
 platform::Colour Red() { return static_cast<platform::Colour>(store::PaletteColour(2)); }
 
 void Judge(bool right, const QString& correctReply, const QString& wrongReply) {
-    if (right) ShowCorrectMark(correctReply);
-    else ShowWrongMark(wrongReply);
+    if (right)
+        ShowCorrectMark(correctReply);
+    else
+        ShowWrongMark(wrongReply);
 }
 
 void JudgeMarkedLine(const QString& line) {
     switch (render::quiz::MarkOf(line)) {
-        case AnswerMark::Correct: ShowCorrectMark(render::quiz::AnswerReply(line)); break;
-        case AnswerMark::Wrong: ShowWrongMark(render::quiz::AnswerReply(line)); break;
-        case AnswerMark::None: break;
+        case AnswerMark::Correct:
+            ShowCorrectMark(render::quiz::AnswerReply(line));
+            break;
+        case AnswerMark::Wrong:
+            ShowWrongMark(render::quiz::AnswerReply(line));
+            break;
+        case AnswerMark::None:
+            break;
     }
 }
 
-bool TypeLineIs(const char16_t* word) { return store::card.AnswerLines[1] == QString::fromUtf16(word); }
+bool TypeLineIs(const char16_t* word) {
+    return store::card.AnswerLines[1] == QString::fromUtf16(word);
+}
 
 }  // namespace
 
@@ -103,8 +112,10 @@ void Command11_Click(int index) {
         return;
     }
     if (TypeLineIs(u"タイプ７")) {
-        if (render::rs.AnswerPieces[index + 1][2] == 1) ShowCorrectMark(QStringLiteral("よくできました。"));
-        else ShowWrongMark(QStringLiteral("まちがっています。"));
+        if (render::rs.AnswerPieces[index + 1][2] == 1)
+            ShowCorrectMark(QStringLiteral("よくできました。"));
+        else
+            ShowWrongMark(QStringLiteral("まちがっています。"));
     } else {
         JudgeMarkedLine(AnswerLine(index + 1));
     }
@@ -120,19 +131,25 @@ void Command9_Click() {
     bool missed = false, tooMany = false;
     const int n = std::min<int>(store::card.AnswerCount, kChoiceSlots);
     for (int i = 1; i <= n; ++i) {
-        const bool ticked = platform::ControlChecked(kForm, Element(QStringLiteral("Check1"), i - 1));
+        const bool ticked =
+            platform::ControlChecked(kForm, Element(QStringLiteral("Check1"), i - 1));
         const AnswerMark mark = render::quiz::MarkOf(AnswerLine(i));
         if (mark == AnswerMark::Correct) {
-            platform::SetControlBackColor(kForm, Element(QStringLiteral("Text10"), i - 1), platform::RGB(255, 200, 200));
+            platform::SetControlBackColor(kForm, Element(QStringLiteral("Text10"), i - 1),
+                                          platform::RGB(255, 200, 200));
             if (!ticked) missed = true;
         } else if (mark == AnswerMark::Wrong && ticked) {
             tooMany = true;
         }
     }
-    if (missed && tooMany) ShowWrongMark(QStringLiteral("まったくちがっています。"));
-    else if (missed) ShowWrongMark(QStringLiteral("ざんねん。まだ、せいかいがありました。"));
-    else if (tooMany) ShowWrongMark(QStringLiteral("ざんねん。えらびすぎました。"));
-    else ShowCorrectMark(QStringLiteral("せいかい。次もがんばろう。"));
+    if (missed && tooMany)
+        ShowWrongMark(QStringLiteral("まったくちがっています。"));
+    else if (missed)
+        ShowWrongMark(QStringLiteral("ざんねん。まだ、せいかいがありました。"));
+    else if (tooMany)
+        ShowWrongMark(QStringLiteral("ざんねん。えらびすぎました。"));
+    else
+        ShowCorrectMark(QStringLiteral("せいかい。次もがんばろう。"));
     Command24_Click();
 }
 
@@ -157,15 +174,21 @@ void Command45_Click() {
 }
 
 QString KeypadText(int index) {
-    static const QString keys = QStringLiteral("０１２３４５６７８９こ人円時分秒ｃｋｍ㎡枚匹本台組番㍑ｇｔ％.①②③④⑤⑥倍日");
+    static const QString keys =
+        QStringLiteral("０１２３４５６７８９こ人円時分秒ｃｋｍ㎡枚匹本台組番㍑ｇｔ％.①②③④⑤⑥倍日");
     // The keys without a character in the key string append what they show
     // ("たば" counts bunches as "まい" counts sheets).
     switch (index) {
-        case 39: return QStringLiteral("束");
-        case 40: return QStringLiteral("割");
-        case 41: return QStringLiteral("間");
-        case 42: return QStringLiteral("速");
-        default: break;
+        case 39:
+            return QStringLiteral("束");
+        case 40:
+            return QStringLiteral("割");
+        case 41:
+            return QStringLiteral("間");
+        case 42:
+            return QStringLiteral("速");
+        default:
+            break;
     }
     if (index < 0 || index > 38 || (index >= 31 && index <= 36)) return QString();
     return keys.mid(index, 1);
@@ -174,7 +197,8 @@ QString KeypadText(int index) {
 void Command44_Click(int index) {
     const QString key = KeypadText(index);
     if (key.isEmpty()) return;
-    platform::SetControlText(kForm, QStringLiteral("Text22"), platform::ControlText(kForm, QStringLiteral("Text22")) + key);
+    platform::SetControlText(kForm, QStringLiteral("Text22"),
+                             platform::ControlText(kForm, QStringLiteral("Text22")) + key);
     if (!Running()) Text22_Change();
 }
 

@@ -34,14 +34,16 @@ struct Key {
 
 // The keypad, in its three rows below the answer box.
 const Key kKeys[] = {
-    {0, u"０", 1, 0},     {1, u"１", 1, 36},    {2, u"２", 1, 72},    {3, u"３", 1, 108},   {4, u"４", 1, 144},
-    {5, u"５", 1, 180},   {6, u"６", 1, 216},   {7, u"７", 1, 252},   {8, u"８", 1, 288},   {9, u"９", 1, 324},
-    {30, u"．", 1, 360},  {10, u"こ", 2, 0},    {11, u"人", 2, 36},   {12, u"円", 2, 72},   {20, u"まい", 2, 108},
-    {21, u"ひき", 2, 144}, {39, u"たば", 2, 180}, {25, u"ばん", 2, 216}, {22, u"本", 2, 252},  {23, u"台", 2, 288},
-    {24, u"組", 2, 324},  {13, u"時", 2, 360},  {14, u"分", 2, 396},  {41, u"間", 2, 432},  {37, u"倍", 3, 0},
-    {38, u"日", 3, 36},   {15, u"秒", 3, 72},   {26, u"ﾘｯﾄﾙ", 3, 108}, {16, u"ｃ", 3, 144},  {17, u"ｋ", 3, 180},
-    {18, u"ｍ", 3, 216},  {19, u"㎡", 3, 252},  {27, u"ｇ", 3, 288},  {28, u"ｔ", 3, 324},  {29, u"％", 3, 360},
-    {40, u"割", 3, 396},  {42, u"速", 3, 432},
+    {0, u"０", 1, 0},      {1, u"１", 1, 36},     {2, u"２", 1, 72},     {3, u"３", 1, 108},
+    {4, u"４", 1, 144},    {5, u"５", 1, 180},    {6, u"６", 1, 216},    {7, u"７", 1, 252},
+    {8, u"８", 1, 288},    {9, u"９", 1, 324},    {30, u"．", 1, 360},   {10, u"こ", 2, 0},
+    {11, u"人", 2, 36},    {12, u"円", 2, 72},    {20, u"まい", 2, 108}, {21, u"ひき", 2, 144},
+    {39, u"たば", 2, 180}, {25, u"ばん", 2, 216}, {22, u"本", 2, 252},   {23, u"台", 2, 288},
+    {24, u"組", 2, 324},   {13, u"時", 2, 360},   {14, u"分", 2, 396},   {41, u"間", 2, 432},
+    {37, u"倍", 3, 0},     {38, u"日", 3, 36},    {15, u"秒", 3, 72},    {26, u"ﾘｯﾄﾙ", 3, 108},
+    {16, u"ｃ", 3, 144},   {17, u"ｋ", 3, 180},   {18, u"ｍ", 3, 216},   {19, u"㎡", 3, 252},
+    {27, u"ｇ", 3, 288},   {28, u"ｔ", 3, 324},   {29, u"％", 3, 360},   {40, u"割", 3, 396},
+    {42, u"速", 3, 432},
 };
 
 std::vector<std::string>& KeyNames() {
@@ -57,7 +59,8 @@ std::vector<platform::ControlSpec> Specs() {
     std::vector<platform::ControlSpec> specs;
     for (size_t i = 0; i < std::size(kKeys); ++i) {
         const Key& k = kKeys[i];
-        specs.push_back({ControlKind::Button, KeyNames()[i].c_str(), "Picture21", k.x, 36 * k.row, 37, 37, k.caption});
+        specs.push_back({ControlKind::Button, KeyNames()[i].c_str(), "Picture21", k.x, 36 * k.row,
+                         37, 37, k.caption});
     }
     const platform::ControlSpec rest[] = {
         {ControlKind::Button, "Command45", "Picture21", 396, 0, 73, 37, u"チェック"},
@@ -98,7 +101,8 @@ const MenuItem kMenuItems[] = {
 
 template <typename F>
 void OnClick(QWidget* form, const QString& name, F handler) {
-    if (auto* b = form->findChild<QAbstractButton*>(name)) QObject::connect(b, &QAbstractButton::clicked, b, handler);
+    if (auto* b = form->findChild<QAbstractButton*>(name))
+        QObject::connect(b, &QAbstractButton::clicked, b, handler);
 }
 
 // KeyUp of the sentence edit box.
@@ -115,13 +119,17 @@ public:
     }
 };
 
-QString Indexed(const char* control, int i) { return render::quiz::Element(QString::fromLatin1(control), i); }
+QString Indexed(const char* control, int i) {
+    return render::quiz::Element(QString::fromLatin1(control), i);
+}
 
 }  // namespace
 
 void DefineQuizControls() {
-    for (const platform::ControlSpec& s : Specs()) platform::DefineControl(kForm, QString::fromLatin1(s.name));
-    for (const MenuItem& m : kMenuItems) platform::DefineControl(kForm, QString::fromLatin1(m.name));
+    for (const platform::ControlSpec& s : Specs())
+        platform::DefineControl(kForm, QString::fromLatin1(s.name));
+    for (const MenuItem& m : kMenuItems)
+        platform::DefineControl(kForm, QString::fromLatin1(m.name));
 }
 
 void BuildQuizControls(QWidget* form) {
@@ -137,7 +145,8 @@ void BuildQuizControls(QWidget* form) {
     }
     platform::SetControlBackColor(kForm, QStringLiteral("Picture8"), platform::RGB(255, 255, 192));
     // Its text boxes stay white on it.
-    for (int i = 0; i < 5; ++i) platform::SetControlBackColor(kForm, Indexed("Text10", i), platform::RGB(255, 255, 255));
+    for (int i = 0; i < 5; ++i)
+        platform::SetControlBackColor(kForm, Indexed("Text10", i), platform::RGB(255, 255, 255));
     // The reply list Combo2 is the main window's own (its home screen keeps
     // it hidden): it belongs on the answer table.
     auto* table = form->findChild<QWidget*>(QStringLiteral("Picture13"));
@@ -147,7 +156,8 @@ void BuildQuizControls(QWidget* form) {
         c->setGeometry(304, 49, 277, 21);
         platform::ApplyControlState(kForm, c);
     }
-    if (QAction* menu = platform::FindMenuItem(kForm, QStringLiteral("mnuq_a")); menu && menu->menu()) {
+    if (QAction* menu = platform::FindMenuItem(kForm, QStringLiteral("mnuq_a"));
+        menu && menu->menu()) {
         for (const MenuItem& m : kMenuItems) {
             auto* item = new QAction(QString::fromUtf16(m.caption), menu->menu());
             item->setObjectName(QString::fromLatin1(m.name));
@@ -168,8 +178,10 @@ void BuildQuizControls(QWidget* form) {
                          [](int b, int s, int x, int y) { Picture13_MouseDown(b, s, x, y); });
     }
     // Up and down move between the sentences being set up.
-    if (auto* t = form->findChild<QLineEdit*>(QStringLiteral("Text10(0)"))) t->installEventFilter(new Text10KeyFilter(t));
-    for (const Key& k : kKeys) OnClick(form, Indexed("Command44", k.index), [i = k.index] { Command44_Click(i); });
+    if (auto* t = form->findChild<QLineEdit*>(QStringLiteral("Text10(0)")))
+        t->installEventFilter(new Text10KeyFilter(t));
+    for (const Key& k : kKeys)
+        OnClick(form, Indexed("Command44", k.index), [i = k.index] { Command44_Click(i); });
     for (int i = 0; i < 2; ++i) OnClick(form, Indexed("Command63", i), [i] { Command63_Click(i); });
     for (int i = 0; i < 3; ++i) OnClick(form, Indexed("Option6", i), [i] { Option6_Click(i); });
     OnClick(form, QStringLiteral("Command9"), [] { Command9_Click(); });

@@ -37,8 +37,8 @@ bool BeginSetUp(AnswerType type) {
     }
     const QString& typeLine = card.AnswerLines[1];
     if (!typeLine.isEmpty() && !typeLine.startsWith(render::quiz::TypeWord(type))) {
-        if (platform::MsgBox(QStringLiteral("回答タイプが違います。やりなおしますか。"), platform::MsgButtons::YesNo) !=
-            platform::MsgAnswer::Yes)
+        if (platform::MsgBox(QStringLiteral("回答タイプが違います。やりなおしますか。"),
+                             platform::MsgButtons::YesNo) != platform::MsgAnswer::Yes)
             return false;
         EmptyRecord();
         if (typed) card.AnswerLines[2].clear();
@@ -90,10 +90,12 @@ void MNUKAITO01_Click() {
     Caption(QStringLiteral("Text22"), QString());
     Place(QStringLiteral("Picture21"), {}, {}, 489);
     state.AnswerRow = 1;
-    if (!card.AnswerLines[2].isEmpty()) Caption(QStringLiteral("Text22"), render::quiz::AnswerText(card.AnswerLines[2]));
+    if (!card.AnswerLines[2].isEmpty())
+        Caption(QStringLiteral("Text22"), render::quiz::AnswerText(card.AnswerLines[2]));
     if (card.AnswerCount > 0) {
         const QString& line = card.AnswerLines[1];
-        if (const auto x = render::quiz::NumberAfterComma(line, 1)) rs.AnswerPanelX = static_cast<int16_t>(*x);
+        if (const auto x = render::quiz::NumberAfterComma(line, 1))
+            rs.AnswerPanelX = static_cast<int16_t>(*x);
         if (render::quiz::NumberAfterComma(line, 3)) {
             rs.AnswerPanelY = static_cast<int16_t>(*render::quiz::NumberAfterComma(line, 2));
             rs.AnswerPanelRows = static_cast<int16_t>(*render::quiz::NumberAfterComma(line, 3));
@@ -106,20 +108,25 @@ void MNUKAITO01_Click() {
     }
     const int rows = std::clamp<int>(rs.AnswerPanelRows, 1, 3);
     const int keys = (rows + 1) * 37;
-    Place(QStringLiteral("Picture21"), g.CardLeft + rs.AnswerPanelX, g.CardTop + rs.AnswerPanelY, {},
-          rows == 1 ? keys + 2 : keys + 1);
+    Place(QStringLiteral("Picture21"), g.CardLeft + rs.AnswerPanelX, g.CardTop + rs.AnswerPanelY,
+          {}, rows == 1 ? keys + 2 : keys + 1);
     platform::SetControlChecked(kForm, Element(QStringLiteral("Option6"), rows - 1), true);
     Place(QStringLiteral("Picture13"), platform::CInt((g.CardWidth - 670) / 2.0), 20);
     platform::ClearControlItems(kForm, QStringLiteral("Combo4"));
-    for (const char16_t* m : {u"なし", u"正答", u"ご答"}) platform::AddControlItem(kForm, QStringLiteral("Combo4"), QString::fromUtf16(m));
+    for (const char16_t* m : {u"なし", u"正答", u"ご答"})
+        platform::AddControlItem(kForm, QStringLiteral("Combo4"), QString::fromUtf16(m));
     platform::ClearControlItems(kForm, QStringLiteral("Combo2"));
-    for (const char16_t* r : {u"せいかいです", u"正解です", u"よくできました", u"正解、次もがんばろう", u"ピンポン", u"まちがいです",
-                              u"ざんねん、もういちど", u"おしい、がんばって", u"ヒントを見よう", u"ブー", u"つぎへ、進もう"}) {
+    for (const char16_t* r :
+         {u"せいかいです", u"正解です", u"よくできました", u"正解、次もがんばろう", u"ピンポン",
+          u"まちがいです", u"ざんねん、もういちど", u"おしい、がんばって", u"ヒントを見よう",
+          u"ブー", u"つぎへ、進もう"}) {
         platform::AddControlItem(kForm, QStringLiteral("Combo2"), QString::fromUtf16(r));
     }
     DrawAnswerTable();
-    if (state.AnswerRow > card.AnswerCount) ClearAnswerEditors();
-    else LoadAnswerRow(state.AnswerRow);
+    if (state.AnswerRow > card.AnswerCount)
+        ClearAnswerEditors();
+    else
+        LoadAnswerRow(state.AnswerRow);
     Show(QStringLiteral("Combo4"), true);
     Show(QStringLiteral("Combo2"), true);
     Show(QStringLiteral("Picture13"), true);
@@ -130,13 +137,14 @@ void mnukaito_non_Click() {
     auto& card = store::card;
     if (card.AnswerCount > 0) {
         if (!card.AnswerLines[1].startsWith(QStringLiteral("タイプ"))) return;
-        if (platform::MsgBox(QStringLiteral("回答きのうをさくじょします。"), platform::MsgButtons::YesNo) !=
-            platform::MsgAnswer::Yes)
+        if (platform::MsgBox(QStringLiteral("回答きのうをさくじょします。"),
+                             platform::MsgButtons::YesNo) != platform::MsgAnswer::Yes)
             return;
     }
     EmptyRecord();
     // The panels of the quiz removed go with it.
-    for (const char* c : {"Picture8", "Picture21", "Picture13", "Command63(0)", "Command63(1)"}) Show(QString::fromLatin1(c), false);
+    for (const char* c : {"Picture8", "Picture21", "Picture13", "Command63(0)", "Command63(1)"})
+        Show(QString::fromLatin1(c), false);
     render::DrawCard();
 }
 
@@ -147,13 +155,16 @@ void SetUpCommand11_Click(int index) {
 }
 
 void SetUpCommand9_Click() {
-    if (IsSentenceSetUp()) FinishSentences();
-    else FinishWords();
+    if (IsSentenceSetUp())
+        FinishSentences();
+    else
+        FinishWords();
 }
 
 void SetUpCommand45_Click() {
     auto& card = store::card;
-    if (state.AnswerRow > card.AnswerCount) state.AnswerRow = static_cast<int16_t>(card.AnswerCount + 1);
+    if (state.AnswerRow > card.AnswerCount)
+        state.AnswerRow = static_cast<int16_t>(card.AnswerCount + 1);
     StoreAnswerRow(state.AnswerRow);
     DrawAnswerTable();
 }
@@ -169,7 +180,8 @@ void Text22_Change() {
     if (!platform::ControlVisible(kForm, QStringLiteral("Picture13"))) return;
     platform::Canvas& c = platform::CanvasOf(kForm, QStringLiteral("Picture13"));
     const int row = state.AnswerRow;
-    c.Line(76, 20 * row + 30, 76 + 119, 20 * row + 30 + 14, platform::RGB(200, 255, 255), platform::LineKind::FilledBox);
+    c.Line(76, 20 * row + 30, 76 + 119, 20 * row + 30 + 14, platform::RGB(200, 255, 255),
+           platform::LineKind::FilledBox);
     c.ForeColor = platform::RGB(0, 0, 0);
     c.FontSize = 12;
     c.CurrentX = 83;
@@ -198,8 +210,8 @@ void Option6_Click(int index) {
     const auto& g = store::geometry;
     rs.AnswerPanelRows = static_cast<int16_t>(index + 1);
     rs.AnswerPanelY = static_cast<int16_t>(g.CardHeight - (index + 2) * 38);
-    Place(QStringLiteral("Picture21"), g.CardLeft + rs.AnswerPanelX, g.CardTop + rs.AnswerPanelY, {},
-          (index + 2) * 37 + (index < 2 ? 2 : 1));
+    Place(QStringLiteral("Picture21"), g.CardLeft + rs.AnswerPanelX, g.CardTop + rs.AnswerPanelY,
+          {}, (index + 2) * 37 + (index < 2 ? 2 : 1));
     WriteTypedTypeLine();
 }
 

@@ -1,8 +1,6 @@
 // The set-up of the answers made on the editing canvas: lines (type 2),
 // pieces and their boxes (type 3) and regions (type 8). The canvas tools
 // 80, 81 and 82 add their lines; here they are armed and ended.
-#include "run/quizsetup.h"
-
 #include "drawing/feedback.h"
 #include "drawing/state.h"
 #include "editor/form2.h"
@@ -14,6 +12,7 @@
 #include "render/quiz_detail.h"
 #include "render/state.h"
 #include "run/navigation.h"
+#include "run/quizsetup.h"
 #include "run/quizsetup_detail.h"
 #include "run/state.h"
 #include "store/card.h"
@@ -62,16 +61,21 @@ void SetUpOnCanvas(AnswerType type) {
         state.AnswerRow = 0;
         rs.ExtentWidth = rs.ExtentHeight = 0;
         const QString& line = card.AnswerLines[1];
-        const bool sized = type == AnswerType::MovePieces ? !line.isEmpty() : line.startsWith(QStringLiteral("タイプ８"));
+        const bool sized = type == AnswerType::MovePieces
+                               ? !line.isEmpty()
+                               : line.startsWith(QStringLiteral("タイプ８"));
         if (sized) {
-            if (const auto w = render::quiz::NumberAfterComma(line, 1); w && render::quiz::NumberAfterComma(line, 2)) {
+            if (const auto w = render::quiz::NumberAfterComma(line, 1);
+                w && render::quiz::NumberAfterComma(line, 2)) {
                 rs.ExtentWidth = static_cast<int16_t>(*w);
                 rs.ExtentHeight = static_cast<int16_t>(*render::quiz::NumberAfterComma(line, 2));
             }
         }
         if (card.AnswerCount == 0) {
-            if (type == AnswerType::MovePieces) card.AnswerLines[1].clear();
-            else card.AnswerLines[1] = QStringLiteral("タイプ８");
+            if (type == AnswerType::MovePieces)
+                card.AnswerLines[1].clear();
+            else
+                card.AnswerLines[1] = QStringLiteral("タイプ８");
         }
     }
     const auto& g = store::geometry;
@@ -79,7 +83,9 @@ void SetUpOnCanvas(AnswerType type) {
     Caption(QStringLiteral("Command8"), QStringLiteral("はじめから"));
     Show(QStringLiteral("Command8"), true);
     Place(QStringLiteral("Command60"), g.CardWidth - 114, 15);
-    Caption(QStringLiteral("Command60"), type == AnswerType::ScreenRegions ? QStringLiteral("終わる") : QStringLiteral("決　定"));
+    Caption(QStringLiteral("Command60"), type == AnswerType::ScreenRegions
+                                             ? QStringLiteral("終わる")
+                                             : QStringLiteral("決　定"));
     Show(QStringLiteral("Command60"), true);
     render::view.CurrentTool = static_cast<int16_t>(type == AnswerType::Lines ? 80 : 81);
     drawing::feedback.LastX = drawing::feedback.LastY = -1;
@@ -108,10 +114,12 @@ void SetUpCommand60_Click() {
         ResetCanvasTool(82);
         e.PointCount = 1;
         platform::MsgBox(QStringLiteral("正答をクリックしてください。"));
-        for (const char* c : {"Text18", "Command8", "Command60"}) Show(QString::fromLatin1(c), false);
+        for (const char* c : {"Text18", "Command8", "Command60"})
+            Show(QString::fromLatin1(c), false);
         return;
     }
-    if (type == AnswerType::ScreenRegions || (type == AnswerType::Lines && card.AnswerCount == 1)) EmptyRecord();
+    if (type == AnswerType::ScreenRegions || (type == AnswerType::Lines && card.AnswerCount == 1))
+        EmptyRecord();
     // The canvas tool ends with its set-up.
     ResetCanvasTool(0);
     e.PointCount = 0;

@@ -1,7 +1,5 @@
 // The set-up of the choice panel: words with buttons or tick boxes (types 4
 // and 5) and sentences edited one by one (type 7).
-#include "run/quizsetup.h"
-
 #include <QWidget>
 
 #include "editor/form2.h"
@@ -13,6 +11,7 @@
 #include "render/quiz_detail.h"
 #include "render/state.h"
 #include "run/navigation.h"
+#include "run/quizsetup.h"
 #include "run/quizsetup_detail.h"
 #include "run/state.h"
 #include "store/card.h"
@@ -37,7 +36,8 @@ void FillWordSlots() {
         const QString text = render::quiz::AnswerText(line);
         Caption(TextBox(n), text);
         Caption(Button(n), text);
-        if (render::quiz::MarkOf(line) == render::quiz::AnswerMark::Correct) render::quiz::Tick(TickBox(n), true);
+        if (render::quiz::MarkOf(line) == render::quiz::AnswerMark::Correct)
+            render::quiz::Tick(TickBox(n), true);
         ++n;
     }
 }
@@ -71,7 +71,8 @@ void SentencePreview() {
         Show(TickBox(i), false);
     }
     if (card.AnswerCount == 0) return;
-    for (int i = 1; i <= card.AnswerCount && i <= kSlots; ++i) Caption(Button(i - 1), render::quiz::AnswerText(AnswerLine(i)));
+    for (int i = 1; i <= card.AnswerCount && i <= kSlots; ++i)
+        Caption(Button(i - 1), render::quiz::AnswerText(AnswerLine(i)));
     Show(QStringLiteral("Picture8"), true);
 }
 
@@ -104,8 +105,8 @@ void SetUpWords(AnswerType type) {
     }
     FillWordSlots();
     store::card.AnswerLines[1] = render::quiz::TypeWord(type);
-    Place(QStringLiteral("Picture8"), platform::CInt((g.CardWidth - 760) / 2.0), buttons ? g.CardHeight - 115 : g.CardHeight - 73,
-          752, buttons ? 114 : 73);
+    Place(QStringLiteral("Picture8"), platform::CInt((g.CardWidth - 760) / 2.0),
+          buttons ? g.CardHeight - 115 : g.CardHeight - 73, 752, buttons ? 114 : 73);
     Show(QStringLiteral("Picture8"), true);
 }
 
@@ -118,8 +119,9 @@ void FinishWords() {
         if (word.isEmpty()) continue;
         ++n;
         const bool right = platform::ControlChecked(kForm, TickBox(i));
-        card.AnswerLines[n + 1] = render::quiz::TextAnswerLine(right ? QStringLiteral("C") : QStringLiteral("W"), word,
-                                                              right ? kRightReply : kWordWrongReply);
+        card.AnswerLines[n + 1] =
+            render::quiz::TextAnswerLine(right ? QStringLiteral("C") : QStringLiteral("W"), word,
+                                         right ? kRightReply : kWordWrongReply);
     }
     card.AnswerCount = static_cast<int16_t>(n);
     EnableEditMenus();
@@ -142,8 +144,10 @@ void StoreSentence() {
     const int row = state.AnswerRow;
     if (row < 1 || row > kSlots) return;
     const QString text = Text(TextBox(0));
-    card.AnswerLines[row + 1] = row == 1 ? render::quiz::TextAnswerLine(QStringLiteral("C"), text, QStringLiteral("正解です"))
-                                         : render::quiz::TextAnswerLine(QStringLiteral("W"), text, kSentenceWrongReply);
+    card.AnswerLines[row + 1] =
+        row == 1
+            ? render::quiz::TextAnswerLine(QStringLiteral("C"), text, QStringLiteral("正解です"))
+            : render::quiz::TextAnswerLine(QStringLiteral("W"), text, kSentenceWrongReply);
     if (card.AnswerCount < row) card.AnswerCount = static_cast<int16_t>(row);
     render::quiz::BackColour(Button(row - 1), kNormal);
 }
@@ -173,8 +177,10 @@ void FinishSentences() {
         return;
     }
     for (int i = 0; i < sentences.size(); ++i) {
-        card.AnswerLines[i + 2] = i == 0 ? render::quiz::TextAnswerLine(QStringLiteral("C"), sentences[i], kRightReply)
-                                         : render::quiz::TextAnswerLine(QStringLiteral("W"), sentences[i], kSentenceWrongReply);
+        card.AnswerLines[i + 2] =
+            i == 0 ? render::quiz::TextAnswerLine(QStringLiteral("C"), sentences[i], kRightReply)
+                   : render::quiz::TextAnswerLine(QStringLiteral("W"), sentences[i],
+                                                  kSentenceWrongReply);
     }
     for (int i = sentences.size() + 2; i <= kSlots + 1; ++i) card.AnswerLines[i].clear();
     card.AnswerCount = static_cast<int16_t>(sentences.size());
@@ -205,14 +211,16 @@ void MNUKAITO07_Click() {
         Place(Button(i), 50, 90 + 45 * i, 500, 40);
         Show(Button(i), true);
         render::quiz::Enable(Button(i), true);
-        Caption(Button(i), i < card.AnswerCount ? render::quiz::AnswerText(AnswerLine(i + 1)) : QString());
+        Caption(Button(i),
+                i < card.AnswerCount ? render::quiz::AnswerText(AnswerLine(i + 1)) : QString());
         Show(TextBox(i), false);
         Show(TickBox(i), false);
     }
     Place(TextBox(0), 50, 48, 480);
     Show(TextBox(0), true);
     EditSentence(1);
-    Place(QStringLiteral("Picture8"), g.CardLeft + platform::CInt((g.CardWidth - 570) / 2.0), g.CardTop + g.CardHeight - 350);
+    Place(QStringLiteral("Picture8"), g.CardLeft + platform::CInt((g.CardWidth - 570) / 2.0),
+          g.CardTop + g.CardHeight - 350);
     Show(QStringLiteral("Picture8"), true);
     editor::HideToolbox();
     if (QWidget* box = platform::FindControl(kForm, TextBox(0))) box->setFocus();

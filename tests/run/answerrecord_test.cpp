@@ -1,9 +1,8 @@
-#include "render/quiz_record.h"
-
 #include "platform/forms.h"
+#include "quiz_fixture.h"
+#include "render/quiz_record.h"
 #include "run/clicks.h"
 #include "run/judging.h"
-#include "quiz_fixture.h"
 
 using namespace quiz_test;
 using render::quiz::AnswerMark;
@@ -24,18 +23,25 @@ protected:
 
 // Every type's record as the set-up writes it.
 const QStringList kRecords[] = {
-    {QStringLiteral("タイプ１,0,416,1"), QStringLiteral("C'3こ'<'よくできました'>"), QStringLiteral("W'4こ'<''>"),
-     QStringLiteral("'5こ'<'ヒントを見よう'>")},
+    {QStringLiteral("タイプ１,0,416,1"), QStringLiteral("C'3こ'<'よくできました'>"),
+     QStringLiteral("W'4こ'<''>"), QStringLiteral("'5こ'<'ヒントを見よう'>")},
     {QStringLiteral("タイプ１,-16,340,3"), QStringLiteral("C'１．５㍑'<'正解、次もがんばろう'>")},
-    {QStringLiteral("タイプ２"), QStringLiteral("線,100,120,400,300,2"), QStringLiteral("線,-5,0,10,20,14")},
-    {QStringLiteral("タイプ３,50,40"), QStringLiteral("ポイント,10,20"), QStringLiteral("ポイント,100,20"),
-     QStringLiteral("イメージ貼り付け先"), QStringLiteral("ポイント,300,200,2")},
-    {QStringLiteral("タイプ４"), QStringLiteral("C'りんご'<'せいかいです。'>"), QStringLiteral("W'みかん'<'ざんねん、次はがんばろう。'>")},
-    {QStringLiteral("タイプ５"), QStringLiteral("C'あ'<'せいかいです。'>"), QStringLiteral("W'い'<'ざんねん、次はがんばろう。'>")},
+    {QStringLiteral("タイプ２"), QStringLiteral("線,100,120,400,300,2"),
+     QStringLiteral("線,-5,0,10,20,14")},
+    {QStringLiteral("タイプ３,50,40"), QStringLiteral("ポイント,10,20"),
+     QStringLiteral("ポイント,100,20"), QStringLiteral("イメージ貼り付け先"),
+     QStringLiteral("ポイント,300,200,2")},
+    {QStringLiteral("タイプ４"), QStringLiteral("C'りんご'<'せいかいです。'>"),
+     QStringLiteral("W'みかん'<'ざんねん、次はがんばろう。'>")},
+    {QStringLiteral("タイプ５"), QStringLiteral("C'あ'<'せいかいです。'>"),
+     QStringLiteral("W'い'<'ざんねん、次はがんばろう。'>")},
     {QStringLiteral("タイプ６"), QStringLiteral("正答,0")},
-    {QStringLiteral("タイプ７"), QStringLiteral("C'はじめの文'<'せいかいです。'>"), QStringLiteral("W'つぎの文'<'ざんねん。次はがんばろう。'>")},
-    {QStringLiteral("タイプ８,120,80, 2"), QStringLiteral("ポイント,0,0"), QStringLiteral("ポイント,120,0")},
-    {QStringLiteral("タイプ８,120,80"), QStringLiteral("ポイント,0,0"), QStringLiteral("ポイント,120,0")},
+    {QStringLiteral("タイプ７"), QStringLiteral("C'はじめの文'<'せいかいです。'>"),
+     QStringLiteral("W'つぎの文'<'ざんねん。次はがんばろう。'>")},
+    {QStringLiteral("タイプ８,120,80, 2"), QStringLiteral("ポイント,0,0"),
+     QStringLiteral("ポイント,120,0")},
+    {QStringLiteral("タイプ８,120,80"), QStringLiteral("ポイント,0,0"),
+     QStringLiteral("ポイント,120,0")},
 };
 
 TEST_F(AnswerRecordTest, EveryTypeRoundTripsByteForByte) {
@@ -50,7 +56,8 @@ TEST_F(AnswerRecordTest, EveryTypeRoundTripsByteForByte) {
         EXPECT_EQ(WrittenSection(), record);
         EXPECT_EQ(testenv::Cp932Lines(WrittenSection()), testenv::Cp932Lines(record));
         // Written out and read back, the card file is the same file.
-        ASSERT_EQ(platform::WriteTextFile(path, store::CardFileLines(1)), platform::WriteResult::Ok);
+        ASSERT_EQ(platform::WriteTextFile(path, store::CardFileLines(1)),
+                  platform::WriteResult::Ok);
         const QByteArray once = drives.ReadBytes(path);
         store::ReadCardFile(path);
         platform::WriteTextFile(path, store::CardFileLines(1));
@@ -70,7 +77,8 @@ TEST_F(AnswerRecordTest, LinesSplitByTheRulesEveryReaderKeeps) {
         {u"W'4こ'<''>", AnswerMark::Wrong, u"4こ", u""},
         {u"'5こ'<'ヒントを見よう'>", AnswerMark::None, u"5こ", u"ヒントを見よう"},
         {u"X'a'<'b'>", AnswerMark::None, u"a", u"b"},
-        {u"C'it's'<'ok'>", AnswerMark::Correct, u"it", u"<"},  // an apostrophe in the text moves the fields
+        {u"C'it's'<'ok'>", AnswerMark::Correct, u"it",
+         u"<"},  // an apostrophe in the text moves the fields
         {u"C'open", AnswerMark::Correct, u"", u""},
         {u"Cnone", AnswerMark::Correct, u"", u""},
         {u"", AnswerMark::None, u"", u""},
@@ -81,9 +89,11 @@ TEST_F(AnswerRecordTest, LinesSplitByTheRulesEveryReaderKeeps) {
         EXPECT_EQ(render::quiz::AnswerText(line), QString::fromUtf16(s.text)) << qPrintable(line);
         EXPECT_EQ(render::quiz::AnswerReply(line), QString::fromUtf16(s.reply)) << qPrintable(line);
     }
-    EXPECT_EQ(render::quiz::TextAnswerLine(QStringLiteral("C"), QStringLiteral("3こ"), QStringLiteral("よくできました")),
+    EXPECT_EQ(render::quiz::TextAnswerLine(QStringLiteral("C"), QStringLiteral("3こ"),
+                                           QStringLiteral("よくできました")),
               QStringLiteral("C'3こ'<'よくできました'>"));
-    EXPECT_EQ(render::quiz::TextAnswerLine(QString(), QStringLiteral("5こ"), QString()), QStringLiteral("'5こ'<''>"));
+    EXPECT_EQ(render::quiz::TextAnswerLine(QString(), QStringLiteral("5こ"), QString()),
+              QStringLiteral("'5こ'<''>"));
 
     struct Number {
         const char16_t* line;
@@ -91,10 +101,17 @@ TEST_F(AnswerRecordTest, LinesSplitByTheRulesEveryReaderKeeps) {
         std::optional<int> value;
     };
     const Number numbers[] = {
-        {u"タイプ８,120,80, 2", 1, 120}, {u"タイプ８,120,80, 2", 2, 80},   {u"タイプ８,120,80, 2", 3, 2},
-        {u"タイプ８,120,80", 3, std::nullopt}, {u"ポイント,40,300,2", 2, 300}, {u"ポイント,40,300,2", 3, 2},
-        {u"タイプ１,-16,340,3", 1, -16},       {u"タイプ１,,", 2, 0},          {u"x,2.5", 1, 2},
-        {u"x,3.5", 1, 4},                      {u"x,1234567890123", 1, 1234567890 % 65536 - 65536 * (1234567890 % 65536 >= 32768)},
+        {u"タイプ８,120,80, 2", 1, 120},
+        {u"タイプ８,120,80, 2", 2, 80},
+        {u"タイプ８,120,80, 2", 3, 2},
+        {u"タイプ８,120,80", 3, std::nullopt},
+        {u"ポイント,40,300,2", 2, 300},
+        {u"ポイント,40,300,2", 3, 2},
+        {u"タイプ１,-16,340,3", 1, -16},
+        {u"タイプ１,,", 2, 0},
+        {u"x,2.5", 1, 2},
+        {u"x,3.5", 1, 4},
+        {u"x,1234567890123", 1, 1234567890 % 65536 - 65536 * (1234567890 % 65536 >= 32768)},
     };
     for (const Number& n : numbers) {
         EXPECT_EQ(render::quiz::NumberAfterComma(QString::fromUtf16(n.line), n.n), n.value)
@@ -109,7 +126,8 @@ TEST_F(AnswerRecordTest, TheTwentiethAnswerLineIsRefusedWithABeep) {
     platform::ScriptedDialogs dialogs;
     store::ClearCard();
     store::card.AnswerLines[1] = QStringLiteral("タイプ２");
-    for (int i = 1; i <= 19; ++i) EXPECT_TRUE(render::quiz::AppendAnswerLine(QStringLiteral("線,%1,0,0,0,2").arg(i)));
+    for (int i = 1; i <= 19; ++i)
+        EXPECT_TRUE(render::quiz::AppendAnswerLine(QStringLiteral("線,%1,0,0,0,2").arg(i)));
     EXPECT_EQ(dialogs->beeps, 0);
     EXPECT_FALSE(render::quiz::AppendAnswerLine(QStringLiteral("線,20,0,0,0,2")));
     EXPECT_EQ(dialogs->beeps, 1);
@@ -137,13 +155,15 @@ TEST_F(AnswerRecordTest, AFileWithTwentyFiveAnswerLinesRunsWithNineteen) {
 }
 
 TEST_F(AnswerRecordTest, AnUnknownTypeAndTypeEightRunAsCardsWithoutAQuiz) {
-    for (const QString& type : {QStringLiteral("タイプ９"), QStringLiteral("タイプ８,120,80, 2"), QStringLiteral("クイズ")}) {
+    for (const QString& type : {QStringLiteral("タイプ９"), QStringLiteral("タイプ８,120,80, 2"),
+                                QStringLiteral("クイズ")}) {
         SCOPED_TRACE(qPrintable(type));
         SetUp();
         platform::ScriptedDialogs dialogs;
         QuizCards(2, 1, {type, QStringLiteral("ポイント,0,0"), QStringLiteral("C'a'<'b'>")});
         StartAt(1);
-        for (const char* c : {"Picture8", "Picture21", "Command60", "Command8", "Command63(0)", "Command63(1)"}) {
+        for (const char* c :
+             {"Picture8", "Picture21", "Command60", "Command8", "Command63(0)", "Command63(1)"}) {
             EXPECT_FALSE(Shown(QString::fromLatin1(c))) << c;
         }
         // A press steps on as on any card.

@@ -1,8 +1,8 @@
 #include "run/answertable.h"
 
+#include "quiz_fixture.h"
 #include "run/judging.h"
 #include "run/quizsetup.h"
-#include "quiz_fixture.h"
 
 using namespace quiz_test;
 
@@ -22,7 +22,8 @@ protected:
         SetText(QStringLiteral("Combo2"), reply);
     }
     static QStringList Editors() {
-        return {Text(QStringLiteral("Combo4")), Text(QStringLiteral("Text22")), Text(QStringLiteral("Combo2"))};
+        return {Text(QStringLiteral("Combo4")), Text(QStringLiteral("Text22")),
+                Text(QStringLiteral("Combo2"))};
     }
 };
 
@@ -31,15 +32,18 @@ TEST_F(AnswerTableTest, AFirstAnswerWithTheMarksReply) {
     EXPECT_EQ(Record(), QStringList{QStringLiteral("タイプ１,0,416,1")});
     EXPECT_TRUE(Shown(QStringLiteral("Picture13")));
     EXPECT_TRUE(Shown(QStringLiteral("Picture21")));
-    EXPECT_EQ(platform::ControlGeometry(kForm, QStringLiteral("Picture21")), QRect(8, 8 + 416, 489, 76));
-    EXPECT_EQ(platform::ControlGeometry(kForm, QStringLiteral("Picture13")).topLeft(), QPoint(53, 20));
+    EXPECT_EQ(platform::ControlGeometry(kForm, QStringLiteral("Picture21")),
+              QRect(8, 8 + 416, 489, 76));
+    EXPECT_EQ(platform::ControlGeometry(kForm, QStringLiteral("Picture13")).topLeft(),
+              QPoint(53, 20));
     EXPECT_EQ(run::state.AnswerRow, 1);
     SetText(QStringLiteral("Text22"), QStringLiteral("3こ"));
     SetText(QStringLiteral("Combo4"), QStringLiteral("正答"));
     run::Combo4_Click(QStringLiteral("正答"));
     EXPECT_EQ(Text(QStringLiteral("Combo2")), QStringLiteral("よくできました。次もがんばろう"));
     run::Command59_Click();
-    EXPECT_EQ(Record(), (QStringList{QStringLiteral("タイプ１,0,416,1"), QStringLiteral("C'3こ'<'よくできました。次もがんばろう'>")}));
+    EXPECT_EQ(Record(), (QStringList{QStringLiteral("タイプ１,0,416,1"),
+                                     QStringLiteral("C'3こ'<'よくできました。次もがんばろう'>")}));
     EXPECT_FALSE(Shown(QStringLiteral("Picture13")));
     EXPECT_FALSE(Shown(QStringLiteral("Picture21")));
     run::Combo4_Click(QStringLiteral("ご答"));
@@ -78,15 +82,19 @@ TEST_F(AnswerTableTest, RowsAreCommittedSelectedAndReloaded) {
 
 TEST_F(AnswerTableTest, DeletingRows) {
     platform::ScriptedDialogs dialogs;
-    dialogs->answers = {platform::MsgAnswer::No, platform::MsgAnswer::Yes, platform::MsgAnswer::Yes};
-    Open({QStringLiteral("タイプ１,0,416,1"), QStringLiteral("C'a'<'1'>"), QStringLiteral("W'b'<'2'>"),
-          QStringLiteral("'c'<'3'>")});
-    EXPECT_EQ(Editors(), (QStringList{QStringLiteral("正答"), QStringLiteral("a"), QStringLiteral("1")}));
+    dialogs->answers = {platform::MsgAnswer::No, platform::MsgAnswer::Yes,
+                        platform::MsgAnswer::Yes};
+    Open({QStringLiteral("タイプ１,0,416,1"), QStringLiteral("C'a'<'1'>"),
+          QStringLiteral("W'b'<'2'>"), QStringLiteral("'c'<'3'>")});
+    EXPECT_EQ(Editors(),
+              (QStringList{QStringLiteral("正答"), QStringLiteral("a"), QStringLiteral("1")}));
     run::Command12_Click();  // No
     EXPECT_EQ(store::card.AnswerCount, 3);
     run::Command12_Click();  // the row below moves up into the current row
-    EXPECT_EQ(Record(), (QStringList{QStringLiteral("タイプ１,0,416,1"), QStringLiteral("W'b'<'2'>"), QStringLiteral("'c'<'3'>")}));
-    EXPECT_EQ(Editors(), (QStringList{QStringLiteral("ご答"), QStringLiteral("b"), QStringLiteral("2")}));
+    EXPECT_EQ(Record(), (QStringList{QStringLiteral("タイプ１,0,416,1"),
+                                     QStringLiteral("W'b'<'2'>"), QStringLiteral("'c'<'3'>")}));
+    EXPECT_EQ(Editors(),
+              (QStringList{QStringLiteral("ご答"), QStringLiteral("b"), QStringLiteral("2")}));
     ClickRow(2);
     run::Command12_Click();  // the last answer: the new row is current, empty
     EXPECT_EQ(store::card.AnswerCount, 1);
@@ -103,7 +111,8 @@ TEST_F(AnswerTableTest, ThePanelsPlaceAndKeyRows) {
         int cardWidth;
         int centred;
     };
-    for (const Case c : {Case{776, 152}, Case{1000, 264}, Case{440, -16}, Case{600, 64}, Case{530, 28}, Case{750, 138}}) {
+    for (const Case c : {Case{776, 152}, Case{1000, 264}, Case{440, -16}, Case{600, 64},
+                         Case{530, 28}, Case{750, 138}}) {
         store::geometry.CardWidth = static_cast<int16_t>(c.cardWidth);
         Open();
         run::Command58_Click();
@@ -115,7 +124,8 @@ TEST_F(AnswerTableTest, ThePanelsPlaceAndKeyRows) {
     store::geometry.CardWidth = 776;
     run::Option6_Click(2);
     EXPECT_EQ(store::card.AnswerLines[1], QStringLiteral("タイプ１,0,340,3"));
-    EXPECT_EQ(platform::ControlGeometry(kForm, QStringLiteral("Picture21")), QRect(8, 8 + 340, 489, 149));
+    EXPECT_EQ(platform::ControlGeometry(kForm, QStringLiteral("Picture21")),
+              QRect(8, 8 + 340, 489, 149));
     run::Option6_Click(1);
     EXPECT_EQ(platform::ControlGeometry(kForm, QStringLiteral("Picture21")).height(), 113);
     EXPECT_EQ(store::card.AnswerLines[1], QStringLiteral("タイプ１,0,378,2"));
@@ -138,10 +148,10 @@ TEST_F(AnswerTableTest, AnApostropheIsRefusedAsItIsTyped) {
 TEST_F(AnswerTableTest, TheTableFollowsTheTyping) {
     Open();
     platform::Canvas& table = platform::CanvasOf(kForm, QStringLiteral("Picture13"));
-    EXPECT_EQ(table.Point(660, 40), platform::RGB(255, 255, 200));   // header band
+    EXPECT_EQ(table.Point(660, 40), platform::RGB(255, 255, 200));            // header band
     EXPECT_EQ(table.Point(660, 28 + 20 + 10), platform::RGB(200, 255, 255));  // row 1, current
     EXPECT_EQ(table.Point(660, 28 + 40 + 10), platform::RGB(192, 255, 192));  // row 2
-    EXPECT_EQ(table.Point(2, 200), platform::RGB(0, 0, 0));          // the frame
+    EXPECT_EQ(table.Point(2, 200), platform::RGB(0, 0, 0));                   // the frame
     EXPECT_EQ(platform::ControlGeometry(kForm, QStringLiteral("Combo4")).topLeft(), QPoint(32, 49));
     SetText(QStringLiteral("Text22"), QStringLiteral("■■■"));
     run::Text22_Change();

@@ -1,9 +1,9 @@
 #include "run/canvasquiz.h"
 
-#include "run/clicks.h"
-#include "shell/login.h"
-#include "run/judging.h"
 #include "quiz_fixture.h"
+#include "run/clicks.h"
+#include "run/judging.h"
+#include "shell/login.h"
 #include "store/textblock.h"
 
 using namespace quiz_test;
@@ -12,7 +12,9 @@ namespace {
 
 class CanvasQuizTest : public QuizTest {
 protected:
-    static void Press(double x, double y, int button = 1) { run::Picture11_MouseDown(button, 0, x, y); }
+    static void Press(double x, double y, int button = 1) {
+        run::Picture11_MouseDown(button, 0, x, y);
+    }
     static void Move(double x, double y) { run::Picture11_MouseMove(0, 0, x, y); }
     // Card-relative points on the run canvas (the card stands at (8, 8)).
     static double X(double x) { return store::geometry.CardLeft + x; }
@@ -78,9 +80,10 @@ TEST_F(CanvasQuizTest, WrongPairsAndRefusedDots) {
     EXPECT_EQ(dialogs->unexpected, 0);
 }
 
-const QStringList kPieces{QStringLiteral("タイプ３,40,30"), QStringLiteral("ポイント,100,100"),
-                          QStringLiteral("ポイント,200,100"), QStringLiteral("イメージ貼り付け先"),
-                          QStringLiteral("ポイント,300,300,2"), QStringLiteral("ポイント,400,300,1")};
+const QStringList kPieces{
+    QStringLiteral("タイプ３,40,30"),     QStringLiteral("ポイント,100,100"),
+    QStringLiteral("ポイント,200,100"),   QStringLiteral("イメージ貼り付け先"),
+    QStringLiteral("ポイント,300,300,2"), QStringLiteral("ポイント,400,300,1")};
 
 TEST_F(CanvasQuizTest, PiecesCarriedIntoTheirBoxesAreJudgedRight) {
     platform::ScriptedDialogs dialogs;
@@ -103,7 +106,8 @@ TEST_F(CanvasQuizTest, PiecesCarriedIntoTheirBoxesAreJudgedRight) {
     EXPECT_EQ(store::editPoints.PointCount, 0);
     EXPECT_EQ(render::rs.AnswerTargets[1][4], 2);
     EXPECT_EQ(At(310, 310), platform::RGB(0, 128, 0));
-    EXPECT_NE(At(150 - 20 + 10, 250 - 15 + 10), platform::RGB(0, 128, 0));  // the dragged copy is gone
+    EXPECT_NE(At(150 - 20 + 10, 250 - 15 + 10),
+              platform::RGB(0, 128, 0));  // the dragged copy is gone
     EXPECT_EQ(dialogs->beeps, 2);
     Press(X(120), Y(115));
     Press(X(420), Y(315));

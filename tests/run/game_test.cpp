@@ -6,12 +6,12 @@
 
 #include "platform/imaging.h"
 #include "platform/paths.h"
+#include "quiz_fixture.h"
 #include "render/hooks.h"
 #include "run/autorun.h"
 #include "run/clicks.h"
 #include "run/navigation.h"
 #include "run/presentation.h"
-#include "quiz_fixture.h"
 
 using namespace quiz_test;
 
@@ -22,7 +22,7 @@ const QStringList kGame{
     QStringLiteral("位置,20,0,740,490"),
     QStringLiteral("キャラクタファイル 'walker.png'"),
     QStringLiteral("ポイント,3,0,'こんにちは',0"),
-    QStringLiteral("ポイント,4,0,'',99"),   // a card the file no longer holds
+    QStringLiteral("ポイント,4,0,'',99"),       // a card the file no longer holds
     QStringLiteral("ポイント,6,0,'つぎへ',2"),  // text and link
     QStringLiteral("ポイント,25,3,'そと',2"),   // off the grid
     QStringLiteral("ポイント,-1,0,'そと',2"),
@@ -61,7 +61,11 @@ protected:
     // The pad's keys: R = 8 + 20 + 740, T = 8.
     static void PressKey(int direction) {
         const int r = 768, t = 8;
-        const QPoint keys[] = {{r - 50, t + 97}, {r - 78, t + 70}, {r - 22, t + 70}, {r - 50, t + 42}, {r - 50, t + 70}};
+        const QPoint keys[] = {{r - 50, t + 97},
+                               {r - 78, t + 70},
+                               {r - 22, t + 70},
+                               {r - 50, t + 42},
+                               {r - 50, t + 70}};
         run::Picture11_MouseDown(1, 0, keys[direction].x(), keys[direction].y());
     }
 };
@@ -224,9 +228,43 @@ TEST_F(GameTest, TheSetUpMenus) {
     store::card.GameLineCount = 1;
     run::MNUGAMULINK_Click();
     EXPECT_EQ(render::view.CurrentTool, 93);
-    EXPECT_EQ(dialogs->Texts(), (QStringList{QStringLiteral("ゲームの初期設定をしてください。"),
-                                             QStringLiteral("ゲームエリアはどこにしますか。"),
-                                             QStringLiteral("リンクや文字を表示するエリアを指定してください。")}));
+    EXPECT_EQ(dialogs->Texts(),
+              (QStringList{QStringLiteral("ゲームの初期設定をしてください。"),
+                           QStringLiteral("ゲームエリアはどこにしますか。"),
+                           QStringLiteral("リンクや文字を表示するエリアを指定してください。")}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameTest, APressPlacesTheCharacterOnItsCell) {
+    RunGame();
+    struct Case {
+        int x, y;  // run-canvas press; the grid's origin is at (33, 13)
+        bool placed;
+        int column, row;
+    };
+    const Case cases[] = {
+        {33 - 31, 13 - 31, true, 0, 0},  // up to 31 pixels before the origin: cell 0
+        {33 - 33, 13, false, 0, 0},      // a whole cell before it: nothing
+        {33 + 32 * 19 + 31, 13, true, 19, 0},
+        {33 + 32 * 20, 13, false, 0, 0},      // column 20: the pad's side
+        {33, 13 + 32 * 16 + 5, true, 0, 16},  // below the field, still placed
+        {33, 13 + 32 * 17, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        run::state.GameWalkerPlaced = 0;
+        run::state.GameWalkers[1][4] = -100;
+        run::Picture11_MouseDown(2, 0, c.x, c.y);
+        EXPECT_EQ(run::state.GameWalkerPlaced, c.placed ? 1 : 0) << c.x << "," << c.y;
+        if (c.placed) {
+            EXPECT_EQ(WalkerX(), 32 * c.column + 25);
+            EXPECT_EQ(WalkerY(), 32 * c.row + 5);
+        } else {
+            EXPECT_EQ(WalkerX(), -100);
+        }
+    }
 }
 
 }  // namespace

@@ -21,9 +21,10 @@ inline const QString kForm = QStringLiteral("Form1");
 // The lines of a card file with its quiz and game sections.
 inline QStringList QuizCardLines(int n, const QStringList& answers, const QStringList& game = {},
                                  const QStringList& commands = {}) {
-    QStringList all{QStringLiteral("！カード %1").arg(n), QStringLiteral("＞カードタイトル 'カード%1'").arg(n),
-                    QStringLiteral("！テキスト"), QStringLiteral("！表"), QStringLiteral("！ボタン"),
-                    QStringLiteral("！提示")};
+    QStringList all{
+        QStringLiteral("！カード %1").arg(n), QStringLiteral("＞カードタイトル 'カード%1'").arg(n),
+        QStringLiteral("！テキスト"),         QStringLiteral("！表"),
+        QStringLiteral("！ボタン"),           QStringLiteral("！提示")};
     all << commands << QStringLiteral("！回答") << answers << QStringLiteral("！ゲーム") << game;
     return all;
 }
@@ -48,7 +49,9 @@ protected:
         for (int i = 1; i <= store::card.AnswerCount + 1; ++i) lines << store::card.AnswerLines[i];
         return lines;
     }
-    static void SetText(const QString& control, const QString& text) { platform::SetControlText(kForm, control, text); }
+    static void SetText(const QString& control, const QString& text) {
+        platform::SetControlText(kForm, control, text);
+    }
     // Cards 1..count; card `n` carries the quiz (and game) given.
     void QuizCards(int count, int n, const QStringList& answers, const QStringList& game = {},
                    const QStringList& commands = {}) {
@@ -73,7 +76,8 @@ protected:
     // Where the circle's pen passes and where the cross's lines meet.
     static bool CircleShown(const platform::Canvas& c) {
         const QPoint m = MarkCentre();
-        return c.Point(m.x() - 1 + 200, m.y() - 1) == Red() && c.Point(m.x() - 1, m.y() - 1 - 200) == Red();
+        return c.Point(m.x() - 1 + 200, m.y() - 1) == Red() &&
+               c.Point(m.x() - 1, m.y() - 1 - 200) == Red();
     }
     static bool CrossShown(const platform::Canvas& c) {
         const QPoint m = MarkCentre();

@@ -1,8 +1,8 @@
 #include "run/quizsetup.h"
 
+#include "quiz_fixture.h"
 #include "render/quiz_detail.h"
 #include "run/judging.h"
-#include "quiz_fixture.h"
 
 using namespace quiz_test;
 
@@ -34,7 +34,8 @@ TEST_F(QuizSetUpTest, AnotherTypeIsAskedForAndNoKeepsTheQuiz) {
     run::MNUKAITO04_Click();
     EXPECT_EQ(store::card.AnswerCount, 0);
     EXPECT_EQ(store::card.AnswerLines[1], QStringLiteral("タイプ４"));
-    EXPECT_EQ(dialogs->Texts(), QStringList(2, QStringLiteral("回答タイプが違います。やりなおしますか。")));
+    EXPECT_EQ(dialogs->Texts(),
+              QStringList(2, QStringLiteral("回答タイプが違います。やりなおしますか。")));
     EXPECT_EQ(dialogs->seen[0].buttons, platform::MsgButtons::YesNo);
 }
 
@@ -49,7 +50,8 @@ TEST_F(QuizSetUpTest, AQuizOfTheSameTypeOpensWithItsWordsAndTicks) {
     EXPECT_FALSE(Ticked(1));
     EXPECT_FALSE(Shown(Button(0)));
     EXPECT_EQ(Text(QStringLiteral("Command9")), QStringLiteral("終わる"));
-    EXPECT_EQ(platform::ControlGeometry(kForm, QStringLiteral("Picture8")), QRect(8, 492 - 73, 752, 73));
+    EXPECT_EQ(platform::ControlGeometry(kForm, QStringLiteral("Picture8")),
+              QRect(8, 492 - 73, 752, 73));
     EXPECT_FALSE(MenusEnabled());
 }
 
@@ -57,7 +59,8 @@ TEST_F(QuizSetUpTest, WordsInAnyPositionsBecomeLinesWithoutGaps) {
     platform::ScriptedDialogs dialogs;
     EditCard();
     run::MNUKAITO04_Click();
-    EXPECT_EQ(platform::ControlGeometry(kForm, QStringLiteral("Picture8")), QRect(8, 492 - 115, 752, 114));
+    EXPECT_EQ(platform::ControlGeometry(kForm, QStringLiteral("Picture8")),
+              QRect(8, 492 - 115, 752, 114));
     TypeWord(0, QStringLiteral("りんご"));
     TypeWord(2, QStringLiteral("みかん"));
     TypeWord(4, QStringLiteral("it's"));  // the apostrophe is refused with a beep
@@ -66,7 +69,8 @@ TEST_F(QuizSetUpTest, WordsInAnyPositionsBecomeLinesWithoutGaps) {
     EXPECT_EQ(dialogs->beeps, 1);
     platform::SetControlChecked(kForm, TickBox(2), true);
     run::Command9_Click();
-    EXPECT_EQ(Record(), (QStringList{QStringLiteral("タイプ４"), QStringLiteral("W'りんご'<'ざんねん、次はがんばろう。'>"),
+    EXPECT_EQ(Record(), (QStringList{QStringLiteral("タイプ４"),
+                                     QStringLiteral("W'りんご'<'ざんねん、次はがんばろう。'>"),
                                      QStringLiteral("C'みかん'<'せいかいです。'>"),
                                      QStringLiteral("W'its'<'ざんねん、次はがんばろう。'>")}));
     EXPECT_TRUE(MenusEnabled());
@@ -98,9 +102,11 @@ TEST_F(QuizSetUpTest, SentencesAreEditedOneByOne) {
     run::Text10_KeyUp(0, 40, 0);  // down on the fifth stays there
     EXPECT_EQ(run::state.AnswerRow, 5);
     run::Command9_Click();
-    EXPECT_EQ(Record(), (QStringList{QStringLiteral("タイプ７"), QStringLiteral("C'正しい文'<'せいかいです。'>"),
+    EXPECT_EQ(Record(), (QStringList{QStringLiteral("タイプ７"),
+                                     QStringLiteral("C'正しい文'<'せいかいです。'>"),
                                      QStringLiteral("W'ちがう文'<'ざんねん。次はがんばろう。'>")}));
-    EXPECT_EQ(platform::ControlGeometry(kForm, QStringLiteral("Picture8")), QRect(8 + 127, 8 + 492 - 100 - 10, 522, 100));
+    EXPECT_EQ(platform::ControlGeometry(kForm, QStringLiteral("Picture8")),
+              QRect(8 + 127, 8 + 492 - 100 - 10, 522, 100));
     EXPECT_TRUE(dialogs->Texts().isEmpty());
 }
 
@@ -119,7 +125,8 @@ TEST_F(QuizSetUpTest, ASentenceQuizWithoutItsFirstSentenceCannotBeFinished) {
     run::Command11_Click(0);
     TypeWord(0, QStringLiteral("正しい文"));
     run::Command9_Click();
-    EXPECT_EQ(Record(), (QStringList{QStringLiteral("タイプ７"), QStringLiteral("C'正しい文'<'せいかいです。'>"),
+    EXPECT_EQ(Record(), (QStringList{QStringLiteral("タイプ７"),
+                                     QStringLiteral("C'正しい文'<'せいかいです。'>"),
                                      QStringLiteral("W'ちがう文'<'ざんねん。次はがんばろう。'>")}));
     EXPECT_EQ(dialogs->unexpected, 0);
 }
@@ -131,11 +138,14 @@ TEST_F(QuizSetUpTest, TrueOrFalse) {
     EXPECT_EQ(Record(), (QStringList{QStringLiteral("タイプ６"), QStringLiteral("正答,0")}));
     run::Command63_Click(1);
     EXPECT_EQ(store::card.AnswerLines[2], QStringLiteral("正答,1"));
-    EXPECT_EQ(platform::ControlBackColor(kForm, QStringLiteral("Command63(1)")), platform::RGB(255, 192, 192));
+    EXPECT_EQ(platform::ControlBackColor(kForm, QStringLiteral("Command63(1)")),
+              platform::RGB(255, 192, 192));
     run::MNUKAITO06_Click();  // again: ○ shows as correct, the record stays
-    EXPECT_EQ(platform::ControlBackColor(kForm, QStringLiteral("Command63(0)")), platform::RGB(255, 192, 192));
+    EXPECT_EQ(platform::ControlBackColor(kForm, QStringLiteral("Command63(0)")),
+              platform::RGB(255, 192, 192));
     EXPECT_EQ(store::card.AnswerLines[2], QStringLiteral("正答,1"));
-    EXPECT_EQ(platform::ControlGeometry(kForm, QStringLiteral("Command63(0)")).topLeft(), QPoint(188, 492 + 8 - 185));
+    EXPECT_EQ(platform::ControlGeometry(kForm, QStringLiteral("Command63(0)")).topLeft(),
+              QPoint(188, 492 + 8 - 185));
     EXPECT_TRUE(dialogs->Texts().isEmpty());
 }
 
@@ -162,7 +172,8 @@ TEST_F(QuizSetUpTest, TheCanvasSetUpsEnd) {
     run::MNUKAITO02_Click();
     EXPECT_EQ(render::view.CurrentTool, 80);
     EXPECT_EQ(Text(QStringLiteral("Command60")), QStringLiteral("決　定"));
-    EXPECT_EQ(platform::ControlGeometry(kForm, QStringLiteral("Command60")).topLeft(), QPoint(776 - 114, 15));
+    EXPECT_EQ(platform::ControlGeometry(kForm, QStringLiteral("Command60")).topLeft(),
+              QPoint(776 - 114, 15));
     render::quiz::AppendAnswerLine(QStringLiteral("線,10,10,100,100,2"));
     run::Command60_Click();
     EXPECT_EQ(store::card.AnswerCount, 0);
@@ -198,8 +209,9 @@ TEST_F(QuizSetUpTest, TheCanvasSetUpsEnd) {
     run::Command60_Click();
     EXPECT_EQ(render::view.CurrentTool, 82);
     EXPECT_EQ(store::editPoints.PointCount, 1);
-    EXPECT_EQ(dialogs->Texts(), (QStringList{QStringLiteral("イメージのはり付け先を指定してください。"),
-                                             QStringLiteral("正答をクリックしてください。")}));
+    EXPECT_EQ(dialogs->Texts(),
+              (QStringList{QStringLiteral("イメージのはり付け先を指定してください。"),
+                           QStringLiteral("正答をクリックしてください。")}));
 }
 
 }  // namespace
