@@ -79,13 +79,18 @@ QImage LoadBackgroundPicture(const QString& path) {
     static std::vector<KeptBackground> kept;
     constexpr size_t kKeptBackgrounds = 4;
     if (platform::IsWorkPictureName(path)) return DecodeBackgroundPicture(path);
-    FileStamp stamp = StampOf(path);
     const Colour back = Picture6().BackColor;
     for (auto it = kept.begin(); it != kept.end(); ++it) {
-        if (it->path != path || it->back != back || !(it->stamp == stamp)) continue;
+        if (it->path != path || it->back != back) continue;
+        if (!StillAsStamped(it->stamp, path)) {
+            kept.erase(it);
+            break;
+        }
         std::rotate(kept.begin(), it, it + 1);  // the latest first
         return kept.front().picture;
     }
+    // Stamped before it is decoded: a change in between is seen next time.
+    FileStamp stamp = StampOf(path);
     QImage picture = DecodeBackgroundPicture(path);
     if (!stamp.exists) return picture;
     if (kept.size() >= kKeptBackgrounds) kept.pop_back();
