@@ -79,13 +79,18 @@ QImage LoadBackgroundPicture(const QString& path) {
     static std::vector<KeptBackground> kept;
     constexpr size_t kKeptBackgrounds = 4;
     if (platform::IsWorkPictureName(path)) return DecodeBackgroundPicture(path);
-    FileStamp stamp = StampOf(path);
     const Colour back = Picture6().BackColor;
     for (auto it = kept.begin(); it != kept.end(); ++it) {
-        if (it->path != path || it->back != back || !(it->stamp == stamp)) continue;
+        if (it->path != path || it->back != back) continue;
+        if (!StillAsStamped(it->stamp, path)) {
+            kept.erase(it);
+            break;
+        }
         std::rotate(kept.begin(), it, it + 1);  // the latest first
         return kept.front().picture;
     }
+    // Stamped before it is decoded: a change in between is seen next time.
+    FileStamp stamp = StampOf(path);
     QImage picture = DecodeBackgroundPicture(path);
     if (!stamp.exists) return picture;
     if (kept.size() >= kKeptBackgrounds) kept.pop_back();
@@ -95,7 +100,9 @@ QImage LoadBackgroundPicture(const QString& path) {
 
 // Copies the image plane to the canvas at every (i x W, j x H), i and j from 0
 // while they stay within their last values. A tile is a plain copy of rows,
-// done directly: a background has over a hundred of them.
+// done directly: a background has over a hundred of them. Only the first row
+// of tiles is put together tile by tile; every row below it repeats the row
+// one tile higher, copied whole.
 void Tile(int lastColumn, int lastRow) {
     const QImage tile = Picture6().image().convertToFormat(QImage::Format_RGB32);
     const int w = tile.width();
@@ -105,11 +112,16 @@ void Tile(int lastColumn, int lastRow) {
     QImage& out = canvas.image();
     const int right = std::min(out.width(), (lastColumn + 1) * w);
     const int bottom = std::min(out.height(), (lastRow + 1) * h);
-    for (int y = 0; y < bottom; ++y) {
-        const QRgb* in = reinterpret_cast<const QRgb*>(tile.constScanLine(y % h));
-        QRgb* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+    if (right <= 0 || bottom <= 0) return;
+    uchar* bits = out.bits();
+    const qsizetype stride = out.bytesPerLine();
+    auto rowAt = [&](int y) { return reinterpret_cast<QRgb*>(bits + y * stride); };
+    for (int y = 0; y < std::min(h, bottom); ++y) {
+        const QRgb* in = reinterpret_cast<const QRgb*>(tile.constScanLine(y));
+        QRgb* row = rowAt(y);
         for (int x = 0; x < right; x += w) std::copy_n(in, std::min(w, right - x), row + x);
     }
+    for (int y = h; y < bottom; ++y) std::copy_n(rowAt(y - h), right, rowAt(y));
     canvas.Damage(QRect(0, 0, right, bottom));
 }
 

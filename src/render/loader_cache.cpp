@@ -5,8 +5,11 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <optional>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "platform/imaging.h"
 #include "platform/paths.h"
@@ -17,13 +20,66 @@
 
 namespace render {
 
-FileStamp StampOf(const QString& windowsPath) {
+namespace {
+
+// A file changed less than this before it is stamped may change again within
+// the same tick of a coarse clock (a share may count in whole seconds, or
+// two), and another machine's clock may differ a little.
+constexpr qint64 kClockTick = 3'000'000'000;
+
+qint64 Nanoseconds(const timespec& t) { return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
+
+qint64 NowNanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// The file's size, times and inode as they are now; no content.
+FileStamp StatOf(const QString& windowsPath) {
     FileStamp s;
     s.local = platform::LocalPath(windowsPath);
-    QFile file(s.local);
-    s.exists = QFileInfo(s.local).isFile() && file.open(QIODevice::ReadOnly);
-    if (s.exists) s.bytes = file.readAll();
+    struct stat st {};
+    if (::stat(QFile::encodeName(s.local).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return s;
+    s.exists = true;
+    s.size = st.st_size;
+    s.modified = Nanoseconds(st.st_mtim);
+    s.changed = Nanoseconds(st.st_ctim);
+    s.inode = st.st_ino;
+    s.device = st.st_dev;
+    s.settled = NowNanoseconds() - std::max(s.modified, s.changed) >= kClockTick;
     return s;
+}
+
+bool SameTimes(const FileStamp& a, const FileStamp& b) {
+    return a.local == b.local && a.exists == b.exists && a.size == b.size && a.modified == b.modified &&
+           a.changed == b.changed && a.inode == b.inode && a.device == b.device;
+}
+
+bool ReadContent(FileStamp& s) {
+    QFile file(s.local);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    s.bytes = file.readAll();
+    return true;
+}
+
+}  // namespace
+
+FileStamp StampOf(const QString& windowsPath) {
+    FileStamp s = StatOf(windowsPath);
+    if (s.exists && !s.settled && !ReadContent(s)) s.exists = false;
+    return s;
+}
+
+bool StillAsStamped(FileStamp& stamp, const QString& windowsPath) {
+    FileStamp now = StatOf(windowsPath);
+    if (!now.exists || !SameTimes(now, stamp)) return false;
+    if (stamp.settled) return true;
+    if (!ReadContent(now) || now.bytes != stamp.bytes) return false;
+    if (now.settled) {
+        stamp.settled = true;
+        stamp.bytes = QByteArray();
+    }
+    return true;
 }
 
 namespace {
@@ -82,7 +138,8 @@ bool FindKeptPicture(Planes& out) {
     KeptPictures& kept = Store();
     for (auto it = kept.entries.begin(); it != kept.entries.end(); ++it) {
         if (!Matches(*it)) continue;
-        const bool fresh = StampOf(it->readPath) == it->readStamp && (!it->retried || !QFileInfo(platform::LocalPath(it->path)).exists());
+        const bool fresh = StillAsStamped(it->readStamp, it->readPath) &&
+                           (!it->retried || !QFileInfo(platform::LocalPath(it->path)).exists());
         if (!fresh) {
             kept.entries.erase(it);
             return false;

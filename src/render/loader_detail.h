@@ -9,16 +9,28 @@
 
 namespace render {
 
-// A file as it was read: its whole content, so that a picture replaced by
-// another of the same size within the clock's resolution is still noticed.
-// Reading the bytes costs little next to decoding and splitting them.
+// A file as it was read. One whose change time lies well before the moment
+// it was stamped is told by its size, change times and inode alone; one
+// changed just before (a share's clock may count whole seconds, and another
+// machine's clock may differ a little) is told by its whole content as well,
+// so that a picture replaced by another of the same size at once is still
+// noticed.
 struct FileStamp {
-    QString local;  // the file on this machine (the drive root may change)
-    bool exists = false;
-    QByteArray bytes;
-    bool operator==(const FileStamp&) const = default;
+    QString local;           // the file on this machine (the drive root may change)
+    bool exists = false;     // a plain file that could be opened
+    qint64 size = 0;         // in bytes
+    qint64 modified = 0;     // the content's change time, in nanoseconds
+    qint64 changed = 0;      // the inode's change time, in nanoseconds
+    quint64 inode = 0;       // with the device: a file put in its place by a rename
+    quint64 device = 0;
+    bool settled = false;    // modified long enough before the stamp to trust the times
+    QByteArray bytes;        // the content, kept only while not settled
 };
 FileStamp StampOf(const QString& windowsPath);
+// Whether the file is still as stamped. A stamp that was not settled and
+// whose file's content is unchanged becomes settled once the file is old
+// enough, so that later checks read nothing.
+bool StillAsStamped(FileStamp& stamp, const QString& windowsPath);
 
 // The two planes of one picture while it is made.
 struct Planes {
