@@ -7,6 +7,7 @@
 #include "drawing/state.h"
 #include "drawing/toolcodes.h"
 #include "drawing/toolstatus.h"
+#include "editor/form2.h"
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
 #include "platform/filedialog.h"
@@ -100,6 +101,8 @@ void MNUIMGBSAVE_Click() {
     drawing::feedback.LastY = -1;
     drawing::SetTool(drawing::ToolCode::PartSave);
     drawing::DrawToolStatus();
+    // As for every tool chosen, the toolbox gives the canvas free for the corners.
+    editor::HideToolbox();
 }
 
 }  // namespace pictures

@@ -1,4 +1,5 @@
 // The card as a picture: clipboard copies, the BMP save and the part-save tool.
+#include "editor/form2.h"
 #include "pictures/cardpictures.h"
 #include "platform/imaging.h"
 #include "pictures_fixture.h"
@@ -63,7 +64,9 @@ TEST_F(CardPictureTest, BmpSaveAppendsItsExtensionAndAsksFirst) {
 
 TEST_F(CardPictureTest, PartSaveStartsItsToolWithTheCardDrawnAsOutput) {
     store::editPoints.PointCount = 2;
+    editor::ShowToolbox();
     pictures::MNUIMGBSAVE_Click();
+    EXPECT_FALSE(editor::state.ToolboxVisible);
     EXPECT_EQ(render::view.CurrentTool, drawing::Code(drawing::ToolCode::PartSave));
     EXPECT_EQ(render::view.CurrentPrintMode, 1);
     EXPECT_EQ(store::editPoints.PointCount, 0);
