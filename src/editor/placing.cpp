@@ -22,6 +22,7 @@
 #include "render/canvases.h"
 #include "render/drawcard.h"
 #include "render/state.h"
+#include "shell/state.h"
 #include "store/card.h"
 #include "store/parser.h"
 #include "store/state.h"
@@ -257,8 +258,12 @@ Branch PartSavePress() {
     plane.Refresh();
     const QString target = PartSaveTarget();
     if (target.isEmpty()) return Branch::Finished;
-    if (platform::SavePicture(plane.image(), target) != platform::WriteResult::Ok)
+    if (platform::SavePicture(plane.image(), target) != platform::WriteResult::Ok) {
         platform::MsgBox(QStringLiteral("画像ファイルを保存できませんでした。"), platform::MsgButtons::Ok, kSaveTitle);
+        return Branch::Finished;
+    }
+    // The picture picker lists its folder afresh at its next opening, so the new part is offered.
+    shell::state.PickerSelection = -1;
     return Branch::Finished;
 }
 

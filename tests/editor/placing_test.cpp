@@ -3,6 +3,7 @@
 // shows, and the preview that follows the pointer.
 #include <QFile>
 
+#include "shell/state.h"
 #include "drawing/feedback.h"
 #include "drawing/picture.h"
 #include "editor/edit.h"
@@ -273,6 +274,7 @@ TEST_F(PartSaveTest, ADraggedPartIsSavedAsAPng) {
     const QImage card = Shown();
     for (bool reversed : {false, true}) {
         platform::ScriptedDialogs script;
+        shell::state.PickerSelection = 3;
         const QString name = reversed ? QStringLiteral("B") : QStringLiteral("A.png");
         script->inputs = {kFileFolder + QStringLiteral("IMG1\\") + name};
         script->answers = {platform::MsgAnswer::Ok};
@@ -289,6 +291,8 @@ TEST_F(PartSaveTest, ADraggedPartIsSavedAsAPng) {
         EXPECT_EQ(render::view.CurrentTool, drawing::Code(ToolCode::PartSave));
         EXPECT_EQ(store::card.CardLineCount, 0);
         EXPECT_EQ(Shown(), card);
+        // The picker lists the folder with the new part at its next opening.
+        EXPECT_EQ(shell::state.PickerSelection, -1);
     }
 }
 
