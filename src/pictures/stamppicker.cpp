@@ -82,6 +82,8 @@ void DrawGridLines(platform::Canvas& page) {
 
 void ShowPageOf(int first) {
     state.StampFirstCategory = static_cast<int16_t>(first);
+    // The category list marks the page's first category, so list and page agree.
+    platform::SetControlValue(kForm33, QStringLiteral("List1"), first - 1);
     DrawStampPage();
 }
 

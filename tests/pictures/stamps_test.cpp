@@ -117,8 +117,10 @@ TEST_F(StampTest, PagingMovesByFiveAndStaysInTheLibrary) {
     pictures::StampButton_Click();
     pictures::Form33_Command5_Click();
     EXPECT_EQ(state.StampFirstCategory, 6);
+    EXPECT_EQ(platform::ControlValue("Form33", "List1"), 5);
     pictures::Form33_Command5_Click();
     EXPECT_EQ(state.StampFirstCategory, 8);
+    EXPECT_EQ(platform::ControlValue("Form33", "List1"), 7);
     EXPECT_EQ(state.StampNames[33], QStringLiteral("12_1.png"));
     pictures::Form33_Command4_Click();
     pictures::Form33_Command4_Click();
