@@ -1,5 +1,6 @@
 // Starts the program: the main window, the subsystems' connections, start-up.
 #include "dialogs/hooks.h"
+#include "dialogs/placing.h"
 #include "dialogs/textentry.h"
 #include "drawing/hooks.h"
 #include "editor/connect.h"
@@ -10,6 +11,7 @@
 #include "output/state.h"
 #include "pictures/capture.h"
 #include "pictures/connect.h"
+#include "pictures/hooks.h"
 #include "pictures/picker.h"
 #include "pictures/state.h"
 #include "platform/paths.h"
@@ -88,6 +90,7 @@ int main(int argc, char** argv) {
     };
     editor::editorHooks.BadFileNameReason = pictures::BadFileNameReason;
     dialogs::dialogHooks.PickLinkPicture = pictures::PickLinkButtonPicture;
+    pictures::pictureHooks.RemakeLinkPicture = dialogs::RemakePictureLinkButton;
     editor::editorHooks.SteerGameCharacter = [](int direction) {
         if (run::gameHooks.SteerWalker) run::gameHooks.SteerWalker(direction);
     };

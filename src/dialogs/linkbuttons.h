@@ -24,6 +24,11 @@ inline const QString kLinkPickPrompt = QStringLiteral(" リンク先を　指定
 // card number). The caption must already be fit for its quotes.
 QString LinkButtonRecord(const QString& caption, int kind, int target, float x, float y, float w, float h,
                          int textSize);
+// A transparent area: '',2,target,x,y,w,h.
+QString LinkAreaRecord(int target, float x, float y, float w, float h);
+// A picture button: 'name',5,target,x,y,w,h,scale,orientation (w, h already scaled).
+QString LinkPictureRecord(const QString& name, int target, float x, float y, float w, float h, float scale,
+                          float orientation);
 // ExtentWidth/Height: the caption's extent on the canvas in the caption font
 // (ＭＳ ゴシック, 14 × LinkTextSize points) plus 12 each way.
 void MeasureLinkCaption();

@@ -180,6 +180,7 @@ void Form16_Command1_Click() {
             return;
         }
         l.LinkButtonCaption = picture;
+        l.PickedPicturePath = render::rs.PicturePath;
     } else if (l.LinkButtonCaption.isEmpty() && l.LinkKind != 2) {
         l.LinkButtonCaption = DefaultCaption(l.LinkKind, l.LinkTarget);
     }

@@ -50,6 +50,8 @@ struct MediaPickerState {
     int32_t RecordingBarMax = 30000;  // the bar's maximum, milliseconds
     int32_t RecordingPosition = 0;    // recording position last shown, milliseconds
     QString SameNameAnswer;           // Form35's answer: the name to copy under, "" cancelled
+    QString PendingProgramCommand;    // "！プログラム '" target "'," left by Form11's ＯＫ
+    int16_t PendingSoundLine = 0;     // new sound line waiting for its area's size, 0 none
 };
 
 extern MediaPickerState mediaPicker;
@@ -65,6 +67,8 @@ struct LinkButtonState {
     float PictureScale = 1;         // scale of a picture button
     float PictureOrientation = 0;   // OrientationCode of a picture button
     int16_t SelectedLinkButton = 0; // button edited through Form10, 0 none
+    QString PickedPicturePath;      // a picture button's picture, loaded again after the card pick
+    int16_t LinkEditAction = 0;     // transparent area being edited: 1 resize, 2 move, 0 none
     std::array<QString, 101> LinkButtonBackup;  // elements 1.. copied when Form22 opens
     int16_t LinkButtonBackupCount = 0;          // LinkButtonCount when Form22 opened
     int16_t LinkButtonRemainCount = 0;          // buttons still in the table while Form22 is open

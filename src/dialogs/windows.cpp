@@ -4,6 +4,7 @@
 #include <QScreen>
 
 #include "dialogs/entry.h"
+#include "dialogs/placing.h"
 #include "dialogs/textentry.h"
 #include "drawing/toolstatus.h"
 #include "editor/dialogwindow.h"
@@ -98,6 +99,7 @@ void ConnectDialogs() {
         platform::DefineControl(kForm6, QString::fromLatin1(name));
     editor::editorHooks.TextBlockButton = Form2_Command19_Click;
     editor::editorHooks.ShowTextEntry = ShowForm14;
+    ConnectPlacing();
 }
 
 }  // namespace dialogs

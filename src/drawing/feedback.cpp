@@ -357,6 +357,92 @@ bool PicturePreview(float x, float y) {
     return true;
 }
 
+// The figures of the button tools: a box dragged from point 1, a fixed-size
+// box at the pointer, the rounded outline of a text button.
+void DraggedBox(float x, float y) { Outline(X1(), Y1(), x, y); }
+void SizedBox(float x, float y, double w, double h) { Outline(x, y, x + w, y + h); }
+void RoundedButton(float x, float y) {
+    platform::Canvas& c = Canvas();
+    const auto& rs = render::rs;
+    int r = static_cast<int>(platform::RoundHalfEven(rs.ExtentHeight / 2.0));
+    if (r > 60) r = 60;
+    c.FillColor = static_cast<platform::Colour>(store::PaletteColour(7));
+    c.FillStyle = 0;
+    const auto round = [](double v) { return static_cast<int>(platform::RoundHalfEven(v)); };
+    platform::RoundRect(c, round(CX(x)), round(CY(y)), round(CX(x + rs.ExtentWidth)), round(CY(y + rs.ExtentHeight)),
+                        r, r);
+}
+
+// The outline rule: the old figure off, the new one on.
+template <typename Figure>
+void Exchange(float x, float y, Figure figure) {
+    auto& f = feedback;
+    if (f.LastX == x && f.LastY == y) return;
+    if (f.LastX != -1) figure(f.LastX, f.LastY);
+    figure(x, y);
+    f.LastX = x;
+    f.LastY = y;
+    Canvas().Refresh();
+}
+
+HeldButton Held() { return drawingHooks.ButtonInHand ? drawingHooks.ButtonInHand() : HeldButton{}; }
+
+// The feedback of tools 17, 18, 20 and 22; false for the other tools.
+bool ButtonFeedback(float x, float y) {
+    const int16_t count = store::editPoints.PointCount;
+    const auto& rs = render::rs;
+    const HeldButton held = Held();
+    switch (static_cast<ToolCode>(Tool())) {
+        case ToolCode::Sound:
+            if (!held.SoundIcon) return true;
+            if (count == 0 && *held.SoundIcon < 2) {
+                auto& f = feedback;
+                if (x == f.LastX && y == f.LastY) return true;
+                Canvas().DrawMode = 13;
+                render::CopyPicture11ToPicture5();
+                const int xd = static_cast<int>(platform::RoundHalfEven(CX(x)));
+                const int yd = static_cast<int>(platform::RoundHalfEven(CY(y)));
+                platform::StretchBlt(Canvas(), xd, yd, rs.ExtentWidth, rs.ExtentHeight, render::Picture6(), 0, 0,
+                                     rs.ExtentWidth, rs.ExtentHeight, platform::SRCCOPY);
+                Canvas().Refresh();
+                f.LastX = x;
+                f.LastY = y;
+            } else if (count == 1) {
+                Exchange(x, y, DraggedBox);
+            }
+            return true;
+        case ToolCode::LinkButton:
+            if (!held.LinkKind || count != 1) return true;
+            if (*held.LinkKind == 2) {
+                Exchange(x, y, DraggedBox);
+            } else if (*held.LinkKind == 5) {
+                auto& f = feedback;
+                if (x == f.LastX && y == f.LastY) return true;
+                HeldPicture picture;
+                const bool transparent = TakeHeldPicture(picture) && *picture.PictureTransparency == 998;
+                const float scale = ClampPictureScale(*held.PictureScale);
+                Canvas().DrawMode = 13;
+                render::CopyPicture11ToPicture5();
+                DrawPictureAt(x, y, scale, static_cast<int>(*held.PictureOrientation), transparent);
+                render::DrawCardMargin();
+                Canvas().Refresh();
+                f.LastX = x;
+                f.LastY = y;
+            } else {
+                Exchange(x, y, RoundedButton);
+            }
+            return true;
+        case ToolCode::Video:
+            if (count == 0) Exchange(x, y, [&](float px, float py) { SizedBox(px, py, rs.ExtentWidth, rs.ExtentHeight); });
+            return true;
+        case ToolCode::ProgramButton:
+            if (count == 1) Exchange(x, y, DraggedBox);
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 void TrackToolFeedback(float x, float y) {
@@ -369,6 +455,7 @@ void TrackToolFeedback(float x, float y) {
         return;
     }
     if (PicturePreview(x, y)) return;
+    if (ButtonFeedback(x, y)) return;
     if (f.LastX == x && f.LastY == y) return;
     if (RestoreFigure(x, y)) return;
     const int gate = RubberBandGate(tool);
@@ -418,6 +505,24 @@ void EraseToolFeedback() {
             render::CopyPicture17ToPicture5();
             Canvas().Refresh();
             break;
+        case ToolCode::Video:
+            if (f.LastX != -1) SizedBox(f.LastX, f.LastY, render::rs.ExtentWidth, render::rs.ExtentHeight);
+            Canvas().Refresh();
+            break;
+        case ToolCode::LinkButton: {
+            const HeldButton held = Held();
+            if (!held.LinkKind || f.LastX == -1) break;
+            if (*held.LinkKind == 2) {
+                DraggedBox(f.LastX, f.LastY);
+            } else if (*held.LinkKind == 5) {
+                Canvas().DrawMode = 13;
+                render::CopyPicture11ToPicture5();
+            } else {
+                RoundedButton(f.LastX, f.LastY);
+            }
+            Canvas().Refresh();
+            break;
+        }
         default:
             break;
     }

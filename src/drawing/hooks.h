@@ -15,6 +15,14 @@ struct HeldPicture {
     int16_t* PictureTransparency = nullptr;  // PasteMode: 998 through the mask, 999 opaque
 };
 
+// The button the sound picker or the link set-up handed over; the dialogs keep it.
+struct HeldButton {
+    int16_t* SoundIcon = nullptr;         // 0 note, 1 speaker, 2 invisible area
+    int16_t* LinkKind = nullptr;          // 1 text, 2 transparent, 3 correct, 4 wrong, 5 picture
+    float* PictureScale = nullptr;        // a picture button's scale
+    float* PictureOrientation = nullptr;  // and its OrientationCode
+};
+
 struct DrawingHooks {
     std::function<void()> ShowLineStyleDialog;                     // Form4
     std::function<void(const QString& caption)> ShowColourDialog;  // Form7 with its caption
@@ -23,6 +31,10 @@ struct DrawingHooks {
     std::function<void(float x, float y)> TypedTextAt;
     // Where the picture being placed is kept; until installed the picture tools place nothing.
     std::function<HeldPicture()> PictureInHand;
+    // Where the button being placed is kept; until installed the button tools show no feedback.
+    std::function<HeldButton()> ButtonInHand;
+    // The current tool is about to change from `from` (what it left half done goes back).
+    std::function<void(int16_t from)> ToolLeaving;
 };
 
 extern DrawingHooks drawingHooks;

@@ -1,5 +1,6 @@
 #include "drawing/state.h"
 
+#include "drawing/hooks.h"
 #include "drawing/toolcodes.h"
 #include "render/state.h"
 
@@ -10,6 +11,10 @@ FeedbackState feedback;
 void ResetDrawingState() { feedback = FeedbackState{}; }
 
 bool ToolIs(ToolCode t) { return render::view.CurrentTool == Code(t); }
-void SetTool(ToolCode t) { render::view.CurrentTool = Code(t); }
+void SetTool(ToolCode t) {
+    const int16_t from = render::view.CurrentTool;
+    if (from != Code(t) && drawingHooks.ToolLeaving) drawingHooks.ToolLeaving(from);
+    render::view.CurrentTool = Code(t);
+}
 
 }  // namespace drawing

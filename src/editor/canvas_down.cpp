@@ -104,6 +104,8 @@ bool RightButtonSteps() {
         drawing::DrawToolStatus();
         ShowToolboxNearClick();
     }
+    if ((Is(ToolCode::Sound) || Is(ToolCode::LinkButton)) && editorHooks.PlacingRightPress)
+        editorHooks.PlacingRightPress();
     if (e.PointCount >= 1) {
         DropFigure();
         return true;
@@ -199,7 +201,10 @@ void Picture5_MouseDown(int button, int, float x, float y) {
         drawing::DrawToolStatus();
         return;
     }
-    if (Is(ToolCode::LinkEdit)) return;
+    if (Is(ToolCode::LinkEdit)) {
+        if (editorHooks.LinkEditPress) editorHooks.LinkEditPress(button, x, y);
+        return;
+    }
 
     if (!Is(ToolCode::Fill) && !Is(ToolCode::FreeLine)) drawing::ClampAndSnapPoint(x, y);
     x -= g.CardLeft;
@@ -268,7 +273,7 @@ void Picture5_MouseDown(int button, int, float x, float y) {
             break;
         default:
             if (editorHooks.OtherToolPress) {
-                editorHooks.OtherToolPress(button, x, y);
+                if (editorHooks.OtherToolPress(button, x, y)) CommonEnding();
                 return;
             }
             // A tool whose placing is not built here keeps nothing of the press.

@@ -5,7 +5,10 @@
 #include "drawing/state.h"
 #include "drawing/toolcodes.h"
 #include "drawing/toolstatus.h"
+#include "drawing/hooks.h"
 #include "editor/canvas.h"
+#include "editor/hooks.h"
+#include "shell/state.h"
 #include "editor/state.h"
 #include "render/canvases.h"
 #include "render/state.h"
@@ -72,7 +75,22 @@ void Picture5_MouseMove(int button, int shift, float x, float y) {
         BlockPath(x, y);
         return;
     }
-    if (drawing::ToolIs(ToolCode::LinkEdit)) return;
+    if (drawing::ToolIs(ToolCode::LinkEdit)) {
+        if (editorHooks.LinkEditMove) editorHooks.LinkEditMove(x, y);
+        return;
+    }
+    // A link button other than a transparent area follows the pointer before any press.
+    auto& e = store::editPoints;
+    if (drawing::ToolIs(ToolCode::LinkButton) && e.PointCount == 0 &&
+        shell::state.CurrentPanelMode == static_cast<int16_t>(shell::PanelMode::LinkTarget) &&
+        drawing::drawingHooks.ButtonInHand) {
+        const drawing::HeldButton held = drawing::drawingHooks.ButtonInHand();
+        if (held.LinkKind && *held.LinkKind != 2) {
+            e.PointCount = 1;
+            drawing::feedback.LastX = -1;
+            drawing::feedback.LastY = -1;
+        }
+    }
     drawing::DrawPointerReadout(x, y);
     drawing::TrackToolFeedback(x, y);
 }

@@ -144,8 +144,27 @@ void Form2_Command16_Click() {
         ShowToolbox();
         return;
     }
-    Form2_NotYet_Click();
+    if (editorHooks.LinkEditButton)
+        editorHooks.LinkEditButton();
+    else
+        platform::Beep();
 }
+
+namespace {
+
+void Run(const std::function<void()>& hook) {
+    if (hook)
+        hook();
+    else
+        platform::Beep();
+}
+
+}  // namespace
+
+void Form2_Command28_Click() { Run(editorHooks.SoundButton); }
+void Form2_Command7_Click() { Run(editorHooks.VideoButton); }
+void Form2_Command13_Click() { Run(editorHooks.TableButton); }
+void Form2_Command31_Click() { Run(editorHooks.ProgramButton); }
 
 void Form2_Command19_Click() {
     if (editorHooks.TextBlockButton)

@@ -34,6 +34,11 @@ void Form2_Command10_Click();  // "矢印" arrow
 void Form2_Command12_Click();  // "マス目" grid of squares
 void Form2_Command8_Click();   // "図形編集": the select tool
 void Form2_Command29_Click();  // "停止": the pause dialog
+// Buttons whose dialogs sit above the editor (through its hooks).
+void Form2_Command28_Click();  // "音": the sound picker
+void Form2_Command7_Click();   // "ビデオ": the video picker
+void Form2_Command13_Click();  // "表作成": the table and chart editor
+void Form2_Command31_Click();  // "外部ﾌﾟﾛｸﾞﾗﾑ": the program picker
 // Edit buttons.
 void Form2_Command4_Click();   // "消す"
 void Form2_Command5_Click();   // "もどす"

@@ -128,10 +128,10 @@ const Handler kHandlers[] = {
     {"Command12", Form2_Command12_Click},
     {"Command18", Form2_Command18_Click},
     {"Command19", Form2_Command19_Click},
-    {"Command28", Form2_NotYet_Click},
-    {"Command7", Form2_NotYet_Click},
-    {"Command13", Form2_NotYet_Click},
-    {"Command31", Form2_NotYet_Click},
+    {"Command28", Form2_Command28_Click},
+    {"Command7", Form2_Command7_Click},
+    {"Command13", Form2_Command13_Click},
+    {"Command31", Form2_Command31_Click},
     {"Command15", Form2_NotYet_Click},
 };
 

@@ -12,8 +12,23 @@ struct EditorHooks {
     std::function<void(int button, float x, float y)> RegionPress;
     // A left or right press with the select tool, canvas pixels.
     std::function<void(int button, float x, float y)> SelectPress;
-    // A press with a tool the frame does not dispatch itself, card-relative.
-    std::function<void(int button, float x, float y)> OtherToolPress;
+    // A left press with a tool the frame does not dispatch itself (the media,
+    // program and link buttons), card-relative; true when an object was made
+    // and the common ending follows.
+    std::function<bool(int button, float x, float y)> OtherToolPress;
+    // Every press while the link-button edit tool (500) is current, canvas pixels.
+    std::function<void(int button, float x, float y)> LinkEditPress;
+    // A pointer move while the link-button edit tool is current, card-relative.
+    std::function<void(float x, float y)> LinkEditMove;
+    // A right press with the sound (17) or link-button (18) tool: a sound
+    // line still without its size comes off, a link set-up is abandoned.
+    std::function<void()> PlacingRightPress;
+    // The toolbox's "音", "ビデオ", "表作成", "外部ﾌﾟﾛｸﾞﾗﾑ" and "ﾎﾞﾀﾝ編集" (with buttons on the card).
+    std::function<void()> SoundButton;
+    std::function<void()> VideoButton;
+    std::function<void()> TableButton;
+    std::function<void()> ProgramButton;
+    std::function<void()> LinkEditButton;
     // The toolbox's "文": the text-block settings.
     std::function<void()> TextBlockButton;
     // The text entry for a text block whose place a press has fixed.

@@ -40,6 +40,7 @@ struct EditorState {
     int16_t TextFontSize = 14;
     int16_t TextFontCode = 0;
     float MoveStartScale = 1;  // scale of a picture move at its first click, 0.1 .. 4.0
+    QString PendingGameLine;   // a game cell's "ポイント" line waiting for its target card
     QString LastAcceptedText;  // the text bar's text as last accepted, put back over a refused character
 };
 

@@ -277,6 +277,8 @@ void Form3_Command1_Click() {
         store::card.GameLines[2] = QStringLiteral("キャラクタファイル '") + quoted;
     } else if (tool == drawing::Code(ToolCode::LinkButton) || tool == drawing::Code(ToolCode::LinkEdit)) {
         s.LinkButtonCaption = name;
+        if (tool == drawing::Code(ToolCode::LinkEdit) && pictureHooks.RemakeLinkPicture)
+            pictureHooks.RemakeLinkPicture(s.PickerPrefix + name);
     }
     HandPictureToCanvas();
 }

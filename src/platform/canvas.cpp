@@ -99,6 +99,10 @@ void Canvas::Line(double x1, double y1, double x2, double y2, std::optional<Colo
         Damage(FillRectRop(image_, run, DrawMode, c));
         return;
     }
+    if (kind == LineKind::Plain && pen.width <= 1 && PaintsDirectly(image_, pen, DrawMode)) {
+        if (pen.visible()) Damage(PaintLine(image_, a, b, c));
+        return;
+    }
     if (kind == LineKind::Plain) {
         Figure f(Corners(a, b).adjusted(-r, -r, r, r), image_.rect());
         int pos = 0;
@@ -127,6 +131,10 @@ void Canvas::Line(double x1, double y1, double x2, double y2, std::optional<Colo
         return;
     }
     const RowShape box = BoxShape(a.x(), a.y(), b.x(), b.y());
+    if (kind == LineKind::Box && PaintsDirectly(image_, pen, DrawMode)) {
+        Damage(PaintShape(image_, box, FillStyle, pen, c, FillColor));
+        return;
+    }
     Figure f(rect.adjusted(-r, -r, r, r), image_.rect());
     if (kind == LineKind::FilledBox) {
         // A wide pen still widens the edges.

@@ -151,6 +151,10 @@ bool StretchBlt(Canvas& dst, int x, int y, int w, int h, const Canvas& src, int 
 bool RoundRect(Canvas& dst, int left, int top, int right, int bottom, int w, int h) {
     const RowShape shape = RoundRectShape(left, top, right, bottom, w, h);
     const PenSpec pen{std::max(1, dst.DrawWidth), dst.DrawStyle};
+    if (PaintsDirectly(dst.image(), pen, dst.DrawMode)) {
+        dst.Damage(PaintShape(dst.image(), shape, dst.FillStyle, pen, dst.ForeColor, dst.FillColor));
+        return true;
+    }
     const int r = pen.reach();
     Figure f(shape.Bounds().adjusted(-r, -r, r, r), dst.image().rect());
     MarkShape(f, shape, dst.FillStyle, pen);

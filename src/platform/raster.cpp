@@ -532,9 +532,16 @@ void MarkShape(Figure& f, const RowShape& shape, int fillStyle, const PenSpec& p
                 continue;
             }
             const uint8_t pattern = HatchRow(fillStyle, y);
-            if (!pattern) continue;
-            for (int x = x1; x <= x2; ++x)
-                if (HatchBit(pattern, x) && (!keepFill || keepFill(x, y))) f.Mark(x, y, Figure::Fill);
+            if (pattern == 0xff && !keepFill) {
+                f.Span(x1, x2, y, Figure::Fill);
+                continue;
+            }
+            // Only the pattern's columns: from each one's first place in the row, eight apart.
+            for (int column = 0; column < 8; ++column) {
+                if (!HatchBit(pattern, column)) continue;
+                for (int x = x1 + ((column - x1) & 7); x <= x2; x += 8)
+                    if (!keepFill || keepFill(x, y)) f.Mark(x, y, Figure::Fill);
+            }
         }
     }
     if (!pen.visible()) return;
@@ -563,6 +570,78 @@ void MarkShape(Figure& f, const RowShape& shape, int fillStyle, const PenSpec& p
         if (keepPen && !keepPen(p.x(), p.y())) continue;
         if (pen.On(pos++)) StampPen(f, p.x(), p.y(), pen.width);
     }
+}
+
+QRect PaintLine(QImage& image, QPoint a, QPoint b, Colour colour) {
+    const QRgb px = ToQRgb(colour);
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    int minX = INT32_MAX, maxX = INT32_MIN, minY = INT32_MAX, maxY = INT32_MIN;
+    WalkLineWithin(a, b, false, image.rect(), [&](int64_t, int x, int y) {
+        reinterpret_cast<QRgb*>(bits + y * stride)[x] = px;
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+    });
+    if (minX > maxX) return {};
+    return QRect(QPoint(minX, minY), QPoint(maxX, maxY));
+}
+
+bool PaintsDirectly(const QImage& image, const PenSpec& pen, int drawMode) {
+    const bool copies = drawMode == 13 || drawMode < 1 || drawMode > 16;
+    return copies && image.format() == QImage::Format_RGB32 && (!pen.visible() || (pen.width <= 1 && !pen.dashed()));
+}
+
+QRect PaintShape(QImage& image, const RowShape& shape, int fillStyle, const PenSpec& pen, Colour penColour,
+                 Colour fillColour) {
+    const QRgb penPx = ToQRgb(penColour), fillPx = ToQRgb(fillColour);
+    const int width = image.width(), height = image.height();
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    int minX = INT32_MAX, maxX = INT32_MIN, minY = INT32_MAX, maxY = INT32_MIN;
+    auto touched = [&](int y, int x1, int x2) {
+        minX = std::min(minX, x1);
+        maxX = std::max(maxX, x2);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+    };
+    // Fill and pen are both copied, so the pen painted after the inside wins as it does in a mask.
+    const bool filled = fillStyle != 1 && fillStyle >= 0 && fillStyle <= 7;
+    for (int i = 0; filled && i < int(shape.rows.size()); ++i) {
+        const int y = shape.top + i;
+        if (y < 0 || y >= height) continue;
+        const int x1 = std::max(shape.rows[size_t(i)].first, 0);
+        const int x2 = std::min(shape.rows[size_t(i)].second, width - 1);
+        if (x1 > x2) continue;
+        auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
+        const uint8_t pattern = HatchRow(fillStyle, y);
+        if (pattern == 0xff) {
+            FillPixels(line + x1, x2 - x1 + 1, fillPx);
+            touched(y, x1, x2);
+            continue;
+        }
+        int first = INT32_MAX, last = INT32_MIN;
+        for (int x = x1; x <= x2; ++x) {
+            if (!HatchBit(pattern, x)) continue;
+            line[x] = fillPx;
+            first = std::min(first, x);
+            last = x;
+        }
+        if (first <= last) touched(y, first, last);
+    }
+    if (pen.visible()) {
+        shape.ForEachOutlineRun([&](int y, int x1, int x2) {
+            if (y < 0 || y >= height) return;
+            x1 = std::max(x1, 0);
+            x2 = std::min(x2, width - 1);
+            if (x1 > x2) return;
+            FillPixels(reinterpret_cast<QRgb*>(bits + y * stride) + x1, x2 - x1 + 1, penPx);
+            touched(y, x1, x2);
+        });
+    }
+    if (minX > maxX) return {};
+    return QRect(QPoint(minX, minY), QPoint(maxX, maxY));
 }
 
 }  // namespace platform

@@ -205,6 +205,20 @@ void MarkShape(Figure& f, const RowShape& shape, int fillStyle, const PenSpec& p
                const std::function<bool(int, int)>& keepFill = {},
                const std::function<bool(int, int)>& keepPen = {});
 
+// A thin solid pen line from a to b without its end pixel, painted straight
+// onto an RGB32 image in the copy mode; the pixels PenLine marks. Returns the
+// rectangle of touched pixels.
+QRect PaintLine(QImage& image, QPoint a, QPoint b, Colour colour);
+
+// Whether a shape can be painted straight onto the image, without a mask:
+// the copy mode on an RGB32 image, and a thin solid outline or none.
+bool PaintsDirectly(const QImage& image, const PenSpec& pen, int drawMode);
+// Paints a shape as marking it and applying the copy mode would: the inside
+// in the fill style and colour, then its outline in the pen colour. Returns
+// the rectangle of touched pixels.
+QRect PaintShape(QImage& image, const RowShape& shape, int fillStyle, const PenSpec& pen, Colour penColour,
+                 Colour fillColour);
+
 // Fill patterns of FillStyle 2-7 (8x8 hatches, aligned to the canvas origin).
 // FillStyle 0 is solid; 1 means no fill.
 bool HatchOn(int fillStyle, int x, int y);

@@ -51,6 +51,12 @@ void BuildEditorMenus(Form1& form) {
     QMenuBar* bar = form.menuBar();
     for (const MenuSpec& spec : kEditorMenus) {
         QMenu* menu = AddHiddenMenu(bar, spec);
+        if (QString::fromLatin1(spec.name) == QStringLiteral("MNUBUTTON0")) {
+            AddItem(menu, {"MNUBUTTON", u"リンクボタン設定"});
+            AddItem(menu, {"MNUBUTTONHENSYU", u"リンクボタン編集"});
+            AddItem(menu, {"MNUBUTTONEDIT", u"リンクボタン削除"});
+            continue;
+        }
         if (QString::fromLatin1(spec.name) != QStringLiteral("MNUDISPTYPE")) continue;
         for (const TransitionItem& t : TransitionItems()) AddItem(menu, {t.menu, t.caption});
         AddItem(menu, {"MNUNON", u"なし"});

@@ -3,6 +3,7 @@
 #include <QImage>
 
 #include "dialogs/hooks.h"
+#include "caption_size.h"
 #include "dialogs/linkbuttons.h"
 #include "dialogs/state.h"
 #include "dialogs/textentry.h"
@@ -13,6 +14,7 @@
 #include "shell/state.h"
 
 using namespace editor_test;
+using dialogs_test::Measure;
 using platform::MsgAnswer;
 
 namespace {
@@ -51,12 +53,6 @@ protected:
         QStringList out;
         for (int i = 1; i <= store::card.LinkButtonCount; ++i) out << store::card.LinkButtons[i].section(u'\'', 1, 1);
         return out;
-    }
-    static int Measure(const QString& text, int points, bool height) {
-        platform::Canvas& c = render::Picture5();
-        c.FontName = QStringLiteral("ＭＳ ゴシック");
-        c.FontSize = points;
-        return platform::RoundHalfEven((height ? c.TextHeight(text) : c.TextWidth(text)) + 12);
     }
     QStringList forms;
 };

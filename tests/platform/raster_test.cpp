@@ -132,7 +132,7 @@ TEST(Raster, HugePensStayCheap) {
     }
 }
 
-TEST(Raster, ThinOutlinesMarkTheirOutlinePixels) {
+TEST(Raster, ThinOutlinesAndFillsMarkTheirPixels) {
     struct Case { const char* name; RowShape shape; int fillStyle; };
     const Case cases[] = {
         {"circle", EllipseShape(30, 30, 20, 20), 1},
@@ -141,6 +141,9 @@ TEST(Raster, ThinOutlinesMarkTheirOutlinePixels) {
         {"box", BoxShape(5, 6, 50, 30), 6},
         {"rounded", RoundRectShape(3, 4, 70, 50, 20, 14), 7},
         {"thin box", BoxShape(5, 6, 5, 30), 2},
+        {"solid", EllipseShape(60, 50, 33, 21), 0},
+        {"vertical hatch", EllipseShape(60, 50, 33, 21), 3},
+        {"diagonal hatch", RoundRectShape(-9, -4, 90, 70, 30, 30), 5},
     };
     const QRect clips[] = {QRect(0, 0, 120, 120), QRect(12, 9, 25, 17)};
     for (const Case& k : cases) {
@@ -148,7 +151,10 @@ TEST(Raster, ThinOutlinesMarkTheirOutlinePixels) {
             Figure marked(k.shape.Bounds().adjusted(-2, -2, 2, 2), clip);
             MarkShape(marked, k.shape, k.fillStyle, PenSpec{1, 0});
             Figure expected(marked.area(), marked.area());
-            MarkShape(expected, k.shape, k.fillStyle, PenSpec{1, 5});  // the fill alone
+            const QRect area = expected.area();
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    if (k.shape.Contains(x, y) && HatchOn(k.fillStyle, x, y)) expected.Mark(x, y, Figure::Fill);
             for (const QPoint& p : k.shape.Outline(false)) expected.Mark(p.x(), p.y(), Figure::Pen);
             EXPECT_TRUE(SameMarks(marked, expected)) << k.name;
             // Applied, only marked pixels change.
@@ -156,7 +162,6 @@ TEST(Raster, ThinOutlinesMarkTheirOutlinePixels) {
             image.fill(0xFF102030u);
             QImage byPixel = image.copy();
             marked.Apply(image, 7, 0x0000FF, 0x00FF00);
-            const QRect area = marked.area();
             for (int y = area.top(); y <= area.bottom(); ++y)
                 for (int x = area.left(); x <= area.right(); ++x) {
                     const Figure::Kind kind = expected.At(x, y);
@@ -185,4 +190,52 @@ TEST(Raster, FillSpansLeaveThePenWhereItIs) {
     EXPECT_EQ(f.At(2, 1), Figure::Pen);
     EXPECT_EQ(f.At(20, 1), Figure::Pen);
     EXPECT_EQ(f.At(21, 1), Figure::Fill);
+}
+
+TEST(Raster, ShapesPaintedDirectlyMatchTheirMasks) {
+    const RowShape shapes[] = {EllipseShape(30, 30, 20, 20), EllipseShape(-5, 40, 40, 9),  EllipseShape(10, 10, 0, 0),
+                               BoxShape(5, 6, 50, 30),        RoundRectShape(3, 4, 70, 50, 20, 14),
+                               BoxShape(70, 60, 130, 90),     RoundRectShape(-20, -9, 40, 130, 30, 30)};
+    const PenSpec pens[] = {PenSpec{1, 0}, PenSpec{1, 6}, PenSpec{1, 5}, PenSpec{3, 5}};
+    std::mt19937 rng(11);
+    for (const RowShape& shape : shapes)
+        for (const PenSpec& pen : pens)
+            for (int fillStyle : {0, 1, 2, 3, 4, 5, 6, 7, 9}) {
+                QImage image(100, 80, QImage::Format_RGB32);
+                for (int y = 0; y < 80; ++y)
+                    for (int x = 0; x < 100; ++x) image.setPixel(x, y, 0xFF000000u | (rng() & 0xFFFFFF));
+                QImage masked = image.copy();
+                ASSERT_TRUE(PaintsDirectly(image, pen, 13));
+                const QRect direct = PaintShape(image, shape, fillStyle, pen, 0x0000FF, 0x00FF00);
+                Figure f(shape.Bounds().adjusted(-2, -2, 2, 2), masked.rect());
+                MarkShape(f, shape, fillStyle, pen);
+                const QRect applied = f.Apply(masked, 13, 0x0000FF, 0x00FF00);
+                EXPECT_TRUE(image == masked) << fillStyle << " " << pen.style;
+                EXPECT_EQ(direct, applied) << fillStyle << " " << pen.style;
+            }
+    QImage image(4, 4, QImage::Format_RGB32);
+    EXPECT_FALSE(PaintsDirectly(image, PenSpec{1, 0}, 7));   // XOR needs the mask
+    EXPECT_FALSE(PaintsDirectly(image, PenSpec{1, 2}, 13));  // a dotted outline too
+    EXPECT_FALSE(PaintsDirectly(image, PenSpec{3, 0}, 13));  // and a wide pen
+}
+
+TEST(Raster, LinesPaintedDirectlyMatchTheirMasks) {
+    const std::pair<QPoint, QPoint> lines[] = {
+        {{5, 5}, {60, 25}},   {{60, 25}, {5, 5}},     {{10, 70}, {12, 2}},  {{-30, -10}, {130, 90}},
+        {{50, 50}, {50, 50}}, {{99, 0}, {0, 79}},     {{-500, 40}, {40, -500}}, {{20, 30}, {21, 31}},
+    };
+    std::mt19937 rng(5);
+    for (const auto& [a, b] : lines) {
+        QImage image(100, 80, QImage::Format_RGB32);
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 100; ++x) image.setPixel(x, y, 0xFF000000u | (rng() & 0xFFFFFF));
+        QImage masked = image.copy();
+        const QRect direct = PaintLine(image, a, b, 0x123456);
+        Figure f(QRect(a, b).normalized().adjusted(-2, -2, 2, 2), masked.rect());
+        int pos = 0;
+        PenLine(f, a, b, PenSpec{1, 0}, pos);
+        const QRect applied = f.Apply(masked, 13, 0x123456, 0x123456);
+        EXPECT_TRUE(image == masked) << a.x() << "," << a.y();
+        EXPECT_EQ(direct, applied) << a.x() << "," << a.y();
+    }
 }
