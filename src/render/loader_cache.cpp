@@ -115,6 +115,18 @@ qint64 PixelsOf(const QImage& image) { return qint64(image.width()) * image.heig
 constexpr std::array<const char*, 7> kWorkNames = {"test.bmp",  "TEST.BMF",  "TEST.BMB", "TEST.BMF2",
                                                    "TEST.BMB2", "touka.bmf", "touka.bmb"};
 
+// The work pictures' paths in the program folder, made again only when the
+// folder changes: every picture taken from the store puts them all back.
+const std::array<QString, kWorkNames.size()>& WorkPaths() {
+    static QString folder;
+    static std::array<QString, kWorkNames.size()> paths;
+    if (paths[0].isEmpty() || folder != store::folders.ProgramFolder) {
+        folder = store::folders.ProgramFolder;
+        for (size_t i = 0; i < kWorkNames.size(); ++i) paths[i] = WorkPath(kWorkNames[i]);
+    }
+    return paths;
+}
+
 struct Kept {
     // What was asked for.
     QString path;
@@ -169,8 +181,9 @@ bool FindKeptPicture(Planes& out) {
         rs.TransparentPictureFlag = it->transparent;
         rs.ConvertedPictureFlag = it->converted;
         rs.PicturePath = it->picturePath;
+        const auto& paths = WorkPaths();
         for (size_t i = 0; i < kWorkNames.size(); ++i) {
-            const QString name = WorkPath(kWorkNames[i]);
+            const QString& name = paths[i];
             if (it->work[i]) platform::PutWorkPicture(name, *it->work[i]);
             else platform::RemoveWorkPicture(name);
         }
@@ -200,7 +213,8 @@ void KeepPicture(const Planes& planes) {
     k.transparent = rs.TransparentPictureFlag;
     k.converted = rs.ConvertedPictureFlag;
     k.picturePath = rs.PicturePath;
-    for (size_t i = 0; i < kWorkNames.size(); ++i) k.work[i] = platform::FindWorkPicture(WorkPath(kWorkNames[i]));
+    const auto& paths = WorkPaths();
+    for (size_t i = 0; i < kWorkNames.size(); ++i) k.work[i] = platform::FindWorkPicture(paths[i]);
 
     KeptPictures& kept = Store();
     k.used = ++kept.clock;
