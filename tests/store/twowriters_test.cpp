@@ -73,7 +73,14 @@ TEST(TwoWritersPeer, AddsWhenStartedAsAPeer) {
     if (job[0] == QStringLiteral("cards")) {
         // The file stays open: memory keeps its order, as the card panel does.
         folders.FilePrefix = kFile + QStringLiteral("N");
-        for (int i = 1; i <= kEach; ++i) ASSERT_EQ(AddNewCard(), kCardAdded) << i;
+        for (int i = 1; i <= kEach; ++i) {
+            // A peer adding cards back to back can win the lock for the whole
+            // wait on a loaded machine; "busy" changes nothing and the pupil
+            // simply tries again.
+            int result = AddNewCard();
+            for (int tries = 1; result == kOrderFileBusy && tries < 10; ++tries) result = AddNewCard();
+            ASSERT_EQ(result, kCardAdded) << i;
+        }
     } else {
         folders.CurrentFolder = kShare;
         for (int i = 1; i <= kEach; ++i) {
