@@ -85,6 +85,8 @@ void BM_DrawCardOfPictures(benchmark::State& state) {
         card.CardLines[++card.CardLineCount] =
             QStringLiteral("＞イメージ部品 'STP:t%1.png',%2,%3,1,998,%4,0").arg(i).arg(i * 60).arg(i * 30).arg(i % 8);
     render::Picture5().Resize(800, 600);
+    // The first drawing adds each picture's size to its line.
+    render::DrawCard();
     render::DrawCard();
     for (auto _ : state) render::DrawCard();
 }

@@ -5,12 +5,32 @@
 
 namespace render {
 
-inline platform::Canvas& Picture5() { return platform::CanvasOf(QStringLiteral("Form1"), QStringLiteral("Picture5")); }
-inline platform::Canvas& Picture6() { return platform::CanvasOf(QStringLiteral("Form1"), QStringLiteral("Picture6")); }
-inline platform::Canvas& Picture9() { return platform::CanvasOf(QStringLiteral("Form1"), QStringLiteral("Picture9")); }
-inline platform::Canvas& Picture11() { return platform::CanvasOf(QStringLiteral("Form1"), QStringLiteral("Picture11")); }
-inline platform::Canvas& Picture17() { return platform::CanvasOf(QStringLiteral("Form1"), QStringLiteral("Picture17")); }
-inline platform::Canvas& Picture18() { return platform::CanvasOf(QStringLiteral("Form1"), QStringLiteral("Picture18")); }
+// A canvas is made once and kept for good, so its address is looked up once:
+// a card's drawing asks for these thousands of times.
+inline platform::Canvas& Picture5() {
+    static platform::Canvas& canvas = platform::CanvasOf(QStringLiteral("Form1"), QStringLiteral("Picture5"));
+    return canvas;
+}
+inline platform::Canvas& Picture6() {
+    static platform::Canvas& canvas = platform::CanvasOf(QStringLiteral("Form1"), QStringLiteral("Picture6"));
+    return canvas;
+}
+inline platform::Canvas& Picture9() {
+    static platform::Canvas& canvas = platform::CanvasOf(QStringLiteral("Form1"), QStringLiteral("Picture9"));
+    return canvas;
+}
+inline platform::Canvas& Picture11() {
+    static platform::Canvas& canvas = platform::CanvasOf(QStringLiteral("Form1"), QStringLiteral("Picture11"));
+    return canvas;
+}
+inline platform::Canvas& Picture17() {
+    static platform::Canvas& canvas = platform::CanvasOf(QStringLiteral("Form1"), QStringLiteral("Picture17"));
+    return canvas;
+}
+inline platform::Canvas& Picture18() {
+    static platform::Canvas& canvas = platform::CanvasOf(QStringLiteral("Form1"), QStringLiteral("Picture18"));
+    return canvas;
+}
 
 // Canvas copies of the card area ((0, 0), CardWidth + 20 by CardHeight + 20).
 void CopyPicture11ToPicture5();

@@ -200,6 +200,10 @@ bool ConvertOldImage(QString& path) {
 }
 
 void SetPlane(platform::Canvas& canvas, const QImage& picture) {
+    // The old drawing is let go before the canvas forgets its picture, so it
+    // is not cleared only to be replaced; the place it took is still repainted.
+    canvas.Damage(canvas.image().rect());
+    canvas.image() = QImage();
     canvas.SetPicture(QImage());
     canvas.image() = picture.isNull() ? QImage() : picture.convertToFormat(QImage::Format_RGB32);
     canvas.Damage(canvas.image().rect());

@@ -34,10 +34,30 @@ qint64 NowNanoseconds() {
         .count();
 }
 
-// The file's size, times and inode as they are now; no content.
-FileStamp StatOf(const QString& windowsPath) {
+// Whether the local path is the drive's folder followed by the asked path's
+// own spelling. Existing names are matched without regard to case but the
+// exact name wins, so while that file is there the path maps to it again.
+bool SpelledExactly(const QString& windowsPath, const QString& root, const QString& local) {
+    if (windowsPath.size() < 3 || windowsPath[1] != u':' || windowsPath[2] != u'\\') return false;
+    QString tail = windowsPath.mid(2);
+    tail.replace(u'\\', u'/');
+    return local.size() == root.size() + 2 + tail.size() && local.startsWith(root) && local.endsWith(tail);
+}
+
+// The file's size, times and inode as they are now; no content. A file found
+// by its exact spelling before is looked for there again, while the drive
+// root is the same.
+FileStamp StatOf(const QString& windowsPath, const FileStamp* before = nullptr) {
     FileStamp s;
-    s.local = platform::LocalPath(windowsPath);
+    s.asked = windowsPath;
+    s.root = platform::DriveRoot();
+    if (before && before->spelled && before->asked == windowsPath && before->root == s.root) {
+        s.local = before->local;
+        s.spelled = true;
+    } else {
+        s.local = platform::LocalPath(windowsPath);
+        s.spelled = SpelledExactly(windowsPath, s.root, s.local);
+    }
     struct stat st {};
     if (::stat(QFile::encodeName(s.local).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return s;
     s.exists = true;
@@ -71,7 +91,7 @@ FileStamp StampOf(const QString& windowsPath) {
 }
 
 bool StillAsStamped(FileStamp& stamp, const QString& windowsPath) {
-    FileStamp now = StatOf(windowsPath);
+    FileStamp now = StatOf(windowsPath, &stamp);
     if (!now.exists || !SameTimes(now, stamp)) return false;
     if (stamp.settled) return true;
     if (!ReadContent(now) || now.bytes != stamp.bytes) return false;
@@ -94,6 +114,18 @@ qint64 PixelsOf(const QImage& image) { return qint64(image.width()) * image.heig
 
 constexpr std::array<const char*, 7> kWorkNames = {"test.bmp",  "TEST.BMF",  "TEST.BMB", "TEST.BMF2",
                                                    "TEST.BMB2", "touka.bmf", "touka.bmb"};
+
+// The work pictures' paths in the program folder, made again only when the
+// folder changes: every picture taken from the store puts them all back.
+const std::array<QString, kWorkNames.size()>& WorkPaths() {
+    static QString folder;
+    static std::array<QString, kWorkNames.size()> paths;
+    if (paths[0].isEmpty() || folder != store::folders.ProgramFolder) {
+        folder = store::folders.ProgramFolder;
+        for (size_t i = 0; i < kWorkNames.size(); ++i) paths[i] = WorkPath(kWorkNames[i]);
+    }
+    return paths;
+}
 
 struct Kept {
     // What was asked for.
@@ -149,8 +181,9 @@ bool FindKeptPicture(Planes& out) {
         rs.TransparentPictureFlag = it->transparent;
         rs.ConvertedPictureFlag = it->converted;
         rs.PicturePath = it->picturePath;
+        const auto& paths = WorkPaths();
         for (size_t i = 0; i < kWorkNames.size(); ++i) {
-            const QString name = WorkPath(kWorkNames[i]);
+            const QString& name = paths[i];
             if (it->work[i]) platform::PutWorkPicture(name, *it->work[i]);
             else platform::RemoveWorkPicture(name);
         }
@@ -180,7 +213,8 @@ void KeepPicture(const Planes& planes) {
     k.transparent = rs.TransparentPictureFlag;
     k.converted = rs.ConvertedPictureFlag;
     k.picturePath = rs.PicturePath;
-    for (size_t i = 0; i < kWorkNames.size(); ++i) k.work[i] = platform::FindWorkPicture(WorkPath(kWorkNames[i]));
+    const auto& paths = WorkPaths();
+    for (size_t i = 0; i < kWorkNames.size(); ++i) k.work[i] = platform::FindWorkPicture(paths[i]);
 
     KeptPictures& kept = Store();
     k.used = ++kept.clock;

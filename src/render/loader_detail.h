@@ -16,7 +16,10 @@ namespace render {
 // so that a picture replaced by another of the same size at once is still
 // noticed.
 struct FileStamp {
+    QString asked;           // the Windows path it was stamped by
+    QString root;            // the drive root then
     QString local;           // the file on this machine (the drive root may change)
+    bool spelled = false;    // local spells the asked path exactly: no other file's name can win
     bool exists = false;     // a plain file that could be opened
     qint64 size = 0;         // in bytes
     qint64 modified = 0;     // the content's change time, in nanoseconds

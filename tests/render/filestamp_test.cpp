@@ -76,4 +76,26 @@ TEST_F(FileStamps, AYoungFileIsToldByItsContentAndASettledOneByItsTimesAndInode)
     EXPECT_FALSE(StampOf(c).exists);
 }
 
+TEST_F(FileStamps, APathIsMappedAgainUnlessItSpelledTheFileExactly) {
+    drives.WriteBytes(kImages + "a.bin", "1111");
+    FileStamp exact = StampOf(kImages + "a.bin");
+    EXPECT_TRUE(exact.spelled);
+    FileStamp otherCase = StampOf(kImages + "A.BIN");
+    EXPECT_FALSE(otherCase.spelled);
+    EXPECT_EQ(otherCase.local, exact.local);
+    EXPECT_TRUE(StillAsStamped(exact, kImages + "a.bin"));
+    EXPECT_TRUE(StillAsStamped(otherCase, kImages + "A.BIN"));
+    // A file of the exact spelling now wins over the one found without regard to case.
+    QFile upper(QFileInfo(exact.local).path() + QStringLiteral("/A.BIN"));
+    ASSERT_TRUE(upper.open(QIODevice::WriteOnly));
+    upper.write("1111");
+    upper.close();
+    EXPECT_FALSE(StillAsStamped(otherCase, kImages + "A.BIN"));
+    EXPECT_TRUE(StillAsStamped(exact, kImages + "a.bin"));
+    // Another drive root holding the same file is another file.
+    testenv::TempDrives other;
+    other.WriteBytes(kImages + "a.bin", "1111");
+    EXPECT_FALSE(StillAsStamped(exact, kImages + "a.bin"));
+}
+
 }  // namespace
