@@ -9,6 +9,7 @@
 #include "drawing/picture.h"
 #include "drawing/state.h"
 #include "drawing/toolcodes.h"
+#include "drawing/hooks.h"
 #include "editor/canvas.h"
 #include "editor/edit.h"
 #include "editor/hooks.h"
@@ -85,6 +86,41 @@ void PictureKey(int keyCode) {
     render::Picture5().Refresh();
 }
 
+// A picture link button hanging from the pointer (tool 18): the same keys
+// change its scale, paste mode and orientation, kept with the button.
+void LinkPictureKey(int keyCode) {
+    if (!drawing::drawingHooks.ButtonInHand) return;
+    const drawing::HeldButton held = drawing::drawingHooks.ButtonInHand();
+    if (!held.LinkKind || *held.LinkKind != 5) return;
+    auto& rs = render::rs;
+    float& scale = *held.PictureScale;
+    drawing::HeldPicture picture;
+    const bool paste = drawing::TakeHeldPicture(picture);
+    static constexpr int16_t kTurn[8] = {4, 5, 6, 7, 2, 3, 0, 1};
+    static constexpr int16_t kMirror[8] = {1, 0, 3, 2, 7, 6, 5, 4};
+    const int orientation = std::clamp(static_cast<int>(*held.PictureOrientation), 0, 7);
+    if (const int d = Digit(keyCode)) {
+        scale = 0.2f * static_cast<float>(d);
+    } else if (keyCode == kUp || keyCode == kRight || keyCode == kDown || keyCode == kLeft) {
+        scale += keyCode == kUp ? 0.1f : keyCode == kRight ? 0.01f : keyCode == kDown ? -0.1f : -0.01f;
+        drawing::ClampPictureScale(scale);
+    } else if ((keyCode == kP || keyCode == kT) && paste) {
+        *picture.PictureTransparency = keyCode == kP ? 999 : 998;
+    } else if (keyCode == kX || keyCode == kZ) {
+        *held.PictureOrientation = (keyCode == kX ? kTurn : kMirror)[orientation];
+        rs.PictureOrientation = static_cast<int16_t>(*held.PictureOrientation);
+        // The loader turns the planes a quarter for the codes above 3.
+        render::LoadSpritePicture();
+    }
+    auto& f = drawing::feedback;
+    if (f.LastX == -1) return;
+    render::CopyPicture11ToPicture5();
+    drawing::DrawPictureAt(f.LastX, f.LastY, drawing::ClampPictureScale(scale),
+                           static_cast<int>(*held.PictureOrientation), paste && *picture.PictureTransparency == 998);
+    render::DrawCardMargin();
+    render::Picture5().Refresh();
+}
+
 void CharactersKey(int keyCode) {
     int16_t& size = state.TextFontSize;
     if (keyCode == kLeft) Step(size, -1, 6, 170);
@@ -157,6 +193,8 @@ void Picture5_KeyDown(int keyCode, int) {
             GridKey(keyCode);
         } else if (Is(ToolCode::Picture) || Is(ToolCode::MovingStamp) || Is(ToolCode::PictureMove)) {
             PictureKey(keyCode);
+        } else if (Is(ToolCode::LinkButton)) {
+            LinkPictureKey(keyCode);
         } else if (Is(ToolCode::Text)) {
             CharactersKey(keyCode);
         } else if (Is(ToolCode::TextBlock)) {

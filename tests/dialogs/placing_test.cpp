@@ -376,3 +376,20 @@ TEST_F(LinkEditTest, APictureButtonIsRemadeWithTheChosenPicture) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlacingTest, TheKeysScaleAPictureButtonBeforeItIsPlaced) {
+    render::Picture6().Resize(40, 30);
+    render::rs.ExtentWidth = 40;
+    render::rs.ExtentHeight = 30;
+    Arm(5, -1, QStringLiteral("1:hana.bmp"));
+    Move(10, 10);
+    editor::Picture5_KeyDown(50, 0);  // "2": scale 0.4
+    editor::Picture5_KeyDown(38, 0);  // Up: 0.5
+    EXPECT_FLOAT_EQ(dialogs::linkButton.PictureScale, 0.5f);
+    Click(20, 30);
+    EXPECT_EQ(Records(), QStringList{QStringLiteral("'1:hana.bmp',5,-1,20,30,20,15,.5,0")});
+}
+
+}  // namespace
