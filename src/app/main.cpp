@@ -18,6 +18,7 @@
 #include "render/hooks.h"
 #include "run/connect.h"
 #include "run/navigation.h"
+#include "run/popupwindow.h"
 #include "shell/cardfinish.h"
 #include "shell/cardgrid.h"
 #include "shell/cardops.h"
@@ -91,6 +92,16 @@ int main(int argc, char** argv) {
     editor::editorHooks.BadFileNameReason = pictures::BadFileNameReason;
     editor::editorHooks.PickGameCharacter = pictures::PickGameCharacter;
     dialogs::dialogHooks.PickLinkPicture = pictures::PickLinkButtonPicture;
+    // The pop-up window doubles as the picture window's text entry while editing.
+    pictures::pictureHooks.ShowForm6 = [] {
+        run::ShowPopupWindow();
+        return &run::PopupPicture();
+    };
+    run::PopupCloseClicked = [] {
+        auto& s = pictures::state;
+        const QString line = dialogs::Form6_Command1_Click(s.PendingCommand);
+        if (!line.isEmpty()) s.PendingCommand = line;
+    };
     pictures::pictureHooks.RemakeLinkPicture = dialogs::RemakePictureLinkButton;
     editor::editorHooks.SteerGameCharacter = [](int direction) {
         if (run::gameHooks.SteerWalker) run::gameHooks.SteerWalker(direction);

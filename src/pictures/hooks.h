@@ -4,6 +4,10 @@
 #include <QString>
 #include <functional>
 
+namespace platform {
+class Canvas;
+}
+
 namespace pictures {
 
 struct PictureHooks {
@@ -12,6 +16,9 @@ struct PictureHooks {
     // The link-button edit tool's selected picture button re-made with the
     // chosen picture (its MediaName, prefix included), loaded in the planes.
     std::function<void(const QString& mediaName)> RemakeLinkPicture;
+    // Shows the picture window's text entry Form6 without blocking; returns
+    // its picture box.
+    std::function<platform::Canvas*()> ShowForm6;
 };
 
 extern PictureHooks pictureHooks;

@@ -15,6 +15,7 @@
 #include "pictures/state.h"
 #include "shell/state.h"
 #include "pictures/thumbnails.h"
+#include "pictures/windowpreview.h"
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"
@@ -281,6 +282,8 @@ void Form3_Command1_Click() {
             pictureHooks.RemakeLinkPicture(s.PickerPrefix + name);
     }
     HandPictureToCanvas();
+    // A picture window's explanation is typed next, beside its picture.
+    if (tool == drawing::Code(ToolCode::PictureWindow)) ShowWindowPreview(rs.PicturePath);
 }
 
 void Form3_Command2_Click() {

@@ -33,13 +33,18 @@ QWidget* Window() {
         platform::BuildControls(window, kForm, kControls);
         if (auto* close = qobject_cast<QAbstractButton*>(
                 platform::FindControl(kForm, QStringLiteral("Command1")))) {
-            QObject::connect(close, &QAbstractButton::clicked, window, [] { Window()->hide(); });
+            QObject::connect(close, &QAbstractButton::clicked, window, [] {
+                if (PopupCloseClicked) PopupCloseClicked();
+                else Window()->hide();
+            });
         }
     }
     return window;
 }
 
 }  // namespace
+
+std::function<void()> PopupCloseClicked;
 
 platform::Canvas& PopupPicture() {
     platform::Canvas& c = platform::CanvasOf(kForm, QStringLiteral("Picture1"));
