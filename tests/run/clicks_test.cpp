@@ -108,7 +108,8 @@ TEST_F(RunClicksTest, ACorrectMarkWaitsThreeToFourSecondsThenFollows) {
     const double cx = v[2] + v[4] / 2.0, cy = v[3] + v[5] / 2.0;
     platform::ScriptedDialogs dialogs;
     std::vector<QImage> marks;
-    QObject::connect(&render::Picture11(), &platform::Canvas::changed, [&] {
+    QObject watching;  // the canvas outlives the test: the connection must not
+    QObject::connect(&render::Picture11(), &platform::Canvas::changed, &watching, [&] {
         if (marks.empty()) marks.push_back(render::Picture11().image().copy());
     });
     const int64_t before = clock.now;
