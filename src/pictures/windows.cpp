@@ -367,6 +367,9 @@ void BuildForm34() {
     auto* w = new PickerWindow(kForm34, QStringLiteral("きぽりん"), 152, 37, kForm34Controls);
     w->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     w->setParent(nullptr, w->windowFlags());
+    // The narrow button shows its caption on two lines, broken at the blanks.
+    if (auto* copy = w->findChild<QPushButton*>(QStringLiteral("Command1")))
+        copy->setText(QStringLiteral("画面\nコピー"));
     w->OnClick(QStringLiteral("Command1"), Form34_Command1_Click);
     w->OnClick(QStringLiteral("Command2"), Form34_Command2_Click);
     w->OnClick(QStringLiteral("Command3"), Form34_Command3_Click);
