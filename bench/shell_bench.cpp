@@ -69,6 +69,8 @@ BENCHMARK(BM_OpenFile1000Cards)->Unit(benchmark::kMillisecond);
 namespace {
 
 // The main window made and thrown away, as at start-up before the login.
+// Repeated in one process, so the process's one-time costs (libraries, font
+// configuration, image plugins) are left out: scripts/startup-time measures those.
 void BM_StartUpToFirstWindow(benchmark::State& state) {
     for (auto _ : state) {
         shell::Form1 form;

@@ -36,6 +36,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
+
+#include <cstdlib>
 
 namespace {
 
@@ -64,10 +67,24 @@ void ConnectOutput(shell::Form1& form) {
     output::ConnectOutput(form.menuBar());
 }
 
+// For timing start-up from outside: with KIPORIN_QUIT_AT_FIRST_WINDOW set the
+// program ends as soon as its first window has been shown and painted.
+class QuitAtFirstWindow : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // The first paint of a window, not its show: only then has the user anything to see.
+        if (event->type() == QEvent::Paint && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+            QTimer::singleShot(0, [] { std::_Exit(0); });
+        return false;
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    QuitAtFirstWindow quitAtFirstWindow;
+    if (qEnvironmentVariableIsSet("KIPORIN_QUIT_AT_FIRST_WINDOW")) app.installEventFilter(&quitAtFirstWindow);
     shell::SetShippedDataFolder(FindShippedData());
     QDir().mkpath(platform::DriveRoot() + QStringLiteral("/c"));
     // The program's own folder exists wherever the program is: its settings are written there.
