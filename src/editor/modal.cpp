@@ -22,18 +22,26 @@ void ShowModalForm(const QString& form, const std::function<QDialog*()>& makeWin
     const QString outer = g_open;
     QPointer<QDialog> outerWindow = g_window;
     g_open = form;
-    if (modalForms.answer) {
-        modalForms.answer(form);
-    } else if (platform::DialogScript* script = platform::ActiveDialogScript()) {
-        script->seen.push_back({QStringLiteral("form"), form, QString(), platform::MsgButtons::Ok});
-        ++script->unexpected;
-    } else {
+    if (!AnswerModalFormInTest(form)) {
         std::unique_ptr<QDialog> window(makeWindow());
         g_window = window.get();
         if (g_open == form) window->exec();
     }
     g_open = outer;
     g_window = outerWindow;
+}
+
+bool AnswerModalFormInTest(const QString& form) {
+    if (modalForms.answer) {
+        modalForms.answer(form);
+        return true;
+    }
+    if (platform::DialogScript* script = platform::ActiveDialogScript()) {
+        script->seen.push_back({QStringLiteral("form"), form, QString(), platform::MsgButtons::Ok});
+        ++script->unexpected;
+        return true;
+    }
+    return false;
 }
 
 void CloseModalForm(const QString& form) {

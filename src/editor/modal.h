@@ -19,6 +19,9 @@ extern ModalForms modalForms;
 
 // Shows a form modal until a handler closes it. `makeWindow` builds its window.
 void ShowModalForm(const QString& form, const std::function<QDialog*()>& makeWindow);
+// Under a test, a form shown modal is answered by the test's `answer` or, with
+// scripted dialogs, counted as unexpected; true when so handled.
+bool AnswerModalFormInTest(const QString& form);
 // Ends the modal form (its window closes; a test's answer simply returns).
 void CloseModalForm(const QString& form);
 // The form now shown modal, empty when none.

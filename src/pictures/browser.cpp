@@ -135,11 +135,9 @@ void CopyMarkedImages() {
     QStringList failed;
     for (int i = 1; i <= kMaxListedPictures; ++i) {
         if (s.BrowseMarks[i] != 1 || s.BrowseFileNames[i].isEmpty()) continue;
-        const QString from = s.BrowseFolder + s.BrowseFileNames[i];
-        const QString to = s.PictureSourceFolder + s.BrowseFileNames[i];
-        const QFileInfo a(platform::LocalPath(from)), b(platform::LocalPath(to));
-        if (b.exists() && a.canonicalFilePath() == b.canonicalFilePath()) continue;  // already there
-        if (!platform::CopyFile(from, to)) failed << s.BrowseFileNames[i];
+        // A picture already in the picker's folder copies onto itself: nothing to do.
+        if (!platform::CopyFile(s.BrowseFolder + s.BrowseFileNames[i], s.PictureSourceFolder + s.BrowseFileNames[i]))
+            failed << s.BrowseFileNames[i];
     }
     s.BrowseMarkCount = 0;
     ListPickerImages();

@@ -1,7 +1,5 @@
 #include "pictures/floppyimport.h"
 
-#include <QFileInfo>
-
 #include "pictures/state.h"
 #include "pictures/thumbnails.h"
 #include "platform/basic.h"
@@ -15,10 +13,7 @@ namespace {
 
 // One copy of a pass; false ends the pass, as a failed copy on the disk does.
 bool CopyInto(const QString& from, const QString& toName) {
-    const QString to = state.PictureSourceFolder + toName;
-    const QFileInfo a(platform::LocalPath(from)), b(platform::LocalPath(to));
-    if (b.exists() && a.canonicalFilePath() == b.canonicalFilePath()) return true;  // already there
-    return platform::CopyFile(from, to);
+    return platform::CopyFile(from, state.PictureSourceFolder + toName);
 }
 
 // Copies every file of the floppy's top folder matching `pattern` under its own name.

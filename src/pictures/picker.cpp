@@ -313,12 +313,7 @@ namespace {
 // The picker shown modal: back when its OK or Cancel has hidden it.
 void RunPickerModal() {
     ShowForm3(true);
-    if (editor::modalForms.answer) {
-        editor::modalForms.answer(kForm3);
-    } else if (platform::DialogScript* script = platform::ActiveDialogScript()) {
-        script->seen.push_back({QStringLiteral("form"), kForm3, QString(), platform::MsgButtons::Ok});
-        ++script->unexpected;
-    } else {
+    if (!editor::AnswerModalFormInTest(kForm3)) {
         // OK and Cancel hide the picker; until then the other windows wait.
         while (QWidget* w = platform::FindForm(kForm3)) {
             if (!w->isVisible()) break;
