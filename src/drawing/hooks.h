@@ -35,6 +35,8 @@ struct DrawingHooks {
     std::function<HeldButton()> ButtonInHand;
     // The current tool is about to change from `from` (what it left half done goes back).
     std::function<void(int16_t from)> ToolLeaving;
+    // The edit menu's "訂　正" button enabled or not for the object just tested.
+    std::function<void(bool enabled)> EnableCorrectButton;
 };
 
 extern DrawingHooks drawingHooks;

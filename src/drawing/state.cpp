@@ -1,6 +1,7 @@
 #include "drawing/state.h"
 
 #include "drawing/hooks.h"
+#include "drawing/objects.h"
 #include "drawing/toolcodes.h"
 #include "render/state.h"
 
@@ -8,7 +9,10 @@ namespace drawing {
 
 FeedbackState feedback;
 
-void ResetDrawingState() { feedback = FeedbackState{}; }
+void ResetDrawingState() {
+    feedback = FeedbackState{};
+    objects = ObjectEditState{};
+}
 
 bool ToolIs(ToolCode t) { return render::view.CurrentTool == Code(t); }
 void SetTool(ToolCode t) {
