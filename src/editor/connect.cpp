@@ -64,11 +64,13 @@ void BuildEditMenu(QWidget* form) {
         menu->menuAction()->setVisible(false);
         platform::ApplyControlState(kForm1, menu->menuAction());
     }
+    AddMenuItem(menu, "mnuundo", QStringLiteral("もどす"), mnuundo_Click);
     AddMenuItem(menu, "mnuback", QStringLiteral("消す"), mnuback_Click);
     menu->addSeparator();
     AddMenuItem(menu, "MNUALLDEL", QStringLiteral("全削除"), MNUALLDEL_Click);
     AddMenuItem(menu, "mnureload", QStringLiteral("最初からやり直し"), mnureload_Click);
     menu->addSeparator();
+    AddMenuItem(menu, "mnustepedit", QStringLiteral("図形命令ステップ編集"), mnustepedit_Click);
     AddMenuItem(menu, "mnubrockedit", QStringLiteral("図形命令ブロック編集"), mnubrockedit_Click);
 }
 

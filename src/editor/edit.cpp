@@ -6,6 +6,7 @@
 #include "drawing/toolcodes.h"
 #include "drawing/toolstatus.h"
 #include "editor/form2.h"
+#include "editor/hooks.h"
 #include "editor/state.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"
@@ -92,6 +93,10 @@ void DeleteAllLines() {
 }
 
 void mnuback_Click() { EraseLastLine(); }
+void mnuundo_Click() { RestoreLines(); }
+void mnustepedit_Click() {
+    if (editorHooks.StepEditMenu) editorHooks.StepEditMenu();
+}
 void MNUALLDEL_Click() { DeleteAllLines(); }
 
 void ToggleSnapping() {

@@ -30,6 +30,8 @@ void Command19_Click();  // "コピー"
 void Command10_Click();  // "終わり"
 // Edit menu.
 void mnuback_Click();
+void mnuundo_Click();      // "もどす"
+void mnustepedit_Click();  // "図形命令ステップ編集"
 void MNUALLDEL_Click();
 
 // "終": takes the boxes into the card, writes it and its thumbnail. Returns 1

@@ -29,6 +29,8 @@ struct EditorHooks {
     std::function<void()> TableButton;
     std::function<void()> ProgramButton;
     std::function<void()> LinkEditButton;
+    // The edit menu's "図形命令ステップ編集": the step editing of the command list.
+    std::function<void()> StepEditMenu;
     // The toolbox's "文": the text-block settings.
     std::function<void()> TextBlockButton;
     // The text entry for a text block whose place a press has fixed.
