@@ -4,7 +4,4 @@ namespace drawing {
 
 ObjectEditState objects;
 
-// Placeholder until block editing is written.
-void ApplyBlockOperation(int16_t, float, float, float, float) {}
-
 }  // namespace drawing

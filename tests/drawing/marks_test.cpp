@@ -1,20 +1,14 @@
-#include <QFile>
 
 #include "drawing/objects.h"
 #include "drawing_fixture.h"
 #include "render/drawcard.h"
-#include "support/testenv.h"
 
 namespace {
 
-class MarksTest : public DrawingTest {
+class MarksTest : public DrawingOnDrivesTest {
 protected:
     void SetUp() override {
-        DrawingTest::SetUp();
-        QFile icon(QStringLiteral(KIPORIN_DATA_DIR "/misc31.ico"));
-        ASSERT_TRUE(icon.open(QIODevice::ReadOnly));
-        drives_.WriteBytes(QStringLiteral("C:\\KIPO\\misc31.ico"), icon.readAll());
-        store::folders.ProgramFolder = QStringLiteral("C:\\KIPO\\");
+        DrawingOnDrivesTest::SetUp();
         // Something under the handles, so that inverting has colours to restore.
         platform::Canvas& c = render::Picture5();
         c.FillStyle = 0;
@@ -27,7 +21,6 @@ protected:
         store::card.CardLineCount = 1;
         render::view.SelectedLine = 1;
     }
-    testenv::TempDrives drives_;
 };
 
 QString Label7() { return platform::ControlText(QStringLiteral("Form1"), QStringLiteral("Label7")); }
