@@ -3,6 +3,7 @@
 #include "dialogs/placing.h"
 #include "dialogs/textentry.h"
 #include "drawing/hooks.h"
+#include "drawing/objects.h"
 #include "editor/connect.h"
 #include "editor/edit.h"
 #include "editor/hooks.h"
@@ -100,6 +101,7 @@ int main(int argc, char** argv) {
     run::ConnectRun();
     network::ConnectNetwork();
     pictures::ConnectPictures();
+    pictures::pictureHooks.ShowWaitBanner = drawing::ShowWaitBanner;
     // The placing tools read the picture the pickers handed over; the part save
     // names its file by the capture's rule; a game card's arrows steer its walker.
     drawing::drawingHooks.PictureInHand = [] {

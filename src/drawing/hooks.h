@@ -42,7 +42,7 @@ struct DrawingHooks {
 extern DrawingHooks drawingHooks;
 
 // Puts the renderer's editor hooks to this subsystem: the samples of the tool
-// status bar and the snap grid.
+// status bar, the snap grid and the selection handles.
 void InstallRenderHooks();
 
 }  // namespace drawing

@@ -9,7 +9,9 @@ namespace drawing {
 
 struct ObjectEditState {
     int16_t TextBlockSelectedFlag = 0;    // head line in TextLines of the selected text block, 0 none
-    std::array<float, 5> SelectedValues{};  // 1..4: frame of the selected text block, canvas pixels
+    // 1..4: frame of the picked text block, canvas pixels; or 0: the count and
+    // 1..5: the numbers of a picked point, line or arrow.
+    std::array<float, 8> SelectedValues{};
     int16_t BlockOffsetX = 0;             // shift of a block move or copy, pixels
     int16_t BlockOffsetY = 0;
 };
@@ -26,6 +28,9 @@ constexpr int kHitInside = -3;  // inside a circle, ellipse or rounded box
 void HitTestObject(float x, float y, int& result);
 // Tests the canvas point against the card's text blocks; result 0 or kHitTextBlock.
 void HitTestTextBlock(float x, float y, int& result);
+// Inverts the frame SelectedValues(1..4) of the picked text block: drawn
+// again, it is taken away.
+void ToggleTextBlockFrame();
 // Draws (or, called again, takes away) the handles of line SelectedLine in XOR.
 void ToggleSelectionMarks();
 // "ちょっと、待って！！！" shown at once; the canvas's stored image is left unchanged.

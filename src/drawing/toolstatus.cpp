@@ -1,6 +1,7 @@
 #include "drawing/toolstatus.h"
 
 #include "drawing/hooks.h"
+#include "drawing/objects.h"
 #include "drawing/snap.h"
 #include "platform/basic.h"
 #include "platform/canvas.h"
@@ -154,6 +155,7 @@ void InstallRenderHooks() {
     render::hooks.DrawFillSample = DrawFillSample;
     render::hooks.DrawFillSampleClamped = DrawFillSampleClamped;
     render::hooks.DrawSnapGrid = DrawSnapGrid;
+    render::hooks.ToggleSelectionMarks = ToggleSelectionMarks;
 }
 
 }  // namespace drawing

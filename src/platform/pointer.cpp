@@ -29,4 +29,16 @@ const PointerRecord& LastPointerMove() { return record; }
 
 void ResetPointerRecord() { record = PointerRecord{}; }
 
+WaitPointer::WaitPointer() {
+    ++record.waits;
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        on_ = true;
+    }
+}
+
+WaitPointer::~WaitPointer() {
+    if (on_) QGuiApplication::restoreOverrideCursor();
+}
+
 }  // namespace platform

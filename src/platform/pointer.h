@@ -16,8 +16,22 @@ struct PointerRecord {
     int x = 0;
     int y = 0;
     QString control;  // "Form.Control"
+    int waits = 0;    // how many times the hourglass was put up
 };
 const PointerRecord& LastPointerMove();
 void ResetPointerRecord();
+
+// The hourglass while a long step runs, and the pointer before it again on
+// every way out. Each one puts back only its own, so they nest.
+class WaitPointer {
+public:
+    WaitPointer();
+    ~WaitPointer();
+    WaitPointer(const WaitPointer&) = delete;
+    WaitPointer& operator=(const WaitPointer&) = delete;
+
+private:
+    bool on_ = false;
+};
 
 }  // namespace platform
