@@ -55,7 +55,6 @@ void CommonEnding() {
     if (v.SelectedLine > 0) {
         // A re-edited object is finished: the whole card again, which takes a moment.
         drawing::ShowWaitBanner();
-        state.ReeditUndoSaved = false;
         v.SelectedLine = 0;
         RedrawCard();
         v.CurrentEditSubMode = 0;
@@ -156,6 +155,8 @@ void Picture5_MouseDown(int button, int, float x, float y) {
     auto& e = store::editPoints;
     auto& v = render::view;
     const auto& g = store::geometry;
+    // A re-edit that has ended, whichever way, no longer owns the undo copy.
+    if (v.CurrentEditSubMode != 2) state.ReeditUndoSaved = false;
 
     if (button == kRight &&
         (Is(ToolCode::AnswerLines) || Is(ToolCode::AnswerRegions) || Is(ToolCode::AnswerFields))) {
