@@ -6,12 +6,14 @@ TextEntryState textEntry;
 TableEditorState tableEditor;
 MediaPickerState mediaPicker;
 LinkButtonState linkButton;
+StepEditState stepEdit;
 
 void ResetDialogsState() {
     textEntry = TextEntryState{};
     tableEditor = TableEditorState{};
     mediaPicker = MediaPickerState{};
     linkButton = LinkButtonState{};
+    stepEdit = StepEditState{};
 }
 
 }  // namespace dialogs

@@ -76,6 +76,15 @@ struct LinkButtonState {
 
 extern LinkButtonState linkButton;
 
+// Step editing Form5: while it is open CardLineCount is the step shown and
+// UndoLines the list as it was when it opened.
+struct StepEditState {
+    int16_t LineTotal = 0;      // lines the list holds while Form5 is open
+    bool SettingStep = false;   // the scroll bar is being set by code, not by the user
+};
+
+extern StepEditState stepEdit;
+
 void ResetDialogsState();
 
 }  // namespace dialogs

@@ -8,6 +8,7 @@
 #include "dialogs/entry.h"
 #include "dialogs/state.h"
 #include "drawing/feedback.h"
+#include "drawing/objects.h"
 #include "drawing/state.h"
 #include "drawing/toolcodes.h"
 #include "drawing/toolstatus.h"
@@ -202,7 +203,8 @@ int Form14Width(int length) { return length < 370 ? 390 : length + 24; }
 void ShowForm14() {
     auto& tb = store::textBlock;
     platform::SetControlFontSize(kForm14, QStringLiteral("Text1"), tb.TextBlockFontSize);
-    platform::SetControlChecked(kForm14, QStringLiteral("Option1"), true);
+    // A re-edited block comes with its own effect; a new one starts with none.
+    platform::SetControlChecked(kForm14, tb.TextBlockEffect == 1 ? QStringLiteral("Option2") : QStringLiteral("Option1"), true);
     tb.SavedTextBlockLength = tb.TextBlockLength;
     tb.SavedTextBlockFontSize = tb.TextBlockFontSize;
     FillColourBox();
@@ -215,6 +217,7 @@ void Form14_Command1_Click() {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\n', QStringLiteral("\r\n"));
     if (RefuseUnsavedText(text, QStringLiteral("文章入力"))) return;
     drawing::feedback.TextEntryPendingFlag = 0;
+    drawing::objects.TextBlockSelectedFlag = 0;
     const int16_t lengthBefore = tb.TextBlockLength, sizeBefore = tb.TextBlockFontSize;
     store::card.PendingText = text;
     tb.TextBlockEffect =
@@ -238,6 +241,7 @@ void Form14_Command1_Click() {
 void Form14_Command2_Click() {
     auto& tb = store::textBlock;
     drawing::feedback.TextEntryPendingFlag = 0;
+    drawing::objects.TextBlockSelectedFlag = 0;
     if (textEntry.TextBlockReeditFlag == 1) {
         tb.TextBlockFontSize = tb.SavedTextBlockFontSize;
         tb.TextBlockLength = tb.SavedTextBlockLength;

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "dialogs/editmenu.h"
 #include "dialogs/entry.h"
 #include "dialogs/placing.h"
 #include "dialogs/textentry.h"
@@ -100,6 +101,7 @@ void ConnectDialogs() {
     editor::editorHooks.TextBlockButton = Form2_Command19_Click;
     editor::editorHooks.ShowTextEntry = ShowForm14;
     ConnectPlacing();
+    ConnectEditing();
 }
 
 }  // namespace dialogs

@@ -9,18 +9,30 @@
 namespace platform {
 
 Canvas::Canvas(int width, int height) : image_(std::max(1, width), std::max(1, height), QImage::Format_RGB32) {
-    image_.fill(ToQRgb(BackColor));
+    pendingFill_ = true;
+    pendingColour_ = BackColor;
+}
+
+void Canvas::FillPending() {
+    pendingFill_ = false;
+    image_.fill(ToQRgb(pendingColour_));
 }
 
 void Canvas::Resize(int width, int height) {
     width = std::max(1, width);
     height = std::max(1, height);
     if (width == image_.width() && height == image_.height()) return;
+    if (pendingFill_ && pendingColour_ == BackColor) {
+        image_ = QImage(width, height, QImage::Format_RGB32);
+        damage_ = QRect();
+        emit changed(image_.rect());
+        return;
+    }
     QImage next(width, height, QImage::Format_RGB32);
     next.fill(ToQRgb(BackColor));
     QPainter p(&next);
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(0, 0, image_);
+    p.drawImage(0, 0, Img());
     p.end();
     image_ = next;
     damage_ = QRect();
@@ -42,6 +54,11 @@ void Canvas::SetPicture(const QImage& picture) {
 }
 
 void Canvas::Clear() {
+    if (pendingFill_ && picture_.isNull()) {
+        pendingColour_ = BackColor;
+        return;
+    }
+    pendingFill_ = false;  // every pixel is written below
     if (!image_.isDetached() && image_.format() == QImage::Format_RGB32) {
         // The drawing is shared with a copy that keeps it (a kept picture put
         // in as the drawing): a new one is cleared rather than the old copied first.
@@ -71,7 +88,7 @@ void Canvas::Cls() {
 }
 
 QRect Canvas::ApplyFigure(const Figure& f, Colour pen, Colour fill) {
-    const QRect r = f.Apply(image_, DrawMode, pen, fill);
+    const QRect r = f.Apply(Img(), DrawMode, pen, fill);
     Damage(r);
     return r;
 }
@@ -96,15 +113,15 @@ void Canvas::Line(double x1, double y1, double x2, double y2, std::optional<Colo
         QRect run;
         if (a.y() == b.y()) run = a.x() < b.x() ? QRect(a.x(), a.y(), b.x() - a.x(), 1) : QRect(b.x() + 1, a.y(), a.x() - b.x(), 1);
         else run = a.y() < b.y() ? QRect(a.x(), a.y(), 1, b.y() - a.y()) : QRect(a.x(), b.y() + 1, 1, a.y() - b.y());
-        Damage(FillRectRop(image_, run, DrawMode, c));
+        Damage(FillRectRop(Img(), run, DrawMode, c));
         return;
     }
-    if (kind == LineKind::Plain && pen.width <= 1 && PaintsDirectly(image_, pen, DrawMode)) {
-        if (pen.visible()) Damage(PaintLine(image_, a, b, c));
+    if (kind == LineKind::Plain && pen.width <= 1 && PaintsDirectly(Img(), pen, DrawMode)) {
+        if (pen.visible()) Damage(PaintLine(Img(), a, b, c));
         return;
     }
     if (kind == LineKind::Plain) {
-        Figure f(Corners(a, b).adjusted(-r, -r, r, r), image_.rect());
+        Figure f(Corners(a, b).adjusted(-r, -r, r, r), Img().rect());
         int pos = 0;
         PenLine(f, a, b, pen, pos);
         ApplyFigure(f, c, c);
@@ -114,28 +131,28 @@ void Canvas::Line(double x1, double y1, double x2, double y2, std::optional<Colo
     const bool thin = pen.width <= 1;
     if (kind == LineKind::FilledBox && thin) {
         // Filled with the line colour whatever the fill style.
-        Damage(FillRectRop(image_, rect, DrawMode, c));
+        Damage(FillRectRop(Img(), rect, DrawMode, c));
         return;
     }
     if (kind == LineKind::Box && thinSolid && FillStyle == 1) {
         // A thin outline alone: its four sides, each pixel once (XOR stays exact).
-        Damage(FillRectRop(image_, QRect(rect.left(), rect.top(), rect.width(), 1), DrawMode, c));
+        Damage(FillRectRop(Img(), QRect(rect.left(), rect.top(), rect.width(), 1), DrawMode, c));
         if (rect.height() > 1) {
-            Damage(FillRectRop(image_, QRect(rect.left(), rect.bottom(), rect.width(), 1), DrawMode, c));
+            Damage(FillRectRop(Img(), QRect(rect.left(), rect.bottom(), rect.width(), 1), DrawMode, c));
             if (rect.height() > 2) {
                 const QRect side(rect.left(), rect.top() + 1, 1, rect.height() - 2);
-                Damage(FillRectRop(image_, side, DrawMode, c));
-                if (rect.width() > 1) Damage(FillRectRop(image_, side.translated(rect.width() - 1, 0), DrawMode, c));
+                Damage(FillRectRop(Img(), side, DrawMode, c));
+                if (rect.width() > 1) Damage(FillRectRop(Img(), side.translated(rect.width() - 1, 0), DrawMode, c));
             }
         }
         return;
     }
     const RowShape box = BoxShape(a.x(), a.y(), b.x(), b.y());
-    if (kind == LineKind::Box && PaintsDirectly(image_, pen, DrawMode)) {
-        Damage(PaintShape(image_, box, FillStyle, pen, c, FillColor));
+    if (kind == LineKind::Box && PaintsDirectly(Img(), pen, DrawMode)) {
+        Damage(PaintShape(Img(), box, FillStyle, pen, c, FillColor));
         return;
     }
-    Figure f(rect.adjusted(-r, -r, r, r), image_.rect());
+    Figure f(rect.adjusted(-r, -r, r, r), Img().rect());
     if (kind == LineKind::FilledBox) {
         // A wide pen still widens the edges.
         for (int i = 0; i < int(box.rows.size()); ++i)
@@ -144,7 +161,7 @@ void Canvas::Line(double x1, double y1, double x2, double y2, std::optional<Colo
     } else if (FillStyle == 0 && thin && pen.visible()) {
         // Solid inside and thin outline never overlap: the inside is filled
         // directly, the outline goes through the mask.
-        Damage(FillRectRop(image_, rect.adjusted(1, 1, -1, -1), DrawMode, FillColor));
+        Damage(FillRectRop(Img(), rect.adjusted(1, 1, -1, -1), DrawMode, FillColor));
         MarkShape(f, box, 1, pen);
     } else {
         MarkShape(f, box, FillStyle, pen);
@@ -162,15 +179,15 @@ void Canvas::PSet(double x, double y, std::optional<Colour> colour) {
     CurrentY = y;
     const int px = Px(x), py = Px(y);
     const int w = std::max(1, DrawWidth);
-    Figure f(QRect(px - w, py - w, 2 * w + 1, 2 * w + 1), image_.rect());
+    Figure f(QRect(px - w, py - w, 2 * w + 1, 2 * w + 1), Img().rect());
     StampPen(f, px, py, w);
     ApplyFigure(f, c, c);
 }
 
 Colour Canvas::Point(double x, double y) const {
     const int px = Px(x), py = Px(y);
-    if (!image_.rect().contains(px, py)) return -1;
-    return FromQRgb(image_.pixel(px, py));
+    if (!Img().rect().contains(px, py)) return -1;
+    return FromQRgb(Img().pixel(px, py));
 }
 
 void Canvas::Damage(const QRect& area) {

@@ -42,8 +42,8 @@ public:
     // Changes the size; the drawing is kept where it fits, new area is BackColor.
     void Resize(int width, int height);
 
-    QImage& image() { return image_; }
-    const QImage& image() const { return image_; }
+    QImage& image() { return Img(); }
+    const QImage& image() const { return Img(); }
 
     // The box's picture: shown at the top-left over the back colour, and
     // again after every Cls. An empty image means none.
@@ -102,8 +102,23 @@ signals:
     void damaged();            // something was drawn; TakeDamage says where
 
 protected:
+    // The drawing; reach it through Img() so that a pending fill is done first.
     QImage image_;
     QImage picture_;
+    // A canvas made or resized while nothing was drawn on it is filled with
+    // its colour only when its pixels are first needed: most boxes of the
+    // windows stay hidden for a long time after start-up.
+    bool pendingFill_ = false;
+    Colour pendingColour_ = 0;
+    void FillPending();
+    QImage& Img() {
+        if (pendingFill_) FillPending();
+        return image_;
+    }
+    const QImage& Img() const {
+        if (pendingFill_) const_cast<Canvas*>(this)->FillPending();
+        return image_;
+    }
     QRect damage_;
 
     QRect ApplyFigure(const Figure& f, Colour pen, Colour fill);

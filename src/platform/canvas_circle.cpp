@@ -35,12 +35,12 @@ void Canvas::Circle(double x, double y, double radius, std::optional<Colour> col
     const int cx = Px(x), cy = Px(y);
     const RowShape shape = EllipseShape(cx, cy, Px(rx), Px(ry));
     const PenSpec pen{std::max(1, DrawWidth), DrawStyle};
-    if (!start && !end && PaintsDirectly(image_, pen, DrawMode)) {
-        Damage(PaintShape(image_, shape, FillStyle, pen, c, FillColor));
+    if (!start && !end && PaintsDirectly(Img(), pen, DrawMode)) {
+        Damage(PaintShape(Img(), shape, FillStyle, pen, c, FillColor));
         return;
     }
     const int reach = pen.reach();
-    Figure f(shape.Bounds().adjusted(-reach, -reach, reach, reach), image_.rect());
+    Figure f(shape.Bounds().adjusted(-reach, -reach, reach, reach), Img().rect());
 
     if (!start && !end) {
         MarkShape(f, shape, FillStyle, pen);

@@ -30,14 +30,14 @@ const Font& Canvas::CurrentFont() const { return FontFor(FontName, FontSize, Fon
 
 void Canvas::DrawTextLine(int x, int y, QStringView line, const Font& font) {
     const int width = font.Width(line);
-    if (!FontTransparent && width > 0) FillRectRop(image_, QRect(x, y, width, font.height()), 13, BackColor);
+    if (!FontTransparent && width > 0) FillRectRop(Img(), QRect(x, y, width, font.height()), 13, BackColor);
     if (line.trimmed().isEmpty()) {
         Damage(QRect(x, y, width, font.height()));
         return;
     }
     // Characters are filled in from their kept pixels; one drawn in shades
     // (or a canvas of another format) goes through the painter.
-    const bool plain = image_.format() == QImage::Format_RGB32;
+    const bool plain = Img().format() == QImage::Format_RGB32;
     std::optional<QPainter> painter;
     int pen = x;
     const int baseline = y + font.ascent();
@@ -45,9 +45,9 @@ void Canvas::DrawTextLine(int x, int y, QStringView line, const Font& font) {
         if (ch[0] != u' ' && ch[0] != QChar(0x3000)) {
             const GlyphMask* mask = plain ? &MaskFor(font, ch) : nullptr;
             if (mask && mask->solid) {
-                PaintMask(image_, *mask, pen, baseline, ForeColor);
+                PaintMask(Img(), *mask, pen, baseline, ForeColor);
             } else {
-                if (!painter) SetUpTextPainter(painter.emplace(&image_), font, ForeColor);
+                if (!painter) SetUpTextPainter(painter.emplace(&Img()), font, ForeColor);
                 PaintChar(*painter, pen, baseline, ch);
             }
         }
@@ -88,7 +88,7 @@ int Canvas::VerticalTextOut(int x, int y, const QString& text, const QString& fo
     const QString name = fontName.startsWith(u'@') ? fontName.mid(1) : fontName;
     const Font& font = FontForPixels(name, std::max(1, cellHeight), false);
     const int h = font.height();
-    QPainter p(&image_);
+    QPainter p(&Img());
     SetUpTextPainter(p, font, ForeColor);
     int pen = y;
     ForEachChar(text, [&](QStringView ch) {

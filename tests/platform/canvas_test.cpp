@@ -189,6 +189,30 @@ TEST(Canvas, ResizeKeepsTheDrawing) {
     EXPECT_EQ(c.Point(15, 11), kBlue);
 }
 
+// A canvas nothing was drawn on yet holds its colours as if it had been filled at once.
+TEST(Canvas, UntouchedCanvasShowsTheColoursItWasMadeAndResizedWith) {
+    Canvas made(8, 8);
+    made.BackColor = kBlue;  // later colours need a Cls
+    made.Resize(16, 8);
+    EXPECT_EQ(made.Point(2, 2), RGB(255, 255, 255));
+    EXPECT_EQ(made.Point(12, 2), kBlue);
+
+    Canvas cleared(4, 4);
+    cleared.Resize(30, 20);
+    cleared.BackColor = kRed;
+    cleared.Cls();
+    cleared.Resize(40, 20);
+    EXPECT_EQ(CountColour(cleared, kRed), 800);
+    cleared.BackColor = kBlue;
+    cleared.Cls();
+    EXPECT_EQ(cleared.image().pixel(39, 19), QColor(0, 0, 255).rgb());
+
+    Canvas drawn(6, 6);
+    drawn.Resize(10, 10);
+    drawn.PSet(9, 9, kRed);
+    EXPECT_EQ(CountColour(drawn, RGB(255, 255, 255)), 99);
+}
+
 TEST(Fonts, NamesMapToIpaFaces) {
     struct Case { const char* name; const char* family; bool vertical; };
     const Case cases[] = {
