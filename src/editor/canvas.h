@@ -17,6 +17,16 @@ void Picture5_KeyDown(int keyCode, int shift);
 // The figure in progress is dropped: its feedback, or a free line's ink, comes off.
 void DropFigure();
 
+// Block editing (CurrentBlockMode above 0): every press marks the corners of
+// a rectangle, then deletes, moves or copies what lies inside; canvas pixels.
+void RegionPress(int button, float x, float y);
+// The pointer over the canvas while block editing, card-relative: a
+// crosshair, the rubber band from the first corner, or the rectangle's
+// outline at the destination, by the corners marked so far.
+void BlockPointerMove(float x, float y);
+// Takes off what the pointer drew while block editing and forgets it.
+void TakeBlockOutlineOff();
+
 // What a tool's branch did with a press.
 enum class Branch {
     Ended,     // the press ends here (more points to come, or refused)

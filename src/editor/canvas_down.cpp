@@ -2,6 +2,7 @@
 // button, clamping and snapping, the point list, the one dispatch on the tool
 // code and the common ending.
 #include "drawing/feedback.h"
+#include "drawing/objects.h"
 #include "drawing/snap.h"
 #include "drawing/state.h"
 #include "drawing/toolcodes.h"
@@ -10,6 +11,7 @@
 #include "editor/edit.h"
 #include "editor/form2.h"
 #include "editor/hooks.h"
+#include "editor/reedit.h"
 #include "editor/smalldialogs.h"
 #include "editor/state.h"
 #include "editor/textbar.h"
@@ -51,7 +53,9 @@ void ForgetFeedback() {
 void CommonEnding() {
     auto& v = render::view;
     if (v.SelectedLine > 0) {
-        // A re-edited object is finished: the whole card again.
+        // A re-edited object is finished: the whole card again, which takes a moment.
+        drawing::ShowWaitBanner();
+        state.ReeditUndoSaved = false;
         v.SelectedLine = 0;
         RedrawCard();
         v.CurrentEditSubMode = 0;
@@ -73,7 +77,6 @@ void CommonEnding() {
 // Steps of a right press; true when the press ends there.
 bool RightButtonSteps() {
     auto& e = store::editPoints;
-    auto& v = render::view;
     if (Is(ToolCode::Fill)) {
         e.PointCount = 0;
         ShowForm7(QStringLiteral("中の色設定"));
@@ -94,10 +97,8 @@ bool RightButtonSteps() {
         drawing::DrawToolStatus();
         ShowToolboxNearClick();
     }
-    if (v.CurrentEditSubMode == 2 && v.SelectedLine > 0) {
-        store::card.CardLines[v.SelectedLine] = state.EditLineCopy;
-        v.CurrentEditSubMode = 0;
-        v.SelectedLine = 0;
+    if (ReeditOpen()) {
+        PutReeditedLineBack();
         RedrawCard();
         e.PointCount = 0;
         drawing::SetTool(ToolCode::Select);
@@ -174,10 +175,7 @@ void Picture5_MouseDown(int button, int, float x, float y) {
         return;
     }
     if (state.CurrentBlockMode > 0) {
-        if (editorHooks.RegionPress)
-            editorHooks.RegionPress(button, x, y);
-        else
-            platform::Beep();
+        RegionPress(button, x, y);
         return;
     }
 
@@ -260,6 +258,11 @@ void Picture5_MouseDown(int button, int, float x, float y) {
         case ToolCode::ArrowStartEdit:
         case ToolCode::ArrowMove:
         case ToolCode::Grid:
+        case ToolCode::LineEdit:
+        case ToolCode::BoxEdit:
+        case ToolCode::CircleEdit:
+        case ToolCode::EllipseEdit:
+        case ToolCode::RoundBoxEdit:
             branch = ShapeToolPress(x, y);
             break;
         case ToolCode::TextBlock:

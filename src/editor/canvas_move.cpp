@@ -20,46 +20,6 @@ namespace editor {
 using drawing::Code;
 using drawing::ToolCode;
 
-namespace {
-
-// The outline of block editing for the card-relative point (x, y).
-void BlockOutline(float x, float y) {
-    const auto& g = store::geometry;
-    const auto& e = store::editPoints;
-    platform::Canvas& c = render::Picture5();
-    const platform::Colour white = platform::RGB(255, 255, 255);
-    c.FillStyle = 1;
-    switch (e.PointCount) {
-        case 0:
-            c.Line(g.CardLeft + x, g.CardTop, g.CardLeft + x, 1000, white);
-            c.Line(g.CardLeft, g.CardTop + y, 1600, g.CardTop + y, white);
-            break;
-        case 1:
-            c.Line(g.CardLeft + x, g.CardTop + y, g.CardLeft + e.PointsX[1],
-                   g.CardTop + e.PointsY[1], white, platform::LineKind::Box);
-            break;
-        case 2:
-            c.Line(g.CardLeft + x, g.CardTop + y, g.CardLeft + x + render::rs.ExtentWidth - 1,
-                   g.CardTop + y + render::rs.ExtentHeight - 1, white, platform::LineKind::Box);
-            break;
-        default:
-            break;
-    }
-}
-
-void BlockPath(float x, float y) {
-    auto& f = drawing::feedback;
-    platform::Canvas& c = render::Picture5();
-    c.DrawMode = 7;
-    if (f.LastX != -1) BlockOutline(f.LastX, f.LastY);
-    BlockOutline(x, y);
-    f.LastX = x;
-    f.LastY = y;
-    c.DrawMode = 13;
-}
-
-}  // namespace
-
 void Picture5_MouseMove(int button, int shift, float x, float y) {
     const auto& g = store::geometry;
     const bool freeLine = drawing::ToolIs(ToolCode::FreeLine);
@@ -72,7 +32,7 @@ void Picture5_MouseMove(int button, int shift, float x, float y) {
     x -= g.CardLeft;
     y -= g.CardTop;
     if (state.CurrentBlockMode >= 1) {
-        BlockPath(x, y);
+        BlockPointerMove(x, y);
         return;
     }
     if (drawing::ToolIs(ToolCode::LinkEdit)) {

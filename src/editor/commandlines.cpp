@@ -17,7 +17,7 @@ QString PenFields(Pen pen) { return u',' + Plain(pen.width) + u',' + Plain(pen.s
 QString Join(const QStringList& fields) { return fields.join(u','); }
 }  // namespace
 
-QString PointLine(float x, float y, int colour, int size) {
+QString PointLine(float x, float y, int colour, float size) {
     return QStringLiteral("＞座標点,") + Join({Plain(x), Plain(y), Plain(colour), Plain(size)});
 }
 
@@ -43,9 +43,14 @@ QString CircleLine(float cx, float cy, float radius, int colour, int fill, int p
 
 QString EllipseLine(float cx, float cy, float radius, int colour, int fill, int pattern,
                     float aspect, Pen pen) {
+    return EllipseLine(cx, cy, radius, colour, fill, pattern, Signed(aspect), pen);
+}
+
+QString EllipseLine(float cx, float cy, float radius, int colour, int fill, int pattern,
+                    const QString& aspectField, Pen pen) {
     return QStringLiteral("＞座標楕円,") +
            Join({Plain(cx), Plain(cy), Plain(radius), Plain(colour), Signed(fill), Signed(pattern),
-                 Signed(aspect)}) +
+                 aspectField}) +
            PenFields(pen);
 }
 

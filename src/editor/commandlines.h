@@ -20,7 +20,7 @@ struct Pen {
     int style = 0;
 };
 
-QString PointLine(float x, float y, int colour, int size);
+QString PointLine(float x, float y, int colour, float size);
 QString LineLine(float x1, float y1, float x2, float y2, int colour, Pen pen);
 // "＞座標箱," and "＞座標角丸,": the corners in click order.
 QString BoxLine(const QString& word, float x1, float y1, float x2, float y2, int colour, int fill,
@@ -28,6 +28,9 @@ QString BoxLine(const QString& word, float x1, float y1, float x2, float y2, int
 QString CircleLine(float cx, float cy, float radius, int colour, int fill, int pattern, Pen pen);
 QString EllipseLine(float cx, float cy, float radius, int colour, int fill, int pattern,
                     float aspect, Pen pen);
+// The same with the aspect's field as it is to stand (a moved ellipse keeps its double-precision aspect).
+QString EllipseLine(float cx, float cy, float radius, int colour, int fill, int pattern,
+                    const QString& aspectField, Pen pen);
 QString ArcLine(float cx, float cy, float radius, int colour, double start, double end, Pen pen);
 QString HalfEllipseLine(float cx, float cy, float radius, int colour, float aspect, int side,
                         Pen pen);

@@ -5,8 +5,10 @@
 #include "drawing/state.h"
 #include "drawing/toolcodes.h"
 #include "drawing/toolstatus.h"
+#include "editor/canvas.h"
 #include "editor/form2.h"
 #include "editor/hooks.h"
+#include "editor/reedit.h"
 #include "editor/state.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"
@@ -41,6 +43,7 @@ void RedrawCard() {
 }
 
 void EraseLastLine() {
+    EndOpenReedit();
     auto& c = store::card;
     if (state.EraseModeFlag == 0) {
         c.UndoLineCount = c.CardLineCount;
@@ -55,6 +58,7 @@ void EraseLastLine() {
 }
 
 void RestoreLines() {
+    EndOpenReedit();
     auto& c = store::card;
     if (state.EraseModeFlag == 1) {
         if (c.CardLineCount < c.UndoLineCount) {
@@ -79,6 +83,7 @@ void RestoreLines() {
 }
 
 void DeleteAllLines() {
+    EndOpenReedit();
     drawing::SuspendToolFeedback();
     const platform::MsgAnswer a =
         platform::MsgBox(QStringLiteral("すべて　削除します"), platform::MsgButtons::OkCancel,
@@ -95,6 +100,7 @@ void DeleteAllLines() {
 void mnuback_Click() { EraseLastLine(); }
 void mnuundo_Click() { RestoreLines(); }
 void mnustepedit_Click() {
+    EndOpenReedit();
     if (editorHooks.StepEditMenu) editorHooks.StepEditMenu();
 }
 void MNUALLDEL_Click() { DeleteAllLines(); }
@@ -129,7 +135,10 @@ void Command33_Click() {
 }
 
 void mnubrockedit_Click() {
+    EndOpenReedit();
     drawing::SuspendToolFeedback();
+    // A figure left half drawn would be taken for a first corner.
+    store::editPoints.PointCount = 0;
     drawing::feedback.LastX = -1;
     render::view.CurrentEditSubMode = 3;
     state.CurrentBlockMode = 999;
@@ -151,18 +160,8 @@ void Command18_Click() { ChooseBlockMode(2, QStringLiteral("いどうしたい�
 void Command19_Click() { ChooseBlockMode(3, QStringLiteral("コピーしたい場所はどこですか。")); }
 
 void Command10_Click() {
-    auto& f = drawing::feedback;
-    const auto& g = store::geometry;
-    if (store::editPoints.PointCount == 0 && f.LastX != -1) {
-        platform::Canvas& c = render::Picture5();
-        c.DrawMode = 7;
-        const platform::Colour white = platform::RGB(255, 255, 255);
-        c.Line(g.CardLeft + f.LastX, g.CardTop, g.CardLeft + f.LastX, 1000, white);
-        c.Line(g.CardLeft, g.CardTop + f.LastY, 1600, g.CardTop + f.LastY, white);
-        c.DrawMode = 13;
-    }
-    f.LastX = -1;
-    f.LastY = -1;
+    // The crosshair, or whatever outline the pointer drew, comes off.
+    TakeBlockOutlineOff();
     render::view.SelectedLine = -1;
     state.CurrentBlockMode = 0;
     render::view.CurrentEditSubMode = 0;

@@ -4,6 +4,7 @@
 #include "drawing/toolcodes.h"
 #include "editor/edit.h"
 #include "editor/form2.h"
+#include "editor/reedit.h"
 #include "platform/forms.h"
 #include "platform/gdi.h"
 #include "platform/imaging.h"
@@ -43,6 +44,8 @@ bool SaveCardThumbnail() {
 
 int StoreEditedCard() {
     drawing::SuspendToolFeedback();
+    // An object still being re-edited is written as it was, not lost.
+    EndOpenReedit();
     auto& c = store::card;
     auto& f = store::openFile;
     c.CardTitle = Box(QStringLiteral("Text3"));

@@ -11,6 +11,7 @@
 #include "drawing/toolstatus.h"
 #include "editor/edit.h"
 #include "editor/hooks.h"
+#include "editor/reedit.h"
 #include "editor/smalldialogs.h"
 #include "editor/state.h"
 #include "platform/dialogs.h"
@@ -63,6 +64,8 @@ void ShowToolboxNearClick() {
 
 void ReleaseSelection() {
     auto& v = render::view;
+    // An object being re-edited goes back as it was before anything else is chosen.
+    EndOpenReedit();
     if (v.SelectedLine > 0) {
         if (render::hooks.ToggleSelectionMarks) render::hooks.ToggleSelectionMarks();
         v.SelectedLine = 0;
@@ -119,6 +122,7 @@ void Form2_Command12_Click() {
 
 void Form2_Command8_Click() {
     drawing::SuspendToolFeedback();
+    EndOpenReedit();
     drawing::SetTool(ToolCode::Select);
     HideToolbox();
 }

@@ -1,15 +1,27 @@
 #pragma once
 // Where the tools whose canvas presses come later plug into the click frame.
-// Until one is installed its press beeps (the region operations) or does
-// nothing more than the frame does (picking with the select tool).
+// Until one is installed its press does nothing more than the frame does
+// (picking with the select tool).
 #include <QString>
+#include <cstdint>
 #include <functional>
 
 namespace editor {
 
+// The sound or video button the pickers hand to the canvas; the dialogs keep it.
+struct HeldMedia {
+    QString* PendingMediaCommand = nullptr;  // head of the line waiting for its place
+    int16_t* MediaPausedFlag = nullptr;      // MediaStartCode: 0 with the card, 1 on a click
+    int16_t* SoundIcon = nullptr;            // 0 note, 1 speaker, 2 invisible area
+};
+
 struct EditorHooks {
-    // A press while block editing (delete, move or copy by rectangle), canvas pixels.
-    std::function<void(int button, float x, float y)> RegionPress;
+    // The block operation on the card-relative rectangle; drawing::ApplyBlockOperation
+    // when none is installed (tests watch the call here).
+    std::function<void(int16_t blockMode, float x1, float y1, float x2, float y2)> BlockOperation;
+    // Where the sound and video pickers keep the button being placed; without it
+    // a sound or video button cannot be re-edited and stays as it is.
+    std::function<HeldMedia()> MediaInHand;
     // A left or right press with the select tool, canvas pixels.
     std::function<void(int button, float x, float y)> SelectPress;
     // A left press with a tool the frame does not dispatch itself (the media,

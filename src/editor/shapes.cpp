@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "drawing/arc.h"
+#include "drawing/feedback.h"
 #include "drawing/state.h"
 #include "drawing/toolcodes.h"
 #include "drawing/toolstatus.h"
@@ -44,9 +45,15 @@ bool ReserveLine() {
     return true;
 }
 
-// The attributes of a new figure; a re-edit keeps the object's own.
+// The attributes of a new figure; a re-edit keeps the object's own colours
+// and the pen the re-edit step prepared.
 void TakeNewAttributes() {
-    if (Reediting()) return;
+    if (Reediting()) {
+        state.NewLineColour = state.EditColour;
+        state.NewFillColour = state.EditFillColour;
+        state.NewFillStyle = static_cast<int16_t>(state.EditFillStyle);
+        return;
+    }
     const auto& v = render::view;
     state.NewLineColour = store::editPoints.LineColour;
     state.NewFillColour = v.FillColour;
@@ -85,8 +92,8 @@ Branch PointPress(float x, float y) {
     auto& e = store::editPoints;
     e.PointCount = 0;
     if (!ReserveLine()) return Branch::Ended;
-    if (!Reediting()) state.NewLineColour = e.LineColour;
-    int size = state.PointSize;
+    state.NewLineColour = Reediting() ? state.EditColour : e.LineColour;
+    float size = Reediting() ? drawing::feedback.EditRadius : state.PointSize;
     if (size < 0 || size > 10) size = 10;
     StoreAndDraw(PointLine(x, y, state.NewLineColour, size));
     render::Picture5().DrawWidth = render::view.LineWidth;
@@ -237,18 +244,12 @@ Branch FirstCorner() {
     return Branch::Ended;
 }
 
-// The attributes of an arrow or grid: a re-edit takes the object's colour.
-void TakeFigureAttributes() {
-    TakeNewAttributes();
-    if (Reediting()) state.NewLineColour = state.EditColour;
-}
-
 Branch ArrowPress() {
     auto& e = store::editPoints;
     if (e.PointCount == 1) return FirstCorner();
     if (e.PointCount != 2) return Branch::Finished;
     if (!ReserveLine()) return Branch::Ended;
-    TakeFigureAttributes();
+    TakeNewAttributes();
     StoreAndDraw(ArrowLine(e.PointsX[1], e.PointsY[1], e.PointsX[2], e.PointsY[2],
                            state.NewLineColour, NewPen()),
                  render::DrawArrowLine);
@@ -285,6 +286,46 @@ Branch ArrowReeditPress(bool whole) {
     return Branch::Finished;
 }
 
+// The click after a shape was picked away from its ends and corners (102,
+// 103, 109) or anywhere on a circle or ellipse (104, 105): the shape is
+// rewritten in its own line at the click, its extent, radius, aspect,
+// colours, fill and pen kept. The far point may lie outside the card.
+Branch MovePress(ToolCode tool) {
+    auto& e = store::editPoints;
+    if (e.PointCount < 2) return Branch::Ended;
+    if (!Reediting()) {
+        // Nothing picked to rewrite.
+        e.PointCount = 0;
+        return Branch::Ended;
+    }
+    const auto& f = drawing::feedback;
+    const float x1 = e.PointsX[2], y1 = e.PointsY[2];
+    const float x2 = x1 + e.PointsX[1], y2 = y1 + e.PointsY[1];
+    const int colour = state.EditColour, fill = state.EditFillColour, pattern = state.EditFillStyle;
+    switch (tool) {
+        case ToolCode::LineEdit:
+            StoreAndDraw(LineLine(x1, y1, x2, y2, colour, NewPen()));
+            break;
+        case ToolCode::BoxEdit:
+            StoreAndDraw(BoxLine(QStringLiteral("＞座標箱,"), x1, y1, x2, y2, colour, fill, pattern, NewPen()));
+            break;
+        case ToolCode::RoundBoxEdit:
+            StoreAndDraw(BoxLine(QStringLiteral("＞座標角丸,"), x1, y1, x2, y2, colour, fill, pattern, NewPen()));
+            break;
+        case ToolCode::CircleEdit:
+            StoreAndDraw(CircleLine(x1, y1, f.EditRadius, colour, fill, pattern, NewPen()));
+            break;
+        case ToolCode::EllipseEdit:
+            // The aspect as the re-edit holds it, in double precision.
+            StoreAndDraw(EllipseLine(x1, y1, f.EditRadius, colour, fill, pattern, platform::Str(f.EditAspect), NewPen()));
+            break;
+        default:
+            break;
+    }
+    e.PointCount = 0;
+    return Branch::Finished;
+}
+
 // The far corner pulled toward the first by whole squares.
 float WholeSquares(float from, float to, int pitch) {
     const auto span = static_cast<int64_t>(platform::RoundHalfEven(to - from));
@@ -296,7 +337,7 @@ Branch GridPress() {
     if (e.PointCount == 1) return FirstCorner();
     if (e.PointCount != 2) return Branch::Finished;
     if (!ReserveLine()) return Branch::Ended;
-    TakeFigureAttributes();
+    TakeNewAttributes();
     const int pitch = drawing::feedback.SquarePitch > 0 ? drawing::feedback.SquarePitch : 32;
     e.PointsX[2] = WholeSquares(e.PointsX[1], e.PointsX[2], pitch);
     e.PointsY[2] = WholeSquares(e.PointsY[1], e.PointsY[2], pitch);
@@ -336,6 +377,12 @@ Branch ShapeToolPress(float x, float y) {
             return ArrowReeditPress(true);
         case ToolCode::Grid:
             return GridPress();
+        case ToolCode::LineEdit:
+        case ToolCode::BoxEdit:
+        case ToolCode::CircleEdit:
+        case ToolCode::EllipseEdit:
+        case ToolCode::RoundBoxEdit:
+            return MovePress(static_cast<ToolCode>(render::view.CurrentTool));
         default:
             return Branch::Finished;
     }

@@ -23,8 +23,14 @@ struct EditorState {
     int32_t NewFillColour = -1;
     int16_t NewFillStyle = 1;
     int32_t EditColour = -1;  // colour of the object being re-edited, -1 none
+    int32_t EditFillColour = -1;  // fill colour of the object being re-edited, -1 none
     int32_t EditFillStyle = 1;  // fill pattern of the object being re-edited
     QString EditLineCopy;     // the unchanged line of the object being re-edited
+    // The undo copy as it was before a picked object's re-edit began (saved
+    // true): a cancelled re-edit gives it back.
+    std::array<QString, store::kMaxCardLines + 1> ReeditUndoLines;
+    int16_t ReeditUndoLineCount = 0;
+    bool ReeditUndoSaved = false;
     std::array<QString, store::kMaxCardLines + 1> SpareLines;  // scratch of the "もどす" exchange
     // The press as received, for placing the toolbox beside it.
     float PressX = 0;

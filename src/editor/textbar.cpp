@@ -92,8 +92,7 @@ void ResetTextBar() {
     platform::SetControlRange(kForm1, QStringLiteral("HScroll1"), kMinSize, kMaxSize);
     platform::SetControlValue(kForm1, QStringLiteral("HScroll1"), 14);
     platform::ClearControlItems(kForm1, QStringLiteral("Combo3"));
-    for (const QString& item : kSlides) platform::AddControlItem(kForm1, QStringLiteral("Combo3"), item);
-    Set("Combo3", kSlides[0]);
+    SetSlideChoice(0);
     Set("Command42", kHorizontal);
     Set("Command41", kMincho);
     render::view.Text21SelStart = 0;
@@ -145,6 +144,12 @@ int TextColour() { return Reediting() ? state.EditColour : store::editPoints.Lin
 int BoxPattern() { return Reediting() ? state.EditFillStyle : render::view.FillStyle; }
 
 }  // namespace
+
+void SetSlideChoice(int slide) {
+    if (platform::ControlItems(kForm1, QStringLiteral("Combo3")).isEmpty())
+        for (const QString& item : kSlides) platform::AddControlItem(kForm1, QStringLiteral("Combo3"), item);
+    Set("Combo3", kSlides[slide >= 0 && slide < kSlides.size() ? slide : 0]);
+}
 
 void SetText21Caret(int position) { render::view.Text21SelStart = position; }
 

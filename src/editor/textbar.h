@@ -34,6 +34,10 @@ void Picture15_MouseUp(int button, int shift, float x, float y);
 // preview picks the characters up, the next one puts them there.
 void TypedTextPress(float x, float y);
 
+// The way characters slide in (0 none, 1 to 4 the edge they come from) chosen
+// in Combo3, which "決定" and a re-edit's placing press write.
+void SetSlideChoice(int slide);
+
 // The text bar's caret, given by its window; tests set it directly.
 void SetText21Caret(int position);
 

@@ -270,12 +270,13 @@ TEST_F(EditorTest, BlockEditingBar) {
     Move(100, 100);
     Move(150, 120);
     EXPECT_NE(Shown(), before);
-    // Presses belong to the block operation: no figure; until it is there, a beep.
+    // Presses belong to the block operation: no figure, the rectangle's first corner.
     Tool(ToolCode::Box);
     {
         platform::ScriptedDialogs dialogs;
         Click(10, 10);
-        EXPECT_EQ(dialogs->beeps, 1);
+        EXPECT_EQ(dialogs->beeps, 0);
+        EXPECT_EQ(store::editPoints.PointCount, 1);
     }
     EXPECT_EQ(store::card.CardLineCount, 0);
     store::editPoints.PointCount = 0;
