@@ -193,15 +193,15 @@ TEST_F(StepEditTest, AnEraseSeriesEndsWithTheStepEditing) {
     EXPECT_EQ(Lines(), List({1, 2, 3, 4}));
 }
 
-// While an object is out of the card for re-editing its line is empty: the
-// list is not edited then.
-TEST_F(StepEditTest, RefusedWhileAnObjectIsReedited) {
-    platform::ScriptedDialogs dialogs;
+// An object out of the card for re-editing goes back before the list is edited.
+TEST_F(StepEditTest, AReeditLeftOpenPutsTheObjectBackFirst) {
+    editor::state.EditLineCopy = store::card.CardLines[2];
+    store::card.CardLines[2].clear();
     render::view.CurrentEditSubMode = 2;
     render::view.SelectedLine = 2;
-    StepEdit([] { dialogs::Form5_Command2_Click(); });
-    EXPECT_TRUE(forms.isEmpty());
-    EXPECT_EQ(dialogs->beeps, 1);
+    StepEdit([] { dialogs::Form5_Command3_Click(); });
+    EXPECT_EQ(forms, QStringList{dialogs::kForm5});
+    EXPECT_EQ(render::view.CurrentEditSubMode, 0);
     EXPECT_EQ(Lines(), List({1, 2, 3, 4, 5}));
 }
 
