@@ -341,6 +341,8 @@ TEST_F(EditMenuTest, CorrectingAPictureHandsItToThePictureTool) {
     Card({kBox, line});
     pending.clear();
     scale = 3;
+    store::card.UndoLines[1] = kPoint;
+    store::card.UndoLineCount = 1;
     Menu(2, dialogs::Form25_Command2_Click);
     EXPECT_EQ(render::view.CurrentTool, drawing::Code(ToolCode::Picture));
     EXPECT_EQ(render::view.CurrentEditSubMode, 2);
@@ -356,8 +358,18 @@ TEST_F(EditMenuTest, CorrectingAPictureHandsItToThePictureTool) {
     EXPECT_EQ(moved.y, 8 + 50 + 10);
     EXPECT_EQ(store::editPoints.PointCount, 0);
     EXPECT_EQ(drawing::feedback.LastX, -1);
-    // A right press puts the line back as it was.
+    // A right press puts the line back as it was, and the undo copy too.
     Click(300, 300, 2);
+    EXPECT_EQ(Lines(), (QStringList{kBox, line}));
+    EXPECT_EQ(store::card.UndoLineCount, 1);
+    EXPECT_EQ(store::card.UndoLines[1], kPoint);
+    // Placed by the next press, at scale 1 with its corner half the picture up and left.
+    Menu(2, dialogs::Form25_Command2_Click);
+    Click(200, 100);
+    EXPECT_EQ(Lines(), (QStringList{kBox, editor::PicturePartLine(QStringLiteral("＞イメージ部品 '1:P.PNG'"), 185, 90, 1,
+                                                                   999, 0, 0, 30, 20)}));
+    EXPECT_EQ(render::view.CurrentEditSubMode, 0);
+    editor::mnuundo_Click();
     EXPECT_EQ(Lines(), (QStringList{kBox, line}));
 }
 

@@ -193,11 +193,11 @@ TEST_F(StepEditTest, AnEraseSeriesEndsWithTheStepEditing) {
     EXPECT_EQ(Lines(), List({1, 2, 3, 4}));
 }
 
-// While an object is out of the card for re-editing its line is empty: the
-// list is not edited then.
-TEST_F(StepEditTest, RefusedWhileAnObjectIsReedited) {
+// While corrected characters are out of the card in the text bar their line
+// is empty: the list is not edited then.
+TEST_F(StepEditTest, RefusedWhileCharactersAreCorrected) {
     platform::ScriptedDialogs dialogs;
-    render::view.CurrentEditSubMode = 2;
+    render::view.CurrentEditSubMode = 999;
     render::view.SelectedLine = 2;
     StepEdit([] { dialogs::Form5_Command2_Click(); });
     EXPECT_TRUE(forms.isEmpty());
