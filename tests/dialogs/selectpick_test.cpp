@@ -4,13 +4,9 @@
 
 #include "dialogs/editmenu.h"
 #include "dialogs/selecttool.h"
-#include "dialogs/state.h"
-#include "dialogs/textentry.h"
-#include "drawing/objects.h"
 #include "editor/edit.h"
-#include "editor/editor_fixture.h"
 #include "editor/smalldialogs.h"
-#include "platform/pointer.h"
+#include "picking_fixture.h"
 
 using namespace editor_test;
 using drawing::ToolCode;
@@ -22,40 +18,58 @@ const QString kBoxB = QStringLiteral("＞座標箱,150,150,250,250,2,-1, 1,1,0")
 const QString kLine = QStringLiteral("＞座標線,300,50,500,50,0,1,0");
 const QString kBlockHead = QStringLiteral("＞設定情報120,120,0,200,24,0,0");
 
-class SelectPickTest : public EditorTest {
+class SelectPickTest : public dialogs_test::PickingTest {
 protected:
     void SetUp() override {
-        EditorTest::SetUp();
-        dialogs::ResetDialogsState();
-        store::textBlock = store::TextBlockState{};
-        drawing::objects = drawing::ObjectEditState{};
-        dialogs::ConnectDialogs();
-        platform::ResetPointerRecord();
+        PickingTest::SetUp();
         editor::modalForms.answer = [this](const QString& form) {
             forms << form;
             correctEnabled << platform::ControlEnabled(dialogs::kForm25, QStringLiteral("Command2"));
             if (form == dialogs::kForm25) (menuChoice ? menuChoice : dialogs::Form25_Command3_Click)();
         };
     }
-    static void Card(const QStringList& lines) {
-        for (int i = 0; i < lines.size(); ++i) store::card.CardLines[i + 1] = lines[i];
-        store::card.CardLineCount = static_cast<int16_t>(lines.size());
-        Draw();
-    }
-    static void Block(const QStringList& lines) {
-        for (int i = 0; i < lines.size(); ++i) store::card.TextLines[i + 1] = lines[i];
-        store::card.TextLineCount = static_cast<int16_t>(lines.size());
-        Draw();
-    }
-    static void Draw() {
-        render::DrawCard();
-        render::CopyPicture5ToPicture11();
-    }
     static int Selected() { return render::view.SelectedLine; }
-    QStringList forms;
     QList<bool> correctEnabled;
     void (*menuChoice)() = nullptr;
 };
+
+TEST_F(SelectPickTest, TheCanvasHandsTheSelectPressesHere) {
+    EXPECT_TRUE(static_cast<bool>(editor::editorHooks.SelectPress));
+    EXPECT_TRUE(static_cast<bool>(editor::editorHooks.StepEditMenu));
+    EXPECT_TRUE(static_cast<bool>(drawing::drawingHooks.EnableCorrectButton));
+}
+
+// On an empty card a left press finds nothing and a right press brings the toolbox.
+TEST_F(SelectPickTest, PressesOnAnEmptyCard) {
+    platform::ScriptedDialogs dialogs;
+    Click(100, 100);
+    EXPECT_EQ(render::view.SelectedLine, -1);
+    EXPECT_EQ(drawing::objects.TextBlockSelectedFlag, 0);
+    EXPECT_EQ(render::view.CurrentTool, drawing::Code(ToolCode::Select));
+    editor::state.ToolboxVisible = false;
+    Click(100, 100, 2);
+    EXPECT_EQ(render::view.SelectedLine, 0);
+    EXPECT_TRUE(forms.isEmpty());
+    EXPECT_TRUE(editor::state.ToolboxVisible);
+    EXPECT_EQ(dialogs->beeps, 0);
+    EXPECT_EQ(dialogs->unexpected, 0);
+}
+
+// Once a left press has run the text-block test on a card with text, a right
+// press tries only the text blocks: a miss there just beeps.
+TEST_F(SelectPickTest, ARightPressAfterTheTextTestOnlyBeepsOnAMiss) {
+    platform::ScriptedDialogs dialogs;
+    store::card.TextLines[1] = QStringLiteral("＞設定情報400,400,0,100,16,0,0");
+    store::card.TextLines[2] = QStringLiteral("あ");
+    store::card.TextLineCount = 2;
+    store::textBlock.TextBlockIndex = 3;
+    editor::state.ToolboxVisible = false;
+    Click(10, 10, 2);
+    EXPECT_EQ(dialogs->beeps, 1);
+    EXPECT_EQ(store::textBlock.TextBlockIndex, 0);
+    EXPECT_TRUE(forms.isEmpty());
+    EXPECT_FALSE(editor::state.ToolboxVisible);
+}
 
 // Two objects overlap: the one whose line comes later is on top and is picked.
 TEST_F(SelectPickTest, TheLaterOfTwoOverlappingObjectsWins) {
@@ -89,7 +103,7 @@ TEST_F(SelectPickTest, PickingLeavesOnlyTheHandlesOfThePickedObject) {
 // press on it takes it up to be moved, with the pointer on it.
 TEST_F(SelectPickTest, ATextBlockIsFramedThenTakenUp) {
     Card({kBoxA});
-    Block({kBlockHead, QStringLiteral("あいう")});
+    Blocks({kBlockHead, QStringLiteral("あいう")});
     const QImage bare = Shown();
     Click(130, 130);
     EXPECT_EQ(drawing::objects.TextBlockSelectedFlag, 1);
@@ -130,7 +144,7 @@ TEST_F(SelectPickTest, TheRightPressOpensTheMenuForTheObjectUnderIt) {
 TEST_F(SelectPickTest, AfterTheTextTestTheFirstRightPressOnlyBeeps) {
     platform::ScriptedDialogs dialogs;
     Card({kBoxA, kLine});
-    Block({QStringLiteral("＞設定情報500,300,0,200,24,0,0"), QStringLiteral("え")});
+    Blocks({QStringLiteral("＞設定情報500,300,0,200,24,0,0"), QStringLiteral("え")});
     Click(600, 450);
     Click(400, 52, 2);
     EXPECT_TRUE(forms.isEmpty());
@@ -199,7 +213,7 @@ TEST_F(SelectPickTest, DamagedLinesArePassedOver) {
                                QStringLiteral("garbage"),
                                QStringLiteral("＞座標楕円,150,150")};
     Card(lines);
-    Block({QStringLiteral("＞設定情報"), QStringLiteral("え"), QStringLiteral("＞設定情報a,b")});
+    Blocks({QStringLiteral("＞設定情報"), QStringLiteral("え"), QStringLiteral("＞設定情報a,b")});
     Click(120, 120);
     EXPECT_EQ(Selected(), 1);
     Click(120, 120, 2);
