@@ -8,7 +8,9 @@
 #include "dialogs/textentry.h"
 #include "drawing/feedback.h"
 #include "drawing/hooks.h"
+#include "drawing/objectlines.h"
 #include "drawing/objects.h"
+#include "drawing/picture.h"
 #include "drawing/state.h"
 #include "drawing/toolcodes.h"
 #include "drawing/toolstatus.h"
@@ -26,6 +28,7 @@
 #include "platform/pointer.h"
 #include "render/canvases.h"
 #include "render/drawcard.h"
+#include "render/linefields.h"
 #include "render/loader.h"
 #include "render/state.h"
 #include "store/card.h"
@@ -39,10 +42,9 @@ namespace dialogs {
 namespace {
 
 const QString kForm1 = QStringLiteral("Form1");
-const QString kShape = QStringLiteral("＞座標");
 
 int Round(double v) { return static_cast<int>(platform::RoundHalfEven(v)); }
-float Value(int k) { return k <= store::parser.ParsedCount ? store::parser.ParsedValues[k] : 0.0f; }
+float Value(int k) { return static_cast<float>(render::Field(k)); }
 
 // The fill-correctable shapes: the keyword written back and the number that
 // holds the fill colour (the pattern follows it).
@@ -58,34 +60,24 @@ constexpr FillShape kFillShapes[] = {
     {u"楕円", u"＞座標楕円,", 5},
 };
 
-// The shape of a "＞座標" line and where its numbers start (0-based, in the
-// line); nullptr for another line or shape.
-const FillShape* FillShapeOf(const QString& line, int& fieldsAt) {
+// The fill-correctable shape of a line, its numbers parsed; nullptr for
+// another line or shape.
+const FillShape* FillShapeOf(const QString& line) {
     if (store::LineKind(line) != static_cast<int>(store::KeywordCode::Shape)) return nullptr;
-    int at = static_cast<int>(kShape.size());
-    while (at < line.size() && (line[at] == u' ' || line[at] == u'　')) ++at;
-    const int comma = static_cast<int>(line.indexOf(u',', at));
-    if (comma < 0) return nullptr;
-    const QString word = line.mid(at, comma - at);
-    fieldsAt = comma + 1;
+    store::parser.ParseLine = line;
+    QString word;
+    if (!drawing::ReadShapeWord(word)) return nullptr;
     for (const FillShape& s : kFillShapes)
         if (word == QString::fromUtf16(s.word)) return &s;
     return nullptr;
 }
 
-// The text between the first two single quotes from `from` (0-based) on,
-// and the 0-based place where the numbers after them start; false without both quotes.
-bool QuotedName(const QString& line, int from, QString& name, int& fieldsAt) {
-    const int q1 = static_cast<int>(line.indexOf(u'\'', from));
-    const int q2 = q1 < 0 ? -1 : static_cast<int>(line.indexOf(u'\'', q1 + 1));
-    if (q2 < 0) return false;
-    name = line.mid(q1 + 1, q2 - q1 - 1);
-    const int comma = static_cast<int>(line.indexOf(u',', q2 + 1));
-    fieldsAt = comma < 0 ? static_cast<int>(line.size()) : comma + 1;
-    return true;
+// The text between the first two single quotes from the 1-based position
+// `from`, the numbers after them parsed; false without both quotes.
+bool ReadQuoted(const QString& line, int from, QString& quoted) {
+    store::parser.ParseLine = line;
+    return drawing::ReadQuotedLine(from, quoted);
 }
-
-void ParseFrom(const QString& line, int fieldsAt) { store::ParseFieldsOf(line, fieldsAt + 1); }
 
 // The line goes back to its place and nothing is corrected.
 void PutLineBack(int k) {
@@ -130,10 +122,10 @@ void CorrectTextBlock() {
     ShowForm14();
 }
 
-void CorrectFill(int k, const FillShape& shape, int fieldsAt) {
+void CorrectFill(int k, const FillShape& shape) {
     auto& v = render::view;
     auto& e = store::editPoints;
-    ParseFrom(editor::state.EditLineCopy, fieldsAt);
+    FillShapeOf(editor::state.EditLineCopy);
     const int ownFill = Round(Value(shape.fillField));
     const int ownPattern = Round(Value(shape.fillField + 1));
     const int32_t editorFill = v.FillColour;
@@ -159,10 +151,8 @@ void CorrectPicture(int k, const QString& line) {
     auto& e = store::editPoints;
     const auto& g = store::geometry;
     QString name;
-    int fieldsAt = 0;
-    const drawing::HeldPicture held =
-        drawing::drawingHooks.PictureInHand ? drawing::drawingHooks.PictureInHand() : drawing::HeldPicture{};
-    if (!QuotedName(line, 5, name, fieldsAt) || !held.PendingCommand || !held.PictureScale) {
+    drawing::HeldPicture held;
+    if (!drawing::TakeHeldPicture(held) || !ReadQuoted(line, 6, name)) {
         PutLineBack(k);
         return;
     }
@@ -174,7 +164,7 @@ void CorrectPicture(int k, const QString& line) {
         PutLineBack(k);
         return;
     }
-    ParseFrom(line, fieldsAt);
+    ReadQuoted(line, 6, name);
     const float x = Value(1), y = Value(2);
     render::view.CurrentEditSubMode = 2;
     drawing::SetTool(drawing::ToolCode::Picture);
@@ -193,8 +183,7 @@ void CorrectCharacters(int k, const QString& line) {
     auto& e = store::editPoints;
     auto& s = editor::state;
     QString text;
-    int fieldsAt = 0;
-    if (!QuotedName(line, 3, text, fieldsAt)) {
+    if (!ReadQuoted(line, 4, text)) {
         PutLineBack(k);
         return;
     }
@@ -204,7 +193,7 @@ void CorrectCharacters(int k, const QString& line) {
     v.SelectedLine = 0;
     editor::Form2_Command18_Click();
     v.SelectedLine = selected;
-    ParseFrom(line, fieldsAt);
+    ReadQuoted(line, 4, text);
     const int font = Round(Value(4)), size = Round(Value(5));
     text.replace(QStringLiteral("<CR>"), QStringLiteral("\r\n"));
     platform::Canvas& c = render::Picture5();
@@ -253,14 +242,21 @@ void CorrectObject() {
     }
     const QString line = c.CardLines[k];
     const int kind = store::LineKind(line);
-    int fieldsAt = 0;
-    const FillShape* shape = FillShapeOf(line, fieldsAt);
+    const FillShape* shape = FillShapeOf(line);
     const bool correctable = shape || kind == static_cast<int>(store::KeywordCode::PicturePart) ||
                              kind == static_cast<int>(store::KeywordCode::Text);
     // Points, lines, arrows, sounds, videos: nothing to correct, and the object stays.
     if (!correctable) {
         Form25_Command3_Click();
         return;
+    }
+    if (kind == static_cast<int>(store::KeywordCode::PicturePart)) {
+        // Placed again like a re-edited object: a right press puts back the
+        // line and the undo copy as they were.
+        auto& s = editor::state;
+        s.ReeditUndoLines = c.UndoLines;
+        s.ReeditUndoLineCount = c.UndoLineCount;
+        s.ReeditUndoSaved = true;
     }
     KeepUndoCopy();
     editor::state.EditLineCopy = line;
@@ -270,7 +266,7 @@ void CorrectObject() {
     canvas.DrawWidth = v.LineWidth;
     canvas.DrawStyle = v.LineStyle;
     if (shape)
-        CorrectFill(k, *shape, fieldsAt);
+        CorrectFill(k, *shape);
     else if (kind == static_cast<int>(store::KeywordCode::PicturePart))
         CorrectPicture(k, line);
     else
@@ -280,10 +276,8 @@ void CorrectObject() {
 }  // namespace
 
 QString RefilledShapeLine(const QString& line, int fillColour, int fillPattern) {
-    int fieldsAt = 0;
-    const FillShape* shape = FillShapeOf(line, fieldsAt);
+    const FillShape* shape = FillShapeOf(line);
     if (!shape) return QString();
-    ParseFrom(line, fieldsAt);
     const int count = store::parser.ParsedCount;
     const int fill = shape->fillField;
     const bool ellipse = QString::fromUtf16(shape->keyword) == QStringLiteral("＞座標楕円,");

@@ -36,13 +36,7 @@ void TakeMarksOff() {
 
 // The frame of the picked text block, drawn once more in XOR, goes.
 void EraseTextBlockFrame() {
-    const auto& o = Objects();
-    if (o.TextBlockSelectedFlag <= 0) return;
-    platform::Canvas& c = render::Picture5();
-    c.DrawMode = 7;
-    c.Line(o.SelectedValues[1], o.SelectedValues[2], o.SelectedValues[3], o.SelectedValues[4],
-           static_cast<platform::Colour>(store::PaletteColour(7)), platform::LineKind::Box);
-    c.DrawMode = 13;
+    if (Objects().TextBlockSelectedFlag > 0) drawing::ToggleTextBlockFrame();
 }
 
 // The picked text block comes out of the card and follows the pointer (tool 100).

@@ -37,14 +37,23 @@ struct Extent {
 
 // The size of the picture of a name at an orientation and cut-out; none when
 // it names no usable file or cannot be loaded.
-std::optional<Extent> PictureSize(const QString& name, float orientation, float cutShape) {
+std::optional<Extent> PictureSize(Walk& walk, const QString& name, float orientation, float cutShape) {
     auto& rs = render::rs;
-    rs.PicturePath = render::PicturePathOf(name);
-    rs.PictureLoadPath = rs.PicturePath;
-    rs.PictureOrientation = platform::CInt(orientation);
-    rs.CutShape = platform::CInt(cutShape);
-    if (rs.PicturePath.isEmpty() || !render::LoadSpritePicture()) return std::nullopt;
-    return Extent{float(rs.ExtentWidth), float(rs.ExtentHeight)};
+    const QString path = render::PicturePathOf(name);
+    if (path.isEmpty()) return std::nullopt;
+    const int16_t turn = platform::CInt(orientation), cut = platform::CInt(cutShape);
+    const QString key = QStringLiteral("%1|%2|%3").arg(path).arg(turn).arg(cut);
+    auto known = walk.pictureSizes.constFind(key);
+    if (known == walk.pictureSizes.constEnd()) {
+        rs.PicturePath = path;
+        rs.PictureLoadPath = path;
+        rs.PictureOrientation = turn;
+        rs.CutShape = cut;
+        const bool loaded = render::LoadSpritePicture();
+        known = walk.pictureSizes.insert(key, loaded ? QSize(rs.ExtentWidth, rs.ExtentHeight) : QSize());
+    }
+    if (known->isEmpty()) return std::nullopt;
+    return Extent{float(known->width()), float(known->height())};
 }
 
 // The far corner of an object of size (w, h) at (x, y), scaled; a picture
@@ -62,7 +71,9 @@ bool CharactersInside(const Area& a, const std::vector<float>& v, const QString&
     const bool vertical = v[3] >= 10;
     const double W = rs.ExtentWidth, H = rs.ExtentHeight;
     const double m = v[5] > -1 ? (vertical ? W : H) / 6 : 0;
-    return a.Holds(v[0] - m, v[1] - m) && a.Holds(v[0] + W + m, v[1] + H + m);
+    // Vertical columns run leftward from the anchor, as they are drawn.
+    const double left = vertical ? v[0] - W - m : v[0] - m;
+    return a.Holds(left, v[1] - m) && a.Holds(left + W + 2 * m, v[1] + H + m);
 }
 
 }  // namespace
@@ -85,11 +96,11 @@ BlockObject MeasuredObject(int kind, const QString& line, Walk& walk) {
     bool inside = false;
     switch (code) {
         case KeywordCode::PicturePart:
-            inside = InsideSized(a, v[0], v[1], PictureSize(quoted, count >= 5 ? v[4] : 0, count == 6 ? v[5] : 0),
+            inside = InsideSized(a, v[0], v[1], PictureSize(walk, quoted, count >= 5 ? v[4] : 0, count == 6 ? v[5] : 0),
                                  v[2]);
             break;
         case KeywordCode::MovingStamp:
-            inside = InsideSized(a, v[0], v[1], PictureSize(quoted, count >= 4 ? v[3] : 0, count >= 6 ? v[5] : 0),
+            inside = InsideSized(a, v[0], v[1], PictureSize(walk, quoted, count >= 4 ? v[3] : 0, count >= 6 ? v[5] : 0),
                                  v[2]);
             break;
         case KeywordCode::Text: inside = CharactersInside(a, v, quoted); break;

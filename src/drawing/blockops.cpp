@@ -19,8 +19,12 @@ namespace drawing {
 
 namespace blockops {
 
-QString Plain(float v) { return platform::NumTextSingle(v); }
-QString Spaced(float v) { return platform::StrSingle(v); }
+QString Plain(float v) {
+    // Whole pixels are most numbers of a card: written without the general formatter.
+    if (v == std::trunc(v) && std::fabs(v) < 1e7f) return QString::number(static_cast<int32_t>(v));
+    return platform::NumTextSingle(v);
+}
+QString Spaced(float v) { return v < 0 ? Plain(v) : u' ' + Plain(v); }
 
 QString JoinNumbers(const std::vector<float>& values, const std::function<bool(int)>& spaced) {
     QString out;

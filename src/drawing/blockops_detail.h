@@ -1,6 +1,7 @@
 #pragma once
 // The two steps each kind of object gives the block operation: whether the
 // object lies inside the marked rectangle, and its line moved.
+#include <QHash>
 #include <QSize>
 #include <QString>
 #include <functional>
@@ -29,6 +30,9 @@ struct Walk {
     bool rewrite = false;  // move or copy
     float dx = 0, dy = 0;
     std::optional<QSize> soundIcon;  // the note icon's size, once loaded
+    // Picture sizes by file, orientation and cut-out: a picture placed many
+    // times is read once. Empty: it could not be loaded.
+    QHash<QString, QSize> pictureSizes;
 };
 
 // Numbers as the operation writes them: plain, or spaced (a blank before a

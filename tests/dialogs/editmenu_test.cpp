@@ -5,15 +5,11 @@
 #include <memory>
 
 #include "dialogs/editmenu.h"
-#include "dialogs/state.h"
-#include "dialogs/textentry.h"
-#include "drawing/objects.h"
 #include "editor/commandlines.h"
 #include "editor/edit.h"
-#include "editor/placing_fixture.h"
 #include "editor/smalldialogs.h"
+#include "picking_fixture.h"
 #include "editor/textbar.h"
-#include "platform/pointer.h"
 #include "store/parser.h"
 
 namespace dialogs {
@@ -30,20 +26,8 @@ const QString kPoint = QStringLiteral("＞座標点,50,50,0,0");
 const QString kLine = QStringLiteral("＞座標線,10,10,200,10,0,1,0");
 const QString kArrow = QStringLiteral("＞矢印10,10,90,90,0,1,0");
 
-class EditMenuTest : public PlacingTest {
+class EditMenuTest : public dialogs_test::PickingTest {
 protected:
-    void SetUp() override {
-        PlacingTest::SetUp();
-        dialogs::ResetDialogsState();
-        store::textBlock = store::TextBlockState{};
-        drawing::objects = drawing::ObjectEditState{};
-        dialogs::ConnectDialogs();
-        platform::ResetPointerRecord();
-    }
-    static void Card(const QStringList& lines) {
-        for (int i = 0; i < lines.size(); ++i) store::card.CardLines[i + 1] = lines[i];
-        store::card.CardLineCount = static_cast<int16_t>(lines.size());
-    }
     // The menu opened on drawn line k, as the right press opens it.
     void Menu(int k, std::function<void()> choose) {
         render::view.SelectedLine = static_cast<int16_t>(k);
@@ -65,22 +49,12 @@ protected:
         };
         dialogs::ShowForm25();
     }
-    static QStringList TextLines() {
-        QStringList lines;
-        for (int i = 1; i <= store::card.TextLineCount; ++i) lines << store::card.TextLines[i];
-        return lines;
-    }
-    static void Blocks(const QStringList& lines) {
-        for (int i = 0; i < lines.size(); ++i) store::card.TextLines[i + 1] = lines[i];
-        store::card.TextLineCount = static_cast<int16_t>(lines.size());
-    }
     static void ExpectSelectToolAndToolbox(const char* what) {
         EXPECT_EQ(render::view.CurrentTool, drawing::Code(ToolCode::Select)) << what;
         EXPECT_EQ(store::editPoints.PointCount, 0) << what;
         EXPECT_EQ(render::view.SelectedLine, 0) << what;
         EXPECT_TRUE(editor::state.ToolboxVisible) << what;
     }
-    QStringList forms;
     std::map<QString, std::function<void()>> answers;
 };
 
@@ -341,6 +315,8 @@ TEST_F(EditMenuTest, CorrectingAPictureHandsItToThePictureTool) {
     Card({kBox, line});
     pending.clear();
     scale = 3;
+    store::card.UndoLines[1] = kPoint;
+    store::card.UndoLineCount = 1;
     Menu(2, dialogs::Form25_Command2_Click);
     EXPECT_EQ(render::view.CurrentTool, drawing::Code(ToolCode::Picture));
     EXPECT_EQ(render::view.CurrentEditSubMode, 2);
@@ -356,8 +332,18 @@ TEST_F(EditMenuTest, CorrectingAPictureHandsItToThePictureTool) {
     EXPECT_EQ(moved.y, 8 + 50 + 10);
     EXPECT_EQ(store::editPoints.PointCount, 0);
     EXPECT_EQ(drawing::feedback.LastX, -1);
-    // A right press puts the line back as it was.
+    // A right press puts the line back as it was, and the undo copy too.
     Click(300, 300, 2);
+    EXPECT_EQ(Lines(), (QStringList{kBox, line}));
+    EXPECT_EQ(store::card.UndoLineCount, 1);
+    EXPECT_EQ(store::card.UndoLines[1], kPoint);
+    // Placed by the next press, at scale 1 with its corner half the picture up and left.
+    Menu(2, dialogs::Form25_Command2_Click);
+    Click(200, 100);
+    EXPECT_EQ(Lines(), (QStringList{kBox, editor::PicturePartLine(QStringLiteral("＞イメージ部品 '1:P.PNG'"), 185, 90, 1,
+                                                                   999, 0, 0, 30, 20)}));
+    EXPECT_EQ(render::view.CurrentEditSubMode, 0);
+    editor::mnuundo_Click();
     EXPECT_EQ(Lines(), (QStringList{kBox, line}));
 }
 
