@@ -81,6 +81,12 @@ bool OnHandle(float x, float y, float px, float py) {
     return x > g.CardLeft + px - 5 && x < g.CardLeft + px + 5 && y > g.CardTop + py - 5 && y < g.CardTop + py + 5;
 }
 
+// The kind being placed again, in the label under the canvas.
+void ShowKind(const QString& kind) {
+    if (platform::ControlDefined(kForm1, QStringLiteral("Label7")))
+        platform::SetControlText(kForm1, QStringLiteral("Label7"), kind);
+}
+
 void PointerOn(double x, double y) {
     const auto& g = store::geometry;
     platform::MovePointerTo(kForm1, QStringLiteral("Picture5"), g.CardLeft + x, g.CardTop + y);
@@ -208,8 +214,7 @@ bool Picture(const QString& line) {
     rs.PictureOrientation = Count() >= 5 ? Int(5) : int16_t{0};
     rs.CutShape = Count() == 6 ? Int(6) : int16_t{0};
     const float x = F(1), y = F(2), scale = F(3);
-    if (platform::ControlDefined(kForm1, QStringLiteral("Label7")))
-        platform::SetControlText(kForm1, QStringLiteral("Label7"), QStringLiteral("スタンプ"));
+    ShowKind(QStringLiteral("スタンプ"));
     if (!render::LoadSpritePicture()) return false;
     drawing::SetTool(ToolCode::Picture);
     render::CopyPicture5ToPicture11();
@@ -223,6 +228,7 @@ void Characters(const QString& line) {
     auto& p = store::parser;
     auto& rs = render::rs;
     auto& e = store::editPoints;
+    ShowKind(QStringLiteral("文字"));
     p.ParseLine = line;
     QString text = render::ReadQuotedFields(1);
     text.replace(QStringLiteral("<CR>"), QStringLiteral("\r\n"));

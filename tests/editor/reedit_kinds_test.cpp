@@ -180,6 +180,7 @@ TEST_F(ReeditKindsTest, CharactersKeepTheirLookAndWayIn) {
     EXPECT_EQ(editor::state.TextFontSize, 14);
     EXPECT_EQ(editor::state.EditColour, 4);
     EXPECT_EQ(Pointer(), QPoint(18, 28));
+    EXPECT_EQ(platform::ControlText("Form1", "Label7"), QStringLiteral("文字"));
     store::editPoints.LineColour = 1;
     Move(50, 60);
     Click(50, 60);
