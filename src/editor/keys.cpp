@@ -9,10 +9,13 @@
 #include "drawing/picture.h"
 #include "drawing/state.h"
 #include "drawing/toolcodes.h"
+#include "drawing/toolstatus.h"
 #include "drawing/hooks.h"
 #include "editor/canvas.h"
 #include "editor/edit.h"
+#include "editor/form2.h"
 #include "editor/hooks.h"
+#include "editor/reedit.h"
 #include "editor/state.h"
 #include "editor/textbar.h"
 #include "platform/basic.h"
@@ -178,6 +181,13 @@ void GridKey(int keyCode) {
 
 void Picture5_KeyDown(int keyCode, int) {
     if (keyCode == kEscape) {
+        if (ReeditOpen()) {
+            // As a right press: the object goes back as it was.
+            EndOpenReedit();
+            drawing::DrawToolStatus();
+            ShowToolboxNearClick();
+            return;
+        }
         const int16_t tool = render::view.CurrentTool;
         const bool shapeTool =
             (tool >= Code(ToolCode::Point) && tool <= Code(ToolCode::Fill)) || Is(ToolCode::FreeLine);

@@ -241,6 +241,7 @@ TEST_F(ReeditKindsTest, ARightPressAToolOrACommandMidDragPutsTheObjectBack) {
     };
     const Case cases[] = {
         {"right press", [] { Click(120, 110, 2); }, ToolCode::Select},
+        {"escape", [] { editor::Picture5_KeyDown(27, 0); }, ToolCode::Select},
         {"line tool chosen", editor::Form2_Command2_Click, ToolCode::Line},
         {"select tool chosen", editor::Form2_Command8_Click, ToolCode::Select},
         {"erase", editor::mnuback_Click, ToolCode::Select},
