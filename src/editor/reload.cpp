@@ -1,6 +1,7 @@
 #include "editor/reload.h"
 
 #include "editor/edit.h"
+#include "editor/reedit.h"
 #include "editor/state.h"
 #include "render/state.h"
 #include "shell/transitionmenus.h"
@@ -10,6 +11,8 @@
 namespace editor {
 
 void mnureload_Click() {
+    // An object out of the card for re-editing belongs to the card being dropped.
+    EndOpenReedit();
     store::LoadCard();
     shell::UncheckTransitionMenus();
     shell::CheckTransitionMenu(store::card.CurrentTransition);

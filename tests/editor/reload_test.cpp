@@ -1,5 +1,6 @@
 // "最初からやり直し": the card comes back as its file holds it, its transition
 // alone is checked, and the drawing attributes return to their defaults.
+#include "editor/reedit.h"
 #include "editor/reload.h"
 #include "editor_fixture.h"
 #include "shell/menus.h"
@@ -57,6 +58,22 @@ TEST_F(ReloadTest, ThrowsAwayTheChangesAndResetsTheAttributes) {
     const QImage shown = Shown();
     render::DrawCard();
     EXPECT_EQ(shown, render::Picture5().image());
+}
+
+// An object out of the card for re-editing does not outlive the card it came from.
+TEST_F(ReloadTest, AReeditInProgressEndsWithTheOldCard) {
+    drives->WriteBytes(kFileFolder + "N_1.DAT",
+                       testenv::Cp932Lines({"！カード 1", "！テキスト", "！表", "！ボタン", "！オプション", "！提示",
+                                            "＞座標箱,0,0,100,50,0, 2, 0,1,0", "＞座標点,5,5,0,0", "！回答", "！ゲーム"}));
+    store::LoadCard();
+    render::view.SelectedLine = 1;
+    editor::ReeditSelectedObject(8 + 50, 8 + 25);
+    ASSERT_EQ(render::view.CurrentEditSubMode, 2);
+    editor::mnureload_Click();
+    EXPECT_EQ(render::view.CurrentEditSubMode, 0);
+    EXPECT_EQ(render::view.CurrentTool, 0);
+    Click(300, 300);
+    EXPECT_EQ(Lines(), (QStringList{QStringLiteral("＞座標箱,0,0,100,50,0, 2, 0,1,0"), QStringLiteral("＞座標点,5,5,0,0")}));
 }
 
 }  // namespace
