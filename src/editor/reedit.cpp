@@ -248,7 +248,6 @@ void Characters(const QString& line) {
     e.PointsX[2] = x;
     e.PointsY[2] = y;
     SetSlideChoice(slide);
-    platform::SetControlText(kForm1, QStringLiteral("Text21"), QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     e.PointCount = 1;
     PointerOn(x, y);
     platform::Canvas& c = render::Picture5();
@@ -259,6 +258,9 @@ void Characters(const QString& line) {
     render::MeasureUnwrappedText(measured, state.TextFontSize, code);
     const auto across = static_cast<int16_t>(platform::RoundHalfEven(c.TextHeight(text)));
     (code < 10 ? rs.ExtentHeight : rs.ExtentWidth) = across;
+    // Last, when the re-edit is ready: the text box's change handler previews
+    // the characters and lets waiting events run.
+    platform::SetControlText(kForm1, QStringLiteral("Text21"), QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
 // The icon of a sound button into the image plane, its size the extent.
