@@ -21,7 +21,11 @@ void FillCard() {
     c.CardLineCount = 0;
     for (int i = 0; i < 500; ++i) {
         const int x = 10 + (i % 25) * 15, y = 10 + (i / 25) * 9;
-        EditorBench::Add(QStringLiteral("＞座標箱,%1,%2,%3,%4,2,-1, 1,1,0").arg(x).arg(y).arg(x + 10).arg(y + 6));
+        EditorBench::Add(QStringLiteral("＞座標箱,%1,%2,%3,%4,2,-1, 1,1,0")
+                             .arg(x)
+                             .arg(y)
+                             .arg(x + 10)
+                             .arg(y + 6));
         EditorBench::Add(QStringLiteral("＞座標点,%1,%2,1,3").arg(420 + i % 300).arg(250 + i / 3));
     }
     render::DrawCard();
@@ -61,7 +65,8 @@ void BM_ReeditOnA1000LineCard(benchmark::State& st) {
         const bool there = i % 2 == 0;
         const float x = there ? 10 : 100, y = there ? 10 : 300;
         render::view.SelectedLine = 1;
-        editor::ReeditSelectedObject(store::geometry.CardLeft + x + 5, store::geometry.CardTop + y + 3);
+        editor::ReeditSelectedObject(store::geometry.CardLeft + x + 5,
+                                     store::geometry.CardTop + y + 3);
         Press(there ? 100 : 10, there ? 300 : 10);
         ++i;
     }

@@ -27,7 +27,9 @@ namespace {
 
 constexpr platform::Colour kWhite = platform::RGB(255, 255, 255);
 
-platform::Colour Palette(int index) { return static_cast<platform::Colour>(store::PaletteColour(index)); }
+platform::Colour Palette(int index) {
+    return static_cast<platform::Colour>(store::PaletteColour(index));
+}
 
 // The outline for the card-relative pointer (x, y) by the corners marked so far.
 void Outline(float x, float y) {
@@ -41,8 +43,8 @@ void Outline(float x, float y) {
             c.Line(g.CardLeft, g.CardTop + y, 1600, g.CardTop + y, kWhite);
             break;
         case 1:
-            c.Line(g.CardLeft + x, g.CardTop + y, g.CardLeft + e.PointsX[1], g.CardTop + e.PointsY[1], kWhite,
-                   platform::LineKind::Box);
+            c.Line(g.CardLeft + x, g.CardTop + y, g.CardLeft + e.PointsX[1],
+                   g.CardTop + e.PointsY[1], kWhite, platform::LineKind::Box);
             break;
         case 2:
             c.Line(g.CardLeft + x, g.CardTop + y, g.CardLeft + x + render::rs.ExtentWidth - 1,
@@ -97,7 +99,8 @@ void MarkRectangle() {
     f.LastY = -1;
     c.FillColor = Palette(1);
     c.FillStyle = 5;
-    c.Line(g.CardLeft + x1, g.CardTop + y1, g.CardLeft + x2, g.CardTop + y2, Palette(2), platform::LineKind::Box);
+    c.Line(g.CardLeft + x1, g.CardTop + y1, g.CardLeft + x2, g.CardTop + y2, Palette(2),
+           platform::LineKind::Box);
     c.FillStyle = 0;
     c.Refresh();
 
@@ -115,7 +118,8 @@ void MarkRectangle() {
     }
     platform::MsgBox(state.CurrentBlockMode == 2 ? QStringLiteral("いどう先を教えてください。")
                                                  : QStringLiteral("コピー先を教えてください。"));
-    platform::MovePointerTo(QStringLiteral("Form1"), QStringLiteral("Picture5"), g.CardLeft + x1, g.CardTop + y1);
+    platform::MovePointerTo(QStringLiteral("Form1"), QStringLiteral("Picture5"), g.CardLeft + x1,
+                            g.CardTop + y1);
 }
 
 }  // namespace

@@ -46,7 +46,8 @@ int Count() { return render::FieldCount(); }
 int16_t Int(int i) { return platform::CInt(F(i)); }
 int32_t Long(int i) { return platform::CLng(F(i)); }
 
-// The shape word of a "＞座標" line: between the keyword (and the blanks after it) and the first comma.
+// The shape word of a "＞座標" line: between the keyword (and the blanks after it) and the first
+// comma.
 QString ShapeWord(const QString& line) {
     const QString& keyword = store::tables.KeywordTable[static_cast<int>(KeywordCode::Shape)];
     int from = static_cast<int>(keyword.size());
@@ -58,8 +59,9 @@ QString ShapeWord(const QString& line) {
 bool HasReeditTool(const QString& line) {
     switch (static_cast<KeywordCode>(store::LineKind(line))) {
         case KeywordCode::Shape: {
-            static const QStringList words = {QStringLiteral("点"),   QStringLiteral("線"), QStringLiteral("箱"),
-                                              QStringLiteral("角丸"), QStringLiteral("円"), QStringLiteral("楕円")};
+            static const QStringList words = {QStringLiteral("点"), QStringLiteral("線"),
+                                              QStringLiteral("箱"), QStringLiteral("角丸"),
+                                              QStringLiteral("円"), QStringLiteral("楕円")};
             return words.contains(ShapeWord(line));
         }
         case KeywordCode::PicturePart:
@@ -78,7 +80,8 @@ bool HasReeditTool(const QString& line) {
 // Whether the press (canvas pixels) lies on the card point: strictly within 5 pixels both ways.
 bool OnHandle(float x, float y, float px, float py) {
     const auto& g = store::geometry;
-    return x > g.CardLeft + px - 5 && x < g.CardLeft + px + 5 && y > g.CardTop + py - 5 && y < g.CardTop + py + 5;
+    return x > g.CardLeft + px - 5 && x < g.CardLeft + px + 5 && y > g.CardTop + py - 5 &&
+           y < g.CardTop + py + 5;
 }
 
 // The kind being placed again, in the label under the canvas.
@@ -192,7 +195,8 @@ void Shape(const QString& line, float x, float y) {
 }
 
 void Arrow(const QString& line, float x, float y) {
-    const int after = static_cast<int>(store::tables.KeywordTable[static_cast<int>(KeywordCode::Arrow)].size());
+    const int after =
+        static_cast<int>(store::tables.KeywordTable[static_cast<int>(KeywordCode::Arrow)].size());
     store::ParseFieldsOf(line, after + 1);
     TwoEnds(ToolCode::ArrowStartEdit, ToolCode::Arrow, ToolCode::ArrowMove, x, y);
 }
@@ -252,7 +256,8 @@ void Characters(const QString& line) {
     PointerOn(x, y);
     platform::Canvas& c = render::Picture5();
     const int code = state.TextFontCode;
-    c.FontName = code != 0 && code != 10 ? QStringLiteral("ＭＳ ゴシック") : QStringLiteral("ＭＳ 明朝");
+    c.FontName =
+        code != 0 && code != 10 ? QStringLiteral("ＭＳ ゴシック") : QStringLiteral("ＭＳ 明朝");
     c.FontSize = state.TextFontSize;
     QString measured = text;
     render::MeasureUnwrappedText(measured, state.TextFontSize, code);
@@ -260,13 +265,15 @@ void Characters(const QString& line) {
     (code < 10 ? rs.ExtentHeight : rs.ExtentWidth) = across;
     // Last, when the re-edit is ready: the text box's change handler previews
     // the characters and lets waiting events run.
-    platform::SetControlText(kForm1, QStringLiteral("Text21"), QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    platform::SetControlText(kForm1, QStringLiteral("Text21"),
+                             QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
 // The icon of a sound button into the image plane, its size the extent.
 void LoadSoundIcon(int icon) {
     auto& rs = render::rs;
-    rs.PicturePath = store::folders.ProgramFolder + (icon == 1 ? QStringLiteral("speeker.ico") : QStringLiteral("misc31.ico"));
+    rs.PicturePath = store::folders.ProgramFolder +
+                     (icon == 1 ? QStringLiteral("speeker.ico") : QStringLiteral("misc31.ico"));
     const QImage picture = platform::LoadPicture(rs.PicturePath);
     platform::Canvas& plane = render::Picture6();
     if (!picture.isNull()) render::SetPlane(plane, picture);
@@ -281,7 +288,8 @@ void Media(const QString& line, bool sound) {
     store::parser.ParseLine = line;
     const QString name = render::ReadQuotedFields(1);
     if (sound) {
-        if (m.PendingMediaCommand) *m.PendingMediaCommand = QStringLiteral("＞サウンド '") + name + QStringLiteral("',");
+        if (m.PendingMediaCommand)
+            *m.PendingMediaCommand = QStringLiteral("＞サウンド '") + name + QStringLiteral("',");
         if (m.MediaPausedFlag) *m.MediaPausedFlag = Int(3);
         // The button keeps its look: its icon, or an invisible area given anew by two presses.
         const double look = Count() >= 4 ? F(4) : 0;
@@ -290,7 +298,8 @@ void Media(const QString& line, bool sound) {
         if (icon < 2) LoadSoundIcon(icon);
         drawing::SetTool(ToolCode::Sound);
     } else {
-        if (m.PendingMediaCommand) *m.PendingMediaCommand = QStringLiteral("＞ビデオ '") + name + QStringLiteral("',");
+        if (m.PendingMediaCommand)
+            *m.PendingMediaCommand = QStringLiteral("＞ビデオ '") + name + QStringLiteral("',");
         if (m.MediaPausedFlag) *m.MediaPausedFlag = Int(5);
         rs.ExtentWidth = Int(3);
         rs.ExtentHeight = Int(4);

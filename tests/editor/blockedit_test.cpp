@@ -4,8 +4,8 @@
 #include "drawing/objects.h"
 #include "editor/edit.h"
 #include "editor/form2.h"
-#include "platform/pointer.h"
 #include "editor_fixture.h"
+#include "platform/pointer.h"
 
 using namespace editor_test;
 
@@ -22,7 +22,8 @@ protected:
     void SetUp() override {
         EditorTest::SetUp();
         platform::ResetPointerRecord();
-        editor::editorHooks.BlockOperation = [this](int16_t mode, float x1, float y1, float x2, float y2) {
+        editor::editorHooks.BlockOperation = [this](int16_t mode, float x1, float y1, float x2,
+                                                    float y2) {
             calls.push_back({mode, x1, y1, x2, y2});
         };
         store::card.CardLines[1] = QStringLiteral("＞座標箱,20,20,40,30,1,-1, 1,1,0");
@@ -63,7 +64,8 @@ TEST_F(BlockEditTest, DeleteAsksAndTakesTheOrderedRectangle) {
         EXPECT_EQ(store::editPoints.PointCount, 0);
         Click(ax, ay);
         Click(bx, by);
-        EXPECT_EQ(dialogs->Texts(), (QStringList{QStringLiteral("けしてもよいですか？"), QStringLiteral("けしてもよいですか？")}));
+        EXPECT_EQ(dialogs->Texts(), (QStringList{QStringLiteral("けしてもよいですか？"),
+                                                 QStringLiteral("けしてもよいですか？")}));
         EXPECT_EQ(dialogs->seen[0].buttons, platform::MsgButtons::YesNo);
         EXPECT_EQ(calls, (std::vector<Call>{{1, 10, 10, 50, 40}}));
         EXPECT_EQ(store::editPoints.PointCount, 0);
@@ -147,7 +149,8 @@ TEST_F(BlockEditTest, WithoutAnOperationAPressOnlyAsksForOne) {
     platform::ScriptedDialogs dialogs;
     Move(30, 30);
     Click(10, 10);
-    EXPECT_EQ(dialogs->Texts(), QStringList{QStringLiteral("けす、いどう、コピー？えらんでください。")});
+    EXPECT_EQ(dialogs->Texts(),
+              QStringList{QStringLiteral("けす、いどう、コピー？えらんでください。")});
     EXPECT_EQ(store::editPoints.PointCount, 0);
     EXPECT_TRUE(calls.empty());
 }
@@ -156,7 +159,8 @@ TEST_F(BlockEditTest, WithoutAnOperationAPressOnlyAsksForOne) {
 // (10, 10)-(50, 40); もどす gives back the card before it, a second one the card after.
 TEST_F(BlockEditTest, DeleteMoveAndCopyChangeTheCardAndUndoTakesThemBack) {
     editor::editorHooks.BlockOperation = nullptr;
-    const QStringList before = {QStringLiteral("＞座標箱,20,20,40,30,1,-1, 1,1,0"), QStringLiteral("＞座標点,300,300,0,0"),
+    const QStringList before = {QStringLiteral("＞座標箱,20,20,40,30,1,-1, 1,1,0"),
+                                QStringLiteral("＞座標点,300,300,0,0"),
                                 QStringLiteral("＞座標線,15,15,45,35,2,1,0")};
     struct Case {
         void (*button)();
@@ -164,11 +168,14 @@ TEST_F(BlockEditTest, DeleteMoveAndCopyChangeTheCardAndUndoTakesThemBack) {
     };
     const Case cases[] = {
         {editor::Command17_Click, {before[1]}},
-        // Moved objects keep their place in the drawing order; the rewritten box spaces numbers 6 and 8.
-        {editor::Command18_Click, {QStringLiteral("＞座標箱,60,22,80,32,1,-1,1, 1,0"), before[1],
-                                   QStringLiteral("＞座標線,55,17,85,37,2,1,0")}},
-        {editor::Command19_Click, {before[0], before[1], before[2], QStringLiteral("＞座標箱,60,22,80,32,1,-1,1, 1,0"),
-                                   QStringLiteral("＞座標線,55,17,85,37,2,1,0")}},
+        // Moved objects keep their place in the drawing order; the rewritten box spaces numbers 6
+        // and 8.
+        {editor::Command18_Click,
+         {QStringLiteral("＞座標箱,60,22,80,32,1,-1,1, 1,0"), before[1],
+          QStringLiteral("＞座標線,55,17,85,37,2,1,0")}},
+        {editor::Command19_Click,
+         {before[0], before[1], before[2], QStringLiteral("＞座標箱,60,22,80,32,1,-1,1, 1,0"),
+          QStringLiteral("＞座標線,55,17,85,37,2,1,0")}},
     };
     for (const Case& c : cases) {
         auto& card = store::card;
