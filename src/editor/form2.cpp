@@ -141,6 +141,19 @@ void Form2_Command5_Click() {
 
 void Form2_Command14_Click() { DeleteAllLines(); }
 
+void Form2_Command15_Click() {
+    drawing::SuspendToolFeedback();
+    ReleaseSelection();
+    store::editPoints.PointCount = 0;
+    drawing::feedback.LastX = -1;
+    drawing::feedback.LastY = -1;
+    drawing::SetTool(ToolCode::Select);
+    // Rectangles are deleted until "終わり" ends it as it ends block editing.
+    state.CurrentBlockMode = 1;
+    HideToolbox();
+    platform::SetControlVisible(QStringLiteral("Form1"), QStringLiteral("Command10"), true);
+}
+
 void Form2_Command16_Click() {
     if (store::card.LinkButtonCount <= 0) {
         platform::Beep();

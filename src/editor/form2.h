@@ -43,6 +43,7 @@ void Form2_Command31_Click();  // "外部ﾌﾟﾛｸﾞﾗﾑ": the program pic
 void Form2_Command4_Click();   // "消す"
 void Form2_Command5_Click();   // "もどす"
 void Form2_Command14_Click();  // "全削除"
+void Form2_Command15_Click();  // "範囲削除": deleting by rectangle
 void Form2_Command16_Click();  // "ﾎﾞﾀﾝ編集"
 
 // A button whose tool is not built yet: a beep, and the toolbox stays.

@@ -132,7 +132,7 @@ const Handler kHandlers[] = {
     {"Command7", Form2_Command7_Click},
     {"Command13", Form2_Command13_Click},
     {"Command31", Form2_Command31_Click},
-    {"Command15", Form2_NotYet_Click},
+    {"Command15", Form2_Command15_Click},
 };
 
 // The pictures of the three picture buttons.

@@ -219,4 +219,30 @@ TEST_F(BlockEditTest, AnEmptyRectangleChangesNothing) {
     EXPECT_EQ(editor::state.EraseModeFlag, 1);
 }
 
+// The toolbox's "範囲削除" deletes by rectangle until "終わり".
+TEST_F(EditorTest, RangeDeletionFromTheToolbox) {
+    store::card.CardLines[1] = QStringLiteral("＞座標箱,20,20,40,30,1,-1, 1,1,0");
+    store::card.CardLines[2] = QStringLiteral("＞座標点,300,300,0,0");
+    store::card.CardLineCount = 2;
+    Tool(drawing::ToolCode::Line);
+    Click(5, 5);
+    editor::ShowToolbox();
+    editor::Form2_Command15_Click();
+    EXPECT_EQ(editor::state.CurrentBlockMode, 1);
+    EXPECT_FALSE(editor::state.ToolboxVisible);
+    EXPECT_TRUE(platform::ControlVisible("Form1", "Command10"));
+    {
+        platform::ScriptedDialogs dialogs;
+        dialogs->answers = {platform::MsgAnswer::Yes};
+        Click(10, 10);
+        Click(50, 40);
+        EXPECT_EQ(dialogs->Texts(), QStringList{QStringLiteral("けしてもよいですか？")});
+    }
+    EXPECT_EQ(Lines(), QStringList{QStringLiteral("＞座標点,300,300,0,0")});
+    editor::Command10_Click();
+    EXPECT_EQ(editor::state.CurrentBlockMode, 0);
+    EXPECT_FALSE(platform::ControlVisible("Form1", "Command10"));
+    EXPECT_TRUE(editor::state.ToolboxVisible);
+}
+
 }  // namespace
