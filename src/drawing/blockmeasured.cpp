@@ -71,7 +71,9 @@ bool CharactersInside(const Area& a, const std::vector<float>& v, const QString&
     const bool vertical = v[3] >= 10;
     const double W = rs.ExtentWidth, H = rs.ExtentHeight;
     const double m = v[5] > -1 ? (vertical ? W : H) / 6 : 0;
-    return a.Holds(v[0] - m, v[1] - m) && a.Holds(v[0] + W + m, v[1] + H + m);
+    // Vertical columns run leftward from the anchor, as they are drawn.
+    const double left = vertical ? v[0] - W - m : v[0] - m;
+    return a.Holds(left, v[1] - m) && a.Holds(left + W + 2 * m, v[1] + H + m);
 }
 
 }  // namespace

@@ -233,6 +233,8 @@ void HitTestTextBlock(float x, float y, int& result) {
         for (int j = k + 1; j <= count && !card.TextLines[j].startsWith(head); ++j)
             text += card.TextLines[j] + QStringLiteral("\r\n");
         text.chop(2);  // so the layout ends on the block's last line, not after it
+        render::Picture5().FontName = render::view.CurrentPrintMode == 2 ? QStringLiteral("ＭＳ ゴシック")
+                                                                         : QStringLiteral("ＭＳ 明朝");
         double lastLine = 0;
         render::MeasureWrappedText(text, v[1], v[2], L, tb.SavedTextBlockFontSize, lastLine,
                                    tb.SavedTextBlockVertical);

@@ -53,16 +53,13 @@ void Outline(float x, float y) {
     }
 }
 
-// The operation on the rectangle of points 1 and 2. "もどす" then gives back
-// the card as it was before it, when it changed the card; a refused or empty
-// operation leaves the undo copy alone.
+// The operation on the rectangle of points 1 and 2 (it keeps the card before
+// it as the undo copy when it changes the card).
 void ApplyToRectangle() {
-    auto& c = store::card;
+    const auto& c = store::card;
     const auto& e = store::editPoints;
     const auto lines = c.CardLines;
     const int16_t count = c.CardLineCount;
-    const auto undo = c.UndoLines;
-    const int16_t undoCount = c.UndoLineCount;
     const float x1 = e.PointsX[1], y1 = e.PointsY[1], x2 = e.PointsX[2], y2 = e.PointsY[2];
     if (editorHooks.BlockOperation)
         editorHooks.BlockOperation(state.CurrentBlockMode, x1, y1, x2, y2);
@@ -70,15 +67,8 @@ void ApplyToRectangle() {
         drawing::ApplyBlockOperation(state.CurrentBlockMode, x1, y1, x2, y2);
     bool changed = c.CardLineCount != count;
     for (int i = 1; !changed && i <= count; ++i) changed = c.CardLines[i] != lines[i];
-    if (changed) {
-        c.UndoLines = lines;
-        c.UndoLineCount = count;
-        // "もどす" exchanges the lists now rather than bringing erased lines back.
-        state.EraseModeFlag = 0;
-    } else {
-        c.UndoLines = undo;
-        c.UndoLineCount = undoCount;
-    }
+    // "もどす" now exchanges the lists rather than bringing erased lines back.
+    if (changed) state.EraseModeFlag = 0;
     render::DrawCard();
     render::CopyPicture5ToPicture11();
 }

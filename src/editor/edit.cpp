@@ -100,7 +100,7 @@ void DeleteAllLines() {
 void mnuback_Click() { EraseLastLine(); }
 void mnuundo_Click() { RestoreLines(); }
 void mnustepedit_Click() {
-    EndOpenReedit();
+    // Step editing refuses itself while an object is out of the card.
     if (editorHooks.StepEditMenu) editorHooks.StepEditMenu();
 }
 void MNUALLDEL_Click() { DeleteAllLines(); }

@@ -2,7 +2,7 @@
 
 #include "network/mailwindow.h"
 #include "network/share.h"
-#include "network/waitpointer.h"
+#include "platform/pointer.h"
 #include "platform/basic.h"
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
@@ -192,7 +192,7 @@ void mnusendgal_Click() {
     }
     platform::MsgBox(QStringLiteral("マークしたカードを転送します。"), platform::MsgButtons::Ok,
                      QStringLiteral("転送メッセージ"));
-    WaitPointer wait;
+    platform::WaitPointer wait;
     // The gallery file may be written by another machine at the same moment:
     // its order file is changed under its lock, one new number at a time.
     QList<QPair<int, int>> moved;

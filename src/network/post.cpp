@@ -2,7 +2,7 @@
 #include "network/home.h"
 #include "network/share.h"
 #include "network/sharecopy.h"
-#include "network/waitpointer.h"
+#include "platform/pointer.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "shell/state.h"
@@ -57,7 +57,7 @@ void Command37_Click() {
     }
     bool posted = false;
     {
-        WaitPointer wait;
+        platform::WaitPointer wait;
         int k = r;
         if (!ClaimPostNumber(k)) {
             for (k = 1001; k < 100000 && !ClaimPostNumber(k); ++k) {

@@ -6,7 +6,7 @@
 #include "network/mailwindow.h"
 #include "network/share.h"
 #include "network/sharecopy.h"
-#include "network/waitpointer.h"
+#include "platform/pointer.h"
 #include "platform/basic.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"
@@ -207,7 +207,7 @@ void mnutenso_Click() {
                              QStringLiteral(" へコピーします。"),
                          platform::MsgButtons::OkCancel, kTitle) != platform::MsgAnswer::Ok)
         return;
-    WaitPointer wait;
+    platform::WaitPointer wait;
     store::CatalogueTable rows;
     int count = 0;
     switch (store::LoadCatalogueFrom(CataloguePath())) {
@@ -284,7 +284,7 @@ void MNUFILETUNAGU2_Click() {
         platform::MsgBox(QStringLiteral("転送作業をとりやめます。"));
         return;
     }
-    WaitPointer wait;
+    platform::WaitPointer wait;
     const int first = o.CardCount + 1;
     t.TargetCardCount = static_cast<int16_t>(order.size());
     for (int i = 0; i < order.size(); ++i) t.TargetCardOrder[i + 1] = order[i];

@@ -203,16 +203,19 @@ TEST_F(StepEditTest, AnEraseSeriesEndsWithTheStepEditing) {
     EXPECT_EQ(Lines(), List({1, 2, 3, 4}));
 }
 
-// While corrected characters are out of the card in the text bar their line
-// is empty: the list is not edited then.
-TEST_F(StepEditTest, RefusedWhileCharactersAreCorrected) {
-    platform::ScriptedDialogs dialogs;
-    render::view.CurrentEditSubMode = 999;
-    render::view.SelectedLine = 2;
-    StepEdit([] { dialogs::Form5_Command2_Click(); });
-    EXPECT_TRUE(forms.isEmpty());
-    EXPECT_EQ(dialogs->beeps, 1);
-    EXPECT_EQ(Lines(), List({1, 2, 3, 4, 5}));
+// While an object is out of the card for re-editing, or corrected characters
+// wait in the text bar, their line is empty: the list is not edited then.
+TEST_F(StepEditTest, RefusedWhileAnObjectIsOutOfTheCard) {
+    for (const int16_t subMode : {2, 999}) {
+        platform::ScriptedDialogs dialogs;
+        forms.clear();
+        render::view.CurrentEditSubMode = subMode;
+        render::view.SelectedLine = 2;
+        StepEdit([] { dialogs::Form5_Command2_Click(); });
+        EXPECT_TRUE(forms.isEmpty()) << subMode;
+        EXPECT_EQ(dialogs->beeps, 1) << subMode;
+        EXPECT_EQ(Lines(), List({1, 2, 3, 4, 5})) << subMode;
+    }
 }
 
 TEST_F(StepEditTest, TheWindowHasTheControlsOfItsTable) {

@@ -184,6 +184,14 @@ TEST_F(BlockTest, CharactersAreMeasuredAsLaidOut) {
     ASSERT_GT(bare, 120);
     const float boxed = fitsFrom(QStringLiteral("＞倍角'ああ',100,100,0,0,20,3,0"), 100);
     EXPECT_GT(boxed, bare);  // a box widens them by a sixth of their height
+    // Vertical characters stand left of their anchor, as drawn.
+    const QString vertical = QStringLiteral("＞倍角'ああ',100,100,0,10,20,-1,0");
+    SetLines({vertical});
+    Apply(1, 40, 90, 100, 200);
+    EXPECT_EQ(store::card.CardLineCount, 0);
+    SetLines({vertical});
+    Apply(1, 99, 90, 200, 200);
+    EXPECT_EQ(store::card.CardLineCount, 1);
 }
 
 TEST_F(BlockTest, NothingToDoChangesNothingAndKeepsTheUndoCopy) {

@@ -145,4 +145,17 @@ TEST_F(MarksTest, TheBannerShowsCentredAndLeavesTheStoredImage) {
     }
 }
 
+TEST_F(MarksTest, FarOutNumbersDrawNothingAndCrashNothing) {
+    platform::Canvas& c = render::Picture5();
+    const QImage before = c.image().copy();
+    for (const char* line : {"＞座標点,1e30,1e30,0", "＞座標円,100,100,1e30,0,-1,1", "＞座標線,-3e9,5,3e9,5,0",
+                             "＞イメージ部品'a.bmp',100,100,1e30,999,0 < 100, 100",
+                             "＞ビデオ'a.avi',40000,40000,40000,40000,0", "＞倍角'あ',100,100,0,0,1e30,-1,0"}) {
+        Select(QString::fromUtf8(line));
+        drawing::ToggleSelectionMarks();
+        drawing::ToggleSelectionMarks();
+        EXPECT_EQ(c.image(), before) << line;
+    }
+}
+
 }  // namespace

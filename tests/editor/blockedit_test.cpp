@@ -24,7 +24,6 @@ protected:
         platform::ResetPointerRecord();
         editor::editorHooks.BlockOperation = [this](int16_t mode, float x1, float y1, float x2, float y2) {
             calls.push_back({mode, x1, y1, x2, y2});
-            if (change) change();
         };
         store::card.CardLines[1] = QStringLiteral("＞座標箱,20,20,40,30,1,-1, 1,1,0");
         store::card.CardLineCount = 1;
@@ -39,7 +38,6 @@ protected:
     }
 
     std::vector<Call> calls;
-    std::function<void()> change;
 };
 
 TEST_F(BlockEditTest, DeleteAsksAndTakesTheOrderedRectangle) {
@@ -154,42 +152,64 @@ TEST_F(BlockEditTest, WithoutAnOperationAPressOnlyAsksForOne) {
     EXPECT_TRUE(calls.empty());
 }
 
-TEST_F(BlockEditTest, UndoGivesBackTheCardAsItWasBeforeAChange) {
-    const QStringList before = Lines();
+// The operation itself on a card of three objects, two inside the rectangle
+// (10, 10)-(50, 40); もどす gives back the card before it, a second one the card after.
+TEST_F(BlockEditTest, DeleteMoveAndCopyChangeTheCardAndUndoTakesThemBack) {
+    editor::editorHooks.BlockOperation = nullptr;
+    const QStringList before = {QStringLiteral("＞座標箱,20,20,40,30,1,-1, 1,1,0"), QStringLiteral("＞座標点,300,300,0,0"),
+                                QStringLiteral("＞座標線,15,15,45,35,2,1,0")};
+    struct Case {
+        void (*button)();
+        QStringList after;
+    };
+    const Case cases[] = {
+        {editor::Command17_Click, {before[1]}},
+        // Moved objects keep their place in the drawing order; the rewritten box spaces numbers 6 and 8.
+        {editor::Command18_Click, {QStringLiteral("＞座標箱,60,22,80,32,1,-1,1, 1,0"), before[1],
+                                   QStringLiteral("＞座標線,55,17,85,37,2,1,0")}},
+        {editor::Command19_Click, {before[0], before[1], before[2], QStringLiteral("＞座標箱,60,22,80,32,1,-1,1, 1,0"),
+                                   QStringLiteral("＞座標線,55,17,85,37,2,1,0")}},
+    };
+    for (const Case& c : cases) {
+        auto& card = store::card;
+        for (int i = 0; i < before.size(); ++i) card.CardLines[i + 1] = before[i];
+        card.CardLineCount = static_cast<int16_t>(before.size());
+        card.UndoLines[1] = QStringLiteral("older");
+        card.UndoLineCount = 1;
+        editor::state.EraseModeFlag = 1;
+        Choose(c.button);
+        {
+            platform::ScriptedDialogs dialogs;
+            dialogs->answers = {platform::MsgAnswer::Yes};
+            Click(10, 10);
+            Click(50, 40);
+            if (c.button != editor::Command17_Click) Click(50, 12);
+            EXPECT_EQ(dialogs->unexpected, 0);
+        }
+        EXPECT_EQ(Lines(), c.after) << qPrintable(Lines().join(u'|'));
+        EXPECT_EQ(editor::state.EraseModeFlag, 0);
+        editor::mnuundo_Click();
+        EXPECT_EQ(Lines(), before);
+        editor::Form2_Command5_Click();
+        EXPECT_EQ(Lines(), c.after);
+    }
+}
+
+// A rectangle with nothing inside changes nothing, not even the undo copy or the erase series.
+TEST_F(BlockEditTest, AnEmptyRectangleChangesNothing) {
+    editor::editorHooks.BlockOperation = nullptr;
     auto& c = store::card;
     c.UndoLines[1] = QStringLiteral("older");
     c.UndoLineCount = 1;
     editor::state.EraseModeFlag = 1;
-    // An operation that changes nothing leaves the undo copy alone.
     Choose(editor::Command17_Click);
-    {
-        platform::ScriptedDialogs dialogs;
-        dialogs->answers = {platform::MsgAnswer::Yes};
-        Click(200, 200);
-        Click(300, 300);
-    }
+    platform::ScriptedDialogs dialogs;
+    dialogs->answers = {platform::MsgAnswer::Yes};
+    Click(200, 200);
+    Click(300, 300);
+    EXPECT_EQ(Lines(), QStringList{QStringLiteral("＞座標箱,20,20,40,30,1,-1, 1,1,0")});
     EXPECT_EQ(c.UndoLines[1], QStringLiteral("older"));
     EXPECT_EQ(editor::state.EraseModeFlag, 1);
-    // One that changes the card keeps the card before it.
-    change = [] {
-        store::card.CardLines[1] = QStringLiteral("＞座標箱,60,20,80,30,1,-1, 1,1,0");
-        store::card.CardLines[2] = QStringLiteral("＞座標点,5,5,0,0");
-        store::card.CardLineCount = 2;
-    };
-    Choose(editor::Command18_Click);
-    {
-        platform::ScriptedDialogs dialogs;
-        Click(10, 10);
-        Click(50, 40);
-        Click(50, 10);
-    }
-    const QStringList after = Lines();
-    EXPECT_EQ(editor::state.EraseModeFlag, 0);
-    editor::Command10_Click();
-    editor::mnuundo_Click();
-    EXPECT_EQ(Lines(), before);
-    editor::Form2_Command5_Click();
-    EXPECT_EQ(Lines(), after);
 }
 
 }  // namespace
