@@ -30,6 +30,19 @@ constexpr int kRight = 2;
 
 auto& Objects() { return drawing::objects; }
 
+// The drawn object under the canvas point, searched from the last command
+// line down, so the one on top wins: its line, or 0, with its hit code.
+int FindDrawnObject(float x, float y, int& result) {
+    result = 0;
+    const auto& c = store::card;
+    for (int k = c.CardLineCount; k >= 1; --k) {
+        store::parser.ParseLine = c.CardLines[k];
+        drawing::HitTestObject(x, y, result);
+        if (result == drawing::kHitObject || result == drawing::kHitInside) return k;
+    }
+    return 0;
+}
+
 void TakeMarksOff() {
     if (render::view.SelectedLine > 0) drawing::ToggleSelectionMarks();
 }
@@ -146,17 +159,6 @@ void RightPress(float x, float y) {
 }
 
 }  // namespace
-
-int FindDrawnObject(float x, float y, int& result) {
-    result = 0;
-    const auto& c = store::card;
-    for (int k = c.CardLineCount; k >= 1; --k) {
-        store::parser.ParseLine = c.CardLines[k];
-        drawing::HitTestObject(x, y, result);
-        if (result == drawing::kHitObject || result == drawing::kHitInside) return k;
-    }
-    return 0;
-}
 
 void SelectPress(int button, float x, float y) {
     if (button == kLeft)

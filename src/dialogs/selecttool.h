@@ -9,8 +9,4 @@ namespace dialogs {
 
 void SelectPress(int button, float x, float y);
 
-// The drawn object under the canvas point, searched from the last command
-// line down: its line, or 0. `result` gets the hit code of the line found.
-int FindDrawnObject(float x, float y, int& result);
-
 }  // namespace dialogs

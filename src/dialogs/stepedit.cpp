@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "dialogs/editmenu.h"
 #include "dialogs/entry.h"
 #include "dialogs/state.h"
 #include "drawing/objects.h"
@@ -73,13 +74,10 @@ void Form1_mnustepedit_Click() {
 }
 
 void Form5_Activate() {
-    auto& c = Card();
-    const int n = c.CardLineCount;
+    const int n = Card().CardLineCount;
     Total() = static_cast<int16_t>(n);
-    c.UndoLineCount = static_cast<int16_t>(n);
-    for (int i = 1; i <= n; ++i) c.UndoLines[i] = c.CardLines[i];
-    // The backup is no erase series: もどす must not add its lines one by one.
-    editor::state.EraseModeFlag = 0;
+    // The backup is the undo copy, and no erase series: もどす exchanges the lists.
+    KeepUndoCopy();
     FollowStep(n);
 }
 

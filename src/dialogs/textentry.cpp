@@ -62,10 +62,17 @@ void MeasureCell(int size) {
 }
 
 void ShowArea(int area) {
-    for (int k = 0; k <= 3; ++k)
-        platform::SetControlBackColor(kForm31, QStringLiteral("Picture%1").arg(k + 1),
-                                      k == area ? platform::RGB(255, 255, 0)
-                                                : platform::RGB(255, 255, 255));
+    for (int k = 0; k <= 3; ++k) {
+        const QString picture = QStringLiteral("Picture%1").arg(k + 1);
+        const platform::Colour colour = k == area ? platform::RGB(255, 255, 0) : platform::RGB(255, 255, 255);
+        platform::SetControlBackColor(kForm31, picture, static_cast<int>(colour));
+        // The picture box shows its drawing, which takes the colour too.
+        platform::Canvas& c = platform::CanvasOf(kForm31, picture);
+        c.BackColor = colour;
+        c.Resize(72, 54);
+        c.Cls();
+        c.Refresh();
+    }
 }
 
 int ChosenSize() {

@@ -292,6 +292,15 @@ TEST_F(EditMenuTest, CorrectingCharactersFillsTheTextBar) {
     }
 }
 
+// On the wider screen the text bar stands where that screen keeps it.
+TEST_F(EditMenuTest, TheTextBarOfTheWideScreen) {
+    store::geometry.ScreenWidth = 1024;
+    Card({editor::TypedTextLine(QStringLiteral("あ"), 40, 60, 2, 0, 24, -1, 1, 0)});
+    Menu(1, dialogs::Form25_Command2_Click);
+    EXPECT_EQ(platform::ControlGeometry("Form1", "Picture15").topLeft(), QPoint(105, 657));
+    editor::Command43_Click();
+}
+
 TEST_F(EditMenuTest, CorrectedCharactersChangedOrPutBack) {
     const QString line = editor::TypedTextLine(QStringLiteral("あいう"), 40, 60, 2, 0, 24, -1, 1, 0);
     Card({line, kBox});

@@ -1,10 +1,20 @@
 // Step editing of the command list through Form5, compared as the card's
 // lines, and もどす after it.
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <memory>
+
 #include "dialogs/state.h"
 #include "dialogs/stepedit.h"
 #include "dialogs/textentry.h"
 #include "editor/edit.h"
 #include "editor/editor_fixture.h"
+
+namespace dialogs {
+QDialog* MakeForm5Window();
+}
 
 using namespace editor_test;
 using drawing::ToolCode;
@@ -206,6 +216,38 @@ TEST_F(StepEditTest, RefusedWhileAnObjectIsOutOfTheCard) {
         EXPECT_EQ(dialogs->beeps, 1) << subMode;
         EXPECT_EQ(Lines(), List({1, 2, 3, 4, 5})) << subMode;
     }
+}
+
+TEST_F(StepEditTest, TheWindowHasTheControlsOfItsTable) {
+    const std::pair<const char*, const char16_t*> buttons[] = {
+        {"Command4", u"ＯＫ"},   {"Command3", u"ｷｬﾝｾﾙ"},  {"Command1", u"削除"},   {"Command2", u"全削除"},
+        {"Command7", u"前削除"}, {"Command8", u"後削除"}, {"Command5", u"先頭へ"}, {"Command6", u"後尾へ"}};
+    StepEdit([&] {
+        Scroll(3);
+        std::unique_ptr<QDialog> window(dialogs::MakeForm5Window());
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("ステップ編集"));
+        for (const auto& [name, caption] : buttons) {
+            auto* b = window->findChild<QPushButton*>(QString::fromLatin1(name));
+            ASSERT_NE(b, nullptr) << name;
+            EXPECT_EQ(b->text(), QString::fromUtf16(caption));
+        }
+        auto* text = window->findChild<QLineEdit*>(QStringLiteral("Text1"));
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->text(), QStringLiteral("3"));
+        EXPECT_TRUE(text->alignment() & Qt::AlignRight);
+        auto* bar = window->findChild<QScrollBar*>(QStringLiteral("HScroll1"));
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->minimum(), 0);
+        EXPECT_EQ(bar->maximum(), 5);
+        EXPECT_EQ(bar->value(), 3);
+        EXPECT_EQ(bar->pageStep(), 5);
+        // Moved by the user, the bar shows that step.
+        bar->setValue(1);
+        EXPECT_EQ(Step(), 1);
+        EXPECT_EQ(text->text(), QStringLiteral("1"));
+        window.reset();
+        dialogs::Form5_Command4_Click();
+    });
 }
 
 }  // namespace

@@ -67,6 +67,9 @@ TEST_F(TextEntryTest, TheTextButtonPresetsTheSettings) {
     EXPECT_EQ(store::textBlock.TextBlockLength, Cell(24) * 10);
     EXPECT_TRUE(platform::ControlChecked("Form31", "Option1"));
     EXPECT_EQ(platform::ControlBackColor("Form31", "Picture1"), static_cast<int>(platform::RGB(255, 255, 0)));
+    // The picture boxes show it: the chosen area yellow, the others white.
+    EXPECT_EQ(platform::CanvasOf("Form31", "Picture1").image().pixel(36, 27) & 0xFFFFFF, 0xFFFF00u);
+    EXPECT_EQ(platform::CanvasOf("Form31", "Picture2").image().pixel(36, 27) & 0xFFFFFF, 0xFFFFFFu);
     // Cancelled: the select tool and the toolbox again, nothing in the card.
     EXPECT_EQ(render::view.CurrentTool, drawing::Code(ToolCode::Select));
     EXPECT_TRUE(editor::state.ToolboxVisible);
