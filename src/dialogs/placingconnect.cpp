@@ -58,6 +58,10 @@ void ConnectPlacing() {
     h.TableButton = ShowForm30;
     h.ProgramButton = Form2_Command31_Click;
     h.LinkEditButton = Form1_MNUBUTTONHENSYU_Click;
+    h.MediaInHand = [] {
+        auto& m = mediaPicker;
+        return editor::HeldMedia{&m.PendingMediaCommand, &m.MediaPausedFlag, &m.SoundIcon};
+    };
     drawing::drawingHooks.ButtonInHand = [] {
         auto& l = linkButton;
         return drawing::HeldButton{&mediaPicker.SoundIcon, &l.LinkKind, &l.PictureScale, &l.PictureOrientation};

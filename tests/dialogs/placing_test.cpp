@@ -9,6 +9,7 @@
 #include "dialogs/textentry.h"
 #include "editor/editor_fixture.h"
 #include "editor/form2.h"
+#include "editor/reedit.h"
 #include "platform/basic.h"
 #include "platform/imaging.h"
 #include "shell/state.h"
@@ -59,6 +60,19 @@ TEST_F(PlacingTest, ASoundWithAnIconIsPlacedByOnePress) {
     EXPECT_EQ(store::editPoints.PointCount, 0);
     // The frame lies exactly around the 32 × 32 icon.
     EXPECT_EQ(render::Picture5().Point(108 + 31, 58 + 31), 0);
+}
+
+// A sound button picked again with the select tool is placed anew by the next press.
+TEST_F(PlacingTest, ASoundButtonPickedAgainMovesToTheNextPress) {
+    store::card.CardLines[1] = QStringLiteral("＞サウンド '1:かえる.wav',100,50,1,1");
+    store::card.CardLineCount = 1;
+    render::view.SelectedLine = 1;
+    render::DrawCard();
+    editor::ReeditSelectedObject(store::geometry.CardLeft + 105, store::geometry.CardTop + 55);
+    EXPECT_EQ(render::view.CurrentTool, drawing::Code(ToolCode::Sound));
+    Click(200, 80);
+    EXPECT_EQ(Lines(), QStringList{QStringLiteral("＞サウンド '1:かえる.wav',200,80,1,1")});
+    EXPECT_EQ(render::view.CurrentTool, 0);
 }
 
 TEST_F(PlacingTest, AnInvisibleSoundAreaTakesItsSizeFromTheSecondPress) {
