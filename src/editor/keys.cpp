@@ -46,6 +46,27 @@ void Step(T& value, int by, int low, int high) {
     value = static_cast<T>(std::clamp(static_cast<int>(value) + by, low, high));
 }
 
+// The keys a picture in hand and a picture link button share: a digit sets the
+// scale, the arrows step it, P and T choose the paste mode, X turns and Z
+// mirrors. True when the orientation changed (the picture is loaded again).
+bool ChangePicture(int keyCode, float& scale, int16_t* transparency, int16_t& orientation) {
+    static constexpr int16_t kTurn[8] = {4, 5, 6, 7, 2, 3, 0, 1};
+    static constexpr int16_t kMirror[8] = {1, 0, 3, 2, 7, 6, 5, 4};
+    if (const int d = Digit(keyCode)) {
+        scale = 0.2f * static_cast<float>(d);
+    } else if (keyCode == kUp || keyCode == kRight || keyCode == kDown || keyCode == kLeft) {
+        scale += keyCode == kUp ? 0.1f : keyCode == kRight ? 0.01f : keyCode == kDown ? -0.1f : -0.01f;
+        drawing::ClampPictureScale(scale);
+    } else if ((keyCode == kP || keyCode == kT) && transparency) {
+        *transparency = keyCode == kP ? 999 : 998;
+    } else if (keyCode == kX || keyCode == kZ) {
+        const int from = std::clamp(static_cast<int>(orientation), 0, 7);
+        orientation = (keyCode == kX ? kTurn : kMirror)[from];
+        return true;
+    }
+    return false;
+}
+
 void PictureKey(int keyCode) {
     drawing::HeldPicture held;
     if (!drawing::TakeHeldPicture(held)) return;
@@ -55,24 +76,8 @@ void PictureKey(int keyCode) {
     // The centre of the preview stays where it is.
     const float cx = f.LastX + static_cast<float>(rs.ExtentWidth) / 2 * scale;
     const float cy = f.LastY + static_cast<float>(rs.ExtentHeight) / 2 * scale;
-    static constexpr int16_t kTurn[8] = {4, 5, 6, 7, 2, 3, 0, 1};
-    static constexpr int16_t kMirror[8] = {1, 0, 3, 2, 7, 6, 5, 4};
-    const int orientation = std::clamp<int>(rs.PictureOrientation, 0, 7);
-    if (const int d = Digit(keyCode)) {
-        scale = 0.2f * static_cast<float>(d);
-    } else if (keyCode == kUp || keyCode == kRight || keyCode == kDown || keyCode == kLeft) {
-        const float by = keyCode == kUp ? 0.1f : keyCode == kRight ? 0.01f : keyCode == kDown ? -0.1f : -0.01f;
-        scale += by;
-        drawing::ClampPictureScale(scale);
-    } else if (keyCode == kP) {
-        *held.PictureTransparency = 999;
-    } else if (keyCode == kT) {
-        *held.PictureTransparency = 998;
-    } else if (keyCode == kX || keyCode == kZ) {
-        rs.PictureOrientation = (keyCode == kX ? kTurn : kMirror)[orientation];
-        // The loader turns the planes a quarter for the codes above 3.
-        render::LoadSpritePicture();
-    }
+    // The loader turns the planes a quarter for the codes above 3.
+    if (ChangePicture(keyCode, scale, held.PictureTransparency, rs.PictureOrientation)) render::LoadSpritePicture();
     // No preview is shown before the pointer has moved over the canvas.
     if (f.LastX == -1) return;
     const auto& g = store::geometry;
@@ -99,20 +104,10 @@ void LinkPictureKey(int keyCode) {
     float& scale = *held.PictureScale;
     drawing::HeldPicture picture;
     const bool paste = drawing::TakeHeldPicture(picture);
-    static constexpr int16_t kTurn[8] = {4, 5, 6, 7, 2, 3, 0, 1};
-    static constexpr int16_t kMirror[8] = {1, 0, 3, 2, 7, 6, 5, 4};
-    const int orientation = std::clamp(static_cast<int>(*held.PictureOrientation), 0, 7);
-    if (const int d = Digit(keyCode)) {
-        scale = 0.2f * static_cast<float>(d);
-    } else if (keyCode == kUp || keyCode == kRight || keyCode == kDown || keyCode == kLeft) {
-        scale += keyCode == kUp ? 0.1f : keyCode == kRight ? 0.01f : keyCode == kDown ? -0.1f : -0.01f;
-        drawing::ClampPictureScale(scale);
-    } else if ((keyCode == kP || keyCode == kT) && paste) {
-        *picture.PictureTransparency = keyCode == kP ? 999 : 998;
-    } else if (keyCode == kX || keyCode == kZ) {
-        *held.PictureOrientation = (keyCode == kX ? kTurn : kMirror)[orientation];
-        rs.PictureOrientation = static_cast<int16_t>(*held.PictureOrientation);
-        // The loader turns the planes a quarter for the codes above 3.
+    int16_t orientation = static_cast<int16_t>(std::clamp(static_cast<int>(*held.PictureOrientation), 0, 7));
+    if (ChangePicture(keyCode, scale, paste ? picture.PictureTransparency : nullptr, orientation)) {
+        *held.PictureOrientation = orientation;
+        rs.PictureOrientation = orientation;
         render::LoadSpritePicture();
     }
     auto& f = drawing::feedback;
