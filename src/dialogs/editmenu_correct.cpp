@@ -227,8 +227,10 @@ void CorrectCharacters(int k, const QString& line) {
     v.CurrentEditSubMode = 999;
     s.TypedText = text;
     s.LastAcceptedText = text;
-    platform::SetControlText(kForm1, QStringLiteral("Text21"), QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     platform::SetControlValue(kForm1, QStringLiteral("HScroll1"), size);
+    // Last, when the correction is ready: the text box's change handler
+    // previews the characters and lets waiting events run.
+    platform::SetControlText(kForm1, QStringLiteral("Text21"), QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     editor::DrawTypedText();
 }
 
