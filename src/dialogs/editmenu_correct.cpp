@@ -91,10 +91,8 @@ void PutLineBack(int k) {
     editor::ShowToolbox();
 }
 
-void ShowKind(const QString& kind) {
-    platform::SetControlText(kForm1, QStringLiteral("Label7"), kind);
-    platform::SetControlVisible(kForm1, QStringLiteral("Label7"), true);
-}
+// The kind label's caption; the label itself stays hidden.
+void ShowKind(const QString& kind) { platform::SetControlText(kForm1, QStringLiteral("Label7"), kind); }
 
 void CorrectTextBlock() {
     auto& tb = store::textBlock;
@@ -188,7 +186,7 @@ void CorrectCharacters(int k, const QString& line) {
         return;
     }
     ShowKind(QStringLiteral("文字"));
-    // The text bar as "字" opens it, then filled from the line.
+    // The text bar as "字" opens it, where the title strip stands, then filled from the line.
     const int16_t selected = v.SelectedLine;
     v.SelectedLine = 0;
     editor::Form2_Command18_Click();
@@ -207,10 +205,6 @@ void CorrectCharacters(int k, const QString& line) {
     s.TextBoxColour = static_cast<int16_t>(Round(Value(6)));
     v.FillColour = Round(Value(6));
     v.FillStyle = static_cast<int16_t>(Round(Value(7)));
-    const QRect bar = platform::ControlGeometry(kForm1, QStringLiteral("Picture15"));
-    const bool wide = store::geometry.ScreenWidth == 1024;
-    platform::SetControlGeometry(kForm1, QStringLiteral("Picture15"),
-                                 QRect(wide ? 105 : 0, wide ? 657 : 507, bar.width(), bar.height()));
     static const QStringList kSlides = {QStringLiteral("なし"), QStringLiteral("上から"), QStringLiteral("下から"),
                                         QStringLiteral("右から"), QStringLiteral("左から")};
     const int slide = store::parser.ParsedCount == 8 ? Round(Value(8)) : 0;
@@ -227,8 +221,10 @@ void CorrectCharacters(int k, const QString& line) {
     v.CurrentEditSubMode = 999;
     s.TypedText = text;
     s.LastAcceptedText = text;
-    platform::SetControlText(kForm1, QStringLiteral("Text21"), QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     platform::SetControlValue(kForm1, QStringLiteral("HScroll1"), size);
+    // Last, when the correction is ready: the text box's change handler
+    // previews the characters and lets waiting events run.
+    platform::SetControlText(kForm1, QStringLiteral("Text21"), QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     editor::DrawTypedText();
 }
 

@@ -279,10 +279,13 @@ TEST_F(EditMenuTest, CorrectingCharactersFillsTheTextBar) {
         EXPECT_EQ(platform::ControlText("Form1", "Command41"), c.font) << qPrintable(c.line);
         EXPECT_EQ(platform::ControlText("Form1", "Command42"), c.direction) << qPrintable(c.line);
         EXPECT_EQ(platform::ControlText("Form1", "Label7"), QStringLiteral("文字"));
+        EXPECT_FALSE(platform::ControlVisible("Form1", "Label7"));
         EXPECT_EQ(platform::ControlValue("Form1", "HScroll1"), s.TextFontSize);
         EXPECT_TRUE(platform::ControlVisible("Form1", "Picture15"));
         EXPECT_FALSE(platform::ControlVisible("Form1", "Picture10"));
-        EXPECT_EQ(platform::ControlGeometry("Form1", "Picture15").topLeft(), QPoint(0, 507));
+        // Where "字" puts it: in place of the title strip.
+        EXPECT_EQ(platform::ControlGeometry("Form1", "Picture15").topLeft(),
+                  platform::ControlGeometry("Form1", "Picture10").topLeft());
         // Unchanged, "決定" writes the line as it was.
         editor::Command7_Click();
         EXPECT_EQ(Lines(), (QStringList{kBox, c.line, kPoint})) << qPrintable(c.line);
@@ -290,15 +293,6 @@ TEST_F(EditMenuTest, CorrectingCharactersFillsTheTextBar) {
         editor::mnuundo_Click();
         EXPECT_EQ(Lines(), (QStringList{kBox, c.line, kPoint})) << qPrintable(c.line);
     }
-}
-
-// On the wider screen the text bar stands where that screen keeps it.
-TEST_F(EditMenuTest, TheTextBarOfTheWideScreen) {
-    store::geometry.ScreenWidth = 1024;
-    Card({editor::TypedTextLine(QStringLiteral("あ"), 40, 60, 2, 0, 24, -1, 1, 0)});
-    Menu(1, dialogs::Form25_Command2_Click);
-    EXPECT_EQ(platform::ControlGeometry("Form1", "Picture15").topLeft(), QPoint(105, 657));
-    editor::Command43_Click();
 }
 
 TEST_F(EditMenuTest, CorrectedCharactersChangedOrPutBack) {
