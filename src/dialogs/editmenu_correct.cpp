@@ -102,7 +102,9 @@ void CorrectTextBlock() {
         Form25_Command3_Click();
         return;
     }
-    const QString text = store::TakeTextBlock();
+    // Its lines joined by CR LF: the box shows no empty line after the last.
+    QString text = store::TakeTextBlock();
+    if (text.endsWith(QStringLiteral("\r\n"))) text.chop(2);
     textEntry.TextBlockReeditFlag = 1;
     // The entry puts the block back at its own anchor.
     e.PointsX[2] = e.MarkX;

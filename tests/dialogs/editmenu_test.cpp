@@ -378,7 +378,7 @@ TEST_F(EditMenuTest, CorrectingATextBlockOpensTheTextEntry) {
             finish();
         };
         BlockMenu(3, dialogs::Form25_Command2_Click);
-        EXPECT_EQ(text, QStringLiteral("えお\r\nか\r\n"));
+        EXPECT_EQ(text, QStringLiteral("えお\r\nか"));
         EXPECT_EQ(direction, QStringLiteral("縦書き"));
         EXPECT_TRUE(zoom);
         EXPECT_EQ(length, 300);
