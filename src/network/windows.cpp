@@ -156,8 +156,9 @@ protected:
 
 }  // namespace
 
-void BuildNetworkWindows() {
-    if (g_form18) return;
+namespace {
+
+void BuildForm18() {
     g_form18 = new NetworkDialog(kForm18, QStringLiteral("メール"), 773, 571);
     g_form18->setFont(platform::FontFor(QStringLiteral("ＭＳ ゴシック"), 10, false).qfont());
     platform::BuildControls(g_form18, kForm18, kForm18Controls);
@@ -177,7 +178,9 @@ void BuildNetworkWindows() {
     g_form18->Connect("Command6", &Form18_Command6_Click);
     g_form18->Connect("Command3", &Form18_Command3_Click);
     ResetMailWindow();
+}
 
+void BuildForm17() {
     g_form17 = new NetworkDialog(kForm17, QStringLiteral("友だちに送る"), 477, 255);
     g_form17->setFont(platform::FontFor(QStringLiteral("ＭＳ ゴシック"), 12, false).qfont());
     platform::BuildControls(g_form17, kForm17, kForm17Controls);
@@ -191,7 +194,9 @@ void BuildNetworkWindows() {
     g_form17->MultiSelect("List1");
     g_form17->Connect("Command1", &Form17_Command1_Click);
     g_form17->Connect("Command2", &Form17_Command2_Click);
+}
 
+void BuildForm28() {
     g_form28 = new NetworkDialog(kForm28, QStringLiteral("転送時のコース名設定"), 774, 459);
     platform::BuildControls(g_form28, kForm28, kForm28Controls);
     {
@@ -209,7 +214,9 @@ void BuildNetworkWindows() {
         QObject::connect(bar, &QScrollBar::valueChanged, g_form28, &Form28_VScroll1_Change);
     g_form28->Connect("Command1", &Form28_Command1_Click);
     g_form28->Connect("Command2", &Form28_Command2_Click);
+}
 
+void BuildForm27() {
     g_form27 = new NetworkDialog(kForm27, QStringLiteral("転送ドライブ設定"), 205, 318);
     platform::BuildControls(g_form27, kForm27, kForm27Controls);
     for (const char* name : {"Label1", "Text1", "Command9", "Command10"}) {
@@ -233,15 +240,24 @@ void BuildNetworkWindows() {
     }
     g_form27->Connect("Command9", &Form27_Command9_Click);
     g_form27->Connect("Command10", &Form27_Command10_Click);
+}
 
-    g_form13 = new Form13Window();
+void BuildForm13() { g_form13 = new Form13Window(); }
+
+}  // namespace
+
+// The windows are made when first needed; the hooks that show them are there from the start.
+void BuildNetworkWindows() {
+    if (windowHooks.ShowModal) return;
+    platform::DeferForm(kForm18, {kForm18Controls}, BuildForm18);
+    platform::DeferForm(kForm17, {kForm17Controls}, BuildForm17);
+    platform::DeferForm(kForm28, {kForm28Controls}, BuildForm28);
+    platform::DeferForm(kForm27, {kForm27Controls}, BuildForm27);
+    platform::DeferForm(QStringLiteral("Form13"), {}, BuildForm13);
 
     windowHooks.ShowModal = [](const QString& form) {
-        NetworkDialog* d = form == kForm18   ? g_form18
-                           : form == kForm17 ? g_form17
-                           : form == kForm28 ? g_form28
-                           : form == kForm27 ? g_form27
-                                             : nullptr;
+        if (form != kForm18 && form != kForm17 && form != kForm28 && form != kForm27) return;
+        auto* d = qobject_cast<QDialog*>(platform::FindForm(form));
         if (!d) return;
         if (form == kForm18) {
             // Centred, 100 twips above the middle.
@@ -251,21 +267,27 @@ void BuildNetworkWindows() {
         d->exec();
     };
     windowHooks.Hide = [](const QString& form) {
-        if (QWidget* w = platform::FindForm(form)) w->hide();
+        if (QWidget* w = platform::FindBuiltForm(form)) w->hide();
     };
     windowHooks.ShowScreenLock = [] {
+        QWidget* cover = platform::FindForm(QStringLiteral("Form13"));
+        if (!cover) return;
         // Sized to the screen itself: without a window manager a full-screen
         // request alone leaves the window at its first size.
         if (QScreen* screen = QGuiApplication::primaryScreen())
-            g_form13->setGeometry(screen->geometry());
-        g_form13->showFullScreen();
-        g_form13->raise();
-        g_form13->activateWindow();
+            cover->setGeometry(screen->geometry());
+        cover->showFullScreen();
+        cover->raise();
+        cover->activateWindow();
     };
-    windowHooks.HideScreenLock = [] { g_form13->hide(); };
+    windowHooks.HideScreenLock = [] {
+        if (QWidget* cover = platform::FindBuiltForm(QStringLiteral("Form13"))) cover->hide();
+    };
 }
 
 void DestroyNetworkWindows() {
+    for (const QString& form : {kForm18, kForm17, kForm28, kForm27, QStringLiteral("Form13")})
+        platform::CancelDeferred(form);
     for (QWidget** w :
          {reinterpret_cast<QWidget**>(&g_form18), reinterpret_cast<QWidget**>(&g_form17),
           reinterpret_cast<QWidget**>(&g_form28), reinterpret_cast<QWidget**>(&g_form27),

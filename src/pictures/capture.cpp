@@ -33,7 +33,8 @@ platform::Canvas& Area() { return platform::CanvasOf(kForm41, QStringLiteral("Pi
 
 void Show(const QString& form, bool on) {
     platform::SetControlVisible(form, form, on);
-    if (QWidget* w = platform::FindForm(form)) {
+    // A window never made is not made to be hidden.
+    if (QWidget* w = on ? platform::FindForm(form) : platform::FindBuiltForm(form)) {
         if (on && form == kForm41) w->showMaximized();  // the picture at one pixel per screen pixel
         else w->setVisible(on);
         if (on) w->raise();

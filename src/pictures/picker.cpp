@@ -92,7 +92,7 @@ void ShowForm3(bool modal) {
 
 void HideForm3() {
     platform::SetControlVisible(kForm3, kForm3, false);
-    if (QWidget* w = platform::FindForm(kForm3)) w->hide();
+    if (QWidget* w = platform::FindBuiltForm(kForm3)) w->hide();
 }
 
 void Form3_TypeOption_Click(int filter) {

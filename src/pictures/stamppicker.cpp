@@ -47,7 +47,7 @@ platform::Canvas& Page() { return platform::CanvasOf(kForm33, QStringLiteral("Pi
 
 void HideForm33() {
     platform::SetControlVisible(kForm33, kForm33, false);
-    if (QWidget* w = platform::FindForm(kForm33)) w->hide();
+    if (QWidget* w = platform::FindBuiltForm(kForm33)) w->hide();
 }
 
 void ShowForm33() {

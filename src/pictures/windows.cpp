@@ -402,11 +402,15 @@ void BuildForm41() {
 
 }  // namespace
 
+// Made when first needed.
 void BuildPictureWindows() {
-    BuildForm3();
-    BuildForm33();
-    BuildForm34();
-    BuildForm41();
+    const auto defer = [](const QString& form, std::span<const platform::ControlSpec> table, void (*build)()) {
+        if (!platform::FindBuiltForm(form)) platform::DeferForm(form, {table}, build);
+    };
+    defer(kForm3, kForm3Controls, BuildForm3);
+    defer(kForm33, kForm33Controls, BuildForm33);
+    defer(kForm34, kForm34Controls, BuildForm34);
+    defer(kForm41, kForm41Controls, BuildForm41);
 }
 
 

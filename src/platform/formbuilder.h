@@ -3,6 +3,7 @@
 // and size in pixels, caption. Widgets get their design names as object names,
 // so code and tests find them as the forms registry does.
 #include <QString>
+#include <functional>
 #include <span>
 
 class QWidget;
@@ -41,5 +42,16 @@ inline constexpr const char* kClientAreaName = "ClientArea";
 // Makes the controls of a table on `form`, registered under `formName`.
 // Later entries may name earlier ones as parent.
 void BuildControls(QWidget* form, const QString& formName, std::span<const ControlSpec> specs);
+
+// Builds the controls of a table on `form` the first time something needs one
+// of them (see DeferBuild), then runs `connect` on the form; they take the
+// place among their siblings that building them now would give them. The
+// table's names are defined now; the table is copied.
+void DeferControls(QWidget* form, const QString& formName, std::span<const ControlSpec> specs,
+                   std::function<void(QWidget& form)> connect = {});
+// A window made and connected by `build` (which registers it) the first time
+// something needs it; its names are the form's and those of its tables.
+void DeferForm(const QString& formName, std::initializer_list<std::span<const ControlSpec>> tables,
+               std::function<void()> build);
 
 }  // namespace platform

@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -56,6 +57,13 @@ struct Registry {
         quint64 generation = 0;  // the names' state it was checked against
     };
     QHash<std::pair<const QChar*, const QChar*>, KnownCanvas> literalCanvases;
+    // Windows and groups of controls not built yet: form -> name -> its group.
+    struct Deferred {
+        QStringList names;
+        std::function<void()> build;
+        std::vector<std::function<void()>> then;  // other subsystems' connections
+    };
+    QHash<QString, QHash<QString, std::shared_ptr<Deferred>>> pending;
 };
 
 Registry& registry() {
@@ -124,8 +132,32 @@ void Check(const QString& form, const QString& control) {
     }
 }
 
+bool Pending(const QString& formName, const QString& controlName) {
+    const Registry& r = registry();
+    if (r.pending.isEmpty()) return false;
+    const auto form = r.pending.constFind(formName);
+    return form != r.pending.constEnd() && (form->contains(controlName) || form->contains(formName));
+}
+
+// Keeps the fields set in `over`.
+void Merge(ControlState& into, const ControlState& over) {
+    if (over.text) into.text = over.text;
+    if (over.visible) into.visible = over.visible;
+    if (over.enabled) into.enabled = over.enabled;
+    if (over.checked) into.checked = over.checked;
+    if (over.geometry) into.geometry = over.geometry;
+    if (over.backColor >= 0) into.backColor = over.backColor;
+    if (over.fontSize > 0) into.fontSize = over.fontSize;
+    if (over.bold) into.bold = over.bold;
+    if (over.value) into.value = over.value;
+    if (over.range) into.range = over.range;
+    if (over.items) into.items = over.items;
+}
+
+// The widget of a name as it stands: nothing while its group is not built.
 QWidget* Widget(const QString& formName, const QString& controlName) {
-    QWidget* form = FindForm(formName);
+    if (Pending(formName, controlName)) return nullptr;
+    QWidget* form = registry().forms.value(formName);
     if (!form) return nullptr;
     if (form->objectName() == controlName) return form;
     QWidget* w = form->findChild<QWidget*>(controlName);
@@ -135,8 +167,15 @@ QWidget* Widget(const QString& formName, const QString& controlName) {
 }
 
 QAction* MenuItem(const QString& formName, const QString& itemName) {
-    QWidget* form = FindForm(formName);
+    if (Pending(formName, itemName)) return nullptr;
+    QWidget* form = registry().forms.value(formName);
     return form ? form->findChild<QAction*>(itemName) : nullptr;
+}
+
+// The widget of a name, its group built first: for whatever reads the widget.
+QWidget* Built(const QString& formName, const QString& controlName) {
+    BuildDeferred(formName, controlName);
+    return Widget(formName, controlName);
 }
 
 void ApplyItems(QWidget* w, const QStringList& items) {
@@ -159,11 +198,65 @@ void RegisterForm(const QString& formName, QWidget* form) {
 }
 void UnregisterForm(const QString& formName) { registry().forms.remove(formName); }
 
-QWidget* FindForm(const QString& formName) { return registry().forms.value(formName); }
+QWidget* FindForm(const QString& formName) {
+    BuildDeferred(formName, formName);
+    return registry().forms.value(formName);
+}
+
+QWidget* FindBuiltForm(const QString& formName) {
+    return Pending(formName, formName) ? nullptr : registry().forms.value(formName);
+}
 
 QWidget* FindControl(const QString& formName, const QString& controlName) {
     Check(formName, controlName);
-    return Widget(formName, controlName);
+    return Built(formName, controlName);
+}
+
+void DeferBuild(const QString& formName, const QStringList& names, std::function<void()> build) {
+    auto deferred = std::make_shared<Registry::Deferred>(Registry::Deferred{names, std::move(build)});
+    auto& pending = registry().pending[formName];
+    for (const QString& name : names) {
+        DefineControl(formName, name);
+        pending.insert(name, deferred);
+    }
+}
+
+void CancelDeferred(const QString& formName) { registry().pending.remove(formName); }
+
+void WhenBuilt(const QString& formName, const QString& controlName, std::function<void()> connect) {
+    const auto form = registry().pending.constFind(formName);
+    if (form != registry().pending.constEnd()) {
+        if (const auto deferred = form->value(controlName, form->value(formName))) {
+            deferred->then.push_back(std::move(connect));
+            return;
+        }
+    }
+    connect();
+}
+
+bool BuildDeferred(const QString& formName, const QString& controlName) {
+    Registry& r = registry();
+    if (r.pending.isEmpty()) return false;
+    const auto form = r.pending.find(formName);
+    if (form == r.pending.end()) return false;
+    std::shared_ptr<Registry::Deferred> deferred = form->value(controlName);
+    if (!deferred) deferred = form->value(formName);
+    if (!deferred) return false;
+    for (const QString& name : deferred->names) form->remove(name);
+    if (form->isEmpty()) r.pending.erase(form);
+    // What was set before the build is newer than what the builder sets.
+    QHash<QString, ControlState> before;
+    for (const QString& name : deferred->names) {
+        const auto it = r.controls.constFind(Key(formName, name));
+        if (it != r.controls.constEnd()) before.insert(name, *it);
+    }
+    deferred->build();
+    for (const auto& connect : deferred->then) connect();
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        Merge(State(formName, it.key()), *it);
+        if (QWidget* w = Widget(formName, it.key())) ApplyControlState(formName, w);
+    }
+    return true;
 }
 
 QAction* FindMenuItem(const QString& formName, const QString& itemName) {
@@ -195,7 +288,7 @@ void SetControlText(const QString& formName, const QString& controlName, const Q
 
 QString ControlText(const QString& formName, const QString& controlName) {
     Check(formName, controlName);
-    if (QWidget* w = Widget(formName, controlName)) {
+    if (QWidget* w = Built(formName, controlName)) {
         if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
         if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
         if (auto* t = qobject_cast<QPlainTextEdit*>(w)) return t->toPlainText();
@@ -210,6 +303,8 @@ QString ControlText(const QString& formName, const QString& controlName) {
 
 void SetControlVisible(const QString& formName, const QString& controlName, bool visible) {
     Check(formName, controlName);
+    // Shown, it must exist; built first, so that its builder's hooks see it shown.
+    if (visible) BuildDeferred(formName, controlName);
     State(formName, controlName).visible = visible;
     if (QWidget* w = Widget(formName, controlName)) w->setVisible(visible);
     else if (QAction* a = MenuItem(formName, controlName)) a->setVisible(visible);
@@ -217,13 +312,14 @@ void SetControlVisible(const QString& formName, const QString& controlName, bool
 
 bool ControlVisible(const QString& formName, const QString& controlName) {
     Check(formName, controlName);
-    if (QWidget* w = Widget(formName, controlName)) return !w->isHidden();
+    if (QWidget* w = Built(formName, controlName)) return !w->isHidden();
     if (QAction* a = MenuItem(formName, controlName)) return a->isVisible();
     return State(formName, controlName).visible.value_or(false);
 }
 
 bool ControlVisibilitySet(const QString& formName, const QString& controlName) {
     Check(formName, controlName);
+    BuildDeferred(formName, controlName);
     auto it = registry().controls.constFind(Key(formName, controlName));
     return it != registry().controls.constEnd() && it->visible.has_value();
 }
@@ -237,7 +333,7 @@ void SetControlEnabled(const QString& formName, const QString& controlName, bool
 
 bool ControlEnabled(const QString& formName, const QString& controlName) {
     Check(formName, controlName);
-    if (QWidget* w = Widget(formName, controlName)) return w->isEnabled();
+    if (QWidget* w = Built(formName, controlName)) return w->isEnabled();
     if (QAction* a = MenuItem(formName, controlName)) return a->isEnabled();
     return State(formName, controlName).enabled.value_or(true);
 }
@@ -255,7 +351,7 @@ void SetControlChecked(const QString& formName, const QString& controlName, bool
 
 bool ControlChecked(const QString& formName, const QString& controlName) {
     Check(formName, controlName);
-    if (auto* b = qobject_cast<QAbstractButton*>(Widget(formName, controlName))) return b->isChecked();
+    if (auto* b = qobject_cast<QAbstractButton*>(Built(formName, controlName))) return b->isChecked();
     if (QAction* a = MenuItem(formName, controlName)) return a->isChecked();
     return State(formName, controlName).checked.value_or(false);
 }
@@ -268,7 +364,7 @@ void SetControlGeometry(const QString& formName, const QString& controlName, con
 
 QRect ControlGeometry(const QString& formName, const QString& controlName) {
     Check(formName, controlName);
-    if (QWidget* w = Widget(formName, controlName)) return w->geometry();
+    if (QWidget* w = Built(formName, controlName)) return w->geometry();
     return State(formName, controlName).geometry.value_or(QRect());
 }
 
@@ -280,6 +376,7 @@ void SetControlBackColor(const QString& formName, const QString& controlName, in
 
 int ControlBackColor(const QString& formName, const QString& controlName) {
     Check(formName, controlName);
+    BuildDeferred(formName, controlName);
     return State(formName, controlName).backColor;
 }
 
@@ -291,6 +388,7 @@ void SetControlFontSize(const QString& formName, const QString& controlName, dou
 
 double ControlFontSize(const QString& formName, const QString& controlName) {
     Check(formName, controlName);
+    BuildDeferred(formName, controlName);
     return State(formName, controlName).fontSize;
 }
 
@@ -302,7 +400,7 @@ void SetControlFontBold(const QString& formName, const QString& controlName, boo
 
 bool ControlFontBold(const QString& formName, const QString& controlName) {
     Check(formName, controlName);
-    if (QWidget* w = Widget(formName, controlName)) return w->font().bold();
+    if (QWidget* w = Built(formName, controlName)) return w->font().bold();
     return State(formName, controlName).bold.value_or(false);
 }
 
@@ -314,7 +412,7 @@ void SetControlValue(const QString& formName, const QString& controlName, int va
 
 int ControlValue(const QString& formName, const QString& controlName) {
     Check(formName, controlName);
-    if (QWidget* w = Widget(formName, controlName)) {
+    if (QWidget* w = Built(formName, controlName)) {
         if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->isChecked() ? 1 : 0;
         if (auto* s = qobject_cast<QAbstractSlider*>(w)) return s->value();
         if (auto* l = qobject_cast<QListWidget*>(w)) return l->currentRow();
@@ -346,6 +444,7 @@ void AddControlItem(const QString& formName, const QString& controlName, const Q
 
 QStringList ControlItems(const QString& formName, const QString& controlName) {
     Check(formName, controlName);
+    BuildDeferred(formName, controlName);
     return State(formName, controlName).items.value_or(QStringList());
 }
 

@@ -22,7 +22,12 @@ class FormTimer;
 // Registers a form's window; the form's own name becomes one of its names.
 void RegisterForm(const QString& formName, QWidget* form);
 void UnregisterForm(const QString& formName);
+// The form's window; a window not built yet is built first.
 QWidget* FindForm(const QString& formName);
+// The form's window if it is built, without building it (to hide a window
+// that may never have been made).
+QWidget* FindBuiltForm(const QString& formName);
+// A control's widget; its window or group is built first.
 QWidget* FindControl(const QString& formName, const QString& controlName);
 // A menu item of a form by its design name ("MNUFILE2", "mnumark"). Text,
 // visibility, enabling and the check mark set by that name reach it as they
@@ -85,6 +90,23 @@ bool ControlDefined(const QString& formName, const QString& controlName);
 using UndefinedControlHandler = std::function<void(const QString& formName, const QString& controlName)>;
 // Returns the handler it replaces.
 UndefinedControlHandler SetUndefinedControlHandler(UndefinedControlHandler handler);
+
+// Windows and panels hidden at start-up are built the first time something
+// needs their widgets: FindForm, FindControl, any getter, or showing one of
+// their names. Until then the setters only keep their state, and that state
+// wins over what the builder sets. Canvases and timers need no widget.
+// Defers a window or a group of a form's controls: `names` are defined now;
+// `build` makes and connects their widgets (a window registers itself).
+void DeferBuild(const QString& formName, const QStringList& names, std::function<void()> build);
+// Builds the group of a name (or the window of a form) if it is not built
+// yet; true if it was built now.
+bool BuildDeferred(const QString& formName, const QString& controlName);
+// Forgets what is deferred of a form: its window or groups are not built any more.
+void CancelDeferred(const QString& formName);
+// Runs `connect` once the group of a name (or the window of a form) is built:
+// now if it is, else right after its builder. For a subsystem that connects
+// to widgets another one builds.
+void WhenBuilt(const QString& formName, const QString& controlName, std::function<void()> connect);
 
 // Brings a widget in line with what was set for its name before it existed.
 void ApplyControlState(const QString& formName, QWidget* control);

@@ -99,10 +99,6 @@ void ConnectRun() {
         QObject::connect(bar, &platform::PictureBox::MouseDown, bar,
                          [](int b, int s, int x, int y) { Picture7_MouseDown(b, s, x, y); });
     }
-    if (auto* video = Box("Picture12")) {
-        QObject::connect(video, &platform::PictureBox::MouseDown, video,
-                         [](int b, int s, int x, int y) { Picture12_MouseDown(b, s, x, y); });
-    }
 }
 
 }  // namespace run

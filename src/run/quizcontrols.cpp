@@ -17,6 +17,7 @@
 #include "run/answertable.h"
 #include "run/game.h"
 #include "run/judging.h"
+#include "run/mediaareas.h"
 #include "run/quizsetup.h"
 
 namespace run {
@@ -55,7 +56,8 @@ std::vector<std::string>& KeyNames() {
     return names;
 }
 
-std::vector<platform::ControlSpec> Specs() {
+// The keypad and the row choice, on the main window's answer panel Picture21.
+std::vector<platform::ControlSpec> KeypadSpecs() {
     std::vector<platform::ControlSpec> specs;
     for (size_t i = 0; i < std::size(kKeys); ++i) {
         const Key& k = kKeys[i];
@@ -68,15 +70,19 @@ std::vector<platform::ControlSpec> Specs() {
         {ControlKind::Option, "Option6(0)", "Picture21", 470, 4, 18, 18, u""},
         {ControlKind::Option, "Option6(1)", "Picture21", 470, 28, 18, 18, u""},
         {ControlKind::Option, "Option6(2)", "Picture21", 470, 52, 18, 18, u""},
-        {ControlKind::Picture, "Picture13", "", 0, 0, 673, 395, u"", false},
-        {ControlKind::Button, "Command58", "Picture13", 4, 0, 175, 27, u"回答らん表示位置"},
-        {ControlKind::Button, "Command12", "Picture13", 188, 0, 101, 27, u"消 す"},
-        {ControlKind::Button, "Command59", "Picture13", 584, 0, 79, 27, u"終了"},
-        {ControlKind::ComboBox, "Combo4", "Picture13", 32, 49, 49, 20, u"なし"},
     };
     specs.insert(specs.end(), std::begin(rest), std::end(rest));
     return specs;
 }
+
+// The answer table editor.
+const platform::ControlSpec kTableSpecs[] = {
+    {ControlKind::Picture, "Picture13", "", 0, 0, 673, 395, u"", false},
+    {ControlKind::Button, "Command58", "Picture13", 4, 0, 175, 27, u"回答らん表示位置"},
+    {ControlKind::Button, "Command12", "Picture13", 188, 0, 101, 27, u"消 す"},
+    {ControlKind::Button, "Command59", "Picture13", 584, 0, 79, 27, u"終了"},
+    {ControlKind::ComboBox, "Combo4", "Picture13", 32, 49, 49, 20, u"なし"},
+};
 
 struct MenuItem {
     const char* name;
@@ -123,20 +129,37 @@ QString Indexed(const char* control, int i) {
     return render::quiz::Element(QString::fromLatin1(control), i);
 }
 
-}  // namespace
-
-void DefineQuizControls() {
-    for (const platform::ControlSpec& s : Specs())
-        platform::DefineControl(kForm, QString::fromLatin1(s.name));
-    for (const MenuItem& m : kMenuItems)
-        platform::DefineControl(kForm, QString::fromLatin1(m.name));
+// The answer table editor and the reply list Combo2, which is the main
+// window's own (its home screen keeps it hidden): it belongs on the table.
+void BuildAnswerTable(QWidget* form) {
+    platform::BuildControls(form, kForm, kTableSpecs);
+    auto* table = form->findChild<QWidget*>(QStringLiteral("Picture13"));
+    if (auto* c = form->findChild<QComboBox*>(QStringLiteral("Combo2")); c && table) {
+        c->setParent(table);
+        c->setEditable(true);
+        c->setGeometry(304, 49, 277, 21);
+        platform::ApplyControlState(kForm, c);
+    }
+    if (auto* t = form->findChild<platform::PictureBox*>(QStringLiteral("Picture13"))) {
+        QObject::connect(t, &platform::PictureBox::MouseDown, t,
+                         [](int b, int s, int x, int y) { Picture13_MouseDown(b, s, x, y); });
+    }
+    OnClick(form, QStringLiteral("Command12"), [] { Command12_Click(); });
+    OnClick(form, QStringLiteral("Command58"), [] { Command58_Click(); });
+    OnClick(form, QStringLiteral("Command59"), [] { Command59_Click(); });
+    if (auto* c = form->findChild<QComboBox*>(QStringLiteral("Combo4"))) {
+        QObject::connect(c, &QComboBox::activated, c, [c](int i) { Combo4_Click(c->itemText(i)); });
+    }
+    if (auto* c = form->findChild<QComboBox*>(QStringLiteral("Combo2"))) {
+        QObject::connect(c, &QComboBox::editTextChanged, c, [] { Combo2_Change(); });
+    }
 }
 
-void BuildQuizControls(QWidget* form) {
-    DefineQuizControls();
-    if (!form) return;
-    const std::vector<platform::ControlSpec> specs = Specs();
-    platform::BuildControls(form, kForm, specs);
+// Connects the quiz's buttons, keys and editors on the main window's quiz
+// controls, which are made with the keypad.
+void ConnectQuizControls(QWidget& window) {
+    QWidget* form = &window;
+    platform::BuildDeferred(kForm, QStringLiteral("Command60"));
     // The choice panel's label stands below its buttons, as a label does: the
     // "正解" beside the first sentence must not take that button's presses.
     if (auto* label = form->findChild<QWidget*>(QStringLiteral("Label4"))) {
@@ -147,35 +170,11 @@ void BuildQuizControls(QWidget* form) {
     // Its text boxes stay white on it.
     for (int i = 0; i < 5; ++i)
         platform::SetControlBackColor(kForm, Indexed("Text10", i), platform::RGB(255, 255, 255));
-    // The reply list Combo2 is the main window's own (its home screen keeps
-    // it hidden): it belongs on the answer table.
-    auto* table = form->findChild<QWidget*>(QStringLiteral("Picture13"));
-    if (auto* c = form->findChild<QComboBox*>(QStringLiteral("Combo2")); c && table) {
-        c->setParent(table);
-        c->setEditable(true);
-        c->setGeometry(304, 49, 277, 21);
-        platform::ApplyControlState(kForm, c);
-    }
-    if (QAction* menu = platform::FindMenuItem(kForm, QStringLiteral("mnuq_a"));
-        menu && menu->menu()) {
-        for (const MenuItem& m : kMenuItems) {
-            auto* item = new QAction(QString::fromUtf16(m.caption), menu->menu());
-            item->setObjectName(QString::fromLatin1(m.name));
-            menu->menu()->addAction(item);
-            platform::ApplyControlState(kForm, item);
-            QObject::connect(item, &QAction::triggered, item, [h = m.handler] { h(); });
-        }
-    }
-
     for (int i = 0; i < 5; ++i) {
         OnClick(form, Indexed("Command11", i), [i] { Command11_Click(i); });
         if (auto* t = form->findChild<QLineEdit*>(Indexed("Text10", i))) {
             QObject::connect(t, &QLineEdit::textEdited, t, [i] { Text10_Change(i); });
         }
-    }
-    if (auto* t = form->findChild<platform::PictureBox*>(QStringLiteral("Picture13"))) {
-        QObject::connect(t, &platform::PictureBox::MouseDown, t,
-                         [](int b, int s, int x, int y) { Picture13_MouseDown(b, s, x, y); });
     }
     // Up and down move between the sentences being set up.
     if (auto* t = form->findChild<QLineEdit*>(QStringLiteral("Text10(0)")))
@@ -188,18 +187,47 @@ void BuildQuizControls(QWidget* form) {
     OnClick(form, QStringLiteral("Command45"), [] { Command45_Click(); });
     OnClick(form, QStringLiteral("Command46"), [] { Command46_Click(); });
     OnClick(form, QStringLiteral("Command60"), [] { Command60_Click(); });
-    OnClick(form, QStringLiteral("Command12"), [] { Command12_Click(); });
-    OnClick(form, QStringLiteral("Command58"), [] { Command58_Click(); });
-    OnClick(form, QStringLiteral("Command59"), [] { Command59_Click(); });
     if (auto* t = form->findChild<QLineEdit*>(QStringLiteral("Text22"))) {
         QObject::connect(t, &QLineEdit::textEdited, t, [] { Text22_Change(); });
     }
-    if (auto* c = form->findChild<QComboBox*>(QStringLiteral("Combo4"))) {
-        QObject::connect(c, &QComboBox::activated, c, [c](int i) { Combo4_Click(c->itemText(i)); });
+    if (auto* video = form->findChild<platform::PictureBox*>(QStringLiteral("Picture12"))) {
+        QObject::connect(video, &platform::PictureBox::MouseDown, video,
+                         [](int b, int s, int x, int y) { Picture12_MouseDown(b, s, x, y); });
     }
-    if (auto* c = form->findChild<QComboBox*>(QStringLiteral("Combo2"))) {
-        QObject::connect(c, &QComboBox::editTextChanged, c, [] { Combo2_Change(); });
+}
+
+}  // namespace
+
+void DefineQuizControls() {
+    for (const platform::ControlSpec& s : KeypadSpecs())
+        platform::DefineControl(kForm, QString::fromLatin1(s.name));
+    for (const platform::ControlSpec& s : kTableSpecs)
+        platform::DefineControl(kForm, QString::fromLatin1(s.name));
+    for (const MenuItem& m : kMenuItems)
+        platform::DefineControl(kForm, QString::fromLatin1(m.name));
+}
+
+void BuildQuizControls(QWidget* form) {
+    DefineQuizControls();
+    if (!form) return;
+    // The menu's items and the answer table are there from the start.
+    if (QAction* menu = platform::FindMenuItem(kForm, QStringLiteral("mnuq_a"));
+        menu && menu->menu()) {
+        for (const MenuItem& m : kMenuItems) {
+            auto* item = new QAction(QString::fromUtf16(m.caption), menu->menu());
+            item->setObjectName(QString::fromLatin1(m.name));
+            menu->menu()->addAction(item);
+            platform::ApplyControlState(kForm, item);
+            QObject::connect(item, &QAction::triggered, item, [h = m.handler] { h(); });
+        }
     }
+    // The keypad is made with the main window's quiz controls it sits on.
+    const std::vector<platform::ControlSpec> keypad = KeypadSpecs();
+    platform::DeferControls(form, kForm, keypad, ConnectQuizControls);
+    for (const char* quizControl : {"Picture21", "Command60"})
+        platform::WhenBuilt(kForm, QString::fromLatin1(quizControl),
+                            [] { platform::BuildDeferred(kForm, QStringLiteral("Command45")); });
+    BuildAnswerTable(form);
 }
 
 }  // namespace run

@@ -4,6 +4,7 @@
 #include "platform/formbuilder.h"
 #include "platform/forms.h"
 #include "shell/form1_controls.h"
+#include "shell/form1_files.h"
 #include "shell/layout.h"
 
 #include <QCloseEvent>
@@ -22,7 +23,6 @@ Form1* g_form1 = nullptr;
 const platform::ControlSpec kPanels[] = {
     {platform::ControlKind::Panel, "Picture1", "", 0, 0, 793, 555, u"", false},
     {platform::ControlKind::Picture, "Picture2", "", 0, 0, 757, 513, u"", false},
-    {platform::ControlKind::Panel, "Picture4", "", 0, 0, 661, 481, u"", false},
     {platform::ControlKind::Picture, "Picture5", "", 0, 0, 800, 600, u"", false},
     {platform::ControlKind::Picture, "Picture11", "", 0, 0, 800, 600, u"", false},
     // Never shown: the picture loader's mask plane and the two kept copies of a card.
@@ -63,7 +63,11 @@ Form1::Form1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindow
     menuBar_->setObjectName(QStringLiteral("MenuBar"));
     menuBar_->setVisible(false);
     menuBar_->installEventFilter(this);  // a menu shown or hidden shows or hides the bar
-    platform::BuildControls(this, QStringLiteral("Form1"), kPanels);
+    // The new-file panel Picture4 keeps its place between Picture2 and Picture5.
+    const std::span<const platform::ControlSpec> panels(kPanels);
+    platform::BuildControls(this, QStringLiteral("Form1"), panels.first(2));
+    BuildNewFileControls(*this);
+    platform::BuildControls(this, QStringLiteral("Form1"), panels.subspan(2));
     BuildForm1Controls(*this);
     UpdateMenuBar();
 }

@@ -15,7 +15,6 @@ void BuildForm1Controls(Form1& form) {
     BuildRecordPanelControls(form);
     BuildRunBarControls(form);
     BuildHomeControls(form);
-    BuildNewFileControls(form);
     BuildStartControls(form);
     BuildCardPanelMenus(form);
     BuildEditorMenus(form);

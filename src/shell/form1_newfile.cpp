@@ -20,6 +20,7 @@ namespace {
 using platform::ControlKind;
 
 const platform::ControlSpec kNewFile[] = {
+    {ControlKind::Panel, "Picture4", "", 0, 0, 661, 481, u"", false},
     {ControlKind::Label, "Label8", "Picture4", 0, 14, 661, 34, u"ファイルを新しく作る"},
     {ControlKind::Label, "Label10", "Picture4", 40, 62, 340, 24, u"ファイル名をタイプしてください。"},
     {ControlKind::TextBox, "Text2", "Picture4", 40, 90, 330, 34, u""},
@@ -48,22 +49,6 @@ public:
     }
 };
 
-}  // namespace
-
-void BuildNewFileControls(Form1& form) {
-    const QString f = QStringLiteral("Form1");
-    platform::SetControlBackColor(f, QStringLiteral("Picture4"), 0xC0C0FF);
-    platform::BuildControls(&form, f, kNewFile);
-    // Chosen at design: a card file at 800×600.
-    platform::SetControlValue(f, QStringLiteral("Option1"), 1);
-    platform::SetControlValue(f, QStringLiteral("Option2"), 1);
-    // Big enough for young readers.
-    for (const platform::ControlSpec& c : kNewFile) platform::SetControlFontSize(f, QString::fromLatin1(c.name), 12);
-    platform::SetControlFontSize(f, QStringLiteral("Label8"), 18);
-    if (auto* title = qobject_cast<QLabel*>(Control("Label8"))) title->setAlignment(Qt::AlignCenter);
-    if (auto* name = qobject_cast<QLineEdit*>(Control("Text2"))) name->setMaxLength(15);
-}
-
 void ConnectNewFilePanel() {
     if (auto* b = qobject_cast<QPushButton*>(Control("Command2"))) QObject::connect(b, &QPushButton::clicked, b, &Command2_Click);
     if (auto* b = qobject_cast<QPushButton*>(Control("Command4"))) QObject::connect(b, &QPushButton::clicked, b, &Command4_Click);
@@ -76,6 +61,27 @@ void ConnectNewFilePanel() {
             QObject::connect(option, &QRadioButton::clicked, option, [] { Option_Click(); });
     }
     if (QWidget* panel = Control("Picture4")) panel->installEventFilter(new PanelFocusFilter(panel));
+}
+
+}  // namespace
+
+// The panel Picture4 and its controls are made and connected when the panel is first needed.
+void BuildNewFileControls(Form1& form) {
+    const QString f = QStringLiteral("Form1");
+    platform::DeferControls(&form, f, kNewFile, [](QWidget&) {
+        const QString f = QStringLiteral("Form1");
+        // Chosen at design: a card file at 800×600.
+        platform::SetControlValue(f, QStringLiteral("Option1"), 1);
+        platform::SetControlValue(f, QStringLiteral("Option2"), 1);
+        // Big enough for young readers.
+        for (const platform::ControlSpec& c : std::span(kNewFile).subspan(1))
+            platform::SetControlFontSize(f, QString::fromLatin1(c.name), 12);
+        platform::SetControlFontSize(f, QStringLiteral("Label8"), 18);
+        if (auto* title = qobject_cast<QLabel*>(Control("Label8"))) title->setAlignment(Qt::AlignCenter);
+        if (auto* name = qobject_cast<QLineEdit*>(Control("Text2"))) name->setMaxLength(15);
+        ConnectNewFilePanel();
+    });
+    platform::SetControlBackColor(f, QStringLiteral("Picture4"), 0xC0C0FF);
 }
 
 }  // namespace shell

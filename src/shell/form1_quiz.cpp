@@ -1,5 +1,6 @@
 // The main window's quiz controls and video window, over the canvas. They are
 // hidden at design; the renderer places, captions and shows them by name.
+// Apart from the start button they are made when first needed.
 #include "platform/formbuilder.h"
 #include "shell/form1.h"
 #include "shell/form1_controls.h"
@@ -32,7 +33,14 @@ const platform::ControlSpec kQuizControls[] = {
     {ControlKind::Label, "Label4", "Picture8", 92, 86, 300, 16, u"", false},
     {ControlKind::Panel, "Picture21", "", 0, 0, 489, 149, u"", false},
     {ControlKind::TextBox, "Text22", "Picture21", 0, 0, 397, 37, u"", true},
+};
+
+// The start button, which the login reads from the start.
+const platform::ControlSpec kStartButton[] = {
     {ControlKind::Button, "Command8", "", 0, 0, 133, 41, u"スタート", false},
+};
+
+const platform::ControlSpec kQuizButtons[] = {
     {ControlKind::Button, "Command60", "", 0, 0, 119, 41, u"", false},
     {ControlKind::Button, "Command63(0)", "", 0, 0, 177, 177, u"○", false},
     {ControlKind::Button, "Command63(1)", "", 0, 0, 177, 177, u"×", false},
@@ -40,6 +48,11 @@ const platform::ControlSpec kQuizControls[] = {
 
 }  // namespace
 
-void BuildQuizControls(Form1& form) { platform::BuildControls(&form, QStringLiteral("Form1"), kQuizControls); }
+void BuildQuizControls(Form1& form) {
+    const QString f = QStringLiteral("Form1");
+    platform::DeferControls(&form, f, kQuizControls);
+    platform::BuildControls(&form, f, kStartButton);
+    platform::DeferControls(&form, f, kQuizButtons);
+}
 
 }  // namespace shell

@@ -84,13 +84,16 @@ void DrawPanelCaptions() {
 
 }  // namespace
 
+// Made when first needed: a database or note card opened or run.
 void BuildRecordPanelControls(Form1& form) {
-    platform::BuildControls(&form, QStringLiteral("Form1"), kRecordPanel);
-    DrawPanelCaptions();
-    // The note title is the twin of the card title box: 15 characters at most.
-    if (auto* title = qobject_cast<QLineEdit*>(platform::FindControl(QStringLiteral("Form1"), QStringLiteral("Text20")))) {
-        title->setMaxLength(15);
-    }
+    platform::DeferControls(&form, QStringLiteral("Form1"), kRecordPanel, [](QWidget&) {
+        DrawPanelCaptions();
+        // The note title is the twin of the card title box: 15 characters at most.
+        if (auto* title =
+                qobject_cast<QLineEdit*>(platform::FindControl(QStringLiteral("Form1"), QStringLiteral("Text20")))) {
+            title->setMaxLength(15);
+        }
+    });
 }
 
 }  // namespace shell

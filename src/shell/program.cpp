@@ -56,7 +56,6 @@ void ConnectShell() {
     startupHooks.LoadMainWindow = [] { return LoadMainWindow(); };
     ConnectCardPanel();
     ConnectHomeScreen();
-    ConnectNewFilePanel();
     startupHooks.ShowDriveDialog = [] { return ShowForm24Modal(); };
     startupHooks.FirstStartInstall = [] { FirstStartInstall(); };
     startupHooks.OpenLogin = [] { Form1_Command8_Click(); };
