@@ -140,6 +140,7 @@ NetworkDialog* g_form17 = nullptr;
 NetworkDialog* g_form28 = nullptr;
 NetworkDialog* g_form27 = nullptr;
 QWidget* g_form13 = nullptr;
+bool g_windowsDeferred = false;  // BuildNetworkWindows ran since the last DestroyNetworkWindows
 
 class Form13Window final : public QWidget {
 public:
@@ -248,7 +249,8 @@ void BuildForm13() { g_form13 = new Form13Window(); }
 
 // The windows are made when first needed; the hooks that show them are there from the start.
 void BuildNetworkWindows() {
-    if (windowHooks.ShowModal) return;
+    if (g_windowsDeferred) return;
+    g_windowsDeferred = true;
     platform::DeferForm(kForm18, {kForm18Controls}, BuildForm18);
     platform::DeferForm(kForm17, {kForm17Controls}, BuildForm17);
     platform::DeferForm(kForm28, {kForm28Controls}, BuildForm28);
@@ -296,6 +298,7 @@ void DestroyNetworkWindows() {
         *w = nullptr;
     }
     windowHooks = WindowHooks{};
+    g_windowsDeferred = false;
 }
 
 }  // namespace network
