@@ -140,38 +140,44 @@ void ConnectTitleBoxes() {
             QObject::connect(box, &QLineEdit::textChanged, box, [handler] { handler(); });
     };
     onChange("Text3", Text3_Change);
-    onChange("Text20", Text20_Change);
-    for (int i = 0; i <= 3; ++i)
-        if (QWidget* box = platform::FindControl(kForm1, QStringLiteral("Text19(%1)").arg(i)))
-            box->installEventFilter(new ItemKeyFilter(i, box));
+    // The record panel's boxes are made the first time a note card needs them.
+    platform::WhenBuilt(kForm1, QStringLiteral("Text20"), [onChange] {
+        onChange("Text20", Text20_Change);
+        for (int i = 0; i <= 3; ++i)
+            if (QWidget* box = platform::FindControl(kForm1, QStringLiteral("Text19(%1)").arg(i)))
+                box->installEventFilter(new ItemKeyFilter(i, box));
+    });
 }
 
 void ConnectTextBar() {
-    if (auto* box = qobject_cast<QPlainTextEdit*>(
-            platform::FindControl(kForm1, QStringLiteral("Text21")))) {
-        // The caret as the preview counts it: a line break is two characters.
-        QObject::connect(box, &QPlainTextEdit::cursorPositionChanged, box, [box] {
-            const int position = box->textCursor().position();
-            const QString before = box->toPlainText().left(position);
-            SetText21Caret(position + static_cast<int>(before.count(u'\n')));
-        });
-        QObject::connect(box, &QPlainTextEdit::textChanged, box, [] { Text21_Change(); });
-        box->installEventFilter(new KeyUpFilter(box));
-    }
-    if (auto* bar = qobject_cast<QScrollBar*>(
-            platform::FindControl(kForm1, QStringLiteral("HScroll1")))) {
-        bar->setPageStep(10);
-        QObject::connect(bar, &QScrollBar::valueChanged, bar, [] { HScroll1_Change(); });
-    }
-    if (auto* combo =
-            qobject_cast<QComboBox*>(platform::FindControl(kForm1, QStringLiteral("Combo3"))))
-        QObject::connect(combo, &QComboBox::activated, combo, [] { Combo3_Click(); });
-    ConnectCanvas("Picture15", nullptr, nullptr, Picture15_MouseUp);
-    OnClick("Command41", Command41_Click);
-    OnClick("Command42", Command42_Click);
-    OnClick("Command57", Command57_Click);
-    OnClick("Command7", Command7_Click);
-    OnClick("Command43", Command43_Click);
+    // The text bar is made the first time the characters tool needs it.
+    platform::WhenBuilt(kForm1, QStringLiteral("Text21"), [] {
+        if (auto* box = qobject_cast<QPlainTextEdit*>(
+                platform::FindControl(kForm1, QStringLiteral("Text21")))) {
+            // The caret as the preview counts it: a line break is two characters.
+            QObject::connect(box, &QPlainTextEdit::cursorPositionChanged, box, [box] {
+                const int position = box->textCursor().position();
+                const QString before = box->toPlainText().left(position);
+                SetText21Caret(position + static_cast<int>(before.count(u'\n')));
+            });
+            QObject::connect(box, &QPlainTextEdit::textChanged, box, [] { Text21_Change(); });
+            box->installEventFilter(new KeyUpFilter(box));
+        }
+        if (auto* bar = qobject_cast<QScrollBar*>(
+                platform::FindControl(kForm1, QStringLiteral("HScroll1")))) {
+            bar->setPageStep(10);
+            QObject::connect(bar, &QScrollBar::valueChanged, bar, [] { HScroll1_Change(); });
+        }
+        if (auto* combo =
+                qobject_cast<QComboBox*>(platform::FindControl(kForm1, QStringLiteral("Combo3"))))
+            QObject::connect(combo, &QComboBox::activated, combo, [] { Combo3_Click(); });
+        ConnectCanvas("Picture15", nullptr, nullptr, Picture15_MouseUp);
+        OnClick("Command41", Command41_Click);
+        OnClick("Command42", Command42_Click);
+        OnClick("Command57", Command57_Click);
+        OnClick("Command7", Command7_Click);
+        OnClick("Command43", Command43_Click);
+    });
 }
 
 }  // namespace

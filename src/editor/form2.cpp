@@ -38,7 +38,7 @@ void ShowToolbox() {
 
 void HideToolbox() {
     state.ToolboxVisible = false;
-    if (QWidget* w = platform::FindForm(kForm2)) w->hide();
+    if (QWidget* w = platform::FindBuiltForm(kForm2)) w->hide();
     // The keys of the tool just chosen go to the canvas, not to the hidden toolbox.
     if (drawing::drawingHooks.FocusCanvas) drawing::drawingHooks.FocusCanvas();
 }

@@ -217,10 +217,13 @@ protected:
 }  // namespace
 
 void BuildForm2Window() {
-    if (platform::FindForm(kForm2)) return;
-    QWidget* owner = platform::FindForm(QStringLiteral("Form1"));
-    auto* w = new Form2Window(owner);
-    w->hide();
+    if (platform::FindBuiltForm(kForm2)) return;
+    // Made the first time the toolbox is needed, not at start-up.
+    platform::DeferForm(kForm2, {kForm2Controls}, [] {
+        QWidget* owner = platform::FindForm(QStringLiteral("Form1"));
+        auto* w = new Form2Window(owner);
+        w->hide();
+    });
 }
 
 }  // namespace editor

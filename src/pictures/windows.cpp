@@ -342,10 +342,13 @@ QDialog* BuildForm29() {
 
 // Replaces what a toolbox button did with a handler of ours.
 void Rewire(const char* control, void (*handler)()) {
-    auto* b = qobject_cast<QPushButton*>(platform::FindControl(editor::kForm2, QString::fromLatin1(control)));
-    if (!b) return;
-    QObject::disconnect(b, &QPushButton::clicked, nullptr, nullptr);
-    QObject::connect(b, &QPushButton::clicked, b, [handler] { handler(); });
+    const QString name = QString::fromLatin1(control);
+    platform::WhenBuilt(editor::kForm2, name, [name, handler] {
+        auto* b = qobject_cast<QPushButton*>(platform::FindControl(editor::kForm2, name));
+        if (!b) return;
+        QObject::disconnect(b, &QPushButton::clicked, nullptr, nullptr);
+        QObject::connect(b, &QPushButton::clicked, b, [handler] { handler(); });
+    });
 }
 
 }  // namespace

@@ -22,8 +22,9 @@ const platform::ControlSpec kTextBar[] = {
 };
 }  // namespace
 
+// Made the first time the characters tool needs it.
 void BuildTextBarControls(Form1& form) {
-    platform::BuildControls(&form, QStringLiteral("Form1"), kTextBar);
+    platform::DeferControls(&form, QStringLiteral("Form1"), kTextBar);
     platform::Canvas& bar = platform::CanvasOf(QStringLiteral("Form1"), QStringLiteral("Picture15"));
     bar.BackColor = platform::RGB(192, 255, 192);
     bar.FontName = QStringLiteral("ＭＳ 明朝");
