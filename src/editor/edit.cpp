@@ -146,6 +146,8 @@ void mnubrockedit_Click() {
     platform::SetControlVisible(kForm1, QStringLiteral("Command10"), true);
     platform::SetControlVisible(kForm1, QStringLiteral("Picture10"), false);
     platform::SetControlVisible(kForm1, QStringLiteral("Picture19"), true);
+    // The rectangle's corners are pressed anywhere on the card; "終わり" brings the toolbox back.
+    HideToolbox();
 }
 
 namespace {

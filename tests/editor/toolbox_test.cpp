@@ -257,6 +257,8 @@ TEST_F(EditorTest, BlockEditingBar) {
     EXPECT_TRUE(platform::ControlVisible("Form1", "Picture19"));
     EXPECT_FALSE(platform::ControlVisible("Form1", "Picture10"));
     EXPECT_FALSE(platform::ControlEnabled("Form1", "mnuedit"));
+    // The toolbox is out of the way of the corners while the rectangle is marked.
+    EXPECT_FALSE(editor::state.ToolboxVisible);
     // "終わり" before the pointer came over the canvas draws no crosshair.
     const QImage before = Shown();
     {
