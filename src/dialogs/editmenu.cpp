@@ -64,9 +64,7 @@ void EnableCorrectButton(bool enabled) {
 }
 
 void KeepUndoCopy() {
-    auto& c = Card();
-    for (int i = 1; i <= c.CardLineCount; ++i) c.UndoLines[i] = c.CardLines[i];
-    c.UndoLineCount = c.CardLineCount;
+    store::TakeUndoCopy();
     // A whole copy ends an erase series: もどす exchanges the lists again.
     editor::state.EraseModeFlag = 0;
 }

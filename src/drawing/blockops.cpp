@@ -247,8 +247,7 @@ void ApplyBlockOperation(int16_t blockMode, float x1, float y1, float x2, float 
         return;
     }
     if (!changed) return;
-    for (int i = 1; i <= card.CardLineCount; ++i) card.UndoLines[i] = card.CardLines[i];
-    card.UndoLineCount = card.CardLineCount;
+    store::TakeUndoCopy();
     if (copying) {
         for (size_t k = 0; k < result.size(); ++k) card.CardLines[card.CardLineCount + 1 + k] = result[k];
         card.CardLineCount = static_cast<int16_t>(card.CardLineCount + result.size());

@@ -46,8 +46,7 @@ void EraseLastLine() {
     EndOpenReedit();
     auto& c = store::card;
     if (state.EraseModeFlag == 0) {
-        c.UndoLineCount = c.CardLineCount;
-        for (int i = 1; i <= c.CardLineCount; ++i) c.UndoLines[i] = c.CardLines[i];
+        store::TakeUndoCopy();
         state.EraseModeFlag = 1;
     }
     if (c.CardLineCount > 0) {

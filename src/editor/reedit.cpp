@@ -365,8 +365,7 @@ void ReeditSelectedObject(float x, float y) {
     state.ReeditUndoLines = c.UndoLines;
     state.ReeditUndoLineCount = c.UndoLineCount;
     state.ReeditUndoSaved = true;
-    for (int i = 1; i <= c.CardLineCount; ++i) c.UndoLines[i] = c.CardLines[i];
-    c.UndoLineCount = c.CardLineCount;
+    store::TakeUndoCopy();
 
     state.EditLineCopy = line;
     c.CardLines[k].clear();

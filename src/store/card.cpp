@@ -364,10 +364,14 @@ int WriteCard() {
                           folders.CurrentFolder);
 }
 
-int ReserveCommandLine() {
-    if (card.CardLineCount >= kMaxCardLines) return 1;
+void TakeUndoCopy() {
     for (int i = 1; i <= card.CardLineCount; ++i) card.UndoLines[i] = card.CardLines[i];
     card.UndoLineCount = card.CardLineCount;
+}
+
+int ReserveCommandLine() {
+    if (card.CardLineCount >= kMaxCardLines) return 1;
+    TakeUndoCopy();
     ++card.CardLineCount;
     return 0;
 }

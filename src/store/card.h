@@ -72,6 +72,8 @@ void LoadCard();
 // 0 written, 1 not.
 int WriteCard();
 // Makes room for one more command line; 1 when the card is full.
+// The undo copy: the card's command lines as they are now, with their count.
+void TakeUndoCopy();
 int ReserveCommandLine();
 // Fills the main window's information boxes from the card.
 void ShowCardInfo();
