@@ -16,21 +16,16 @@
 #include "store/state.h"
 #include "store/tables.h"
 
-#include <QBuffer>
 #include <QImage>
-#include <QImageWriter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include "bench_png.h"
+
 namespace {
 
-QByteArray Png(const QImage& img) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter(&buffer, "png").write(img);
-    return bytes;
-}
+using benchfix::PngBytes;
+
 
 // A round stamp on a transparent square.
 QImage Stamp(int n) {
@@ -59,11 +54,11 @@ void BM_DrawCardTenStamps(benchmark::State& state) {
     platform::MakeFolder(QStringLiteral("C:\\KIPORIN\\IMG"));
     QImage tile(64, 64, QImage::Format_RGB32);
     tile.fill(qRgb(250, 240, 200));
-    platform::WriteBinaryFile(QStringLiteral("C:\\KIPORIN\\back005.PNG"), Png(tile));
+    platform::WriteBinaryFile(QStringLiteral("C:\\KIPORIN\\back005.PNG"), PngBytes(tile));
     store::card.CardBackground = QStringLiteral("back005.PNG");
     for (int i = 1; i <= 10; ++i) {
         const QString name = QStringLiteral("s%1.png").arg(i);
-        platform::WriteBinaryFile(QStringLiteral("C:\\KIPORIN\\IMG\\") + name, Png(Stamp(i)));
+        platform::WriteBinaryFile(QStringLiteral("C:\\KIPORIN\\IMG\\") + name, PngBytes(Stamp(i)));
         store::card.CardLines[i] =
             QStringLiteral("＞イメージ部品 'STP:%1',%2,%3,1,998,%4,0").arg(name).arg(i * 60).arg(i * 30).arg(i % 8);
     }
@@ -94,7 +89,7 @@ struct PictureDrive {
             platform::MakeFolder(QString::fromLatin1(f));
         for (int i = 0; i < 1000; ++i)
             platform::WriteBinaryFile(QStringLiteral("C:\\DATA\\KIPO_1\\IMG1\\p%1.png").arg(i, 4, 10, QChar(u'0')),
-                                      Png(Stamp(i % 12)));
+                                      PngBytes(Stamp(i % 12)));
         QStringList master;
         for (int k = 1; k <= 85; ++k) {
             master << QStringLiteral("\"L%1.TXT\",\"S%1.PNG\",\"c%1\"").arg(k);
@@ -103,7 +98,7 @@ struct PictureDrive {
             platform::WriteTextFile(QStringLiteral("C:\\KIPORIN\\IMG\\L%1.TXT").arg(k), names);
             QImage strip(640, 80, QImage::Format_RGB32);
             strip.fill(qRgb(k, 200, 100));
-            platform::WriteBinaryFile(QStringLiteral("C:\\KIPORIN\\IMG\\S%1.PNG").arg(k), Png(strip));
+            platform::WriteBinaryFile(QStringLiteral("C:\\KIPORIN\\IMG\\S%1.PNG").arg(k), PngBytes(strip));
         }
         platform::WriteTextFile(QStringLiteral("C:\\KIPORIN\\IMG\\STPMST.TXT"), master);
     }

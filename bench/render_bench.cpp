@@ -12,21 +12,16 @@
 #include "store/state.h"
 #include "store/tables.h"
 
-#include <QBuffer>
 #include <QImage>
-#include <QImageWriter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include "bench_png.h"
+
 namespace {
 
-QByteArray Png(const QImage& img) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter(&buffer, "png").write(img);
-    return bytes;
-}
+using benchfix::PngBytes;
+
 
 struct RenderBench {
     QTemporaryDir dir;
@@ -45,13 +40,13 @@ struct RenderBench {
         }
         QImage tile(80, 80, QImage::Format_RGB32);
         tile.fill(qRgb(225, 240, 255));
-        platform::WriteBinaryFile(QStringLiteral("C:\\KIPORIN\\back001.PNG"), Png(tile));
+        platform::WriteBinaryFile(QStringLiteral("C:\\KIPORIN\\back001.PNG"), PngBytes(tile));
         for (int i = 1; i <= 5; ++i) {
             QImage img(120, 100, QImage::Format_ARGB32);
             img.fill(Qt::transparent);
             for (int y = 10; y < 90; ++y)
                 for (int x = 10; x < 110; ++x) img.setPixel(x, y, qRgb(40 * i, 200 - 30 * i, (x * y) & 0xFF));
-            platform::WriteBinaryFile(QStringLiteral("C:\\DATA\\IMG\\p%1.png").arg(i), Png(img));
+            platform::WriteBinaryFile(QStringLiteral("C:\\DATA\\IMG\\p%1.png").arg(i), PngBytes(img));
         }
         render::Picture5().Resize(800, 600);
     }
