@@ -15,6 +15,19 @@ using drawing::ToolCode;
 
 namespace {
 
+// The toolbox is made the first time it is shown, not at start-up; hiding it
+// before then makes nothing.
+TEST_F(EditorTest, ToolboxWindowIsMadeWhenFirstShown) {
+    editor::BuildForm2Window();
+    editor::HideToolbox();
+    EXPECT_EQ(platform::FindBuiltForm(editor::kForm2), nullptr);
+    editor::ShowToolbox();
+    QWidget* box = platform::FindBuiltForm(editor::kForm2);
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    editor::HideToolbox();
+}
+
 TEST_F(EditorTest, ToolboxWindowButtonsChooseTools) {
     editor::BuildForm2Window();
     QWidget* box = platform::FindForm(editor::kForm2);
