@@ -1,21 +1,13 @@
 #include "dialogs/recorder.h"
 
-#include <QAudioDevice>
-#include <QAudioInput>
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
-#include <QMediaCaptureSession>
-#include <QMediaDevices>
-#include <QMediaFormat>
-#include <QMediaRecorder>
 #include <QTemporaryDir>
-#include <QTimer>
-#include <QUrl>
 #include <QtEndian>
 #include <memory>
 
+#include "platform/late/api.h"
+#include "platform/latelibs.h"
 #include "platform/textfile.h"
 
 namespace dialogs {
@@ -27,48 +19,35 @@ class QtRecorder final : public SoundRecorder {
 public:
     bool Open(QString& error) override {
         Drop();
-        const QAudioDevice device = QMediaDevices::defaultAudioInput();
-        if (device.isNull()) {
-            error = kNoMicrophoneMessage;
-            return false;
-        }
-        if (!folder_.isValid()) {
+        auto* start = platform::LateFunction<platform::late::NewRecordingEntry>(platform::late::kMediaModule,
+                                                                                 platform::late::kNewRecordingEntry);
+        if (!start || !folder_.isValid()) {
             error = QStringLiteral("録音の準備ができませんでした。");
             return false;
         }
-        input_ = std::make_unique<QAudioInput>(device);
-        recorder_ = std::make_unique<QMediaRecorder>();
-        session_ = std::make_unique<QMediaCaptureSession>();
-        session_->setAudioInput(input_.get());
-        session_->setRecorder(recorder_.get());
-        QMediaFormat format(QMediaFormat::Wave);
-        format.setAudioCodec(QMediaFormat::AudioCodec::Wave);
-        recorder_->setMediaFormat(format);
-        recorder_->setOutputLocation(QUrl::fromLocalFile(folder_.filePath(QStringLiteral("recording.wav"))));
+        recording_.reset(start(folder_.filePath(QStringLiteral("recording.wav"))));
+        if (!recording_) {
+            error = kNoMicrophoneMessage;
+            return false;
+        }
         return true;
     }
     void Record() override {
-        if (!recorder_) return;
-        recorder_->record();
+        if (!recording_) return;
+        recording_->Record();
         recorded_ = true;
     }
     bool HasRecording() const override { return recorded_; }
     void Stop() override {
-        if (!recorder_ || recorder_->recorderState() == QMediaRecorder::StoppedState) return;
-        recorder_->stop();
-        // The file is finished after the recorder says it has stopped; wait a bounded while.
-        QEventLoop loop;
-        QObject::connect(recorder_.get(), &QMediaRecorder::recorderStateChanged, &loop, &QEventLoop::quit);
-        QTimer::singleShot(3000, &loop, &QEventLoop::quit);
-        if (recorder_->recorderState() != QMediaRecorder::StoppedState) loop.exec(QEventLoop::ExcludeUserInputEvents);
+        if (recording_) recording_->Stop();
     }
     int32_t PositionMs() override {
-        return recorder_ ? static_cast<int32_t>(std::min<qint64>(recorder_->duration(), INT32_MAX)) : 0;
+        return recording_ ? static_cast<int32_t>(std::min<qint64>(recording_->DurationMs(), INT32_MAX)) : 0;
     }
     bool Save(const QString& windowsPath) override {
-        if (!recorder_) return false;
+        if (!recording_) return false;
         Stop();
-        QFile file(recorder_->actualLocation().toLocalFile());
+        QFile file(recording_->LocalFile());
         if (!file.open(QIODevice::ReadOnly)) return false;
         const QByteArray bytes = file.readAll();
         if (bytes.size() < 44) return false;
@@ -85,15 +64,12 @@ private:
     void Drop() {
         Stop();
         recorded_ = false;
-        session_.reset();
-        recorder_.reset();
-        input_.reset();
+        recording_.reset();
     }
+
     QTemporaryDir folder_;
     bool recorded_ = false;
-    std::unique_ptr<QAudioInput> input_;
-    std::unique_ptr<QMediaRecorder> recorder_;
-    std::unique_ptr<QMediaCaptureSession> session_;
+    std::unique_ptr<platform::late::Recording> recording_;
 };
 
 SoundRecorder* g_installed = nullptr;

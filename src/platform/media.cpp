@@ -5,14 +5,33 @@
 #include <memory>
 
 #include "platform/forms.h"
+#include "platform/late/api.h"
+#include "platform/latelibs.h"
 #include "platform/paths.h"
 
 namespace platform {
 
-MediaBackend& QtMediaBackend();  // media_qt.cpp
-
 namespace {
 MediaBackend* g_backend = nullptr;
+
+// Where the media module cannot be loaded nothing plays: every medium stays closed.
+class SilentBackend final : public MediaBackend {
+public:
+    bool Open(const QString&, const QString&, QWidget*) override { return false; }
+    void Play(const QString&) override {}
+    void Pause(const QString&) override {}
+    void Rewind(const QString&) override {}
+    void Close(const QString&) override {}
+};
+
+MediaBackend& QtMediaBackend() {
+    static MediaBackend* backend = [] {
+        auto* entry = LateFunction<late::MediaBackendEntry>(late::kMediaModule, late::kMediaBackendEntry);
+        MediaBackend* b = entry ? entry() : nullptr;
+        return b ? b : new SilentBackend;
+    }();
+    return *backend;
+}
 
 std::map<QString, std::unique_ptr<MediaPlayer>>& Players() {
     static std::map<QString, std::unique_ptr<MediaPlayer>> players;

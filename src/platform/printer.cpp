@@ -2,14 +2,13 @@
 
 #include "platform/dialogs.h"
 #include "platform/fonts.h"
+#include "platform/late/api.h"
+#include "platform/latelibs.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <cstdio>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
+#include <cstdio>
 
 namespace platform {
 
@@ -20,16 +19,13 @@ QString& PdfTarget() {
     return path;
 }
 
-// One printer for the whole program, as the print control was: the dialog
-// sets it up, every document prints on it.
-QPrinter& SharedPrinter() {
-    static QPrinter* printer = [] {
-        auto* p = new QPrinter(QPrinter::HighResolution);
-        p->setResolution(300);
-        p->setFullPage(false);
-        return p;
+// The printer module's one printer; null when it cannot be loaded.
+late::Printer* SharedPrinter() {
+    static late::Printer* printer = [] {
+        auto* entry = LateFunction<late::PrinterEntry>(late::kPrintModule, late::kPrinterEntry);
+        return entry ? entry() : nullptr;
     }();
-    return *printer;
+    return printer;
 }
 
 }  // namespace
@@ -39,25 +35,25 @@ QString PrintToPdf() { return PdfTarget(); }
 
 bool ShowPrinterDialog() {
     if (ActiveDialogScript()) return true;
-    QPrintDialog dialog(&SharedPrinter());
-    return dialog.exec() == QDialog::Accepted;
+    late::Printer* printer = SharedPrinter();
+    return printer && printer->ShowDialog();
 }
 
 PrintDocument::PrintDocument(const QString& title) {
-    QPrinter& printer = SharedPrinter();
-    printer.setDocName(title);
+    late::Printer* printer = SharedPrinter();
+    if (!printer) return;
+    printer->SetDocName(title);
     if (!PdfTarget().isEmpty()) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
         // Written beside its target and renamed over it once whole.
         const QFileInfo target(PdfTarget());
         pdfPart_ = target.dir().filePath(QStringLiteral(".kptmp.print.") + target.fileName());
-        printer.setOutputFileName(pdfPart_);
-    } else if (printer.outputFileName().isEmpty() && QPrinterInfo::availablePrinters().isEmpty()) {
+        printer->SetPdfFile(pdfPart_);
+    } else if (printer->NowhereToPrint()) {
         // Nowhere to print: the dialog lets the user choose a PDF file.
         if (ActiveDialogScript() || !ShowPrinterDialog()) return;
     }
     painter_ = std::make_unique<QPainter>();
-    ok_ = painter_->begin(&printer);
+    ok_ = painter_->begin(printer->Device());
     if (!ok_) {
         painter_.reset();
         return;
@@ -71,11 +67,11 @@ PrintDocument::~PrintDocument() {
     if (!ended_ && !pdfPart_.isEmpty()) QFile::remove(pdfPart_);
 }
 
-double PrintDocument::PageWidth() const { return SharedPrinter().pageRect(QPrinter::DevicePixel).width(); }
-double PrintDocument::PageHeight() const { return SharedPrinter().pageRect(QPrinter::DevicePixel).height(); }
+double PrintDocument::PageWidth() const { return SharedPrinter() ? SharedPrinter()->PageRect().width() : 0; }
+double PrintDocument::PageHeight() const { return SharedPrinter() ? SharedPrinter()->PageRect().height() : 0; }
 
 void PrintDocument::NewPage() {
-    if (ok_ && !SharedPrinter().newPage()) ok_ = false;
+    if (ok_ && !SharedPrinter()->NewPage()) ok_ = false;
 }
 
 void PrintDocument::SetFont(const QString& name, double points, Colour colour) {

@@ -9,7 +9,6 @@
 #include <QString>
 #include <memory>
 
-class QPrinter;
 class QPainter;
 
 namespace platform {

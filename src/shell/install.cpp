@@ -2,16 +2,14 @@
 
 #include "platform/archive.h"
 #include "platform/dialogs.h"
+#include "platform/late/api.h"
+#include "platform/latelibs.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
 #include "shell/program.h"
 #include "store/state.h"
 
 #include <QCryptographicHash>
-#include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QUrl>
 
 namespace shell {
@@ -74,25 +72,10 @@ std::optional<QByteArray> FetchWhole(const QString& address, qint64 maxBytes) {
     if (!url.isValid() || (url.scheme() != QStringLiteral("http") && url.scheme() != QStringLiteral("https"))) {
         return std::nullopt;
     }
-    QNetworkAccessManager manager;
-    QNetworkRequest request(url);
-    request.setTransferTimeout(kTransferTimeoutMs);
-    QNetworkReply* reply = manager.get(request);
-    bool tooLarge = false;
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&](qint64 received, qint64) {
-        if (received > maxBytes) {
-            tooLarge = true;
-            reply->abort();
-        }
-    });
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
-    std::optional<QByteArray> result;
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (!tooLarge && reply->error() == QNetworkReply::NoError && status == 200) result = reply->readAll();
-    reply->deleteLater();
-    return result;
+    auto* fetch = platform::LateFunction<platform::late::FetchEntry>(platform::late::kNetModule, platform::late::kFetchEntry);
+    QByteArray body;
+    if (!fetch || !fetch(address, maxBytes, kTransferTimeoutMs, &body)) return std::nullopt;
+    return body;
 }
 
 void FirstStartInstall() {

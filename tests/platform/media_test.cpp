@@ -12,7 +12,7 @@
 #include <QtEndian>
 #include <cmath>
 
-#include "platform/media_qt.h"
+#include "platform/late/media_qt.h"
 #include "platform/paths.h"
 #include "support/testenv.h"
 

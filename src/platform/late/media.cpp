@@ -1,10 +1,19 @@
-// Qt Multimedia (GStreamer on Debian) behind the media layer. Everything is
-// asynchronous: OPEN sets the source and returns, PLAY and PAUSE are taken
-// by the player once it has loaded. A codec or device that is missing shows
-// as a player error, reported once on the log and otherwise left alone.
-#include "platform/media_qt.h"
+// Qt Multimedia (GStreamer on Debian) behind the media layer, in a module
+// loaded when the first medium is opened. Everything is asynchronous: OPEN
+// sets the source and returns, PLAY and PAUSE are taken by the player once it
+// has loaded. A codec or device that is missing shows as a player error,
+// reported once on the log and otherwise left alone.
+#include "platform/late/media_qt.h"
 
+#include <QAudioDevice>
+#include <QAudioInput>
 #include <QAudioOutput>
+#include <QEventLoop>
+#include <QMediaCaptureSession>
+#include <QMediaDevices>
+#include <QMediaFormat>
+#include <QMediaRecorder>
+#include <QTimer>
 #include <QMediaPlayer>
 #include <QPainter>
 #include <QSet>
@@ -15,6 +24,7 @@
 #include <map>
 #include <memory>
 
+#include "platform/late/api.h"
 #include "platform/media.h"
 
 namespace platform {
@@ -128,9 +138,38 @@ QtBackend& Backend() {
     return backend;
 }
 
-}  // namespace
+// Records into one file through a capture session of its own.
+class QtRecording final : public late::Recording {
+public:
+    QtRecording(const QAudioDevice& device, const QString& localWavPath) : input_(device) {
+        session_.setAudioInput(&input_);
+        session_.setRecorder(&recorder_);
+        QMediaFormat format(QMediaFormat::Wave);
+        format.setAudioCodec(QMediaFormat::AudioCodec::Wave);
+        recorder_.setMediaFormat(format);
+        recorder_.setOutputLocation(QUrl::fromLocalFile(localWavPath));
+    }
+    ~QtRecording() override { Stop(); }
+    void Record() override { recorder_.record(); }
+    void Stop() override {
+        if (recorder_.recorderState() == QMediaRecorder::StoppedState) return;
+        recorder_.stop();
+        // The file is finished after the recorder says it has stopped; wait a bounded while.
+        QEventLoop loop;
+        QObject::connect(&recorder_, &QMediaRecorder::recorderStateChanged, &loop, &QEventLoop::quit);
+        QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+        if (recorder_.recorderState() != QMediaRecorder::StoppedState) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    qint64 DurationMs() const override { return recorder_.duration(); }
+    QString LocalFile() const override { return recorder_.actualLocation().toLocalFile(); }
 
-MediaBackend& QtMediaBackend() { return Backend(); }
+private:
+    QAudioInput input_;
+    QMediaRecorder recorder_;
+    QMediaCaptureSession session_;
+};
+
+}  // namespace
 
 QMediaPlayer* QtPlayerOf(const QString& player) {
     auto it = Backend().players.find(player);
@@ -143,3 +182,10 @@ QVideoSink* QtOffscreenSinkOf(const QString& player) {
 }
 
 }  // namespace platform
+
+extern "C" platform::MediaBackend* kiporin_media_backend() { return &platform::Backend(); }
+
+extern "C" platform::late::Recording* kiporin_media_new_recording(const QString& localWavPath) {
+    const QAudioDevice device = QMediaDevices::defaultAudioInput();
+    return device.isNull() ? nullptr : new platform::QtRecording(device, localWavPath);
+}

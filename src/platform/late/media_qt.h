@@ -1,6 +1,6 @@
 #pragma once
 // The Qt Multimedia players behind the media layer, for the tests that play
-// a file for real.
+// a file for real (they link the media module).
 #include <QString>
 
 class QMediaPlayer;

@@ -1,0 +1,82 @@
+#pragma once
+// What the late-loaded modules give the program: each has C entry points
+// returning objects that live to the program's end (or, for readers and
+// recordings, to their owner's delete). Only Qt types cross: a module holds
+// none of the program's own code or state.
+#include <QByteArray>
+#include <QRectF>
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+
+class QPaintDevice;
+
+namespace platform {
+class MediaBackend;
+}
+
+namespace platform::late {
+
+// libkiporin_media: the players, and recording from the default microphone.
+class Recording {
+public:
+    virtual ~Recording() = default;
+    virtual void Record() = 0;
+    // Returns once the recording is finished on disk (or after a bounded wait).
+    virtual void Stop() = 0;
+    virtual qint64 DurationMs() const = 0;
+    // The file the recording went to.
+    virtual QString LocalFile() const = 0;
+};
+using MediaBackendEntry = platform::MediaBackend*();
+// Null when there is no microphone.
+using NewRecordingEntry = Recording*(const QString& localWavPath);
+inline constexpr const char* kMediaModule = "media";
+inline constexpr const char* kMediaBackendEntry = "kiporin_media_backend";
+inline constexpr const char* kNewRecordingEntry = "kiporin_media_new_recording";
+
+// libkiporin_print: the one printer of the program.
+class Printer {
+public:
+    virtual ~Printer() = default;
+    virtual bool ShowDialog() = 0;
+    virtual void SetDocName(const QString& title) = 0;
+    // Writes the documents as PDF to this file.
+    virtual void SetPdfFile(const QString& localPath) = 0;
+    // Neither a file chosen nor a printer installed.
+    virtual bool NowhereToPrint() = 0;
+    virtual QPaintDevice* Device() = 0;
+    virtual QRectF PageRect() = 0;  // in device pixels
+    virtual bool NewPage() = 0;
+};
+using PrinterEntry = Printer*();
+inline constexpr const char* kPrintModule = "print";
+inline constexpr const char* kPrinterEntry = "kiporin_printer";
+
+// libkiporin_archive: reading archives member by member.
+struct ArchiveHeader {
+    bool regularFile = false;
+    bool hasUtf8Name = false;
+    QByteArray utf8Name;  // the name as UTF-8, when the archive's charset could be converted
+    QByteArray rawName;   // the name's bytes as stored (CP932 from Windows)
+};
+class ArchiveReader {
+public:
+    enum class Step { Item, End, Failed };
+    virtual ~ArchiveReader() = default;
+    virtual bool Open(const QByteArray& localPath) = 0;
+    virtual Step NextHeader(ArchiveHeader& header) = 0;
+    // The member's next block: its bytes and their offset in the member.
+    virtual Step NextBlock(const char*& data, std::size_t& size, std::int64_t& offset) = 0;
+    virtual QString Error() = 0;
+};
+using NewArchiveReaderEntry = ArchiveReader*();
+inline constexpr const char* kArchiveModule = "archive";
+inline constexpr const char* kNewArchiveReaderEntry = "kiporin_archive_new_reader";
+
+// libkiporin_net: one HTTP(S) download, whole, within a size limit.
+using FetchEntry = bool(const QString& address, qint64 maxBytes, int timeoutMs, QByteArray* body);
+inline constexpr const char* kNetModule = "net";
+inline constexpr const char* kFetchEntry = "kiporin_net_fetch";
+
+}  // namespace platform::late
