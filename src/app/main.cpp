@@ -16,6 +16,7 @@
 #include "pictures/picker.h"
 #include "pictures/state.h"
 #include "platform/paths.h"
+#include "platform/style.h"
 #include "render/hooks.h"
 #include "run/connect.h"
 #include "run/navigation.h"
@@ -84,6 +85,7 @@ public:
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    platform::InstallProgramStyle();
     QuitAtFirstWindow quitAtFirstWindow;
     if (qEnvironmentVariableIsSet("KIPORIN_QUIT_AT_FIRST_WINDOW")) app.installEventFilter(&quitAtFirstWindow);
     shell::SetShippedDataFolder(FindShippedData());

@@ -9,21 +9,88 @@
 namespace platform {
 
 Canvas::Canvas(int width, int height) : image_(std::max(1, width), std::max(1, height), QImage::Format_RGB32) {
+    SetPendingFill(BackColor);
+}
+
+void Canvas::SetPendingFill(Colour colour) {
+    pending_.assign(1, PendingFill{image_.rect(), colour});
     pendingFill_ = true;
-    pendingColour_ = BackColor;
+}
+
+// The drawing state fields: what a painting done later runs with.
+struct Canvas::PendingPaint {
+    struct State {
+        Colour ForeColor, BackColor, FillColor;
+        int FillStyle, DrawWidth, DrawStyle, DrawMode;
+        QString FontName;
+        double FontSize;
+        bool FontBold, FontTransparent;
+        double CurrentX, CurrentY;
+    };
+    static State Of(const Canvas& c) {
+        return {c.ForeColor, c.BackColor, c.FillColor,   c.FillStyle, c.DrawWidth, c.DrawStyle,       c.DrawMode,
+                c.FontName,  c.FontSize,  c.FontBold,    c.FontTransparent,        c.CurrentX,        c.CurrentY};
+    }
+    static void Put(Canvas& c, const State& s) {
+        c.ForeColor = s.ForeColor, c.BackColor = s.BackColor, c.FillColor = s.FillColor;
+        c.FillStyle = s.FillStyle, c.DrawWidth = s.DrawWidth, c.DrawStyle = s.DrawStyle, c.DrawMode = s.DrawMode;
+        c.FontName = s.FontName, c.FontSize = s.FontSize, c.FontBold = s.FontBold;
+        c.FontTransparent = s.FontTransparent, c.CurrentX = s.CurrentX, c.CurrentY = s.CurrentY;
+    }
+    std::function<void(Canvas&)> paint;
+    State state;
+};
+
+void Canvas::PaintWhenNeeded(std::function<void(Canvas&)> paint) {
+    if (!pendingFill_ || pendingPaint_) {
+        paint(*this);
+        return;
+    }
+    pendingPaint_ = std::make_shared<PendingPaint>(PendingPaint{std::move(paint), PendingPaint::Of(*this)});
 }
 
 void Canvas::FillPending() {
     pendingFill_ = false;
-    image_.fill(ToQRgb(pendingColour_));
+    // Taken first: the painting below reaches the pixels through Img() again.
+    const std::shared_ptr<PendingPaint> paint = std::move(pendingPaint_);
+    pendingPaint_.reset();
+    for (const PendingFill& f : pending_) {
+        if (f.area == image_.rect()) {
+            image_.fill(ToQRgb(f.colour));
+            continue;
+        }
+        const QRgb c = ToQRgb(f.colour);
+        for (int y = f.area.top(); y <= f.area.bottom(); ++y)
+            std::fill_n(reinterpret_cast<QRgb*>(image_.scanLine(y)) + f.area.left(), f.area.width(), c);
+    }
+    pending_.clear();
+    if (paint) {
+        const PendingPaint::State now = PendingPaint::Of(*this);
+        PendingPaint::Put(*this, paint->state);
+        paint->paint(*this);
+        PendingPaint::Put(*this, now);
+    }
 }
 
 void Canvas::Resize(int width, int height) {
     width = std::max(1, width);
     height = std::max(1, height);
     if (width == image_.width() && height == image_.height()) return;
-    if (pendingFill_ && pendingColour_ == BackColor) {
+    // Still only fills: the new drawing is BackColor with the old fills kept
+    // where the two overlap, as the copy below would leave it.
+    constexpr std::size_t kMostPendingFills = 4;
+    if (pendingPaint_) Img();  // painted at its own size first
+    if (pendingFill_ && pending_.size() < kMostPendingFills) {
+        const QRect area(0, 0, width, height);
+        std::vector<PendingFill> next{{area, BackColor}};
+        for (std::size_t i = 0; i < pending_.size(); ++i) {
+            const QRect kept = pending_[i].area & area;
+            // The old whole fill in the new colour changes nothing.
+            if (kept.isEmpty() || (i == 0 && pending_[i].colour == BackColor)) continue;
+            next.push_back({kept, pending_[i].colour});
+        }
         image_ = QImage(width, height, QImage::Format_RGB32);
+        pending_ = std::move(next);
         damage_ = QRect();
         emit changed(image_.rect());
         return;
@@ -40,6 +107,7 @@ void Canvas::Resize(int width, int height) {
 }
 
 void Canvas::SetPicture(const QImage& picture) {
+    if (pendingPaint_) Img();  // the clean check below compares the painted pixels
     // A drawing untouched since it was last cleared to the same picture and
     // colour is left as it is: every write to an image (bits, scan lines,
     // pixels, a painter, another image put in) changes its cache key.
@@ -54,11 +122,13 @@ void Canvas::SetPicture(const QImage& picture) {
 }
 
 void Canvas::Clear() {
+    if (pendingPaint_) Img();
     if (pendingFill_ && picture_.isNull()) {
-        pendingColour_ = BackColor;
+        SetPendingFill(BackColor);
         return;
     }
     pendingFill_ = false;  // every pixel is written below
+    pending_.clear();
     if (!image_.isDetached() && image_.format() == QImage::Format_RGB32) {
         // The drawing is shared with a copy that keeps it (a kept picture put
         // in as the drawing): a new one is cleared rather than the old copied first.

@@ -6,7 +6,10 @@
 #include <QObject>
 #include <QRect>
 #include <QString>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/colour.h"
 
@@ -44,6 +47,13 @@ public:
 
     QImage& image() { return Img(); }
     const QImage& image() const { return Img(); }
+
+    // Paints the drawing the first time its pixels are needed (drawn on, read,
+    // resized, cleared or shown), with the drawing state of this call; at once
+    // when something is drawn on the canvas already. For boxes painted while
+    // hidden, long before anyone sees them. The state fields are left as they
+    // were when the painting is done later.
+    void PaintWhenNeeded(std::function<void(Canvas&)> paint);
 
     // The box's picture: shown at the top-left over the back colour, and
     // again after every Cls. An empty image means none.
@@ -105,12 +115,20 @@ protected:
     // The drawing; reach it through Img() so that a pending fill is done first.
     QImage image_;
     QImage picture_;
-    // A canvas made or resized while nothing was drawn on it is filled with
-    // its colour only when its pixels are first needed: most boxes of the
-    // windows stay hidden for a long time after start-up.
-    bool pendingFill_ = false;
-    Colour pendingColour_ = 0;
+    // A canvas made, cleared or resized while nothing was drawn on it is
+    // filled only when its pixels are first needed: most boxes of the windows
+    // stay hidden long after start-up, and every page of pixels first written
+    // costs. The fills are done in order; the first covers the whole drawing.
+    struct PendingFill {
+        QRect area;
+        Colour colour;
+    };
+    std::vector<PendingFill> pending_;
+    bool pendingFill_ = false;  // pending_ holds fills, or a painting waits
+    struct PendingPaint;
+    std::shared_ptr<PendingPaint> pendingPaint_;  // done after the fills
     void FillPending();
+    void SetPendingFill(Colour colour);
     QImage& Img() {
         if (pendingFill_) FillPending();
         return image_;

@@ -7,6 +7,7 @@
 #include "store/state.h"
 #include "store/tables.h"
 
+#include <QWidget>
 #include <algorithm>
 
 namespace store {
@@ -63,14 +64,43 @@ void PrintInColumn(Canvas& c, int x, int y, const QString& text, int columnLine)
 // would name rows before the first.
 int TopRow() { return std::max<int>(0, catalogue.CatalogueTopRow); }
 
-void DrawBands(Canvas& c) {
+// What the list shows: the rows from the scroll position on, taken when the
+// list is drawn (its painting may be done later, when the box is first needed).
+struct ListView {
+    struct Row {
+        QString number, maker, schoolClass, name, date, type;
+        bool own = false;
+    };
+    std::vector<Row> rows;
+    int selected = 0;  // 1-based, 0 when the list is empty
+};
+
+ListView TakeView() {
+    ListView v;
     int r = 0;
     for (int i = TopRow() + 1; i <= catalogue.CatalogueCount && r < kListRows; ++i) {
         ++r;
+        const auto& row = catalogue.Catalogue[i];
+        const OwnerParts owner = SplitOwner(row[0]);
+        v.rows.push_back({ListNumberText(catalogue.CatalogueCount - i + 1), owner.maker, owner.schoolClass, row[1],
+                          row[3], row[4], IsOwnFile(row[0])});
+    }
+    if (catalogue.CatalogueCount > 0) v.selected = catalogue.SelectedListRow;
+    return v;
+}
+
+void MapRows() {
+    for (int r = 0; r <= 20; ++r) catalogue.ListRowMap[r] = 0;
+    int r = 0;
+    for (int i = TopRow() + 1; i <= catalogue.CatalogueCount && r < kListRows; ++i)
+        catalogue.ListRowMap[++r] = static_cast<int16_t>(i);
+}
+
+void DrawBands(Canvas& c, const ListView& v) {
+    for (int r = 1; r <= int(v.rows.size()); ++r) {
         FillBox(c, 0, BandTop(r), kRight, BandBottom(r), kRowBand);
-        catalogue.ListRowMap[r] = static_cast<int16_t>(i);
         FillBox(c, 670, BandTop(r), kRight, BandBottom(r), kRemarkBand);
-        const QString& type = catalogue.Catalogue[i][4];
+        const QString& type = v.rows[r - 1].type;
         if (type == QStringLiteral("カード")) {
             FillBox(c, 599, BandTop(r), 670, BandBottom(r), kCardBand);
         } else if (type == QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽ")) {
@@ -85,22 +115,43 @@ void DrawLines(Canvas& c) {
     for (int x : kColumnLines) c.Line(x, 0, x, kBottom, black);
 }
 
-void DrawTexts(Canvas& c) {
-    int r = 0;
-    for (int i = TopRow() + 1; i <= catalogue.CatalogueCount && r < kListRows; ++i) {
-        ++r;
-        const auto& row = catalogue.Catalogue[i];
-        const OwnerParts owner = SplitOwner(row[0]);
-        c.ForeColor = IsOwnFile(row[0]) ? Palette(0) : Palette(1);
+void DrawTexts(Canvas& c, const ListView& v) {
+    for (int r = 1; r <= int(v.rows.size()); ++r) {
+        const ListView::Row& row = v.rows[r - 1];
+        c.ForeColor = row.own ? Palette(0) : Palette(1);
         const int y = TextTop(r);
-        PrintAt(c, 2, y, ListNumberText(catalogue.CatalogueCount - i + 1));
-        PrintInColumn(c, 283, y, owner.maker, 364);
-        PrintInColumn(c, 365, y, owner.schoolClass, 508);
-        PrintInColumn(c, 29, y, row[1], 282);
-        PrintInColumn(c, 509, y, row[3], 599);
-        PrintInColumn(c, 601, y, row[4], 670);
+        PrintAt(c, 2, y, row.number);
+        PrintInColumn(c, 283, y, row.maker, 364);
+        PrintInColumn(c, 365, y, row.schoolClass, 508);
+        PrintInColumn(c, 29, y, row.name, 282);
+        PrintInColumn(c, 509, y, row.date, 599);
+        PrintInColumn(c, 601, y, row.type, 670);
         c.ForeColor = Palette(0);
     }
+}
+
+void PaintList(Canvas& c, const ListView& v) {
+    c.FontName = QStringLiteral("ＭＳ 明朝");
+    c.FontSize = 12;
+
+    c.DrawMode = kCopyPen;
+    FillBox(c, 0, 0, kRight, kBottom, kWhite);
+    FillBox(c, 0, 0, kRight, 17, kWhite);
+    DrawBands(c, v);
+    DrawLines(c);
+
+    c.ForeColor = Palette(0);
+    PrintAt(c, 1, 2, QStringLiteral("No. 　　　　フ ァ イ ル 名"));
+    PrintAt(c, 290, 2, QStringLiteral("作 者 名　  　 所　　属　 　 作成日時   タイプ  備　考"));
+
+    if (v.selected > 0) {
+        DrawTexts(c, v);
+        c.DrawMode = kXorPen;
+        const int s = v.selected;
+        FillBox(c, 0, 25 * s - 7, kRight, 25 * s + 16, kWhite);
+    }
+    c.DrawMode = kCopyPen;
+    c.Refresh();
 }
 
 }  // namespace
@@ -124,31 +175,24 @@ QString ListNumberText(int number) { return QString::number(number).rightJustifi
 void DrawCatalogue() {
     Canvas& c = platform::CanvasOf(QStringLiteral("Form1"), QStringLiteral("Picture16"));
     if (c.Width() != kFileListWidth || c.Height() != kFileListHeight) c.Resize(kFileListWidth, kFileListHeight);
-    c.FontName = QStringLiteral("ＭＳ 明朝");
-    c.FontSize = 12;
-
-    c.DrawMode = kCopyPen;
-    FillBox(c, 0, 0, kRight, kBottom, kWhite);
-    FillBox(c, 0, 0, kRight, 17, kWhite);
-    for (int r = 0; r <= 20; ++r) catalogue.ListRowMap[r] = 0;
-
-    DrawBands(c);
-    DrawLines(c);
-
-    c.ForeColor = Palette(0);
-    PrintAt(c, 1, 2, QStringLiteral("No. 　　　　フ ァ イ ル 名"));
-    PrintAt(c, 290, 2, QStringLiteral("作 者 名　  　 所　　属　 　 作成日時   タイプ  備　考"));
-
+    MapRows();
     if (catalogue.CatalogueCount > 0) {
-        DrawTexts(c);
-        c.DrawMode = kXorPen;
         if (catalogue.SelectedListRow < 1) catalogue.SelectedListRow = 1;
         if (catalogue.SelectedListRow > catalogue.CatalogueCount) catalogue.SelectedListRow = catalogue.CatalogueCount;
-        const int s = catalogue.SelectedListRow;
-        FillBox(c, 0, 25 * s - 7, kRight, 25 * s + 16, kWhite);
     }
+    ListView view = TakeView();
+    // Behind the login the list is painted when it is first needed.
+    const QWidget* box = platform::FindControl(QStringLiteral("Form1"), QStringLiteral("Picture16"));
+    if (box && box->isVisible()) {
+        PaintList(c, view);
+        return;
+    }
+    c.PaintWhenNeeded([view = std::move(view)](Canvas& c) { PaintList(c, view); });
+    // The state the painting leaves, as if it were done now.
+    c.FontName = QStringLiteral("ＭＳ 明朝");
+    c.FontSize = 12;
+    c.ForeColor = Palette(0);
     c.DrawMode = kCopyPen;
-    c.Refresh();
 }
 
 }  // namespace store

@@ -406,3 +406,68 @@ TEST(Canvas, PictureShowsAgainAfterCls) {
     c.Cls();
     EXPECT_EQ(c.Point(3, 3), kWhite);
 }
+
+namespace {
+
+// Colour changes and resizes of a canvas nothing was drawn on: the lazy fills
+// must leave the pixels a canvas filled at every step leaves.
+TEST(Canvas, ResizedBeforeAnyDrawingHasThePixelsOfOneFilledAtEveryStep) {
+    struct Step {
+        platform::Colour back;
+        int w, h;
+    };
+    const std::vector<std::vector<Step>> cases = {
+        {{RGB(1, 2, 3), 40, 30}},                                           // new colour, first size
+        {{RGB(1, 2, 3), 40, 30}, {RGB(9, 9, 9), 60, 20}},                   // wider, shorter
+        {{RGB(1, 2, 3), 40, 30}, {RGB(9, 9, 9), 20, 50}, {RGB(7, 0, 7), 70, 70}},
+        {{0xFFFFFF, 40, 30}, {RGB(5, 5, 5), 10, 10}, {RGB(6, 6, 6), 30, 30}, {RGB(8, 8, 8), 45, 45},
+         {RGB(4, 4, 4), 50, 12}},                                           // past the kept fills
+    };
+    for (const auto& steps : cases) {
+        Canvas lazy, eager;
+        for (const Step& s : steps) {
+            lazy.BackColor = eager.BackColor = s.back;
+            lazy.Resize(s.w, s.h);
+            eager.image();  // the pixels made at once
+            eager.Resize(s.w, s.h);
+            eager.image();
+        }
+        EXPECT_EQ(lazy.image(), eager.image()) << steps.size() << " steps";
+    }
+}
+
+TEST(Canvas, APaintingLeftForLaterRunsOnceWhenThePixelsAreNeededWithItsOwnState) {
+    Canvas c(20, 10);
+    int runs = 0;
+    c.ForeColor = RGB(255, 0, 0);
+    c.PaintWhenNeeded([&runs](Canvas& k) {
+        ++runs;
+        k.Line(0, 0, 5, 5, std::nullopt, LineKind::FilledBox);
+    });
+    c.ForeColor = RGB(0, 0, 255);  // set after the call: not what the painting uses
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(c.image().pixel(2, 2) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(c.ForeColor, RGB(0, 0, 255));
+    c.image();
+    EXPECT_EQ(runs, 1);
+
+    // A clear, a resize or a picture after the call comes after the painting.
+    for (int which = 0; which < 3; ++which) {
+        Canvas d(20, 10);
+        d.PaintWhenNeeded([](Canvas& k) { k.Line(0, 0, 19, 9, RGB(0, 255, 0), LineKind::FilledBox); });
+        if (which == 0) d.Cls();
+        if (which == 1) d.Resize(30, 10);
+        if (which == 2) d.SetPicture(QImage());
+        EXPECT_EQ(d.image().pixel(5, 5) & 0xFFFFFF, which == 1 ? 0x00FF00u : 0xFFFFFFu) << which;
+        if (which == 1) EXPECT_EQ(d.image().pixel(25, 5) & 0xFFFFFF, 0xFFFFFFu);
+    }
+
+    // On a canvas drawn on already the painting is done at once.
+    Canvas e(5, 5);
+    e.Line(0, 0, 1, 1);
+    bool now = false;
+    e.PaintWhenNeeded([&now](Canvas&) { now = true; });
+    EXPECT_TRUE(now);
+}
+
+}  // namespace
