@@ -502,6 +502,16 @@ Canvas& CanvasOf(const QString& formName, const QString& controlName) {
     return *slot;
 }
 
+void PaintWhenShown(const QString& formName, const QString& controlName, std::function<void(Canvas&)> paint) {
+    Canvas& c = CanvasOf(formName, controlName);
+    const QWidget* box = FindControl(formName, controlName);
+    if (box && box->isVisible()) {
+        paint(c);
+    } else {
+        c.PaintWhenNeeded(std::move(paint));
+    }
+}
+
 FormTimer& TimerOf(const QString& formName, const QString& timerName) {
     auto& slot = registry().timers[Key(formName, timerName)];
     if (!slot) slot = std::make_unique<FormTimer>();

@@ -115,6 +115,9 @@ void ApplyControlState(const QString& formName, QAction* item);
 // The canvas (picture box contents) of a control; made on first use. The
 // PictureBox widget of the same name shows it.
 Canvas& CanvasOf(const QString& formName, const QString& controlName);
+// Paints a picture box's canvas now when the box is on the screen, else the
+// first time its pixels are needed (see Canvas::PaintWhenNeeded).
+void PaintWhenShown(const QString& formName, const QString& controlName, std::function<void(Canvas&)> paint);
 
 // A form's timer ("Form1", "Timer1"); made on first use, stopped.
 FormTimer& TimerOf(const QString& formName, const QString& timerName);

@@ -77,7 +77,10 @@ void PrepareHomeStrips() {
         if (r.isValid() && (canvas.Width() < r.width() || canvas.Height() < r.height())) {
             canvas.Resize(std::max(canvas.Width(), r.width()), std::max(canvas.Height(), r.height()));
         }
-        PrintAt(canvas, 8, 9, QString::fromUtf16(title));
+        // Hidden until their screen comes: written when first needed.
+        platform::PaintWhenShown(kForm1, name, [text = QString::fromUtf16(title)](platform::Canvas& c) {
+            PrintAt(c, 8, 9, text);
+        });
         // A strip not yet placed keeps whatever place its screen gives it.
         if (r.isValid()) {
             r.moveTo(16, 60);

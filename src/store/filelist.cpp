@@ -7,7 +7,6 @@
 #include "store/state.h"
 #include "store/tables.h"
 
-#include <QWidget>
 #include <algorithm>
 
 namespace store {
@@ -180,14 +179,9 @@ void DrawCatalogue() {
         if (catalogue.SelectedListRow < 1) catalogue.SelectedListRow = 1;
         if (catalogue.SelectedListRow > catalogue.CatalogueCount) catalogue.SelectedListRow = catalogue.CatalogueCount;
     }
-    ListView view = TakeView();
     // Behind the login the list is painted when it is first needed.
-    const QWidget* box = platform::FindControl(QStringLiteral("Form1"), QStringLiteral("Picture16"));
-    if (box && box->isVisible()) {
-        PaintList(c, view);
-        return;
-    }
-    c.PaintWhenNeeded([view = std::move(view)](Canvas& c) { PaintList(c, view); });
+    platform::PaintWhenShown(QStringLiteral("Form1"), QStringLiteral("Picture16"),
+                             [view = TakeView()](Canvas& c) { PaintList(c, view); });
     // The state the painting leaves, as if it were done now.
     c.FontName = QStringLiteral("ＭＳ 明朝");
     c.FontSize = 12;
