@@ -131,8 +131,8 @@ QString Indexed(const char* control, int i) {
 
 // The answer table editor and the reply list Combo2, which is the main
 // window's own (its home screen keeps it hidden): it belongs on the table.
-void BuildAnswerTable(QWidget* form) {
-    platform::BuildControls(form, kForm, kTableSpecs);
+// Connects the answer table once it is made; its reply box moves into it.
+void ConnectAnswerTable(QWidget* form) {
     auto* table = form->findChild<QWidget*>(QStringLiteral("Picture13"));
     if (auto* c = form->findChild<QComboBox*>(QStringLiteral("Combo2")); c && table) {
         c->setParent(table);
@@ -227,7 +227,14 @@ void BuildQuizControls(QWidget* form) {
     for (const char* quizControl : {"Picture21", "Command60"})
         platform::WhenBuilt(kForm, QString::fromLatin1(quizControl),
                             [] { platform::BuildDeferred(kForm, QStringLiteral("Command45")); });
-    BuildAnswerTable(form);
+    // The answer table is made the first time it is needed; until then its
+    // reply box (made with the main window) waits out of sight.
+    if (auto* c = form->findChild<QComboBox*>(QStringLiteral("Combo2"))) {
+        auto* waiting = new QWidget(form);
+        waiting->hide();
+        c->setParent(waiting);
+    }
+    platform::DeferControls(form, kForm, kTableSpecs, [](QWidget& f) { ConnectAnswerTable(&f); });
 }
 
 }  // namespace run

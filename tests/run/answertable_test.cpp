@@ -174,3 +174,33 @@ TEST_F(AnswerTableTest, TheRecordHoldsNineteenAnswers) {
 }
 
 }  // namespace
+
+#include <QComboBox>
+
+#include "shell/form1.h"
+
+namespace {
+
+// On the main window the answer table is made when it is first shown; until
+// then its reply box, which start-up shows, stays out of sight.
+TEST(AnswerTableWindow, TheTableIsMadeWhenFirstShownWithItsReplyBoxInside) {
+    platform::ResetForms();
+    shell::Form1 form;
+    run::BuildQuizControls(&form);
+    form.show();
+    auto* reply = form.findChild<QComboBox*>(QStringLiteral("Combo2"));
+    ASSERT_NE(reply, nullptr);
+    platform::SetControlVisible(kForm, QStringLiteral("Combo2"), true);
+    EXPECT_FALSE(reply->isVisible());
+    EXPECT_EQ(form.findChild<QWidget*>(QStringLiteral("Picture13")), nullptr);
+
+    platform::SetControlVisible(kForm, QStringLiteral("Picture13"), true);
+    auto* table = form.findChild<QWidget*>(QStringLiteral("Picture13"));
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(reply->parentWidget(), table);
+    EXPECT_EQ(reply->geometry(), QRect(304, 49, 277, 21));
+    EXPECT_TRUE(reply->isVisible());
+    EXPECT_NE(form.findChild<QWidget*>(QStringLiteral("Command58")), nullptr);
+}
+
+}  // namespace
