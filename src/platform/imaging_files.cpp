@@ -5,10 +5,13 @@
 #include "platform/paths.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
 #include <algorithm>
+#include <memory>
+#include <sys/stat.h>
 #include <vector>
 
 namespace platform {
@@ -18,6 +21,8 @@ namespace {
 struct Decoded {
     QImage image;       // as the decoder gave it, alpha included
     QByteArray format;  // "bmp", "jpeg", "gif", "png" or "ico"
+    // The picture LoadPicture makes of it, made once for a kept decode.
+    std::shared_ptr<std::optional<QImage>> loaded = std::make_shared<std::optional<QImage>>();
 };
 
 // Kinds with no decoder here; refused by name so that their bytes are never
@@ -38,9 +43,28 @@ std::optional<Decoded> DecodeBytes(QByteArray& bytes);
 
 // Files decoded lately, known by their whole content: a card drawn again, or
 // a picture's planes and then its key colour, decode each file once.
+// What stat says of a file: when all of it is as it was, the file is.
+struct FileStamp {
+    qint64 size = 0;
+    qint64 modifiedNs = 0, changedNs = 0;
+    quint64 inode = 0, device = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+std::optional<FileStamp> StampOf(const QString& localPath) {
+    struct stat st;
+    if (::stat(QFile::encodeName(localPath).constData(), &st) != 0) return std::nullopt;
+    auto ns = [](const timespec& t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    return FileStamp{qint64(st.st_size), ns(st.st_mtim), ns(st.st_ctim), quint64(st.st_ino), quint64(st.st_dev)};
+}
+
 struct KeptDecode {
     QByteArray bytes;
     Decoded decoded;
+    // The file it was last read from, and its stamp then: while the stamp
+    // stays the same, the file is not read again.
+    QString localPath;
+    std::optional<FileStamp> stamp;
 };
 constexpr size_t kKeptDecodes = 16;
 constexpr qint64 kKeptDecodePixels = 4 * 1024 * 1024;  // all kept pictures together
@@ -57,19 +81,34 @@ std::vector<KeptDecode>& KeptDecodes() {
 // only the kinds the program reads.
 std::optional<Decoded> DecodeFile(const QString& path) {
     if (HasNoDecoder(path)) return std::nullopt;
-    QFile file(LocalPath(path));
+    const QString local = LocalPath(path);
+    std::vector<KeptDecode>& kept = KeptDecodes();
+    // Taken before the read: a change after it shows as a new stamp next time.
+    std::optional<FileStamp> stamp = StampOf(local);
+    if (stamp) {
+        for (auto it = kept.begin(); it != kept.end(); ++it) {
+            if (it->localPath != local || it->stamp != stamp) continue;
+            std::rotate(kept.begin(), it, it + 1);
+            return kept.front().decoded;
+        }
+        const qint64 now = QDateTime::currentMSecsSinceEpoch() * 1000000;
+        const qint64 settle = detail::stampSettleNs;
+        if (now - stamp->modifiedNs < settle || now - stamp->changedNs < settle) stamp.reset();
+    }
+    QFile file(local);
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
     QByteArray bytes = file.readAll();
     file.close();
-    std::vector<KeptDecode>& kept = KeptDecodes();
     for (auto it = kept.begin(); it != kept.end(); ++it) {
         if (it->bytes != bytes) continue;
+        it->localPath = local;
+        it->stamp = stamp;
         std::rotate(kept.begin(), it, it + 1);
         return kept.front().decoded;
     }
     std::optional<Decoded> decoded = DecodeBytes(bytes);
     if (decoded && PixelsOf(*decoded) <= kLargestKeptDecode) {
-        kept.insert(kept.begin(), KeptDecode{bytes, *decoded});
+        kept.insert(kept.begin(), KeptDecode{bytes, *decoded, local, stamp});
         qint64 pixels = 0;
         for (const KeptDecode& k : kept) pixels += PixelsOf(k.decoded);
         while (kept.size() > kKeptDecodes || pixels > kKeptDecodePixels) {
@@ -170,19 +209,28 @@ std::optional<Colour> TransparentKeyOf(const QImage& decoded) {
     return key;
 }
 
+namespace {
+
+// The picture the program draws from a decoded file.
+QImage Picture(const Decoded& decoded) {
+    if (decoded.format == "ico") return OnWhite(decoded.image);
+    if (decoded.format == "gif" || decoded.format == "png") {
+        if (const std::optional<Colour> key = TransparentKeyOf(decoded.image)) return Keyed(decoded.image, *key);
+    }
+    return Opaque(decoded.image);
+}
+
+}  // namespace
+
 QImage LoadPicture(const QString& path) {
     if (const std::optional<QImage> work = FindWorkPicture(path)) {
         return work->convertToFormat(QImage::Format_RGB32);
     }
     const std::optional<Decoded> decoded = DecodeFile(path);
     if (!decoded) return QImage();
-    if (decoded->format == "ico") return OnWhite(decoded->image);
-    if (decoded->format == "gif" || decoded->format == "png") {
-        if (const std::optional<Colour> key = TransparentKeyOf(decoded->image)) {
-            return Keyed(decoded->image, *key);
-        }
-    }
-    return Opaque(decoded->image);
+    std::optional<QImage>& loaded = *decoded->loaded;
+    if (!loaded) loaded = Picture(*decoded);
+    return *loaded;
 }
 
 namespace detail {
