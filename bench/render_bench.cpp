@@ -14,6 +14,7 @@
 
 #include <QImage>
 #include <QTemporaryDir>
+#include <QThread>
 #include <benchmark/benchmark.h>
 
 #include "bench_png.h"
@@ -22,19 +23,14 @@ namespace {
 
 using benchfix::PngBytes;
 
-
-struct RenderBench {
-    QTemporaryDir dir;
-    RenderBench() {
+// The pictures of the typical card, written once for the whole run and left
+// to settle: a card's pictures are on the disk long before it is drawn, and
+// the loader reads a file again at every draw while it may still change
+// within its clock's tick (three seconds).
+QString PictureRoot() {
+    static QTemporaryDir dir;
+    static const bool written = [] {
         platform::SetDriveRoot(dir.path());
-        store::ResetSharedState();
-        store::card = store::CurrentCard{};
-        store::InitTables();
-        render::ResetRenderState();
-        render::InstallDefaultHooks();
-        render::ForgetLoadedPictures();
-        store::folders.ProgramFolder = QStringLiteral("C:\\KIPORIN\\");
-        store::folders.ImageFolder = QStringLiteral("C:\\DATA\\IMG\\");
         for (const char* f : {"C:\\", "C:\\KIPORIN", "C:\\KIPORIN\\IMG", "C:\\DATA", "C:\\DATA\\IMG"}) {
             platform::MakeFolder(QString::fromLatin1(f));
         }
@@ -48,6 +44,24 @@ struct RenderBench {
                 for (int x = 10; x < 110; ++x) img.setPixel(x, y, qRgb(40 * i, 200 - 30 * i, (x * y) & 0xFF));
             platform::WriteBinaryFile(QStringLiteral("C:\\DATA\\IMG\\p%1.png").arg(i), PngBytes(img));
         }
+        QThread::msleep(3200);
+        return true;
+    }();
+    (void)written;
+    return dir.path();
+}
+
+struct RenderBench {
+    RenderBench() {
+        platform::SetDriveRoot(PictureRoot());
+        store::ResetSharedState();
+        store::card = store::CurrentCard{};
+        store::InitTables();
+        render::ResetRenderState();
+        render::InstallDefaultHooks();
+        render::ForgetLoadedPictures();
+        store::folders.ProgramFolder = QStringLiteral("C:\\KIPORIN\\");
+        store::folders.ImageFolder = QStringLiteral("C:\\DATA\\IMG\\");
         render::Picture5().Resize(800, 600);
     }
     static void Add(const QString& line) { store::card.CardLines[++store::card.CardLineCount] = line; }

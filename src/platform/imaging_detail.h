@@ -17,10 +17,4 @@ std::optional<Colour> FileTransparentKey(const QString& path);
 // for a bare name.
 QString FolderOf(const QString& path);
 
-// A picture file changed less than this long ago is read again at every load
-// even when stat shows no change: a share or medium with a coarse clock can
-// change it again within the same tick. Tests set it below 0: every stamp
-// is then trusted at once.
-inline qint64 stampSettleNs = 2'000'000'000;
-
 }  // namespace platform::detail

@@ -5,13 +5,11 @@
 #include "platform/paths.h"
 
 #include <QBuffer>
-#include <QDateTime>
 #include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
 #include <algorithm>
 #include <memory>
-#include <sys/stat.h>
 #include <vector>
 
 namespace platform {
@@ -43,28 +41,9 @@ std::optional<Decoded> DecodeBytes(QByteArray& bytes);
 
 // Files decoded lately, known by their whole content: a card drawn again, or
 // a picture's planes and then its key colour, decode each file once.
-// What stat says of a file: when all of it is as it was, the file is.
-struct FileStamp {
-    qint64 size = 0;
-    qint64 modifiedNs = 0, changedNs = 0;
-    quint64 inode = 0, device = 0;
-    bool operator==(const FileStamp&) const = default;
-};
-
-std::optional<FileStamp> StampOf(const QString& localPath) {
-    struct stat st;
-    if (::stat(QFile::encodeName(localPath).constData(), &st) != 0) return std::nullopt;
-    auto ns = [](const timespec& t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; };
-    return FileStamp{qint64(st.st_size), ns(st.st_mtim), ns(st.st_ctim), quint64(st.st_ino), quint64(st.st_dev)};
-}
-
 struct KeptDecode {
     QByteArray bytes;
     Decoded decoded;
-    // The file it was last read from, and its stamp then: while the stamp
-    // stays the same, the file is not read again.
-    QString localPath;
-    std::optional<FileStamp> stamp;
 };
 constexpr size_t kKeptDecodes = 16;
 constexpr qint64 kKeptDecodePixels = 4 * 1024 * 1024;  // all kept pictures together
@@ -81,34 +60,19 @@ std::vector<KeptDecode>& KeptDecodes() {
 // only the kinds the program reads.
 std::optional<Decoded> DecodeFile(const QString& path) {
     if (HasNoDecoder(path)) return std::nullopt;
-    const QString local = LocalPath(path);
-    std::vector<KeptDecode>& kept = KeptDecodes();
-    // Taken before the read: a change after it shows as a new stamp next time.
-    std::optional<FileStamp> stamp = StampOf(local);
-    if (stamp) {
-        for (auto it = kept.begin(); it != kept.end(); ++it) {
-            if (it->localPath != local || it->stamp != stamp) continue;
-            std::rotate(kept.begin(), it, it + 1);
-            return kept.front().decoded;
-        }
-        const qint64 now = QDateTime::currentMSecsSinceEpoch() * 1000000;
-        const qint64 settle = detail::stampSettleNs;
-        if (now - stamp->modifiedNs < settle || now - stamp->changedNs < settle) stamp.reset();
-    }
-    QFile file(local);
+    QFile file(LocalPath(path));
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
     QByteArray bytes = file.readAll();
     file.close();
+    std::vector<KeptDecode>& kept = KeptDecodes();
     for (auto it = kept.begin(); it != kept.end(); ++it) {
         if (it->bytes != bytes) continue;
-        it->localPath = local;
-        it->stamp = stamp;
         std::rotate(kept.begin(), it, it + 1);
         return kept.front().decoded;
     }
     std::optional<Decoded> decoded = DecodeBytes(bytes);
     if (decoded && PixelsOf(*decoded) <= kLargestKeptDecode) {
-        kept.insert(kept.begin(), KeptDecode{bytes, *decoded, local, stamp});
+        kept.insert(kept.begin(), KeptDecode{bytes, *decoded});
         qint64 pixels = 0;
         for (const KeptDecode& k : kept) pixels += PixelsOf(k.decoded);
         while (kept.size() > kKeptDecodes || pixels > kKeptDecodePixels) {

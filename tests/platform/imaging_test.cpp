@@ -1,6 +1,5 @@
 #include "platform/colour.h"
 #include "platform/imaging.h"
-#include "platform/imaging_detail.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
 #include "support/testenv.h"
@@ -9,9 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImageWriter>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 using namespace platform;
 
@@ -389,34 +386,4 @@ TEST_F(Imaging, AFileWrittenAgainIsReadAgain) {
         drives.WriteBytes(path, QByteArray("not a picture"));
         EXPECT_TRUE(LoadPicture(path).isNull());
     }
-}
-
-// A file whose stat is unchanged is not read again; any change stat can see
-// (a new file renamed over it, or bytes written in place with the old
-// modification time put back) is.
-TEST_F(Imaging, APictureIsReadAgainWhenItsStampChanges) {
-    const qint64 settle = detail::stampSettleNs;
-    detail::stampSettleNs = -60 * qint64(1000000000);
-    const QString path = QStringLiteral("C:\\IMG\\STAMP.PNG");
-    const Colour a = RGB(200, 10, 10), b = RGB(10, 200, 10), c = RGB(10, 10, 200);
-    drives.WriteBytes(path, Encode(Picture({{a}}), "png"));
-    EXPECT_EQ(At(LoadPicture(path), 0, 0), a);
-    EXPECT_EQ(At(LoadPicture(path), 0, 0), a);
-    drives.WriteBytes(path, Encode(Picture({{b}}), "png"));  // renamed over it
-    EXPECT_EQ(At(LoadPicture(path), 0, 0), b);
-
-    const QByteArray local = QFile::encodeName(LocalPath(path));
-    struct stat before;
-    ASSERT_EQ(::stat(local.constData(), &before), 0);
-    {
-        QFile f(QString::fromLocal8Bit(local));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        const QByteArray bytes = Encode(Picture({{c}}), "png");
-        ASSERT_EQ(bytes.size(), before.st_size);  // the same size too
-        f.write(bytes);
-    }
-    const timespec times[2] = {before.st_atim, before.st_mtim};
-    ASSERT_EQ(::utimensat(AT_FDCWD, local.constData(), times, 0), 0);
-    EXPECT_EQ(At(LoadPicture(path), 0, 0), c);
-    detail::stampSettleNs = settle;
 }
