@@ -105,6 +105,11 @@ void PictureBox::ShowDamage() {
     if (!area.isEmpty()) update(area);
 }
 
+void PictureBox::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (canvas_) canvas_->image();
+}
+
 void PictureBox::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     const QRect area = event->rect();

@@ -38,6 +38,9 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // A painting the canvas left for later is done here, before the first
+    // paint: done inside a paint, its own refresh could not repaint the box.
+    void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

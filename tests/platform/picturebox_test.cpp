@@ -97,3 +97,34 @@ TEST(PictureBox, DrawingIsShownWhenTheEventLoopRuns) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(canvas.TakeDamage().isEmpty());  // the widget took it
 }
+
+namespace {
+QStringList g_warnings;
+void KeepWarning(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtWarningMsg) g_warnings << text;
+}
+}  // namespace
+
+// A painting left for when the box is first needed, refreshing the box at its
+// end, is done as the box is shown: never inside its paint.
+TEST(PictureBox, APaintingLeftForLaterIsDoneWhenTheBoxIsShown) {
+    QWidget window;
+    window.resize(60, 40);
+    Canvas canvas(40, 30);
+    PictureBox box(&window, &canvas);
+    box.resize(40, 30);
+    box.hide();
+    window.show();
+    canvas.PaintWhenNeeded([](Canvas& c) {
+        c.Line(0, 0, 39, 29, RGB(255, 0, 0), LineKind::FilledBox);
+        c.Refresh();
+    });
+    g_warnings.clear();
+    const QtMessageHandler before = qInstallMessageHandler(KeepWarning);
+    box.show();
+    QCoreApplication::processEvents();
+    const QImage shown = box.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    qInstallMessageHandler(before);
+    EXPECT_EQ(shown.pixel(20, 15), ToQRgb(RGB(255, 0, 0)));
+    EXPECT_TRUE(g_warnings.isEmpty()) << g_warnings.join(u'\n').toStdString();
+}
