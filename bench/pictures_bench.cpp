@@ -21,6 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_png.h"
+#include "draw_fixture.h"
 
 namespace {
 
@@ -40,15 +41,7 @@ QImage Stamp(int n) {
 
 void BM_DrawCardTenStamps(benchmark::State& state) {
     QTemporaryDir dir;
-    platform::SetDriveRoot(dir.path());
-    store::ResetSharedState();
-    store::card = store::CurrentCard{};
-    store::InitTables();
-    render::ResetRenderState();
-    render::InstallDefaultHooks();
-    render::ForgetLoadedPictures();
-    store::folders.ProgramFolder = QStringLiteral("C:\\KIPORIN\\");
-    store::folders.ImageFolder = QStringLiteral("C:\\DATA\\IMG\\");
+    benchfix::ResetForDrawing(dir.path());
     platform::MakeFolder(QStringLiteral("C:\\"));
     platform::MakeFolder(QStringLiteral("C:\\KIPORIN"));
     platform::MakeFolder(QStringLiteral("C:\\KIPORIN\\IMG"));

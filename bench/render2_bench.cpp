@@ -14,12 +14,11 @@
 #include "store/tables.h"
 
 #include "bench_png.h"
+#include "draw_fixture.h"
 
 #include <QImage>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <chrono>
-#include <thread>
 
 namespace {
 
@@ -50,15 +49,7 @@ void WritePictures() {
 QString DriveOf(bool settled) {
     static QTemporaryDir fresh, old;
     static bool oldMade = false;
-    if (settled) {
-        if (!oldMade) {
-            platform::SetDriveRoot(old.path());
-            WritePictures();
-            std::this_thread::sleep_for(std::chrono::milliseconds(3200));
-            oldMade = true;
-        }
-        return old.path();
-    }
+    if (settled) return benchfix::SettledDrive(old, oldMade, WritePictures);
     platform::SetDriveRoot(fresh.path());
     WritePictures();
     return fresh.path();
@@ -66,16 +57,7 @@ QString DriveOf(bool settled) {
 
 void BM_DrawCardOfPictures(benchmark::State& state) {
     const bool settled = state.range(0) != 0;
-    const QString root = DriveOf(settled);
-    platform::SetDriveRoot(root);
-    store::ResetSharedState();
-    store::card = store::CurrentCard{};
-    store::InitTables();
-    render::ResetRenderState();
-    render::InstallDefaultHooks();
-    render::ForgetLoadedPictures();
-    store::folders.ProgramFolder = QStringLiteral("C:\\KIPORIN\\");
-    store::folders.ImageFolder = QStringLiteral("C:\\DATA\\IMG\\");
+    benchfix::ResetForDrawing(DriveOf(settled));
     auto& card = store::card;
     card.CardBackground = QStringLiteral("back001.PNG");
     for (int i = 1; i <= 5; ++i)

@@ -14,54 +14,37 @@
 
 #include <QImage>
 #include <QTemporaryDir>
-#include <QThread>
 #include <benchmark/benchmark.h>
 
 #include "bench_png.h"
+#include "draw_fixture.h"
 
 namespace {
 
 using benchfix::PngBytes;
 
-// The pictures of the typical card, written once for the whole run and left
-// to settle: a card's pictures are on the disk long before it is drawn, and
-// the loader reads a file again at every draw while it may still change
-// within its clock's tick (three seconds).
-QString PictureRoot() {
-    static QTemporaryDir dir;
-    static const bool written = [] {
-        platform::SetDriveRoot(dir.path());
-        for (const char* f : {"C:\\", "C:\\KIPORIN", "C:\\KIPORIN\\IMG", "C:\\DATA", "C:\\DATA\\IMG"}) {
-            platform::MakeFolder(QString::fromLatin1(f));
-        }
-        QImage tile(80, 80, QImage::Format_RGB32);
-        tile.fill(qRgb(225, 240, 255));
-        platform::WriteBinaryFile(QStringLiteral("C:\\KIPORIN\\back001.PNG"), PngBytes(tile));
-        for (int i = 1; i <= 5; ++i) {
-            QImage img(120, 100, QImage::Format_ARGB32);
-            img.fill(Qt::transparent);
-            for (int y = 10; y < 90; ++y)
-                for (int x = 10; x < 110; ++x) img.setPixel(x, y, qRgb(40 * i, 200 - 30 * i, (x * y) & 0xFF));
-            platform::WriteBinaryFile(QStringLiteral("C:\\DATA\\IMG\\p%1.png").arg(i), PngBytes(img));
-        }
-        QThread::msleep(3200);
-        return true;
-    }();
-    (void)written;
-    return dir.path();
+// The typical card's background and five pictures.
+void WritePictures() {
+    for (const char* f : {"C:\\", "C:\\KIPORIN", "C:\\KIPORIN\\IMG", "C:\\DATA", "C:\\DATA\\IMG"}) {
+        platform::MakeFolder(QString::fromLatin1(f));
+    }
+    QImage tile(80, 80, QImage::Format_RGB32);
+    tile.fill(qRgb(225, 240, 255));
+    platform::WriteBinaryFile(QStringLiteral("C:\\KIPORIN\\back001.PNG"), PngBytes(tile));
+    for (int i = 1; i <= 5; ++i) {
+        QImage img(120, 100, QImage::Format_ARGB32);
+        img.fill(Qt::transparent);
+        for (int y = 10; y < 90; ++y)
+            for (int x = 10; x < 110; ++x) img.setPixel(x, y, qRgb(40 * i, 200 - 30 * i, (x * y) & 0xFF));
+        platform::WriteBinaryFile(QStringLiteral("C:\\DATA\\IMG\\p%1.png").arg(i), PngBytes(img));
+    }
 }
 
 struct RenderBench {
     RenderBench() {
-        platform::SetDriveRoot(PictureRoot());
-        store::ResetSharedState();
-        store::card = store::CurrentCard{};
-        store::InitTables();
-        render::ResetRenderState();
-        render::InstallDefaultHooks();
-        render::ForgetLoadedPictures();
-        store::folders.ProgramFolder = QStringLiteral("C:\\KIPORIN\\");
-        store::folders.ImageFolder = QStringLiteral("C:\\DATA\\IMG\\");
+        static QTemporaryDir dir;
+        static bool written = false;
+        benchfix::ResetForDrawing(benchfix::SettledDrive(dir, written, WritePictures));
         render::Picture5().Resize(800, 600);
     }
     static void Add(const QString& line) { store::card.CardLines[++store::card.CardLineCount] = line; }

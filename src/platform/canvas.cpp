@@ -14,7 +14,6 @@ Canvas::Canvas(int width, int height) : image_(std::max(1, width), std::max(1, h
 
 void Canvas::SetPendingFill(Colour colour) {
     pending_.assign(1, PendingFill{image_.rect(), colour});
-    pendingFill_ = true;
 }
 
 // The drawing state fields: what a painting done later runs with.
@@ -42,7 +41,7 @@ struct Canvas::PendingPaint {
 };
 
 void Canvas::PaintWhenNeeded(std::function<void(Canvas&)> paint) {
-    if (!pendingFill_ || pendingPaint_) {
+    if (pending_.empty() || pendingPaint_) {
         paint(*this);
         return;
     }
@@ -50,10 +49,8 @@ void Canvas::PaintWhenNeeded(std::function<void(Canvas&)> paint) {
 }
 
 void Canvas::FillPending() {
-    pendingFill_ = false;
     // Taken first: the painting below reaches the pixels through Img() again.
     const std::shared_ptr<PendingPaint> paint = std::move(pendingPaint_);
-    pendingPaint_.reset();
     for (const PendingFill& f : pending_) {
         if (f.area == image_.rect()) {
             image_.fill(ToQRgb(f.colour));
@@ -80,7 +77,7 @@ void Canvas::Resize(int width, int height) {
     // where the two overlap, as the copy below would leave it.
     constexpr std::size_t kMostPendingFills = 4;
     if (pendingPaint_) Img();  // painted at its own size first
-    if (pendingFill_ && pending_.size() < kMostPendingFills) {
+    if (!pending_.empty() && pending_.size() < kMostPendingFills) {
         const QRect area(0, 0, width, height);
         std::vector<PendingFill> next{{area, BackColor}};
         for (std::size_t i = 0; i < pending_.size(); ++i) {
@@ -123,12 +120,11 @@ void Canvas::SetPicture(const QImage& picture) {
 
 void Canvas::Clear() {
     if (pendingPaint_) Img();
-    if (pendingFill_ && picture_.isNull()) {
+    if (!pending_.empty() && picture_.isNull()) {
         SetPendingFill(BackColor);
         return;
     }
-    pendingFill_ = false;  // every pixel is written below
-    pending_.clear();
+    pending_.clear();  // every pixel is written below
     if (!image_.isDetached() && image_.format() == QImage::Format_RGB32) {
         // The drawing is shared with a copy that keeps it (a kept picture put
         // in as the drawing): a new one is cleared rather than the old copied first.

@@ -123,18 +123,17 @@ protected:
         QRect area;
         Colour colour;
     };
-    std::vector<PendingFill> pending_;
-    bool pendingFill_ = false;  // pending_ holds fills, or a painting waits
+    std::vector<PendingFill> pending_;  // empty once the pixels are real
     struct PendingPaint;
-    std::shared_ptr<PendingPaint> pendingPaint_;  // done after the fills
+    std::shared_ptr<PendingPaint> pendingPaint_;  // done after the fills; only with fills pending
     void FillPending();
     void SetPendingFill(Colour colour);
     QImage& Img() {
-        if (pendingFill_) FillPending();
+        if (!pending_.empty()) FillPending();
         return image_;
     }
     const QImage& Img() const {
-        if (pendingFill_) const_cast<Canvas*>(this)->FillPending();
+        if (!pending_.empty()) const_cast<Canvas*>(this)->FillPending();
         return image_;
     }
     QRect damage_;

@@ -74,11 +74,19 @@ struct ListView {
     int selected = 0;  // 1-based, 0 when the list is empty
 };
 
+// Which catalogue row each visible row shows (0 past the last).
+void MapRows() {
+    for (int r = 0; r <= 20; ++r) catalogue.ListRowMap[r] = 0;
+    int r = 0;
+    for (int i = TopRow() + 1; i <= catalogue.CatalogueCount && r < kListRows; ++i)
+        catalogue.ListRowMap[++r] = static_cast<int16_t>(i);
+}
+
+// The view of the rows MapRows mapped.
 ListView TakeView() {
     ListView v;
-    int r = 0;
-    for (int i = TopRow() + 1; i <= catalogue.CatalogueCount && r < kListRows; ++i) {
-        ++r;
+    for (int r = 1; r <= kListRows && catalogue.ListRowMap[r] != 0; ++r) {
+        const int i = catalogue.ListRowMap[r];
         const auto& row = catalogue.Catalogue[i];
         const OwnerParts owner = SplitOwner(row[0]);
         v.rows.push_back({ListNumberText(catalogue.CatalogueCount - i + 1), owner.maker, owner.schoolClass, row[1],
@@ -86,13 +94,6 @@ ListView TakeView() {
     }
     if (catalogue.CatalogueCount > 0) v.selected = catalogue.SelectedListRow;
     return v;
-}
-
-void MapRows() {
-    for (int r = 0; r <= 20; ++r) catalogue.ListRowMap[r] = 0;
-    int r = 0;
-    for (int i = TopRow() + 1; i <= catalogue.CatalogueCount && r < kListRows; ++i)
-        catalogue.ListRowMap[++r] = static_cast<int16_t>(i);
 }
 
 void DrawBands(Canvas& c, const ListView& v) {
@@ -129,17 +130,21 @@ void DrawTexts(Canvas& c, const ListView& v) {
     }
 }
 
-void PaintList(Canvas& c, const ListView& v) {
+// The state the list's painting leaves on its box.
+void SetListState(Canvas& c) {
     c.FontName = QStringLiteral("ＭＳ 明朝");
     c.FontSize = 12;
-
+    c.ForeColor = Palette(0);
     c.DrawMode = kCopyPen;
+}
+
+void PaintList(Canvas& c, const ListView& v) {
+    SetListState(c);
     FillBox(c, 0, 0, kRight, kBottom, kWhite);
     FillBox(c, 0, 0, kRight, 17, kWhite);
     DrawBands(c, v);
     DrawLines(c);
 
-    c.ForeColor = Palette(0);
     PrintAt(c, 1, 2, QStringLiteral("No. 　　　　フ ァ イ ル 名"));
     PrintAt(c, 290, 2, QStringLiteral("作 者 名　  　 所　　属　 　 作成日時   タイプ  備　考"));
 
@@ -182,11 +187,8 @@ void DrawCatalogue() {
     // Behind the login the list is painted when it is first needed.
     platform::PaintWhenShown(QStringLiteral("Form1"), QStringLiteral("Picture16"),
                              [view = TakeView()](Canvas& c) { PaintList(c, view); });
-    // The state the painting leaves, as if it were done now.
-    c.FontName = QStringLiteral("ＭＳ 明朝");
-    c.FontSize = 12;
-    c.ForeColor = Palette(0);
-    c.DrawMode = kCopyPen;
+    // Left for later or not, the box is left as the painting leaves it.
+    SetListState(c);
 }
 
 }  // namespace store
