@@ -143,5 +143,6 @@ int main(int argc, char** argv) {
     args.removeFirst();
     const shell::StartOutcome outcome = shell::RunStartup(shell::DefaultProgramFolder(), args.join(u' '));
     if (outcome == shell::StartOutcome::End) shell::EndProgram(0);
+    if (outcome == shell::StartOutcome::Failed) shell::EndProgram(1);
     return app.exec();
 }

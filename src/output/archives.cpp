@@ -94,8 +94,11 @@ void mnuopenkpo_Click() {
     EmptyWorkFolder();
     const QString path = Choose(QStringLiteral("「きぽりん」圧縮ファイル　（開く）"));
     if (path.isEmpty()) return;
-    if (!hooks.OpenArchive || !hooks.OpenArchive(path))
+    // The shell tells why an archive it was handed cannot be opened.
+    if (!hooks.OpenArchive)
         platform::MsgBox(QStringLiteral("圧縮ファイルを開けませんでした。\r\n") + path);
+    else
+        hooks.OpenArchive(path);
 }
 
 }  // namespace output

@@ -18,7 +18,7 @@ struct OutputHooks {
     // Redraws the card panel (grid and scrapbook strip) after an output.
     std::function<void()> RedrawCardPanel;
     // Opens an archive's file from the work folder on the card panel; false
-    // when the archive could not be unpacked.
+    // when the archive could not be unpacked, the user told why.
     std::function<bool(const QString& archivePath)> OpenArchive;
     // Shows Form36 with the page path; returns false when cancelled, else
     // sets HtmlListPageFlag. Tests script it.

@@ -1,9 +1,18 @@
 #pragma once
-// Archives: LHA (and whatever else libarchive reads) unpacked into a folder.
+// Archives: LHA only, unpacked into a folder. No other format and no
+// filter is read (libarchive would start outside programs for some).
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 
 namespace platform {
+
+// A classroom file of cards holds its cards, thumbnails, pictures and sounds:
+// tens of megabytes, a few hundred with videos. An archive that unpacks to
+// more than 1 GiB is no such file, and would only fill the pupil's disk.
+inline constexpr std::int64_t kMaxArchiveBytes = std::int64_t(1) << 30;
+// Far more than the cards, thumbnails and media a file may hold.
+inline constexpr int kMaxArchiveMembers = 20000;
 
 struct ExtractResult {
     bool ok = false;          // the archive could be read to its end
@@ -14,8 +23,15 @@ struct ExtractResult {
 
 // Unpacks every member into `windowsFolder`. A member is written only when its
 // name is one plain file name (no folders, no drive, no ".."); the rest are
-// refused and listed. Folder entries are passed over.
+// refused and listed. Folder entries are passed over. Every header is read
+// before anything is written: a damaged archive, one of more than
+// kMaxArchiveMembers or kMaxArchiveBytes, or one larger than the free space of
+// the folder is refused whole; while unpacking, no more is written than the
+// headers declared.
 ExtractResult ExtractArchive(const QString& archivePath, const QString& windowsFolder);
+// What the user is told of an extraction: why it failed, and the members
+// refused as unsafe, by name. Empty when there is nothing to tell.
+QString ExtractMessage(const ExtractResult& result);
 
 }  // namespace platform
 

@@ -7,6 +7,8 @@
 #include "platform/textfile.h"
 
 #include <QFile>
+#include <QStorageInfo>
+#include <algorithm>
 #include <memory>
 
 namespace platform {
@@ -16,43 +18,137 @@ namespace {
 // No member is larger than an LHA archive can hold (sizes are 32-bit).
 constexpr std::int64_t kMaxMemberBytes = std::int64_t(1) << 32;
 
+const QString kCannotOpen = QStringLiteral("このファイルは開けません。");
+const QString kDamaged =
+    kCannotOpen + QStringLiteral("壊れているか、LHA形式の圧縮ファイルではありません。");
+constexpr int kNamesShown = 10;
+
+QString Megabytes(std::int64_t bytes) { return QString::number((bytes + (1 << 20) - 1) >> 20); }
+
 // Member names in LHA archives written on Windows are CP932.
 QString MemberName(const late::ArchiveHeader& header) {
     // libarchive turns the CP932 name into UTF-8 where it can.
-    if (header.hasUtf8Name) return QString::fromUtf8(header.utf8Name);
-    return DecodeCP932(header.rawName);
+    QString name =
+        header.hasUtf8Name ? QString::fromUtf8(header.utf8Name) : DecodeCP932(header.rawName);
+    // A name with a folder part of only "." stays plain; anything else is refused.
+    if (name.startsWith(QStringLiteral("./"))) name = name.mid(2);
+    return name;
+}
+
+std::unique_ptr<late::ArchiveReader> OpenReader(const QString& archivePath, QString& error) {
+    auto* make = LateFunction<late::NewArchiveReaderEntry>(late::kArchiveModule,
+                                                           late::kNewArchiveReaderEntry);
+    if (!make) {
+        error = QStringLiteral("書庫を読む部品が見つかりません。");
+        return nullptr;
+    }
+    std::unique_ptr<late::ArchiveReader> a(make());
+    if (!a->Open(QFile::encodeName(LocalPath(archivePath)))) {
+        error = kDamaged;
+        return nullptr;
+    }
+    return a;
+}
+
+// What the headers promise, read before anything is written.
+struct Contents {
+    int members = 0;         // plain regular members
+    std::int64_t total = 0;  // their declared sizes added up
+    bool sized = true;       // every member declared its size
+    QStringList refused;     // members whose names are not plain
+};
+
+// Reads every header; false (with the reason) when the archive is damaged or
+// holds more than a classroom file can.
+bool ReadContents(late::ArchiveReader& a, Contents& c, QString& error) {
+    late::ArchiveHeader header;
+    using Step = late::ArchiveReader::Step;
+    Step r;
+    while ((r = a.NextHeader(header)) == Step::Item) {
+        if (!header.regularFile) continue;
+        const QString name = MemberName(header);
+        if (!IsPlainName(name)) {
+            c.refused << name;
+            continue;
+        }
+        if (++c.members > kMaxArchiveMembers) {
+            error =
+                kCannotOpen +
+                QStringLiteral("ファイルの数が多すぎます（上限 %1 個）。").arg(kMaxArchiveMembers);
+            return false;
+        }
+        if (header.size < 0) c.sized = false;
+        c.total += std::clamp<std::int64_t>(header.size, 0, kMaxMemberBytes);
+    }
+    if (r != Step::End) {
+        error = kDamaged;
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
 
+QString ExtractMessage(const ExtractResult& result) {
+    QString text = result.ok ? QString() : result.error;
+    if (!result.refused.isEmpty()) {
+        if (!text.isEmpty()) text += u'\n';
+        text += QStringLiteral("次のファイルは名前が安全でないため、取り出しませんでした：");
+        for (qsizetype i = 0; i < result.refused.size() && i < kNamesShown; ++i)
+            text += u'\n' + result.refused[i];
+        if (result.refused.size() > kNamesShown)
+            text += QStringLiteral("\nほか %1 個").arg(result.refused.size() - kNamesShown);
+    }
+    return text;
+}
+
 ExtractResult ExtractArchive(const QString& archivePath, const QString& windowsFolder) {
     ExtractResult result;
-    auto* make = LateFunction<late::NewArchiveReaderEntry>(late::kArchiveModule, late::kNewArchiveReaderEntry);
-    if (!make) {
-        result.error = QStringLiteral("書庫を読む部品が見つかりません。");
+    // Every header first: a damaged archive, or one larger than the class
+    // file it claims to be, is refused before anything is written.
+    Contents contents;
+    {
+        const auto a = OpenReader(archivePath, result.error);
+        if (!a) return result;
+        const bool read = ReadContents(*a, contents, result.error);
+        result.refused = contents.refused;
+        if (!read) return result;
+    }
+    std::int64_t budget = kMaxArchiveBytes;
+    if (contents.total > budget) {
+        result.error =
+            kCannotOpen + QStringLiteral("中身が大きすぎます（%1 MB、上限 %2 MB）。")
+                              .arg(Megabytes(contents.total), Megabytes(kMaxArchiveBytes));
         return result;
     }
-    const std::unique_ptr<late::ArchiveReader> a(make());
-    if (!a->Open(QFile::encodeName(LocalPath(archivePath)))) {
-        result.error = a->Error();
-        return result;
+    const QStorageInfo disk(LocalPath(windowsFolder));
+    if (disk.isValid() && disk.isReady()) {
+        budget = std::min<std::int64_t>(budget, disk.bytesAvailable());
+        if (contents.total > budget) {
+            result.error =
+                kCannotOpen +
+                QStringLiteral("取り出す先の空きが足りません（%1 MB 必要、空き %2 MB）。")
+                    .arg(Megabytes(contents.total), Megabytes(disk.bytesAvailable()));
+            return result;
+        }
     }
+
+    // A header may understate its member: no more is written than they declared.
+    if (contents.sized) budget = std::min(budget, contents.total);
+
+    const auto a = OpenReader(archivePath, result.error);
+    if (!a) return result;
     late::ArchiveHeader header;
     using Step = late::ArchiveReader::Step;
     Step r;
+    std::int64_t unpacked = 0;
     while ((r = a->NextHeader(header)) == Step::Item) {
         if (!header.regularFile) continue;
-        QString name = MemberName(header);
-        // A name with a folder part of only "." stays plain; anything else is refused.
-        if (name.startsWith(QStringLiteral("./"))) name = name.mid(2);
-        if (!IsPlainName(name)) {
-            result.refused << name;
-            continue;
-        }
+        const QString name = MemberName(header);
+        if (!IsPlainName(name)) continue;  // listed as refused above
         // The member goes straight to a temporary file beside its target,
-        // renamed over it once it is whole: a hole in a sparse member (whose
-        // blocks come with their offsets) is skipped, never filled in memory,
-        // and a member that cannot be read leaves the folder as it was.
+        // renamed over it once it is whole: a member that cannot be read
+        // leaves the folder as it was.
         AtomicFile out(LocalPath(JoinPath(windowsFolder, name)));
         if (!out.Open()) {
             result.error = QStringLiteral("%1 を書き出せません。").arg(name);
@@ -61,10 +157,16 @@ ExtractResult ExtractArchive(const QString& archivePath, const QString& windowsF
         const char* buf = nullptr;
         std::size_t size = 0;
         std::int64_t offset = 0;
+        std::int64_t length = 0;
         Step dr;
         bool written = true, tooLarge = false;
         while ((dr = a->NextBlock(buf, size, offset)) == Step::Item) {
             if (offset < 0 || size > std::size_t(kMaxMemberBytes) || offset > kMaxMemberBytes - std::int64_t(size)) {
+                tooLarge = true;
+                break;
+            }
+            length = std::max(length, offset + std::int64_t(size));
+            if (unpacked + length > budget) {
                 tooLarge = true;
                 break;
             }
@@ -75,22 +177,23 @@ ExtractResult ExtractArchive(const QString& archivePath, const QString& windowsF
         }
         if (tooLarge) {
             out.Discard();
-            result.error = QStringLiteral("%1 が大きすぎます。").arg(name);
+            result.error = kCannotOpen + QStringLiteral("%1 が大きすぎます。").arg(name);
             return result;
         }
         if (written && dr != Step::End) {
             out.Discard();
-            result.error = a->Error();
+            result.error = kCannotOpen + QStringLiteral("%1 が壊れています。").arg(name);
             return result;
         }
         if (!written || !out.Commit()) {
             result.error = QStringLiteral("%1 を書き出せません。").arg(name);
             return result;
         }
+        unpacked += length;
         result.written << name;
     }
     if (r != Step::End) {
-        result.error = a->Error();
+        result.error = kDamaged;
         return result;
     }
     result.ok = true;

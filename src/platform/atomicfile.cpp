@@ -5,12 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+
+#include "platform/paths.h"
 
 namespace platform {
 
@@ -34,6 +37,38 @@ QString TemporaryName(const QString& targetName) {
             name.chop(1);  // never half a character
     }
     return head + name;
+}
+
+// The folders a link may point into: the drive root and each drive's folder
+// as resolved (a drive's folder may be a link to a mounted share or medium).
+QStringList DriveFolders() {
+    const QDir root(DriveRoot());
+    QStringList folders;
+    const QString resolved = root.canonicalPath();
+    if (!resolved.isEmpty()) folders << resolved;
+    for (const QString& drive : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (drive.size() != 1 || !drive[0].isLetter()) continue;
+        const QString folder = QFileInfo(root.filePath(drive)).canonicalFilePath();
+        if (!folder.isEmpty()) folders << folder;
+    }
+    return folders;
+}
+
+// The file a link finally names, when it lies inside the drive root; else
+// empty. A link to a file not made yet counts by the folder it would be in.
+QString LinkTargetInsideDrives(const QFileInfo& link) {
+    QString target = link.canonicalFilePath();
+    if (target.isEmpty()) {
+        const QFileInfo named(link.symLinkTarget());
+        if (named.isSymLink()) return QString();  // a chain that ends nowhere
+        const QString folder = QFileInfo(named.absolutePath()).canonicalFilePath();
+        if (folder.isEmpty()) return QString();
+        target = folder + u'/' + named.fileName();
+    }
+    for (const QString& folder : DriveFolders()) {
+        if (target.startsWith(folder + u'/')) return target;
+    }
+    return QString();
 }
 
 void SyncFolder(const QString& folder) {
@@ -68,9 +103,14 @@ int RemoveStaleTemporaries(const QString& localFolder, qint64 maxAgeSeconds) {
 }
 
 AtomicFile::AtomicFile(const QString& localTarget) : target_(localTarget) {
-    // A link is followed, so that the file it names is replaced, not the link.
+    // A link is followed, so that the file it names is replaced, not the link;
+    // but only into the drives: a link on a share that anyone can make must
+    // not turn a save into a write over any file of the user's.
     const QFileInfo fi(localTarget);
-    if (fi.isSymLink()) target_ = fi.symLinkTarget();
+    if (fi.isSymLink()) {
+        target_ = LinkTargetInsideDrives(fi);
+        linkRefused_ = target_.isEmpty();
+    }
 }
 
 AtomicFile::~AtomicFile() { Discard(); }
@@ -78,6 +118,10 @@ AtomicFile::~AtomicFile() { Discard(); }
 bool AtomicFile::Open(mode_t newMode) {
     Discard();
     error_ = 0;
+    if (linkRefused_) {
+        error_ = EACCES;
+        return false;
+    }
     const QFileInfo fi(target_);
     const QString folder = fi.absolutePath();
     RemoveStaleTemporaries(folder);

@@ -22,7 +22,10 @@ int RemoveStaleTemporaries(const QString& localFolder, qint64 maxAgeSeconds = 36
 
 class AtomicFile {
 public:
-    // `localTarget` is a local path (see LocalPath).
+    // `localTarget` is a local path (see LocalPath). A target that is a
+    // symbolic link is written through the link only when the file it names
+    // lies inside the drive root (or a drive's folder); otherwise Open fails
+    // and LinkRefused says why.
     explicit AtomicFile(const QString& localTarget);
     ~AtomicFile();  // discards what was not committed
     AtomicFile(const AtomicFile&) = delete;
@@ -45,6 +48,8 @@ public:
 
     // errno of the first failure; 0 when none.
     int Error() const { return error_; }
+    // The target is a link to a file outside the drives: nothing is written.
+    bool LinkRefused() const { return linkRefused_; }
     // Local path of the temporary file while it is open.
     QString TemporaryPath() const { return temp_; }
 
@@ -55,6 +60,7 @@ private:
     QString temp_;
     int fd_ = -1;
     int error_ = 0;
+    bool linkRefused_ = false;
 };
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/dialogs.h"
 
+#include "platform/plaintext.h"
+
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -44,7 +46,8 @@ MsgAnswer MsgBox(const QString& text, MsgButtons buttons, const QString& title, 
         return buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::Cancel;
     }
     QMessageBox box;
-    box.setWindowTitle(ApplicationTitle(title));
+    SetPlainWindowTitle(&box, ApplicationTitle(title));
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     switch (icon) {
         case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
@@ -101,10 +104,13 @@ QString InputBox(const QString& prompt, const QString& title, const QString& def
         return a;
     }
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return QString();
-    bool ok = false;
-    const QString text =
-        QInputDialog::getText(nullptr, ApplicationTitle(title), prompt, QLineEdit::Normal, defaultText, &ok);
-    return ok ? text : QString();
+    QInputDialog box;
+    SetPlainWindowTitle(&box, ApplicationTitle(title));
+    box.setInputMode(QInputDialog::TextInput);
+    box.setLabelText(prompt);
+    box.setTextValue(defaultText);
+    MakeLabelsPlain(&box);
+    return box.exec() == QDialog::Accepted ? box.textValue() : QString();
 }
 
 void Beep() {

@@ -3,6 +3,7 @@
 #include "platform/forms.h"
 #include "platform/canvas.h"
 #include "platform/picturebox.h"
+#include "platform/plaintext.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,7 +36,7 @@ QWidget* Make(const ControlSpec& s, QWidget* parent, const QString& formName) {
             return w;
         }
         case ControlKind::Button: return new QPushButton(caption, parent);
-        case ControlKind::Label: return new QLabel(caption, parent);
+        case ControlKind::Label: return PlainLabel(caption, parent);
         case ControlKind::TextBox: return new QLineEdit(caption, parent);
         case ControlKind::TextArea: return new QPlainTextEdit(caption, parent);
         case ControlKind::ComboBox: {

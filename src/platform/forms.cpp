@@ -3,6 +3,7 @@
 #include "platform/canvas.h"
 #include "platform/clock.h"
 #include "platform/colour.h"
+#include "platform/plaintext.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -74,7 +75,7 @@ Registry& registry() {
 QString Key(const QString& form, const QString& control) { return form + u'.' + control; }
 
 void ApplyText(QWidget* w, const QString& text) {
-    if (auto* l = qobject_cast<QLabel*>(w)) l->setText(text);
+    if (auto* l = qobject_cast<QLabel*>(w)) SetPlainText(l, text);
     else if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(text);
     else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) t->setPlainText(text);
     else if (auto* t2 = qobject_cast<QTextEdit*>(w)) t2->setPlainText(text);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QIconEngine>
+#include <QLabel>
 #include <QPainter>
 #include <QProxyStyle>
 
@@ -58,6 +59,13 @@ public:
             return QIcon(new LateIconEngine(baseStyle(), which));
         return QProxyStyle::standardIcon(which, option, widget);
     }
+    // Every label is polished before it is first shown or measured: one made
+    // anywhere in the program, or by the toolkit, shows plain text too.
+    void polish(QWidget* widget) override {
+        QProxyStyle::polish(widget);
+        if (auto* label = qobject_cast<QLabel*>(widget)) label->setTextFormat(Qt::PlainText);
+    }
+    using QProxyStyle::polish;
 };
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
 // The program's widget style: the system's own, with icons that are loaded
-// only when first painted.
+// only when first painted, and every label showing plain text.
 
 namespace platform {
 

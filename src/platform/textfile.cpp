@@ -158,10 +158,12 @@ WriteResult WriteBinaryFile(const QString& windowsPath, const QByteArray& bytes)
         const WriteResult fault = FaultHook()(local);
         if (fault != WriteResult::Ok) return fault;
     }
+    AtomicFile f(local);
+    // Before the write bit, which is the bit of the file the link names.
+    if (f.LinkRefused()) return WriteResult::LinkOutside;
     QFileInfo fi(local);
     if (HasNoWriteBit(fi)) return WriteResult::ReadOnly;
     if (fi.isDir()) return WriteResult::Failed;
-    AtomicFile f(local);
     if (!f.Open()) {
         if (!QFileInfo(fi.absolutePath()).isDir()) return WriteResult::Failed;
         errno = f.Error();

@@ -47,6 +47,7 @@ enum class WriteResult {
     ReadOnly,        // the file exists and has no write bit
     WriteProtected,  // the folder or medium refuses writing (EROFS, EACCES)
     Failed,          // anything else: missing folder, disk full, …
+    LinkOutside,     // the file is a symbolic link to a file outside the drives
 };
 
 // Writes lines (each followed by CR LF) through an AtomicFile: the target is

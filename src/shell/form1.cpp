@@ -3,6 +3,7 @@
 #include "platform/colour.h"
 #include "platform/formbuilder.h"
 #include "platform/forms.h"
+#include "platform/plaintext.h"
 #include "shell/form1_controls.h"
 #include "shell/form1_files.h"
 #include "shell/layout.h"
@@ -43,7 +44,7 @@ QString& Caption() {
 
 void SetWindowCaption(const QString& caption) {
     Caption() = caption;
-    if (g_form1) g_form1->setWindowTitle(caption);
+    if (g_form1) platform::SetPlainWindowTitle(g_form1, caption);
 }
 
 QString WindowCaption() { return Caption(); }
@@ -51,7 +52,7 @@ QString WindowCaption() { return Caption(); }
 Form1::Form1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
     g_form1 = this;
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(Caption());
+    platform::SetPlainWindowTitle(this, Caption());
     QPalette p = palette();
     p.setColor(QPalette::Window, platform::ToQColor(0xC0FFC0));
     setPalette(p);

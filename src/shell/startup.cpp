@@ -102,7 +102,10 @@ bool OpenArchiveFromCommandLine(const QString& archivePath) {
     f.ImageFolder = f.WorkFolder + u'\\';
     f.MediaFolder = f.WorkFolder + u'\\';
     const platform::ExtractResult x = platform::ExtractArchive(archivePath, f.WorkFolder);
-    // An archive that cannot be unpacked ends the program without a word.
+    // Why it cannot be opened, and which members were passed over as unsafe.
+    const QString told = platform::ExtractMessage(x);
+    if (!told.isEmpty())
+        platform::MsgBox(told, platform::MsgButtons::Ok, QString(), platform::MsgIcon::Exclamation);
     if (!x.ok) return false;
     platform::TextReader menu(f.CurrentFolder + QStringLiteral("\\KIPOMENU.DAT"));
     if (menu.Lines().size() < 2) return true;
@@ -169,7 +172,8 @@ StartOutcome RunStartup(const QString& programFolder, const QString& commandLine
     }
 
     if (!commandLine.isEmpty()) {
-        return OpenArchiveFromCommandLine(commandLine) ? StartOutcome::Archive : StartOutcome::End;
+        return OpenArchiveFromCommandLine(commandLine) ? StartOutcome::Archive
+                                                       : StartOutcome::Failed;
     }
 
     f.CurrentFolder = f.DataFolder;

@@ -11,6 +11,7 @@ enum class StartOutcome {
     Login,    // the normal start reached the login
     Archive,  // an archive from the command line is open on the card panel
     End,      // the program ends (second copy, drive dialog, installation, …)
+    Failed,   // the program ends with an error status: the archive could not be opened
 };
 
 struct StartupHooks {

@@ -347,6 +347,12 @@ int WriteCardLines(const QString& path, const QStringList& lines, const QString&
             case platform::WriteResult::Failed:
                 platform::MsgBox(QStringLiteral("ファイルに書き込めませんでした。ディスクの空きや書き込み先を確かめてください。"));
                 return 1;
+            case platform::WriteResult::LinkOutside:
+                // A link a classmate made on the share is never written through to a file of the
+                // user's.
+                platform::MsgBox(QStringLiteral(
+                    "このファイルはドライブの外を指すリンクになっているため、保存できません。"));
+                return 1;
         }
     }
 }

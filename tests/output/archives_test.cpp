@@ -95,10 +95,11 @@ TEST_F(ArchivesTest, ReaderHandsTheArchiveToTheShell) {
     };
     chosen = QStringLiteral("C:\\OUT\\B.KPO");
     platform::ScriptedDialogs dialogs;
-    dialogs->answers = {platform::MsgAnswer::Ok};
     output::mnuopenkpo_Click();
     EXPECT_EQ(opened, chosen);
     EXPECT_EQ(titles, QStringList{"「きぽりん」圧縮ファイル　（開く）"});
     EXPECT_FALSE(platform::FileExists("C:\\KIPORIN\\WORK\\OLD.DAT"));
-    EXPECT_EQ(dialogs->Texts(), QStringList{"圧縮ファイルを開けませんでした。\r\nC:\\OUT\\B.KPO"});
+    // The shell has told why; one box is enough.
+    EXPECT_TRUE(dialogs->seen.empty());
+    EXPECT_EQ(dialogs->unexpected, 0);
 }

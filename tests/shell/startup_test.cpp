@@ -241,6 +241,7 @@ TEST_F(StartupTest, ArchiveOnTheCommandLineOpensOnTheCardPanel) {
     });
     drives.WriteBytes("C:\\IN\\SAKU.KPO", lzh);
     platform::ScriptedDialogs dialogs;
+    dialogs->answers = {platform::MsgAnswer::Ok};
     EXPECT_EQ(RunStartup(kProgram, QStringLiteral("C:\\IN\\SAKU.KPO")), StartOutcome::Archive);
     EXPECT_EQ(logins, 0);
     EXPECT_EQ(state.CurrentScreen, 2);
@@ -252,12 +253,31 @@ TEST_F(StartupTest, ArchiveOnTheCommandLineOpensOnTheCardPanel) {
     EXPECT_TRUE(platform::FileExists("C:\\KIPORIN\\WORK\\N_1.DAT"));
     EXPECT_FALSE(platform::FileExists("C:\\KIPORIN\\evil.dat"));
     EXPECT_EQ(store::folders.FilePrefix, QStringLiteral("C:\\KIPORIN\\WORK\\N"));
-    EXPECT_TRUE(dialogs->seen.empty());
-    // Something that is no archive ends the program without a message.
-    drives.WriteBytes("C:\\IN\\BAD.KPO", "not an archive at all");
-    EXPECT_EQ(RunStartup(kProgram, QStringLiteral("C:\\IN\\BAD.KPO")), StartOutcome::End);
-    EXPECT_TRUE(dialogs->seen.empty());
-    EXPECT_EQ(logins, 0);
+    // The member that would have left the work folder is named.
+    ASSERT_EQ(dialogs->Texts().size(), 1);
+    EXPECT_TRUE(
+        dialogs->Texts()[0].startsWith(QStringLiteral("次のファイルは名前が安全でないため")));
+    EXPECT_TRUE(dialogs->Texts()[0].endsWith(QStringLiteral("evil.dat")))
+        << dialogs->Texts()[0].toStdString();
+}
+
+// An archive that cannot be opened says why, and the program ends with an
+// error status rather than silently.
+TEST_F(StartupTest, ADamagedArchiveOnTheCommandLineSaysWhy) {
+    ReadyToStart(QStringLiteral("単体"));
+    QByteArray badSum =
+        testenv::StoredLhaArchive({{"KIPOMENU.DAT", testenv::Cp932Lines({" 1 ", "x"})}});
+    badSum[1] = char(badSum[1] + 1);
+    for (const QByteArray& bytes : {QByteArray("not an archive at all"), badSum}) {
+        drives.WriteBytes("C:\\IN\\BAD.KPO", bytes);
+        platform::ScriptedDialogs dialogs;
+        dialogs->answers = {platform::MsgAnswer::Ok};
+        EXPECT_EQ(RunStartup(kProgram, QStringLiteral("C:\\IN\\BAD.KPO")), StartOutcome::Failed);
+        ASSERT_EQ(dialogs->Texts().size(), 1);
+        EXPECT_TRUE(dialogs->Texts()[0].startsWith(QStringLiteral("このファイルは開けません。")));
+        EXPECT_EQ(dialogs->unexpected, 0);
+        EXPECT_EQ(logins, 0);
+    }
 }
 
 TEST_F(StartupTest, FiveLineDriveSettingsMakeNeitherModesAdjustments) {

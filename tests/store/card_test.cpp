@@ -6,6 +6,8 @@
 #include "store/state.h"
 #include "support/testenv.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace store;
@@ -378,4 +380,27 @@ TEST_F(CardFileTest, ShowCardInfoFillsTheBoxes) {
     EXPECT_EQ(platform::ControlText("Form1", "Text8"), QStringLiteral("s4"));
     EXPECT_EQ(platform::ControlText("Form1", "Combo1(0)"), QStringLiteral("tag1"));
     EXPECT_EQ(platform::ControlText("Form1", "Text19(3)"), QStringLiteral("item4"));
+}
+
+// A card file on the share may be a link a classmate made to a file of the
+// user's: the save refuses it and says why.
+TEST_F(CardFileTest, ACardThatLinksOutsideTheDrivesIsNotSaved) {
+    QTemporaryDir outside;
+    const QString mine = outside.path() + QStringLiteral("/mine.txt");
+    {
+        QFile f(mine);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("mine");
+    }
+    ASSERT_TRUE(QFile::link(mine, platform::LocalPath(CardFilePath(12))));
+    platform::ScriptedDialogs dialogs;
+    dialogs->answers = {platform::MsgAnswer::Ok};
+    EXPECT_EQ(WriteCard(), 1);
+    EXPECT_EQ(
+        dialogs->Texts(),
+        QStringList{"このファイルはドライブの外を指すリンクになっているため、保存できません。"});
+    EXPECT_EQ(dialogs->unexpected, 0);
+    QFile f(mine);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("mine"));
 }

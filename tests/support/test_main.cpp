@@ -1,4 +1,5 @@
 #include "platform/forms.h"
+#include "platform/style.h"
 #include "shell/form1.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The program's style, as the program runs: it makes every label plain text.
+    platform::InstallProgramStyle();
     ::testing::InitGoogleTest(&argc, argv);
     // Building the main window once defines its names, so code that runs
     // without a window is held to the same controls. The window itself may

@@ -63,14 +63,17 @@ void PutLe(QByteArray& out, uint32_t v, int bytes) {
 }
 }  // namespace
 
-QByteArray StoredLhaArchive(const QList<QPair<QString, QByteArray>>& members) {
+QByteArray StoredLhaArchive(const QList<QPair<QString, QByteArray>>& members,
+                            const QList<quint32>& declaredSizes) {
     QByteArray out;
-    for (const auto& [name, data] : members) {
+    for (qsizetype i = 0; i < members.size(); ++i) {
+        const auto& [name, data] = members[i];
         const QByteArray n = platform::EncodeCP932(name);
         QByteArray h;
         h.append("-lh0-");
         PutLe(h, static_cast<uint32_t>(data.size()), 4);
-        PutLe(h, static_cast<uint32_t>(data.size()), 4);
+        PutLe(h, i < declaredSizes.size() ? declaredSizes[i] : static_cast<uint32_t>(data.size()),
+              4);
         PutLe(h, 0x5B8C6000u, 4);  // a DOS date and time
         h.append(char(0x20));       // attribute
         h.append(char(0));          // header level 0

@@ -37,6 +37,8 @@ QByteArray Cp932Lines(const QStringList& lines);
 namespace testenv {
 
 // A stored (-lh0-) LHA archive of the given members, as bytes; names are CP932.
-QByteArray StoredLhaArchive(const QList<QPair<QString, QByteArray>>& members);
+// `declaredSizes`, where given, are the sizes the headers claim instead.
+QByteArray StoredLhaArchive(const QList<QPair<QString, QByteArray>>& members,
+                            const QList<quint32>& declaredSizes = {});
 
 }  // namespace testenv

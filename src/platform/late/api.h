@@ -56,6 +56,7 @@ inline constexpr const char* kPrinterEntry = "kiporin_printer";
 // libkiporin_archive: reading archives member by member.
 struct ArchiveHeader {
     bool regularFile = false;
+    std::int64_t size = -1;  // the member's size as its header declares it; -1 when not given
     bool hasUtf8Name = false;
     QByteArray utf8Name;  // the name as UTF-8, when the archive's charset could be converted
     QByteArray rawName;   // the name's bytes as stored (CP932 from Windows)

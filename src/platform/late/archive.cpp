@@ -37,8 +37,9 @@ private:
 class LibArchiveReader final : public platform::late::ArchiveReader {
 public:
     LibArchiveReader() : archive_(archive_read_new()) {
-        archive_read_support_format_all(archive_);
-        archive_read_support_filter_all(archive_);
+        // LHA only, and no filter: libarchive would start lrzip, lzop or
+        // grzip from the PATH for a file that merely begins with their magic.
+        archive_read_support_format_lha(archive_);
         // Keep names as bytes; the program decodes them.
         archive_read_set_options(archive_, "hdrcharset=CP932");
     }
@@ -53,6 +54,7 @@ public:
         if (r == ARCHIVE_EOF) return Step::End;
         if (r != ARCHIVE_OK && r != ARCHIVE_WARN) return Step::Failed;
         header.regularFile = archive_entry_filetype(entry) == AE_IFREG;
+        header.size = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : -1;
         const char* utf8 = archive_entry_pathname_utf8(entry);
         const char* raw = archive_entry_pathname(entry);
         header.hasUtf8Name = utf8 != nullptr;

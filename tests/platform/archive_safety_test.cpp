@@ -1,0 +1,160 @@
+// What a classmate's archive may hold: another format, a damaged header, more
+// than a class file, names that leave the folder.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include "platform/archive.h"
+#include "platform/paths.h"
+#include "support/testenv.h"
+
+namespace {
+
+const QString kCannotOpen = QStringLiteral("このファイルは開けません。");
+
+// A GNU tar archive of one sparse member: `data` placed at `offset`, the
+// member `offset` + data bytes long (the rest a hole).
+QByteArray SparseTar(const QByteArray& name, qint64 offset, const QByteArray& data) {
+    QByteArray h(512, '\0');
+    auto put = [&](int at, const QByteArray& text) { h.replace(at, text.size(), text); };
+    auto octal = [](qint64 v, int width) {
+        return QByteArray::number(v, 8).rightJustified(width - 1, '0') + '\0';
+    };
+    put(0, name);
+    put(100, "0000644");
+    put(108, "0000000");
+    put(116, "0000000");
+    put(124, octal(data.size(), 12));
+    put(136, octal(0, 12));
+    h[156] = 'S';
+    put(257, QByteArray("ustar  \0", 8));
+    put(386, octal(offset, 12));
+    put(398, octal(data.size(), 12));
+    put(483, octal(offset + data.size(), 12));
+    put(148, "        ");
+    int sum = 0;
+    for (char c : h) sum += static_cast<unsigned char>(c);
+    put(148, QByteArray::number(sum, 8).rightJustified(6, '0') + QByteArray("\0 ", 2));
+    QByteArray body = data;
+    body.resize(((data.size() + 511) / 512) * 512, '\0');
+    return h + body + QByteArray(1024, '\0');
+}
+
+QByteArray RandomBytes(int size) {
+    QByteArray bytes(size, '\0');
+    QRandomGenerator generator(24);
+    for (char& c : bytes) c = char(generator.bounded(256));
+    return bytes;
+}
+
+class ArchiveSafety : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::MakeFolder("C:\\OUT");
+        drives.WriteBytes("C:\\OUT\\N_1.DAT", "kept");
+    }
+    // The folder holds only what was there before.
+    void ExpectFolderAsItWas() const {
+        EXPECT_EQ(QDir(drives.Local("C:\\OUT")).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{"N_1.DAT"});
+        EXPECT_EQ(drives.ReadBytes("C:\\OUT\\N_1.DAT"), QByteArray("kept"));
+    }
+    platform::ExtractResult Extract(const QByteArray& archive) const {
+        drives.WriteBytes("C:\\IN\\A.KPO", archive);
+        return platform::ExtractArchive("C:\\IN\\A.KPO", "C:\\OUT\\");
+    }
+
+    testenv::TempDrives drives;
+};
+
+}  // namespace
+
+// Only LHA is read, and no filter: lrzip, lzop and grzip would each start an
+// outside program from the PATH; other formats, and damaged archives, are
+// refused whole with a reason the user can read.
+TEST_F(ArchiveSafety, AnythingButASoundLhaArchiveIsRefusedWhole) {
+    QByteArray badSum = testenv::StoredLhaArchive({{"N_1.DAT", "new"}});
+    badSum[1] = char(badSum[1] + 1);  // the header's checksum
+    QByteArray truncated = testenv::StoredLhaArchive({{"N_1.DAT", QByteArray(4000, 'n')}});
+    truncated.chop(2000);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const QList<Case> cases = {
+        {"lrzip", QByteArray("LRZI\x00\x06", 6) + RandomBytes(200)},
+        {"lzop", QByteArray("\x89LZO\x00\r\n\x1a\n", 9) + RandomBytes(200)},
+        {"grzip", QByteArray("GRZipII\x00\x02\x04:)", 12) + RandomBytes(200)},
+        {"gzip", QByteArray("\x1f\x8b\x08\x00", 4) + RandomBytes(200)},
+        {"tar", SparseTar("N_1.DAT", 1000, "x")},
+        {"tar with a huge hole", SparseTar("N_1.DAT", qint64(6) << 30, "x")},
+        {"random bytes", RandomBytes(3000)},
+        {"empty", QByteArray()},
+        {"a bad header checksum", badSum},
+        {"cut short", truncated},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const platform::ExtractResult x = Extract(c.bytes);
+        EXPECT_FALSE(x.ok);
+        EXPECT_TRUE(x.error.startsWith(kCannotOpen)) << x.error.toStdString();
+        EXPECT_EQ(platform::ExtractMessage(x), x.error);
+        EXPECT_TRUE(x.written.isEmpty());
+        ExpectFolderAsItWas();
+    }
+}
+
+// The headers are read first: an archive that claims more than a classroom
+// file holds writes nothing; one whose header understates a member stops at
+// what the headers claimed.
+TEST_F(ArchiveSafety, TheTotalIsCappedBeforeAndWhileWriting) {
+    const quint32 big = quint32(platform::kMaxArchiveBytes / 2 + 1);
+    const platform::ExtractResult claims =
+        Extract(testenv::StoredLhaArchive({{"A.BMP", "a"}, {"B.BMP", "b"}}, {big, big}));
+    EXPECT_FALSE(claims.ok);
+    EXPECT_EQ(claims.error,
+              kCannotOpen + QStringLiteral("中身が大きすぎます（1025 MB、上限 1024 MB）。"));
+    ExpectFolderAsItWas();
+
+    const platform::ExtractResult lies =
+        Extract(testenv::StoredLhaArchive({{"B.BMP", QByteArray(5000, 'b')}}, {1}));
+    EXPECT_FALSE(lies.ok);
+    EXPECT_EQ(lies.error, kCannotOpen + QStringLiteral("B.BMP が大きすぎます。"));
+    ExpectFolderAsItWas();
+
+    QList<QPair<QString, QByteArray>> many;
+    for (int i = 0; i <= platform::kMaxArchiveMembers; ++i)
+        many.append({QStringLiteral("%1.DAT").arg(i), {}});
+    const platform::ExtractResult crowd = Extract(testenv::StoredLhaArchive(many));
+    EXPECT_FALSE(crowd.ok);
+    EXPECT_EQ(crowd.error,
+              kCannotOpen + QStringLiteral("ファイルの数が多すぎます（上限 20000 個）。"));
+    ExpectFolderAsItWas();
+}
+
+// Members whose names would leave the folder are passed over and named.
+TEST_F(ArchiveSafety, UnsafeMembersAreSkippedAndNamed) {
+    const platform::ExtractResult x = Extract(testenv::StoredLhaArchive({
+        {"..\\evil.dat", "x"},
+        {"N_2.DAT", "card"},
+        {"C:EVIL.DAT", "x"},
+    }));
+    ASSERT_TRUE(x.ok) << x.error.toStdString();
+    EXPECT_EQ(x.written, QStringList{"N_2.DAT"});
+    ASSERT_EQ(x.refused.size(), 2);
+    const QString told = platform::ExtractMessage(x);
+    EXPECT_TRUE(told.startsWith(
+        QStringLiteral("次のファイルは名前が安全でないため、取り出しませんでした：\n")))
+        << told.toStdString();
+    EXPECT_EQ(told.split(u'\n').mid(1), x.refused);
+    EXPECT_TRUE(x.refused[0].endsWith(QStringLiteral("evil.dat")));
+    EXPECT_FALSE(QFileInfo::exists(drives.root() + QStringLiteral("/c/evil.dat")));
+
+    // Refused members are named also when the archive then fails.
+    platform::ExtractResult failed = x;
+    failed.ok = false;
+    failed.error = kCannotOpen;
+    EXPECT_EQ(platform::ExtractMessage(failed).split(u'\n').first(), kCannotOpen);
+}

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "platform/atomicfile.h"
+#include "platform/paths.h"
+#include "platform/textfile.h"
+#include "support/testenv.h"
+
+using namespace platform;
+
+namespace {
+
+QByteArray Read(const QString& local) {
+    QFile f(local);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+}
+
+void Write(const QString& local, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(local).absolutePath());
+    QFile f(local);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+}  // namespace
+
+// A card file on the share may be a link a classmate made: the save goes
+// through it only to a file inside the drives, never to any file of the user's.
+TEST(LinkWrite, ThroughALinkOnlyIntoTheDrives) {
+    testenv::TempDrives drives;
+    QTemporaryDir outside;  // the user's own files, outside the drive root
+    QTemporaryDir share;    // a mounted share that drive S: stands for
+    ASSERT_TRUE(QFile::link(share.path(), drives.root() + QStringLiteral("/s")));
+    const QString c = drives.Local(QStringLiteral("C:\\"));
+    Write(outside.path() + QStringLiteral("/secret.txt"), "mine");
+    Write(c + QStringLiteral("/REAL.DAT"), "old");
+    Write(share.path() + QStringLiteral("/SHARED.DAT"), "old");
+    ASSERT_TRUE(QFile::link(outside.path() + QStringLiteral("/secret.txt"),
+                            outside.path() + QStringLiteral("/hop")));
+    QDir().mkpath(c + QStringLiteral("/KIPO_1"));
+
+    struct Case {
+        const char* name;
+        QString linkTo;   // what the link in C:\KIPO_1 holds
+        QString written;  // the local file that gets the new text; empty: refused
+    };
+    const QList<Case> cases = {
+        {"a file of the same drive", c + QStringLiteral("/REAL.DAT"),
+         c + QStringLiteral("/REAL.DAT")},
+        {"relative, in the same drive", QStringLiteral("../REAL.DAT"),
+         c + QStringLiteral("/REAL.DAT")},
+        {"a file on a drive that is a share", share.path() + QStringLiteral("/SHARED.DAT"),
+         share.path() + QStringLiteral("/SHARED.DAT")},
+        {"a new file inside the drive", c + QStringLiteral("/NEW.DAT"),
+         c + QStringLiteral("/NEW.DAT")},
+        {"a file outside", outside.path() + QStringLiteral("/secret.txt"), QString()},
+        {"relative, up and out",
+         QStringLiteral("../../../") + QFileInfo(outside.path()).fileName() +
+             QStringLiteral("/secret.txt"),
+         QString()},
+        {"a link that leads outside", outside.path() + QStringLiteral("/hop"), QString()},
+        {"a new file outside", outside.path() + QStringLiteral("/planted.txt"), QString()},
+        {"a folder that does not exist", QStringLiteral("/nonexistent-kiporin/x"), QString()},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const QString link = c + QStringLiteral("/KIPO_1/N_1.DAT");
+        QFile::remove(link);
+        ASSERT_TRUE(QFile::link(k.linkTo, link));
+        const WriteResult r =
+            WriteTextFile(QStringLiteral("C:\\KIPO_1\\N_1.DAT"), {QStringLiteral("new")});
+        EXPECT_TRUE(QFileInfo(link).isSymLink());  // the link itself stays
+        if (k.written.isEmpty()) {
+            EXPECT_EQ(r, WriteResult::LinkOutside);
+        } else {
+            EXPECT_EQ(r, WriteResult::Ok);
+            EXPECT_EQ(Read(k.written), QByteArray("new\r\n"));
+            Write(k.written, "old");
+        }
+        EXPECT_EQ(Read(outside.path() + QStringLiteral("/secret.txt")), QByteArray("mine"));
+        EXPECT_FALSE(QFileInfo::exists(outside.path() + QStringLiteral("/planted.txt")));
+        EXPECT_EQ(
+            QDir(c + QStringLiteral("/KIPO_1"))
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System),
+            QStringList{"N_1.DAT"});
+    }
+}
+
+// Nor does a link outside get its write bit changed to be written.
+TEST(LinkWrite, AReadOnlyFileOutsideIsNotOfferedForOverwriting) {
+    testenv::TempDrives drives;
+    QTemporaryDir outside;
+    const QString target = outside.path() + QStringLiteral("/locked.txt");
+    Write(target, "mine");
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0444), 0);
+    QDir().mkpath(drives.Local(QStringLiteral("C:\\")));
+    ASSERT_TRUE(
+        QFile::link(target, drives.Local(QStringLiteral("C:\\")) + QStringLiteral("/N_2.DAT")));
+    EXPECT_EQ(WriteTextFile(QStringLiteral("C:\\N_2.DAT"), {QStringLiteral("new")}),
+              WriteResult::LinkOutside);
+    AtomicFile f(drives.Local(QStringLiteral("C:\\N_2.DAT")));
+    EXPECT_TRUE(f.LinkRefused());
+    EXPECT_FALSE(f.Open());
+    EXPECT_EQ(Read(target), QByteArray("mine"));
+}
