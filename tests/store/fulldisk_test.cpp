@@ -200,7 +200,9 @@ TEST_F(FullDiskTest, EveryWriterLeavesTheOldFileAndSaysItFailed) {
     const platform::ExtractResult extracted =
         platform::ExtractArchive(QStringLiteral("C:\\ARCHIVE.LZH"), kOther);
     EXPECT_FALSE(extracted.ok);
-    EXPECT_EQ(extracted.error, QStringLiteral("N_4.DAT を書き出せません。"));
+    // Refused before anything is written: the headers say what it needs.
+    EXPECT_EQ(extracted.error,
+              QStringLiteral("このファイルは開けません。取り出す先の空きが足りません（1 MB 必要、空き 0 MB）。"));
 
     EXPECT_EQ(dialogs->seen.size(), 3u);  // the writers above told nothing more
     // A new card: neither its files nor the order file can be written.
