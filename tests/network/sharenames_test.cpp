@@ -48,7 +48,10 @@ protected:
 
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(Entries, ShareNamesTest, ::testing::Values(Entry::Backslash, Entry::Link));
+INSTANTIATE_TEST_SUITE_P(Entries, ShareNamesTest, ::testing::Values(Entry::Backslash, Entry::Link),
+                         [](const auto& info) {
+                             return std::string(info.param == Entry::Link ? "Link" : "Backslash");
+                         });
 
 TEST_P(ShareNamesTest, TakingInLeavesMyOwnCardAlone) {
     MakeUserFile(1, {1});
