@@ -6,6 +6,7 @@
 #include "platform/basic.h"
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
+#include "platform/filelock.h"
 #include "platform/forms.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
@@ -25,6 +26,7 @@ void ResetTargetList() { targetList = TargetListState{}; }
 namespace {
 
 constexpr int kLineHeight = 17;
+const QString kGallerySendFailed = QStringLiteral("ギャラリーにカードを転送できませんでした。");
 
 platform::Canvas& List() { return platform::CanvasOf(kForm28, QStringLiteral("Picture1")); }
 
@@ -35,6 +37,82 @@ void ToggleHighlight(int line) {
     c.Line(0, kLineHeight * line + 1, 800, kLineHeight * line + 17, platform::RGB(255, 255, 255),
            platform::LineKind::FilledBox);
     c.DrawMode = 13;
+}
+
+enum class GallerySend { Sent, Full, Failed };
+
+QString GalleryCardFile(int number, const char* extension) {
+    return store::target.TargetFileFolder + QStringLiteral("N_") + QString::number(number) +
+           QString::fromLatin1(extension);
+}
+
+// Under the gallery order file's lock: a free number for each of `count`
+// cards, claimed by an empty card file (other machines give out numbers that
+// name no card file), so that the copies need not hold the lock.
+GallerySend ClaimCardNumbers(int count, QList<int16_t>& numbers) {
+    const QString orderPath = store::target.TargetFileFolder + QStringLiteral("NFRAME.DAT");
+    platform::FileLock lock(orderPath);
+    if (lock.Acquire() != platform::LockResult::Held) return GallerySend::Failed;
+    QList<int16_t> order;
+    if (!store::ReadCardOrderFile(orderPath, order)) return GallerySend::Failed;
+    if (order.size() + count > store::kMaxCards) return GallerySend::Full;
+    for (int i = 0; i < count; ++i) {
+        const int16_t n =
+            store::FreeCardNumber(order + numbers, store::target.TargetFileFolder + u'N');
+        if (n <= 0) return GallerySend::Failed;
+        numbers << n;
+        if (platform::WriteBinaryFile(GalleryCardFile(n, ".DAT"), {}) != platform::WriteResult::Ok)
+            return GallerySend::Failed;
+    }
+    return GallerySend::Sent;
+}
+
+// The announcement, last: the numbers join the order file under its lock.
+GallerySend AppendCardNumbers(const QList<int16_t>& numbers) {
+    const QString orderPath = store::target.TargetFileFolder + QStringLiteral("NFRAME.DAT");
+    platform::FileLock lock(orderPath);
+    if (lock.Acquire() != platform::LockResult::Held) return GallerySend::Failed;
+    QList<int16_t> order;
+    if (!store::ReadCardOrderFile(orderPath, order)) return GallerySend::Failed;
+    if (order.size() + numbers.size() > store::kMaxCards) return GallerySend::Full;
+    return store::WriteCardOrderFile(orderPath, order + numbers) ? GallerySend::Sent
+                                                                 : GallerySend::Failed;
+}
+
+// Each marked card (positions of the open file) with its thumbnail and
+// media, its buttons already pointing at the new numbers, under numbers the
+// gallery's order file does not list yet; then the order file names them.
+// Whatever fails, the gallery file stays as it was: the cards written for it
+// are taken away again.
+GallerySend SendMarkedCards(const QList<int>& marked) {
+    auto& o = store::openFile;
+    auto& t = store::target;
+    QList<int16_t> numbers;
+    GallerySend result = ClaimCardNumbers(int(marked.size()), numbers);
+    QList<QPair<int, int>> moved;
+    for (int i = 0; i < numbers.size() && i < marked.size(); ++i)
+        moved.append({o.CardOrder[marked[i]], numbers[i]});
+    for (int i = 0; result == GallerySend::Sent && i < marked.size(); ++i) {
+        o.CardPosition = static_cast<int16_t>(marked[i]);
+        o.CurrentCardNumber = o.CardOrder[marked[i]];
+        store::LoadCard();
+        auto& card = store::card;
+        // The card in memory is the open file's: its buttons are put back.
+        const auto links = card.LinkButtons;
+        for (int b = 1; b <= card.LinkButtonCount; ++b)
+            card.LinkButtons[b] = RenumberedLink(card.LinkButtons[b], moved);
+        t.TargetCardNumber = numbers[i];
+        if (store::WriteCardForGallery().flag != 0) result = GallerySend::Failed;
+        card.LinkButtons = links;
+    }
+    if (result == GallerySend::Sent) result = AppendCardNumbers(numbers);
+    if (result != GallerySend::Sent) {
+        for (int16_t n : numbers) {
+            platform::RemoveFile(GalleryCardFile(n, ".DAT"));
+            platform::RemoveFile(GalleryCardFile(n, ".BMP"));
+        }
+    }
+    return result;
 }
 
 }  // namespace
@@ -193,28 +271,14 @@ void mnusendgal_Click() {
     platform::MsgBox(QStringLiteral("マークしたカードを転送します。"), platform::MsgButtons::Ok,
                      QStringLiteral("転送メッセージ"));
     platform::WaitPointer wait;
-    // The gallery file may be written by another machine at the same moment:
-    // its order file is changed under its lock, one new number at a time.
-    QList<QPair<int, int>> moved;
-    for (int p = 1; p <= o.CardCount; ++p) {
-        if (o.CardMarks[p] != 1) continue;
-        o.CardPosition = static_cast<int16_t>(p);
-        o.CurrentCardNumber = o.CardOrder[p];
-        store::LoadCard();
-        if (store::AddTargetCardNumber() != 0) return;
-        moved.append({o.CurrentCardNumber, t.TargetCardNumber});
-        if (store::WriteCardForGallery().flag != 0) return;
-    }
-    for (const auto& [oldNumber, newNumber] : moved) {
-        t.TargetCardNumber = static_cast<int16_t>(newNumber);
-        store::LoadTargetCardByNumber();
-        auto& card = store::card;
-        if (card.LinkButtonCount == 0) continue;
-        for (int i = 1; i <= card.LinkButtonCount; ++i)
-            card.LinkButtons[i] = RenumberedLink(card.LinkButtons[i], moved);
-        if (store::WriteTargetCard() != 0) return;
-    }
+    QList<int> marked;
+    for (int p = 1; p <= o.CardCount; ++p)
+        if (o.CardMarks[p] == 1) marked << p;
+    if (marked.isEmpty()) return;
+    const GallerySend send = SendMarkedCards(marked);
     o.CardPosition = static_cast<int16_t>(o.CardCount + 1);
+    if (send == GallerySend::Full) platform::Beep();
+    if (send == GallerySend::Failed) platform::MsgBox(kGallerySendFailed);
 }
 
 }  // namespace network

@@ -6,6 +6,7 @@
 #include "network/home.h"
 #include "network/share.h"
 #include "platform/dialogs.h"
+#include "platform/folders.h"
 #include "platform/forms.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
@@ -22,7 +23,9 @@ namespace {
 
 const QString kForm1 = QStringLiteral("Form1");
 const QString kCatalogueUnreadable = QStringLiteral("ファイルの一覧を読み込めません。");
-const char* const kFileSubfolders[] = {"IMG", "IMG1", "IMG2", "MMDRV", "MMDRV1"};
+const QStringList kFileSubfolders = {QStringLiteral("IMG"), QStringLiteral("IMG1"),
+                                     QStringLiteral("IMG2"), QStringLiteral("MMDRV"),
+                                     QStringLiteral("MMDRV1")};
 
 bool SameBytes(const QString& a, const QString& b) {
     QFile fa(platform::LocalPath(a)), fb(platform::LocalPath(b));
@@ -42,16 +45,16 @@ QString FreeName(const QString& folder, const QString& name) {
     }
 }
 
-// Copies the files of one folder. In the user's shared IMG\ or MMDRV\ a file
-// of the same name is never replaced: the same picture is left as it is, a
-// different one arrives under a free name, kept in `renamed`.
-void CopyFolderFiles(const QString& from, const QString& to, QHash<QString, QString>* renamed) {
+// Copies the files of one folder into the user's shared IMG\ or MMDRV\, where
+// a file of the same name is never replaced: the same picture is left as it
+// is, a different one arrives under a free name, kept in `renamed`.
+void MergeMediaFiles(const QString& from, const QString& to, QHash<QString, QString>& renamed) {
     for (const QString& name : platform::ListFiles(from)) {
         QString target = name;
-        if (renamed && platform::FileExists(to + name)) {
+        if (platform::FileExists(to + name)) {
             if (SameBytes(from + name, to + name)) continue;
             target = FreeName(to, name);
-            renamed->insert(name.toUpper(), target);
+            renamed.insert(name.toUpper(), target);
         }
         platform::CopyFile(from + name, to + target);
     }
@@ -147,17 +150,17 @@ void TakeIntoMyFiles() {
     kept[2] = name;
 
     // The files first, the row that lists them last.
-    CopyFolderFiles(source, folder, nullptr);
+    platform::CopyFolderFiles(source, folder);
     for (const char* sub : {"IMG1", "IMG2", "MMDRV1"})
-        CopyFolderFiles(source + QString::fromLatin1(sub) + u'\\',
-                        folder + QString::fromLatin1(sub) + u'\\', nullptr);
+        platform::CopyFolderFiles(source + QString::fromLatin1(sub),
+                                  folder + QString::fromLatin1(sub));
     QHash<QString, QString> pictures, media;
     platform::MakeFolder(f.CurrentFolder + QStringLiteral("IMG"));
     platform::MakeFolder(f.CurrentFolder + QStringLiteral("MMDRV"));
-    CopyFolderFiles(source + QStringLiteral("IMG\\"), f.CurrentFolder + QStringLiteral("IMG\\"),
-                    &pictures);
-    CopyFolderFiles(source + QStringLiteral("MMDRV\\"), f.CurrentFolder + QStringLiteral("MMDRV\\"),
-                    &media);
+    MergeMediaFiles(source + QStringLiteral("IMG\\"), f.CurrentFolder + QStringLiteral("IMG\\"),
+                    pictures);
+    MergeMediaFiles(source + QStringLiteral("MMDRV\\"), f.CurrentFolder + QStringLiteral("MMDRV\\"),
+                    media);
     RenameCardMedia(folder, pictures, media);
 
     bool full = false;
@@ -176,19 +179,6 @@ void TakeIntoMyFiles() {
     if (added != store::CatalogueChange::Written) return;
     platform::MsgBox(QStringLiteral("私のファイルにコピーしました。"));
     Command48_Click();
-}
-
-// Deletes a shared file folder: its files, its five media folders, itself.
-void DeleteFileFolder(const QString& folder) {
-    for (const char* sub : kFileSubfolders) {
-        const QString path = folder + u'\\' + QString::fromLatin1(sub);
-        for (const QString& name : platform::ListFiles(path))
-            platform::RemoveFile(path + u'\\' + name);
-        platform::RemoveFolder(path);
-    }
-    for (const QString& name : platform::ListFiles(folder))
-        platform::RemoveFile(folder + u'\\' + name);
-    platform::RemoveFolder(folder);
 }
 
 void DeleteSharedFile(bool board) {
@@ -233,7 +223,8 @@ void DeleteSharedFile(bool board) {
         if (store::IsUsableCatalogueFolder(folderName)) {
             store::target.TargetFileFolder = f.CurrentFolder + folderName;
             f.FilePrefix = f.CurrentFolder + folderName + QStringLiteral("\\N");
-            DeleteFileFolder(f.CurrentFolder + folderName);
+            // Deletes a shared file folder: its files, its five media folders, itself.
+            platform::RemoveFolderTree(f.CurrentFolder + folderName, kFileSubfolders);
         }
         if (c.SelectedListRow > c.CatalogueCount) c.SelectedListRow = c.CatalogueCount;
         store::DrawCatalogue();

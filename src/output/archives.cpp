@@ -4,6 +4,7 @@
 #include "platform/archive.h"
 #include "platform/basic.h"
 #include "platform/dialogs.h"
+#include "platform/folders.h"
 #include "platform/forms.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
@@ -26,9 +27,7 @@ QString Choose(const QString& title) {
 bool EmptyWorkFolder() {
     const QString work = store::folders.WorkFolder + u'\\';
     platform::MakeFolder(store::folders.WorkFolder);
-    bool emptied = true;
-    for (const QString& name : platform::ListFiles(work)) emptied = platform::RemoveFile(work + name) && emptied;
-    return emptied;
+    return platform::EmptyFolder(work);
 }
 
 QStringList DefaultFileInfo() {

@@ -134,7 +134,8 @@ bool DriveExists(QChar letter) { return QFileInfo(DriveRoot() + u'/' + letter.to
 bool IsPlainName(const QString& name) {
     if (name.isEmpty() || name == u'.' || name == QStringLiteral("..")) return false;
     if (name.contains(u'\\') || name.contains(u'/') || name.contains(u':')) return false;
-    if (name.contains(QChar(0))) return false;
+    for (QChar c : name)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f) return false;
     return true;
 }
 
@@ -155,13 +156,33 @@ bool WildcardMatch(const QString& name, const QString& pattern) {
     return re.match(n).hasMatch();
 }
 
-static QStringList ListEntries(const QString& windowsFolder, const QString& pattern, QDir::Filters filter) {
-    QDir dir(LocalPath(windowsFolder));
+namespace {
+
+enum class EntryKind { File, Folder, FileOrLinkToOne };
+
+// What an entry is in itself: a link is neither a file nor a folder here.
+bool IsEntryOfKind(const QString& localFolder, const QString& name, EntryKind kind) {
+    const QByteArray path = QFile::encodeName(localFolder + u'/' + name);
+    struct stat st {};
+    if (kind == EntryKind::FileOrLinkToOne)
+        return ::stat(path.constData(), &st) == 0 && S_ISREG(st.st_mode);
+    if (::lstat(path.constData(), &st) != 0) return false;
+    return kind == EntryKind::File ? S_ISREG(st.st_mode) : S_ISDIR(st.st_mode);
+}
+
+// A folder's entries as callers may join them to its path: only plain names
+// (a "\" in a name made on another system would climb out once joined), only
+// files and folders in themselves (a classmate's link may point anywhere).
+QStringList ListEntries(const QString& windowsFolder, const QString& pattern, EntryKind kind) {
+    const QString local = LocalPath(windowsFolder);
+    QDir dir(local);
     QStringList names;
-    const QStringList entries = dir.entryList(filter | QDir::NoDotAndDotDot | QDir::Hidden, QDir::NoSort);
+    const QStringList entries = dir.entryList(
+        QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden, QDir::NoSort);
     for (const QString& e : entries) {
         // A file being written (or left by a crash) is nobody's card or picture.
-        if (!IsTemporaryName(e) && WildcardMatch(e, pattern)) names << e;
+        if (!IsPlainName(e) || IsTemporaryName(e) || !WildcardMatch(e, pattern)) continue;
+        if (IsEntryOfKind(local, e, kind)) names << e;
     }
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
         const int c = a.compare(b, Qt::CaseInsensitive);
@@ -170,12 +191,18 @@ static QStringList ListEntries(const QString& windowsFolder, const QString& patt
     return names;
 }
 
+}  // namespace
+
 QStringList ListFiles(const QString& windowsFolder, const QString& pattern) {
-    return ListEntries(windowsFolder, pattern, QDir::Files);
+    return ListEntries(windowsFolder, pattern, EntryKind::File);
 }
 
 QStringList ListFolders(const QString& windowsFolder, const QString& pattern) {
-    return ListEntries(windowsFolder, pattern, QDir::Dirs);
+    return ListEntries(windowsFolder, pattern, EntryKind::Folder);
+}
+
+QStringList ListShippedFiles(const QString& localFolder) {
+    return ListEntries(localFolder, QStringLiteral("*.*"), EntryKind::FileOrLinkToOne);
 }
 
 bool FileExists(const QString& windowsPath) { return QFileInfo(LocalPath(windowsPath)).isFile(); }

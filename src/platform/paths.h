@@ -20,16 +20,22 @@ QString LocalPath(const QString& windowsPath);
 // True when a drive letter's folder exists (a drive with a medium).
 bool DriveExists(QChar letter);
 
-// One plain file name: no "\" or "/", no drive, not "." or "..", not empty.
+// One plain file name: no "\" or "/", no drive, not "." or "..", not empty,
+// no control character.
 bool IsPlainName(const QString& name);
 
 // Windows wildcard match of a name ("*.*" matches a name without a dot).
 bool WildcardMatch(const QString& name, const QString& pattern);
 
 // Names (not paths) in a folder that match a pattern, sorted by name.
-// Files only, or folders only.
+// Files only, or folders only; only plain names (IsPlainName) of files and
+// folders in themselves, never of symbolic links, so that every caller may
+// join a listed name to the folder's path, whoever made the entry.
 QStringList ListFiles(const QString& windowsFolder, const QString& pattern = QStringLiteral("*.*"));
 QStringList ListFolders(const QString& windowsFolder, const QString& pattern = QStringLiteral("*"));
+// The files of the program's own read-only folder, links to files included:
+// a package may link files that are alike.
+QStringList ListShippedFiles(const QString& localFolder);
 
 bool FileExists(const QString& windowsPath);
 bool FolderExists(const QString& windowsPath);

@@ -1,6 +1,7 @@
 #include "shell/fileops.h"
 
 #include "platform/dialogs.h"
+#include "platform/folders.h"
 #include "platform/forms.h"
 #include "platform/paths.h"
 #include "shell/newfile.h"
@@ -16,7 +17,8 @@ namespace shell {
 namespace {
 
 const QString kForm = QStringLiteral("Form1");
-const char* const kSubfolders[] = {"IMG1", "IMG2", "MMDRV1"};
+const QStringList kSubfolders = {QStringLiteral("IMG1"), QStringLiteral("IMG2"),
+                                 QStringLiteral("MMDRV1")};
 
 // The selected row, or 0 (with a beep) when no file is selected.
 int SelectedRow() {
@@ -54,49 +56,19 @@ void RemoveRow(int row) {
 
 // Files directly in a folder and in its three media folders; false when one stays.
 bool RemoveFileFolder(const QString& folder) {
-    bool all = true;
-    auto emptyOut = [&](const QString& f) {
-        for (const QString& name : platform::ListFiles(f + u'\\')) all = platform::RemoveFile(f + u'\\' + name) && all;
-    };
-    emptyOut(folder);
-    for (const char* sub : kSubfolders) {
-        const QString s = folder + u'\\' + QString::fromLatin1(sub);
-        if (!platform::FolderExists(s)) continue;
-        emptyOut(s);
-        all = platform::RemoveFolder(s) && all;
-    }
-    // A folder holding more than this stays, with what it holds.
-    return platform::RemoveFolder(folder) && all;
+    return platform::RemoveFolderTree(folder, kSubfolders);
 }
 
-bool CopyFolderFiles(const QString& from, const QString& to) {
-    if (!platform::MakeFolder(to)) return false;
-    for (const QString& name : platform::ListFiles(from + u'\\'))
-        if (!platform::CopyFile(from + u'\\' + name, to + u'\\' + name)) return false;
-    return true;
-}
-
+// Into a folder just made for the copy: its files and its three media folders.
 bool CopyFileFolder(const QString& from, const QString& to) {
-    if (!CopyFolderFiles(from, to)) return false;
-    for (const char* sub : kSubfolders) {
-        const QString s = QString::fromLatin1(sub);
-        if (!platform::FolderExists(from + u'\\' + s)) {
-            if (!platform::MakeFolder(to + u'\\' + s)) return false;
-            continue;
-        }
-        if (!CopyFolderFiles(from + u'\\' + s, to + u'\\' + s)) return false;
+    if (!platform::CopyFolderFiles(from, to)) return false;
+    for (const QString& s : kSubfolders) {
+        if (!platform::MakeFolder(to + u'\\' + s)) return false;
+        if (platform::FolderExists(from + u'\\' + s) &&
+            !platform::CopyFolderFiles(from + u'\\' + s, to + u'\\' + s))
+            return false;
     }
     return true;
-}
-
-void RemoveMadeFolder(const QString& folder) {
-    for (const char* sub : kSubfolders) {
-        const QString s = folder + u'\\' + QString::fromLatin1(sub);
-        for (const QString& name : platform::ListFiles(s + u'\\')) platform::RemoveFile(s + u'\\' + name);
-        platform::RemoveFolder(s);
-    }
-    for (const QString& name : platform::ListFiles(folder + u'\\')) platform::RemoveFile(folder + u'\\' + name);
-    platform::RemoveFolder(folder);
 }
 
 void TellUnreadable(store::CatalogueChange change) {
@@ -194,9 +166,19 @@ void Command52_Click() {
         platform::Beep();
         return;
     }
-    // The copy is whole before its row is written; a failure takes it back.
-    QString made;
-    bool full = false, copied = false;
+    // The copy is made whole first, outside the catalogue's lock: a lock held
+    // for a long copy would be taken over by another machine, whose row the
+    // copier's older catalogue would then overwrite. Making the folder claims
+    // its number. The lock is held only to re-read, add the row and write.
+    const int n = NewFileFolderNumber();
+    const QString made = store::folders.CurrentFolder + QStringLiteral("KIPO_%1").arg(n);
+    const bool claimed = platform::MakeFolder(made);
+    if (!claimed || !CopyFileFolder(store::target.TargetFolder, made)) {
+        if (claimed) RemoveFileFolder(made);
+        platform::MsgBox(kFileNotCopiedMessage);
+        return;
+    }
+    bool full = false;
     const store::CatalogueChange change = store::ChangeCatalogue([&] {
         const int now = RowOfFolder(folderName);
         if (cat.CatalogueCount >= store::kMaxCatalogueRows) {
@@ -204,10 +186,6 @@ void Command52_Click() {
             return false;
         }
         if (now == 0) return false;
-        const int n = NewFileFolderNumber();
-        made = store::folders.CurrentFolder + QStringLiteral("KIPO_%1").arg(n);
-        copied = CopyFileFolder(store::target.TargetFolder, made);
-        if (!copied) return false;
         const auto sourceRow = cat.Catalogue[now];
         InsertTopRow();
         cat.Catalogue[1] = sourceRow;
@@ -216,7 +194,7 @@ void Command52_Click() {
         return true;
     });
     if (change != store::CatalogueChange::Written) {
-        if (!made.isEmpty()) RemoveMadeFolder(made);
+        RemoveFileFolder(made);
         store::LoadCatalogue();
         store::DrawCatalogue();
         TellUnreadable(change);

@@ -34,9 +34,8 @@ bool ReadSettingsFrom(const QString& path, DownloadSettings& s) {
 
 // Copies the shipped library, file by file; true when its master arrived.
 bool CopyShippedLibrary(const QString& sourceFolder, const QString& img) {
-    for (const QString& name : platform::ListFiles(sourceFolder)) {
-        if (platform::IsPlainName(name)) platform::CopyFile(sourceFolder + u'/' + name, img + name);
-    }
+    for (const QString& name : platform::ListShippedFiles(sourceFolder))
+        platform::CopyFile(sourceFolder + u'/' + name, img + name);
     return platform::FileExists(img + kStampMasterFile);
 }
 
@@ -88,7 +87,7 @@ void FirstStartInstall() {
     // picture, the stock backgrounds, the note ring and the sound icons.
     const QString shipped = ShippedDataFolder();
     if (!shipped.isEmpty()) {
-        for (const QString& name : platform::ListFiles(shipped)) {
+        for (const QString& name : platform::ListShippedFiles(shipped)) {
             const QString upper = name.toUpper();
             if (upper.endsWith(QStringLiteral(".PNG")) || upper.endsWith(QStringLiteral(".ICO"))) {
                 platform::CopyFile(shipped + u'/' + name, f.ProgramFolder + name);

@@ -3,6 +3,7 @@
 
 #include "platform/basic.h"
 #include "platform/dialogs.h"
+#include "platform/folders.h"
 #include "platform/forms.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
@@ -22,7 +23,6 @@
 #include "store/order.h"
 #include "store/state.h"
 
-#include <QDir>
 #include <QWidget>
 #include <algorithm>
 
@@ -92,7 +92,10 @@ bool FillFileFolder(const QString& folder, const QString& title) {
 }
 
 // Takes away a folder this creation made (it did not exist before).
-void RemoveMadeFolder(const QString& folder) { QDir(platform::LocalPath(folder)).removeRecursively(); }
+void RemoveMadeFolder(const QString& folder) {
+    platform::RemoveFolderTree(
+        folder, {QStringLiteral("IMG1"), QStringLiteral("IMG2"), QStringLiteral("MMDRV1")});
+}
 
 // Created column: "yy/MM/dd HH".
 QString CreatedText() { return platform::Now().toString(QStringLiteral("yy/MM/dd HH")); }

@@ -2,6 +2,7 @@
 
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
+#include "platform/folders.h"
 #include "platform/forms.h"
 #include "platform/imaging.h"
 #include "platform/paths.h"
@@ -61,11 +62,9 @@ int16_t NewScrapNumber(const QList<int16_t>& list) {
 
 void EmptyScrapbook() {
     const QString folder = store::folders.ScrapbookFolder;
-    for (const QString& name : platform::ListFiles(folder)) platform::RemoveFile(folder + name);
-    for (const char* sub : kMediaFolders) {
-        const QString s = folder + QString::fromLatin1(sub) + u'\\';
-        for (const QString& name : platform::ListFiles(s)) platform::RemoveFile(s + name);
-    }
+    QStringList media;
+    for (const char* sub : kMediaFolders) media << QString::fromLatin1(sub);
+    platform::EmptyFolder(folder, media);
     if (!WriteScrapList({})) platform::MsgBox(kScrapbookNotWrittenMessage);
     state.ScrapCount = 0;
     DrawScrapbookStrip();

@@ -3,6 +3,7 @@
 #include "platform/archive.h"
 #include "platform/basic.h"
 #include "platform/dialogs.h"
+#include "platform/folders.h"
 #include "platform/forms.h"
 #include "platform/imaging.h"
 #include "platform/paths.h"
@@ -59,10 +60,6 @@ bool StampLibraryPresent() {
     return platform::FileExists(img + kStampMarkerFile);
 }
 
-void RemoveFilesIn(const QString& folder) {
-    for (const QString& name : platform::ListFiles(folder)) platform::RemoveFile(platform::JoinPath(folder, name));
-}
-
 }  // namespace
 
 bool ReadOpenFileOrder(const QString& path) {
@@ -79,7 +76,7 @@ bool ReadOpenFileOrder(const QString& path) {
 
 void EmptyWorkFolder() {
     platform::MakeFolder(store::folders.WorkFolder);
-    RemoveFilesIn(store::folders.WorkFolder);
+    platform::EmptyFolder(store::folders.WorkFolder);
 }
 
 void RunImagingSelfTest() {
@@ -144,7 +141,7 @@ StartOutcome RunStartup(const QString& programFolder, const QString& commandLine
 
     const QString img = f.ProgramFolder + QStringLiteral("IMG\\");
     if (!StampLibraryPresent()) {
-        RemoveFilesIn(img);
+        platform::EmptyFolder(img);
         if (startupHooks.FirstStartInstall) startupHooks.FirstStartInstall();
         return StartOutcome::End;
     }

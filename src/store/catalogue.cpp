@@ -154,6 +154,15 @@ CatalogueChange LockCatalogue(platform::FileLock& lock) {
     return CatalogueChange::WriteFailed;
 }
 
+// A peer may be half-way through replacing the file: the spaced retries of
+// the read are spent before its lock is taken. Under the lock no peer is
+// rewriting it, so the read there is one look, and the lock is held briefly.
+void AwaitWholeCatalogue(const QString& path) {
+    const auto scratch = std::make_unique<CatalogueTable>();  // large: not on the stack
+    int16_t count = 0;
+    ReadCatalogue(path, *scratch, count);
+}
+
 void ShowChangeFailure(CatalogueChange result) {
     if (result == CatalogueChange::Busy) platform::MsgBox(kCatalogueBusyMessage);
     if (result == CatalogueChange::WriteFailed) platform::MsgBox(kCatalogueWriteFailedMessage);
@@ -180,9 +189,12 @@ int SaveCatalogueTo(const QString& path) {
     return WriteCatalogue(path, catalogue.MergeCatalogue, catalogue.MergeCatalogueCount);
 }
 
-CatalogueRead LoadCatalogue() {
+CatalogueRead LoadCatalogue() { return LoadCatalogue(kCatalogueReadAttempts); }
+
+CatalogueRead LoadCatalogue(int attempts) {
     catalogue.CatalogueCount = 0;
-    const CatalogueRead read = ReadCatalogue(CurrentCataloguePath(), catalogue.Catalogue, catalogue.CatalogueCount);
+    const CatalogueRead read = ReadCatalogue(CurrentCataloguePath(), catalogue.Catalogue,
+                                             catalogue.CatalogueCount, attempts);
     // A read that gives up leaves the scroll bar as it was.
     if (read == CatalogueRead::Read) SetScrollMaximum();
     return read;
@@ -193,13 +205,23 @@ CatalogueRead LoadCatalogueFrom(const QString& path) {
     return ReadCatalogue(path, catalogue.MergeCatalogue, catalogue.MergeCatalogueCount);
 }
 
+namespace {
+
+CatalogueRead LoadCatalogueFromOnce(const QString& path) {
+    catalogue.MergeCatalogueCount = 0;
+    return ReadCatalogue(path, catalogue.MergeCatalogue, catalogue.MergeCatalogueCount, 1);
+}
+
+}  // namespace
+
 CatalogueChange ChangeCatalogue(const std::function<bool()>& change) {
     const QString path = CurrentCataloguePath();
+    AwaitWholeCatalogue(path);
     platform::FileLock lock(path);
     CatalogueChange result = LockCatalogue(lock);
     if (result == CatalogueChange::Written) {
         // Rows other programs wrote since the list was read are kept.
-        if (LoadCatalogue() == CatalogueRead::Unreadable) return CatalogueChange::Unreadable;
+        if (LoadCatalogue(1) == CatalogueRead::Unreadable) return CatalogueChange::Unreadable;
         if (!change()) return CatalogueChange::Unchanged;
         if (WriteCatalogue(path, catalogue.Catalogue, catalogue.CatalogueCount) == 0) {
             SetScrollMaximum();
@@ -211,14 +233,17 @@ CatalogueChange ChangeCatalogue(const std::function<bool()>& change) {
     return result;
 }
 
-CatalogueChange ChangeCatalogueAt(const QString& path, const std::function<bool()>& change, int64_t waitMs) {
+CatalogueChange ChangeCatalogueAt(const QString& path, const std::function<bool()>& change,
+                                  int64_t waitMs) {
+    AwaitWholeCatalogue(path);
     platform::FileLock lock(path);
     switch (lock.Acquire(waitMs)) {
     case platform::LockResult::Held: break;
     case platform::LockResult::Busy: return CatalogueChange::Busy;
     case platform::LockResult::Failed: return CatalogueChange::WriteFailed;
     }
-    if (LoadCatalogueFrom(path) == CatalogueRead::Unreadable) return CatalogueChange::Unreadable;
+    if (LoadCatalogueFromOnce(path) == CatalogueRead::Unreadable)
+        return CatalogueChange::Unreadable;
     if (!change()) return CatalogueChange::Unchanged;
     return WriteCatalogue(path, catalogue.MergeCatalogue, catalogue.MergeCatalogueCount) == 0 ? CatalogueChange::Written
                                                                                               : CatalogueChange::WriteFailed;

@@ -62,6 +62,9 @@ int SaveCatalogueTo(const QString& path);
 // Reads CurrentFolder's KIPOMENU2.DAT into Catalogue and sets VScroll2Max
 // (not when the file could not be read).
 CatalogueRead LoadCatalogue();
+// The same with `attempts` reads at most (a bounded, spaced retry while a
+// peer may be rewriting the file; one under the file's lock).
+CatalogueRead LoadCatalogue(int attempts);
 // Reads the catalogue at `path` into MergeCatalogue; touches no control.
 CatalogueRead LoadCatalogueFrom(const QString& path);
 

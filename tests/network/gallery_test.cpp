@@ -124,3 +124,39 @@ TEST_F(GalleryTest, TheCardPanelsFileMenuSendsToTheGallery) {
     EXPECT_EQ(order.size(), 5);
     network::DestroyNetworkWindows();
 }
+
+// A card, or the order file, that cannot be written: the user is told, and
+// the gallery file keeps its old cards and nothing else.
+TEST_F(GalleryTest, AFailedCopyIsToldAndLeavesTheGalleryFileAsItWas) {
+    const QString file = network::GalleryFolder() + QStringLiteral("KIPO_1\\");
+    const QByteArray order = drives.ReadBytes(file + QStringLiteral("NFRAME.DAT"));
+    struct Case {
+        const char* file;
+        int failingWrite;  // which write of that file fails (the first claims a number)
+    };
+    for (const Case c :
+         {Case{"N_3.DAT", 2}, Case{"N_5.DAT", 2}, Case{"N_5.DAT", 1}, Case{"NFRAME.DAT", 1}}) {
+        SCOPED_TRACE(c.file);
+        int writes = 0;
+        platform::SetWriteFaultHook([&](const QString& local) {
+            if (!local.endsWith(u'/' + QString::fromLatin1(c.file)))
+                return platform::WriteResult::Ok;
+            return ++writes == c.failingWrite ? platform::WriteResult::Failed
+                                              : platform::WriteResult::Ok;
+        });
+        Choose(1);
+        dialogs->seen.clear();
+        dialogs->answers = {platform::MsgAnswer::Ok, platform::MsgAnswer::Ok};
+        network::mnusendgal_Click();
+        platform::SetWriteFaultHook({});
+        EXPECT_EQ(dialogs->Texts(),
+                  (QStringList{QStringLiteral("マークしたカードを転送します。"),
+                               QStringLiteral("ギャラリーにカードを転送できませんでした。")}));
+        EXPECT_EQ(drives.ReadBytes(file + QStringLiteral("NFRAME.DAT")), order);
+        EXPECT_EQ(Files(file),
+                  (QStringList{QStringLiteral("NFRAME.DAT"), QStringLiteral("NFRAMESIZE.DAT")}));
+    }
+    // The open file's own card keeps its buttons.
+    EXPECT_TRUE(Lines(kUser + QStringLiteral("KIPO_1\\N_7.DAT"))
+                    .contains(QStringLiteral("'つぎへ',1, 9,10,10,60,30,1,0")));
+}

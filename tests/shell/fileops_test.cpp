@@ -1,9 +1,12 @@
 #include "files_fixture.h"
+#include "platform/clock.h"
+#include "platform/filelock.h"
 #include "shell/fileops.h"
 #include "store/filelist.h"
 #include "support/diskfull.h"
 
 #include <QDir>
+#include <QFile>
 
 using filesfixture::FilesTest;
 using filesfixture::kData;
@@ -67,6 +70,39 @@ TEST_F(FileOpsTest, FailedCopyLeavesNothing) {
         shell::Command52_Click();
     }
     EXPECT_EQ(dialogs->Texts(), (QStringList{"えらんだファイルをコピーします。", shell::kFileNotCopiedMessage}));
+    EXPECT_EQ(Bytes(kData + store::kCatalogueFileName), catalogue);
+    EXPECT_FALSE(platform::FolderExists(kData + "KIPO_2"));
+}
+
+// The copy is made before the catalogue's lock is sought: a failed copy is
+// told at once, without waiting for (or taking over) another machine's lock.
+TEST_F(FileOpsTest, TheCopyComesBeforeTheCatalogueLock) {
+    MakeFiles(Files(1));
+    const QByteArray catalogue = Bytes(kData + store::kCatalogueFileName);
+    const QString lock = platform::FileLock(kData + store::kCatalogueFileName).LockPath();
+    const QByteArray other = platform::LockContents(QStringLiteral("other-pc"), 4242, "token");
+    {
+        QFile f(lock);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(other);
+    }
+    drives.WriteBytes(kData + "KIPO_1\\IMG2\\BIG.PNG", QByteArray(5000, 'x'));
+    platform::FakeClock clock;
+    platform::InstallFakeClock(&clock);
+    Select(1);
+    platform::ScriptedDialogs dialogs;
+    dialogs->answers = {platform::MsgAnswer::Yes, platform::MsgAnswer::Ok};
+    {
+        testenv::DiskFillsAt full(4000);
+        shell::Command52_Click();
+    }
+    platform::InstallFakeClock(nullptr);
+    EXPECT_EQ(dialogs->Texts(),
+              (QStringList{"えらんだファイルをコピーします。", shell::kFileNotCopiedMessage}));
+    EXPECT_EQ(clock.now, 0);
+    QFile f(lock);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), other);
     EXPECT_EQ(Bytes(kData + store::kCatalogueFileName), catalogue);
     EXPECT_FALSE(platform::FolderExists(kData + "KIPO_2"));
 }

@@ -9,6 +9,8 @@
 #include "support/testenv.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace store;
@@ -138,6 +140,38 @@ TEST_F(CatalogueChangeTest, AMissingOrEmptyCatalogueIsStartedAndAnUnreadableOneN
         }
     }
     EXPECT_TRUE(dialogs->seen.empty());  // the caller says it in its own words
+}
+
+// A catalogue that reads as empty or damaged is read again a few times, a
+// pause apart, in case a peer is replacing it: those pauses are spent before
+// its lock is taken, never holding it.
+TEST_F(CatalogueChangeTest, TheReadIsRetriedBeforeTheLockIsTaken) {
+    const QString lock = platform::FileLock(kFile).LockPath();
+    int pauses = 0;
+    bool lockedInAPause = false;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        ++pauses;
+        lockedInAPause = lockedInAPause || QFileInfo::exists(lock);
+    });
+    watch.start();
+    for (const QByteArray& bytes : {QByteArray(), CatalogueBytes("x", {1})}) {
+        for (const bool atPath : {false, true}) {
+            SCOPED_TRACE(bytes.isEmpty() ? "empty" : "damaged");
+            SCOPED_TRACE(atPath ? "ChangeCatalogueAt" : "ChangeCatalogue");
+            drives.WriteBytes(kFile, bytes);
+            pauses = 0;
+            const auto change = [] { return InsertRow(QStringLiteral("新")); };
+            const CatalogueChange result =
+                atPath ? ChangeCatalogueAt(kFile, change) : ChangeCatalogue(change);
+            EXPECT_EQ(result,
+                      bytes.isEmpty() ? CatalogueChange::Written : CatalogueChange::Unreadable);
+            EXPECT_GE(pauses, kCatalogueReadAttempts - 1);
+            EXPECT_FALSE(lockedInAPause);
+            EXPECT_FALSE(QFileInfo::exists(lock));
+        }
+    }
 }
 
 TEST_F(CatalogueChangeTest, ACatalogueLockedElsewhereIsLeftAndTheUserTold) {

@@ -1,0 +1,28 @@
+#pragma once
+// Whole-folder work on file folders (a file's folder with its media
+// subfolders, the scrapbook, the work folder): emptying, removing, copying.
+// Only what the listings yield is touched, and a folder reached through a
+// symbolic link is never emptied: a classmate's link on the share must not
+// lead the removal into another folder.
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+
+// True when the path is a folder itself, not a link to one.
+bool IsRealFolder(const QString& windowsPath);
+
+// Removes the files directly in `folder` and in each of its `subfolders`
+// that exists; the folders stay. False when a file stays.
+bool EmptyFolder(const QString& folder, const QStringList& subfolders = {});
+
+// Empties `folder` and its `subfolders`, then removes those subfolders and
+// the folder itself. A folder holding more than that stays, with what it
+// holds. False when something stays.
+bool RemoveFolderTree(const QString& folder, const QStringList& subfolders);
+
+// Copies the files directly in `from` into the folder `to`, each whole;
+// false when one of them could not be copied (the others are still copied).
+bool CopyFolderFiles(const QString& from, const QString& to);
+
+}  // namespace platform

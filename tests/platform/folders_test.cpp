@@ -1,0 +1,101 @@
+#include "platform/folders.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "platform/paths.h"
+#include "support/testenv.h"
+
+using namespace platform;
+
+namespace {
+
+class FoldersTest : public ::testing::Test {
+protected:
+    QString Local(const QString& w) const { return drives.Local(w); }
+    void Raw(const QString& folder, const QString& name, const QByteArray& bytes = "x") const {
+        QDir().mkpath(Local(folder));
+        QFile f(Local(folder) + u'/' + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    // Entries of D:\D that no listing may yield, each reaching outside it.
+    void PlantHostileEntries() const {
+        drives.WriteBytes("C:\\MINE\\CARD.DAT", "mine");
+        const QString d = Local("D:\\D");
+        QDir().mkpath(d);
+        QFile::link(Local("C:\\MINE\\CARD.DAT"), d + "/LINK.DAT");
+        QFile::link(Local("C:\\MINE"), d + "/LINKDIR");
+        QFile::link(d + "/GONE.DAT", d + "/DANGLING.DAT");
+        Raw("D:\\D", "..\\..\\C\\MINE\\CARD.DAT");
+        Raw("D:\\D", QStringLiteral("BELL\aNAME.DAT"));
+        ::mkfifo(QFile::encodeName(d + "/PIPE.DAT").constData(), 0600);
+    }
+    testenv::TempDrives drives;
+};
+
+}  // namespace
+
+TEST_F(FoldersTest, ListingsYieldOnlyPlainNamesOfFilesAndFoldersInThemselves) {
+    PlantHostileEntries();
+    Raw("D:\\D", "A.DAT");
+    QDir().mkpath(Local("D:\\D\\SUB"));
+    EXPECT_EQ(ListFiles("D:\\D\\"), QStringList{"A.DAT"});
+    EXPECT_EQ(ListFiles("D:\\D\\", "*.DAT"), QStringList{"A.DAT"});
+    EXPECT_EQ(ListFolders("D:\\D"), QStringList{"SUB"});
+    // The program's own folder may link alike files.
+    EXPECT_EQ(ListShippedFiles(Local("D:\\D")), (QStringList{"A.DAT", "LINK.DAT"}));
+}
+
+TEST(PlainNames, ControlCharactersSeparatorsAndDrivesAreNotPlain) {
+    for (const char* name : {"A.DAT", "あ.bmp", "x y.wav"})
+        EXPECT_TRUE(IsPlainName(QString::fromUtf8(name))) << name;
+    for (const char* name : {"", ".", "..", "a\\b", "a/b", "C:x", "a\tb", "a\nb", "a\x7f"})
+        EXPECT_FALSE(IsPlainName(QString::fromUtf8(name))) << name;
+    EXPECT_FALSE(IsPlainName(QString(QChar(0))));
+}
+
+TEST_F(FoldersTest, RemovingATreeTakesOnlyWhatIsInIt) {
+    PlantHostileEntries();
+    Raw("D:\\D", "N_1.DAT");
+    Raw("D:\\D\\IMG1", "a.bmp");
+    QFile::link(Local("C:\\MINE"), Local("D:\\D") + "/IMG2");
+    // What the listings do not yield stays, and so does the folder holding it.
+    EXPECT_FALSE(RemoveFolderTree("D:\\D", {"IMG1", "IMG2", "MMDRV1"}));
+    EXPECT_FALSE(FileExists("D:\\D\\N_1.DAT"));
+    EXPECT_FALSE(FolderExists("D:\\D\\IMG1"));
+    EXPECT_EQ(drives.ReadBytes("C:\\MINE\\CARD.DAT"), QByteArray("mine"));
+    EXPECT_TRUE(FolderExists("D:\\D"));
+
+    // A folder of plain files goes whole; a link to a folder is not emptied.
+    Raw("D:\\E", "N_1.DAT");
+    Raw("D:\\E\\MMDRV1", "s.wav");
+    EXPECT_TRUE(RemoveFolderTree("D:\\E\\", {"IMG1", "MMDRV1"}));
+    EXPECT_FALSE(FolderExists("D:\\E"));
+    QFile::link(Local("C:\\MINE"), Local("D:\\L"));
+    EXPECT_FALSE(RemoveFolderTree("D:\\L", {}));
+    EXPECT_FALSE(EmptyFolder("D:\\L"));
+    EXPECT_TRUE(FileExists("C:\\MINE\\CARD.DAT"));
+}
+
+TEST_F(FoldersTest, EmptyingKeepsTheFoldersAndCopyingTakesPlainFiles) {
+    Raw("D:\\S", "N_1.DAT", "one");
+    Raw("D:\\S\\IMG", "a.bmp");
+    EXPECT_TRUE(EmptyFolder("D:\\S\\", {"IMG", "MMDRV"}));
+    EXPECT_TRUE(ListFiles("D:\\S").isEmpty());
+    EXPECT_TRUE(FolderExists("D:\\S\\IMG"));
+    EXPECT_TRUE(EmptyFolder("D:\\MISSING"));
+
+    Raw("D:\\F", "N_1.DAT", "one");
+    Raw("D:\\F", "N_2.DAT", "two");
+    drives.WriteBytes("C:\\MINE\\CARD.DAT", "mine");
+    QFile::link(Local("C:\\MINE\\CARD.DAT"), Local("D:\\F") + "/N_3.DAT");
+    QDir().mkpath(Local("D:\\G"));
+    EXPECT_TRUE(CopyFolderFiles("D:\\F", "D:\\G\\"));
+    EXPECT_EQ(ListFiles("D:\\G"), (QStringList{"N_1.DAT", "N_2.DAT"}));
+    EXPECT_EQ(drives.ReadBytes("D:\\G\\N_2.DAT"), QByteArray("two"));
+    EXPECT_FALSE(CopyFolderFiles("D:\\F", "D:\\NOWHERE\\X"));
+}
