@@ -2,9 +2,11 @@
 #include "platform/forms.h"
 #include "platform/paths.h"
 #include "shell/form1.h"
+#include "shell/form1_files.h"
 #include "shell/layout.h"
 #include "shell/settings.h"
 #include "shell/state.h"
+#include "store/catalogue.h"
 #include "store/state.h"
 #include "support/testenv.h"
 
@@ -14,6 +16,7 @@
 #include <QFontMetrics>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 using namespace shell;
@@ -173,4 +176,26 @@ TEST(Form1, TheWindowKeepsItsLaidOutSize) {
     }
     store::geometry = store::Geometry{};
     SetScreenSize(0, 0);
+}
+
+// The file list's bar offers a thumb only when the list is longer than its
+// rows; a list that fits shows an empty bar, not a thumb at the bottom.
+TEST(Form1, TheFileListBarScrollsOnlyALongList) {
+    platform::ResetForms();
+    Form1 form;
+    ConnectHomeScreen();
+    auto* bar = qobject_cast<QScrollBar*>(platform::FindControl("Form1", "VScroll2"));
+    ASSERT_NE(bar, nullptr);
+    struct Case {
+        int count, max, shown;
+    };
+    const Case cases[] = {{0, 1, 0}, {5, 1, 0}, {17, 0, 0}, {18, 1, 1}, {40, 23, 23}, {3, 1, 0}};
+    for (const Case& c : cases) {
+        store::catalogue.CatalogueCount = static_cast<int16_t>(c.count);
+        store::catalogue.VScroll2Max = c.max;
+        platform::SetControlRange("Form1", "VScroll2", 0, c.max);
+        EXPECT_EQ(bar->maximum(), c.shown) << c.count;
+        EXPECT_EQ(bar->value(), 0) << c.count;
+    }
+    store::catalogue = store::CatalogueState{};
 }
