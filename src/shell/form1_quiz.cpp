@@ -58,8 +58,10 @@ void BuildQuizControls(Form1& form) {
     platform::BuildControls(&form, f, kStartButton);
     platform::DeferControls(&form, f, kQuizButtons);
     // The answer symbols fill their big buttons, to be read across a classroom.
-    for (const char* answer : {"Command63(0)", "Command63(1)"})
+    for (const char* answer : {"Command63(0)", "Command63(1)"}) {
         platform::SetControlFontSize(f, QString::fromLatin1(answer), kAnswerSymbolPoints);
+        platform::SetControlFontBold(f, QString::fromLatin1(answer), true);
+    }
 }
 
 }  // namespace shell
