@@ -1,6 +1,7 @@
 // Draws the pictures the program ships: the stock backgrounds back###.PNG,
-// the ring picture of note pages and the two sound-button icons. All are our
-// own drawings; run once and commit the results in data/.
+// the ring picture of note pages, the two sound-button icons and the small
+// stamp library in IMG. All are our own drawings; run once and commit the
+// results in data/.
 //   make_pictures <data folder>
 #include <QApplication>
 #include <QDir>
@@ -10,6 +11,8 @@
 #include <QRandomGenerator>
 #include <cmath>
 #include <functional>
+
+#include "small_stamps.h"
 
 namespace {
 
@@ -253,5 +256,6 @@ int main(int argc, char** argv) {
     NoteRing().convertToFormat(QImage::Format_RGB888).save(out + QStringLiteral("/ノート100.PNG"), "PNG");
     NoteIcon().save(out + QStringLiteral("/misc31.ico"), "ICO");
     SpeakerIcon().save(out + QStringLiteral("/speeker.ico"), "ICO");
-    return 0;
+    QDir().mkpath(out + QStringLiteral("/IMG"));
+    return WriteSmallStampLibrary(out + QStringLiteral("/IMG")) ? 0 : 1;
 }

@@ -27,6 +27,9 @@ QWidget* Form20Window(bool make);
 namespace {
 
 const QString kPlayer = QStringLiteral("MMControl1");
+// The videos the list shows, before and after a copy alike: a copied MPG must
+// not vanish from the list it was copied into.
+const QString kVideoPattern = QStringLiteral("*.AVI;*.MPEG;*.MPG");
 
 QString Name() { return platform::ControlText(kForm21, QStringLiteral("Text1")); }
 void SetName(const QString& name) { platform::SetControlText(kForm21, QStringLiteral("Text1"), name); }
@@ -47,7 +50,7 @@ void ShowForm21() {
     editor::ReleaseSelection();
     m.PendingMediaCommand = QStringLiteral("＞ビデオ'");
     m.MediaPickerFolder = store::folders.FileFolder + QStringLiteral("MMDRV1\\");
-    m.MediaListPattern = QStringLiteral("*.AVI;*.MPEG;*.MPG");
+    m.MediaListPattern = kVideoPattern;
     SetName(QString());
     platform::SetControlChecked(kForm21, QStringLiteral("Option2"), false);
     platform::SetControlChecked(kForm21, QStringLiteral("Option1"), true);
@@ -118,7 +121,7 @@ void Form21_Command3_Click() {
     if (!ConfirmCopy(kForm21)) return;
     if (CopyIntoPickerFolder(chosen, name) == CopyOutcome::Failed)
         platform::MsgBox(kCopyFailedMessage, platform::MsgButtons::Ok, QString(), platform::MsgIcon::Exclamation);
-    mediaPicker.MediaListPattern = QStringLiteral("*.avi");
+    mediaPicker.MediaListPattern = kVideoPattern;
     ListPickerFolder(kForm21);
 }
 

@@ -1,6 +1,7 @@
 #include "pictures/stamppicker.h"
 
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 
 #include "drawing/feedback.h"
@@ -80,10 +81,31 @@ void DrawGridLines(platform::Canvas& page) {
     for (int k = 0; k <= 9; ++k) page.Line(kCellW * k, 0, kCellW * k, 520, 0x000000);
 }
 
-void ShowPageOf(int first) {
+// A page's first category kept inside the library, so that every page shows
+// as many categories as the library has, up to five: a short library pages to
+// its first category, never to an empty page.
+int FirstInLibrary(int first) { return std::max(1, std::min(first, state.StampCategoryCount - 4)); }
+
+// A category button that would page past the library cannot be pressed.
+void EnableCategoryButtons() {
+    for (int i = 0; i < 12; ++i)
+        platform::SetControlEnabled(kForm33, QStringLiteral("Command6(%1)").arg(i),
+                                    kButtonCategories[i] <= state.StampCategoryCount);
+}
+
+bool ReadMaster() {
+    const bool whole = ReadStampMaster();
+    EnableCategoryButtons();
+    return whole;
+}
+
+void ShowPageOf(int first, bool markList = true) {
+    if (state.StampCategoryCount < 1) return;  // no library: no page to draw
+    first = FirstInLibrary(first);
     state.StampFirstCategory = static_cast<int16_t>(first);
-    // The category list marks the page's first category, so list and page agree.
-    platform::SetControlValue(kForm33, QStringLiteral("List1"), first - 1);
+    // The category list marks the page's first category, so list and page
+    // agree; a category clicked in the list keeps its mark, being on the page.
+    if (markList) platform::SetControlValue(kForm33, QStringLiteral("List1"), first - 1);
     DrawStampPage();
 }
 
@@ -143,7 +165,7 @@ void DrawStampPage() {
 
 void Form33_Load() {
     state.StampPickerLoaded = true;
-    const bool whole = ReadStampMaster();
+    const bool whole = ReadMaster();
     state.StampFirstCategory = 1;
     if (state.StampCategoryCount < 1) return;
     (void)whole;  // the categories read before a damaged line are still shown
@@ -217,31 +239,28 @@ void Form33_Command3_Click() {
     ShowForm3(true);
 }
 
-void Form33_Command4_Click() { ShowPageOf(std::max(state.StampFirstCategory - 5, 1)); }
+void Form33_Command4_Click() { ShowPageOf(state.StampFirstCategory - 5); }
 
-void Form33_Command5_Click() {
-    int first = state.StampFirstCategory + 5;
-    if (state.StampCategoryCount < first + 4) first = state.StampCategoryCount - 4;
-    ShowPageOf(first);
+void Form33_Command5_Click() { ShowPageOf(state.StampFirstCategory + 5); }
+
+void Form33_Command6_Click(int index) {
+    // The button's category lies past a short library: it was disabled.
+    if (StampButtonCategory(index) > state.StampCategoryCount) return;
+    ShowPageOf(StampButtonCategory(index));
 }
-
-void Form33_Command6_Click(int index) { ShowPageOf(StampButtonCategory(index)); }
 
 void Form33_Command7_Click() { ShowPageOf(state.StampCategoryCount - 4); }
 
 void Form33_List1_Click(int index) {
-    int first = index + 1;
-    if (state.StampCategoryCount < first + 4) first = state.StampCategoryCount - 4;
-    state.StampFirstCategory = static_cast<int16_t>(first);
-    if (first < 1 || first > state.StampCategoryCount) return;
-    DrawStampPage();
+    if (index < 0 || index >= state.StampCategoryCount) return;
+    ShowPageOf(index + 1, false);
 }
 
 void StampButton_Click() {
     auto& s = state;
     if (s.StampCategoryCount == 0) {
         if (!s.StampPickerLoaded) Form33_Load();
-        if (!ReadStampMaster() || s.StampCategoryCount == 0) return;  // no library: nothing opens
+        if (!ReadMaster() || s.StampCategoryCount == 0) return;  // no library: nothing opens
         platform::SetControlValue(kForm33, QStringLiteral("List1"), 0);
         Form33_List1_Click(0);
         s.StampSelection = -1;

@@ -1,6 +1,7 @@
 // The windows of the picture picker and the stamp picker, built from their
 // tables of controls.
 #include <QAction>
+#include <QCloseEvent>
 #include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
@@ -177,11 +178,20 @@ public:
                     [handler](int b, int, int x, int y) { handler(b, float(x), float(y)); });
     }
     std::function<void()> activated;
+    // What closing the window by the window manager (close box, Alt+F4) does;
+    // unset, the window simply closes.
+    std::function<void()> closing;
 
 protected:
     bool event(QEvent* e) override {
         if (e->type() == QEvent::WindowActivate && activated) activated();
         return QWidget::event(e);
+    }
+    void closeEvent(QCloseEvent* e) override {
+        if (!closing) return QWidget::closeEvent(e);
+        // The window is only ever hidden: its own handler decides what follows.
+        e->ignore();
+        closing();
     }
 
 private:
@@ -220,6 +230,8 @@ void BuildForm3() {
     for (int i = 0; i <= 4; ++i) w->OnClick(QStringLiteral("Option3(%1)").arg(i), [i] { Form3_Option3_Click(i); });
     w->OnClick(QStringLiteral("Command1"), Form3_Command1_Click);
     w->OnClick(QStringLiteral("Command2"), Form3_Command2_Click);
+    // A window manager may still offer a close box: it acts as キャンセル.
+    w->closing = Form3_Command2_Click;
     w->OnClick(QStringLiteral("Command3"), OpenBrowser);
     w->OnClick(QStringLiteral("Command6"), Form3_Command6_Click);
     platform::SetControlValue(kForm3, QStringLiteral("Option1"), 1);
@@ -234,6 +246,7 @@ void BuildForm33() {
     w->OnPress(QStringLiteral("Picture1"), Form33_Picture1_MouseDown);
     if (auto* ok = w->findChild<QPushButton*>(QStringLiteral("Command1"))) ok->installEventFilter(new PressFilter(ok));
     w->OnClick(QStringLiteral("Command2"), Form33_Command2_Click);
+    w->closing = Form33_Command2_Click;
     w->OnClick(QStringLiteral("Command3"), Form33_Command3_Click);
     w->OnClick(QStringLiteral("Command4"), Form33_Command4_Click);
     w->OnClick(QStringLiteral("Command5"), Form33_Command5_Click);
@@ -247,7 +260,12 @@ void BuildForm33() {
         if (auto* b = w->findChild<QPushButton*>(QString::fromLatin1(n))) b->setFont(Font(u"ＭＳ Ｐゴシック", 15.75));
     for (const char* n : {"Command1", "Command2"})
         if (auto* b = w->findChild<QPushButton*>(QString::fromLatin1(n))) b->setFont(Font(u"ＭＳ ゴシック", 14.25));
-    if (auto* b = w->findChild<QPushButton*>(QStringLiteral("Command3"))) b->setFont(Font(u"ＭＳ ゴシック", 12));
+    // The caption is wider than its button: it wraps onto two lines, as the
+    // button shows it on the machines the layout was made for.
+    if (auto* b = w->findChild<QPushButton*>(QStringLiteral("Command3"))) {
+        b->setFont(Font(u"ＭＳ ゴシック", 12));
+        b->setText(QStringLiteral("ファイル選択\n画面へ"));
+    }
     if (auto* list = w->findChild<QListWidget*>(QStringLiteral("List1"))) {
         list->setFont(Font(u"ＭＳ ゴシック", 14.25));
         QObject::connect(list, &QListWidget::itemClicked, w,

@@ -62,6 +62,14 @@ void FontSize(const QString& control, double points) { platform::SetControlFontS
 
 bool RunMode() { return view.CurrentRunMode != 0; }
 
+// The panel cut to the button row would still show the boxes' top edges.
+void HideWordEntries() {
+    for (int s = 0; s < kChoiceSlots; ++s) {
+        Show(Element(QStringLiteral("Text10"), s), false);
+        Show(Element(QStringLiteral("Check1"), s), false);
+    }
+}
+
 namespace {
 
 void CommonSetUp() {
@@ -113,6 +121,7 @@ void DrawWordButtonsQuiz() {
         Caption(Element(QStringLiteral("Command11"), i - 1), text);
         if (RunMode()) Enable(Element(QStringLiteral("Command11"), i - 1), true);
     }
+    HideWordEntries();
     PlaceChoicePanel(store::geometry.CardHeight - 90, 47);
 }
 

@@ -27,6 +27,9 @@ void FontSize(const QString& control, double points);
 // Whether any mode but editing is on.
 bool RunMode();
 
+// Hides the word quiz's text and tick boxes, which only its set-up shows.
+void HideWordEntries();
+
 // The answer types that draw on the card.
 void DrawKeypadQuiz();   // "タイプ１"
 void DrawLineQuiz();     // "タイプ２"

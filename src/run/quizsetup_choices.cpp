@@ -134,7 +134,10 @@ void FinishWords() {
         render::quiz::Tick(TickBox(i), false);
     }
     FillWordSlots();
-    if (buttons) Place(QStringLiteral("Picture8"), {}, {}, {}, 47);
+    if (buttons) {
+        render::quiz::HideWordEntries();
+        Place(QStringLiteral("Picture8"), {}, {}, {}, 47);
+    }
     Show(QStringLiteral("Picture8"), true);
 }
 

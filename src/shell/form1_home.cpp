@@ -119,6 +119,12 @@ void ConnectHomeScreen() {
         QObject::connect(list, &platform::PictureBox::DblClick, list, &Picture16_DblClick);
     }
     if (auto* bar = qobject_cast<QScrollBar*>(Control("VScroll2"))) {
+        // A list that fits in its rows has nothing to scroll: its range of one
+        // step would show a thumb filling nearly all the bar and the rest of
+        // the groove below it, which reads as a thumb at the bottom.
+        QObject::connect(bar, &QScrollBar::rangeChanged, bar, [bar](int, int max) {
+            if (max > 0 && store::catalogue.CatalogueCount <= store::kListRows) bar->setMaximum(0);
+        });
         bar->setRange(0, store::catalogue.VScroll2Max);
         bar->installEventFilter(new ScrollRangeFilter(bar));
         QObject::connect(bar, &QScrollBar::valueChanged, bar, [](int value) {

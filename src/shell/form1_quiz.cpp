@@ -2,6 +2,7 @@
 // hidden at design; the renderer places, captions and shows them by name.
 // Apart from the start button they are made when first needed.
 #include "platform/formbuilder.h"
+#include "platform/forms.h"
 #include "shell/form1.h"
 #include "shell/form1_controls.h"
 
@@ -10,6 +11,9 @@ namespace shell {
 namespace {
 
 using platform::ControlKind;
+
+// 72 points are 96 pixels: the symbol takes about half the 177-pixel button.
+constexpr double kAnswerSymbolPoints = 72;
 
 const platform::ControlSpec kQuizControls[] = {
     {ControlKind::Picture, "Picture12", "Picture11", 0, 0, 321, 241, u"", false},
@@ -53,6 +57,11 @@ void BuildQuizControls(Form1& form) {
     platform::DeferControls(&form, f, kQuizControls);
     platform::BuildControls(&form, f, kStartButton);
     platform::DeferControls(&form, f, kQuizButtons);
+    // The answer symbols fill their big buttons, to be read across a classroom.
+    for (const char* answer : {"Command63(0)", "Command63(1)"}) {
+        platform::SetControlFontSize(f, QString::fromLatin1(answer), kAnswerSymbolPoints);
+        platform::SetControlFontBold(f, QString::fromLatin1(answer), true);
+    }
 }
 
 }  // namespace shell

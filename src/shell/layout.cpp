@@ -37,7 +37,12 @@ void PlaceWindow() {
     const int left = static_cast<int>(platform::IntDiv(placement.screenWidth - g.ScreenWidth, 2));
     const int top = g.ScreenHeight == 745 ? 0 : static_cast<int>(platform::IntDiv(placement.screenHeight - g.ScreenHeight, 2));
     placement.window = QRect(left, top, g.ScreenWidth, g.ScreenHeight);
-    if (Form1* f = Form1::instance()) f->setGeometry(placement.window);
+    if (Form1* f = Form1::instance()) {
+        // The panels, the tool strip and "終" are laid out for exactly this
+        // size: the window manager may move the window but not resize it.
+        f->setFixedSize(placement.window.size());
+        f->move(placement.window.topLeft());
+    }
 }
 
 void HidePanels() {

@@ -89,7 +89,7 @@ TEST_F(VideoTest, CancelAndAnEmptyName) {
 }
 
 // 他フォルダ replaces a file of the same name without asking, leaves a file
-// onto itself alone, reports a failed copy; the list then shows AVI files only.
+// onto itself alone, reports a failed copy; the list then shows every video.
 TEST_F(VideoTest, CopyingInReplacesSkipsItselfAndReportsFailures) {
     Put("C:\\OTHER\\m.avi", "NEW");
     Put(kOwn + "m.avi", "OLD");
@@ -101,7 +101,7 @@ TEST_F(VideoTest, CopyingInReplacesSkipsItselfAndReportsFailures) {
     Picker([this] {
         dialogs::Form21_Command3_Click();
         EXPECT_EQ(drives->ReadBytes(kOwn + "m.avi"), QByteArray("NEW"));
-        EXPECT_EQ(List(), QStringList{"m.avi"});
+        EXPECT_EQ(List(), (QStringList{"k.mpg", "m.avi"}));
         dialogs::Form21_Command3_Click();  // its own file: nothing copied, nothing lost
         EXPECT_EQ(drives->ReadBytes(kOwn + "m.avi"), QByteArray("NEW"));
         dialogs::Form21_Command3_Click();  // the question cancelled
@@ -127,6 +127,26 @@ TEST_F(VideoTest, ACancelledFileDialogChangesNothing) {
     });
     EXPECT_EQ(dialogs->Texts(), QStringList{QStringLiteral("ビデオファイル　選択")});
     EXPECT_EQ(dialogs->beeps, 0);
+}
+
+// A video copied in from another folder stays in the list, whatever kind of
+// video it is, and nothing else joins it.
+TEST_F(VideoTest, ACopiedVideoOfEveryKindIsListed) {
+    const QString kinds[] = {"clip.avi", "clip.MPG", "clip.mpeg"};
+    for (const QString& name : kinds) {
+        Put("C:\\OTHER\\" + name, "NEW");
+        Put(kOwn + "note.wav");
+        platform::ScriptedDialogs dialogs;
+        dialogs->inputs = {"C:\\OTHER\\" + name};
+        dialogs->answers = {MsgAnswer::Ok};
+        Picker([&] {
+            dialogs::Form21_Command3_Click();
+            EXPECT_EQ(List(), QStringList{name}) << name.toStdString();
+            EXPECT_EQ(Name(), name);
+            dialogs::Form21_Command2_Click();
+        });
+        platform::RemoveFile(kOwn + name);
+    }
 }
 
 // A file that is no video is listed, taken and previewed without a word.

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <algorithm>
 
 #include "platform/imaging.h"
 
@@ -68,6 +69,14 @@ protected:
         Write(img + QStringLiteral("STPMST.TXT"), testenv::Cp932Lines(master));
     }
     static platform::Canvas& Page() { return platform::CanvasOf(pictures::kForm33, QStringLiteral("Picture1")); }
+    // A library folder of the source tree installed as the program's.
+    void CopyLibrary(const QString& folder) {
+        for (const QString& n : QDir(folder).entryList(QDir::Files)) {
+            QFile f(folder + u'/' + n);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << n.toStdString();
+            Write(img + n, f.readAll());
+        }
+    }
 };
 
 TEST_F(StampTest, MasterReadingStopsAtAnUnclosedLineAndAt300) {
@@ -131,19 +140,67 @@ TEST_F(StampTest, PagingMovesByFiveAndStaysInTheLibrary) {
     EXPECT_EQ(state.StampFirstCategory, 8);
     pictures::Form33_List1_Click(2);
     EXPECT_EQ(state.StampFirstCategory, 3);
-    // A category button past the library: rows past the last category stay empty.
+    // A category button near the end of the library still shows a full page.
     pictures::Form33_Command6_Click(1);
-    EXPECT_EQ(state.StampFirstCategory, 9);
-    EXPECT_EQ(state.StampNameCount, 32);
-    EXPECT_TRUE(state.StampNames[33].isEmpty());
+    EXPECT_EQ(state.StampFirstCategory, 8);
+    EXPECT_EQ(state.StampNameCount, 40);
+    EXPECT_EQ(state.StampNames[33], QStringLiteral("12_1.png"));
 }
 
-TEST_F(StampTest, FewerThanFiveCategoriesListClickDrawsNothing) {
-    MakeLibrary(3);
-    pictures::StampButton_Click();
-    pictures::Form33_List1_Click(0);
-    EXPECT_EQ(state.StampFirstCategory, -1);
-    EXPECT_EQ(state.StampNames[1], QStringLiteral("1_1.png"));
+// Libraries of any size: the list shows the clicked category, every button
+// that can be pressed shows a page of the library, and no page starts before
+// the first category or shows empty rows the library could fill.
+TEST_F(StampTest, ListAndButtonsShowTheLibraryWhateverItsSize) {
+    for (int n : {1, 2, 3, 4, 5, 7, 12, 40, 80}) {
+        SCOPED_TRACE(n);
+        pictures::ResetPicturesState();
+        MakeLibrary(n, 2);
+        pictures::StampButton_Click();
+        ASSERT_EQ(state.StampCategoryCount, n);
+        ASSERT_EQ(platform::ControlItems(pictures::kForm33, QStringLiteral("List1")).size(), n);
+        // Each row r of the page holds category first + r, or nothing past the library.
+        const auto expectPage = [&](int first) {
+            EXPECT_EQ(state.StampFirstCategory, first);
+            for (int r = 0; r < 5; ++r) {
+                const int k = first + r;
+                EXPECT_EQ(state.StampNames[8 * r + 1],
+                          k <= n ? QStringLiteral("%1_1.png").arg(k) : QString())
+                    << r;
+            }
+        };
+        const auto onPage = [&](int k) {
+            return k >= state.StampFirstCategory && k < state.StampFirstCategory + 5;
+        };
+        const int lastFirst = std::max(1, n - 4);
+        for (int i = 0; i < n; ++i) {
+            pictures::Form33_List1_Click(i);
+            expectPage(std::min(i + 1, lastFirst));
+            EXPECT_TRUE(onPage(i + 1)) << i;
+        }
+        for (int b = 0; b < 12; ++b) {
+            const int k = pictures::StampButtonCategory(b);
+            const QString button = QStringLiteral("Command6(%1)").arg(b);
+            EXPECT_EQ(platform::ControlEnabled(pictures::kForm33, button), k <= n) << b;
+            pictures::Form33_Command4_Click();
+            const int before = state.StampFirstCategory;
+            pictures::Form33_Command6_Click(b);
+            if (k <= n) {
+                expectPage(std::min(k, lastFirst));
+                EXPECT_TRUE(onPage(k)) << b;
+            } else {
+                EXPECT_EQ(state.StampFirstCategory, before) << b;
+            }
+        }
+        pictures::Form33_Command7_Click();
+        expectPage(lastFirst);
+        pictures::Form33_Command5_Click();
+        expectPage(lastFirst);
+        for (int guard = 0; guard < 20 && state.StampFirstCategory > 1; ++guard)
+            pictures::Form33_Command4_Click();
+        expectPage(1);
+        pictures::Form33_Command4_Click();
+        expectPage(1);
+    }
 }
 
 TEST_F(StampTest, ClickingMovesTheFrameAndEmptyCellsSelectTheLastStamp) {
@@ -231,19 +288,43 @@ TEST_F(StampTest, CancelReturnsToTheToolbox) {
 }
 
 TEST_F(StampTest, TheShippedLibraryReads) {
-    const QString shipped = QStringLiteral(KIPORIN_DATA_DIR "/IMG");
-    for (const QString& n : QDir(shipped).entryList(QDir::Files))
-        Write(img + n, [&] {
-            QFile f(shipped + u'/' + n);
-            f.open(QIODevice::ReadOnly);
-            return f.readAll();
-        }());
+    CopyLibrary(QStringLiteral(KIPORIN_DATA_DIR "/IMG"));
     pictures::StampButton_Click();
     ASSERT_GE(state.StampCategoryCount, 1);
     EXPECT_EQ(state.StampCategories[1][3], QStringLiteral("かたち"));
     EXPECT_FALSE(state.StampNames[1].isEmpty());
     pictures::Form33_Command1_MouseDown(1);
     EXPECT_GT(render::rs.ExtentWidth, 0);
+}
+
+// Every stamp the program carries is cut out: it is placed transparent, and
+// its corners are outside the stamp.
+TEST_F(StampTest, TheShippedStampsAreTransparent) {
+    CopyLibrary(QStringLiteral(KIPORIN_DATA_DIR "/IMG"));
+    pictures::StampButton_Click();
+    ASSERT_GE(state.StampCategoryCount, 3);
+    int stamps = 0;
+    for (int k = 1; k <= state.StampCategoryCount; ++k) {
+        const std::optional<QStringList> names = pictures::ReadStampNames(k);
+        ASSERT_TRUE(names.has_value()) << k;
+        for (const QString& name : *names) {
+            SCOPED_TRACE(name.toStdString());
+            const QImage stamp(QStringLiteral(KIPORIN_DATA_DIR "/IMG/") + name);
+            ASSERT_FALSE(stamp.isNull());
+            EXPECT_TRUE(stamp.hasAlphaChannel());
+            for (QPoint corner : {QPoint(0, 0), QPoint(stamp.width() - 1, stamp.height() - 1)})
+                EXPECT_EQ(qAlpha(stamp.pixel(corner)), 0);
+            pictures::StampButton_Click();
+            pictures::Form33_List1_Click(k - 1);
+            const int row = k - state.StampFirstCategory;
+            pictures::Form33_Picture1_MouseDown(1, 80 * names->indexOf(name) + 10, 104 * row + 10);
+            pictures::Form33_Command1_MouseDown(1);
+            EXPECT_EQ(state.PendingCommand, QStringLiteral("＞イメージ部品 'STP:") + name + u'\'');
+            EXPECT_EQ(state.PictureTransparency, 998);
+            ++stamps;
+        }
+    }
+    EXPECT_GE(stamps, 3 * 5);
 }
 
 }  // namespace
@@ -254,11 +335,7 @@ namespace {
 TEST_F(StampTest, EveryCategoryOfTheBuiltLibraryPagesAndLoads) {
     const QString built = QStringLiteral(KIPORIN_DATA_DIR "/stamps/IMG");
     if (!QFileInfo::exists(built + QStringLiteral("/STPMST.TXT"))) GTEST_SKIP() << "the stamp library is not built";
-    for (const QString& n : QDir(built).entryList(QDir::Files)) {
-        QFile f(built + u'/' + n);
-        f.open(QIODevice::ReadOnly);
-        Write(img + n, f.readAll());
-    }
+    CopyLibrary(built);
     pictures::StampButton_Click();
     const int count = state.StampCategoryCount;
     ASSERT_GT(count, 5);

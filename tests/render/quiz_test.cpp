@@ -248,6 +248,11 @@ TEST_F(QuizTest, WordButtons) {
         EXPECT_EQ(Text(QStringLiteral("Command9")), QStringLiteral("決　定"));
         EXPECT_EQ(Geo(QStringLiteral("Command9")).top(), 72);
         EXPECT_EQ(Geo(QStringLiteral("Label4")).top(), 78);
+        // The panel shows the button row only: the boxes below it are hidden.
+        for (int s = 0; s < 5; ++s) {
+            EXPECT_FALSE(Visible(El("Text10", s))) << s;
+            EXPECT_FALSE(Visible(El("Check1", s))) << s;
+        }
         Dump(QStringLiteral("quiz4_mode%1").arg(mode));
     }
 }

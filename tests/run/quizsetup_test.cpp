@@ -79,6 +79,19 @@ TEST_F(QuizSetUpTest, WordsInAnyPositionsBecomeLinesWithoutGaps) {
     EXPECT_EQ(platform::ControlGeometry(kForm, QStringLiteral("Picture8")).height(), 47);
     EXPECT_EQ(Text(Button(1)), QStringLiteral("みかん"));
     EXPECT_FALSE(platform::ControlEnabled(kForm, Button(0)));
+    // No edge of the text and tick boxes shows below the cut panel's buttons.
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_FALSE(Shown(Box(i))) << i;
+        EXPECT_FALSE(Shown(TickBox(i))) << i;
+    }
+    // The set-up opened again shows them with their words and ticks.
+    run::MNUKAITO04_Click();
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_TRUE(Shown(Box(i))) << i;
+        EXPECT_TRUE(Shown(TickBox(i))) << i;
+    }
+    EXPECT_EQ(Text(Box(1)), QStringLiteral("みかん"));
+    EXPECT_TRUE(Ticked(1));
 }
 
 TEST_F(QuizSetUpTest, SentencesAreEditedOneByOne) {

@@ -2,17 +2,21 @@
 #include "platform/forms.h"
 #include "platform/paths.h"
 #include "shell/form1.h"
+#include "shell/form1_files.h"
 #include "shell/layout.h"
 #include "shell/settings.h"
 #include "shell/state.h"
+#include "store/catalogue.h"
 #include "store/state.h"
 #include "support/testenv.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 using namespace shell;
@@ -30,6 +34,22 @@ TEST(Form1, PanelsAndQuizControlsExistByDesignName) {
     EXPECT_EQ(platform::ControlText("Form1", "Command60"), QStringLiteral("答え合わせ"));
     EXPECT_NE(qobject_cast<QCheckBox*>(platform::FindControl("Form1", "Check1(0)")), nullptr);
     EXPECT_EQ(platform::FindControl("Form1", "Command11(1)")->parentWidget()->objectName(), QStringLiteral("Picture8"));
+}
+
+// The ○ and × fill much of their 177-pixel buttons, readable across a room.
+TEST(Form1, AnswerSymbolsAreLarge) {
+    platform::ResetForms();
+    Form1 form;
+    for (const char* name : {"Command63(0)", "Command63(1)"}) {
+        const QWidget* button = platform::FindControl("Form1", name);
+        ASSERT_NE(button, nullptr) << name;
+        const QFontMetrics metrics(button->font());
+        const QRect symbol =
+            metrics.boundingRect(static_cast<const QAbstractButton*>(button)->text());
+        EXPECT_GE(symbol.height(), 177 / 2) << name;
+        EXPECT_LE(symbol.height(), 177 - 20) << name;
+        EXPECT_LE(symbol.width(), 177 - 20) << name;
+    }
 }
 
 TEST(Form1, LayoutPlacesTheWindowAndOnePanel) {
@@ -126,4 +146,56 @@ TEST(Form1, FileMenusHoldTheirEntries) {
     EXPECT_EQ(card.mid(0, 2), (QStringList{"mnuallmarkset=すべてマークする", "mnumarkreset=すべてマークをはずす"}));
     EXPECT_TRUE(card.contains(QStringLiteral("mnufileset=ドライブ・環境設定")));
     EXPECT_TRUE(card.contains(QStringLiteral("MNUEXIT=終わり")));
+}
+
+// The window keeps the size of the screen setting: a resize by the window
+// manager (or anyone) cannot cut off what is laid out along its edges.
+TEST(Form1, TheWindowKeepsItsLaidOutSize) {
+    platform::ResetForms();
+    Form1 form;
+    SetScreenSize(1280, 1024);
+    struct Case {
+        int width, height;
+        QSize kept;
+    };
+    const Case cases[] = {
+        {800, 600, {800, 600}}, {1024, 768, {1024, 745}}, {1024, 600, {1024, 600}}};
+    for (const Case& c : cases) {
+        store::geometry = store::Geometry{};
+        store::geometry.ScreenWidth = static_cast<int16_t>(c.width);
+        store::geometry.ScreenHeight = static_cast<int16_t>(c.height);
+        state.CurrentScreen = 0;
+        LayoutMainWindow();
+        EXPECT_EQ(form.size(), c.kept) << c.width;
+        EXPECT_EQ(form.minimumSize(), c.kept) << c.width;
+        EXPECT_EQ(form.maximumSize(), c.kept) << c.width;
+        form.resize(c.width / 2, c.height / 2);
+        EXPECT_EQ(form.size(), c.kept) << c.width;
+        form.resize(c.width + 300, c.height + 200);
+        EXPECT_EQ(form.size(), c.kept) << c.width;
+    }
+    store::geometry = store::Geometry{};
+    SetScreenSize(0, 0);
+}
+
+// The file list's bar offers a thumb only when the list is longer than its
+// rows; a list that fits shows an empty bar, not a thumb at the bottom.
+TEST(Form1, TheFileListBarScrollsOnlyALongList) {
+    platform::ResetForms();
+    Form1 form;
+    ConnectHomeScreen();
+    auto* bar = qobject_cast<QScrollBar*>(platform::FindControl("Form1", "VScroll2"));
+    ASSERT_NE(bar, nullptr);
+    struct Case {
+        int count, max, shown;
+    };
+    const Case cases[] = {{0, 1, 0}, {5, 1, 0}, {17, 0, 0}, {18, 1, 1}, {40, 23, 23}, {3, 1, 0}};
+    for (const Case& c : cases) {
+        store::catalogue.CatalogueCount = static_cast<int16_t>(c.count);
+        store::catalogue.VScroll2Max = c.max;
+        platform::SetControlRange("Form1", "VScroll2", 0, c.max);
+        EXPECT_EQ(bar->maximum(), c.shown) << c.count;
+        EXPECT_EQ(bar->value(), 0) << c.count;
+    }
+    store::catalogue = store::CatalogueState{};
 }

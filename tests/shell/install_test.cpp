@@ -117,14 +117,18 @@ TEST_F(InstallTest, ShippedLibraryIsCopiedWithoutAQuestion) {
     EXPECT_TRUE(platform::FileExists(kProgram + "ayasiiotoko.png"));
     EXPECT_EQ(server.requests, 0);
     // The full library once scripts/run has built it, else the small one the
-    // program carries (one category, three quoted fields).
+    // program carries (its first category the shapes).
     QFile full(QStringLiteral(KIPORIN_DATA_DIR "/stamps/IMG/STPMST.TXT"));
     if (full.open(QIODevice::ReadOnly)) {
         EXPECT_EQ(drives.ReadBytes(kProgram + "IMG\\STPMST.TXT"), full.readAll());
     } else {
+        QFile small(QStringLiteral(KIPORIN_DATA_DIR "/IMG/STPMST.TXT"));
+        ASSERT_TRUE(small.open(QIODevice::ReadOnly));
+        const QByteArray master = small.readAll();
+        EXPECT_TRUE(
+            master.startsWith(testenv::Cp932Lines({"\"STP01.TXT\",\"STP01.PNG\",\"かたち\""})));
         EXPECT_TRUE(platform::FileExists(kProgram + "IMG\\STP01.TXT"));
-        EXPECT_EQ(drives.ReadBytes(kProgram + "IMG\\STPMST.TXT"),
-                  testenv::Cp932Lines({"\"STP01.TXT\",\"STP01.PNG\",\"かたち\""}));
+        EXPECT_EQ(drives.ReadBytes(kProgram + "IMG\\STPMST.TXT"), master);
     }
 }
 
