@@ -173,3 +173,30 @@ TEST_F(ToolChangeTest, FinishingWritesAPickedUpTextBlock) {
 }
 
 }  // namespace
+
+namespace {
+
+// A picture link button taken up with the link-button edit tool: the canvas
+// keys scale it as they scale one being placed, and the readout follows the drag.
+TEST_F(ToolChangeTest, TheKeysScaleAPictureButtonBeingMoved) {
+    Hold(ToolCode::Picture, QStringLiteral("＞イメージ部品 '1:P.PNG'"));
+    store::card.LinkButtons[1] = QStringLiteral("'1:P.PNG',5,-2,100,100,15,10,1,0");
+    store::card.LinkButtonCount = 1;
+    drawing::SetTool(ToolCode::LinkEdit);
+    Draw();
+    Click(105, 105);
+    Click(105, 105);
+    ASSERT_EQ(store::editPoints.PointCount, 1);
+    platform::Canvas& strip =
+        platform::CanvasOf(QStringLiteral("Form1"), QStringLiteral("Picture10"));
+    strip.Resize(790, 37);
+    strip.Cls();
+    const QImage before = strip.image().copy();
+    Move(200, 200);
+    EXPECT_NE(strip.image(), before);
+    editor::Picture5_KeyDown(50, 0);  // "2": scale 0.4
+    Click(200, 200);
+    EXPECT_EQ(store::card.LinkButtons[1], QStringLiteral("'1:P.PNG',5,-2,200,200,6,4,.4,0"));
+}
+
+}  // namespace
