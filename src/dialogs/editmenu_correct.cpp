@@ -18,6 +18,7 @@
 #include "editor/edit.h"
 #include "editor/form2.h"
 #include "editor/modal.h"
+#include "editor/reedit.h"
 #include "editor/smalldialogs.h"
 #include "editor/state.h"
 #include "editor/textbar.h"
@@ -92,7 +93,9 @@ void PutLineBack(int k) {
 }
 
 // The kind label's caption; the label itself stays hidden.
-void ShowKind(const QString& kind) { platform::SetControlText(kForm1, QStringLiteral("Label7"), kind); }
+void ShowKind(const QString& kind) {
+    platform::SetControlText(kForm1, QStringLiteral("Label7"), kind);
+}
 
 void CorrectTextBlock() {
     auto& tb = store::textBlock;
@@ -116,8 +119,9 @@ void CorrectTextBlock() {
     tb.TextBlockFontSize = tb.SavedTextBlockFontSize;
     tb.TextBlockEffect = tb.SavedTextBlockEffect == 1 ? 1 : 0;
     tb.TextBlockVertical = tb.SavedTextBlockVertical == 1 ? 1 : 0;
-    platform::SetControlText(kForm14, QStringLiteral("Label1"),
-                             tb.TextBlockVertical == 1 ? QStringLiteral("縦書き") : QStringLiteral("横書き"));
+    platform::SetControlText(
+        kForm14, QStringLiteral("Label1"),
+        tb.TextBlockVertical == 1 ? QStringLiteral("縦書き") : QStringLiteral("横書き"));
     editor::RedrawCard();
     ShowForm14();
 }
@@ -164,14 +168,16 @@ void CorrectPicture(int k, const QString& line) {
         PutLineBack(k);
         return;
     }
+    drawing::KeepHeldPicture();
     ReadQuoted(line, 6, name);
     const float x = Value(1), y = Value(2);
     render::view.CurrentEditSubMode = 2;
-    drawing::SetTool(drawing::ToolCode::Picture);
+    editor::ArmReeditTool(drawing::ToolCode::Picture);
     *held.PictureScale = 1;
     render::CopyPicture5ToPicture11();
     *held.PendingCommand = QStringLiteral("＞イメージ部品 '") + name + u'\'';
-    platform::MovePointerTo(kForm1, QStringLiteral("Picture5"), g.CardLeft + x + rs.ExtentWidth / 2.0,
+    platform::MovePointerTo(kForm1, QStringLiteral("Picture5"),
+                            g.CardLeft + x + rs.ExtentWidth / 2.0,
                             g.CardTop + y + rs.ExtentHeight / 2.0);
     e.PointCount = 0;
     drawing::feedback.LastX = -1;
@@ -197,7 +203,8 @@ void CorrectCharacters(int k, const QString& line) {
     const int font = Round(Value(4)), size = Round(Value(5));
     text.replace(QStringLiteral("<CR>"), QStringLiteral("\r\n"));
     platform::Canvas& c = render::Picture5();
-    c.FontName = font == 0 || font == 10 ? QStringLiteral("ＭＳ 明朝") : QStringLiteral("ＭＳ ゴシック");
+    c.FontName =
+        font == 0 || font == 10 ? QStringLiteral("ＭＳ 明朝") : QStringLiteral("ＭＳ ゴシック");
     c.FontSize = size;
     render::rs.ExtentWidth = static_cast<int16_t>(Round(c.TextWidth(text)));
     render::rs.ExtentHeight = static_cast<int16_t>(Round(c.TextHeight(text)));
@@ -207,10 +214,12 @@ void CorrectCharacters(int k, const QString& line) {
     s.TextBoxColour = static_cast<int16_t>(Round(Value(6)));
     v.FillColour = Round(Value(6));
     v.FillStyle = static_cast<int16_t>(Round(Value(7)));
-    static const QStringList kSlides = {QStringLiteral("なし"), QStringLiteral("上から"), QStringLiteral("下から"),
-                                        QStringLiteral("右から"), QStringLiteral("左から")};
+    static const QStringList kSlides = {QStringLiteral("なし"), QStringLiteral("上から"),
+                                        QStringLiteral("下から"), QStringLiteral("右から"),
+                                        QStringLiteral("左から")};
     const int slide = store::parser.ParsedCount == 8 ? Round(Value(8)) : 0;
-    platform::SetControlText(kForm1, QStringLiteral("Combo3"), kSlides[slide >= 1 && slide <= 4 ? slide : 0]);
+    platform::SetControlText(kForm1, QStringLiteral("Combo3"),
+                             kSlides[slide >= 1 && slide <= 4 ? slide : 0]);
     editor::DrawColourBar();
     e.PointCount = 0;
     e.PointsX[2] = Value(1);
@@ -218,15 +227,17 @@ void CorrectCharacters(int k, const QString& line) {
     store::textBlock.TextBlockVertical = font > 9 ? 1 : 0;
     platform::SetControlText(kForm1, QStringLiteral("Command42"),
                              font > 9 ? QStringLiteral("縦書き") : QStringLiteral("横書き"));
-    platform::SetControlText(kForm1, QStringLiteral("Command41"),
-                             font != 0 && font != 10 ? QStringLiteral("ｺﾞｼｯｸ") : QStringLiteral("明　朝"));
+    platform::SetControlText(
+        kForm1, QStringLiteral("Command41"),
+        font != 0 && font != 10 ? QStringLiteral("ｺﾞｼｯｸ") : QStringLiteral("明　朝"));
     v.CurrentEditSubMode = 999;
     s.TypedText = text;
     s.LastAcceptedText = text;
     platform::SetControlValue(kForm1, QStringLiteral("HScroll1"), size);
     // Last, when the correction is ready: the text box's change handler
     // previews the characters and lets waiting events run.
-    platform::SetControlText(kForm1, QStringLiteral("Text21"), QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    platform::SetControlText(kForm1, QStringLiteral("Text21"),
+                             QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     editor::DrawTypedText();
 }
 

@@ -2,8 +2,8 @@
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QListWidget>
 #include <QDialog>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -18,17 +18,6 @@ namespace dialogs {
 namespace {
 const QString kNotFileCharacters = QStringLiteral("\\/:*?\"<>|");
 }
-
-bool RefuseUnsavedText(const QString& text, const QString& title) {
-    const QString refused = platform::UnencodableCharacters(text);
-    if (refused.isEmpty()) return false;
-    platform::MsgBox(store::kUnsavedCharactersMessage + refused + u'\n' +
-                         QStringLiteral("ほかの文字で書いてください。"),
-                     platform::MsgButtons::Ok, title, platform::MsgIcon::Exclamation);
-    return true;
-}
-
-QString QuoteSafe(QString text) { return text.replace(u'\'', u'’'); }
 
 QString FieldSafe(QString text) { return QuoteSafe(text).replace(u',', u'，'); }
 
@@ -48,7 +37,8 @@ QString FileNamePart(QString title) {
 
 void DefineForm(const QString& form, std::span<const platform::ControlSpec> specs) {
     platform::DefineControl(form, form);
-    for (const platform::ControlSpec& s : specs) platform::DefineControl(form, QString::fromLatin1(s.name));
+    for (const platform::ControlSpec& s : specs)
+        platform::DefineControl(form, QString::fromLatin1(s.name));
 }
 
 void AddMenuBar(QDialog* window, const QString& form, std::initializer_list<MenuItemSpec> items) {
@@ -85,7 +75,8 @@ void AddMenuBar(QDialog* window, const QString& form, std::initializer_list<Menu
 
 void OnClicked(const QString& form, const QString& control, std::function<void()> handler) {
     if (auto* b = qobject_cast<QAbstractButton*>(platform::FindControl(form, control)))
-        QObject::connect(b, &QAbstractButton::clicked, b, [handler = std::move(handler)] { handler(); });
+        QObject::connect(b, &QAbstractButton::clicked, b,
+                         [handler = std::move(handler)] { handler(); });
 }
 
 void OnItemClicked(const QString& form, const QString& control, void (*handler)(const QString&)) {

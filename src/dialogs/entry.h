@@ -7,18 +7,17 @@
 #include <functional>
 #include <span>
 
+#include "editor/entrycheck.h"
 #include "platform/formbuilder.h"
 
 class QDialog;
 
 namespace dialogs {
 
-// Shows the refusal (titled `title`) and returns true when `text` holds a
-// character that CP932 cannot write.
-bool RefuseUnsavedText(const QString& text, const QString& title);
-
-// "'" becomes "’", so a quoted field cannot end early.
-QString QuoteSafe(QString text);
+// The refusal of characters CP932 cannot write, and "'" made "’": the
+// editor's own checks, the same for every box that feeds the card.
+using editor::QuoteSafe;
+using editor::RefuseUnsavedText;
 // And "," becomes "，", so a comma-separated field cannot split.
 QString FieldSafe(QString text);
 

@@ -37,7 +37,8 @@ auto& L() { return linkButton; }
 auto& E() { return store::editPoints; }
 int Rounded(double v) { return static_cast<int>(platform::RoundHalfEven(v)); }
 
-// A record's caption and its numbers (1 kind, 2 target, 3 x, 4 y, 5 w, 6 h, 7 size or scale, 8 orientation).
+// A record's caption and its numbers (1 kind, 2 target, 3 x, 4 y, 5 w, 6 h, 7 size or scale, 8
+// orientation).
 struct Record {
     QString caption;
     double v[9] = {};
@@ -96,9 +97,12 @@ void StartEdit(int index, float x, float y) {
     drawing::feedback.LastY = -1;
     if (l.LinkKind == 2) {
         const double x1 = r.v[3], y1 = r.v[4], x2 = r.v[3] + r.v[5] - 1, y2 = r.v[4] + r.v[6] - 1;
-        const auto near = [&](double cx, double cy) { return std::fabs(x - cx) <= 10 && std::fabs(y - cy) <= 10; };
+        const auto near = [&](double cx, double cy) {
+            return std::fabs(x - cx) <= 10 && std::fabs(y - cy) <= 10;
+        };
         // Upper-left, lower-left, upper-right, lower-right; the opposite corner is kept.
-        const double corners[4][4] = {{x1, y1, x2, y2}, {x1, y2, x2, y1}, {x2, y1, x1, y2}, {x2, y2, x1, y1}};
+        const double corners[4][4] = {
+            {x1, y1, x2, y2}, {x1, y2, x2, y1}, {x2, y1, x1, y2}, {x2, y2, x1, y1}};
         l.LinkEditAction = 2;
         for (const auto& c : corners)
             if (near(c[0], c[1])) {
@@ -117,6 +121,7 @@ void StartEdit(int index, float x, float y) {
         TakeValues(r);  // the redraw read other buttons' values
         rs.ExtentWidth = static_cast<int16_t>(render::Picture6().Width());
         rs.ExtentHeight = static_cast<int16_t>(render::Picture6().Height());
+        drawing::KeepHeldPicture();
     } else {
         MeasureLinkCaption();
     }
@@ -129,7 +134,8 @@ void PutDown(float x, float y) {
     const auto& rs = render::rs;
     QString record;
     if (l.LinkKind == 2 && l.LinkEditAction == 1) {
-        int x1 = Rounded(e.PointsX[1]), y1 = Rounded(e.PointsY[1]), x2 = Rounded(x), y2 = Rounded(y);
+        int x1 = Rounded(e.PointsX[1]), y1 = Rounded(e.PointsY[1]), x2 = Rounded(x),
+            y2 = Rounded(y);
         if (x1 > x2) std::swap(x1, x2);
         if (y1 > y2) std::swap(y1, y2);
         record = LinkAreaRecord(l.LinkTarget, x1, y1, x2 - x1 + 1, y2 - y1 + 1);
@@ -137,12 +143,13 @@ void PutDown(float x, float y) {
         record = LinkAreaRecord(l.LinkTarget, x, y, rs.ExtentWidth, rs.ExtentHeight);
     } else if (l.LinkKind == 5) {
         const float scale = drawing::ClampPictureScale(l.PictureScale);
-        record = LinkPictureRecord(l.LinkButtonCaption, l.LinkTarget, x, y, rs.ExtentWidth * scale,
-                                   rs.ExtentHeight * scale, scale, l.PictureOrientation);
+        record =
+            LinkPictureRecord(l.LinkButtonCaption, l.LinkTarget, x, y, drawing::held.Width * scale,
+                              drawing::held.Height * scale, scale, l.PictureOrientation);
     } else {
         MeasureLinkCaption();
-        record = LinkButtonRecord(l.LinkButtonCaption, l.LinkKind, l.LinkTarget, x, y, rs.ExtentWidth,
-                                  rs.ExtentHeight, l.LinkTextSize);
+        record = LinkButtonRecord(l.LinkButtonCaption, l.LinkKind, l.LinkTarget, x, y,
+                                  rs.ExtentWidth, rs.ExtentHeight, l.LinkTextSize);
     }
     const int index = l.SelectedLinkButton;
     if (index >= 1 && index <= store::card.LinkButtonCount) store::card.LinkButtons[index] = record;
@@ -170,11 +177,11 @@ void Figure(float x, float y) {
     c.FillStyle = 1;
     const platform::Colour white = platform::RGB(255, 255, 255);
     if (l.LinkKind == 2 && l.LinkEditAction == 1) {
-        c.Line(g.CardLeft + E().PointsX[1], g.CardTop + E().PointsY[1], g.CardLeft + x, g.CardTop + y, white,
-               platform::LineKind::Box);
+        c.Line(g.CardLeft + E().PointsX[1], g.CardTop + E().PointsY[1], g.CardLeft + x,
+               g.CardTop + y, white, platform::LineKind::Box);
     } else {
-        c.Line(g.CardLeft + x, g.CardTop + y, g.CardLeft + x + rs.ExtentWidth - 1, g.CardTop + y + rs.ExtentHeight - 1,
-               white, platform::LineKind::Box);
+        c.Line(g.CardLeft + x, g.CardTop + y, g.CardLeft + x + rs.ExtentWidth - 1,
+               g.CardTop + y + rs.ExtentHeight - 1, white, platform::LineKind::Box);
     }
 }
 
@@ -255,9 +262,10 @@ void RemakePictureLinkButton(const QString& mediaName) {
     auto& rs = render::rs;
     const int index = l.SelectedLinkButton;
     // A button taken up for a move is blank in the table: its record waits in the copy.
-    const QString line = index >= 1 && index <= card.LinkButtonCount && !card.LinkButtons[index].isEmpty()
-                             ? card.LinkButtons[index]
-                             : editor::state.EditLineCopy;
+    const QString line =
+        index >= 1 && index <= card.LinkButtonCount && !card.LinkButtons[index].isEmpty()
+            ? card.LinkButtons[index]
+            : editor::state.EditLineCopy;
     const Record r = Parse(line);
     // A quoted name with a quote in it would shift the record's fields.
     if (index < 1 || index > card.LinkButtonCount || r.v[1] != 5 || mediaName.contains(u'\'')) {
@@ -271,9 +279,9 @@ void RemakePictureLinkButton(const QString& mediaName) {
     rs.LastPictureName.clear();
     render::LoadSpritePicture();
     const float scale = l.PictureScale;
-    card.LinkButtons[index] = LinkPictureRecord(mediaName, static_cast<int>(r.v[2]), static_cast<float>(r.v[3]),
-                                                static_cast<float>(r.v[4]), rs.ExtentWidth * scale,
-                                                rs.ExtentHeight * scale, scale, l.PictureOrientation);
+    card.LinkButtons[index] = LinkPictureRecord(
+        mediaName, static_cast<int>(r.v[2]), static_cast<float>(r.v[3]), static_cast<float>(r.v[4]),
+        rs.ExtentWidth * scale, rs.ExtentHeight * scale, scale, l.PictureOrientation);
     render::DrawCard();
 }
 

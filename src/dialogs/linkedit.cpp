@@ -57,7 +57,8 @@ void ShowButtons(int count) {
 
 void RestoreBackup() {
     auto& l = L();
-    for (int i = 1; i <= l.LinkButtonBackupCount; ++i) Card().LinkButtons[i] = l.LinkButtonBackup[i];
+    for (int i = 1; i <= l.LinkButtonBackupCount; ++i)
+        Card().LinkButtons[i] = l.LinkButtonBackup[i];
     Card().LinkButtonCount = l.LinkButtonBackupCount;
     l.LinkButtonRemainCount = l.LinkButtonBackupCount;
 }
@@ -81,9 +82,10 @@ bool RefuseWithoutButtons() {
 
 void Form1_MNUBUTTONHENSYU_Click() {
     if (RefuseWithoutButtons()) return;
+    // The tool change first: an object out for its re-edit goes back to its slot.
+    drawing::SetTool(drawing::ToolCode::LinkEdit);
     render::view.SelectedLine = 0;
     L().SelectedLinkButton = 0;
-    drawing::SetTool(drawing::ToolCode::LinkEdit);
     render::DrawCard();
     editor::HideToolbox();
     store::editPoints.PointCount = 0;
@@ -110,7 +112,9 @@ void Form10_Command1_Click() {
 void Form10_Command2_Click() {
     const int index = L().SelectedLinkButton;
     editor::CloseModalForm(kForm10);
-    if (platform::MsgBox(kDeleteLinkButtonQuestion, platform::MsgButtons::YesNo) != platform::MsgAnswer::Yes) return;
+    if (platform::MsgBox(kDeleteLinkButtonQuestion, platform::MsgButtons::YesNo) !=
+        platform::MsgAnswer::Yes)
+        return;
     const int count = Card().LinkButtonCount;
     if (index < 1 || index > count) return;
     CloseGap(index, count);
@@ -133,8 +137,9 @@ void Form15_Command1_Click() {
     MeasureLinkCaption();
     const auto& rs = render::rs;
     const auto& e = store::editPoints;
-    Card().LinkButtons[index] = LinkButtonRecord(l.LinkButtonCaption, l.LinkKind, l.LinkTarget, e.PointsX[1],
-                                                 e.PointsY[1], rs.ExtentWidth, rs.ExtentHeight, l.LinkTextSize);
+    Card().LinkButtons[index] =
+        LinkButtonRecord(l.LinkButtonCaption, l.LinkKind, l.LinkTarget, e.PointsX[1], e.PointsY[1],
+                         rs.ExtentWidth, rs.ExtentHeight, l.LinkTextSize);
     editor::CloseModalForm(kForm15);
 }
 

@@ -80,13 +80,14 @@ void PickLinkTarget() {
         return;
     }
     if (l.LinkKind == 2)
-        platform::MsgBox(kTransparentButtonMessage, platform::MsgButtons::Ok, QStringLiteral("透明ボタンメッセージ"));
+        platform::MsgBox(kTransparentButtonMessage, platform::MsgButtons::Ok,
+                         QStringLiteral("透明ボタンメッセージ"));
     if (l.LinkKind == 5) {
         // The panel's thumbnails passed through the image plane: the picture comes back.
         render::rs.PicturePath = l.PickedPicturePath;
         render::rs.PictureLoadPath = l.PickedPicturePath;
         render::rs.LastPictureName.clear();
-        render::LoadSpritePicture();
+        if (render::LoadSpritePicture()) drawing::KeepHeldPicture();
     }
 }
 

@@ -13,6 +13,7 @@
 #include "drawing/toolcodes.h"
 #include "drawing/toolstatus.h"
 #include "editor/form2.h"
+#include "editor/reedit.h"
 #include "platform/basic.h"
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
@@ -47,16 +48,16 @@ int Rounded(double v) { return static_cast<int>(platform::RoundHalfEven(v)); }
 
 QString LinkAreaRecord(int target, float x, float y, float w, float h) {
     using platform::NumTextSingle;
-    return QStringLiteral("'',2,") + platform::Str(target) + u',' + NumTextSingle(x) + u',' + NumTextSingle(y) +
-           u',' + NumTextSingle(w) + u',' + NumTextSingle(h);
+    return QStringLiteral("'',2,") + platform::Str(target) + u',' + NumTextSingle(x) + u',' +
+           NumTextSingle(y) + u',' + NumTextSingle(w) + u',' + NumTextSingle(h);
 }
 
-QString LinkPictureRecord(const QString& name, int target, float x, float y, float w, float h, float scale,
-                          float orientation) {
+QString LinkPictureRecord(const QString& name, int target, float x, float y, float w, float h,
+                          float scale, float orientation) {
     using platform::NumTextSingle;
-    return u'\'' + name + QStringLiteral("',5,") + platform::Str(target) + u',' + NumTextSingle(x) + u',' +
-           NumTextSingle(y) + u',' + NumTextSingle(w) + u',' + NumTextSingle(h) + u',' + NumTextSingle(scale) +
-           u',' + NumTextSingle(orientation);
+    return u'\'' + name + QStringLiteral("',5,") + platform::Str(target) + u',' + NumTextSingle(x) +
+           u',' + NumTextSingle(y) + u',' + NumTextSingle(w) + u',' + NumTextSingle(h) + u',' +
+           NumTextSingle(scale) + u',' + NumTextSingle(orientation);
 }
 
 bool LinkButtonPress() {
@@ -67,7 +68,8 @@ bool LinkButtonPress() {
     drawing::SuspendToolFeedback();
     // The table holds 100 buttons; the set-up refused a 101st, but a card may have changed since.
     if (card.LinkButtonCount >= store::kMaxLinkButtons) {
-        platform::MsgBox(kLinkButtonsFullMessage, platform::MsgButtons::Ok, QString(), platform::MsgIcon::Exclamation);
+        platform::MsgBox(kLinkButtonsFullMessage, platform::MsgButtons::Ok, QString(),
+                         platform::MsgIcon::Exclamation);
         EndSetUp();
         drawing::SetTool(drawing::ToolCode::Select);
         drawing::DrawToolStatus();
@@ -85,13 +87,14 @@ bool LinkButtonPress() {
         record = LinkAreaRecord(l.LinkTarget, x1, y1, Rounded(x2 - x1 + 1), Rounded(y2 - y1 + 1));
     } else if (l.LinkKind == 5) {
         const float scale = drawing::ClampPictureScale(l.PictureScale);
-        record = LinkPictureRecord(l.LinkButtonCaption, l.LinkTarget, x2, y2, rs.ExtentWidth * scale,
-                                   rs.ExtentHeight * scale, scale, l.PictureOrientation);
+        record = LinkPictureRecord(l.LinkButtonCaption, l.LinkTarget, x2, y2,
+                                   drawing::held.Width * scale, drawing::held.Height * scale, scale,
+                                   l.PictureOrientation);
     } else {
         if (l.LinkTextSize == 0) l.LinkTextSize = 1;
         MeasureLinkCaption();
-        record = LinkButtonRecord(l.LinkButtonCaption, l.LinkKind, l.LinkTarget, x2, y2, rs.ExtentWidth,
-                                  rs.ExtentHeight, l.LinkTextSize);
+        record = LinkButtonRecord(l.LinkButtonCaption, l.LinkKind, l.LinkTarget, x2, y2,
+                                  rs.ExtentWidth, rs.ExtentHeight, l.LinkTextSize);
     }
     ++card.LinkButtonCount;
     card.LinkButtons[card.LinkButtonCount] = record;
@@ -115,8 +118,9 @@ void PlacingRightPress() {
         // An invisible area whose size never came leaves no half line behind.
         auto& m = mediaPicker;
         auto& card = store::card;
-        const bool reediting = v.CurrentEditSubMode == 2 && v.SelectedLine > 0;
-        if (!reediting && e.PointCount >= 1 && m.PendingSoundLine > 0 && m.PendingSoundLine == card.CardLineCount) {
+        const bool reediting = editor::ReeditOpen();
+        if (!reediting && e.PointCount >= 1 && m.PendingSoundLine > 0 &&
+            m.PendingSoundLine == card.CardLineCount) {
             card.CardLines[card.CardLineCount].clear();
             --card.CardLineCount;
         }

@@ -1,7 +1,6 @@
 // Setting up a new link button: Form16, the thumbnails, the hand-over to the
 // editing canvas (and for 指定カード to the card panel first).
 
-
 #include "dialogs/entry.h"
 #include "dialogs/hooks.h"
 #include "dialogs/linkbuttons.h"
@@ -37,7 +36,9 @@ namespace {
 
 auto& L() { return linkButton; }
 
-bool Chosen(const char* option) { return platform::ControlChecked(kForm16, QString::fromLatin1(option)); }
+bool Chosen(const char* option) {
+    return platform::ControlChecked(kForm16, QString::fromLatin1(option));
+}
 
 // The whole canvas reduced into the top-left (w - 4) × (h - 4) of a w × h buffer, saved as BMP.
 void MakeThumbnail(int w, int h, bool stored, bool large) {
@@ -48,7 +49,8 @@ void MakeThumbnail(int w, int h, bool stored, bool large) {
     buffer.Cls();
     if (!stored) return;
     const platform::Canvas& canvas = render::Picture5();
-    platform::StretchBlt(buffer, 0, 0, w - 4, h - 4, canvas, 0, 0, canvas.Width(), canvas.Height(), platform::SRCCOPY);
+    platform::StretchBlt(buffer, 0, 0, w - 4, h - 4, canvas, 0, 0, canvas.Width(), canvas.Height(),
+                         platform::SRCCOPY);
     platform::SavePicture(buffer.image(), CardThumbnailPath(large));
 }
 
@@ -58,8 +60,10 @@ void MeasureLinkCaption() {
     platform::Canvas& c = render::Picture5();
     c.FontName = QStringLiteral("ＭＳ ゴシック");
     c.FontSize = L().LinkTextSize * 14;
-    render::rs.ExtentWidth = static_cast<int16_t>(platform::RoundHalfEven(c.TextWidth(L().LinkButtonCaption) + 12));
-    render::rs.ExtentHeight = static_cast<int16_t>(platform::RoundHalfEven(c.TextHeight(L().LinkButtonCaption) + 12));
+    render::rs.ExtentWidth =
+        static_cast<int16_t>(platform::RoundHalfEven(c.TextWidth(L().LinkButtonCaption) + 12));
+    render::rs.ExtentHeight =
+        static_cast<int16_t>(platform::RoundHalfEven(c.TextHeight(L().LinkButtonCaption) + 12));
 }
 
 namespace {
@@ -67,10 +71,14 @@ namespace {
 QString DefaultCaption(int kind, int target) {
     if (kind != 1) return QStringLiteral("　");
     switch (target) {
-        case -2: return QStringLiteral("次へ");
-        case -1: return QStringLiteral("前へ");
-        case -999: return QStringLiteral("終わり");
-        default: return QStringLiteral("　");
+        case -2:
+            return QStringLiteral("次へ");
+        case -1:
+            return QStringLiteral("前へ");
+        case -999:
+            return QStringLiteral("終わり");
+        default:
+            return QStringLiteral("　");
     }
 }
 
@@ -85,12 +93,12 @@ void AbandonSetUp() {
 
 QString LinkCaptionText(const QString& typed) { return QuoteSafe(typed); }
 
-QString LinkButtonRecord(const QString& caption, int kind, int target, float x, float y, float w, float h,
-                         int textSize) {
+QString LinkButtonRecord(const QString& caption, int kind, int target, float x, float y, float w,
+                         float h, int textSize) {
     using platform::NumTextSingle;
-    return u'\'' + caption + QStringLiteral("',%1,%2,").arg(kind).arg(platform::Str(target)) + NumTextSingle(x) +
-           u',' + NumTextSingle(y) + u',' + NumTextSingle(w) + u',' + NumTextSingle(h) + u',' +
-           QString::number(textSize) + QStringLiteral(",0");
+    return u'\'' + caption + QStringLiteral("',%1,%2,").arg(kind).arg(platform::Str(target)) +
+           NumTextSingle(x) + u',' + NumTextSingle(y) + u',' + NumTextSingle(w) + u',' +
+           NumTextSingle(h) + u',' + QString::number(textSize) + QStringLiteral(",0");
 }
 
 QString CardThumbnailPath(bool large) {
@@ -101,9 +109,12 @@ QString CardThumbnailPath(bool large) {
 void Form1_MNUBUTTON_Click() {
     // The table holds 100 buttons: a 101st is refused before anything is set up.
     if (store::card.LinkButtonCount >= store::kMaxLinkButtons) {
-        platform::MsgBox(kLinkButtonsFullMessage, platform::MsgButtons::Ok, QString(), platform::MsgIcon::Exclamation);
+        platform::MsgBox(kLinkButtonsFullMessage, platform::MsgButtons::Ok, QString(),
+                         platform::MsgIcon::Exclamation);
         return;
     }
+    // The card is written below: an object out for its re-edit goes back first.
+    drawing::SetTool(drawing::ToolCode::Select);
     render::CopyPicture5ToPicture17();
     platform::SetControlText(kForm16, QStringLiteral("Text1"), QString());
     auto& f = store::openFile;
@@ -112,7 +123,8 @@ void Form1_MNUBUTTON_Click() {
     MakeThumbnail(84, 54, stored, false);
     MakeThumbnail(164, 104, stored, true);
     render::rs.LastPictureName.clear();
-    for (const char* o : {"Option10", "Option9", "Option2", "Option3", "Option4", "Option6", "Option7", "Option8"})
+    for (const char* o :
+         {"Option10", "Option9", "Option2", "Option3", "Option4", "Option6", "Option7", "Option8"})
         platform::SetControlChecked(kForm16, QString::fromLatin1(o), false);
     platform::SetControlChecked(kForm16, QStringLiteral("Option1"), true);
     platform::SetControlChecked(kForm16, QStringLiteral("Option5"), true);
@@ -151,7 +163,8 @@ void Form16_Command1_Click() {
     l.LinkTarget = Chosen("Option5") ? -2 : Chosen("Option6") ? -1 : Chosen("Option7") ? 0 : -999;
     editor::CloseModalForm(kForm16);
     if (l.LinkKind == 5) {
-        const QString picture = dialogHooks.PickLinkPicture ? dialogHooks.PickLinkPicture() : QString();
+        const QString picture =
+            dialogHooks.PickLinkPicture ? dialogHooks.PickLinkPicture() : QString();
         // A name that would shift the record's fields cannot be a button's picture.
         if (picture.isEmpty() || picture.contains(u'\'')) {
             if (picture.contains(u'\'')) platform::MsgBox(kQuotedPictureNameMessage);
@@ -170,7 +183,8 @@ void Form16_Command1_Click() {
     shell::SetEditorMenusEnabled(false);
     if (l.LinkTarget == 0) shell::ShowPanelForLinkPick();
     if (l.LinkKind == 2 && l.LinkTarget != 0)
-        platform::MsgBox(kTransparentButtonMessage, platform::MsgButtons::Ok, QStringLiteral("透明ボタンメッセージ"));
+        platform::MsgBox(kTransparentButtonMessage, platform::MsgButtons::Ok,
+                         QStringLiteral("透明ボタンメッセージ"));
     if ((l.LinkKind == 1 || l.LinkKind == 3 || l.LinkKind == 4) && !l.LinkButtonCaption.isEmpty()) {
         if (l.LinkTextSize == 0) l.LinkTextSize = 1;
         MeasureLinkCaption();

@@ -28,10 +28,14 @@ using drawing::ToolCode;
 bool PlacingPress(int button, float, float) {
     if (button != 1) return false;
     switch (static_cast<ToolCode>(render::view.CurrentTool)) {
-        case ToolCode::Sound: return SoundPress();
-        case ToolCode::Video: return VideoPress();
-        case ToolCode::ProgramButton: return ProgramPress();
-        case ToolCode::LinkButton: return LinkButtonPress();
+        case ToolCode::Sound:
+            return SoundPress();
+        case ToolCode::Video:
+            return VideoPress();
+        case ToolCode::ProgramButton:
+            return ProgramPress();
+        case ToolCode::LinkButton:
+            return LinkButtonPress();
         default:
             // A tool whose placing is not built keeps nothing of the press.
             store::editPoints.PointCount = 0;
@@ -64,9 +68,10 @@ void ConnectPlacing() {
     };
     drawing::drawingHooks.ButtonInHand = [] {
         auto& l = linkButton;
-        return drawing::HeldButton{&mediaPicker.SoundIcon, &l.LinkKind, &l.PictureScale, &l.PictureOrientation};
+        return drawing::HeldButton{&mediaPicker.SoundIcon, &l.LinkKind, &l.PictureScale,
+                                   &l.PictureOrientation};
     };
-    drawing::drawingHooks.ToolLeaving = [](int16_t from) {
+    h.ToolLeaving = [](int16_t from) {
         if (from == drawing::Code(ToolCode::LinkEdit)) RestorePendingLinkEdit();
     };
     shell::cardPanelHooks.PickLinkTarget = PickLinkTarget;

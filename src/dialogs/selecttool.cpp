@@ -1,8 +1,9 @@
 #include "dialogs/selecttool.h"
 
 #include "dialogs/editmenu.h"
-#include "drawing/state.h"
+#include "drawing/feedback.h"
 #include "drawing/objects.h"
+#include "drawing/state.h"
 #include "drawing/toolcodes.h"
 #include "drawing/toolstatus.h"
 #include "editor/edit.h"
@@ -71,18 +72,16 @@ void PickUpTextBlock() {
     const float x = e.PointsX[1], y = e.PointsY[1];
     store::parser.ParsedValues[1] = x;
     store::parser.ParsedValues[2] = y;
-    platform::MovePointerTo(QStringLiteral("Form1"), QStringLiteral("Picture5"), x + g.CardLeft + rs.ExtentWidth / 2.0,
+    platform::MovePointerTo(QStringLiteral("Form1"), QStringLiteral("Picture5"),
+                            x + g.CardLeft + rs.ExtentWidth / 2.0,
                             y + g.CardTop + rs.ExtentHeight / 2.0);
-    platform::Canvas& c = render::Picture5();
-    c.FontSize = tb.TextBlockFontSize;
-    const QString blank = QStringLiteral("　");
-    rs.ExtentWidth = static_cast<int16_t>(c.TextWidth(blank));
-    rs.ExtentHeight = static_cast<int16_t>(c.TextHeight(blank));
+    drawing::MeasureTextBlockCell(tb.TextBlockFontSize);
     const int cell = tb.TextBlockVertical == 0 ? rs.ExtentWidth : rs.ExtentHeight;
-    drawing::feedback.TextBlockLineChars = static_cast<int16_t>(cell > 0 ? tb.TextBlockLength / cell : 0);
-    render::DrawWrappedText(store::card.PendingText, x, y, tb.SavedTextBlockColour, tb.TextBlockLength,
-                            tb.TextBlockFontSize, tb.TextBlockVertical);
-    c.Refresh();
+    drawing::feedback.TextBlockLineChars =
+        static_cast<int16_t>(cell > 0 ? tb.TextBlockLength / cell : 0);
+    render::DrawWrappedText(store::card.PendingText, x, y, tb.SavedTextBlockColour,
+                            tb.TextBlockLength, tb.TextBlockFontSize, tb.TextBlockVertical);
+    render::Picture5().Refresh();
 }
 
 void LeftPress(float x, float y) {

@@ -19,6 +19,7 @@
 #include "render/state.h"
 #include "shell/state.h"
 #include "store/state.h"
+#include "store/textblock.h"
 
 class QDialog;
 
@@ -32,7 +33,9 @@ namespace {
 auto& M() { return mediaPicker; }
 
 QString Name() { return platform::ControlText(kForm8, QStringLiteral("Text1")); }
-void SetName(const QString& name) { platform::SetControlText(kForm8, QStringLiteral("Text1"), name); }
+void SetName(const QString& name) {
+    platform::SetControlText(kForm8, QStringLiteral("Text1"), name);
+}
 // One option of a frame chosen, the others of its frame not.
 void Choose(const QString& option, std::initializer_list<QString> others) {
     for (const QString& other : others) platform::SetControlChecked(kForm8, other, false);
@@ -69,12 +72,16 @@ void LoadIcon(const QString& file) {
     render::rs.LastPictureName.clear();
     render::rs.ExtentWidth = static_cast<int16_t>(plane.Width());
     render::rs.ExtentHeight = static_cast<int16_t>(plane.Height());
+    drawing::KeepHeldPicture();
 }
 
 }  // namespace
 
 void ShowForm8() {
     auto& m = M();
+    // A sound is a new object: whatever was picked or half placed is let go first.
+    editor::ReleaseSelection();
+    store::editPoints.PointCount = 0;
     drawing::SetTool(drawing::ToolCode::Sound);
     editor::HideToolbox();
     m.MediaListPattern = QStringLiteral("*.WAV;*.MID");
@@ -129,7 +136,8 @@ void Form8_Timer1_Timer() {
     auto& m = M();
     m.RecordingPosition = CurrentRecorder().PositionMs();
     // The bar ends at its maximum; a longer recording goes on.
-    platform::SetControlValue(kForm8, QStringLiteral("HScroll1"), std::clamp(m.RecordingPosition, 0, m.RecordingBarMax));
+    platform::SetControlValue(kForm8, QStringLiteral("HScroll1"),
+                              std::clamp(m.RecordingPosition, 0, m.RecordingBarMax));
 }
 
 void Form8_Command21_Click() { CurrentRecorder().Stop(); }
@@ -143,15 +151,18 @@ void Form8_Command19_Click() {
     if (!AcceptMediaName(name, false)) return;
     SoundRecorder& recorder = CurrentRecorder();
     if (!recorder.HasRecording()) {
-        platform::MsgBox(kNoRecordingMessage, platform::MsgButtons::Ok, QString(), platform::MsgIcon::Exclamation);
+        platform::MsgBox(kNoRecordingMessage, platform::MsgButtons::Ok, QString(),
+                         platform::MsgIcon::Exclamation);
         return;
     }
     const QString path = PickerPath(name);
     if (platform::FileExists(path) &&
-        platform::MsgBox(kOverwriteQuestion, platform::MsgButtons::YesNo) != platform::MsgAnswer::Yes)
+        platform::MsgBox(kOverwriteQuestion, platform::MsgButtons::YesNo) !=
+            platform::MsgAnswer::Yes)
         return;
     if (!recorder.Save(path))
-        platform::MsgBox(kRecordingNotSavedMessage, platform::MsgButtons::Ok, QString(), platform::MsgIcon::Exclamation);
+        platform::MsgBox(kRecordingNotSavedMessage, platform::MsgButtons::Ok, QString(),
+                         platform::MsgIcon::Exclamation);
     Relist();
 }
 
@@ -181,9 +192,10 @@ void Form8_Command2_Click() {
 
 void Form8_Command3_Click() {
     SetName(QString());
-    const QString chosen = PickOtherFile(QStringLiteral("音ファイル　選択"),
-                                         {QStringLiteral("サウンド"), QStringLiteral("*.mid;*.wav;"),
-                                          QStringLiteral("すべて"), QStringLiteral("*.*")});
+    const QString chosen =
+        PickOtherFile(QStringLiteral("音ファイル　選択"),
+                      {QStringLiteral("サウンド"), QStringLiteral("*.mid;*.wav;"),
+                       QStringLiteral("すべて"), QStringLiteral("*.*")});
     if (chosen.isEmpty()) {
         platform::Beep();
         return;
@@ -195,7 +207,8 @@ void Form8_Command3_Click() {
     // A name taken asks first; the answer may be the same name (replace) or another.
     bool replace = false;
     while (true) {
-        if (!IsSameFile(chosen, PickerPath(name)) && !replace && platform::FileExists(PickerPath(name))) {
+        if (!IsSameFile(chosen, PickerPath(name)) && !replace &&
+            platform::FileExists(PickerPath(name))) {
             const QString answer = AskSameName(name);
             if (answer.isEmpty()) {
                 SetName(QString());
@@ -209,7 +222,8 @@ void Form8_Command3_Click() {
             continue;
         }
         if (CopyIntoPickerFolder(chosen, name) == CopyOutcome::Failed) {
-            platform::MsgBox(kCopyFailedMessage, platform::MsgButtons::Ok, QString(), platform::MsgIcon::Exclamation);
+            platform::MsgBox(kCopyFailedMessage, platform::MsgButtons::Ok, QString(),
+                             platform::MsgIcon::Exclamation);
             SetName(QString());
             return;
         }
@@ -221,7 +235,8 @@ void Form8_Command3_Click() {
 
 void Form8_Command4_Click() {
     const QString drive = shell::state.FloppyDrive;
-    if (platform::MsgBox(QStringLiteral("フロッピー(") + drive + QStringLiteral("\\)から音ﾃﾞｰﾀ(WAV,MID)を取り込みます。"),
+    if (platform::MsgBox(QStringLiteral("フロッピー(") + drive +
+                             QStringLiteral("\\)から音ﾃﾞｰﾀ(WAV,MID)を取り込みます。"),
                          platform::MsgButtons::YesNo) != platform::MsgAnswer::Yes) {
         platform::Beep();
         return;
@@ -229,8 +244,8 @@ void Form8_Command4_Click() {
     for (const QString& pattern : {QStringLiteral("*.WAV"), QStringLiteral("*.MID")}) {
         for (const QString& name : platform::ListFiles(drive + u'\\', pattern)) {
             if (CopyIntoPickerFolder(drive + u'\\' + name, name) == CopyOutcome::Failed) {
-                platform::MsgBox(kCopyFailedMessage + u'\n' + name, platform::MsgButtons::Ok, QString(),
-                                 platform::MsgIcon::Exclamation);
+                platform::MsgBox(kCopyFailedMessage + u'\n' + name, platform::MsgButtons::Ok,
+                                 QString(), platform::MsgIcon::Exclamation);
                 break;
             }
         }
@@ -247,9 +262,12 @@ void Form8_Command18_Click() {
     if (!AcceptMediaName(name, false)) return;
     const QString path = PickerPath(name);
     if (platform::FileExists(path)) {
-        if (platform::MsgBox(kDeleteQuestion, platform::MsgButtons::YesNo) != platform::MsgAnswer::Yes) return;
+        if (platform::MsgBox(kDeleteQuestion, platform::MsgButtons::YesNo) !=
+            platform::MsgAnswer::Yes)
+            return;
         if (!platform::RemoveFile(path))
-            platform::MsgBox(kDeleteFailedMessage, platform::MsgButtons::Ok, QString(), platform::MsgIcon::Exclamation);
+            platform::MsgBox(kDeleteFailedMessage, platform::MsgButtons::Ok, QString(),
+                             platform::MsgIcon::Exclamation);
     }
     Relist();
 }

@@ -32,7 +32,8 @@ const platform::ControlSpec kForm30Controls[] = {
     {ControlKind::Button, "Command2", "", 680, 508, 110, 40, u"キャンセル"},
 };
 
-const char* const kMenuNames[] = {"MNUFILE", "MNUNEWOPEN", "MNUFILEOPEN", "MNUFILESAVE", "MNUPRINT", "MNUEND"};
+const char* const kMenuNames[] = {"MNUFILE",     "MNUNEWOPEN", "MNUFILEOPEN",
+                                  "MNUFILESAVE", "MNUPRINT",   "MNUEND"};
 
 QLineEdit* EntryBox() {
     return qobject_cast<QLineEdit*>(platform::FindControl(kForm30, QStringLiteral("Text1")));
@@ -68,7 +69,8 @@ void FocusTableEntry() {
 }
 
 QDialog* MakeForm30Window() {
-    auto* w = new editor::DialogWindow(kForm30, QStringLiteral("表作成"), 800, 578, kForm30Controls);
+    auto* w =
+        new editor::DialogWindow(kForm30, QStringLiteral("表作成"), 800, 578, kForm30Controls);
     AddMenuBar(w, kForm30,
                {{"MNUFILE", u"ファイル(&F)>"},
                 {"MNUNEWOPEN", u"新規作成"},
@@ -83,7 +85,8 @@ QDialog* MakeForm30Window() {
     platform::ClearControlItems(kForm30, QStringLiteral("Combo1"));
     for (int size = 12; size <= 52; size += 4)
         platform::AddControlItem(kForm30, QStringLiteral("Combo1"), QString::number(size));
-    platform::SetControlText(kForm30, QStringLiteral("Combo1"), QString::number(tableEditor.TableFontSize));
+    platform::SetControlText(kForm30, QStringLiteral("Combo1"),
+                             QString::number(tableEditor.TableFontSize));
     w->OnPress("Picture1", Form30_Picture1_MouseDown);
     for (int k = 0; k < 4; ++k) {
         const QByteArray name = QStringLiteral("Command3(%1)").arg(k).toLatin1();
@@ -91,11 +94,13 @@ QDialog* MakeForm30Window() {
     }
     w->OnClick("Command1", Form30_Command1_Click);
     w->OnClick("Command2", Form30_Command2_Click);
+    w->OnCloseBox(Form30_Command2_Click);
     if (QLineEdit* box = EntryBox()) {
         box->installEventFilter(new EntryKeys(box));
         QObject::connect(box, &QLineEdit::textEdited, box, [] { Form30_Text1_Change(); });
     }
-    if (auto* title = qobject_cast<QLineEdit*>(platform::FindControl(kForm30, QStringLiteral("Text2"))))
+    if (auto* title =
+            qobject_cast<QLineEdit*>(platform::FindControl(kForm30, QStringLiteral("Text2"))))
         QObject::connect(title, &QLineEdit::returnPressed, title, [] { Form30_Text2_Enter(); });
     FocusTableEntry();
     return w;

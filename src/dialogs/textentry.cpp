@@ -52,25 +52,39 @@ void Set(const QString& form, const char* control, const QString& text) {
     platform::SetControlText(form, QString::fromLatin1(control), text);
 }
 
-// The character cell: a full-width blank at the block's size on the canvas.
-void MeasureCell(int size) {
-    platform::Canvas& c = render::Picture5();
-    c.FontSize = size;
-    const QString blank = QStringLiteral("　");
-    render::rs.ExtentWidth = static_cast<int16_t>(c.TextWidth(blank));
-    render::rs.ExtentHeight = static_cast<int16_t>(c.TextHeight(blank));
+// A choice of place on the white window: its edge, and in grey lines where
+// on the card the text stands (whole, left half, right half, a placed box).
+void DrawAreaSketch(platform::Canvas& c, int area) {
+    const platform::Colour edge = platform::RGB(0, 0, 0), ink = platform::RGB(128, 128, 128);
+    c.DrawWidth = 1;
+    c.DrawStyle = 0;
+    c.FillStyle = 1;
+    c.Line(0, 0, 71, 53, edge, platform::LineKind::Box);
+    int left = 6, right = 66, top = 8, bottom = 46;
+    if (area == 1) right = 34;
+    if (area == 2) left = 38;
+    if (area == 3) {
+        left = 22;
+        right = 52;
+        top = 18;
+        bottom = 38;
+        c.Line(left - 3, top - 4, right + 3, bottom + 4, ink, platform::LineKind::Box);
+    }
+    for (int y = top; y <= bottom; y += 6) c.Line(left, y, right, y, ink);
 }
 
 void ShowArea(int area) {
     for (int k = 0; k <= 3; ++k) {
         const QString picture = QStringLiteral("Picture%1").arg(k + 1);
-        const platform::Colour colour = k == area ? platform::RGB(255, 255, 0) : platform::RGB(255, 255, 255);
+        const platform::Colour colour =
+            k == area ? platform::RGB(255, 255, 0) : platform::RGB(255, 255, 255);
         platform::SetControlBackColor(kForm31, picture, static_cast<int>(colour));
         // The picture box shows its drawing, which takes the colour too.
         platform::Canvas& c = platform::CanvasOf(kForm31, picture);
         c.BackColor = colour;
         c.Resize(72, 54);
         c.Cls();
+        DrawAreaSketch(c, k);
         c.Refresh();
     }
 }
@@ -119,7 +133,7 @@ void Form2_Command19_Click() {
     tb.TextBlockFontSize = 24;
     platform::SetControlChecked(kForm31, QStringLiteral("Option1"), true);
     drawing::feedback.TextBlockLineChars = 10;
-    MeasureCell(24);
+    drawing::MeasureTextBlockCell(24);
     Set(kForm14, "Text1", QString());
     platform::SetControlBackColor(kForm14, QStringLiteral("Picture1"),
                                   static_cast<int>(store::PaletteColour(e.LineColour)));
@@ -131,7 +145,8 @@ void Form2_Command19_Click() {
     tb.TextBlockEffect = 0;
     platform::SetControlChecked(kForm14, QStringLiteral("Option1"), true);
     Set(kForm14, "Label1", kHorizontal);
-    tb.TextBlockLength = static_cast<int16_t>(render::rs.ExtentWidth * drawing::feedback.TextBlockLineChars);
+    tb.TextBlockLength =
+        static_cast<int16_t>(render::rs.ExtentWidth * drawing::feedback.TextBlockLineChars);
     tb.TextBlockVertical = 0;
     Set(kForm31, "Command1", kHorizontal);
     drawing::SetTool(drawing::ToolCode::TextBlock);
@@ -151,12 +166,14 @@ void Form31_Command1_Click() {
         tb.TextBlockVertical = 1;
         Set(kForm14, "Label1", kVertical);
         Set(kForm31, "Command1", kVertical);
-        tb.TextBlockLength = static_cast<int16_t>(drawing::feedback.TextBlockLineChars * rs.ExtentHeight);
+        tb.TextBlockLength =
+            static_cast<int16_t>(drawing::feedback.TextBlockLineChars * rs.ExtentHeight);
     } else {
         tb.TextBlockVertical = 0;
         Set(kForm14, "Label1", kHorizontal);
         Set(kForm31, "Command1", kHorizontal);
-        tb.TextBlockLength = static_cast<int16_t>(rs.ExtentWidth * drawing::feedback.TextBlockLineChars);
+        tb.TextBlockLength =
+            static_cast<int16_t>(rs.ExtentWidth * drawing::feedback.TextBlockLineChars);
     }
 }
 
@@ -168,7 +185,7 @@ void Form31_Command2_Click() {
     const SizeChoice size = kSizes[ChosenSize()];
     tb.TextBlockFontSize = size.fontSize;
     drawing::feedback.TextBlockLineChars = size.lineChars;
-    MeasureCell(size.fontSize);
+    drawing::MeasureTextBlockCell(size.fontSize);
     const bool vertical = tb.TextBlockVertical == 1;
     Set(kForm14, "Label1", vertical ? kVertical : kHorizontal);
     const int area = textEntry.TextBlockArea;
@@ -181,8 +198,8 @@ void Form31_Command2_Click() {
         else
             drawing::feedback.TextBlockLineChars = static_cast<int16_t>(g.CardWidth / cellW / 2);
     }
-    tb.TextBlockLength =
-        static_cast<int16_t>((vertical ? rs.ExtentHeight : rs.ExtentWidth) * drawing::feedback.TextBlockLineChars);
+    tb.TextBlockLength = static_cast<int16_t>((vertical ? rs.ExtentHeight : rs.ExtentWidth) *
+                                              drawing::feedback.TextBlockLineChars);
     editor::CloseModalForm(kForm31);
     drawing::feedback.TextEntryPendingFlag = 0;
     drawing::SetTool(drawing::ToolCode::TextBlock);
@@ -190,9 +207,15 @@ void Form31_Command2_Click() {
     e.PointsY[2] = 4;
     const float w = g.CardWidth;
     switch (area) {
-        case 0: e.PointsX[2] = vertical ? w - 4 : (w - tb.TextBlockLength) / 2; break;
-        case 1: e.PointsX[2] = vertical ? w / 2 : 4; break;
-        default: e.PointsX[2] = vertical ? w - 4 : w / 2; break;
+        case 0:
+            e.PointsX[2] = vertical ? w - 4 : (w - tb.TextBlockLength) / 2;
+            break;
+        case 1:
+            e.PointsX[2] = vertical ? w / 2 : 4;
+            break;
+        default:
+            e.PointsX[2] = vertical ? w - 4 : w / 2;
+            break;
     }
     ShowForm14();
 }
@@ -211,7 +234,9 @@ void ShowForm14() {
     auto& tb = store::textBlock;
     platform::SetControlFontSize(kForm14, QStringLiteral("Text1"), tb.TextBlockFontSize);
     // A re-edited block comes with its own effect; a new one starts with none.
-    platform::SetControlChecked(kForm14, tb.TextBlockEffect == 1 ? QStringLiteral("Option2") : QStringLiteral("Option1"), true);
+    platform::SetControlChecked(
+        kForm14, tb.TextBlockEffect == 1 ? QStringLiteral("Option2") : QStringLiteral("Option1"),
+        true);
     tb.SavedTextBlockLength = tb.TextBlockLength;
     tb.SavedTextBlockFontSize = tb.TextBlockFontSize;
     FillColourBox();
@@ -221,7 +246,8 @@ void ShowForm14() {
 void Form14_Command1_Click() {
     auto& tb = store::textBlock;
     QString text = platform::ControlText(kForm14, QStringLiteral("Text1"));
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\n', QStringLiteral("\r\n"));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+        .replace(u'\n', QStringLiteral("\r\n"));
     if (RefuseUnsavedText(text, QStringLiteral("文章入力"))) return;
     drawing::feedback.TextEntryPendingFlag = 0;
     drawing::objects.TextBlockSelectedFlag = 0;
@@ -275,7 +301,8 @@ void Form14_Picture1_Click() {
 
 void Form14_mnuharituke_Click() {
     const QString pasted = QGuiApplication::clipboard()->text();
-    auto* box = qobject_cast<QPlainTextEdit*>(platform::FindControl(kForm14, QStringLiteral("Text1")));
+    auto* box =
+        qobject_cast<QPlainTextEdit*>(platform::FindControl(kForm14, QStringLiteral("Text1")));
     if (!box) {
         Set(kForm14, "Text1", platform::ControlText(kForm14, QStringLiteral("Text1")) + pasted);
         return;
@@ -298,7 +325,8 @@ QString Form6_Command1_Click(const QString& pendingCommand) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("<BR>"))
         .replace(u'\r', QStringLiteral("<BR>"))
         .replace(u'\n', QStringLiteral("<BR>"));
-    const QString line = pendingCommand + QStringLiteral(",'") + QuoteSafe(text) + QStringLiteral("',");
+    const QString line =
+        pendingCommand + QStringLiteral(",'") + QuoteSafe(text) + QStringLiteral("',");
     store::editPoints.PointCount = 0;
     close();
     platform::MsgBox(QStringLiteral("ボタンの範囲を指定してください。"));

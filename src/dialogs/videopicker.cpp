@@ -32,7 +32,9 @@ const QString kPlayer = QStringLiteral("MMControl1");
 const QString kVideoPattern = QStringLiteral("*.AVI;*.MPEG;*.MPG");
 
 QString Name() { return platform::ControlText(kForm21, QStringLiteral("Text1")); }
-void SetName(const QString& name) { platform::SetControlText(kForm21, QStringLiteral("Text1"), name); }
+void SetName(const QString& name) {
+    platform::SetControlText(kForm21, QStringLiteral("Text1"), name);
+}
 
 // The preview ends and its window hides (it stays loaded).
 void EndPreview() {
@@ -89,7 +91,8 @@ void Form21_Command4_Click() {
     // The video shows in the preview window's picture, which is no control of Form1.
     platform::MediaPlayerOf(kPlayer).Command(QStringLiteral("CLOSE"));
     platform::MediaBackend& backend = platform::CurrentMediaBackend();
-    if (backend.Open(kPlayer, platform::LocalPath(PickerPath(name)), platform::FindControl(kForm20, QStringLiteral("Picture1"))))
+    if (backend.Open(kPlayer, platform::LocalPath(PickerPath(name)),
+                     platform::FindControl(kForm20, QStringLiteral("Picture1"))))
         backend.Play(kPlayer);
 }
 
@@ -98,6 +101,7 @@ void Form21_Command1_Click() {
     if (!TakePickedName(kForm21)) return;
     render::rs.ExtentWidth = 320;
     render::rs.ExtentHeight = 240;
+    drawing::KeepHeldSize(320, 240);
     drawing::SetTool(drawing::ToolCode::Video);
     Unload();
 }
@@ -111,16 +115,18 @@ void Form21_Command2_Click() {
 }
 
 void Form21_Command3_Click() {
-    const QString chosen = PickOtherFile(QStringLiteral("ビデオファイル　選択"),
-                                         {QStringLiteral("ビデオ"), QStringLiteral("*.avi;*.mov;*.MPG;*.MPEG;"),
-                                          QStringLiteral("すべて"), QStringLiteral("*.*")});
+    const QString chosen =
+        PickOtherFile(QStringLiteral("ビデオファイル　選択"),
+                      {QStringLiteral("ビデオ"), QStringLiteral("*.avi;*.mov;*.MPG;*.MPEG;"),
+                       QStringLiteral("すべて"), QStringLiteral("*.*")});
     if (chosen.isEmpty()) return;  // cancelled: the name box stays as it was
     const QString name = NameOf(chosen);
     SetName(name);
     if (name.isEmpty()) return;
     if (!ConfirmCopy(kForm21)) return;
     if (CopyIntoPickerFolder(chosen, name) == CopyOutcome::Failed)
-        platform::MsgBox(kCopyFailedMessage, platform::MsgButtons::Ok, QString(), platform::MsgIcon::Exclamation);
+        platform::MsgBox(kCopyFailedMessage, platform::MsgButtons::Ok, QString(),
+                         platform::MsgIcon::Exclamation);
     mediaPicker.MediaListPattern = kVideoPattern;
     ListPickerFolder(kForm21);
 }

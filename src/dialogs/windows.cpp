@@ -54,8 +54,8 @@ const platform::ControlSpec kForm14Controls[] = {
 }  // namespace
 
 QDialog* MakeForm31Window() {
-    auto* w = new editor::DialogWindow(kForm31, QStringLiteral("文書入力"), 421, 194,
-                                       kForm31Controls);
+    auto* w =
+        new editor::DialogWindow(kForm31, QStringLiteral("文書入力"), 421, 194, kForm31Controls);
     const char* const labels[] = {"Label2", "Label3", "Label4", "Label1"};
     const char* const pictures[] = {"Picture1", "Picture2", "Picture3", "Picture4"};
     for (int k = 0; k <= 3; ++k) {
@@ -65,14 +65,15 @@ QDialog* MakeForm31Window() {
     w->OnClick("Command1", Form31_Command1_Click);
     w->OnClick("Command2", Form31_Command2_Click);
     w->OnClick("Command3", Form31_Command3_Click);
+    w->OnCloseBox(Form31_Command3_Click);
     return w;
 }
 
 QDialog* MakeForm14Window() {
     const int length = store::textBlock.TextBlockLength;
     const int width = Form14Width(length);
-    auto* w = new editor::DialogWindow(kForm14, QStringLiteral("文章入力"), width, 468,
-                                       kForm14Controls);
+    auto* w =
+        new editor::DialogWindow(kForm14, QStringLiteral("文章入力"), width, 468, kForm14Controls);
     platform::SetControlGeometry(kForm14, QStringLiteral("Text1"), QRect(8, 8, length + 6, 340));
     w->move(0, 0);
     w->OnClick("Command1", Form14_Command1_Click);

@@ -13,10 +13,10 @@
 #include "render/canvases.h"
 #include "render/shapes_detail.h"
 #include "render/state.h"
-#include "store/state.h"
-#include "store/tables.h"
 #include "render/textlayout.h"
 #include "store/card.h"
+#include "store/state.h"
+#include "store/tables.h"
 #include "store/textblock.h"
 
 namespace drawing {
@@ -198,11 +198,13 @@ void TextBlockSheet(float x, float y) {
     platform::Canvas& c = Canvas();
     c.DrawMode = 13;
     render::CopyPicture11ToPicture5();
-    const double w = std::max<int>(render::rs.ExtentWidth, 1), h = std::max<int>(render::rs.ExtentHeight, 1);
+    const double w = std::max<int>(render::rs.ExtentWidth, 1),
+                 h = std::max<int>(render::rs.ExtentHeight, 1);
     const double length = store::textBlock.TextBlockLength;
     const int chars = feedback.TextBlockLineChars;
     const bool vertical = store::textBlock.TextBlockVertical != 0;
-    const auto ink = static_cast<platform::Colour>(store::PaletteColour(store::editPoints.LineColour));
+    const auto ink =
+        static_cast<platform::Colour>(store::PaletteColour(store::editPoints.LineColour));
     const auto blue = static_cast<platform::Colour>(store::PaletteColour(1));
     const auto red = static_cast<platform::Colour>(store::PaletteColour(2));
     const double X = CX(x), Y = CY(y);
@@ -369,8 +371,8 @@ void RoundedButton(float x, float y) {
     c.FillColor = static_cast<platform::Colour>(store::PaletteColour(7));
     c.FillStyle = 0;
     const auto round = [](double v) { return static_cast<int>(platform::RoundHalfEven(v)); };
-    platform::RoundRect(c, round(CX(x)), round(CY(y)), round(CX(x + rs.ExtentWidth)), round(CY(y + rs.ExtentHeight)),
-                        r, r);
+    platform::RoundRect(c, round(CX(x)), round(CY(y)), round(CX(x + rs.ExtentWidth)),
+                        round(CY(y + rs.ExtentHeight)), r, r);
 }
 
 // The outline rule: the old figure off, the new one on.
@@ -386,7 +388,9 @@ void Exchange(float x, float y, Figure figure) {
 }
 
 // A box of the quiz's common region size, and the game area with its playing field.
-void PieceBox(float x, float y) { SizedBox(x, y, render::rs.ExtentWidth - 1, render::rs.ExtentHeight - 1); }
+void PieceBox(float x, float y) {
+    SizedBox(x, y, render::rs.ExtentWidth - 1, render::rs.ExtentHeight - 1);
+}
 void GameBoxes(float x, float y) {
     const auto& rs = render::rs;
     SizedBox(x, y, rs.ExtentWidth - 1, rs.ExtentHeight - 1);
@@ -398,7 +402,6 @@ HeldButton Held() { return drawingHooks.ButtonInHand ? drawingHooks.ButtonInHand
 // The feedback of tools 17, 18, 20 and 22; false for the other tools.
 bool ButtonFeedback(float x, float y) {
     const int16_t count = store::editPoints.PointCount;
-    const auto& rs = render::rs;
     const HeldButton held = Held();
     switch (static_cast<ToolCode>(Tool())) {
         case ToolCode::Sound:
@@ -410,8 +413,9 @@ bool ButtonFeedback(float x, float y) {
                 render::CopyPicture11ToPicture5();
                 const int xd = static_cast<int>(platform::RoundHalfEven(CX(x)));
                 const int yd = static_cast<int>(platform::RoundHalfEven(CY(y)));
-                platform::StretchBlt(Canvas(), xd, yd, rs.ExtentWidth, rs.ExtentHeight, render::Picture6(), 0, 0,
-                                     rs.ExtentWidth, rs.ExtentHeight, platform::SRCCOPY);
+                platform::StretchBlt(Canvas(), xd, yd, drawing::held.Width, drawing::held.Height,
+                                     drawing::held.Image, 0, 0, drawing::held.Width,
+                                     drawing::held.Height, platform::SRCCOPY);
                 Canvas().Refresh();
                 f.LastX = x;
                 f.LastY = y;
@@ -427,7 +431,8 @@ bool ButtonFeedback(float x, float y) {
                 auto& f = feedback;
                 if (x == f.LastX && y == f.LastY) return true;
                 HeldPicture picture;
-                const bool transparent = TakeHeldPicture(picture) && *picture.PictureTransparency == 998;
+                const bool transparent =
+                    TakeHeldPicture(picture) && *picture.PictureTransparency == 998;
                 const float scale = ClampPictureScale(*held.PictureScale);
                 Canvas().DrawMode = 13;
                 render::CopyPicture11ToPicture5();
@@ -441,7 +446,10 @@ bool ButtonFeedback(float x, float y) {
             }
             return true;
         case ToolCode::Video:
-            if (count == 0) Exchange(x, y, [&](float px, float py) { SizedBox(px, py, rs.ExtentWidth, rs.ExtentHeight); });
+            if (count == 0)
+                Exchange(x, y, [](float px, float py) {
+                    SizedBox(px, py, drawing::held.Width, drawing::held.Height);
+                });
             return true;
         case ToolCode::ProgramButton:
             if (count == 1) Exchange(x, y, DraggedBox);
@@ -534,7 +542,8 @@ void EraseToolFeedback() {
             Canvas().Refresh();
             break;
         case ToolCode::Video:
-            if (f.LastX != -1) SizedBox(f.LastX, f.LastY, render::rs.ExtentWidth, render::rs.ExtentHeight);
+            if (f.LastX != -1)
+                SizedBox(f.LastX, f.LastY, drawing::held.Width, drawing::held.Height);
             Canvas().Refresh();
             break;
         case ToolCode::AnswerLines:
@@ -600,6 +609,15 @@ void SuspendToolFeedback() {
     }
     feedback.LastX = -1;
     feedback.LastY = -1;
+}
+
+void MeasureTextBlockCell(int fontSize) {
+    platform::Canvas& c = Canvas();
+    c.DrawMode = 13;
+    c.FontSize = fontSize;
+    const QString blank = QStringLiteral("　");
+    render::rs.ExtentWidth = static_cast<int16_t>(c.TextWidth(blank));
+    render::rs.ExtentHeight = static_cast<int16_t>(c.TextHeight(blank));
 }
 
 }  // namespace drawing

@@ -24,4 +24,8 @@ void SuspendToolFeedback();
 // with the values the canvas keys changed; nothing while none is drawn.
 void RedrawToolFeedback();
 
+// The character cell of a text block, a full-width blank at `fontSize`
+// points on the editing canvas, as the renderer's extent.
+void MeasureTextBlockCell(int fontSize);
+
 }  // namespace drawing

@@ -33,7 +33,8 @@ struct DrawingHooks {
     std::function<HeldPicture()> PictureInHand;
     // Where the button being placed is kept; until installed the button tools show no feedback.
     std::function<HeldButton()> ButtonInHand;
-    // The current tool is about to change from `from` (what it left half done goes back).
+    // A tool is about to be set in place of `from`, or set again: what the
+    // tool in use left half done goes back. Every tool change passes here.
     std::function<void(int16_t from)> ToolLeaving;
     // The edit menu's "訂　正" button enabled or not for the object just tested.
     std::function<void(bool enabled)> EnableCorrectButton;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "drawing/state.h"
 #include "platform/basic.h"
 #include "platform/gdi.h"
 #include "render/canvases.h"
@@ -28,18 +29,17 @@ float ClampPictureScale(float& scale) {
 }
 
 float PictureCornerX(float centreX, float scale) {
-    return centreX - static_cast<float>(render::rs.ExtentWidth) / 2 * scale;
+    return centreX - static_cast<float>(held.Width) / 2 * scale;
 }
 
 float PictureCornerY(float centreY, float scale) {
-    return centreY - static_cast<float>(render::rs.ExtentHeight) / 2 * scale;
+    return centreY - static_cast<float>(held.Height) / 2 * scale;
 }
 
 void DrawPictureAt(float x, float y, float scale, int orientation, bool transparent) {
-    const auto& rs = render::rs;
     const auto& g = store::geometry;
-    const int W = rs.ExtentWidth, H = rs.ExtentHeight;
-    if (W <= 0 || H <= 0) return;
+    const int W = held.Width, H = held.Height;
+    if (W <= 0 || H <= 0 || held.Image.isNull()) return;
     const double xd = platform::RoundHalfEven(g.CardLeft + double(x));
     const double yd = platform::RoundHalfEven(g.CardTop + double(y));
     // Single precision, as the sizes are kept.
@@ -77,10 +77,10 @@ void DrawPictureAt(float x, float y, float scale, int orientation, bool transpar
     platform::Canvas& c = render::Picture5();
     const int l = static_cast<int>(left), t = static_cast<int>(top);
     if (transparent) {
-        platform::StretchBlt(c, l, t, dw, dh, render::Picture9().image(), 0, 0, W, H, platform::SRCAND);
-        platform::StretchBlt(c, l, t, dw, dh, render::Picture6().image(), 0, 0, W, H, platform::SRCPAINT);
+        platform::StretchBlt(c, l, t, dw, dh, held.Mask, 0, 0, W, H, platform::SRCAND);
+        platform::StretchBlt(c, l, t, dw, dh, held.Image, 0, 0, W, H, platform::SRCPAINT);
     } else {
-        platform::StretchBlt(c, l, t, dw, dh, render::Picture6().image(), 0, 0, W, H, platform::SRCCOPY);
+        platform::StretchBlt(c, l, t, dw, dh, held.Image, 0, 0, W, H, platform::SRCCOPY);
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The picture being placed, drawn from the loaded planes (Form1.Picture6 and
-// its mask Form1.Picture9) at its scale, orientation and paste mode: the
-// preview that follows the pointer and the copy a placing click leaves.
+// The picture being placed, drawn from the planes in hand (drawing::held, as
+// Form1.Picture6 and its mask Form1.Picture9 were loaded) at its scale, orientation and paste mode:
+// the preview that follows the pointer and the copy a placing click leaves.
 #include "drawing/hooks.h"
 
 namespace drawing {
@@ -13,7 +13,7 @@ bool TakeHeldPicture(HeldPicture& held);
 // Keeps a scale within 0.1 .. 4.0 and returns it.
 float ClampPictureScale(float& scale);
 
-// The top-left corner that centres the loaded picture, scaled, on a point.
+// The top-left corner that centres the picture in hand, scaled, on a point.
 float PictureCornerX(float centreX, float scale);
 float PictureCornerY(float centreY, float scale);
 

@@ -2,6 +2,8 @@
 // What the drag feedback keeps between two pointer moves, and the snapping
 // switch. The point list itself is store::editPoints; the pen and tool are
 // render::view. One instance; tests reset it.
+#include <QImage>
+#include <QString>
 #include <array>
 #include <cstdint>
 
@@ -23,15 +25,33 @@ struct FeedbackState {
         0;  // points of the free line after the press point, at most kMaxFreeLinePoint
     // The free line's points as pairs: point k at 2k (x) and 2k + 1 (y), card-relative.
     std::array<float, 2 * (kMaxFreeLinePoint + 1)> FreeLineValues{};
-    float EditRadius = 0;      // radius of the circle or ellipse carried by a move tool
-    double EditAspect = 1;     // aspect of the ellipse carried by a move tool
-    int16_t SquarePitch = 32;  // side of the grid tool's squares
-    int16_t TextBlockLineChars = 0;    // characters per line (column) of the text block being placed
+    float EditRadius = 0;            // radius of the circle or ellipse carried by a move tool
+    double EditAspect = 1;           // aspect of the ellipse carried by a move tool
+    int16_t SquarePitch = 32;        // side of the grid tool's squares
+    int16_t TextBlockLineChars = 0;  // characters per line (column) of the text block being placed
     int16_t TextEntryPendingFlag = 0;  // 1 while the text entry waits for the colour dialog
 };
 
 extern FeedbackState feedback;
 
+// The picture, icon or video frame in hand, as the picker, the set-up or the
+// re-edit left it. Every drawing of the card overwrites the renderer's
+// scratch extent and planes, so what is placed is taken from here.
+struct HeldPlanes {
+    int16_t Width = 0;  // its unscaled size in pixels; 0 nothing held
+    int16_t Height = 0;
+    QImage Image;  // the image plane (Form1.Picture6) as loaded
+    QImage Mask;   // and its mask (Form1.Picture9)
+    QString Path;  // the file it was loaded from, to load it again turned
+};
+
+extern HeldPlanes held;
+
 void ResetDrawingState();
+
+// The planes just loaded and the renderer's extent become the picture in hand.
+void KeepHeldPicture();
+// A frame of this size (a video) is in hand; no picture.
+void KeepHeldSize(int width, int height);
 
 }  // namespace drawing

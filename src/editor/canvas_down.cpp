@@ -192,8 +192,8 @@ void Picture5_MouseDown(int button, int, float x, float y) {
         return;
     }
     if (Is(ToolCode::Select)) {
-        // Until picking comes, a right press on the canvas redraws the card
-        // and brings the toolbox.
+        // Without the select tool's picking installed, a right press on the
+        // canvas redraws the card and brings the toolbox.
         if (button == kRight) {
             RedrawCard();
             ShowToolboxNearClick();
@@ -232,8 +232,8 @@ void Picture5_MouseDown(int button, int, float x, float y) {
     if (Is(ToolCode::FreeLine) && e.PointCount >= 1) return;
 
     const int16_t tool = Tool();
-    const bool freshBand = tool < 10 || tool == Code(ToolCode::LinkButton) || tool == Code(ToolCode::Arrow) ||
-                           tool == Code(ToolCode::AnswerLines);
+    const bool freshBand = tool < 10 || tool == Code(ToolCode::LinkButton) ||
+                           tool == Code(ToolCode::Arrow) || tool == Code(ToolCode::AnswerLines);
     // The rubber band comes off before the figure is drawn, so no trace of it stays.
     if (freshBand) drawing::SuspendToolFeedback();
     state.EraseModeFlag = 0;

@@ -1,17 +1,17 @@
 // Pointer moves over the editing canvas (the readout, the rubber band, the
 // outlines of block editing) and the release that records a free line.
 #include "drawing/feedback.h"
+#include "drawing/hooks.h"
 #include "drawing/snap.h"
 #include "drawing/state.h"
 #include "drawing/toolcodes.h"
 #include "drawing/toolstatus.h"
-#include "drawing/hooks.h"
 #include "editor/canvas.h"
 #include "editor/hooks.h"
-#include "shell/state.h"
 #include "editor/state.h"
 #include "render/canvases.h"
 #include "render/state.h"
+#include "shell/state.h"
 #include "store/state.h"
 #include "store/textblock.h"
 
@@ -36,6 +36,7 @@ void Picture5_MouseMove(int button, int shift, float x, float y) {
         return;
     }
     if (drawing::ToolIs(ToolCode::LinkEdit)) {
+        drawing::DrawPointerReadout(x, y);
         if (editorHooks.LinkEditMove) editorHooks.LinkEditMove(x, y);
         return;
     }

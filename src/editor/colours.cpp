@@ -3,8 +3,10 @@
 #include "drawing/toolstatus.h"
 #include "editor/form2.h"
 #include "editor/modal.h"
+#include "editor/reedit.h"
 #include "editor/smalldialogs.h"
 #include "editor/state.h"
+#include "editor/textbar.h"
 #include "platform/basic.h"
 #include "platform/canvas.h"
 #include "platform/forms.h"
@@ -107,6 +109,7 @@ void Form7_MouseDown(int, int, float x, float y) {
         if (CharacterTool()) {
             state.TextBoxColour = static_cast<int16_t>(v.FillColour);
             DrawColourBar();
+            RedrawTypedText();
         }
         if (v.FillColour == -1) {
             Close();
@@ -121,12 +124,14 @@ void Form7_MouseDown(int, int, float x, float y) {
         if (col < 0) col = 0;
         if (row < 0) row = 0;
         store::editPoints.LineColour = 8 * row + col;
-        if (v.CurrentEditSubMode == 2 && CharacterTool())
-            state.EditColour = store::editPoints.LineColour;
+        if (ReeditOpen() && CharacterTool()) state.EditColour = store::editPoints.LineColour;
         platform::Canvas& strip =
             platform::CanvasOf(QStringLiteral("Form1"), QStringLiteral("Picture10"));
         strip.Line(333, 7, 367, 29, Palette(store::editPoints.LineColour), LineKind::FilledBox);
-        if (CharacterTool()) DrawColourBar();
+        if (CharacterTool()) {
+            DrawColourBar();
+            RedrawTypedText();
+        }
     } else {
         if (col < 0) col = 0;
         v.FillColour = row > 8 || row < 0 ? -1 : 8 * row + col;
@@ -134,6 +139,7 @@ void Form7_MouseDown(int, int, float x, float y) {
         if (CharacterTool()) {
             state.TextBoxColour = static_cast<int16_t>(v.FillColour);
             DrawColourBar();
+            RedrawTypedText();
         }
     }
     Close();

@@ -1,5 +1,6 @@
 #include "editor/commandlines.h"
 
+#include "editor/entrycheck.h"
 #include "platform/basic.h"
 
 namespace editor {
@@ -104,7 +105,8 @@ QString TypedTextLine(const QString& text, float x, float y, int colour, int fon
 QString PicturePartLine(const QString& head, float x, float y, float scale, int paste,
                         int orientation, int cut, int width, int height) {
     return head + u',' +
-           Join({Signed(x), Signed(y), Plain(scale), Signed(paste), Signed(orientation), Plain(cut)}) +
+           Join({Signed(x), Signed(y), Plain(scale), Signed(paste), Signed(orientation),
+                 Plain(cut)}) +
            QStringLiteral(" <") + Signed(width) + u',' + Signed(height);
 }
 
@@ -131,8 +133,7 @@ QString QuotedText(const QString& typed) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("<CR>"));
     text.replace(u'\r', QStringLiteral("<CR>"));
     text.replace(u'\n', QStringLiteral("<CR>"));
-    text.replace(u'\'', u'’');
-    return text;
+    return QuoteSafe(text);
 }
 
 }  // namespace editor

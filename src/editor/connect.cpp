@@ -2,11 +2,11 @@
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QMenu>
-#include <QMenuBar>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollBar>
@@ -19,8 +19,9 @@
 #include "drawing/toolstatus.h"
 #include "editor/canvas.h"
 #include "editor/edit.h"
-#include "editor/reload.h"
 #include "editor/form2.h"
+#include "editor/reedit.h"
+#include "editor/reload.h"
 #include "editor/smalldialogs.h"
 #include "editor/state.h"
 #include "editor/textbar.h"
@@ -99,11 +100,20 @@ public:
             auto* k = static_cast<QKeyEvent*>(event);
             int code = 0;
             switch (k->key()) {
-                case Qt::Key_Left: code = 37; break;
-                case Qt::Key_Up: code = 38; break;
-                case Qt::Key_Right: code = 39; break;
-                case Qt::Key_Down: code = 40; break;
-                default: break;
+                case Qt::Key_Left:
+                    code = 37;
+                    break;
+                case Qt::Key_Up:
+                    code = 38;
+                    break;
+                case Qt::Key_Right:
+                    code = 39;
+                    break;
+                case Qt::Key_Down:
+                    code = 40;
+                    break;
+                default:
+                    break;
             }
             if (code != 0) Text21_KeyUp(code, 0);
         }
@@ -118,10 +128,10 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
-            const int code = key == Qt::Key_Up                                 ? 38
-                             : key == Qt::Key_Down                             ? 40
+            const int code = key == Qt::Key_Up                               ? 38
+                             : key == Qt::Key_Down                           ? 40
                              : key == Qt::Key_Return || key == Qt::Key_Enter ? 13
-                                                                               : 0;
+                                                                             : 0;
             if (code != 0) {
                 Text19_KeyDown(index_, code, 0);
                 return true;
@@ -135,14 +145,17 @@ private:
 };
 
 void ConnectTitleBoxes() {
-    auto onChange = [](const char* name, void (*handler)()) {
-        if (auto* box = qobject_cast<QLineEdit*>(platform::FindControl(kForm1, QString::fromLatin1(name))))
-            QObject::connect(box, &QLineEdit::textChanged, box, [handler] { handler(); });
+    auto onChange = [](const char* name, void (*changed)(), void (*edited)()) {
+        if (auto* box = qobject_cast<QLineEdit*>(
+                platform::FindControl(kForm1, QString::fromLatin1(name)))) {
+            QObject::connect(box, &QLineEdit::textChanged, box, [changed] { changed(); });
+            QObject::connect(box, &QLineEdit::textEdited, box, [edited] { edited(); });
+        }
     };
-    onChange("Text3", Text3_Change);
+    onChange("Text3", Text3_Change, Text3_Edited);
     // The record panel's boxes are made the first time a note card needs them.
     platform::WhenBuilt(kForm1, QStringLiteral("Text20"), [onChange] {
-        onChange("Text20", Text20_Change);
+        onChange("Text20", Text20_Change, Text20_Edited);
         for (int i = 0; i <= 3; ++i)
             if (QWidget* box = platform::FindControl(kForm1, QStringLiteral("Text19(%1)").arg(i)))
                 box->installEventFilter(new ItemKeyFilter(i, box));
@@ -183,6 +196,7 @@ void ConnectTextBar() {
 }  // namespace
 
 void ConnectEditor() {
+    InstallToolLeaving();
     drawing::drawingHooks.ShowLineStyleDialog = ShowForm4;
     drawing::drawingHooks.ShowColourDialog = ShowForm7;
     drawing::drawingHooks.TypedTextAt = [](float x, float y) { DrawTypedTextAt(x, y, true); };

@@ -1,7 +1,9 @@
 #pragma once
 // A dialog window of the editor's family: a fixed-size white window over the
 // main window, built from its table of controls and registered under its
-// design name. Escape closes nothing: the dialog's own buttons do.
+// design name. Escape closes nothing: the dialog's own buttons do, and the
+// window's close box acts as its cancel button where one is given.
+#include <QCloseEvent>
 #include <QDialog>
 #include <QEvent>
 #include <QPushButton>
@@ -47,6 +49,9 @@ public:
                     [handler](int b, int s, int x, int y) { handler(b, s, float(x), float(y)); });
     }
 
+    // The window's close box acts as this handler (the dialog's キャンセル).
+    void OnCloseBox(std::function<void()> handler) { closeBox_ = std::move(handler); }
+
     // A label or picture clicked with the left button.
     void OnLabelClick(const char* control, std::function<void()> handler) {
         if (QWidget* w = findChild<QWidget*>(QString::fromLatin1(control)))
@@ -55,6 +60,11 @@ public:
 
 protected:
     void reject() override {}
+    void closeEvent(QCloseEvent* event) override {
+        // The handler closes the window its own way, as its button would.
+        event->ignore();
+        if (closeBox_) closeBox_();
+    }
 
     class ClickFilter final : public QObject {
     public:
@@ -71,6 +81,7 @@ protected:
 
 private:
     QString name_;
+    std::function<void()> closeBox_;
 };
 
 }  // namespace editor

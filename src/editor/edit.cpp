@@ -15,6 +15,7 @@
 #include "render/canvases.h"
 #include "render/drawcard.h"
 #include "render/state.h"
+#include "shell/menus.h"
 #include "store/card.h"
 #include "store/state.h"
 #include "store/textblock.h"
@@ -23,16 +24,9 @@ namespace editor {
 
 namespace {
 const QString kForm1 = QStringLiteral("Form1");
-const char* const kEditorMenus[] = {"MNUFILE3",     "mnuedit",     "MNUTOOL",   "mnuq_a",
-                                    "mnubackcolor", "MNUDISPTYPE", "MNUBUTTON0"};
 
 void FocusCanvas() {
     if (drawing::drawingHooks.FocusCanvas) drawing::drawingHooks.FocusCanvas();
-}
-
-void SetEditorMenusEnabled(bool enabled) {
-    for (const char* m : kEditorMenus)
-        platform::SetControlEnabled(kForm1, QString::fromLatin1(m), enabled);
 }
 }  // namespace
 
@@ -133,20 +127,25 @@ void Command33_Click() {
     FocusCanvas();
 }
 
-void mnubrockedit_Click() {
+void TakeCanvasForRegions(int16_t blockMode) {
     EndOpenReedit();
     drawing::SuspendToolFeedback();
     // A figure left half drawn would be taken for a first corner.
     store::editPoints.PointCount = 0;
     drawing::feedback.LastX = -1;
     render::view.CurrentEditSubMode = 3;
-    state.CurrentBlockMode = 999;
-    SetEditorMenusEnabled(false);
+    state.CurrentBlockMode = blockMode;
+    // Nothing may leave the card mid-way: the menus and the title strip with
+    // "終" go until "終わり" brings them and the toolbox back.
+    shell::SetEditorMenusEnabled(false);
     platform::SetControlVisible(kForm1, QStringLiteral("Command10"), true);
     platform::SetControlVisible(kForm1, QStringLiteral("Picture10"), false);
-    platform::SetControlVisible(kForm1, QStringLiteral("Picture19"), true);
-    // The rectangle's corners are pressed anywhere on the card; "終わり" brings the toolbox back.
     HideToolbox();
+}
+
+void mnubrockedit_Click() {
+    TakeCanvasForRegions(999);
+    platform::SetControlVisible(kForm1, QStringLiteral("Picture19"), true);
 }
 
 namespace {
@@ -167,7 +166,7 @@ void Command10_Click() {
     state.CurrentBlockMode = 0;
     render::view.CurrentEditSubMode = 0;
     store::editPoints.PointCount = 0;
-    SetEditorMenusEnabled(true);
+    shell::SetEditorMenusEnabled(true);
     platform::SetControlVisible(kForm1, QStringLiteral("Command10"), false);
     platform::SetControlVisible(kForm1, QStringLiteral("Picture19"), false);
     platform::SetControlVisible(kForm1, QStringLiteral("Picture10"), true);

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 // The card-wide commands of the editor: erase the last object, bring erased
 // objects back, delete everything; the title strip's snapping and grid dots;
 // block editing's bar; finishing the card.
@@ -24,6 +26,9 @@ void Command28_Click();  // "固"/"自": snapping
 void Command33_Click();  // "点": grid dots off, 8, 16
 // Block editing.
 void mnubrockedit_Click();
+// Block editing (999) or deletion by rectangle (1) takes the canvas: the
+// editor menus, the title strip with "終" and the toolbox go until "終わり".
+void TakeCanvasForRegions(int16_t blockMode);
 void Command17_Click();  // "け　す"
 void Command18_Click();  // "いどう"
 void Command19_Click();  // "コピー"

@@ -44,8 +44,11 @@ bool SaveCardThumbnail() {
 
 int StoreEditedCard() {
     drawing::SuspendToolFeedback();
-    // An object still being re-edited is written as it was, not lost.
-    EndOpenReedit();
+    // Leaving the tool puts back what it held: an object being re-edited is
+    // written as it was, a text block picked up to be moved where it was.
+    // Any other tool stays while the card cannot be written.
+    if (ReeditOpen() || drawing::ToolIs(drawing::ToolCode::TextBlockMove))
+        drawing::SetTool(drawing::ToolCode::Select);
     auto& c = store::card;
     auto& f = store::openFile;
     c.CardTitle = Box(QStringLiteral("Text3"));
@@ -70,6 +73,10 @@ int StoreEditedCard() {
     drawing::SetTool(drawing::ToolCode::Select);
     render::view.SelectedLine = 0;
     HideToolbox();
+    // The quiz set-up's ○ and × belong to the card just closed.
+    for (const char* b : {"Command63(0)", "Command63(1)"})
+        if (platform::ControlDefined(kForm1, QString::fromLatin1(b)))
+            platform::SetControlVisible(kForm1, QString::fromLatin1(b), false);
     // A thumbnail that cannot be saved only shows the old picture in the grid.
     SaveCardThumbnail();
     return 0;

@@ -1,12 +1,10 @@
 #include "editor/form2.h"
 
-#include "drawing/hooks.h"
-
 #include <QWidget>
 
 #include "drawing/feedback.h"
+#include "drawing/hooks.h"
 #include "drawing/state.h"
-#include "render/canvases.h"
 #include "drawing/toolcodes.h"
 #include "drawing/toolstatus.h"
 #include "editor/edit.h"
@@ -16,6 +14,7 @@
 #include "editor/state.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"
+#include "render/canvases.h"
 #include "render/drawcard.h"
 #include "render/hooks.h"
 #include "render/state.h"
@@ -144,14 +143,11 @@ void Form2_Command14_Click() { DeleteAllLines(); }
 void Form2_Command15_Click() {
     drawing::SuspendToolFeedback();
     ReleaseSelection();
-    store::editPoints.PointCount = 0;
-    drawing::feedback.LastX = -1;
     drawing::feedback.LastY = -1;
     drawing::SetTool(ToolCode::Select);
     // Rectangles are deleted until "終わり" ends it as it ends block editing.
-    state.CurrentBlockMode = 1;
-    HideToolbox();
-    platform::SetControlVisible(QStringLiteral("Form1"), QStringLiteral("Command10"), true);
+    TakeCanvasForRegions(1);
+    platform::MsgBox(QStringLiteral("消す場所はどこですか。"));
 }
 
 void Form2_Command16_Click() {

@@ -121,7 +121,7 @@ const Handler kHandlers[] = {
     {"Command5", Form2_Command5_Click},
     {"Command14", Form2_Command14_Click},
     {"Command16", Form2_Command16_Click},
-    // Tools whose placing on the canvas comes later.
+    // The picture and stamp pickers wire themselves here; without them the buttons beep.
     {"Command9", Form2_NotYet_Click},
     {"Command17", Form2_NotYet_Click},
     {"Command10", Form2_Command10_Click},

@@ -35,7 +35,8 @@ struct EditorHooks {
     // A right press with the sound (17) or link-button (18) tool: a sound
     // line still without its size comes off, a link set-up is abandoned.
     std::function<void()> PlacingRightPress;
-    // The toolbox's "音", "ビデオ", "表作成", "外部ﾌﾟﾛｸﾞﾗﾑ" and "ﾎﾞﾀﾝ編集" (with buttons on the card).
+    // The toolbox's "音", "ビデオ", "表作成", "外部ﾌﾟﾛｸﾞﾗﾑ" and "ﾎﾞﾀﾝ編集" (with buttons on the
+    // card).
     std::function<void()> SoundButton;
     std::function<void()> VideoButton;
     std::function<void()> TableButton;
@@ -51,6 +52,9 @@ struct EditorHooks {
     std::function<void(int direction)> SteerGameCharacter;
     // The picture picker shown modal for the game's character (tool 91).
     std::function<void()> PickGameCharacter;
+    // The dialogs' part of a tool change: what their tool `from` left half
+    // done goes back (a link button taken up for a move).
+    std::function<void(int16_t from)> ToolLeaving;
     // Why a typed name cannot name a picture file (the capture's rule); empty when it can.
     std::function<QString(const QString& name)> BadFileNameReason;
 };

@@ -6,11 +6,11 @@
 #include <cmath>
 
 #include "drawing/feedback.h"
+#include "drawing/hooks.h"
 #include "drawing/picture.h"
 #include "drawing/state.h"
 #include "drawing/toolcodes.h"
 #include "drawing/toolstatus.h"
-#include "drawing/hooks.h"
 #include "editor/canvas.h"
 #include "editor/edit.h"
 #include "editor/form2.h"
@@ -55,7 +55,10 @@ bool ChangePicture(int keyCode, float& scale, int16_t* transparency, int16_t& or
     if (const int d = Digit(keyCode)) {
         scale = 0.2f * static_cast<float>(d);
     } else if (keyCode == kUp || keyCode == kRight || keyCode == kDown || keyCode == kLeft) {
-        scale += keyCode == kUp ? 0.1f : keyCode == kRight ? 0.01f : keyCode == kDown ? -0.1f : -0.01f;
+        scale += keyCode == kUp      ? 0.1f
+                 : keyCode == kRight ? 0.01f
+                 : keyCode == kDown  ? -0.1f
+                                     : -0.01f;
         drawing::ClampPictureScale(scale);
     } else if ((keyCode == kP || keyCode == kT) && transparency) {
         *transparency = keyCode == kP ? 999 : 998;
@@ -67,30 +70,40 @@ bool ChangePicture(int keyCode, float& scale, int16_t* transparency, int16_t& or
     return false;
 }
 
+// The picture in hand loaded again, turned as its orientation now says.
+void ReloadHeldPicture() {
+    auto& rs = render::rs;
+    // A drawing of the card since may have loaded another picture.
+    if (!drawing::held.Path.isEmpty()) rs.PicturePath = rs.PictureLoadPath = drawing::held.Path;
+    rs.LastPictureName.clear();
+    if (render::LoadSpritePicture()) drawing::KeepHeldPicture();
+}
+
 void PictureKey(int keyCode) {
     drawing::HeldPicture held;
     if (!drawing::TakeHeldPicture(held)) return;
     auto& rs = render::rs;
     auto& f = drawing::feedback;
+    const auto& inHand = drawing::held;
     float& scale = *held.PictureScale;
     // The centre of the preview stays where it is.
-    const float cx = f.LastX + static_cast<float>(rs.ExtentWidth) / 2 * scale;
-    const float cy = f.LastY + static_cast<float>(rs.ExtentHeight) / 2 * scale;
+    const float cx = f.LastX + static_cast<float>(inHand.Width) / 2 * scale;
+    const float cy = f.LastY + static_cast<float>(inHand.Height) / 2 * scale;
     // The loader turns the planes a quarter for the codes above 3.
-    if (ChangePicture(keyCode, scale, held.PictureTransparency, rs.PictureOrientation)) render::LoadSpritePicture();
+    if (ChangePicture(keyCode, scale, held.PictureTransparency, rs.PictureOrientation))
+        ReloadHeldPicture();
     // No preview is shown before the pointer has moved over the canvas.
     if (f.LastX == -1) return;
     const auto& g = store::geometry;
     render::CopyPicture11ToPicture5();
-    const double x = platform::RoundHalfEven(g.CardLeft + cx - static_cast<float>(rs.ExtentWidth) / 2 * scale);
-    const double y = platform::RoundHalfEven(g.CardTop + cy - static_cast<float>(rs.ExtentHeight) / 2 * scale);
+    const double x =
+        platform::RoundHalfEven(g.CardLeft + cx - static_cast<float>(inHand.Width) / 2 * scale);
+    const double y =
+        platform::RoundHalfEven(g.CardTop + cy - static_cast<float>(inHand.Height) / 2 * scale);
     f.LastX = static_cast<float>(x - g.CardLeft);
     f.LastY = static_cast<float>(y - g.CardTop);
-    const auto w = platform::RoundHalfEven(static_cast<float>(rs.ExtentWidth) * scale);
-    const auto h = platform::RoundHalfEven(static_cast<float>(rs.ExtentHeight) * scale);
-    if (rs.ExtentWidth > 0 && rs.ExtentHeight > 0)
-        render::PastePlanes(static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h),
-                            rs.PictureOrientation, *held.PictureTransparency == 998);
+    drawing::DrawPictureAt(f.LastX, f.LastY, scale, rs.PictureOrientation,
+                           *held.PictureTransparency == 998);
     render::Picture5().Refresh();
 }
 
@@ -104,17 +117,19 @@ void LinkPictureKey(int keyCode) {
     float& scale = *held.PictureScale;
     drawing::HeldPicture picture;
     const bool paste = drawing::TakeHeldPicture(picture);
-    int16_t orientation = static_cast<int16_t>(std::clamp(static_cast<int>(*held.PictureOrientation), 0, 7));
+    int16_t orientation =
+        static_cast<int16_t>(std::clamp(static_cast<int>(*held.PictureOrientation), 0, 7));
     if (ChangePicture(keyCode, scale, paste ? picture.PictureTransparency : nullptr, orientation)) {
         *held.PictureOrientation = orientation;
         rs.PictureOrientation = orientation;
-        render::LoadSpritePicture();
+        ReloadHeldPicture();
     }
     auto& f = drawing::feedback;
     if (f.LastX == -1) return;
     render::CopyPicture11ToPicture5();
     drawing::DrawPictureAt(f.LastX, f.LastY, drawing::ClampPictureScale(scale),
-                           static_cast<int>(*held.PictureOrientation), paste && *picture.PictureTransparency == 998);
+                           static_cast<int>(*held.PictureOrientation),
+                           paste && *picture.PictureTransparency == 998);
     render::DrawCardMargin();
     render::Picture5().Refresh();
 }
@@ -125,21 +140,7 @@ void CharactersKey(int keyCode) {
     if (keyCode == kUp) Step(size, -5, 6, 170);
     if (keyCode == kRight) Step(size, 1, 6, 170);
     if (keyCode == kDown) Step(size, 5, 6, 170);
-    // Characters following the pointer are drawn there; otherwise at their anchor.
-    if (store::editPoints.PointCount == 1 && drawing::feedback.LastX != -1)
-        drawing::RedrawToolFeedback();
-    else
-        DrawTypedText();
-}
-
-// The character cell of a text block: a full-width blank at its size.
-void MeasureTextBlockCell() {
-    platform::Canvas& c = render::Picture5();
-    c.DrawMode = 13;
-    c.FontSize = store::textBlock.TextBlockFontSize;
-    const QString blank = QStringLiteral("　");
-    render::rs.ExtentWidth = static_cast<int16_t>(c.TextWidth(blank));
-    render::rs.ExtentHeight = static_cast<int16_t>(c.TextHeight(blank));
+    RedrawTypedText();
 }
 
 void TextBlockKey(int keyCode, bool moving) {
@@ -156,10 +157,11 @@ void TextBlockKey(int keyCode, bool moving) {
     if (keyCode == kDown) Step(tb.TextBlockFontSize, 1, 6, 60);
     if (keyCode == kLeft) Step(chars, -1, 6, 40);
     if (keyCode == kRight) Step(chars, 1, 6, 40);
-    MeasureTextBlockCell();
+    drawing::MeasureTextBlockCell(tb.TextBlockFontSize);
     const auto& rs = render::rs;
     const bool vertical = !moving && tb.TextBlockVertical == 1;
-    tb.TextBlockLength = static_cast<int16_t>(chars * (vertical ? rs.ExtentHeight : rs.ExtentWidth));
+    tb.TextBlockLength =
+        static_cast<int16_t>(chars * (vertical ? rs.ExtentHeight : rs.ExtentWidth));
     drawing::RedrawToolFeedback();
 }
 
@@ -184,9 +186,10 @@ void Picture5_KeyDown(int keyCode, int) {
             return;
         }
         const int16_t tool = render::view.CurrentTool;
-        const bool shapeTool =
-            (tool >= Code(ToolCode::Point) && tool <= Code(ToolCode::Fill)) || Is(ToolCode::FreeLine);
-        if (state.CurrentBlockMode == 0 && shapeTool && store::editPoints.PointCount >= 1) DropFigure();
+        const bool shapeTool = (tool >= Code(ToolCode::Point) && tool <= Code(ToolCode::Fill)) ||
+                               Is(ToolCode::FreeLine);
+        if (state.CurrentBlockMode == 0 && shapeTool && store::editPoints.PointCount >= 1)
+            DropFigure();
         return;
     }
     if (keyCode == kSpace) {
@@ -196,9 +199,11 @@ void Picture5_KeyDown(int keyCode, int) {
     if (state.CurrentBlockMode == 0) {
         if (Is(ToolCode::Grid)) {
             GridKey(keyCode);
-        } else if (Is(ToolCode::Picture) || Is(ToolCode::MovingStamp) || Is(ToolCode::PictureMove)) {
+        } else if (Is(ToolCode::Picture) || Is(ToolCode::MovingStamp) ||
+                   Is(ToolCode::PictureMove)) {
             PictureKey(keyCode);
-        } else if (Is(ToolCode::LinkButton)) {
+        } else if (Is(ToolCode::LinkButton) ||
+                   (Is(ToolCode::LinkEdit) && store::editPoints.PointCount == 1)) {
             LinkPictureKey(keyCode);
         } else if (Is(ToolCode::Text)) {
             CharactersKey(keyCode);

@@ -10,6 +10,7 @@
 #include "editor/commandlines.h"
 #include "editor/form2.h"
 #include "editor/hooks.h"
+#include "editor/reedit.h"
 #include "editor/smalldialogs.h"
 #include "editor/state.h"
 #include "platform/basic.h"
@@ -37,12 +38,10 @@ namespace {
 
 const QString kSaveTitle = QStringLiteral("ファイル保存メッセージ");
 
-bool Reediting() { return render::view.CurrentEditSubMode == 2 && render::view.SelectedLine > 0; }
-
 // The slot of the line: the re-edited object's own, or a new one. Zero when
 // the card is full (told, and the press forgotten).
 int SlotForLine(bool reeditable) {
-    if (reeditable && Reediting()) return render::view.SelectedLine;
+    if (reeditable && ReeditOpen()) return render::view.SelectedLine;
     if (store::ReserveCommandLine() != 0) {
         store::editPoints.PointCount = 0;
         RefuseFullCard();
@@ -54,10 +53,11 @@ int SlotForLine(bool reeditable) {
 // The planes hold the picture: a picture that could not be read has no size
 // and is not placed.
 bool PictureLoaded() {
-    if (render::rs.ExtentWidth > 0 && render::rs.ExtentHeight > 0) return true;
+    if (drawing::held.Width > 0 && drawing::held.Height > 0) return true;
     store::editPoints.PointCount = 0;
     platform::Beep();
-    platform::MsgBox(QStringLiteral("この画像は読みこめませんでした。\nほかの画像をえらんでください。"));
+    platform::MsgBox(
+        QStringLiteral("この画像は読みこめませんでした。\nほかの画像をえらんでください。"));
     return false;
 }
 
@@ -96,7 +96,7 @@ Branch PicturePress(drawing::HeldPicture& held) {
     if (slot == 0) return Branch::Ended;
     PlaceCopy(held, slot, [&](float x, float y, float scale, int paste) {
         return PicturePartLine(*held.PendingCommand, x, y, scale, paste, rs.PictureOrientation,
-                               rs.CutShape, rs.ExtentWidth, rs.ExtentHeight);
+                               rs.CutShape, drawing::held.Width, drawing::held.Height);
     });
     if (v.SelectedLine > 0) {
         // A re-edited picture is placed once; the tool ends with it.
@@ -116,7 +116,8 @@ Branch PictureWindowPress(const drawing::HeldPicture& held) {
     auto& e = store::editPoints;
     auto& v = render::view;
     if (e.PointCount < 2) return Branch::Ended;
-    // Without the window's text (the window dialog ends the head with it) the line could not be read.
+    // Without the window's text (the window dialog ends the head with it) the line could not be
+    // read.
     if (!held.PendingCommand->endsWith(QStringLiteral("',"))) {
         drawing::EraseToolFeedback();
         e.PointCount = 0;
@@ -126,7 +127,7 @@ Branch PictureWindowPress(const drawing::HeldPicture& held) {
     drawing::EraseToolFeedback();
     drawing::feedback.LastX = drawing::feedback.LastY = -1;
     int slot = 0;
-    if (v.CurrentEditSubMode == 2 && v.SelectedLine > 0) {
+    if (ReeditOpen()) {
         slot = v.SelectedLine;
         v.CurrentEditSubMode = 0;
     } else {
@@ -176,7 +177,8 @@ Branch PictureMovePress(drawing::HeldPicture& held) {
         render::CopyPicture11ToPicture5();
         state.MoveStartScale = scale;
         // The start stays on the canvas under the preview of the end.
-        drawing::DrawPictureAt(e.PointsX[1], e.PointsY[1], scale, rs.PictureOrientation, paste == 998);
+        drawing::DrawPictureAt(e.PointsX[1], e.PointsY[1], scale, rs.PictureOrientation,
+                               paste == 998);
         render::Picture5().Refresh();
         render::CopyPicture5ToPicture11();
         return Branch::Finished;
@@ -190,13 +192,13 @@ Branch PictureMovePress(drawing::HeldPicture& held) {
         RefuseFullCard();
         return Branch::Ended;
     }
-    const int endFlag = platform::MsgBox(QStringLiteral("最後を表示しますか？"), platform::MsgButtons::YesNo) ==
-                                platform::MsgAnswer::Yes
+    const int endFlag = platform::MsgBox(QStringLiteral("最後を表示しますか？"),
+                                         platform::MsgButtons::YesNo) == platform::MsgAnswer::Yes
                             ? 0
                             : 1;
-    store::card.CardLines[store::card.CardLineCount] =
-        PictureMoveLine(*held.PendingCommand, e.PointsX[1], e.PointsY[1], e.PointsX[2], e.PointsY[2],
-                        state.MoveStartScale, scale, rs.PictureOrientation, paste, endFlag, rs.CutShape);
+    store::card.CardLines[store::card.CardLineCount] = PictureMoveLine(
+        *held.PendingCommand, e.PointsX[1], e.PointsY[1], e.PointsX[2], e.PointsY[2],
+        state.MoveStartScale, scale, rs.PictureOrientation, paste, endFlag, rs.CutShape);
     render::DrawCard();
     e.PointCount = 0;
     drawing::SetTool(ToolCode::Select);
@@ -208,28 +210,32 @@ Branch PictureMovePress(drawing::HeldPicture& held) {
 // The file the part goes to: the chosen name, with ".PNG" after a name that
 // does not end so. Empty when nothing is to be written.
 QString PartSaveTarget() {
-    const QString chosen = platform::FileDialog(
-        {QStringLiteral("イメージファイル　選択"), store::folders.FileFolder + QStringLiteral("IMG1\\"),
-         {QStringLiteral("画像"), QStringLiteral("*.PNG;"), QStringLiteral("すべて"), QStringLiteral("*.*")},
-         true});
+    const QString chosen =
+        platform::FileDialog({QStringLiteral("イメージファイル　選択"),
+                              store::folders.FileFolder + QStringLiteral("IMG1\\"),
+                              {QStringLiteral("画像"), QStringLiteral("*.PNG;"),
+                               QStringLiteral("すべて"), QStringLiteral("*.*")},
+                              true});
     const QString title = chosen.mid(chosen.lastIndexOf(u'\\') + 1);
     if (title.isEmpty()) return {};
     // The name goes into a file name as it stands: one plain name only.
     const QString reason = editorHooks.BadFileNameReason ? editorHooks.BadFileNameReason(title)
-                           : platform::IsPlainName(title) ? QString()
-                                                          : QStringLiteral("この名前では保存できません。");
+                           : platform::IsPlainName(title)
+                               ? QString()
+                               : QStringLiteral("この名前では保存できません。");
     if (!reason.isEmpty()) {
         platform::MsgBox(reason, platform::MsgButtons::Ok, kSaveTitle);
         return {};
     }
-    if (platform::MsgBox(QStringLiteral("保存しますか"), platform::MsgButtons::OkCancel, kSaveTitle) !=
-        platform::MsgAnswer::Ok)
+    if (platform::MsgBox(QStringLiteral("保存しますか"), platform::MsgButtons::OkCancel,
+                         kSaveTitle) != platform::MsgAnswer::Ok)
         return {};
     const bool png = title.right(4).toUpper() == QStringLiteral(".PNG");
     const QString target = png ? chosen : chosen + QStringLiteral(".PNG");
     // The file dialog asked about the name it gave; a name made longer here is asked about here.
     if (!png && platform::FileExists(target) &&
-        platform::MsgBox(QStringLiteral("「%1」はもうあります。上書きしますか。").arg(title + QStringLiteral(".PNG")),
+        platform::MsgBox(QStringLiteral("「%1」はもうあります。上書きしますか。")
+                             .arg(title + QStringLiteral(".PNG")),
                          platform::MsgButtons::YesNo, kSaveTitle) != platform::MsgAnswer::Yes)
         return {};
     return target;
@@ -246,7 +252,8 @@ Branch PartSavePress() {
     const int x0 = static_cast<int>(platform::RoundHalfEven(g.CardLeft + e.PointsX[1]));
     const int y0 = static_cast<int>(platform::RoundHalfEven(g.CardTop + e.PointsY[1]));
     rs.ExtentWidth = static_cast<int16_t>(platform::RoundHalfEven(e.PointsX[2] - e.PointsX[1] + 1));
-    rs.ExtentHeight = static_cast<int16_t>(platform::RoundHalfEven(e.PointsY[2] - e.PointsY[1] + 1));
+    rs.ExtentHeight =
+        static_cast<int16_t>(platform::RoundHalfEven(e.PointsY[2] - e.PointsY[1] + 1));
     e.PointCount = 0;
     drawing::feedback.LastX = drawing::feedback.LastY = -1;
     render::view.CurrentPrintMode = 0;
@@ -254,12 +261,14 @@ Branch PartSavePress() {
     platform::Canvas& plane = render::Picture6();
     rs.LastPictureName.clear();
     plane.Resize(rs.ExtentWidth, rs.ExtentHeight);
-    platform::BitBlt(plane, 0, 0, rs.ExtentWidth, rs.ExtentHeight, render::Picture5(), x0, y0, platform::SRCCOPY);
+    platform::BitBlt(plane, 0, 0, rs.ExtentWidth, rs.ExtentHeight, render::Picture5(), x0, y0,
+                     platform::SRCCOPY);
     plane.Refresh();
     const QString target = PartSaveTarget();
     if (target.isEmpty()) return Branch::Finished;
     if (platform::SavePicture(plane.image(), target) != platform::WriteResult::Ok) {
-        platform::MsgBox(QStringLiteral("画像ファイルを保存できませんでした。"), platform::MsgButtons::Ok, kSaveTitle);
+        platform::MsgBox(QStringLiteral("画像ファイルを保存できませんでした。"),
+                         platform::MsgButtons::Ok, kSaveTitle);
         return Branch::Finished;
     }
     // The picture picker lists its folder afresh at its next opening, so the new part is offered.

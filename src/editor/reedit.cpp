@@ -220,6 +220,7 @@ bool Picture(const QString& line) {
     const float x = F(1), y = F(2), scale = F(3);
     ShowKind(QStringLiteral("スタンプ"));
     if (!render::LoadSpritePicture()) return false;
+    drawing::KeepHeldPicture();
     drawing::SetTool(ToolCode::Picture);
     render::CopyPicture5ToPicture11();
     *held.PendingCommand = QStringLiteral("＞イメージ部品 '") + name + u'\'';
@@ -280,6 +281,7 @@ void LoadSoundIcon(int icon) {
     rs.LastPictureName.clear();
     rs.ExtentWidth = static_cast<int16_t>(plane.Width());
     rs.ExtentHeight = static_cast<int16_t>(plane.Height());
+    drawing::KeepHeldPicture();
 }
 
 void Media(const QString& line, bool sound) {
@@ -303,6 +305,7 @@ void Media(const QString& line, bool sound) {
         if (m.MediaPausedFlag) *m.MediaPausedFlag = Int(5);
         rs.ExtentWidth = Int(3);
         rs.ExtentHeight = Int(4);
+        drawing::KeepHeldSize(Int(3), Int(4));
         drawing::SetTool(ToolCode::Video);
     }
     render::CopyPicture5ToPicture11();
@@ -313,6 +316,25 @@ void Media(const QString& line, bool sound) {
 }  // namespace
 
 bool ReeditOpen() { return render::view.CurrentEditSubMode == 2 && render::view.SelectedLine > 0; }
+
+namespace {
+bool arming = false;
+
+// While it lives, the tool changes are the re-edit's own.
+struct Arming {
+    Arming() { arming = true; }
+    ~Arming() { arming = false; }
+    Arming(const Arming&) = delete;
+    Arming& operator=(const Arming&) = delete;
+};
+}  // namespace
+
+bool ReeditArming() { return arming; }
+
+void ArmReeditTool(ToolCode tool) {
+    const Arming own;
+    drawing::SetTool(tool);
+}
 
 namespace {
 // Whether the undo copy is still the one the re-edit took: the card with the
@@ -378,6 +400,7 @@ void ReeditSelectedObject(float x, float y) {
     f.LastX = -1;
     f.LastY = -1;
 
+    const Arming own;
     switch (static_cast<KeywordCode>(store::LineKind(line))) {
         case KeywordCode::Shape:
             Shape(line, x, y);

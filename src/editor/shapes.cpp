@@ -11,6 +11,7 @@
 #include "editor/canvas.h"
 #include "editor/commandlines.h"
 #include "editor/form2.h"
+#include "editor/reedit.h"
 #include "editor/smalldialogs.h"
 #include "editor/state.h"
 #include "platform/basic.h"
@@ -32,11 +33,9 @@ using drawing::ToolCode;
 
 namespace {
 
-bool Reediting() { return render::view.CurrentEditSubMode == 2 && render::view.SelectedLine > 0; }
-
 // Room for the new line, or the figure is dropped with a beep and a message.
 bool ReserveLine() {
-    if (Reediting()) return true;
+    if (ReeditOpen()) return true;
     if (store::ReserveCommandLine() != 0) {
         store::editPoints.PointCount = 0;
         RefuseFullCard();
@@ -48,7 +47,7 @@ bool ReserveLine() {
 // The attributes of a new figure; a re-edit keeps the object's own colours
 // and the pen the re-edit step prepared.
 void TakeNewAttributes() {
-    if (Reediting()) {
+    if (ReeditOpen()) {
         state.NewLineColour = state.EditColour;
         state.NewFillColour = state.EditFillColour;
         state.NewFillStyle = static_cast<int16_t>(state.EditFillStyle);
@@ -68,7 +67,7 @@ Pen NewPen() { return {state.NewLineWidth, state.NewLineStyle}; }
 // Stores the line in its slot and draws it there with the card's own step.
 void StoreAndDraw(const QString& line, void (*draw)() = render::DrawShapeLine, int slot = 0) {
     auto& c = store::card;
-    if (slot == 0) slot = Reediting() ? render::view.SelectedLine : c.CardLineCount;
+    if (slot == 0) slot = ReeditOpen() ? render::view.SelectedLine : c.CardLineCount;
     c.CardLines[slot] = line;
     auto& p = store::parser;
     p.ParseLine = line;
@@ -92,8 +91,8 @@ Branch PointPress(float x, float y) {
     auto& e = store::editPoints;
     e.PointCount = 0;
     if (!ReserveLine()) return Branch::Ended;
-    state.NewLineColour = Reediting() ? state.EditColour : e.LineColour;
-    float size = Reediting() ? drawing::feedback.EditRadius : state.PointSize;
+    state.NewLineColour = ReeditOpen() ? state.EditColour : e.LineColour;
+    float size = ReeditOpen() ? drawing::feedback.EditRadius : state.PointSize;
     if (size < 0 || size > 10) size = 10;
     StoreAndDraw(PointLine(x, y, state.NewLineColour, size));
     render::Picture5().DrawWidth = render::view.LineWidth;
@@ -219,7 +218,7 @@ Branch FreeLinePress(float x, float y) {
     auto& e = store::editPoints;
     if (e.PointCount != 1) return Branch::Ended;
     // A full card refuses the line at its press: nothing is drawn to be lost.
-    if (!Reediting() && store::card.CardLineCount >= store::kMaxCardLines) {
+    if (!ReeditOpen() && store::card.CardLineCount >= store::kMaxCardLines) {
         e.PointCount = 0;
         RefuseFullCard();
         return Branch::Ended;
@@ -278,6 +277,8 @@ Branch ArrowReeditPress(bool whole) {
     StoreAndDraw(ArrowLine(x1, y1, x2, y2, state.NewLineColour, NewPen()), render::DrawArrowLine,
                  v.SelectedLine);
     e.PointCount = 0;
+    // The arrow is back in its slot: the re-edit is over before the tool changes.
+    v.CurrentEditSubMode = 0;
     if (!whole) {
         drawing::SetTool(ToolCode::Select);
         drawing::DrawToolStatus();
@@ -293,7 +294,7 @@ Branch ArrowReeditPress(bool whole) {
 Branch MovePress(ToolCode tool) {
     auto& e = store::editPoints;
     if (e.PointCount < 2) return Branch::Ended;
-    if (!Reediting()) {
+    if (!ReeditOpen()) {
         // Nothing picked to rewrite.
         e.PointCount = 0;
         return Branch::Ended;
@@ -307,17 +308,20 @@ Branch MovePress(ToolCode tool) {
             StoreAndDraw(LineLine(x1, y1, x2, y2, colour, NewPen()));
             break;
         case ToolCode::BoxEdit:
-            StoreAndDraw(BoxLine(QStringLiteral("＞座標箱,"), x1, y1, x2, y2, colour, fill, pattern, NewPen()));
+            StoreAndDraw(BoxLine(QStringLiteral("＞座標箱,"), x1, y1, x2, y2, colour, fill, pattern,
+                                 NewPen()));
             break;
         case ToolCode::RoundBoxEdit:
-            StoreAndDraw(BoxLine(QStringLiteral("＞座標角丸,"), x1, y1, x2, y2, colour, fill, pattern, NewPen()));
+            StoreAndDraw(BoxLine(QStringLiteral("＞座標角丸,"), x1, y1, x2, y2, colour, fill,
+                                 pattern, NewPen()));
             break;
         case ToolCode::CircleEdit:
             StoreAndDraw(CircleLine(x1, y1, f.EditRadius, colour, fill, pattern, NewPen()));
             break;
         case ToolCode::EllipseEdit:
             // The aspect as the re-edit holds it, in double precision.
-            StoreAndDraw(EllipseLine(x1, y1, f.EditRadius, colour, fill, pattern, platform::Str(f.EditAspect), NewPen()));
+            StoreAndDraw(EllipseLine(x1, y1, f.EditRadius, colour, fill, pattern,
+                                     platform::Str(f.EditAspect), NewPen()));
             break;
         default:
             break;
@@ -393,7 +397,7 @@ void FinishFreeLine() {
     auto& v = render::view;
     auto& c = store::card;
     int slot;
-    if (Reediting()) {
+    if (ReeditOpen()) {
         slot = v.SelectedLine;
         state.NewLineColour = state.EditColour;
     } else {

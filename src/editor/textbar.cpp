@@ -5,12 +5,15 @@
 #include <algorithm>
 
 #include "drawing/feedback.h"
+#include "drawing/state.h"
 #include "drawing/toolcodes.h"
 #include "drawing/toolstatus.h"
 #include "editor/canvas.h"
 #include "editor/commandlines.h"
 #include "editor/edit.h"
+#include "editor/entrycheck.h"
 #include "editor/form2.h"
+#include "editor/reedit.h"
 #include "editor/smalldialogs.h"
 #include "editor/state.h"
 #include "platform/basic.h"
@@ -102,7 +105,8 @@ void ResetTextBar() {
 
 // The appearance chosen in Combo3: 0 none, 1 to 4 the edge it comes from.
 int SlideChoice() {
-    const int k = static_cast<int>(kSlides.indexOf(platform::ControlText(kForm1, QStringLiteral("Combo3"))));
+    const int k =
+        static_cast<int>(kSlides.indexOf(platform::ControlText(kForm1, QStringLiteral("Combo3"))));
     return k < 0 ? 0 : k;
 }
 
@@ -120,10 +124,9 @@ bool reentered = false;
 void WriteTypedText(int slot, int colour, int pattern) {
     auto& e = store::editPoints;
     render::Picture5().DrawWidth = 1;
-    store::card.CardLines[slot] =
-        TypedTextLine(QuotedText(state.TypedText), e.PointsX[2], e.PointsY[2], colour,
-                      state.TextFontCode, state.TextFontSize, state.TextBoxColour, pattern,
-                      SlideChoice());
+    store::card.CardLines[slot] = TypedTextLine(
+        QuotedText(state.TypedText), e.PointsX[2], e.PointsY[2], colour, state.TextFontCode,
+        state.TextFontSize, state.TextBoxColour, pattern, SlideChoice());
     e.PointCount = 0;
     drawing::SetTool(drawing::ToolCode::Select);
 }
@@ -139,15 +142,15 @@ void KeepWrittenText() {
 }
 
 // Re-edited characters keep their own colour and box pattern.
-bool Reediting() { return render::view.CurrentEditSubMode == 2; }
-int TextColour() { return Reediting() ? state.EditColour : store::editPoints.LineColour; }
-int BoxPattern() { return Reediting() ? state.EditFillStyle : render::view.FillStyle; }
+int TextColour() { return ReeditOpen() ? state.EditColour : store::editPoints.LineColour; }
+int BoxPattern() { return ReeditOpen() ? state.EditFillStyle : render::view.FillStyle; }
 
 }  // namespace
 
 void SetSlideChoice(int slide) {
     if (platform::ControlItems(kForm1, QStringLiteral("Combo3")).isEmpty())
-        for (const QString& item : kSlides) platform::AddControlItem(kForm1, QStringLiteral("Combo3"), item);
+        for (const QString& item : kSlides)
+            platform::AddControlItem(kForm1, QStringLiteral("Combo3"), item);
     Set("Combo3", kSlides[slide >= 0 && slide < kSlides.size() ? slide : 0]);
 }
 
@@ -176,6 +179,13 @@ void DrawTypedText() {
     DrawTypedTextAt(store::editPoints.PointsX[2], store::editPoints.PointsY[2], false);
     FocusText21();
     reentered = false;
+}
+
+void RedrawTypedText() {
+    if (store::editPoints.PointCount == 1 && drawing::feedback.LastX != -1)
+        drawing::RedrawToolFeedback();
+    else
+        DrawTypedText();
 }
 
 void DrawTypedTextAt(float x, float y, bool framed) {
@@ -210,14 +220,10 @@ void DrawTypedTextAt(float x, float y, bool framed) {
 
 void Text21_Change() {
     const QString text = BoxText();
-    const QString refused = platform::UnencodableCharacters(text);
-    if (!refused.isEmpty()) {
-        // Refused here rather than saved as "?" later.
-        Set("Text21", QString(state.LastAcceptedText).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-        platform::MsgBox(store::kUnsavedCharactersMessage + refused + u'\n' +
-                             QStringLiteral("ほかの文字で書いてください。"),
-                         platform::MsgButtons::Ok, kUnwritableCharacterTitle,
-                         platform::MsgIcon::Exclamation);
+    if (RefuseUnsavedText(text, kUnwritableCharacterTitle)) {
+        // Refused here rather than saved as "?" later: the box gets its accepted text back.
+        Set("Text21",
+            QString(state.LastAcceptedText).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         return;
     }
     state.TypedText = text;
@@ -326,7 +332,7 @@ Branch CharactersPress() {
     if (e.PointCount != 2) return Branch::Ended;
     render::CopyPicture11ToPicture5();
     int slot = 0, colour = 0, pattern = 0;
-    if (v.CurrentEditSubMode == 2 && v.SelectedLine > 0) {
+    if (ReeditOpen()) {
         slot = v.SelectedLine;
         colour = state.EditColour;
         pattern = state.EditFillStyle;
@@ -355,8 +361,8 @@ void TypedTextPress(float x, float y) {
     if (e.PointCount == 1) {
         const float left = Vertical() ? e.PointsX[2] - rs.ExtentWidth : e.PointsX[2];
         const float right = Vertical() ? e.PointsX[2] : e.PointsX[2] + rs.ExtentWidth;
-        const bool inside = x >= left && x <= right && y >= e.PointsY[2] &&
-                            y <= e.PointsY[2] + rs.ExtentHeight;
+        const bool inside =
+            x >= left && x <= right && y >= e.PointsY[2] && y <= e.PointsY[2] + rs.ExtentHeight;
         if (!inside) e.PointCount = 0;
     } else {
         e.PointsX[2] = x;

@@ -11,6 +11,9 @@ void Form2_Command18_Click();
 
 // Draws the typed characters over the card saved in Picture11.
 void DrawTypedText();
+// The typed characters shown again after a change of size or colour: where
+// they follow the pointer, or else at their place.
+void RedrawTypedText();
 // The same at a card-relative point; `framed` adds the white frame of
 // characters that follow the pointer.
 void DrawTypedTextAt(float x, float y, bool framed);

@@ -9,6 +9,7 @@
 #include "render/drawcard.h"
 #include "render/state.h"
 #include "render/steps.h"
+#include "store/card.h"
 #include "store/textblock.h"
 
 namespace editor {
@@ -24,6 +25,7 @@ Branch TextBlockMovePress(float x, float y) {
     tb.TextBlockEffect = tb.SavedTextBlockEffect;
     render::CopyPicture11ToPicture5();
     store::PutTextBlock();
+    store::card.PendingText.clear();
     render::DrawTextBlocks();
     render::Picture5().Refresh();
     render::CopyPicture5ToPicture11();
@@ -46,6 +48,7 @@ void CancelTextBlockMove() {
     e.PointsX[2] = e.MarkX;
     e.PointsY[2] = e.MarkY;
     store::PutTextBlock();
+    store::card.PendingText.clear();
     render::DrawCard();
     render::CopyPicture5ToPicture11();
 }

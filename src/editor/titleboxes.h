@@ -8,6 +8,11 @@ namespace editor {
 
 void Text3_Change();
 void Text20_Change();
+// A title typed (not set by the program): checked as the text bar checks its
+// text, then copied to the twin.
+constexpr int kMaxTitleLength = 15;
+void Text3_Edited();
+void Text20_Edited();
 
 // The control the focus goes to from Text19(index) for a key (Down and Enter
 // onward, Up back, past the ends to the tag boxes Combo1); empty for other keys.

@@ -21,6 +21,7 @@ QString CommandHeadFor(int tool) {
 
 void HandPictureToCanvas() {
     state.PictureScale = 1;
+    drawing::KeepHeldPicture();
     render::CopyPicture5ToPicture11();
     drawing::feedback.LastX = -1;
     drawing::feedback.LastY = -1;

@@ -1,6 +1,7 @@
 #include "run/game.h"
 
 #include "drawing/state.h"
+#include "drawing/toolcodes.h"
 #include "platform/basic.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -171,7 +172,7 @@ void WalkerTick() {
 void MNUGAME_Click() {
     auto& rs = render::rs;
     drawing::feedback.LastX = -1;
-    render::view.CurrentTool = 90;
+    drawing::SetTool(drawing::ToolCode::GameArea);
     platform::MsgBox(QStringLiteral("ゲームエリアはどこにしますか。"));
     rs.ExtentWidth = 740;
     rs.ExtentHeight = 490;
@@ -180,7 +181,7 @@ void MNUGAME_Click() {
 void MNUGAMULINK_Click() {
     if (store::card.GameLineCount != 0) {
         platform::MsgBox(QStringLiteral("リンクや文字を表示するエリアを指定してください。"));
-        render::view.CurrentTool = 93;
+        drawing::SetTool(drawing::ToolCode::GameLinks);
         store::editPoints.PointCount = 0;
     } else {
         platform::MsgBox(QStringLiteral("ゲームの初期設定をしてください。"));

@@ -3,6 +3,7 @@
 // 80, 81 and 82 add their lines; here they are armed and ended.
 #include "drawing/feedback.h"
 #include "drawing/state.h"
+#include "drawing/toolcodes.h"
 #include "editor/form2.h"
 #include "platform/basic.h"
 #include "platform/canvas.h"
@@ -34,7 +35,7 @@ void FinishCanvasSetUp() {
 void ResetCanvasTool(int tool) {
     drawing::EraseToolFeedback();
     drawing::feedback.LastX = drawing::feedback.LastY = -1;
-    render::view.CurrentTool = static_cast<int16_t>(tool);
+    drawing::SetTool(static_cast<drawing::ToolCode>(tool));
 }
 
 int PlacedBefore(const QString& separator) {
@@ -87,7 +88,7 @@ void SetUpOnCanvas(AnswerType type) {
                                              ? QStringLiteral("終わる")
                                              : QStringLiteral("決　定"));
     Show(QStringLiteral("Command60"), true);
-    render::view.CurrentTool = static_cast<int16_t>(type == AnswerType::Lines ? 80 : 81);
+    drawing::SetTool(type == AnswerType::Lines ? drawing::ToolCode::AnswerLines : drawing::ToolCode::AnswerRegions);
     drawing::feedback.LastX = drawing::feedback.LastY = -1;
     store::editPoints.PointCount = 0;
     editor::HideToolbox();

@@ -13,7 +13,6 @@ CardFinishHooks cardFinishHooks;
 
 namespace {
 const QString kForm = QStringLiteral("Form1");
-const char* const kEditorMenus[] = {"MNUFILE3", "mnuedit", "MNUDISPTYPE", "MNUBUTTON0", "MNUTOOL", "mnuq_a", "mnubackcolor"};
 
 void Show(const char* control, bool visible) {
     platform::SetControlVisible(kForm, QString::fromLatin1(control), visible);

@@ -132,7 +132,8 @@ void Picture2_MouseDown(int button, int shift, double x, double y) {
     if (render::hooks.CloseMedia) render::hooks.CloseMedia();
     platform::SetControlVisible(kForm, QStringLiteral("Label13"), false);
     if (state.NetworkModeText == QStringLiteral("ネットワーク")) ReReadOrderOnTheShare();
-    ResetForTheCard();
+    // A link target's pick returns to the card being edited: its title and pen stay.
+    if (!PicksLinkTarget(mode)) ResetForTheCard();
 
     const int position = GridPositionAt(x, y);
     if (button == 2 && PicksLinkTarget(mode)) {

@@ -22,8 +22,7 @@ QString MenuCaption(const char* name) { return platform::ControlText(kForm, Name
 void ApplyMenuState(QAction* item) { platform::ApplyControlState(kForm, item); }
 
 void SetEditorMenusEnabled(bool enabled) {
-    for (const char* menu : {"MNUFILE3", "mnuedit", "MNUDISPTYPE", "MNUBUTTON0", "MNUTOOL", "mnuq_a", "mnubackcolor"})
-        SetMenuEnabled(menu, enabled);
+    for (const char* menu : kEditorMenus) SetMenuEnabled(menu, enabled);
 }
 
 }  // namespace shell

@@ -19,7 +19,9 @@ bool MenuChecked(const char* name);
 QString MenuCaption(const char* name);
 
 // The seven menus of the card editor (ファイル, 編集, 視覚効果, リンクボタン,
-// ツール, 回答・ゲーム, 背景選択) enabled or disabled together.
+// ツール, 回答・ゲーム, 背景選択), shown, enabled or disabled together.
+inline constexpr const char* kEditorMenus[] = {"MNUFILE3", "mnuedit", "MNUDISPTYPE", "MNUBUTTON0",
+                                               "MNUTOOL",  "mnuq_a",  "mnubackcolor"};
 void SetEditorMenusEnabled(bool enabled);
 
 // Brings a menu item made later in line with what was set for its name.

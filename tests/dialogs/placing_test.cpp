@@ -53,6 +53,7 @@ TEST_F(PlacingTest, ASoundWithAnIconIsPlacedByOnePress) {
     m.SoundIcon = 1;
     render::rs.ExtentWidth = 32;
     render::rs.ExtentHeight = 32;
+    drawing::KeepHeldPicture();  // as the picker's ＯＫ keeps the loaded icon
     Tool(ToolCode::Sound);
     Click(100, 50);
     EXPECT_EQ(Lines(), QStringList{QStringLiteral("＞サウンド '1:かえる.wav',100,50,1,1")});
@@ -105,8 +106,7 @@ TEST_F(PlacingTest, AVideoFrameIsPlacedByOnePress) {
     auto& m = dialogs::mediaPicker;
     m.PendingMediaCommand = QStringLiteral("＞ビデオ '1:川.avi',");
     m.MediaPausedFlag = 0;
-    render::rs.ExtentWidth = 320;
-    render::rs.ExtentHeight = 240;
+    drawing::KeepHeldSize(320, 240);  // as the picker's ＯＫ leaves it
     Tool(ToolCode::Video);
     Click(30, 40);
     EXPECT_EQ(Lines(), QStringList{QStringLiteral("＞ビデオ '1:川.avi',30,40,320,240,0")});
@@ -204,6 +204,7 @@ TEST_F(PlacingTest, APictureButtonStoresItsScaledSize) {
     render::Picture6().Resize(40, 30);
     render::rs.ExtentWidth = 40;
     render::rs.ExtentHeight = 30;
+    drawing::KeepHeldPicture();
     Arm(5, -2, QStringLiteral("1:hana.bmp"));
     dialogs::linkButton.PictureScale = 1.5f;
     Move(0, 0);
@@ -212,6 +213,7 @@ TEST_F(PlacingTest, APictureButtonStoresItsScaledSize) {
     Arm(5, -2, QStringLiteral("1:hana.bmp"));
     render::rs.ExtentWidth = 40;
     render::rs.ExtentHeight = 30;
+    drawing::KeepHeldPicture();
     dialogs::linkButton.PictureScale = 0.01f;
     Move(0, 0);
     Click(1, 2);
@@ -397,6 +399,7 @@ TEST_F(PlacingTest, TheKeysScaleAPictureButtonBeforeItIsPlaced) {
     render::Picture6().Resize(40, 30);
     render::rs.ExtentWidth = 40;
     render::rs.ExtentHeight = 30;
+    drawing::KeepHeldPicture();
     Arm(5, -1, QStringLiteral("1:hana.bmp"));
     Move(10, 10);
     editor::Picture5_KeyDown(50, 0);  // "2": scale 0.4

@@ -1,8 +1,8 @@
 // The sound picker Form8: the head its ＯＫ leaves, recording through the
 // recorder, saving, deleting, listening and copying in with Form35.
+#include "dialogs/mediafiles.h"
 #include "dialogs/soundpicker.h"
 #include "media_fixture.h"
-#include "dialogs/mediafiles.h"
 #include "platform/clock.h"
 #include "platform/textfile.h"
 
@@ -66,7 +66,8 @@ TEST_F(SoundTest, TheInvisibleButtonStopsAtFirstAndLoadsNoIcon) {
         Name(QStringLiteral("nothere.wav"));
         dialogs::Form8_Command1_Click();
     });
-    EXPECT_EQ(dialogs::mediaPicker.PendingMediaCommand, QStringLiteral("＞サウンド '1:nothere.wav',"));
+    EXPECT_EQ(dialogs::mediaPicker.PendingMediaCommand,
+              QStringLiteral("＞サウンド '1:nothere.wav',"));
     EXPECT_EQ(dialogs::mediaPicker.SoundIcon, 2);
     EXPECT_EQ(dialogs::mediaPicker.MediaPausedFlag, 0);
     EXPECT_EQ(render::rs.ExtentWidth, 7);
@@ -77,7 +78,8 @@ TEST_F(SoundTest, OkRefusesAnEmptyNameAndNamesThatWouldBreakTheLine) {
     dialogs->answers = {MsgAnswer::Ok, MsgAnswer::Ok, MsgAnswer::Ok};
     Picker([] {
         dialogs::Form8_Command1_Click();
-        for (const QString& bad : {QStringLiteral("it's.wav"), QStringLiteral("..\\x.wav"), QStringLiteral("a/b.wav")}) {
+        for (const QString& bad :
+             {QStringLiteral("it's.wav"), QStringLiteral("..\\x.wav"), QStringLiteral("a/b.wav")}) {
             Name(bad);
             dialogs::Form8_Command1_Click();
         }
@@ -86,8 +88,9 @@ TEST_F(SoundTest, OkRefusesAnEmptyNameAndNamesThatWouldBreakTheLine) {
         dialogs::Form8_Command2_Click();
     });
     EXPECT_EQ(dialogs->beeps, 1);
-    EXPECT_EQ(dialogs->Texts(), (QStringList{dialogs::kQuoteInNameMessage, dialogs::kBadFileNameMessage,
-                                             dialogs::kBadFileNameMessage}));
+    EXPECT_EQ(dialogs->Texts(),
+              (QStringList{dialogs::kQuoteInNameMessage, dialogs::kBadFileNameMessage,
+                           dialogs::kBadFileNameMessage}));
     EXPECT_EQ(render::view.CurrentTool, 0);
     EXPECT_TRUE(editor::state.ToolboxVisible);
 }
@@ -122,7 +125,8 @@ TEST_F(SoundTest, ARecordingIsSavedUnderTheTypedName) {
     });
     EXPECT_EQ(List(), (QStringList{"a.Wav", "Song.wav", "test.WAV"}));
     EXPECT_EQ(drives->ReadBytes(kOwn + "test.WAV"), dialogs::SilentWav(100));
-    EXPECT_EQ(dialogs->Texts(), (QStringList{dialogs::kOverwriteQuestion, dialogs::kOverwriteQuestion}));
+    EXPECT_EQ(dialogs->Texts(),
+              (QStringList{dialogs::kOverwriteQuestion, dialogs::kOverwriteQuestion}));
     EXPECT_EQ(recorder.log.first(), QStringLiteral("open"));
 }
 
@@ -137,7 +141,8 @@ TEST_F(SoundTest, WithoutAMicrophoneNothingIsRecorded) {
         dialogs::Form8_Command19_Click();
         dialogs::Form8_Command2_Click();
     });
-    EXPECT_EQ(dialogs->Texts(), (QStringList{dialogs::kNoMicrophoneMessage, dialogs::kNoRecordingMessage}));
+    EXPECT_EQ(dialogs->Texts(),
+              (QStringList{dialogs::kNoMicrophoneMessage, dialogs::kNoRecordingMessage}));
     EXPECT_EQ(dialogs->seen[0].title, QString());
     EXPECT_FALSE(Exists(kOwn + "x.WAV"));
 }
@@ -187,8 +192,9 @@ TEST_F(SoundTest, DeleteAsksForAnExistingFileOnly) {
         dialogs::Form8_Command18_Click();
         dialogs::Form8_Command2_Click();
     });
-    EXPECT_EQ(dialogs->Texts(), (QStringList{dialogs::kPickNameMessage, dialogs::kDeleteQuestion,
-                                             dialogs::kDeleteQuestion, dialogs::kBadFileNameMessage}));
+    EXPECT_EQ(dialogs->Texts(),
+              (QStringList{dialogs::kPickNameMessage, dialogs::kDeleteQuestion,
+                           dialogs::kDeleteQuestion, dialogs::kBadFileNameMessage}));
     EXPECT_TRUE(Exists(kOwn + "keep.WAV"));
     EXPECT_FALSE(Exists(kOwn + "del.WAV"));
 }
@@ -285,7 +291,8 @@ TEST_F(SoundTest, AFailedCopyIsReportedNotAsANameClash) {
         EXPECT_EQ(Name(), QString());
         dialogs::Form8_Command2_Click();
     });
-    EXPECT_EQ(dialogs->Texts(), (QStringList{"音ファイル　選択", dialogs::kCopyQuestion, dialogs::kCopyFailedMessage}));
+    EXPECT_EQ(dialogs->Texts(), (QStringList{"音ファイル　選択", dialogs::kCopyQuestion,
+                                             dialogs::kCopyFailedMessage}));
     EXPECT_EQ(forms, QStringList{"Form8"});
 }
 
@@ -302,7 +309,8 @@ TEST_F(SoundTest, TheFloppyImportReplacesWithoutAsking) {
         EXPECT_EQ(List(), (QStringList{"one.WAV", "two.MID"}));
         dialogs::Form8_Command2_Click();
     });
-    EXPECT_EQ(dialogs->Texts(), QStringList{QStringLiteral("フロッピー(A:\\)から音ﾃﾞｰﾀ(WAV,MID)を取り込みます。")});
+    EXPECT_EQ(dialogs->Texts(),
+              QStringList{QStringLiteral("フロッピー(A:\\)から音ﾃﾞｰﾀ(WAV,MID)を取り込みます。")});
     EXPECT_EQ(drives->ReadBytes(kOwn + "one.WAV"), QByteArray("1"));
 }
 
@@ -321,14 +329,15 @@ TEST_F(SoundTest, AFileThatIsNotSoundIsListedAndPlaysSilently) {
 
 }  // namespace
 
-#include <QMediaDevices>
 #include <QAudioDevice>
+#include <QMediaDevices>
 
 namespace {
 
 // The program's own recorder on a machine without a microphone says so and records nothing.
 TEST_F(SoundTest, TheRealRecorderWithoutAMicrophoneSaysSo) {
-    if (!QMediaDevices::defaultAudioInput().isNull()) GTEST_SKIP() << "this machine has a microphone";
+    if (!QMediaDevices::defaultAudioInput().isNull())
+        GTEST_SKIP() << "this machine has a microphone";
     dialogs::InstallRecorder(nullptr);
     platform::ScriptedDialogs dialogs;
     dialogs->answers = {MsgAnswer::Ok, MsgAnswer::Ok};
@@ -338,8 +347,49 @@ TEST_F(SoundTest, TheRealRecorderWithoutAMicrophoneSaysSo) {
         dialogs::Form8_Command19_Click();
         dialogs::Form8_Command2_Click();
     });
-    EXPECT_EQ(dialogs->Texts(), (QStringList{dialogs::kNoMicrophoneMessage, dialogs::kNoRecordingMessage}));
+    EXPECT_EQ(dialogs->Texts(),
+              (QStringList{dialogs::kNoMicrophoneMessage, dialogs::kNoRecordingMessage}));
     EXPECT_FALSE(dialogs::CurrentRecorder().HasRecording());
+}
+
+// "音" lets go of what came before it: the point a closed picker left, an
+// object out for its re-edit. The first press places the sound; no other
+// line gets a size.
+TEST_F(SoundTest, TheSoundButtonStartsAfresh) {
+    Put(kOwn + "a.wav");
+    const QString box = QStringLiteral("＞座標箱,100,100,200,200,0,-1, 1,1,0");
+    struct Case {
+        const char* name;
+        std::function<void()> before;
+    };
+    const Case cases[] = {
+        {"after the stamp picker's キャンセル", [] { store::editPoints.PointCount = 1; }},
+        {"during a re-edit",
+         [] {
+             Click(150, 170);
+             Click(150, 170);
+             ASSERT_EQ(render::view.CurrentEditSubMode, 2);
+         }},
+    };
+    for (const Case& c : cases) {
+        store::card.CardLines[1] = box;
+        store::card.CardLineCount = 1;
+        render::DrawCard();
+        render::CopyPicture5ToPicture11();
+        drawing::SetTool(drawing::ToolCode::Select);
+        store::editPoints.PointCount = 0;
+        c.before();
+        Picker([] {
+            dialogs::Form8_File1_Click(QStringLiteral("a.wav"));
+            dialogs::Form8_Command1_Click();
+        });
+        Move(300, 300);
+        Click(300, 300);
+        ASSERT_EQ(store::card.CardLineCount, 2) << c.name;
+        EXPECT_EQ(store::card.CardLines[1], box) << c.name;
+        EXPECT_EQ(store::card.CardLines[2], QStringLiteral("＞サウンド '1:a.wav',300,300,0,1"))
+            << c.name;
+    }
 }
 
 }  // namespace

@@ -10,7 +10,9 @@ namespace {
 
 class VideoTest : public MediaTest {
 protected:
-    void Picker(std::function<void()> work) { Open(dialogs::kForm21, dialogs::ShowForm21, std::move(work)); }
+    void Picker(std::function<void()> work) {
+        Open(dialogs::kForm21, dialogs::ShowForm21, std::move(work));
+    }
     static void Name(const QString& name) { platform::SetControlText("Form21", "Text1", name); }
     static QString Name() { return platform::ControlText("Form21", "Text1"); }
     static QStringList List() { return platform::ControlItems("Form21", "File1"); }
@@ -67,7 +69,8 @@ TEST_F(VideoTest, PreviewPlaysAnExistingFileAndOkEndsIt) {
         dialogs::Form21_Command1_Click();
     });
     EXPECT_EQ(dialogs->beeps, 3);
-    EXPECT_EQ(players.log, (QStringList{"MMControl1 CLOSE", "MMControl1 OPEN a.avi", "MMControl1 PLAY", "MMControl1 CLOSE"}));
+    EXPECT_EQ(players.log, (QStringList{"MMControl1 CLOSE", "MMControl1 OPEN a.avi",
+                                        "MMControl1 PLAY", "MMControl1 CLOSE"}));
     EXPECT_FALSE(platform::ControlVisible("Form20", "Picture1"));
 }
 
@@ -95,9 +98,10 @@ TEST_F(VideoTest, CopyingInReplacesSkipsItselfAndReportsFailures) {
     Put(kOwn + "m.avi", "OLD");
     Put(kOwn + "k.mpg", "K");
     platform::ScriptedDialogs dialogs;
-    dialogs->inputs = {QStringLiteral("C:\\OTHER\\m.avi"), kOwn + "M.AVI", QStringLiteral("C:\\OTHER\\m.avi"),
-                       QStringLiteral("C:\\OTHER\\m.avi")};
-    dialogs->answers = {MsgAnswer::Ok, MsgAnswer::Ok, MsgAnswer::Cancel, MsgAnswer::Ok, MsgAnswer::Ok};
+    dialogs->inputs = {QStringLiteral("C:\\OTHER\\m.avi"), kOwn + "M.AVI",
+                       QStringLiteral("C:\\OTHER\\m.avi"), QStringLiteral("C:\\OTHER\\m.avi")};
+    dialogs->answers = {MsgAnswer::Ok, MsgAnswer::Ok, MsgAnswer::Cancel, MsgAnswer::Ok,
+                        MsgAnswer::Ok};
     Picker([this] {
         dialogs::Form21_Command3_Click();
         EXPECT_EQ(drives->ReadBytes(kOwn + "m.avi"), QByteArray("NEW"));
@@ -161,6 +165,21 @@ TEST_F(VideoTest, AVideoThatCannotBeDecodedIsPassedOverSilently) {
     });
     EXPECT_TRUE(dialogs->seen.empty());
     EXPECT_EQ(dialogs::mediaPicker.PendingMediaCommand, QStringLiteral("＞ビデオ '1:bad.avi',"));
+}
+
+// The video in hand keeps its 320 × 240 whatever the card draws before its place is pressed.
+TEST_F(VideoTest, APlacedVideoKeepsItsSize) {
+    Put(kOwn + "a.avi");
+    Picker([] {
+        dialogs::Form21_File1_Click(QStringLiteral("a.avi"));
+        dialogs::Form21_Command1_Click();
+    });
+    render::rs.ExtentWidth = 40;  // a sound icon drawn by a redraw
+    render::rs.ExtentHeight = 30;
+    Move(20, 30);
+    Click(20, 30);
+    ASSERT_EQ(store::card.CardLineCount, 1);
+    EXPECT_EQ(store::card.CardLines[1], QStringLiteral("＞ビデオ '1:a.avi',20,30,320,240,0"));
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 // The dialogs' windows as a user works them: keys, typing, clicks and menus
 // reach the handlers.
 #include <QAction>
+#include <QClipboard>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -14,10 +17,9 @@
 #include "dialogs/soundpicker.h"
 #include "dialogs/tableeditor.h"
 #include "dialogs/videopicker.h"
+#include "editor/form2.h"
+#include "editor/modal.h"
 #include "editor/smalldialogs.h"
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QPlainTextEdit>
 #include "media_fixture.h"
 #include "platform/picturebox.h"
 
@@ -28,6 +30,7 @@ QDialog* MakeForm22Window();
 QDialog* MakeForm14Window();
 QDialog* MakeForm16Window();
 QDialog* MakeForm21Window();
+QDialog* MakeForm31Window();
 }  // namespace dialogs
 
 using namespace dialogs_test;
@@ -38,7 +41,8 @@ class WindowTest : public MediaTest {
 protected:
     template <class W>
     static W* Control(const char* form, const char* name) {
-        return qobject_cast<W*>(platform::FindControl(QString::fromLatin1(form), QString::fromLatin1(name)));
+        return qobject_cast<W*>(
+            platform::FindControl(QString::fromLatin1(form), QString::fromLatin1(name)));
     }
 };
 
@@ -87,7 +91,8 @@ TEST_F(WindowTest, TheSoundPickersButtonsListAndOptions) {
         w->show();
         auto* list = Control<QListWidget>("Form8", "File1");
         ASSERT_EQ(list->count(), 1);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(0)).center());
         EXPECT_EQ(platform::ControlText("Form8", "Text1"), QStringLiteral("a.wav"));
         QTest::mouseClick(Control<QRadioButton>("Form8", "Option3"), Qt::LeftButton);
         EXPECT_EQ(list->count(), 1);
@@ -110,7 +115,8 @@ TEST_F(WindowTest, TheSoundPickersButtonsListAndOptions) {
 TEST_F(WindowTest, TheDeleteDialogsScrollBarShowsFewerButtons) {
     store::card.LinkButtonCount = 4;
     for (int i = 1; i <= 4; ++i)
-        store::card.LinkButtons[i] = dialogs::LinkButtonRecord(QString::number(i), 1, -2, 40 * i, 20, 30, 30, 1);
+        store::card.LinkButtons[i] =
+            dialogs::LinkButtonRecord(QString::number(i), 1, -2, 40 * i, 20, 30, 30, 1);
     editor::modalForms.answer = [](const QString&) {
         std::unique_ptr<QDialog> w(dialogs::MakeForm22Window());
         w->show();
@@ -174,13 +180,45 @@ TEST_F(WindowTest, TheVideoPickersListAndOk) {
         w->show();
         auto* list = Control<QListWidget>("Form21", "File1");
         ASSERT_EQ(list->count(), 1);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(0)).center());
         QTest::mouseClick(Control<QRadioButton>("Form21", "Option2"), Qt::LeftButton);
         QTest::mouseClick(Control<QPushButton>("Form21", "Command1"), Qt::LeftButton);
     };
     dialogs::ShowForm21();
     EXPECT_EQ(dialogs::mediaPicker.PendingMediaCommand, QStringLiteral("＞ビデオ '1:v.avi',"));
     EXPECT_EQ(dialogs::mediaPicker.MediaPausedFlag, 1);
+}
+
+// The close box of 文書入力 and 表作成 acts as their キャンセル: the tool ends
+// and the toolbox comes back, as the button would leave them.
+TEST_F(WindowTest, TheCloseBoxActsAsCancel) {
+    struct Case {
+        const char* form;
+        void (*open)();
+        QDialog* (*make)();
+    };
+    const Case cases[] = {
+        {"Form31", editor::Form2_Command19_Click, dialogs::MakeForm31Window},
+        {"Form30", editor::Form2_Command13_Click, dialogs::MakeForm30Window},
+    };
+    for (const Case& c : cases) {
+        bool open = false;
+        editor::modalForms.answer = [&](const QString& form) {
+            if (form != QString::fromLatin1(c.form)) return;
+            std::unique_ptr<QDialog> w(c.make());
+            w->show();
+            w->close();
+            open = editor::OpenModalForm() == form;
+        };
+        editor::state.ToolboxVisible = false;
+        platform::ScriptedDialogs dialogs;
+        dialogs->fallback = platform::MsgAnswer::Yes;
+        c.open();
+        EXPECT_FALSE(open) << c.form;
+        EXPECT_EQ(render::view.CurrentTool, drawing::Code(drawing::ToolCode::Select)) << c.form;
+        EXPECT_TRUE(editor::state.ToolboxVisible) << c.form;
+    }
 }
 
 }  // namespace

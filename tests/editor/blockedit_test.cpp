@@ -5,6 +5,7 @@
 #include "editor/edit.h"
 #include "editor/form2.h"
 #include "editor_fixture.h"
+#include "shell/menus.h"
 #include "platform/pointer.h"
 
 using namespace editor_test;
@@ -227,10 +228,19 @@ TEST_F(EditorTest, RangeDeletionFromTheToolbox) {
     Tool(drawing::ToolCode::Line);
     Click(5, 5);
     editor::ShowToolbox();
-    editor::Form2_Command15_Click();
+    {
+        platform::ScriptedDialogs dialogs;
+        dialogs->answers = {platform::MsgAnswer::Ok};
+        editor::Form2_Command15_Click();
+        EXPECT_EQ(dialogs->Texts(), QStringList{QStringLiteral("消す場所はどこですか。")});
+    }
     EXPECT_EQ(editor::state.CurrentBlockMode, 1);
+    EXPECT_EQ(render::view.CurrentEditSubMode, 3);
     EXPECT_FALSE(editor::state.ToolboxVisible);
     EXPECT_TRUE(platform::ControlVisible("Form1", "Command10"));
+    // Nothing can leave the card mid-deletion: the menus and the title strip with "終" are away.
+    EXPECT_FALSE(platform::ControlVisible("Form1", "Picture10"));
+    for (const char* menu : shell::kEditorMenus) EXPECT_FALSE(shell::MenuEnabled(menu)) << menu;
     {
         platform::ScriptedDialogs dialogs;
         dialogs->answers = {platform::MsgAnswer::Yes};
@@ -242,6 +252,8 @@ TEST_F(EditorTest, RangeDeletionFromTheToolbox) {
     editor::Command10_Click();
     EXPECT_EQ(editor::state.CurrentBlockMode, 0);
     EXPECT_FALSE(platform::ControlVisible("Form1", "Command10"));
+    EXPECT_TRUE(platform::ControlVisible("Form1", "Picture10"));
+    for (const char* menu : shell::kEditorMenus) EXPECT_TRUE(shell::MenuEnabled(menu)) << menu;
     EXPECT_TRUE(editor::state.ToolboxVisible);
 }
 

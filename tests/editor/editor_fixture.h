@@ -12,6 +12,7 @@
 #include "editor/canvas.h"
 #include "editor/hooks.h"
 #include "editor/modal.h"
+#include "editor/reedit.h"
 #include "editor/state.h"
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
@@ -49,6 +50,7 @@ protected:
         editor::modalForms = editor::ModalForms{};
         editor::editorHooks = editor::EditorHooks{};
         drawing::drawingHooks = drawing::DrawingHooks{};
+        editor::InstallToolLeaving();
         drawing::feedback.GridSnapFlag = 0;
         store::folders.FileFolder = kFileFolder;
         store::folders.FilePrefix = kFileFolder + QStringLiteral("N");

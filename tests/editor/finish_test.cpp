@@ -4,6 +4,7 @@
 
 #include "editor/edit.h"
 #include "editor/form2.h"
+#include "editor/titleboxes.h"
 #include "editor_fixture.h"
 #include "platform/imaging.h"
 #include "shell/cardfinish.h"
@@ -121,6 +122,60 @@ TEST_F(FinishTest, AReadOnlyThumbnailIsReplaced) {
     platform::SetReadOnly(kFileFolder + "N_1.BMP");
     EXPECT_EQ(editor::StoreEditedCard(), 0);
     EXPECT_EQ(QImage(ThumbPath()).size(), QSize(84, 54));
+}
+
+}  // namespace
+
+namespace {
+
+// The quiz set-up's ○ and × belong to the card "終" closes.
+TEST_F(FinishTest, TheQuizAnswerButtonsGoWithTheCard) {
+    for (const char* b : {"Command63(0)", "Command63(1)"}) {
+        platform::DefineControl("Form1", b);
+        platform::SetControlVisible("Form1", b, true);
+    }
+    EXPECT_EQ(editor::StoreEditedCard(), 0);
+    EXPECT_FALSE(platform::ControlVisible("Form1", "Command63(0)"));
+    EXPECT_FALSE(platform::ControlVisible("Form1", "Command63(1)"));
+}
+
+// A typed title passes the text bar's entry check and reaches the file as it shows.
+TEST_F(FinishTest, ATypedTitleIsCheckedAsTheTextBarsText) {
+    platform::DefineControl("Form1", "Text20");
+    struct Case {
+        QString typed;
+        QString shown;  // in both boxes
+        QString written;
+        bool refused;
+    };
+    const Case cases[] = {
+        {QStringLiteral("ねこ"), QStringLiteral("ねこ"), QStringLiteral("'ねこ'"), false},
+        {QStringLiteral("ねこ's"), QStringLiteral("ねこ’s"), QStringLiteral("'ねこ’s'"), false},
+        // Characters CP932 cannot write: the title stays what it was.
+        {QStringLiteral("é😀ねこ"), QStringLiteral("ねこ"), QStringLiteral("'ねこ'"), true},
+        {QStringLiteral("あいうえおかきくけこさしすせそたち"),
+         QStringLiteral("あいうえおかきくけこさしすせそ"),
+         QStringLiteral("'あいうえおかきくけこさしすせそ'"), false},
+    };
+    for (const Case& c : cases) {
+        platform::SetControlText("Form1", "Text3", QStringLiteral("ねこ"));
+        platform::SetControlText("Form1", "Text20", QStringLiteral("ねこ"));
+        platform::ScriptedDialogs dialogs;
+        platform::SetControlText("Form1", "Text3", c.typed);
+        editor::Text3_Edited();
+        EXPECT_EQ(platform::ControlText("Form1", "Text3"), c.shown) << c.typed.toStdString();
+        EXPECT_EQ(platform::ControlText("Form1", "Text20"), c.shown) << c.typed.toStdString();
+        EXPECT_EQ(dialogs->seen.size(), c.refused ? 1u : 0u) << c.typed.toStdString();
+        if (c.refused) EXPECT_TRUE(dialogs->seen[0].text.contains(QStringLiteral("😀")));
+        ASSERT_EQ(editor::StoreEditedCard(), 0);
+        const QByteArray bytes = drives->ReadBytes(kFileFolder + "N_1.DAT");
+        EXPECT_TRUE(bytes.contains(testenv::Cp932Lines({"＞カードタイトル " + c.written})))
+            << c.typed.toStdString();
+    }
+    // The twin box beside note cards is checked the same way.
+    platform::SetControlText("Form1", "Text20", QStringLiteral("it's"));
+    editor::Text20_Edited();
+    EXPECT_EQ(platform::ControlText("Form1", "Text3"), QStringLiteral("it’s"));
 }
 
 }  // namespace

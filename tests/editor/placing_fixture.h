@@ -38,6 +38,7 @@ protected:
         rs.PicturePath = path;
         rs.PictureLoadPath = path;
         render::LoadSpritePicture();
+        drawing::KeepHeldPicture();
         pending = head;
         scale = 1;
         paste = 999;
@@ -45,7 +46,9 @@ protected:
         render::CopyPicture5ToPicture11();
         drawing::feedback.LastX = drawing::feedback.LastY = -1;
     }
-    static QRgb At(int canvasX, int canvasY) { return render::Picture5().image().pixel(canvasX, canvasY) | 0xFF000000u; }
+    static QRgb At(int canvasX, int canvasY) {
+        return render::Picture5().image().pixel(canvasX, canvasY) | 0xFF000000u;
+    }
     static QRgb White() { return qRgb(255, 255, 255); }
 
     QString pending;

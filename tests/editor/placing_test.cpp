@@ -3,13 +3,13 @@
 // shows, and the preview that follows the pointer.
 #include <QFile>
 
-#include "shell/state.h"
 #include "drawing/feedback.h"
 #include "drawing/picture.h"
 #include "editor/edit.h"
 #include "editor/form2.h"
 #include "pictures/capture.h"
 #include "placing_fixture.h"
+#include "shell/state.h"
 
 using namespace editor_test;
 using drawing::ToolCode;
@@ -29,11 +29,12 @@ TEST_F(PlacingLinesTest, EachClickPlacesOneStillPicture) {
     Click(30, 3);
     paste = 998;
     Click(200, 201);
-    EXPECT_EQ(Lines(), (QStringList{
-                           QStringLiteral("＞イメージ部品 '1:P.PNG', 92.5, 95,1, 999, 0,0 < 15, 10"),
-                           QStringLiteral("＞イメージ部品 '1:P.PNG', 27, 1,.4, 999, 0,0 < 15, 10"),
-                           QStringLiteral("＞イメージ部品 '1:P.PNG', 197, 199,.4, 998, 0,0 < 15, 10"),
-                       }));
+    EXPECT_EQ(Lines(),
+              (QStringList{
+                  QStringLiteral("＞イメージ部品 '1:P.PNG', 92.5, 95,1, 999, 0,0 < 15, 10"),
+                  QStringLiteral("＞イメージ部品 '1:P.PNG', 27, 1,.4, 999, 0,0 < 15, 10"),
+                  QStringLiteral("＞イメージ部品 '1:P.PNG', 197, 199,.4, 998, 0,0 < 15, 10"),
+              }));
     EXPECT_EQ(render::view.CurrentTool, drawing::Code(ToolCode::Picture));
     EXPECT_EQ(store::editPoints.PointCount, 0);
     // The first copy stands at its corner rounded half to even: 8 + 92.5 gives 100.
@@ -49,7 +50,9 @@ TEST_F(PlacingLinesTest, EachClickPlacesOneStillPicture) {
 TEST_F(PlacingLinesTest, APictureNearTheEdgeGetsANegativeCorner) {
     Hold(ToolCode::Picture, QStringLiteral("＞イメージ部品 'STP:CAT.PNG'"));
     Click(0, 0);
-    EXPECT_EQ(Lines(), QStringList{QStringLiteral("＞イメージ部品 'STP:CAT.PNG',-7.5,-5,1, 999, 0,0 < 15, 10")});
+    EXPECT_EQ(
+        Lines(),
+        QStringList{QStringLiteral("＞イメージ部品 'STP:CAT.PNG',-7.5,-5,1, 999, 0,0 < 15, 10")});
 }
 
 TEST_F(PlacingLinesTest, MovingStampsKeepOrientationBeforePaste) {
@@ -72,8 +75,10 @@ TEST_F(PlacingLinesTest, APictureMoveTakesTwoClicksAndAsksAboutTheEnd) {
         QString line;
     };
     const Case cases[] = {
-        {platform::MsgAnswer::Yes, QStringLiteral("＞画像移動 '1:P.PNG', 92.5, 95, 194, 146,1,.8,0,999,0,0")},
-        {platform::MsgAnswer::No, QStringLiteral("＞画像移動 '1:P.PNG', 92.5, 95, 194, 146,1,.8,0,999,1,0")},
+        {platform::MsgAnswer::Yes,
+         QStringLiteral("＞画像移動 '1:P.PNG', 92.5, 95, 194, 146,1,.8,0,999,0,0")},
+        {platform::MsgAnswer::No,
+         QStringLiteral("＞画像移動 '1:P.PNG', 92.5, 95, 194, 146,1,.8,0,999,1,0")},
     };
     for (const Case& c : cases) {
         store::ClearCard();
@@ -153,7 +158,8 @@ TEST_F(PlacingLinesTest, AFullCardTakesNoPicture) {
 
 TEST_F(PlacingLinesTest, APictureThatCannotBeReadIsNotPlaced) {
     const std::pair<QString, QByteArray> files[] = {
-        {kFileFolder + QStringLiteral("IMG1\\BAD.PNG"), QByteArray("\x89PNG\r\n\x1a\nnot a picture")},
+        {kFileFolder + QStringLiteral("IMG1\\BAD.PNG"),
+         QByteArray("\x89PNG\r\n\x1a\nnot a picture")},
         {kFileFolder + QStringLiteral("IMG1\\EMPTY.PNG"), QByteArray()},
     };
     for (const auto& [path, bytes] : files) {
@@ -166,17 +172,21 @@ TEST_F(PlacingLinesTest, APictureThatCannotBeReadIsNotPlaced) {
         Click(100, 100);
         EXPECT_EQ(store::card.CardLineCount, 0);
         EXPECT_EQ(script->Texts(),
-                  QStringList{QStringLiteral("この画像は読みこめませんでした。\nほかの画像をえらんでください。")});
+                  QStringList{QStringLiteral(
+                      "この画像は読みこめませんでした。\nほかの画像をえらんでください。")});
         EXPECT_EQ(Shown(), before);
     }
 }
 
 TEST_F(PlacingLinesTest, CardLinesNamingOtherFoldersDrawNothing) {
     const QImage empty = Shown();
-    for (const char* name : {"..\\P.PNG", "1:..\\..\\P.PNG", "C:\\DATA\\KIPO_1\\IMG1\\P.PNG", "STP:C:P.PNG"}) {
+    for (const char* name :
+         {"..\\P.PNG", "1:..\\..\\P.PNG", "C:\\DATA\\KIPO_1\\IMG1\\P.PNG", "STP:C:P.PNG"}) {
         Hold(ToolCode::Picture, kStill);
         store::ClearCard();
-        store::card.CardLines[1] = QStringLiteral("＞イメージ部品 '%1', 92.5, 95,1, 999, 0,0 < 15, 10").arg(QString::fromUtf8(name));
+        store::card.CardLines[1] =
+            QStringLiteral("＞イメージ部品 '%1', 92.5, 95,1, 999, 0,0 < 15, 10")
+                .arg(QString::fromUtf8(name));
         store::card.CardLineCount = 1;
         render::DrawCard();
         EXPECT_EQ(Shown(), empty) << name;
@@ -204,7 +214,8 @@ TEST_F(PreviewTest, ThePictureFollowsThePointerCentred) {
 }
 
 TEST_F(PreviewTest, AStillPictureShowsCutAtTheCardFrameAMovingOneRunsOver) {
-    const std::pair<ToolCode, bool> tools[] = {{ToolCode::Picture, false}, {ToolCode::MovingStamp, true}};
+    const std::pair<ToolCode, bool> tools[] = {{ToolCode::Picture, false},
+                                               {ToolCode::MovingStamp, true}};
     for (const auto& [tool, over] : tools) {
         Hold(tool, kStill);
         Move(0, 100);
@@ -281,7 +292,8 @@ TEST_F(PartSaveTest, ADraggedPartIsSavedAsAPng) {
         Click(reversed ? 45 : 5, reversed ? 35 : 5);
         Move(reversed ? 5 : 45, reversed ? 5 : 35);
         Click(reversed ? 5 : 45, reversed ? 5 : 35);
-        EXPECT_EQ(script->Texts(), (QStringList{QStringLiteral("イメージファイル　選択"), QStringLiteral("保存しますか")}));
+        EXPECT_EQ(script->Texts(), (QStringList{QStringLiteral("イメージファイル　選択"),
+                                                QStringLiteral("保存しますか")}));
         EXPECT_EQ(script->seen.at(1).title, QStringLiteral("ファイル保存メッセージ"));
         const QImage saved = Saved(reversed ? QStringLiteral("B.PNG") : QStringLiteral("A.png"));
         ASSERT_EQ(saved.size(), QSize(41, 31));
@@ -314,7 +326,8 @@ TEST_F(PartSaveTest, NamesThatAreNotOnePlainNameAreRefused) {
         Click(20, 20);
         ASSERT_EQ(script->seen.size(), 2u) << name;
         EXPECT_EQ(script->seen[1].text, pictures::BadFileNameReason(QString::fromUtf8(name)));
-        EXPECT_EQ(platform::ListFiles(kFileFolder + QStringLiteral("IMG1\\")), QStringList{}) << name;
+        EXPECT_EQ(platform::ListFiles(kFileFolder + QStringLiteral("IMG1\\")), QStringList{})
+            << name;
     }
 }
 
@@ -326,7 +339,8 @@ TEST_F(PartSaveTest, AnExistingFileIsNotReplacedUnasked) {
     script->answers = {platform::MsgAnswer::Ok, platform::MsgAnswer::No};
     Click(5, 5);
     Click(20, 20);
-    EXPECT_EQ(script->Texts().last(), QStringLiteral("「KEEP.BMP.PNG」はもうあります。上書きしますか。"));
+    EXPECT_EQ(script->Texts().last(),
+              QStringLiteral("「KEEP.BMP.PNG」はもうあります。上書きしますか。"));
     EXPECT_EQ(Saved(QStringLiteral("KEEP.BMP.PNG")).size(), QSize(3, 3));
 }
 
@@ -369,6 +383,33 @@ TEST_F(PartSaveTest, RightPressesDropTheCornerThenEndTheTool) {
     Click(30, 30, 2);
     EXPECT_EQ(render::view.CurrentTool, 0);
     EXPECT_EQ(render::view.CurrentPrintMode, 0);
+}
+
+// The picture in hand keeps its own size and look: the renderer's scratch
+// extent and planes, which every drawing of the card (another picture, a
+// game's area) overwrites, never reach the placed line.
+TEST_F(PlacingLinesTest, TheHeldPictureKeepsItsSizeWhateverTheCardDraws) {
+    QImage other(30, 20, QImage::Format_RGB32);
+    other.fill(qRgb(0, 200, 0));
+    Hold(ToolCode::Picture, kStill);
+    ASSERT_EQ(platform::SavePicture(other, kFileFolder + QStringLiteral("IMG1\\Q.PNG")),
+              platform::WriteResult::Ok);
+    const QString drawn = QStringLiteral("＞イメージ部品 '1:Q.PNG', 400, 400,1, 999, 0,0 < 30, 20");
+    store::card.CardLines[1] = drawn;
+    store::card.CardLineCount = 1;
+    editor::Command33_Click();  // "点": the card drawn again, its picture through the planes
+    ASSERT_EQ(render::rs.ExtentWidth, 30);
+    Move(100, 100);
+    render::rs.ExtentWidth = 740;  // as a game's area leaves the scratch after a pointer move
+    render::rs.ExtentHeight = 490;
+    Move(101, 100);
+    Click(100, 100);
+    EXPECT_EQ(Lines(),
+              (QStringList{drawn, QStringLiteral(
+                                      "＞イメージ部品 '1:P.PNG', 92.5, 95,1, 999, 0,0 < 15, 10")}));
+    EXPECT_EQ(At(100, 103), PixelOf(0, 0));
+    EXPECT_EQ(At(114, 112), PixelOf(14, 9));
+    EXPECT_EQ(At(115, 112), White());
 }
 
 }  // namespace

@@ -221,6 +221,26 @@ TEST_F(TextBarTest, TheOtherColourBoxOpensTheColourDialog) {
     EXPECT_EQ(editor::Form7Caption(), QStringLiteral("線や縁の色設定"));
 }
 
+// A colour picked in the colour dialog shows in the preview at once.
+TEST_F(TextBarTest, TheColourDialogsChoiceRedrawsThePreview) {
+    At(300, 200);
+    Type(QStringLiteral("あいう"));
+    const QImage black = Shown();
+    editor::modalForms.answer = [](const QString&) {
+        editor::Form7_MouseDown(1, 0, 2 * 20 + 5, 5);
+    };
+    editor::Picture15_MouseUp(1, 0, 560, 5);
+    ASSERT_EQ(store::editPoints.LineColour, 2);
+    const QImage red = Shown();
+    EXPECT_NE(red, black);
+    const QRgb ink = platform::ToQRgb(static_cast<platform::Colour>(store::PaletteColour(2)));
+    bool found = false;
+    for (int y = 200; y < 240 && !found; ++y)
+        for (int x = 300; x < 380 && !found; ++x)
+            found = (red.pixel(x, y) | 0xFF000000u) == (ink | 0xFF000000u);
+    EXPECT_TRUE(found);
+}
+
 TEST_F(TextBarTest, TwoPressesMoveTheCharacters) {
     At(100, 100);
     Type(QStringLiteral("あいう"));

@@ -161,6 +161,29 @@ TEST_F(CardPanelClickTest, AGridClickResetsThePenAndTheTexts) {
     EXPECT_TRUE(render::rs.LastPictureName.isEmpty());
 }
 
+// Picking a link button's or a game cell's target returns to the card being
+// edited: its title, card line and pen stay, so "終" writes the title it had.
+TEST_F(CardPanelClickTest, PickingATargetKeepsTheEditedCardsTitleAndPen) {
+    MakeCardCount(3);
+    for (PanelMode mode : {PanelMode::LinkTarget, PanelMode::GameLinkTarget}) {
+        for (int button : {1, 2}) {
+            SetMode(mode);
+            platform::SetControlText("Form1", "Text3", "どうぶつ");
+            platform::SetControlText("Form1", "Label6", "2 どうぶつ");
+            render::view.LineStyle = 3;
+            render::view.LineWidth = 5;
+            render::view.ShownCardNumber = 2;
+            Click(button, CellCentre(0, 0));
+            const int m = static_cast<int>(mode);
+            EXPECT_EQ(platform::ControlText("Form1", "Text3"), QStringLiteral("どうぶつ")) << m << " " << button;
+            EXPECT_EQ(platform::ControlText("Form1", "Label6"), QStringLiteral("2 どうぶつ")) << m << " " << button;
+            EXPECT_EQ(render::view.LineStyle, 3) << m << " " << button;
+            EXPECT_EQ(render::view.LineWidth, 5) << m << " " << button;
+            EXPECT_EQ(render::view.ShownCardNumber, 2) << m << " " << button;
+        }
+    }
+}
+
 TEST_F(CardPanelClickTest, CardsHiddenBySearchOnlyBeep) {
     MakeCardCount(10);
     store::openFile.FileTypeCode = QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽ");

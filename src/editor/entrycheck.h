@@ -1,0 +1,16 @@
+#pragma once
+// What typed text must pass before the card file holds it: characters CP932
+// cannot write are refused at entry (they would be saved as "?"), and text
+// bound for a quoted field loses the quote that would end it early.
+#include <QString>
+
+namespace editor {
+
+// Shows the refusal (titled `title`) and returns true when `text` holds a
+// character that CP932 cannot write.
+bool RefuseUnsavedText(const QString& text, const QString& title);
+
+// "'" becomes "’", so a quoted field cannot end early.
+QString QuoteSafe(QString text);
+
+}  // namespace editor

@@ -1,0 +1,39 @@
+// The one place every tool change passes through (drawing::SetTool): what
+// the tool in use left half done goes back to the card before another tool,
+// a menu or "終" takes over, so no tool can forget it.
+#include "drawing/feedback.h"
+#include "drawing/hooks.h"
+#include "drawing/toolcodes.h"
+#include "editor/canvas.h"
+#include "editor/edit.h"
+#include "editor/hooks.h"
+#include "editor/reedit.h"
+#include "render/state.h"
+#include "store/card.h"
+#include "store/state.h"
+#include "store/textblock.h"
+
+namespace editor {
+
+using drawing::ToolCode;
+
+void ToolLeaving(int16_t from) {
+    // An object out of the card for its re-edit goes back as it was.
+    if (ReeditOpen() && !ReeditArming()) {
+        drawing::SuspendToolFeedback();
+        PutReeditedLineBack();
+        store::editPoints.PointCount = 0;
+        RedrawCard();
+    }
+    // A text block picked up to be moved goes back where it was.
+    if (from == drawing::Code(ToolCode::TextBlockMove) && !store::card.PendingText.isEmpty()) {
+        drawing::SuspendToolFeedback();
+        CancelTextBlockMove();
+        store::editPoints.PointCount = 0;
+    }
+    if (editorHooks.ToolLeaving) editorHooks.ToolLeaving(from);
+}
+
+void InstallToolLeaving() { drawing::drawingHooks.ToolLeaving = ToolLeaving; }
+
+}  // namespace editor
