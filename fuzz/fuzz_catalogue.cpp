@@ -8,7 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Init();
-    store::ResetCatalogueState();
+    fuzz::ResetCatalogueRows();
     store::folders.CurrentFolder = QStringLiteral("C:\\USER\\");
     fuzz::WriteBytes(QStringLiteral("C:\\USER\\KIPOMENU2.DAT"), fuzz::Bytes(data, size));
     store::LoadCatalogue();
