@@ -1,5 +1,6 @@
 #include "fuzz_support.h"
 
+#include "network/state.h"
 #include "platform/canvas.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -9,6 +10,7 @@
 #include "render/canvases.h"
 #include "render/hooks.h"
 #include "render/state.h"
+#include "shell/state.h"
 #include "store/card.h"
 #include "store/catalogue.h"
 #include "store/state.h"
@@ -21,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QImage>
 
 namespace fuzz {
@@ -78,10 +81,19 @@ QByteArray Bytes(const uint8_t* data, size_t size) {
     return QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
 }
 
-QString Local(const QString& windowsPath) { return platform::LocalPath(windowsPath); }
+QString Local(const QString& windowsPath) {
+    // The harnesses name a few files again and again: each is looked up on
+    // the drive (a listing of every folder on its way) only once.
+    static QHash<QString, QString> known;
+    auto it = known.constFind(windowsPath);
+    if (it == known.constEnd()) it = known.insert(windowsPath, platform::LocalPath(windowsPath));
+    return *it;
+}
+
+void Remove(const QString& windowsPath) { QFile::remove(Local(windowsPath)); }
 
 void WriteBytes(const QString& windowsPath, const QByteArray& bytes) {
-    const QString local = platform::LocalPath(windowsPath);
+    const QString local = Local(windowsPath);
     // Unbuffered: one write of the whole input, no ring buffer per run; the
     // folder is made only the first time.
     QFile f(local);
@@ -93,12 +105,20 @@ void WriteBytes(const QString& windowsPath, const QByteArray& bytes) {
     f.write(bytes);
 }
 
-void ResetReaderState() {
+namespace {
+
+void ResetDialogRecord() {
     if (platform::DialogScript* s = platform::ActiveDialogScript()) {
         s->seen.clear();  // keep the record from growing over a run
         s->unexpected = 0;
         s->beeps = 0;
     }
+}
+
+}  // namespace
+
+void ResetReaderState() {
+    ResetDialogRecord();
     store::ResetSharedState();
     store::card = store::CurrentCard{};
     store::folders.ProgramFolder = QStringLiteral("C:\\KIPORIN\\");
@@ -107,6 +127,50 @@ void ResetReaderState() {
     store::folders.CurrentFolder = QStringLiteral("C:\\USER\\");
     store::folders.ImageFolder = QStringLiteral("C:\\USER\\IMG\\");
     store::folders.MediaFolder = QStringLiteral("C:\\USER\\MMDRV\\");
+}
+
+void ResetCatalogueRows() {
+    auto& c = store::catalogue;
+    for (int r = 1; r <= c.CatalogueCount && r <= store::kMaxCatalogueRows; ++r)
+        c.Catalogue[r].fill(QString());
+    for (int r = 1; r <= c.MergeCatalogueCount && r <= store::kMaxCatalogueRows; ++r)
+        c.MergeCatalogue[r].fill(QString());
+    c.CatalogueCount = 0;
+    c.MergeCatalogueCount = 0;
+    c.VScroll2Max = 1;
+}
+
+QString ShareRoot() { return QStringLiteral("S:\\DUVEZER\\"); }
+QString UserFolder() { return QStringLiteral("C:\\DATA\\CLASS_31\\"); }
+
+void ResetShareState() {
+    static const bool made = [] {
+        for (const char* sub :
+             {"SAKUHIN", "GALLERY", "MAIL", "SANKASYA", "ZYUSIN\\CLASS3-1\\NODE5"})
+            QDir().mkpath(Local(ShareRoot() + QString::fromLatin1(sub)));
+        QDir().mkpath(Local(UserFolder()));
+        return true;
+    }();
+    (void)made;
+    // No share reader touches the current card: it is left as it is.
+    ResetDialogRecord();
+    store::ResetSharedState();
+    ResetCatalogueRows();
+    shell::ResetShellState();
+    network::ResetNetworkState();
+    auto& s = shell::state;
+    s.MachineNumber = QStringLiteral("5");
+    s.NetworkModeText = QStringLiteral("ネットワーク");
+    s.ClassCode = QStringLiteral("3-1");
+    s.LoginGrade = 3;
+    s.LoginClass = 1;
+    auto& f = store::folders;
+    f.NetworkRoot = ShareRoot();
+    f.DataFolder = QStringLiteral("C:\\DATA\\");
+    f.UserFolder = UserFolder();
+    f.CurrentFolder = UserFolder();
+    store::session.UserName = QStringLiteral("はなこ");
+    store::session.SchoolClassName = QStringLiteral("ひかり小3-1");
 }
 
 void ResetCardState() {

@@ -154,6 +154,48 @@ void FileSeeds() {
     Put("archive", 2, testenv::StoredLhaArchive({{QStringLiteral("..\\B.TXT"), QByteArray("no")}}));
 }
 
+// What other machines write on the class share.
+void ShareSeeds() {
+    // A drop file: title, sender, body; the first byte picks the sender (even: machine 0).
+    const auto drop = [](int n, char sender, const QStringList& lines) {
+        Put("maildrop", n, QByteArray(1, sender) + testenv::Cp932Lines(lines));
+    };
+    drop(1, 1, {"こんにちは", "たろう", "いっしょに", "", "あそぼう"});
+    drop(2, 0, {"！画面表示停止", "せんせい"});
+    drop(3, 0, {"！画面表示再開", "せんせい"});
+    drop(4, 1, {"題だけ"});
+    drop(5, 1,
+         {"たろう ファイル送信", "たろう", "「うさぎの話」を送りました。", "",
+          "　　　　たろうより"});
+    const auto participant = [](int n, const QString& name) {
+        Put("participants", n, testenv::Cp932Lines({name, "2026-12-14", "09:00:00"}));
+    };
+    participant(1, "はなこ");
+    participant(2, "\"たろう, x\"");
+    participant(3, "  せんせい, 1");
+    Put("participants", 4, QByteArray());
+    const auto fragment = [](int n, const QString& record) {
+        Put("fragment", n, testenv::Cp932Lines({"1", record}));
+    };
+    fragment(1, "'かぜ','TKIPO_3_7','たろう ＜ひかり小3-1＞','26/12/14 09','カード',''");
+    fragment(2, "'うさぎの話','TKIPO_3_1','たろう ＜ひかり小3-1＞','26/12/14 09','カード',''");
+    fragment(3, "'ﾒﾓ～①','TKIPO_1_2_AKU_2','くみ ＜ひかり小3-1＞','26/12/14 10','ノート','memo'");
+    fragment(4, "'悪い','..\\..\\','','','カード',''");
+    Put("fragment", 5, testenv::Cp932Lines({"1"}));
+    Put("mailrecords", 1,
+        testenv::Cp932Lines({"やあ", "たろう", "12-14-2026 09:30:15", "未読", "一", "", "三", "",
+                             "//END", "わな", "じろう", "12-14-2026 09:30:15", "　　", "／/END",
+                             "あと", "", "//END"}));
+    Put("mailrecords", 2,
+        testenv::Cp932Lines(
+            {"おしらせ", "3-1 みんな", "12-14-2026 10:00:00", "====", "あした", "//END"}));
+    Put("mailrecords", 3, testenv::Cp932Lines({"きれた", "たろう", "12-14-2026 09:30:15"}));
+    Put("framesize", 1, testenv::Cp932Lines({" 800 ", " 600 ", " 8 ", " 8 ", " 776 ", " 492 "}));
+    Put("framesize", 2, testenv::Cp932Lines({" 1024 ", " 768 ", " 0 ", " 0 ", " 1024 ", " 768 "}));
+    Put("framesize", 3, testenv::Cp932Lines({" 800 ", " 600 ", " 8 ", " 8 ", " 900 ", " 492 "}));
+    Put("framesize", 4, testenv::Cp932Lines({" 800 ", " 600 ", " 8 "}));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -165,5 +207,6 @@ int main(int argc, char** argv) {
     g_root = QString::fromLocal8Bit(argv[1]);
     DrawCardSeeds();
     FileSeeds();
+    ShareSeeds();
     return 0;
 }
