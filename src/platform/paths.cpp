@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <algorithm>
 #include <sys/stat.h>
@@ -139,21 +138,40 @@ bool IsPlainName(const QString& name) {
     return true;
 }
 
+namespace {
+
+// "*" any run, "?" one character, the rest literal and without regard to case.
+// Matched by hand: a listing tests every name, and a compiled expression per
+// name cost more than the listing itself.
+bool GlobMatch(const QList<uint>& n, const QList<uint>& p) {
+    qsizetype i = 0, j = 0, star = -1, mark = 0;
+    const auto same = [](uint a, uint b) { return a == b || QChar::toCaseFolded(a) == QChar::toCaseFolded(b); };
+    while (i < n.size()) {
+        if (j < p.size() && p[j] != u'*' && (p[j] == u'?' || same(p[j], n[i]))) {
+            ++i;
+            ++j;
+        } else if (j < p.size() && p[j] == u'*') {
+            star = j++;
+            mark = i;
+        } else if (star >= 0) {
+            j = star + 1;
+            i = ++mark;
+        } else {
+            return false;
+        }
+    }
+    while (j < p.size() && p[j] == u'*') ++j;
+    return j == p.size();
+}
+
+}  // namespace
+
 bool WildcardMatch(const QString& name, const QString& pattern) {
     // "*.*" and "*" match everything; "x.*" matches "x" too, as Windows does.
-    QString pat = pattern;
+    if (pattern == QStringLiteral("*.*")) return true;
     QString n = name;
-    if (pat == QStringLiteral("*.*")) return true;
-    if (pat.endsWith(QStringLiteral(".*")) && !n.contains(u'.')) n += u'.';
-    QString rx;
-    for (QChar c : pat) {
-        if (c == u'*') rx += QStringLiteral(".*");
-        else if (c == u'?') rx += u'.';
-        else rx += QRegularExpression::escape(QString(c));
-    }
-    QRegularExpression re(QRegularExpression::anchoredPattern(rx),
-                          QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    return re.match(n).hasMatch();
+    if (pattern.endsWith(QStringLiteral(".*")) && !n.contains(u'.')) n += u'.';
+    return GlobMatch(n.toUcs4(), pattern.toUcs4());
 }
 
 namespace {

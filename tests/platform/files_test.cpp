@@ -118,6 +118,22 @@ TEST(Paths, PlainNamesAndWildcards) {
     EXPECT_FALSE(WildcardMatch("N_12.BMP", "N_*.DAT"));
     EXPECT_TRUE(WildcardMatch("KIPO_3", "KIPO_?"));
     EXPECT_TRUE(WildcardMatch("X", "X.*"));
+    // A star gives back what the rest of the pattern needs; other characters are literal.
+    const struct {
+        const char* name;
+        const char* pattern;
+        bool match;
+    } cases[] = {
+        {"TKIPOMENU2_3_1.DAT", "TKIPOMENU*.*", true},  {"MAIL_5_0_AAB.TXT", "MAIL_*_0_*.TXT", true},
+        {"MAIL_5_3_AAB.TXT", "MAIL_*_0_*.TXT", false}, {"abcabd", "*abd", true},
+        {"abcb", "*ab*ab", false},                     {"KIPO_12", "KIPO_?", false},
+        {"a+b(1).wav", "A+B(1).*", true},              {"a.b", "a?b", true},
+        {"ＡＢ.bmp", "ａｂ.BMP", true},                {"😀x.png", "?x.png", true},
+        {"", "*", true},                               {"x", "", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WildcardMatch(QString::fromUtf8(c.name), QString::fromUtf8(c.pattern)), c.match)
+            << c.name << " ~ " << c.pattern;
 }
 
 TEST(Paths, ListingsAreSortedAndFiltered) {
