@@ -157,10 +157,14 @@ CatalogueChange LockCatalogue(platform::FileLock& lock) {
 // A peer may be half-way through replacing the file: the spaced retries of
 // the read are spent before its lock is taken. Under the lock no peer is
 // rewriting it, so the read there is one look, and the lock is held briefly.
+// Only the count line is read here: the rows are for the read under the lock.
 void AwaitWholeCatalogue(const QString& path) {
-    const auto scratch = std::make_unique<CatalogueTable>();  // large: not on the stack
-    int16_t count = 0;
-    ReadCatalogue(path, *scratch, count);
+    for (int attempt = 1; attempt <= kCatalogueReadAttempts; ++attempt) {
+        platform::TextReader reader(path);
+        int announced = 0;
+        if (reader.IsOpen() && ReadCount(reader, announced)) return;
+        if (attempt < kCatalogueReadAttempts) platform::Wait(kCatalogueRetryMs);
+    }
 }
 
 void ShowChangeFailure(CatalogueChange result) {
