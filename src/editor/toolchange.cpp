@@ -8,6 +8,7 @@
 #include "editor/edit.h"
 #include "editor/hooks.h"
 #include "editor/reedit.h"
+#include "editor/textbar.h"
 #include "render/canvases.h"
 #include "render/state.h"
 #include "store/card.h"
@@ -20,11 +21,13 @@ using drawing::ToolCode;
 
 void ToolLeaving(int16_t from) {
     // The typed characters' preview lives only on the canvas: the saved card
-    // comes back under it before the next tool draws or keeps the canvas.
+    // comes back under it before the next tool draws or keeps the canvas, and
+    // the text bar goes, so its "決定" cannot write into another tool's work.
     if (from == drawing::Code(ToolCode::Text)) {
         drawing::SuspendToolFeedback();
         render::CopyPicture11ToPicture5();
         render::Picture5().Refresh();
+        HideTextBar();
     }
     // An object out of the card for its re-edit goes back as it was.
     if (ReeditOpen() && !ReeditArming()) {

@@ -169,7 +169,8 @@ TEST_F(TextBarTest, CancelLeavesTheCardAsItWas) {
 }
 
 // Another tool (toolbox, menu or "終") takes the typed characters' preview off
-// the canvas, so nothing of it stays under what that tool draws or keeps.
+// the canvas, so nothing of it stays under what that tool draws or keeps, and
+// the title strip comes back in place of the text bar.
 TEST_F(TextBarTest, AToolChangeTakesThePreviewOff) {
     const QImage before = render::Picture11().image().copy();
     for (ToolCode tool : {ToolCode::Select, ToolCode::Line, ToolCode::Picture,
@@ -179,6 +180,8 @@ TEST_F(TextBarTest, AToolChangeTakesThePreviewOff) {
         ASSERT_NE(Shown(), before);
         drawing::SetTool(tool);
         EXPECT_EQ(Shown().copy(before.rect()), before) << int(tool);
+        EXPECT_FALSE(platform::ControlVisible("Form1", "Picture15")) << int(tool);
+        EXPECT_TRUE(platform::ControlVisible("Form1", "Picture10")) << int(tool);
         render::CopyPicture5ToPicture11();  // as a tool that keeps the canvas does
         EXPECT_EQ(render::Picture11().image(), before) << int(tool);
     }
