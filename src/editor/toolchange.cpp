@@ -4,6 +4,7 @@
 #include "drawing/feedback.h"
 #include "drawing/hooks.h"
 #include "drawing/toolcodes.h"
+#include "drawing/toolstatus.h"
 #include "editor/canvas.h"
 #include "editor/edit.h"
 #include "editor/hooks.h"
@@ -28,6 +29,7 @@ void ToolLeaving(int16_t from) {
         render::CopyPicture11ToPicture5();
         render::Picture5().Refresh();
         HideTextBar();
+        drawing::DrawToolStatus();  // the strip shows again, without an old readout
     }
     // An object out of the card for its re-edit goes back as it was.
     if (ReeditOpen() && !ReeditArming()) {

@@ -2,6 +2,7 @@
 // the characters tool's presses on the canvas.
 #include "editor/textbar.h"
 
+#include "drawing/toolstatus.h"
 #include "editor/commandlines.h"
 #include "editor/form2.h"
 #include "editor/smalldialogs.h"
@@ -172,9 +173,14 @@ TEST_F(TextBarTest, CancelLeavesTheCardAsItWas) {
 // the canvas, so nothing of it stays under what that tool draws or keeps, and
 // the title strip comes back in place of the text bar.
 TEST_F(TextBarTest, AToolChangeTakesThePreviewOff) {
+    platform::Canvas& strip = platform::CanvasOf("Form1", "Picture10");
+    strip.Resize(795, 41);
     const QImage before = render::Picture11().image().copy();
     for (ToolCode tool : {ToolCode::Select, ToolCode::Line, ToolCode::Picture,
                           ToolCode::AnswerLines, ToolCode::TextBlock}) {
+        drawing::DrawToolStatus();
+        const QImage status = strip.image().copy();
+        drawing::DrawPointerReadout(64, 48);
         editor::Form2_Command18_Click();
         Type(QStringLiteral("残らない"));
         ASSERT_NE(Shown(), before);
@@ -182,7 +188,8 @@ TEST_F(TextBarTest, AToolChangeTakesThePreviewOff) {
         EXPECT_EQ(Shown().copy(before.rect()), before) << int(tool);
         EXPECT_FALSE(platform::ControlVisible("Form1", "Picture15")) << int(tool);
         EXPECT_TRUE(platform::ControlVisible("Form1", "Picture10")) << int(tool);
-        render::CopyPicture5ToPicture11();  // as a tool that keeps the canvas does
+        EXPECT_EQ(strip.image(), status) << int(tool);  // no old readout
+        render::CopyPicture5ToPicture11();              // as a tool that keeps the canvas does
         EXPECT_EQ(render::Picture11().image(), before) << int(tool);
     }
 }
