@@ -30,6 +30,7 @@ struct FeedbackState {
     int16_t SquarePitch = 32;        // side of the grid tool's squares
     int16_t TextBlockLineChars = 0;  // characters per line (column) of the text block being placed
     int16_t TextEntryPendingFlag = 0;  // 1 while the text entry waits for the colour dialog
+    bool ReadoutFillsStrip = false;    // the readout with a key hint covers the whole title strip
 };
 
 extern FeedbackState feedback;

@@ -3,6 +3,7 @@
 #include "drawing/hooks.h"
 #include "drawing/objects.h"
 #include "drawing/snap.h"
+#include "drawing/state.h"
 #include "platform/basic.h"
 #include "platform/canvas.h"
 #include "platform/forms.h"
@@ -40,9 +41,22 @@ void Text(platform::Canvas& c, int x, int y, const QString& text) {
     c.Print(text);
 }
 
+// A sample drawn alone over a readout that took the whole strip would leave
+// pieces of both; the whole status comes back instead.
+bool StatusRedrawnWhole() {
+    if (!feedback.ReadoutFillsStrip) return false;
+    DrawToolStatus();
+    return true;
+}
+
 void FillSample(bool clamped) {
-    platform::Canvas& c = Strip();
     auto& v = render::view;
+    const int16_t style = v.FillStyle;
+    if (StatusRedrawnWhole()) {
+        if (!clamped) v.FillStyle = style;
+        return;
+    }
+    platform::Canvas& c = Strip();
     c.FillStyle = 0;
     c.Line(401, 7, 435, 29, kWhite, LineKind::FilledBox);
     if (clamped && v.FillStyle > 7) v.FillStyle = 7;
@@ -62,6 +76,7 @@ void FillSample(bool clamped) {
 void DrawToolStatus() {
     platform::Canvas& c = Strip();
     auto& v = render::view;
+    feedback.ReadoutFillsStrip = false;
     c.DrawMode = 13;
     c.Line(0, 0, 580, 40, kWhite, LineKind::FilledBox);
     c.DrawWidth = v.LineWidth > 0 ? v.LineWidth : 1;
@@ -94,6 +109,7 @@ void DrawToolStatus() {
 }
 
 void DrawLineSample() {
+    if (StatusRedrawnWhole()) return;
     platform::Canvas& c = Strip();
     auto& v = render::view;
     if (v.LineWidth == 0) v.LineWidth = 1;
@@ -122,11 +138,14 @@ void DrawPointerReadout(float x, float y) {
     const bool inRange = tool >= 0 && tool <= 900;
     const QString label = inRange ? store::tables.ToolLabelTable[tool] : QString();
     const QString hint = inRange ? store::tables.ToolHintTable[tool] : QString();
+    // A readout without a hint leaves the status beside it, which must be whole again.
+    if (hint.isEmpty()) StatusRedrawnWhole();
     c.DrawMode = 13;
     if (!hint.isEmpty())
         c.Line(0, 0, 579, 35, Palette(7), LineKind::FilledBox);
     else
         c.Line(0, 2, 258, 35, Palette(7), LineKind::FilledBox);
+    feedback.ReadoutFillsStrip = !hint.isEmpty();
     Text(c, 0, 2,
          label + QStringLiteral(" X =") + RightAligned(platform::NumTextSingle(x), 4) +
              QStringLiteral(" : Y =") + RightAligned(platform::NumTextSingle(y), 3));

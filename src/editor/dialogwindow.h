@@ -6,7 +6,9 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QPushButton>
+#include <algorithm>
 #include <functional>
 #include <span>
 
@@ -18,6 +20,18 @@
 
 namespace editor {
 
+// The width a title bar needs for the whole title. Window managers such as
+// openbox keep the window icon and the minimise and close boxes (and draw a
+// maximise box) whatever the window asks, and set the title small and bold
+// in what is left; a narrow window is widened rather than have its title cut.
+inline int TitleFitWidth(const QString& title) {
+    constexpr int kBoxesAndMargins = 112;
+    QFont font(QStringLiteral("sans"));
+    font.setPointSizeF(8);
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(title) + kBoxesAndMargins;
+}
+
 class DialogWindow : public QDialog {
 public:
     DialogWindow(const QString& name, const QString& title, int w, int h,
@@ -27,7 +41,7 @@ public:
           name_(name) {
         setObjectName(name);
         setWindowTitle(title);
-        setFixedSize(w, h);
+        setFixedSize(std::max(w, TitleFitWidth(title)), h);
         setFont(platform::FontFor(QStringLiteral("ＭＳ Ｐゴシック"), 9, false).qfont());
         QPalette p = palette();
         p.setColor(QPalette::Window, Qt::white);

@@ -70,8 +70,7 @@ void FocusText21() {
 
 // Back to the title strip and the select tool with the toolbox.
 void CloseTextBar() {
-    platform::SetControlVisible(kForm1, QStringLiteral("Picture10"), true);
-    platform::SetControlVisible(kForm1, QStringLiteral("Picture15"), false);
+    HideTextBar();
     ShowToolbox();
 }
 
@@ -146,6 +145,11 @@ int TextColour() { return ReeditOpen() ? state.EditColour : store::editPoints.Li
 int BoxPattern() { return ReeditOpen() ? state.EditFillStyle : render::view.FillStyle; }
 
 }  // namespace
+
+void HideTextBar() {
+    platform::SetControlVisible(kForm1, QStringLiteral("Picture10"), true);
+    platform::SetControlVisible(kForm1, QStringLiteral("Picture15"), false);
+}
 
 void SetSlideChoice(int slide) {
     if (platform::ControlItems(kForm1, QStringLiteral("Combo3")).isEmpty())

@@ -9,6 +9,9 @@ namespace editor {
 // The toolbox's "字": the characters tool with a fresh text bar below the card.
 void Form2_Command18_Click();
 
+// The title strip again in place of the text bar.
+void HideTextBar();
+
 // Draws the typed characters over the card saved in Picture11.
 void DrawTypedText();
 // The typed characters shown again after a change of size or colour: where

@@ -4,10 +4,13 @@
 #include "drawing/feedback.h"
 #include "drawing/hooks.h"
 #include "drawing/toolcodes.h"
+#include "drawing/toolstatus.h"
 #include "editor/canvas.h"
 #include "editor/edit.h"
 #include "editor/hooks.h"
 #include "editor/reedit.h"
+#include "editor/textbar.h"
+#include "render/canvases.h"
 #include "render/state.h"
 #include "store/card.h"
 #include "store/state.h"
@@ -18,6 +21,16 @@ namespace editor {
 using drawing::ToolCode;
 
 void ToolLeaving(int16_t from) {
+    // The typed characters' preview lives only on the canvas: the saved card
+    // comes back under it before the next tool draws or keeps the canvas, and
+    // the text bar goes, so its "決定" cannot write into another tool's work.
+    if (from == drawing::Code(ToolCode::Text)) {
+        drawing::SuspendToolFeedback();
+        render::CopyPicture11ToPicture5();
+        render::Picture5().Refresh();
+        HideTextBar();
+        drawing::DrawToolStatus();  // the strip shows again, without an old readout
+    }
     // An object out of the card for its re-edit goes back as it was.
     if (ReeditOpen() && !ReeditArming()) {
         drawing::SuspendToolFeedback();

@@ -1,9 +1,11 @@
 // The text bar: typing, the preview, the attributes, "決定" and "中止", and
 // the characters tool's presses on the canvas.
+#include "editor/textbar.h"
+
+#include "drawing/toolstatus.h"
 #include "editor/commandlines.h"
 #include "editor/form2.h"
 #include "editor/smalldialogs.h"
-#include "editor/textbar.h"
 #include "editor_fixture.h"
 #include "render/textlayout.h"
 
@@ -68,7 +70,7 @@ TEST_F(TextBarTest, DecideWritesTheLineAsTheCardHoldsIt) {
          QStringLiteral("＞倍角 '縦',120,80,0,11,14,-1,0")},
         {QStringLiteral("箱"),
          [] {
-             editor::Picture15_MouseUp(1, 0, 430, 5);   // text colour 1
+             editor::Picture15_MouseUp(1, 0, 430, 5);        // text colour 1
              editor::Picture15_MouseUp(1, 0, 411 + 90, 30);  // box colour 5
              platform::SetControlText("Form1", "Combo3", QStringLiteral("左から"));
          },
@@ -101,7 +103,8 @@ TEST_F(TextBarTest, DecideWritesTheLineAsTheCardHoldsIt) {
 
 TEST_F(TextBarTest, TypedLinesReadBackToTheSameBytes) {
     const QString longLine(2000, QChar(u'字'));
-    for (const QString& typed : {QStringLiteral("あいう\nかき"), QStringLiteral("a'b,c"), longLine}) {
+    for (const QString& typed :
+         {QStringLiteral("あいう\nかき"), QStringLiteral("a'b,c"), longLine}) {
         store::ClearCard();
         editor::Form2_Command18_Click();
         At(10.5f, 20);
@@ -128,9 +131,9 @@ TEST_F(TextBarTest, CharactersTheCardCannotHoldAreRefusedAtEntry) {
         dialogs->answers = {platform::MsgAnswer::Ok};
         Type(bad);
         ASSERT_EQ(dialogs->Texts().size(), 1);
-        EXPECT_EQ(dialogs->Texts().first(),
-                  QStringLiteral("この文字は保存できません：") + bad.mid(2) +
-                      QStringLiteral("\nほかの文字で書いてください。"));
+        EXPECT_EQ(dialogs->Texts().first(), QStringLiteral("この文字は保存できません：") +
+                                                bad.mid(2) +
+                                                QStringLiteral("\nほかの文字で書いてください。"));
         EXPECT_EQ(editor::state.TypedText, QStringLiteral("あい"));
         EXPECT_EQ(Bar("Text21"), QStringLiteral("あい"));
     }
@@ -164,6 +167,31 @@ TEST_F(TextBarTest, CancelLeavesTheCardAsItWas) {
     EXPECT_EQ(store::card.CardLineCount, 0);
     EXPECT_EQ(render::view.CurrentTool, drawing::Code(ToolCode::Select));
     EXPECT_FALSE(platform::ControlVisible("Form1", "Picture15"));
+}
+
+// Another tool (toolbox, menu or "終") takes the typed characters' preview off
+// the canvas, so nothing of it stays under what that tool draws or keeps, and
+// the title strip comes back in place of the text bar.
+TEST_F(TextBarTest, AToolChangeTakesThePreviewOff) {
+    platform::Canvas& strip = platform::CanvasOf("Form1", "Picture10");
+    strip.Resize(795, 41);
+    const QImage before = render::Picture11().image().copy();
+    for (ToolCode tool : {ToolCode::Select, ToolCode::Line, ToolCode::Picture,
+                          ToolCode::AnswerLines, ToolCode::TextBlock}) {
+        drawing::DrawToolStatus();
+        const QImage status = strip.image().copy();
+        drawing::DrawPointerReadout(64, 48);
+        editor::Form2_Command18_Click();
+        Type(QStringLiteral("残らない"));
+        ASSERT_NE(Shown(), before);
+        drawing::SetTool(tool);
+        EXPECT_EQ(Shown().copy(before.rect()), before) << int(tool);
+        EXPECT_FALSE(platform::ControlVisible("Form1", "Picture15")) << int(tool);
+        EXPECT_TRUE(platform::ControlVisible("Form1", "Picture10")) << int(tool);
+        EXPECT_EQ(strip.image(), status) << int(tool);  // no old readout
+        render::CopyPicture5ToPicture11();              // as a tool that keeps the canvas does
+        EXPECT_EQ(render::Picture11().image(), before) << int(tool);
+    }
 }
 
 TEST_F(TextBarTest, ThePreviewFollowsSizeFontAndDirection) {
@@ -262,7 +290,9 @@ TEST_F(TextBarTest, TwoPressesMoveTheCharacters) {
 }
 
 TEST_F(TextBarTest, PickedUpCharactersFollowThePointer) {
-    drawing::drawingHooks.TypedTextAt = [](float x, float y) { editor::DrawTypedTextAt(x, y, true); };
+    drawing::drawingHooks.TypedTextAt = [](float x, float y) {
+        editor::DrawTypedTextAt(x, y, true);
+    };
     At(100, 100);
     Type(QStringLiteral("あいう"));
     const int w = render::rs.ExtentWidth, h = render::rs.ExtentHeight;

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "editor/connect.h"
+#include "editor/dialogwindow.h"
 #include "editor/form2.h"
 #include "editor/smalldialogs.h"
 #include "editor_fixture.h"
@@ -87,6 +88,50 @@ TEST_F(EditorTest, UnansweredDialogUnderAScriptCountsAsUnexpected) {
     editor::ShowForm4();
     EXPECT_EQ(dialogs->unexpected, 1);
     EXPECT_EQ(dialogs->seen.at(0).text, QStringLiteral("Form4"));
+}
+
+}  // namespace
+
+namespace {
+
+// A title the window manager would cut widens its window; the controls keep
+// their places and a window whose title fits keeps its own width.
+TEST_F(EditorTest, DialogWindowsAreWideEnoughForTheirTitles) {
+    struct Case {
+        const char16_t* title;
+        int width;
+        bool widened;
+    };
+    const Case cases[] = {{u"線や縁の色設定", 166, true},
+                          {u"編集メニュー", 161, true},
+                          {u"リンクボタン編集", 162, true},
+                          {u"中の色設定", 200, false},
+                          {u"停止", 240, false},
+                          {u"点の大きさ選択", 283, false}};
+    for (const Case& c : cases) {
+        const QString title = QString::fromUtf16(c.title);
+        const platform::ControlSpec specs[] = {
+            {platform::ControlKind::Button, "Command1", "", 80, 4, 81, 29, u"ＯＫ"}};
+        editor::DialogWindow w(QStringLiteral("FormT"), title, c.width, 100, specs);
+        const int needed = editor::TitleFitWidth(title);
+        EXPECT_EQ(needed > c.width, c.widened) << c.width;
+        EXPECT_EQ(w.width(), std::max(c.width, needed)) << c.width;
+        EXPECT_EQ(w.height(), 100);
+        EXPECT_EQ(w.findChild<QPushButton*>(QStringLiteral("Command1"))->x(), 80);
+    }
+}
+
+TEST_F(EditorTest, ColourDialogShowsItsWholeTitle) {
+    int width = 0;
+    QTimer::singleShot(0, [&] {
+        QWidget* w = platform::FindForm(QStringLiteral("Form7"));
+        ASSERT_NE(w, nullptr);
+        width = w->width();
+        editor::Form7_Command1_Click();
+    });
+    editor::ShowForm7(QStringLiteral("線や縁の色設定"));
+    EXPECT_GE(width, editor::TitleFitWidth(QStringLiteral("線や縁の色設定")));
+    EXPECT_GT(width, 166);
 }
 
 }  // namespace
