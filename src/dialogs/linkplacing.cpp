@@ -113,7 +113,6 @@ bool LinkButtonPress() {
 
 void PlacingRightPress() {
     auto& e = store::editPoints;
-    auto& v = render::view;
     if (drawing::ToolIs(drawing::ToolCode::Sound)) {
         // An invisible area whose size never came leaves no half line behind.
         auto& m = mediaPicker;

@@ -46,11 +46,13 @@ QString GalleryCardFile(int number, const char* extension) {
            QString::fromLatin1(extension);
 }
 
+QString GalleryOrderPath() { return store::target.TargetFileFolder + QStringLiteral("NFRAME.DAT"); }
+
 // Under the gallery order file's lock: a free number for each of `count`
 // cards, claimed by an empty card file (other machines give out numbers that
 // name no card file), so that the copies need not hold the lock.
 GallerySend ClaimCardNumbers(int count, QList<int16_t>& numbers) {
-    const QString orderPath = store::target.TargetFileFolder + QStringLiteral("NFRAME.DAT");
+    const QString orderPath = GalleryOrderPath();
     platform::FileLock lock(orderPath);
     if (lock.Acquire() != platform::LockResult::Held) return GallerySend::Failed;
     QList<int16_t> order;
@@ -69,7 +71,7 @@ GallerySend ClaimCardNumbers(int count, QList<int16_t>& numbers) {
 
 // The announcement, last: the numbers join the order file under its lock.
 GallerySend AppendCardNumbers(const QList<int16_t>& numbers) {
-    const QString orderPath = store::target.TargetFileFolder + QStringLiteral("NFRAME.DAT");
+    const QString orderPath = GalleryOrderPath();
     platform::FileLock lock(orderPath);
     if (lock.Acquire() != platform::LockResult::Held) return GallerySend::Failed;
     QList<int16_t> order;

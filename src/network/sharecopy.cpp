@@ -39,8 +39,7 @@ bool CopyOpenFileTo(const QString& targetFileFolder, const QString& baseFolder) 
     auto& o = store::openFile;
     auto& t = store::target;
     platform::MakeFolder(targetFileFolder);
-    for (const char* sub : {"IMG", "IMG1", "IMG2", "MMDRV", "MMDRV1"})
-        platform::MakeFolder(targetFileFolder + QString::fromLatin1(sub));
+    for (const QString& sub : store::kAllMediaFolders) platform::MakeFolder(targetFileFolder + sub);
     t.TargetFileFolder = targetFileFolder;
     t.TargetBaseFolder = baseFolder.isEmpty() ? targetFileFolder : baseFolder;
 

@@ -23,9 +23,6 @@ namespace {
 
 const QString kForm1 = QStringLiteral("Form1");
 const QString kCatalogueUnreadable = QStringLiteral("ファイルの一覧を読み込めません。");
-const QStringList kFileSubfolders = {QStringLiteral("IMG"), QStringLiteral("IMG1"),
-                                     QStringLiteral("IMG2"), QStringLiteral("MMDRV"),
-                                     QStringLiteral("MMDRV1")};
 
 bool SameBytes(const QString& a, const QString& b) {
     QFile fa(platform::LocalPath(a)), fb(platform::LocalPath(b));
@@ -145,15 +142,13 @@ void TakeIntoMyFiles() {
         return;
     }
     const QString folder = f.CurrentFolder + name + u'\\';
-    for (const char* sub : {"IMG1", "IMG2", "MMDRV1"})
-        platform::MakeFolder(folder + QString::fromLatin1(sub));
+    for (const QString& sub : store::kFileMediaFolders) platform::MakeFolder(folder + sub);
     kept[2] = name;
 
     // The files first, the row that lists them last.
     platform::CopyFolderFiles(source, folder);
-    for (const char* sub : {"IMG1", "IMG2", "MMDRV1"})
-        platform::CopyFolderFiles(source + QString::fromLatin1(sub),
-                                  folder + QString::fromLatin1(sub));
+    for (const QString& sub : store::kFileMediaFolders)
+        platform::CopyFolderFiles(source + sub, folder + sub);
     QHash<QString, QString> pictures, media;
     platform::MakeFolder(f.CurrentFolder + QStringLiteral("IMG"));
     platform::MakeFolder(f.CurrentFolder + QStringLiteral("MMDRV"));
@@ -224,7 +219,7 @@ void DeleteSharedFile(bool board) {
             store::target.TargetFileFolder = f.CurrentFolder + folderName;
             f.FilePrefix = f.CurrentFolder + folderName + QStringLiteral("\\N");
             // Deletes a shared file folder: its files, its five media folders, itself.
-            platform::RemoveFolderTree(f.CurrentFolder + folderName, kFileSubfolders);
+            platform::RemoveFolderTree(f.CurrentFolder + folderName, store::kAllMediaFolders);
         }
         if (c.SelectedListRow > c.CatalogueCount) c.SelectedListRow = c.CatalogueCount;
         store::DrawCatalogue();

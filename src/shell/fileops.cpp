@@ -17,8 +17,6 @@ namespace shell {
 namespace {
 
 const QString kForm = QStringLiteral("Form1");
-const QStringList kSubfolders = {QStringLiteral("IMG1"), QStringLiteral("IMG2"),
-                                 QStringLiteral("MMDRV1")};
 
 // The selected row, or 0 (with a beep) when no file is selected.
 int SelectedRow() {
@@ -56,13 +54,13 @@ void RemoveRow(int row) {
 
 // Files directly in a folder and in its three media folders; false when one stays.
 bool RemoveFileFolder(const QString& folder) {
-    return platform::RemoveFolderTree(folder, kSubfolders);
+    return platform::RemoveFolderTree(folder, store::kFileMediaFolders);
 }
 
 // Into a folder just made for the copy: its files and its three media folders.
 bool CopyFileFolder(const QString& from, const QString& to) {
     if (!platform::CopyFolderFiles(from, to)) return false;
-    for (const QString& s : kSubfolders) {
+    for (const QString& s : store::kFileMediaFolders) {
         if (!platform::MakeFolder(to + u'\\' + s)) return false;
         if (platform::FolderExists(from + u'\\' + s) &&
             !platform::CopyFolderFiles(from + u'\\' + s, to + u'\\' + s))

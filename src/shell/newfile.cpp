@@ -82,8 +82,8 @@ bool Written(const QString& path, const QStringList& lines) {
 // The subfolders and the order, size and information files of a new file's
 // folder; false when any of them could not be made.
 bool FillFileFolder(const QString& folder, const QString& title) {
-    for (const char* sub : {"IMG1", "IMG2", "MMDRV1"}) {
-        if (!platform::MakeFolder(folder + u'\\' + QString::fromLatin1(sub))) return false;
+    for (const QString& sub : store::kFileMediaFolders) {
+        if (!platform::MakeFolder(folder + u'\\' + sub)) return false;
     }
     const QString prefix = folder + QStringLiteral("\\N");
     return store::WriteCardOrderFile(prefix + QStringLiteral("FRAME.DAT"), {}) &&
@@ -93,8 +93,7 @@ bool FillFileFolder(const QString& folder, const QString& title) {
 
 // Takes away a folder this creation made (it did not exist before).
 void RemoveMadeFolder(const QString& folder) {
-    platform::RemoveFolderTree(
-        folder, {QStringLiteral("IMG1"), QStringLiteral("IMG2"), QStringLiteral("MMDRV1")});
+    platform::RemoveFolderTree(folder, store::kFileMediaFolders);
 }
 
 // Created column: "yy/MM/dd HH".

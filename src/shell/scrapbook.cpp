@@ -28,7 +28,6 @@ namespace {
 
 const QString kForm = QStringLiteral("Form1");
 constexpr int kMaxRecorded = 9;
-const char* const kMediaFolders[] = {"IMG", "IMG1", "IMG2", "MMDRV", "MMDRV1"};
 
 void Show(const char* name, bool visible) { platform::SetControlVisible(kForm, QString::fromLatin1(name), visible); }
 void Enable(const char* name, bool enabled) { platform::SetControlEnabled(kForm, QString::fromLatin1(name), enabled); }
@@ -62,9 +61,7 @@ int16_t NewScrapNumber(const QList<int16_t>& list) {
 
 void EmptyScrapbook() {
     const QString folder = store::folders.ScrapbookFolder;
-    QStringList media;
-    for (const char* sub : kMediaFolders) media << QString::fromLatin1(sub);
-    platform::EmptyFolder(folder, media);
+    platform::EmptyFolder(folder, store::kAllMediaFolders);
     if (!WriteScrapList({})) platform::MsgBox(kScrapbookNotWrittenMessage);
     state.ScrapCount = 0;
     DrawScrapbookStrip();
@@ -153,7 +150,7 @@ void Command55_Click() {
     platform::SetControlBackColor(kForm, QStringLiteral("Command56"), 0xFFC0C0);
     const QString user = store::folders.UserFolder.isEmpty() ? store::folders.CurrentFolder : store::folders.UserFolder;
     platform::MakeFolder(user + QStringLiteral("ScrapBook"));
-    for (const char* sub : kMediaFolders) platform::MakeFolder(user + QStringLiteral("ScrapBook\\") + QString::fromLatin1(sub));
+    for (const QString& sub : store::kAllMediaFolders) platform::MakeFolder(user + QStringLiteral("ScrapBook\\") + sub);
     store::folders.ScrapbookFolder = user + QStringLiteral("SCRAPBOOK\\");
     ReadScrapbookList();
     DrawScrapbookStrip();
@@ -166,7 +163,7 @@ void Command56_Click() {
     platform::SetControlBackColor(kForm, QStringLiteral("Command56"), 0xFF0000);
     platform::SetControlBackColor(kForm, QStringLiteral("Command55"), 0xFFC0C0);
     platform::MakeFolder(QStringLiteral("A:\\ScrapBook"));
-    for (const char* sub : kMediaFolders) platform::MakeFolder(QStringLiteral("A:\\ScrapBook\\") + QString::fromLatin1(sub));
+    for (const QString& sub : store::kAllMediaFolders) platform::MakeFolder(QStringLiteral("A:\\ScrapBook\\") + sub);
     store::folders.ScrapbookFolder = QStringLiteral("A:\\SCRAPBOOK\\");
     ReadScrapbookList();
     DrawScrapbookStrip();

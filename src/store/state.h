@@ -3,10 +3,20 @@
 // open file, the logged-in user, the card geometry and the other file of a
 // transfer. The shell sets these; the store reads them. One instance each.
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 
 namespace store {
+
+// The media folders inside a file's folder.
+inline const QStringList kFileMediaFolders = {QStringLiteral("IMG1"), QStringLiteral("IMG2"),
+                                              QStringLiteral("MMDRV1")};
+// A folder that keeps cards of several files (the share's, the scrapbook)
+// also holds the shared IMG and MMDRV.
+inline const QStringList kAllMediaFolders = {QStringLiteral("IMG"), QStringLiteral("IMG1"),
+                                             QStringLiteral("IMG2"), QStringLiteral("MMDRV"),
+                                             QStringLiteral("MMDRV1")};
 
 constexpr int kMaxCards = 1000;
 
