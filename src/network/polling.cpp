@@ -1,12 +1,14 @@
 #include "network/polling.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 
 #include "network/mailfiles.h"
 #include "network/mailwindow.h"
 #include "network/share.h"
 #include "network/state.h"
+#include "platform/atomicfile.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"
 #include "platform/paths.h"
@@ -29,8 +31,9 @@ QString SenderMachine(const QString& name) {
 }
 
 void SetAside(const QString& name) {
-    if (!platform::RenamePath(MailFolder() + name, MailFolder() + SetAsideName(name)))
-        platform::RemoveFile(MailFolder() + name);
+    const QString local = platform::LocalPath(MailFolder() + name);
+    if (!platform::RenameLocalFile(local, platform::LocalPath(MailFolder() + SetAsideName(name))))
+        platform::RemoveLocalFile(local);
 }
 
 void TakeMail(const QString& name, const DropMail& mail) {
@@ -55,21 +58,37 @@ bool ReadOneMail() {
         QStringLiteral("MAIL_") + shell::state.MachineNumber + QStringLiteral("_*.TXT");
     for (const QString& name : platform::ListFiles(MailFolder(), pattern)) {
         const QString path = MailFolder() + name;
+        const QString local = platform::LocalPath(path);
+        // Taken before, but the share would not let it be removed then.
+        if (net.TakenMails.contains(name)) {
+            if (platform::RemoveLocalFile(local)) net.TakenMails.remove(name);
+            continue;
+        }
         DropMail mail;
         if (!ReadDropFile(path, mail)) {
-            // A file cut short is not let stand in the way of the mail after it.
-            const QFileInfo fi(platform::LocalPath(path));
-            if (fi.exists() &&
+            // A file cut short is not let stand in the way of the mail after
+            // it; one that could not be opened just now is left for later.
+            const QFileInfo fi(local);
+            if (QFile(local).open(QIODevice::ReadOnly) &&
                 fi.lastModified().secsTo(QDateTime::currentDateTime()) >= kUnreadableMailSeconds)
                 SetAside(name);
             continue;
         }
-        // Deleted first: a mail is taken once, even when two ticks meet it.
-        if (!platform::RemoveFile(path)) continue;
+        // Kept first, removed after: a mail leaves the share only once it is
+        // in the record file. When the record cannot be written the file
+        // stays for a later tick, and the table is as it was.
+        const shell::MailTable before = shell::mail.ReceivedMails;
+        const int16_t countBefore = shell::mail.ReceivedMailCount;
         TakeMail(name, mail);
+        if (!mail.title.startsWith(u'！') && !SaveReceivedRecords()) {
+            shell::mail.ReceivedMails = before;
+            shell::mail.ReceivedMailCount = countBefore;
+            return false;
+        }
+        // Taken once, even when the share keeps the file a while longer.
+        if (!platform::RemoveLocalFile(local)) net.TakenMails.insert(name);
         net.MailWaitingFlag = 1;
         platform::Beep();
-        if (!mail.title.startsWith(u'！')) SaveReceivedRecords();
         platform::Beep();
         return true;
     }

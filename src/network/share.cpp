@@ -8,7 +8,9 @@
 #include <QSet>
 #include <cerrno>
 
+#include "platform/atomicfile.h"
 #include "platform/basic.h"
+#include "platform/filelock.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
 #include "shell/state.h"
@@ -17,6 +19,9 @@
 namespace network {
 
 namespace {
+
+// Beside the files published in a folder; its lock matches none of their patterns.
+const QString kPublishLockName = QStringLiteral("KPPUBLISH.DAT");
 
 QString Root() {
     const QString& r = store::folders.NetworkRoot;
@@ -61,12 +66,18 @@ bool PublishTextFile(const QString& windowsPath, const QStringList& lines) {
     if (platform::WriteTextFile(temp, lines) != platform::WriteResult::Ok) return false;
     const QByteArray from = QFile::encodeName(temp);
     const QByteArray to = QFile::encodeName(local);
-    // A hard link appears whole or not at all and never replaces a file; a
-    // share without links gets the rename after a look.
+    // A hard link appears whole or not at all and never replaces a file.
     bool ok = ::link(from.constData(), to.constData()) == 0;
-    if (!ok && errno != EEXIST && !QFileInfo::exists(local))
-        ok = ::rename(from.constData(), to.constData()) == 0;
-    ::unlink(from.constData());
+    if (!ok && errno != EEXIST) {
+        // A share without links (SMB): the look and the rename are held
+        // together under the folder's publishing lock, so that two machines
+        // choosing the same name cannot both rename, the second over the first.
+        platform::FileLock lock(windowsPath.left(windowsPath.lastIndexOf(u'\\') + 1) +
+                                kPublishLockName);
+        ok = lock.Acquire() == platform::LockResult::Held && !QFileInfo::exists(local) &&
+             platform::RenameLocalFile(temp, local);
+    }
+    platform::RemoveLocalFile(temp);
     return ok;
 }
 
@@ -100,8 +111,10 @@ MergeResult MergeFragments(const QString& folder) {
                     usable = store::IsUsableCatalogueFolder(row[2]);
                 }
                 if (!usable) {
-                    if (platform::RenamePath(path, folder + SetAsideName(name)) ||
-                        platform::RemoveFile(path))
+                    if (platform::RenameLocalFile(
+                            platform::LocalPath(path),
+                            platform::LocalPath(folder + SetAsideName(name))) ||
+                        platform::RemoveLocalFile(platform::LocalPath(path)))
                         ++result.setAside;
                     continue;
                 }
@@ -130,7 +143,7 @@ MergeResult MergeFragments(const QString& folder) {
         return result;
     }
     // Deleted once the catalogue that lists them is written.
-    for (const QString& path : done) platform::RemoveFile(path);
+    for (const QString& path : done) platform::RemoveLocalFile(platform::LocalPath(path));
     return result;
 }
 

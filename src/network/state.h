@@ -2,6 +2,7 @@
 // The classroom network's own state: the polling cycle, the participant list
 // of the open dialog, the mail window's mode and the screen lock. One
 // instance; the mail tables themselves are the shell's (read at login).
+#include <QSet>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -27,6 +28,9 @@ struct NetworkState {
     // A mail being written when the screen was locked: given back when the window opens next.
     QString DraftTitle;
     QString DraftBody;
+    // Mail files of this machine already kept in the record file that the
+    // share would not let be removed yet: removed later, never taken again.
+    QSet<QString> TakenMails;
 };
 
 extern NetworkState net;

@@ -9,10 +9,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 
+#include "platform/clock.h"
 #include "platform/paths.h"
 
 namespace platform {
@@ -80,6 +82,31 @@ void SyncFolder(const QString& folder) {
 }
 
 }  // namespace
+
+int RetryWhileBusy(const std::function<int()>& op) {
+    const int64_t start = MonotonicMs();
+    int64_t pause = 2;
+    while (true) {
+        const int result = op();
+        if (result == 0 || (errno != EBUSY && errno != ETXTBSY)) return result;
+        if (MonotonicMs() - start >= kBusyRetryMs) return result;
+        const int saved = errno;
+        Sleep(pause);
+        errno = saved;
+        pause = std::min<int64_t>(pause * 2, 50);
+    }
+}
+
+bool RemoveLocalFile(const QString& localPath) {
+    const QByteArray path = QFile::encodeName(localPath);
+    return RetryWhileBusy([&] { return ::unlink(path.constData()); }) == 0 || errno == ENOENT;
+}
+
+bool RenameLocalFile(const QString& localFrom, const QString& localTo) {
+    const QByteArray from = QFile::encodeName(localFrom);
+    const QByteArray to = QFile::encodeName(localTo);
+    return RetryWhileBusy([&] { return ::rename(from.constData(), to.constData()); }) == 0;
+}
 
 bool IsTemporaryName(const QString& name) { return name.startsWith(kTempPrefix); }
 
@@ -176,8 +203,7 @@ bool AtomicFile::Commit() {
     fd_ = -1;
     // A share may report a lost write only when the file is closed.
     if (::close(fd) != 0) return Fail();
-    if (::rename(QFile::encodeName(temp_).constData(), QFile::encodeName(target_).constData()) != 0)
-        return Fail();
+    if (!RenameLocalFile(temp_, target_)) return Fail();
     temp_.clear();
     SyncFolder(QFileInfo(target_).absolutePath());
     return true;
@@ -186,7 +212,7 @@ bool AtomicFile::Commit() {
 void AtomicFile::Discard() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
-    if (!temp_.isEmpty()) ::unlink(QFile::encodeName(temp_).constData());
+    if (!temp_.isEmpty()) RemoveLocalFile(temp_);
     temp_.clear();
 }
 

@@ -7,6 +7,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cstdint>
+#include <functional>
 
 namespace platform {
 
@@ -19,6 +21,17 @@ bool IsTemporaryName(const QString& name);
 // one may belong to another machine writing now, and stays. Returns how many
 // were removed.
 int RemoveStaleTemporaries(const QString& localFolder, qint64 maxAgeSeconds = 3600);
+
+// A share (SMB) refuses to replace or remove a file while another machine
+// has it open, with EBUSY for a moment: `op` (returning 0 on
+// success, else -1 with errno set, as the system calls do) is tried again at
+// short, growing pauses for at most kBusyRetryMs. Returns op's last result.
+constexpr int64_t kBusyRetryMs = 3000;
+int RetryWhileBusy(const std::function<int()>& op);
+// Removes a local file that another machine may have open; true when gone.
+bool RemoveLocalFile(const QString& localPath);
+// Renames a local file (over the target); true when done.
+bool RenameLocalFile(const QString& localFrom, const QString& localTo);
 
 class AtomicFile {
 public:

@@ -1,6 +1,7 @@
 #include "run/programs.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "platform/basic.h"
@@ -28,7 +29,28 @@ bool IsWebAddress(const QString& target) {
            target.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive);
 }
 
-// Files the desktop would run rather than show.
+// What a file is, by its first bytes: a program of this system (ELF), a
+// script ("#!") or a desktop entry would be started, not shown. Mode bits say
+// nothing here: on a class share every file has an execute bit.
+bool StartsLikeProgram(const QFileInfo& file) {
+    QFile f(file.filePath());
+    if (!f.open(QIODevice::ReadOnly)) return true;  // what cannot be looked at is not opened
+    const QByteArray head = f.read(256);
+    if (head.startsWith("\x7f"
+                        "ELF") ||
+        head.startsWith("#!"))
+        return true;
+    // A desktop entry may open with blank lines and comments.
+    for (const QByteArray& line : head.split('\n')) {
+        const QByteArray l = line.trimmed();
+        if (l.isEmpty() || l.startsWith('#')) continue;
+        return l == "[Desktop Entry]";
+    }
+    return false;
+}
+
+// Files the desktop would run rather than show: by their kind of name (the
+// Windows programs among them) or by what they hold.
 bool IsProgram(const QFileInfo& file) {
     static const QStringList kPrograms = {
         QStringLiteral("EXE"),      QStringLiteral("COM"),  QStringLiteral("BAT"),
@@ -40,7 +62,7 @@ bool IsProgram(const QFileInfo& file) {
         QStringLiteral("PL"),       QStringLiteral("RB"),   QStringLiteral("DESKTOP"),
         QStringLiteral("APPIMAGE"), QStringLiteral("JAR"),  QStringLiteral("RUN"),
     };
-    return kPrograms.contains(file.suffix().toUpper()) || file.isExecutable();
+    return kPrograms.contains(file.suffix().toUpper()) || StartsLikeProgram(file);
 }
 
 bool InsideDataFolder(const QFileInfo& file) {

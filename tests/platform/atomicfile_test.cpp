@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 
+#include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
 #include "support/testenv.h"
@@ -155,6 +157,47 @@ TEST(AtomicFile, StaleTemporariesGoWhenTheirFolderIsNextWritten) {
     // A folder with nothing stale loses nothing, and the count says so.
     EXPECT_EQ(RemoveStaleTemporaries(f), 0);
     EXPECT_EQ(RemoveStaleTemporaries(g, 3600), 1);
+}
+
+// A share refuses a rename or removal for a moment while another machine has
+// the file open (EBUSY): tried again, spaced, within a bounded time; any
+// other error at once.
+TEST(AtomicFile, AFileKeptBusyByAnotherMachineIsTriedAgainForABoundedTime) {
+    FakeClock clock;
+    InstallFakeClock(&clock);
+    struct Case {
+        int busyTimes;   // how often the share says EBUSY first
+        int otherErrno;  // then this (0: success)
+        int result;
+        int calls;
+    } cases[] = {
+        {0, 0, 0, 1},
+        {3, 0, 0, 4},
+        {1, ENOENT, -1, 2},
+        {0, EACCES, -1, 1},
+    };
+    for (const Case& c : cases) {
+        clock.now = 0;
+        int calls = 0;
+        const int result = RetryWhileBusy([&] {
+            ++calls;
+            if (calls <= c.busyTimes) return errno = EBUSY, -1;
+            if (c.otherErrno != 0) return errno = c.otherErrno, -1;
+            return 0;
+        });
+        EXPECT_EQ(result, c.result) << c.busyTimes << " " << c.otherErrno;
+        EXPECT_EQ(calls, c.calls) << c.busyTimes << " " << c.otherErrno;
+        EXPECT_LT(clock.now, 1000);
+    }
+    // Busy for good: given up once the bounded time has passed.
+    clock.now = 0;
+    int calls = 0;
+    EXPECT_EQ(RetryWhileBusy([&] { return ++calls, errno = EBUSY, -1; }), -1);
+    EXPECT_EQ(errno, EBUSY);
+    EXPECT_GE(clock.now, kBusyRetryMs);
+    EXPECT_LT(clock.now, kBusyRetryMs + 100);
+    EXPECT_GT(calls, 10);
+    InstallFakeClock(nullptr);
 }
 
 TEST(Cp932, UnencodableCharactersAreNamedOnceEach) {

@@ -1,14 +1,15 @@
 #include "platform/filelock.h"
 
-#include "platform/clock.h"
-#include "platform/paths.h"
-#include "support/testenv.h"
+#include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSysInfo>
-#include <gtest/gtest.h>
+
+#include "platform/clock.h"
+#include "platform/paths.h"
+#include "support/testenv.h"
 
 using namespace platform;
 
@@ -41,15 +42,21 @@ int64_t EndedProcess() {
 
 TEST(FileLockName, IsTheDataFileNameInCapitalsWithLCK) {
     const std::pair<const char*, const char*> cases[] = {
-        {"nframe.dat", "NFRAME.LCK"},   {"NFRAME.DAT", "NFRAME.LCK"}, {"KIPOMENU2.DAT", "KIPOMENU2.LCK"},
-        {"FRAME.DAT", "FRAME.LCK"},     {"noext", "NOEXT.LCK"},       {"a.b.txt", "A.B.LCK"},
+        {"nframe.dat", "NFRAME.LCK"},
+        {"NFRAME.DAT", "NFRAME.LCK"},
+        {"KIPOMENU2.DAT", "KIPOMENU2.LCK"},
+        {"FRAME.DAT", "FRAME.LCK"},
+        {"noext", "NOEXT.LCK"},
+        {"a.b.txt", "A.B.LCK"},
     };
-    for (const auto& [data, lock] : cases) EXPECT_EQ(LockFileName(QString::fromLatin1(data)), QString::fromLatin1(lock));
+    for (const auto& [data, lock] : cases)
+        EXPECT_EQ(LockFileName(QString::fromLatin1(data)), QString::fromLatin1(lock));
 }
 
 TEST_F(FileLockTest, HeldUntilReleasedAndOnlyOnce) {
     {
-        FileLock lock(QStringLiteral("c:\\share\\kipo_1\\nframe.dat"));  // any case finds the same lock
+        FileLock lock(
+            QStringLiteral("c:\\share\\kipo_1\\nframe.dat"));  // any case finds the same lock
         ASSERT_EQ(lock.Acquire(), LockResult::Held);
         EXPECT_TRUE(FileExists(kLock));
         EXPECT_EQ(lock.LockPath(), drives.Local(kLock));
@@ -117,4 +124,44 @@ TEST_F(FileLockTest, ALockFileThatCannotBeReadIsWaitedForNotSpunOn) {
     FileLock lock(kData);
     EXPECT_EQ(lock.Acquire(), LockResult::Busy);
     EXPECT_GE(clock.now, kLockWaitMs);
+}
+
+// Machines cloned from one image share their host name, and a process in
+// another PID namespace has numbers that mean nothing here: such a lock is
+// judged like one of another machine, never taken over at once.
+TEST_F(FileLockTest, ALockOfTheSameHostNameButAnotherSystemWaitsTheStaleTime) {
+    const QByteArray ours = LockContents(QSysInfo::machineHostName(), EndedProcess(), "dead");
+    const auto without = [&ours](const QByteArray& key) {
+        QList<QByteArray> lines = ours.split('\n');
+        lines.removeIf([&key](const QByteArray& l) { return l.startsWith(key + '='); });
+        return lines.join('\n');
+    };
+    const auto with = [&without](const QByteArray& key, const QByteArray& value) {
+        return without(key) + key + '=' + value + '\n';
+    };
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"another boot", with("boot", "0b7e4a52-0000-4000-8000-000000000000")},
+        {"another machine id", with("machine", "00000000000000000000000000000000")},
+        {"another PID namespace", with("pidns", "pid:[4026531999]")},
+        {"an older writer's lock", without("boot")},
+    };
+    for (const auto& [what, contents] : cases) {
+        drives.WriteBytes(kLock, contents);
+        clock.now = 0;
+        FileLock lock(kData);
+        EXPECT_EQ(lock.Acquire(kLockStaleMs / 2), LockResult::Busy) << what;
+        EXPECT_EQ(drives.ReadBytes(kLock), contents) << what;
+        EXPECT_EQ(lock.Acquire(), LockResult::Held) << what;
+        EXPECT_GE(clock.now, kLockStaleMs) << what;
+        lock.Release();
+    }
+}
+
+TEST_F(FileLockTest, ALockNamesTheSystemOfItsOwner) {
+    const QByteArray contents = LockContents(QStringLiteral("pc"), 1, "t");
+    for (const char* key : {"host=", "pid=", "start=", "token=", "boot=", "machine=", "pidns="})
+        EXPECT_TRUE(contents.contains(QByteArray("\n") + key)) << key;
+    // The fields older writers read come first, as before.
+    EXPECT_TRUE(contents.startsWith("kiporin lock\nhost=pc\npid=1\nstart="));
+    EXPECT_TRUE(contents.contains("\npidns=pid:[")) << contents.constData();
 }

@@ -1,5 +1,7 @@
 #include "run/clicks.h"
 
+#include <QFile>
+
 #include "platform/dialogs.h"
 #include "platform/imaging.h"
 #include "platform/opener.h"
@@ -161,6 +163,50 @@ TEST_F(RunClicksTest, ProgramAreasOpenOnlyWebAddressesAndDocumentsOfTheDataFolde
         EXPECT_EQ(dialogs->Texts(), message.isEmpty() ? QStringList{} : QStringList{message})
             << c.target;
         EXPECT_EQ(Position(), 1) << c.target;  // the press went nowhere else
+    }
+}
+
+// On a class share every file has an execute bit: what a file holds decides.
+TEST_F(RunClicksTest, ProgramAreasJudgeAFileByWhatItHoldsNotByItsModeBits) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool opens;
+    } cases[] = {
+        {"memo.txt", "memo", true},
+        {"picture.png", "\x89PNG\r\n", true},
+        {"noext", "just text", true},
+        {"empty.doc", "", true},
+        {"tool",
+         QByteArray("\x7f"
+                    "ELF\x02\x01\x01",
+                    7),
+         false},
+        {"tool.txt",
+         QByteArray("\x7f"
+                    "ELF\x02\x01\x01",
+                    7),
+         false},
+        {"run.txt", "#!/bin/sh\nrm -rf ~\n", false},
+        {"start.txt", "# made by hand\n\n[Desktop Entry]\nExec=xterm\n", false},
+    };
+    for (const Case& c : cases) {
+        const QString path = QStringLiteral("C:\\DATA\\KIPO_1\\") + QString::fromUtf8(c.name);
+        drives.WriteBytes(path, c.bytes);
+        ASSERT_TRUE(QFile::setPermissions(
+            drives.Local(path), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                    QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                    QFile::ExeOther));
+        Cards(2, 1, {QStringLiteral("！プログラム '%1',100,100,200,200").arg(path)});
+        StartAt(1);
+        opened.clear();
+        platform::ScriptedDialogs dialogs;
+        dialogs->answers = {platform::MsgAnswer::Ok};
+        Press(2, 150, 150);
+        EXPECT_EQ(opened.size(), c.opens ? 1 : 0) << c.name;
+        const QStringList refused = {
+            QStringLiteral("「%1」はプログラムなので、開けません。").arg(path)};
+        EXPECT_EQ(dialogs->Texts(), c.opens ? QStringList{} : refused) << c.name;
     }
 }
 
