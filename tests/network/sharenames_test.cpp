@@ -15,6 +15,24 @@ enum class Entry { Backslash, Link };
 
 class ShareNamesTest : public NetworkTest, public ::testing::WithParamInterface<Entry> {
 protected:
+    // An SMB share can hold neither such an entry: its server takes "\" for
+    // a folder separator (the plant would land elsewhere) and makes no links.
+    void SetUp() override {
+        NetworkTest::SetUp();
+        const QString probe = drives.Local(kRoot) + QStringLiteral("/probe");
+        const bool made = GetParam() == Entry::Link
+                              ? QFile::link(drives.Local(kUser), probe)
+                              : QFile(probe + QStringLiteral("\\x")).open(QIODevice::WriteOnly);
+        const QString name =
+            GetParam() == Entry::Link ? QStringLiteral("probe") : QStringLiteral("probe\\x");
+        const bool there = made && QDir(drives.Local(kRoot))
+                                       .entryList(QDir::System | QDir::AllEntries | QDir::Hidden)
+                                       .contains(name);
+        QFile::remove(probe + (GetParam() == Entry::Link ? QString() : QStringLiteral("\\x")));
+        if (!there)
+            GTEST_SKIP() << "SKIPPED: this file system cannot hold "
+                         << (GetParam() == Entry::Link ? "a symbolic link" : "a name with \\");
+    }
     // How many "..\\" climb from `windowsFolder` to the drive root.
     QString ClimbToRoot(const QString& windowsFolder) const {
         const QString local = platform::LocalPath(windowsFolder);
