@@ -12,6 +12,9 @@
 #include <libwmf/gd.h>
 #include <libwmf/ipa.h>
 
+// gd's own, inside the static libwmf: frees the picture the gd device made.
+extern "C" void gdImageDestroy(void* image);
+
 namespace {
 
 using platform::late::kMetafileDpi;
@@ -72,7 +75,10 @@ public:
         }
     }
     ~Api() {
-        if (api_) wmf_api_destroy(api_);
+        if (!api_) return;
+        if (wmf_gd_t* device = WMF_GD_GetData(api_); device && device->gd_image)
+            gdImageDestroy(device->gd_image);
+        wmf_api_destroy(api_);
     }
     Api(const Api&) = delete;
     Api& operator=(const Api&) = delete;
@@ -126,6 +132,5 @@ extern "C" bool kiporin_wmf_render(const char* bytes, std::size_t size, std::uin
     }
     *widthOut = width;
     *heightOut = height;
-    wmf_mem_close(api);
     return true;
 }
