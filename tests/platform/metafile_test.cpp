@@ -116,10 +116,14 @@ TEST_F(Metafiles, DamagedOrAbsurdMetafilesCountAsMissing) {
     QByteArray wrongSize = good;
     wrongSize[28] = char(0xFF);  // the header's file size
     wrongSize[29] = char(0xFF);
+    QByteArray hugeRecord = good;
+    hugeRecord.replace(22 + 12, 4,
+                       QByteArray("\xFF\xFF\xFF\x7F", 4));  // the largest record's words
     struct Case {
         const char* what;
         QByteArray bytes;
     } cases[] = {
+        {"largest record past the file", hugeRecord},
         {"header only", good.left(22 + 18)},
         {"cut in a record", good.left(good.size() - 9)},
         {"zero units per inch", Drawing().Placeable(0, 0, 200, 100, 0)},
@@ -135,8 +139,9 @@ TEST_F(Metafiles, DamagedOrAbsurdMetafilesCountAsMissing) {
         // A drawing of what could be read is fine; a crash or a huge picture is not.
         if (!img.isNull()) EXPECT_LE(qint64(img.width()) * img.height(), 400 * 200) << c.what;
     }
-    for (const char* absurd : {"zero units per inch", "empty frame", "frame of 2,000 inches",
-                               "header only", "plain, drawing nothing", "placeable key alone"}) {
+    for (const char* absurd : {"largest record past the file", "zero units per inch", "empty frame",
+                               "frame of 2,000 inches", "header only", "plain, drawing nothing",
+                               "placeable key alone"}) {
         for (const Case& c : cases)
             if (QByteArray(c.what) == absurd)
                 EXPECT_TRUE(Load("BROKEN.WMF", c.bytes).isNull()) << c.what;

@@ -62,6 +62,20 @@ bool Frame(wmfAPI* api, const wmfD_Rect& drawn, wmfD_Rect& frame, double& width,
     return std::isfinite(width) && std::isfinite(height);
 }
 
+// libwmf allocates what the header says the largest record takes: a header
+// claiming more than the whole file is refused before libwmf sees it.
+bool HeaderFits(const char* bytes, std::size_t size) {
+    auto u32 = [&](std::size_t at) {
+        const auto* b = reinterpret_cast<const unsigned char*>(bytes + at);
+        return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 |
+               std::uint32_t(b[3]) << 24;
+    };
+    const std::size_t at = u32(0) == 0x9AC6CDD7u ? 22 : 0;
+    if (size < at + 18) return false;
+    const std::uint64_t maxRecordBytes = std::uint64_t(u32(at + 12)) * 2;
+    return maxRecordBytes <= size;
+}
+
 class Api {
 public:
     Api() {
@@ -93,7 +107,8 @@ private:
 extern "C" bool kiporin_wmf_render(const char* bytes, std::size_t size, std::uint32_t* pixels,
                                    std::int64_t maxPixels, int* widthOut, int* heightOut) {
     using platform::late::kMetafileMaxSide;
-    if (size < 18 || size > platform::late::kMetafileMaxBytes) return false;
+    if (size < 18 || size > platform::late::kMetafileMaxBytes || !HeaderFits(bytes, size))
+        return false;
     Api holder;
     wmfAPI* api = holder.get();
     if (!api) return false;
