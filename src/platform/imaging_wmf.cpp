@@ -22,7 +22,7 @@ namespace {
 
 constexpr std::int64_t kMaxPixels = 8 * 1024 * 1024;
 late::RenderMetafileEntry* g_renderer = nullptr;
-int g_timeLimitMs = 5000;
+int g_timeLimitMs = 3000;
 
 late::RenderMetafileEntry* Renderer() {
     if (g_renderer) return g_renderer;

@@ -57,7 +57,7 @@ protected:
     void SetUp() override { ClearWorkPictures(); }
     void TearDown() override {
         detail::SetMetafileRendererForTest(nullptr);
-        detail::SetMetafileTimeLimitForTest(5000);
+        detail::SetMetafileTimeLimitForTest(3000);
     }
     QImage Load(const char* name, const QByteArray& bytes) {
         drives.WriteBytes(kImages + QString::fromLatin1(name), bytes);
