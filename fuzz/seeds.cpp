@@ -1,6 +1,7 @@
 // Writes the seed corpora of the harnesses from small valid inputs:
 //   fuzz_seeds <folder>   makes <folder>/<harness>/<n> for every harness.
 #include "platform/textfile.h"
+#include "support/metafile.h"
 #include "support/testenv.h"
 
 #include <QCoreApplication>
@@ -196,6 +197,29 @@ void ShareSeeds() {
     Put("framesize", 4, testenv::Cp932Lines({" 800 ", " 600 ", " 8 "}));
 }
 
+// Metafiles: a placeable drawing of each kind of record the seeds know, and a plain one.
+void MetafileSeeds() {
+    test_wmf::Metafile m;
+    m.WindowOrigin(0, 0);
+    m.WindowExtent(200, 100);
+    m.Select(m.Pen(qRgb(0, 0, 0), 2));
+    m.Select(m.Brush(qRgb(255, 0, 0)));
+    m.Rectangle(10, 10, 60, 40);
+    m.Select(m.Brush(qRgb(0, 0, 255)));
+    m.Ellipse(100, 50, 190, 90);
+    m.Select(m.Font(24, "Arial"));
+    m.TextColour(qRgb(0, 128, 0));
+    m.TransparentText();
+    m.Text(10, 60, "Hello");
+    m.Record(0x0325, {3, 10, 90, 50, 95, 90, 90});       // polyline
+    m.Record(0x0324, {3, 150, 5, 190, 40, 110, 40});     // polygon
+    m.Record(0x0817, {30, 60, 10, 40, 60, 100, 5, 20});  // arc
+    m.Record(0x061C, {20, 20, 60, 195, 40, 160});        // round rectangle
+    Put("metafile", 1, m.Placeable(0, 0, 200, 100, 96));
+    Put("metafile", 2, m.Plain());
+    Put("metafile", 3, m.Placeable(0, 0, 2000, 1000, 1440));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -208,5 +232,6 @@ int main(int argc, char** argv) {
     DrawCardSeeds();
     FileSeeds();
     ShareSeeds();
+    MetafileSeeds();
     return 0;
 }

@@ -36,9 +36,10 @@ void ClearWorkPictures();
 // ---- Loading and saving (imaging_files.cpp)
 
 // Reads a picture: a work picture first, else the file (a Windows path, found
-// without regard to case). BMP, JPEG, GIF, PNG and ICO are read; anything else
-// (WMF, the old HGR, PCK and B1/R1/G1 pictures, damaged files) fails with a
-// null image. The result is RGB32 and takes the picture's own size.
+// without regard to case). BMP, JPEG, GIF, PNG, ICO and Windows metafiles
+// (WMF, drawn on white) are read; anything else (EMF, the old HGR, PCK and
+// B1/R1/G1 pictures, damaged files) fails with a null image. The result is
+// RGB32 and takes the picture's own size (a metafile's at 96 dpi).
 // An icon's transparent pixels come out white (the picture box's back colour);
 // transparent pixels of a GIF or PNG come out in the colour TPcolor/pngtpcolor
 // report for that file.

@@ -2,6 +2,7 @@
 #include "platform/colour.h"
 #include "platform/imaging.h"
 #include "platform/imaging_detail.h"
+#include "platform/imaging_wmf.h"
 #include "platform/paths.h"
 
 #include <QBuffer>
@@ -18,7 +19,7 @@ namespace {
 
 struct Decoded {
     QImage image;       // as the decoder gave it, alpha included
-    QByteArray format;  // "bmp", "jpeg", "gif", "png" or "ico"
+    QByteArray format;  // "bmp", "jpeg", "gif", "png", "ico" or "wmf"
     // The picture LoadPicture makes of it, made once for a kept decode.
     std::shared_ptr<std::optional<QImage>> loaded = std::make_shared<std::optional<QImage>>();
 };
@@ -27,7 +28,7 @@ struct Decoded {
 // guessed at as some other format.
 bool HasNoDecoder(const QString& path) {
     static const QStringList endings = {
-        QStringLiteral(".WMF"), QStringLiteral(".EMF"), QStringLiteral(".HGR"), QStringLiteral(".PCK"),
+        QStringLiteral(".EMF"), QStringLiteral(".HGR"), QStringLiteral(".PCK"),
         QStringLiteral(".B1"),  QStringLiteral(".R1"),  QStringLiteral(".G1"),
     };
     const QString upper = path.toUpper();
@@ -84,6 +85,11 @@ std::optional<Decoded> DecodeFile(const QString& path) {
 }
 
 std::optional<Decoded> DecodeBytes(QByteArray& bytes) {
+    if (detail::LooksLikeMetafile(bytes)) {
+        QImage image = detail::DecodeMetafile(bytes);
+        if (image.isNull()) return std::nullopt;
+        return Decoded{std::move(image), "wmf"};
+    }
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);

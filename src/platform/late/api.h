@@ -80,4 +80,16 @@ using FetchEntry = bool(const QString& address, qint64 maxBytes, int timeoutMs, 
 inline constexpr const char* kNetModule = "net";
 inline constexpr const char* kFetchEntry = "kiporin_net_fetch";
 
+// libkiporin_wmf: a Windows metafile drawn into pixels (0xFFRRGGBB, rows
+// one after the other, white where it draws nothing) at its own size: a
+// placeable header's frame at kMetafileDpi, else what it draws, one unit to
+// a pixel. False for a damaged metafile or one larger than the limits.
+inline constexpr int kMetafileDpi = 96;
+inline constexpr int kMetafileMaxSide = 4096;
+inline constexpr std::size_t kMetafileMaxBytes = 32 * 1024 * 1024;
+using RenderMetafileEntry = bool(const char* bytes, std::size_t size, std::uint32_t* pixels, std::int64_t maxPixels,
+                                 int* width, int* height);
+inline constexpr const char* kWmfModule = "wmf";
+inline constexpr const char* kRenderMetafileEntry = "kiporin_wmf_render";
+
 }  // namespace platform::late

@@ -1,0 +1,151 @@
+// Windows metafiles drawn by libwmf into pixels, in a module loaded when the
+// first metafile is read. The program runs it in a child process of its own
+// (imaging_wmf.cpp): this file only renders.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/late/api.h"
+
+// Last: libwmf defines U16 and U32 as macros, which Qt's headers also use as names.
+#include <libwmf/api.h>
+#include <libwmf/gd.h>
+#include <libwmf/ipa.h>
+
+// gd's own, inside the static libwmf: frees the picture the gd device made.
+extern "C" void gdImageDestroy(void* image);
+
+namespace {
+
+using platform::late::kMetafileDpi;
+
+// libwmf works in points (1/72 inch).
+constexpr double kPointsPerInch = 72.0;
+
+// libwmf's gd device fills an ellipse as a chord from 0 to 360 degrees, which
+// is empty: the ellipse is drawn as a polygon instead, with its brush and pen.
+void DrawEllipseAsPolygon(wmfAPI* api, wmfDrawArc_t* arc) {
+    auto* polygon = reinterpret_cast<void (*)(wmfAPI*, wmfPolyLine_t*)>(api->user_data);
+    const double cx = (arc->TL.x + arc->BR.x) / 2.0, cy = (arc->TL.y + arc->BR.y) / 2.0;
+    const double rx = std::fabs(arc->BR.x - arc->TL.x) / 2.0,
+                 ry = std::fabs(arc->BR.y - arc->TL.y) / 2.0;
+    const int count = 96;
+    std::vector<wmfD_Coord> points(count);
+    for (int i = 0; i < count; ++i) {
+        const double t = 2.0 * M_PI * i / count;
+        points[i].x = static_cast<float>(cx + rx * std::cos(t));
+        points[i].y = static_cast<float>(cy + ry * std::sin(t));
+    }
+    wmfPolyLine_t line{arc->dc, points.data(), static_cast<U16>(count)};
+    polygon(api, &line);
+}
+
+// The picture's frame in libwmf's points and its size in pixels: a placeable
+// header gives both through its units per inch; a plain metafile is as large
+// as what it draws, one unit to a pixel.
+bool Frame(wmfAPI* api, const wmfD_Rect& drawn, wmfD_Rect& frame, double& width, double& height) {
+    const wmfPlaceableMetaHeader& p = api->PlaceableMetaHeader;
+    if (p.Key == 0x9AC6CDD7u) {
+        if (p.Inch == 0 || p.Right == p.Left || p.Bottom == p.Top) return false;
+        const double k = kPointsPerInch / p.Inch;
+        frame.TL = {static_cast<float>(std::min(p.Left, p.Right) * k),
+                    static_cast<float>(std::min(p.Top, p.Bottom) * k)};
+        frame.BR = {static_cast<float>(std::max(p.Left, p.Right) * k),
+                    static_cast<float>(std::max(p.Top, p.Bottom) * k)};
+        width = std::abs(p.Right - p.Left) * double(kMetafileDpi) / p.Inch;
+        height = std::abs(p.Bottom - p.Top) * double(kMetafileDpi) / p.Inch;
+    } else {
+        frame = drawn;
+        width = double(drawn.BR.x) - drawn.TL.x;
+        height = double(drawn.BR.y) - drawn.TL.y;
+    }
+    return std::isfinite(width) && std::isfinite(height);
+}
+
+// libwmf allocates what the header says the largest record takes: a header
+// claiming more than the whole file is refused before libwmf sees it.
+bool HeaderFits(const char* bytes, std::size_t size) {
+    auto u32 = [&](std::size_t at) {
+        const auto* b = reinterpret_cast<const unsigned char*>(bytes + at);
+        return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 |
+               std::uint32_t(b[3]) << 24;
+    };
+    const std::size_t at = u32(0) == 0x9AC6CDD7u ? 22 : 0;
+    if (size < at + 18) return false;
+    const std::uint64_t maxRecordBytes = std::uint64_t(u32(at + 12)) * 2;
+    return maxRecordBytes <= size;
+}
+
+class Api {
+public:
+    Api() {
+        wmfAPI_Options options{};
+        options.function = wmf_gd_function;
+        const unsigned long flags =
+            WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
+        if (wmf_api_create(&api_, flags, &options) != wmf_E_None) {
+            if (api_) wmf_api_destroy(api_);
+            api_ = nullptr;
+        }
+    }
+    ~Api() {
+        if (!api_) return;
+        if (wmf_gd_t* device = WMF_GD_GetData(api_); device && device->gd_image)
+            gdImageDestroy(device->gd_image);
+        wmf_api_destroy(api_);
+    }
+    Api(const Api&) = delete;
+    Api& operator=(const Api&) = delete;
+    wmfAPI* get() const { return api_; }
+
+private:
+    wmfAPI* api_ = nullptr;
+};
+
+}  // namespace
+
+extern "C" bool kiporin_wmf_render(const char* bytes, std::size_t size, std::uint32_t* pixels,
+                                   std::int64_t maxPixels, int* widthOut, int* heightOut) {
+    using platform::late::kMetafileMaxSide;
+    if (size < 18 || size > platform::late::kMetafileMaxBytes || !HeaderFits(bytes, size))
+        return false;
+    Api holder;
+    wmfAPI* api = holder.get();
+    if (!api) return false;
+    // libwmf reads the buffer only; it takes no const.
+    std::vector<unsigned char> copy(bytes, bytes + size);
+    if (wmf_mem_open(api, copy.data(), static_cast<long>(copy.size())) != wmf_E_None) return false;
+    wmfD_Rect drawn{};
+    if (wmf_scan(api, 0, &drawn) != wmf_E_None) return false;
+    wmfD_Rect frame{};
+    double w = 0, h = 0;
+    if (!Frame(api, drawn, frame, w, h)) return false;
+    const int width = static_cast<int>(std::lround(w)), height = static_cast<int>(std::lround(h));
+    if (width < 1 || height < 1 || width > kMetafileMaxSide || height > kMetafileMaxSide)
+        return false;
+    if (std::int64_t(width) * height > maxPixels) return false;
+
+    auto* functions = static_cast<wmfFunctionReference*>(api->function_reference);
+    api->user_data = reinterpret_cast<void*>(functions->draw_polygon);
+    functions->draw_ellipse = DrawEllipseAsPolygon;
+
+    wmf_gd_t* device = WMF_GD_GetData(api);
+    device->type = wmf_gd_image;
+    device->bbox = frame;
+    device->width = static_cast<unsigned>(width);
+    device->height = static_cast<unsigned>(height);
+    if (wmf_play(api, 0, &frame) != wmf_E_None || !device->gd_image) return false;
+    const int* drawnPixels = wmf_gd_image_pixels(device->gd_image);
+    if (!drawnPixels) return false;
+    // gd keeps 7 bits of transparency above RGB (0 opaque, 127 clear): blend onto white.
+    for (std::int64_t i = 0, n = std::int64_t(width) * height; i < n; ++i) {
+        const std::uint32_t p = static_cast<std::uint32_t>(drawnPixels[i]);
+        const int a = 127 - int((p >> 24) & 0x7F);
+        auto blend = [a](std::uint32_t c) { return (c * a + 255u * (127 - a) + 63) / 127; };
+        pixels[i] = 0xFF000000u | (blend((p >> 16) & 0xFF) << 16) | (blend((p >> 8) & 0xFF) << 8) |
+                    blend(p & 0xFF);
+    }
+    *widthOut = width;
+    *heightOut = height;
+    return true;
+}

@@ -1,0 +1,177 @@
+// Windows metafiles read through the metafile module.
+#include "support/metafile.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QImage>
+#include <cstdlib>
+
+#include "platform/colour.h"
+#include "platform/imaging.h"
+#include "platform/imaging_wmf.h"
+#include "support/testenv.h"
+
+using namespace platform;
+
+namespace {
+
+const QString kImages = QStringLiteral("C:\\IMG\\");
+constexpr QRgb kRed = 0xFFFF0000, kBlue = 0xFF0000FF, kBlack = 0xFF000000, kWhite = 0xFFFFFFFF;
+
+// A red rectangle (10,10)-(60,40), a blue ellipse (100,50)-(190,90) and black
+// text at (10,60), all with a black pen one unit wide, in a 200 x 100 window.
+test_wmf::Metafile Drawing() {
+    test_wmf::Metafile m;
+    m.WindowOrigin(0, 0);
+    m.WindowExtent(200, 100);
+    const int pen = m.Pen(kBlack, 1);
+    m.Select(pen);
+    m.Select(m.Brush(kRed));
+    m.Rectangle(10, 10, 60, 40);
+    m.Select(m.Brush(kBlue));
+    m.Ellipse(100, 50, 190, 90);
+    m.Select(m.Font(24, "Arial"));
+    m.TextColour(kBlack);
+    m.TransparentText();
+    m.Text(10, 60, "HH");
+    return m;
+}
+
+// Each channel within `tolerance` of the expected colour.
+bool Near(QRgb got, QRgb want, int tolerance = 16) {
+    return std::abs(qRed(got) - qRed(want)) <= tolerance &&
+           std::abs(qGreen(got) - qGreen(want)) <= tolerance &&
+           std::abs(qBlue(got) - qBlue(want)) <= tolerance;
+}
+
+int DarkPixels(const QImage& img, QRect area) {
+    int dark = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) dark += qGray(img.pixel(x, y)) < 96;
+    return dark;
+}
+
+class Metafiles : public ::testing::Test {
+protected:
+    void SetUp() override { ClearWorkPictures(); }
+    void TearDown() override {
+        detail::SetMetafileRendererForTest(nullptr);
+        detail::SetMetafileTimeLimitForTest(3000);
+    }
+    QImage Load(const char* name, const QByteArray& bytes) {
+        drives.WriteBytes(kImages + QString::fromLatin1(name), bytes);
+        return LoadPicture(kImages + QString::fromLatin1(name));
+    }
+    testenv::TempDrives drives;
+};
+
+TEST_F(Metafiles, PlaceableMetafileIsDrawnAtItsFramesSizeOnWhite) {
+    struct Case {
+        int unitsPerInch;
+        QSize size;  // the 200 x 100 frame at 96 dpi
+    } cases[] = {{96, {200, 100}}, {192, {100, 50}}, {48, {400, 200}}};
+    for (const Case& c : cases) {
+        const QImage img = Load("DRAWING.WMF", Drawing().Placeable(0, 0, 200, 100, c.unitsPerInch));
+        ASSERT_FALSE(img.isNull()) << c.unitsPerInch;
+        EXPECT_EQ(img.format(), QImage::Format_RGB32);
+        EXPECT_EQ(img.size(), c.size) << c.unitsPerInch;
+        const double k = c.size.width() / 200.0;  // pixels per unit
+        auto at = [&](int x, int y) { return img.pixel(int(x * k), int(y * k)); };
+        EXPECT_TRUE(Near(at(35, 25), kRed)) << c.unitsPerInch;    // inside the rectangle
+        EXPECT_TRUE(Near(at(145, 70), kBlue)) << c.unitsPerInch;  // the ellipse's middle
+        EXPECT_TRUE(Near(at(105, 53), kWhite))
+            << c.unitsPerInch;  // its bounding box's corner, outside it
+        EXPECT_TRUE(Near(at(5, 5), kWhite)) << c.unitsPerInch;  // nothing drawn there
+        EXPECT_TRUE(Near(at(190, 20), kWhite)) << c.unitsPerInch;
+        EXPECT_TRUE(Near(at(10, 25), kBlack, 96)) << c.unitsPerInch;  // the rectangle's outline
+        EXPECT_GT(DarkPixels(img, QRect(int(10 * k), int(60 * k), int(40 * k), int(30 * k))), 10)
+            << "text";
+    }
+}
+
+TEST_F(Metafiles, PlainMetafileTakesTheSizeOfWhatItDraws) {
+    test_wmf::Metafile m;
+    m.Select(m.Pen(kBlack, 1));
+    m.Select(m.Brush(kRed));
+    m.Rectangle(20, 30, 120, 80);
+    m.Select(m.Brush(kBlue));
+    m.Ellipse(40, 40, 100, 70);
+    const QImage img = Load("PLAIN.WMF", m.Plain());
+    ASSERT_FALSE(img.isNull());
+    // 100 x 50 units, with half the pen's width on each side.
+    EXPECT_NEAR(img.width(), 101, 2);
+    EXPECT_NEAR(img.height(), 51, 2);
+    EXPECT_TRUE(Near(img.pixel(img.width() / 2, img.height() / 2), kBlue));
+    EXPECT_TRUE(Near(img.pixel(5, 5), kRed));
+    EXPECT_TRUE(Near(img.pixel(img.width() - 5, img.height() - 5), kRed));
+}
+
+TEST_F(Metafiles, DamagedOrAbsurdMetafilesCountAsMissing) {
+    const QByteArray good = Drawing().Placeable(0, 0, 200, 100, 96);
+    test_wmf::Metafile wild = Drawing();
+    wild.Record(0x0418, {});                    // an ellipse with no corners
+    wild.Record(0x0521, {30000}, "ab");         // text longer than its record
+    wild.Record(0x0626, {0x7FFF, 1, 2, 3, 4});  // a polyline past the end
+    QByteArray wrongSize = good;
+    wrongSize[28] = char(0xFF);  // the header's file size
+    wrongSize[29] = char(0xFF);
+    QByteArray hugeRecord = good;
+    hugeRecord.replace(22 + 12, 4,
+                       QByteArray("\xFF\xFF\xFF\x7F", 4));  // the largest record's words
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"largest record past the file", hugeRecord},
+        {"header only", good.left(22 + 18)},
+        {"cut in a record", good.left(good.size() - 9)},
+        {"zero units per inch", Drawing().Placeable(0, 0, 200, 100, 0)},
+        {"empty frame", Drawing().Placeable(50, 50, 50, 50, 96)},
+        {"frame of 2,000 inches", Drawing().Placeable(-32000, -32000, 32000, 32000, 32)},
+        {"wrong file size", wrongSize},
+        {"records past their end", wild.Placeable(0, 0, 200, 100, 96)},
+        {"plain, drawing nothing", test_wmf::Metafile().Plain()},
+        {"placeable key alone", QByteArray("\xD7\xCD\xC6\x9A\x00\x00", 6) + QByteArray(40, '\0')},
+    };
+    for (const Case& c : cases) {
+        const QImage img = Load("BROKEN.WMF", c.bytes);
+        // A drawing of what could be read is fine; a crash or a huge picture is not.
+        if (!img.isNull()) EXPECT_LE(qint64(img.width()) * img.height(), 400 * 200) << c.what;
+    }
+    for (const char* absurd : {"largest record past the file", "zero units per inch", "empty frame",
+                               "frame of 2,000 inches", "header only", "plain, drawing nothing",
+                               "placeable key alone"}) {
+        for (const Case& c : cases)
+            if (QByteArray(c.what) == absurd)
+                EXPECT_TRUE(Load("BROKEN.WMF", c.bytes).isNull()) << c.what;
+    }
+    // The loader still reads a good one afterwards.
+    EXPECT_EQ(Load("GOOD.WMF", good).size(), QSize(200, 100));
+}
+
+TEST_F(Metafiles, EnhancedMetafilesStayUnreadableAndMetafilesAreKnownByContent) {
+    const QByteArray wmf = Drawing().Placeable(0, 0, 200, 100, 96);
+    EXPECT_TRUE(Load("CLIP.EMF", wmf).isNull());
+    EXPECT_EQ(Load("CLIP.BMP", wmf).size(), QSize(200, 100));
+}
+
+bool CrashingRenderer(const char*, std::size_t, std::uint32_t*, std::int64_t, int*, int*) {
+    std::abort();
+}
+bool HangingRenderer(const char*, std::size_t, std::uint32_t*, std::int64_t, int*, int*) {
+    for (;;) pause();
+}
+
+TEST_F(Metafiles, ARendererThatCrashesOrHangsCostsOnlyThePicture) {
+    const QByteArray wmf = Drawing().Placeable(0, 0, 200, 100, 96);
+    detail::SetMetafileRendererForTest(CrashingRenderer);
+    EXPECT_TRUE(Load("CRASH.WMF", wmf + QByteArray(6, '\0')).isNull());  // bytes not decoded before
+    detail::SetMetafileRendererForTest(HangingRenderer);
+    detail::SetMetafileTimeLimitForTest(100);
+    EXPECT_TRUE(Load("HANG.WMF", wmf + QByteArray(8, '\0')).isNull());
+    detail::SetMetafileRendererForTest(nullptr);
+    EXPECT_EQ(Load("AGAIN.WMF", wmf + QByteArray(10, '\0')).size(), QSize(200, 100));
+}
+
+}  // namespace
