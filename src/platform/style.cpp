@@ -3,8 +3,11 @@
 #include <QApplication>
 #include <QIconEngine>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QTranslator>
 
 namespace platform {
 
@@ -71,5 +74,20 @@ public:
 }  // namespace
 
 void InstallProgramStyle() { QApplication::setStyle(new ProgramStyle); }
+
+bool InstallJapaneseToolkitTexts() {
+    static QTranslator* translator = nullptr;
+    if (translator) return true;
+    auto* loaded = new QTranslator(QCoreApplication::instance());
+    // One file, mapped rather than read: start-up stays as quick as it was.
+    if (!loaded->load(QStringLiteral("qtbase_ja"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete loaded;
+        return false;
+    }
+    QCoreApplication::installTranslator(loaded);
+    translator = loaded;
+    return true;
+}
 
 }  // namespace platform

@@ -1,10 +1,16 @@
 #pragma once
 // The program's widget style: the system's own, with icons that are loaded
-// only when first painted, and every label showing plain text.
+// only when first painted, every label showing plain text, and the toolkit's
+// own texts in Japanese.
 
 namespace platform {
 
 // Installs the style on the application; call once, before the first window.
 void InstallProgramStyle();
+
+// The toolkit's own windows (print dialog, standard buttons) speak Japanese
+// whatever the desktop's language: the program is Japanese only. False when
+// the toolkit's Japanese texts are not installed.
+bool InstallJapaneseToolkitTexts();
 
 }  // namespace platform
