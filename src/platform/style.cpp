@@ -1,6 +1,7 @@
 #include "platform/style.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QIconEngine>
 #include <QLabel>
 #include <QLibraryInfo>
@@ -8,6 +9,8 @@
 #include <QPainter>
 #include <QProxyStyle>
 #include <QTranslator>
+#include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -88,6 +91,24 @@ bool InstallJapaneseToolkitTexts() {
     QCoreApplication::installTranslator(loaded);
     translator = loaded;
     return true;
+}
+
+namespace {
+
+double Luminance(const QColor& c) {
+    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+}  // namespace
+
+double ContrastRatio(const QColor& a, const QColor& b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor ReadableTextOn(const QColor& back) {
+    return ContrastRatio(Qt::black, back) >= 4.5 ? QColor(Qt::black) : QColor(Qt::white);
 }
 
 }  // namespace platform
