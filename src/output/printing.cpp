@@ -87,7 +87,9 @@ QImage TurnLeft(const QImage& image) { return image.transformed(QTransform().rot
 
 void RestorePanel() {
     platform::Canvas& panel = platform::CanvasOf(kForm1, QStringLiteral("Picture2"));
-    panel.Line(0, 0, 800, 600, platform::RGB(128, 128, 128), platform::LineKind::FilledBox);
+    // The busy box is painted over in the panel's own colour: the grid draws
+    // only its cells, and grey would stay around them.
+    panel.Line(0, 0, 800, 600, panel.BackColor, platform::LineKind::FilledBox);
     if (hooks.RedrawCardPanel) hooks.RedrawCardPanel();
 }
 

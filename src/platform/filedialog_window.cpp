@@ -58,6 +58,7 @@ DriveFileDialog::DriveFileDialog(const FileDialogSpec& spec, QWidget* parent)
     place_ = new QLineEdit(this);
     place_->setObjectName(QStringLiteral("Place"));
     place_->setReadOnly(true);
+    place_->setFocusPolicy(Qt::NoFocus);
     grid->addWidget(place_, 0, 1);
     up_ = new QPushButton(QStringLiteral("上のフォルダへ"), this);
     up_->setObjectName(QStringLiteral("Up"));
@@ -118,6 +119,10 @@ DriveFileDialog::DriveFileDialog(const FileDialogSpec& spec, QWidget* parent)
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     ShowFolder(spec.initialFolder);
+    // Typing goes to the name, its part before the extension ready to be replaced.
+    name_->setFocus();
+    const qsizetype dot = spec.fileName.lastIndexOf(u'.');
+    name_->setSelection(0, dot > 0 ? dot : spec.fileName.size());
 }
 
 void DriveFileDialog::ShowFolder(const QString& windowsFolder) {

@@ -106,6 +106,10 @@ TEST_F(OutputTest, EachPrintToAFileAsksForItsFile) {
         GTEST_SKIP() << "a printer is installed: prints go to it";
     MakeCards({1, 2});
     Mark({1, 2});
+    platform::Canvas& panel = platform::CanvasOf("Form1", "Picture2");
+    panel.BackColor = platform::RGB(128, 192, 192);
+    panel.Resize(800, 600);
+    panel.Cls();
     platform::SetPrintToPdf(QString());
     platform::ScriptedDialogs dialogs;
     dialogs->answers = {platform::MsgAnswer::Yes, platform::MsgAnswer::Yes};
@@ -121,6 +125,8 @@ TEST_F(OutputTest, EachPrintToAFileAsksForItsFile) {
     EXPECT_EQ(PdfPages(drives->Local("C:\\OUT\\B.PDF")), 2);
     EXPECT_TRUE(Poppler("pdfinfo", {drives->Local("C:\\OUT\\A.PDF")})
                     .contains(QStringLiteral("はっぴょう")));
+    // The busy box is gone and the panel keeps its own colour around the grid.
+    EXPECT_EQ(panel.Point(300, 200), platform::RGB(128, 192, 192));
 }
 
 // The user's own cancel of the file question is no failure.

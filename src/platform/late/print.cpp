@@ -20,6 +20,7 @@ namespace {
 class SettingDialog final : public QPrintDialog {
 public:
     explicit SettingDialog(QPrinter* printer) : QPrintDialog(printer) {
+        setWindowTitle(QStringLiteral("プリンタの設定"));
         if (auto* buttons = findChild<QDialogButtonBox*>())
             if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
                 ok->setText(QStringLiteral("設定"));
