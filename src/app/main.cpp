@@ -86,6 +86,7 @@ public:
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     platform::InstallProgramStyle();
+    platform::InstallJapaneseToolkitTexts();
     QuitAtFirstWindow quitAtFirstWindow;
     if (qEnvironmentVariableIsSet("KIPORIN_QUIT_AT_FIRST_WINDOW")) app.installEventFilter(&quitAtFirstWindow);
     shell::SetShippedDataFolder(FindShippedData());

@@ -30,6 +30,14 @@ const QString kGallerySendFailed = QStringLiteral("ギャラリーにカード�
 
 platform::Canvas& List() { return platform::CanvasOf(kForm28, QStringLiteral("Picture1")); }
 
+// The text as far as it fits in `width` pixels, "…" marking a cut.
+QString FitTo(const platform::Canvas& c, const QString& text, int width) {
+    if (c.TextWidth(text) <= width) return text;
+    QString cut = text;
+    while (!cut.isEmpty() && c.TextWidth(cut + u'…') > width) cut.chop(1);
+    return cut + u'…';
+}
+
 void ToggleHighlight(int line) {
     if (line < 1) return;
     platform::Canvas& c = List();
@@ -177,11 +185,12 @@ void DrawTargetCatalogue() {
         const int y = kLineHeight * ++k + 2;
         const store::OwnerParts owner = store::SplitOwner(row[0]);
         print(2, y, store::ListNumberText(t.TargetCatalogueCount - i + 1));
-        print(283, y, owner.maker);
-        print(365, y, owner.schoolClass);
-        print(29, y, row[1]);
-        print(509, y, row[3]);
-        print(601, y, row[4]);
+        // Each text is cut to its column: a long name never runs into the next.
+        print(283, y, FitTo(c, owner.maker, 364 - 284));
+        print(365, y, FitTo(c, owner.schoolClass, 508 - 366));
+        print(29, y, FitTo(c, row[1], 282 - 30));
+        print(509, y, FitTo(c, row[3], 599 - 510));
+        print(601, y, FitTo(c, row[4], 670 - 602));
     }
     if (t.TargetCatalogueCount < 1) return;
     t.TargetSelectedListRow =
@@ -190,6 +199,8 @@ void DrawTargetCatalogue() {
 }
 
 void ShowTargetCatalogue() {
+    // The window is made before its list is drawn: making it sizes the list afresh.
+    platform::FindForm(kForm28);
     targetList.TargetSelectedListRow = 1;
     targetList.TargetCatalogueTopRow = 0;
     DrawTargetCatalogue();

@@ -2,12 +2,9 @@
 // file dialog of the output commands.
 #include "output/connect.h"
 #include "output/state.h"
-#include "platform/dialogs.h"
-#include "platform/paths.h"
+#include "platform/filedialog.h"
 
 #include <QDialog>
-#include <QDir>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -54,43 +51,17 @@ bool ShowForm36(const QString& pagePath) {
     return form.exec() == QDialog::Accepted;
 }
 
-// "desc|*.A;*.B;|desc2|*.*" as Qt name filters.
-QString QtFilter(const QString& filter) {
-    const QStringList parts = filter.split(u'|');
-    QStringList out;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QStringList patterns = parts[i + 1].split(u';', Qt::SkipEmptyParts);
-        for (QString& p : patterns)
-            if (p == QStringLiteral("*.*")) p = QStringLiteral("*");
-        out << parts[i] + QStringLiteral(" (") + patterns.join(u' ') + u')';
-    }
-    return out.join(QStringLiteral(";;"));
-}
-
-// The Windows path of a file on one of the drive folders; empty elsewhere.
-QString WindowsPathOf(const QString& local) {
-    const QString root = QDir(platform::DriveRoot()).absolutePath() + u'/';
-    const QString abs = QDir(local).absolutePath();
-    if (!abs.startsWith(root, Qt::CaseInsensitive)) return QString();
-    QString rest = abs.mid(root.size());
-    if (rest.size() < 2 || !rest[0].isLetter() || rest[1] != u'/') return QString();
-    QString path = rest.left(1).toUpper() + u':' + rest.mid(1);
-    path.replace(u'/', u'\\');
-    return path;
-}
-
 QString ShowFileDialog(const QString& title, const QString& initialFolder, const QString& filter, bool save) {
-    QFileDialog dialog(nullptr, title, platform::LocalPath(initialFolder), QtFilter(filter));
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    if (save) dialog.setDefaultSuffix(QStringLiteral("html"));
+    platform::FileDialogSpec spec;
+    spec.title = title;
+    spec.initialFolder = initialFolder;
+    // "desc|*.A;*.B;|desc2|*.*": caption and patterns in turn.
+    spec.filters = filter.split(u'|');
+    spec.save = save;
+    if (save) spec.defaultSuffix = QStringLiteral("html");
     // The archive writer asks for its file in the open form, but the file is new.
-    if (!save) dialog.setFileMode(QFileDialog::AnyFile);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
-    const QString path = WindowsPathOf(dialog.selectedFiles().first());
-    if (path.isEmpty()) platform::MsgBox(QStringLiteral("このフォルダは使えません。ドライブのフォルダを選んでください。"));
-    return path;
+    spec.newFile = !save;
+    return platform::FileDialog(spec);
 }
 
 }  // namespace

@@ -123,7 +123,11 @@ QStringList MenuPage(const QStringList& old, bool exists, const HtmlExportInfo& 
     if (!exists) {
         const QString cls = EscapeHtml(schoolClassName);
         return {QStringLiteral("<HTML>"),
-                QStringLiteral("<HEAD><TITLE>") + cls + QStringLiteral("の発表コーナー</TITLE></HEAD>"),
+                // Without a school and class the title has no "の" part either.
+                QStringLiteral("<HEAD><TITLE>") +
+                    (cls.isEmpty() ? QStringLiteral("資料発表コーナー")
+                                   : cls + QStringLiteral("の発表コーナー")) +
+                    QStringLiteral("</TITLE></HEAD>"),
                 QStringLiteral("<BODY BGCOLOR=\"#0C0FFFF\"text=\"#0\">"),
                 QStringLiteral("<center><font size=+3>"),
                 cls.isEmpty() ? QStringLiteral("＜＜＜資料発表コーナー＞＞＞<BR></font><BR><BR>")

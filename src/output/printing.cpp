@@ -22,9 +22,22 @@ namespace {
 
 const QString kForm1 = QStringLiteral("Form1");
 const QString kGothic = QStringLiteral("ＭＳ ゴシック");
-// The print control's title text, its typo kept.
-const QString kDocumentTitle = QStringLiteral("「きぽりん for Winodws」");
 const QString kPrintFailed = QStringLiteral("印刷できませんでした。");
+
+// The document is named after the open file: the printer queue shows it and a
+// PDF file is offered under it.
+QString DocumentTitle() {
+    const QString& title = store::openFile.FileTitle;
+    return title.trimmed().isEmpty() ? QStringLiteral("きぽりん") : title;
+}
+
+// A PDF is offered at the root of the program's drive, as the HTML export is.
+QString PrintFileFolder() { return store::folders.ProgramFolder.left(2) + u'\\'; }
+
+// The user's own cancel is no failure.
+void TellOutcome(bool printed, bool cancelled) {
+    if (!printed && !cancelled) platform::MsgBox(kPrintFailed);
+}
 
 struct LayoutSpec {
     const char16_t* confirmation;
@@ -74,7 +87,9 @@ QImage TurnLeft(const QImage& image) { return image.transformed(QTransform().rot
 
 void RestorePanel() {
     platform::Canvas& panel = platform::CanvasOf(kForm1, QStringLiteral("Picture2"));
-    panel.Line(0, 0, 800, 600, platform::RGB(128, 128, 128), platform::LineKind::FilledBox);
+    // The busy box is painted over in the panel's own colour: the grid draws
+    // only its cells, and grey would stay around them.
+    panel.Line(0, 0, 800, 600, panel.BackColor, platform::LineKind::FilledBox);
     if (hooks.RedrawCardPanel) hooks.RedrawCardPanel();
 }
 
@@ -191,9 +206,10 @@ void PrintMarkedCards(SheetLayout layout) {
     ShowBusyBox(QStringLiteral("【印刷中です。】"), 280, 186);
     SizeEditingCanvas(layout);
     auto& f = store::openFile;
-    bool printed = false;
+    bool printed = false, cancelled = false;
     {
-        platform::PrintDocument doc(kDocumentTitle);
+        platform::PrintDocument doc(DocumentTitle(), PrintFileFolder());
+        cancelled = doc.Cancelled();
         doc.SetFont(kGothic, spec.fontSize, platform::RGB(0, 0, 64));
         // One per sheet begins a sheet with each card after the first: no
         // empty sheet follows the last.
@@ -218,7 +234,7 @@ void PrintMarkedCards(SheetLayout layout) {
     }
     render::view.CurrentPrintMode = 0;
     RestorePanel();
-    if (!printed) platform::MsgBox(kPrintFailed);
+    TellOutcome(printed, cancelled);
 }
 
 void MNUCARDPRINT2_Click() { PrintMarkedCards(SheetLayout::One); }
@@ -252,16 +268,17 @@ void MNUPRINT_Click() {
         c.CardMemo = text("Text18");
     }
     SizeEditingCanvas(SheetLayout::One, 18);
-    bool printed = false;
+    bool printed = false, cancelled = false;
     {
-        platform::PrintDocument doc(kDocumentTitle);
+        platform::PrintDocument doc(DocumentTitle(), PrintFileFolder());
+        cancelled = doc.Cancelled();
         doc.SetFont(kGothic, 18, platform::RGB(0, 0, 64));
         if (doc.Ok()) PlaceCard(doc, SheetLayout::One, DrawForPrint(true), 1, 0);
         printed = doc.End();
     }
     render::view.CurrentPrintMode = 0;
     render::DrawCard();
-    if (!printed) platform::MsgBox(kPrintFailed);
+    TellOutcome(printed, cancelled);
 }
 
 void mnusetprinter_Click() { platform::ShowPrinterDialog(); }

@@ -109,6 +109,9 @@ QString InputBox(const QString& prompt, const QString& title, const QString& def
     box.setInputMode(QInputDialog::TextInput);
     box.setLabelText(prompt);
     box.setTextValue(defaultText);
+    // The same words as the message boxes, whatever texts the toolkit has.
+    box.setOkButtonText(QStringLiteral("OK"));
+    box.setCancelButtonText(QStringLiteral("キャンセル"));
     MakeLabelsPlain(&box);
     return box.exec() == QDialog::Accepted ? box.textValue() : QString();
 }

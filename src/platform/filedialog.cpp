@@ -2,9 +2,9 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFileDialog>
 
 #include "platform/dialogs.h"
+#include "platform/filedialog_window.h"
 #include "platform/paths.h"
 
 namespace platform {
@@ -34,18 +34,9 @@ QString FileDialog(const FileDialogSpec& spec) {
         return answer;
     }
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return {};
-    QStringList filters;
-    for (qsizetype i = 0; i + 1 < spec.filters.size(); i += 2) {
-        QString patterns = spec.filters[i + 1];
-        patterns.replace(u';', u' ');
-        filters << QStringLiteral("%1 (%2)").arg(spec.filters[i], patterns.trimmed());
-    }
-    const QString folder = LocalPath(spec.initialFolder);
-    const QString filter = filters.join(QStringLiteral(";;"));
-    const QString chosen = spec.save ? QFileDialog::getSaveFileName(nullptr, spec.title, folder, filter)
-                                     : QFileDialog::getOpenFileName(nullptr, spec.title, folder, filter);
-    if (chosen.isEmpty()) return {};
-    return WindowsPathOf(chosen);
+    DriveFileDialog dialog(spec, QApplication::activeWindow());
+    if (dialog.exec() != QDialog::Accepted) return {};
+    return dialog.Chosen();
 }
 
 }  // namespace platform

@@ -1,7 +1,8 @@
 #pragma once
 // The common file dialog for opening or saving one file. It speaks Windows
-// paths as the rest of the program does; a scripted test answers it from its
-// inputs (recorded as kind "file" with the dialog's title).
+// paths as the rest of the program does and shows only the drives of the
+// drive root; a scripted test answers it from its inputs (recorded as kind
+// "file" with the dialog's title).
 #include <QString>
 #include <QStringList>
 
@@ -12,10 +13,13 @@ struct FileDialogSpec {
     QString initialFolder;  // Windows path
     QStringList filters;    // pairs of a caption and its patterns: "画像", "*.PNG;"
     bool save = false;
+    QString fileName;       // the name first offered
+    QString defaultSuffix;  // added to a saved name that has no "."
+    bool newFile = false;   // an open dialog that may name a file not there yet
 };
 
 // The chosen file as a Windows path (a drive of the drive root), or "" when
-// the dialog was cancelled or the file lies outside every drive.
+// the dialog was cancelled. Saving over a file asks first.
 QString FileDialog(const FileDialogSpec& spec);
 
 // The Windows path of a local path under the drive root; "" outside it.

@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/colour.h"
 #include "platform/plaintext.h"
+#include "platform/style.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -93,6 +94,11 @@ void ApplyBackColor(QWidget* w, int colour) {
         p.setColor(QPalette::Button, ToQColor(colour));
         p.setColor(QPalette::Base, ToQColor(colour));
     }
+    // Text on the colour stays readable, on the control and on the buttons
+    // and labels that take their colours from it.
+    const QColor text = ReadableTextOn(ToQColor(colour));
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        p.setColor(role, text);
     w->setPalette(p);
     w->setAutoFillBackground(true);
 }

@@ -1,6 +1,8 @@
 #include "platform/media.h"
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <map>
 #include <memory>
 
@@ -33,6 +35,25 @@ MediaBackend& QtMediaBackend() {
     return *backend;
 }
 
+bool g_toldNoSound = false;
+
+// A silent sound button leaves the user guessing: the reason is told, once.
+// The box does not wait for its OK: a card's run goes on meanwhile.
+void TellOnceWithoutSound(MediaBackend& backend) {
+    if (g_toldNoSound || backend.SoundOutputFound()) return;
+    g_toldNoSound = true;
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    auto* box =
+        new QMessageBox(QMessageBox::Warning, QStringLiteral("きぽりん"), kNoSoundDeviceMessage,
+                        QMessageBox::NoButton, QApplication::activeWindow());
+    box->setObjectName(QStringLiteral("NoSoundDevice"));
+    box->setTextFormat(Qt::PlainText);
+    box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+}
+
 std::map<QString, std::unique_ptr<MediaPlayer>>& Players() {
     static std::map<QString, std::unique_ptr<MediaPlayer>> players;
     return players;
@@ -52,6 +73,7 @@ MediaPlayer& MediaPlayerOf(const QString& name) {
 void ResetMediaPlayers() {
     for (auto& [name, player] : Players()) player->Command(QStringLiteral("CLOSE"));
     Players().clear();
+    g_toldNoSound = false;
 }
 
 void MediaPlayer::SetFrom(int position) {
@@ -72,6 +94,7 @@ void MediaPlayer::Command(const QString& command) {
     } else if (!open_) {
         return;  // a closed player takes no commands
     } else if (command == QStringLiteral("PLAY")) {
+        TellOnceWithoutSound(backend);
         backend.Play(name_);
     } else if (command == QStringLiteral("PAUSE")) {
         backend.Pause(name_);

@@ -22,7 +22,14 @@ public:
     virtual void Pause(const QString& player) = 0;
     virtual void Rewind(const QString& player) = 0;  // the next play starts at the beginning
     virtual void Close(const QString& player) = 0;
+    // False when the machine has no device to play sound on.
+    virtual bool SoundOutputFound() { return true; }
 };
+
+// Told once (a box that does not wait), the first time something is played
+// on a machine without a sound device.
+inline const QString kNoSoundDeviceMessage =
+    QStringLiteral("音を出す装置が見つかりません。音は鳴りません。");
 
 // One multimedia control by its design name ("MMControl1").
 class MediaPlayer {

@@ -1,9 +1,11 @@
 #include "platform/printer.h"
 
 #include "platform/dialogs.h"
+#include "platform/filedialog.h"
 #include "platform/fonts.h"
 #include "platform/late/api.h"
 #include "platform/latelibs.h"
+#include "platform/paths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -28,6 +30,31 @@ late::Printer* SharedPrinter() {
     return printer;
 }
 
+// The title as a file name: the characters a path would take apart become full-width.
+QString FileNameOf(const QString& title) {
+    static const QString kPathCharacters = QStringLiteral("\\/:*?\"<>|");
+    QString name;
+    for (const QChar c : title.trimmed()) {
+        if (c.unicode() < 0x20) continue;
+        name += kPathCharacters.contains(c) ? QChar(c.unicode() - 0x20 + 0xFF00) : c;
+    }
+    while (name.startsWith(u'.')) name.remove(0, 1);
+    return name.isEmpty() ? QStringLiteral("きぽりん") : name;
+}
+
+// Asks for the PDF file of one document; "" when cancelled.
+QString AskPdfFile(const QString& title, const QString& folder) {
+    FileDialogSpec spec;
+    spec.title = QStringLiteral("印刷するファイル");
+    spec.initialFolder = folder;
+    spec.filters = {QStringLiteral("PDF ファイル"), QStringLiteral("*.PDF;")};
+    spec.save = true;
+    spec.fileName = FileNameOf(title) + QStringLiteral(".pdf");
+    spec.defaultSuffix = QStringLiteral("pdf");
+    const QString chosen = FileDialog(spec);
+    return chosen.isEmpty() ? QString() : LocalPath(chosen);
+}
+
 }  // namespace
 
 void SetPrintToPdf(const QString& localPdfPath) { PdfTarget() = localPdfPath; }
@@ -39,18 +66,26 @@ bool ShowPrinterDialog() {
     return printer && printer->ShowDialog();
 }
 
-PrintDocument::PrintDocument(const QString& title) {
+PrintDocument::PrintDocument(const QString& title, const QString& fileFolder) {
     late::Printer* printer = SharedPrinter();
     if (!printer) return;
     printer->SetDocName(title);
-    if (!PdfTarget().isEmpty()) {
+    pdfTarget_ = PdfTarget();
+    if (pdfTarget_.isEmpty() && printer->NowhereToPrint()) {
+        // A file for every document: the last one is never written over unasked.
+        pdfTarget_ = AskPdfFile(title, fileFolder);
+        if (pdfTarget_.isEmpty()) {
+            cancelled_ = true;
+            return;
+        }
+    }
+    if (!pdfTarget_.isEmpty()) {
         // Written beside its target and renamed over it once whole.
-        const QFileInfo target(PdfTarget());
+        const QFileInfo target(pdfTarget_);
         pdfPart_ = target.dir().filePath(QStringLiteral(".kptmp.print.") + target.fileName());
         printer->SetPdfFile(pdfPart_);
-    } else if (printer->NowhereToPrint()) {
-        // Nowhere to print: the dialog lets the user choose a PDF file.
-        if (ActiveDialogScript() || !ShowPrinterDialog()) return;
+    } else {
+        printer->SetPdfFile(QString());
     }
     painter_ = std::make_unique<QPainter>();
     ok_ = painter_->begin(printer->Device());
@@ -106,7 +141,7 @@ bool PrintDocument::End() {
     const QFileInfo part(pdfPart_);
     const bool whole = ok_ && ended && part.exists() && part.size() > 0 &&
                        std::rename(QFile::encodeName(pdfPart_).constData(),
-                                   QFile::encodeName(PdfTarget()).constData()) == 0;
+                                   QFile::encodeName(pdfTarget_).constData()) == 0;
     if (!whole) QFile::remove(pdfPart_);
     return whole;
 }

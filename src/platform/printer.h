@@ -20,20 +20,26 @@ QString PrintToPdf();
 
 // The printer dialog ("プリンタの設定"): what is chosen there is used by the
 // documents printed later. False when cancelled. Scripted dialogs answer it
-// without a window (OK).
+// without a window (OK). Choosing a file there chooses printing to a file:
+// each document then asks for its file.
 bool ShowPrinterDialog();
 
 // One printed document. Positions are in page units: the printable area is
 // PageWidth() by PageHeight() units.
 class PrintDocument {
 public:
-    // Begins the document; `title` names it for the printer queue.
-    explicit PrintDocument(const QString& title);
+    // Begins the document; `title` names it for the printer queue. Printed
+    // to a file, the document asks for the file each time, offering the title
+    // as its name in `fileFolder` (a Windows path), and replaces a file only
+    // when the user says so.
+    explicit PrintDocument(const QString& title, const QString& fileFolder = QString());
     ~PrintDocument();
     PrintDocument(const PrintDocument&) = delete;
     PrintDocument& operator=(const PrintDocument&) = delete;
 
     bool Ok() const { return ok_; }
+    // The user cancelled the file question: not a failure.
+    bool Cancelled() const { return cancelled_; }
     double PageWidth() const;
     double PageHeight() const;
     void NewPage();
@@ -51,7 +57,9 @@ private:
     std::unique_ptr<QPainter> painter_;
     bool ok_ = false;
     bool ended_ = false;
-    QString pdfPart_;  // the PDF being written, before it is renamed
+    bool cancelled_ = false;
+    QString pdfTarget_;  // the PDF file (local path) when printing to a file
+    QString pdfPart_;    // the PDF being written, before it is renamed
 };
 
 }  // namespace platform

@@ -1,10 +1,16 @@
 #include "platform/style.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QIconEngine>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QTranslator>
+#include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -71,5 +77,38 @@ public:
 }  // namespace
 
 void InstallProgramStyle() { QApplication::setStyle(new ProgramStyle); }
+
+bool InstallJapaneseToolkitTexts() {
+    static QTranslator* translator = nullptr;
+    if (translator) return true;
+    auto* loaded = new QTranslator(QCoreApplication::instance());
+    // One file, mapped rather than read: start-up stays as quick as it was.
+    if (!loaded->load(QStringLiteral("qtbase_ja"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete loaded;
+        return false;
+    }
+    QCoreApplication::installTranslator(loaded);
+    translator = loaded;
+    return true;
+}
+
+namespace {
+
+double Luminance(const QColor& c) {
+    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+}  // namespace
+
+double ContrastRatio(const QColor& a, const QColor& b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor ReadableTextOn(const QColor& back) {
+    return ContrastRatio(Qt::black, back) >= 4.5 ? QColor(Qt::black) : QColor(Qt::white);
+}
 
 }  // namespace platform

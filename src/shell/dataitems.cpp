@@ -12,6 +12,7 @@
 #include "store/state.h"
 
 #include <QDialog>
+#include <QKeyEvent>
 #include <QPushButton>
 
 namespace shell {
@@ -57,7 +58,41 @@ const platform::ControlSpec kForm37Controls[] = {
     {ControlKind::Button, "Command12", "", 418, 352, 110, 34, u"ｷｬﾝｾﾙ"},
 };
 
+constexpr int kEnter = 13;
+constexpr int kUp = 38;
+constexpr int kDown = 40;
+
+// Moves the focus from box to box on Enter, Down and Up.
+class Form37Keys final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const int code = key == Qt::Key_Return || key == Qt::Key_Enter ? kEnter
+                         : key == Qt::Key_Down                         ? kDown
+                         : key == Qt::Key_Up                           ? kUp
+                                                                       : 0;
+        const QString next = Form37_NextBox(watched->objectName(), code);
+        if (next.isEmpty()) return false;
+        if (QWidget* box = platform::FindControl(kForm37, next)) box->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+};
+
 }  // namespace
+
+QString Form37_NextBox(const QString& box, int keyCode) {
+    if (keyCode != kEnter && keyCode != kDown && keyCode != kUp) return {};
+    const bool forward = keyCode != kUp;
+    if (box == QStringLiteral("Text16")) return forward ? Named("Text12", 0) : QString();
+    for (int k = 0; k < 4; ++k) {
+        if (box != Named("Text12", k)) continue;
+        if (forward) return k < 3 ? Named("Text12", k + 1) : Named("Text14", 0);
+        return k > 0 ? Named("Text12", k - 1) : QStringLiteral("Text16");
+    }
+    return {};
+}
 
 QString ChoicesToBox(const QString& list) { return SplitTagChoices(list).join(QStringLiteral("\r\n")); }
 
@@ -133,6 +168,10 @@ void Command32_Click() {
     form.setFixedSize(536, 396);
     platform::BuildControls(&form, kForm37, kForm37Controls);
     platform::RegisterForm(kForm37, &form);
+    auto* keys = new Form37Keys(&form);
+    for (const QString& box : {QStringLiteral("Text16"), Named("Text12", 0), Named("Text12", 1),
+                               Named("Text12", 2), Named("Text12", 3)})
+        if (QWidget* w = platform::FindControl(kForm37, box)) w->installEventFilter(keys);
     if (auto* ok = qobject_cast<QPushButton*>(platform::FindControl(kForm37, QStringLiteral("Command11"))))
         QObject::connect(ok, &QPushButton::clicked, &form, [&form] {
             if (Form37_Command11_Click()) form.accept();

@@ -29,6 +29,10 @@ void Command32_Click();
 // "ＯＫ" of Form37: writes the information file; false (told, the dialog stays) when it cannot.
 bool Form37_Command11_Click();
 
+// Enter, Down and Up (Windows key codes 13, 40, 38) in a box of Form37: the
+// box the focus moves to, "" when it stays.
+QString Form37_NextBox(const QString& box, int keyCode);
+
 inline const QString kFileInfoNotWrittenMessage =
     QStringLiteral("データ項目を書き込めませんでした。ディスクの空きや書き込み先を確かめてください。");
 

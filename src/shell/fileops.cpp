@@ -73,6 +73,32 @@ void TellUnreadable(store::CatalogueChange change) {
     if (change == store::CatalogueChange::Unreadable) platform::MsgBox(store::kCatalogueWriteFailedMessage);
 }
 
+bool TeacherLogin() {
+    return !store::session.UserName.isEmpty() && state.LoginClass == 0 && state.ClassCode.isEmpty();
+}
+
+// Takes a folder's row off the catalogue under its lock; false (the list
+// drawn again as it stands) when the catalogue could not be changed.
+bool RemoveRowOfFolder(const QString& folderName) {
+    const store::CatalogueChange change = store::ChangeCatalogue([&] {
+        const int now = RowOfFolder(folderName);
+        if (now == 0) return false;
+        RemoveRow(now);
+        return true;
+    });
+    TellUnreadable(change);
+    if (change != store::CatalogueChange::Written && change != store::CatalogueChange::Unchanged) {
+        store::LoadCatalogue();
+        store::DrawCatalogue();
+        return false;
+    }
+    auto& cat = store::catalogue;
+    if (cat.SelectedListRow > cat.CatalogueCount)
+        cat.SelectedListRow = std::max<int16_t>(cat.CatalogueCount, 0);
+    store::DrawCatalogue();
+    return true;
+}
+
 }  // namespace
 
 void Command15_Click() {
@@ -82,30 +108,32 @@ void Command15_Click() {
     auto& cat = store::catalogue;
     store::openFile.FileTitle = cat.Catalogue[row][1];
     if (!state.CommandLineArchive.isEmpty()) return;
+    const QString folderName = cat.Catalogue[row][2];
+    // A row whose folder name is not one of ours (written by another machine)
+    // can be neither opened nor deleted: its owner or the teacher may take it
+    // off the list, and whatever the name points at is left alone.
+    if (!store::CatalogueRowUsable(row)) {
+        if (!OwnRow(row) && !TeacherLogin()) {
+            platform::MsgBox(kNotOwnFileDeleteMessage);
+            return;
+        }
+        if (platform::MsgBox(kBrokenRowQuestion, platform::MsgButtons::YesNo,
+                             QStringLiteral("削除メッセージ")) == platform::MsgAnswer::Yes)
+            RemoveRowOfFolder(folderName);
+        return;
+    }
     // Class folders are shared: only the user's own files may be deleted.
     if (!OwnRow(row)) {
         platform::MsgBox(kNotOwnFileDeleteMessage);
         return;
     }
-    const QString folderName = cat.Catalogue[row][2];
     const QString folder = store::CatalogueFileFolder(row);
     if (platform::MsgBox(QStringLiteral("ファイルを削除します。"), platform::MsgButtons::OkCancel,
                          QStringLiteral("削除メッセージ")) != platform::MsgAnswer::Ok)
         return;
     // The row goes first: a folder whose removal stops half-way is then
     // listed nowhere, and its number stays taken while it is on disk.
-    const store::CatalogueChange change = store::ChangeCatalogue([&] {
-        const int now = RowOfFolder(folderName);
-        if (now == 0) return false;
-        RemoveRow(now);
-        return true;
-    });
-    if (change == store::CatalogueChange::Unreadable) TellUnreadable(change);
-    if (change != store::CatalogueChange::Written && change != store::CatalogueChange::Unchanged) {
-        store::LoadCatalogue();
-        store::DrawCatalogue();
-        return;
-    }
+    if (!RemoveRowOfFolder(folderName)) return;
     bool removed = true;
     if (!folder.isEmpty()) {
         QString f = folder;
@@ -114,8 +142,6 @@ void Command15_Click() {
         store::folders.FilePrefix = f + QStringLiteral("\\N");
         removed = RemoveFileFolder(f);
     }
-    if (cat.SelectedListRow > cat.CatalogueCount) cat.SelectedListRow = std::max<int16_t>(cat.CatalogueCount, 0);
-    store::DrawCatalogue();
     if (!removed) platform::MsgBox(kFileNotRemovedMessage);
 }
 

@@ -11,6 +11,9 @@ void Command29_Click();  // "名前を変える"
 void Command52_Click();  // "コピー"
 
 inline const QString kNotOwnFileDeleteMessage = QStringLiteral("他の人が作ったファイルは消せません。");
+inline const QString kBrokenRowQuestion = QStringLiteral(
+    "このファイルはフォルダ名が正しくないので、開くことも消すこともできません。\n"
+    "一覧から消しますか。（フォルダはそのまま残ります）");
 inline const QString kFileNotRemovedMessage =
     QStringLiteral("ファイルの一部を消せませんでした。フォルダが使われていないか確かめてください。");
 inline const QString kFileNotCopiedMessage =

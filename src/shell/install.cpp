@@ -116,7 +116,7 @@ void FirstStartInstall() {
     }
     if (placed) platform::WriteTextFile(img + kStampMarkerFile, {QStringLiteral("きぽりん スタンプ")});
 
-    platform::MsgBox(QStringLiteral("きぽりんを終了します"));
+    platform::MsgBox(placed ? kStampsInstalledMessage : kStampsNotInstalledMessage);
 }
 
 }  // namespace shell

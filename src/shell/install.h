@@ -26,6 +26,13 @@ inline const QString kDownloadSettingsFile = QStringLiteral("KIPODL.DAT");
 // The start-up picture test's picture.
 inline const QString kTestPictureFile = QStringLiteral("ayasiiotoko.png");
 
+// The last word of the installation, which always ends the program.
+inline const QString kStampsInstalledMessage = QStringLiteral(
+    "スタンプを取り込みました。きぽりんを終了します。\nもう一度きぽりんを起動してください。");
+inline const QString kStampsNotInstalledMessage = QStringLiteral(
+    "スタンプを取り込めませんでした。きぽりんを終了します。\n次に起動したとき、もう一度取り込みます"
+    "。");
+
 struct DownloadSettings {
     QString DownloadLocation;     // base address; "" when none is configured
     QString StampArchiveSha256;   // lower-case hexadecimal; "" when none

@@ -121,6 +121,9 @@ void Command1_Click() {
     auto& cat = store::catalogue;
     render::view.CurrentPrintMode = 0;
     render::view.GridFlag = 0;
+    // The card shown last belongs to the file before: the first card of this
+    // one plays its transition even when it has the same number.
+    render::view.ShownCardNumber = 0;
     state.PickerSelection = -1;
     platform::SetControlVisible(kForm, QStringLiteral("Command32"), false);
     ClearMarks();

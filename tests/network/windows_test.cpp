@@ -1,6 +1,8 @@
 #include "network/connect.h"
+#include "network/gallery.h"
 #include "network/mailwindow.h"
 #include "network_fixture.h"
+#include "platform/canvas.h"
 #include "platform/forms.h"
 
 #include <QLabel>
@@ -38,6 +40,36 @@ TEST_F(NetworkWindowsTest, WhatWasSetBeforeTheWindowWasMadeIsShownInIt) {
     EXPECT_EQ(label->text(), QStringLiteral("見出し"));
     network::windowHooks.Hide(network::kForm18);
     EXPECT_TRUE(window->isHidden());
+}
+
+// The destination list is drawn in the window the first time it opens, each
+// text within its column.
+TEST_F(NetworkWindowsTest, TheDestinationListIsDrawnTheFirstTime) {
+    auto& t = network::targetList;
+    network::ResetTargetList();
+    (*t.TargetCatalogue)[1] = {QStringLiteral("はなこ ＜ひかり小3-1＞"), QStringLiteral("さいしょ"),
+                               QStringLiteral("KIPO_1"), QStringLiteral("2026/12/14"), QStringLiteral("カード")};
+    (*t.TargetCatalogue)[2] = {QStringLiteral("ながいながいながいながいなまえのひと"), QStringLiteral("にばんめ"),
+                               QStringLiteral("KIPO_2"), QStringLiteral("2026/12/14"), QStringLiteral("カード")};
+    t.TargetCatalogueCount = 2;
+    bool shown = false;
+    network::windowHooks.ShowModal = [&shown](const QString&) { shown = true; };
+    EXPECT_EQ(platform::FindBuiltForm(network::kForm28), nullptr);
+    network::ShowTargetCatalogue();
+    ASSERT_TRUE(shown);
+    ASSERT_NE(platform::FindBuiltForm(network::kForm28), nullptr);
+    const platform::Canvas& list = platform::CanvasOf(network::kForm28, "Picture1");
+    EXPECT_EQ(list.Width(), 800);
+    // Line 2 (another user's file) in its band colour, the long name cut
+    // before the class column, which it leaves empty.
+    const platform::Colour band = platform::RGB(128, 255, 255);
+    EXPECT_EQ(list.Point(10, 17 * 2 + 8), band);
+    int ink = 0;
+    for (int x = 290; x < 360; ++x)
+        for (int y = 17 * 2 + 2; y < 17 * 2 + 16; ++y) ink += list.Point(x, y) != band;
+    EXPECT_GT(ink, 0);
+    for (int x = 366; x < 505; ++x)
+        for (int y = 17 * 2 + 2; y < 17 * 2 + 16; ++y) ASSERT_EQ(list.Point(x, y), band) << x << "," << y;
 }
 
 }  // namespace

@@ -80,7 +80,8 @@ TEST_F(HtmlExportTest, ListPageOfThreeMarkedCards) {
     const QStringList menu = Page("C:\\OUT\\kpomenu.html");
     ASSERT_EQ(menu.size(), 12);
     EXPECT_EQ(menu[9], QStringLiteral("　　　　<A HREF=\"Class.HTML\">〇はっぴょう</A><BR>"));
-    EXPECT_EQ(menu[1], QStringLiteral("<HEAD><TITLE>の発表コーナー</TITLE></HEAD>"));
+    EXPECT_EQ(menu[1], QStringLiteral("<HEAD><TITLE>資料発表コーナー</TITLE></HEAD>"));
+    EXPECT_FALSE(menu.join(u'\n').contains(QStringLiteral(">の発表コーナー")));
     EXPECT_EQ(menu[4], QStringLiteral("＜＜＜資料発表コーナー＞＞＞<BR></font><BR><BR>"));
     EXPECT_EQ(render::view.CurrentPrintMode, 0);
     EXPECT_EQ(redraws, 1);

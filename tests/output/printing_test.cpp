@@ -2,6 +2,7 @@
 #include "output/printpage.h"
 #include "output_fixture.h"
 
+#include <QPrinterInfo>
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -95,6 +96,59 @@ TEST_F(OutputTest, PrintFailureIsTold) {
     EXPECT_EQ(dialogs->Texts(), (QStringList{"マークしたカードを１シートに１枚印刷します。", "印刷できませんでした。"}));
     EXPECT_EQ(render::view.CurrentPrintMode, 0);
     EXPECT_EQ(redraws, 1);
+}
+
+// Printed to a file, each print asks for its file (offering the open file's
+// title), so a second print never writes over the first unasked.
+TEST_F(OutputTest, EachPrintToAFileAsksForItsFile) {
+    if (!HavePoppler()) GTEST_SKIP() << "poppler-utils are not installed";
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is installed: prints go to it";
+    MakeCards({1, 2});
+    Mark({1, 2});
+    platform::Canvas& panel = platform::CanvasOf("Form1", "Picture2");
+    panel.BackColor = platform::RGB(128, 192, 192);
+    panel.Resize(800, 600);
+    panel.Cls();
+    platform::SetPrintToPdf(QString());
+    platform::ScriptedDialogs dialogs;
+    dialogs->answers = {platform::MsgAnswer::Yes, platform::MsgAnswer::Yes};
+    dialogs->inputs = {QStringLiteral("C:\\OUT\\A.PDF"), QStringLiteral("C:\\OUT\\B.PDF")};
+    output::PrintMarkedCards(output::SheetLayout::Two);
+    output::PrintMarkedCards(output::SheetLayout::One);
+    EXPECT_EQ(dialogs->unexpected, 0);
+    QStringList asked;
+    for (const auto& r : dialogs->seen)
+        if (r.kind == QStringLiteral("file")) asked << r.text;
+    EXPECT_EQ(asked, (QStringList{"印刷するファイル", "印刷するファイル"}));
+    EXPECT_EQ(PdfPages(drives->Local("C:\\OUT\\A.PDF")), 1);
+    EXPECT_EQ(PdfPages(drives->Local("C:\\OUT\\B.PDF")), 2);
+    EXPECT_TRUE(Poppler("pdfinfo", {drives->Local("C:\\OUT\\A.PDF")})
+                    .contains(QStringLiteral("はっぴょう")));
+    // The busy box is gone and the panel keeps its own colour around the grid.
+    EXPECT_EQ(panel.Point(300, 200), platform::RGB(128, 192, 192));
+}
+
+// The user's own cancel of the file question is no failure.
+TEST_F(OutputTest, ACancelledPrintIsNoFailure) {
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is installed: prints go to it";
+    MakeCards({1});
+    Mark({1});
+    store::openFile.CardPosition = 1;
+    platform::SetPrintToPdf(QString());
+    platform::ScriptedDialogs dialogs;
+    dialogs->answers = {platform::MsgAnswer::Yes, platform::MsgAnswer::Yes};
+    dialogs->inputs = {QString(), QString()};
+    output::PrintMarkedCards(output::SheetLayout::Four);
+    output::MNUPRINT_Click();
+    EXPECT_EQ(dialogs->Texts(),
+              (QStringList{"マークしたカードを１シートに４枚ずつ縮小印刷します。",
+                           "印刷するファイル", "このカードを印刷します。", "印刷するファイル"}));
+    EXPECT_EQ(dialogs->unexpected, 0);
+    EXPECT_EQ(render::view.CurrentPrintMode, 0);
+    EXPECT_EQ(redraws, 1);
+    EXPECT_TRUE(QDir(drives->Local("C:\\OUT")).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST_F(OutputTest, ThisCardPrintsTheCardInMemory) {

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMediaPlayer>
+#include <QMessageBox>
 #include <QVideoFrame>
 #include <QVideoSink>
 #include <QtEndian>
@@ -197,4 +199,63 @@ TEST_F(MediaTest, ADamagedFileIsReportedAndNeverHangs) {
                q->mediaStatus() == QMediaPlayer::InvalidMedia;
     }));
     video.Command(QStringLiteral("CLOSE"));
+}
+
+namespace {
+
+// A machine without a sound device: everything opens, nothing sounds.
+class SilentMachine final : public platform::MediaBackend {
+public:
+    bool Open(const QString&, const QString&, QWidget*) override { return true; }
+    void Play(const QString&) override { ++plays; }
+    void Pause(const QString&) override {}
+    void Rewind(const QString&) override {}
+    void Close(const QString&) override {}
+    bool SoundOutputFound() override { return false; }
+    int plays = 0;
+};
+
+void CloseNoSoundBoxes() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "NoSoundDevice") w->close();
+}
+
+QStringList NoSoundBoxes() {
+    QStringList texts;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w);
+            box && box->objectName() == "NoSoundDevice" && box->isVisible())
+            texts << box->text();
+    return texts;
+}
+
+}  // namespace
+
+// Said once, in Japanese, without waiting; the players go on as before.
+TEST_F(MediaTest, NoSoundDeviceIsToldOnce) {
+    CloseNoSoundBoxes();  // one a real player may have shown before
+    SilentMachine silent;
+    platform::InstallMediaBackend(&silent);
+    drives.WriteBytes(QStringLiteral("C:\\MM\\a.wav"), "x");
+    for (const char* name : {"MMControl2", "MMControl2", "MMControl3"}) {
+        platform::MediaPlayer& p = platform::MediaPlayerOf(QString::fromLatin1(name));
+        p.FileName = QStringLiteral("C:\\MM\\a.wav");
+        p.Command(QStringLiteral("OPEN"));
+        p.Command(QStringLiteral("PLAY"));
+    }
+    EXPECT_EQ(silent.plays, 3);
+    EXPECT_EQ(NoSoundBoxes(), QStringList{platform::kNoSoundDeviceMessage});
+    CloseNoSoundBoxes();
+}
+
+// A machine with a sound device says nothing.
+TEST_F(MediaTest, ASoundDeviceNeedsNoWord) {
+    CloseNoSoundBoxes();
+    platform::InstallMediaBackend(&fake);
+    drives.WriteBytes(QStringLiteral("C:\\MM\\a.wav"), "x");
+    platform::MediaPlayer& p = platform::MediaPlayerOf(QStringLiteral("MMControl2"));
+    p.FileName = QStringLiteral("C:\\MM\\a.wav");
+    p.Command(QStringLiteral("OPEN"));
+    p.Command(QStringLiteral("PLAY"));
+    EXPECT_TRUE(NoSoundBoxes().isEmpty());
 }

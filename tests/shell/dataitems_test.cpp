@@ -70,3 +70,32 @@ TEST_F(DataItemsTest, FailedWriteIsToldAndKeepsTheFile) {
     EXPECT_EQ(dialogs->Texts(), QStringList{shell::kFileInfoNotWrittenMessage});
     EXPECT_EQ(drives.ReadBytes(kData + "KIPO_1\\NFILEINF.DAT"), QByteArray("old"));
 }
+
+// Enter and Down go on from the subtitle through the tag names to the first
+// choice box, Up goes back; the other boxes keep their keys.
+TEST(DataItemsKeys, EnterDownAndUpMoveFromBoxToBox) {
+    struct Case {
+        const char* box;
+        int key;
+        const char* next;
+    };
+    const Case cases[] = {
+        {"Text16", 13, "Text12(0)"},
+        {"Text16", 40, "Text12(0)"},
+        {"Text16", 38, ""},
+        {"Text12(0)", 13, "Text12(1)"},
+        {"Text12(1)", 40, "Text12(2)"},
+        {"Text12(2)", 13, "Text12(3)"},
+        {"Text12(3)", 40, "Text14(0)"},
+        {"Text12(3)", 38, "Text12(2)"},
+        {"Text12(0)", 38, "Text16"},
+        {"Text12(1)", 65, ""},
+        {"Text14(0)", 38, ""},
+        {"Text13(0)", 13, ""},
+        {"Text15", 40, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(shell::Form37_NextBox(QString::fromLatin1(c.box), c.key),
+                  QString::fromLatin1(c.next))
+            << c.box << " " << c.key;
+}

@@ -157,6 +157,52 @@ TEST_F(FileOpsTest, DeleteOnlyOwnFilesAndTellWhatStays) {
     EXPECT_TRUE(platform::FileExists(kData + "KIPO_2\\EXTRA\\X.DAT"));
 }
 
+// A row naming a folder that is not one of ours: its owner or the teacher may
+// take it off the list after a question; what it names stays on disk.
+TEST_F(FileOpsTest, ABrokenRowLeavesTheListOnlyAfterAQuestion) {
+    struct Case {
+        const char* name;
+        bool own, teacher;
+        platform::MsgAnswer answer;
+        QStringList texts;
+        int rowsLeft;
+    };
+    const QString other = QStringLiteral("たろう ＜ひかり小学校3年1組＞");
+    const Case cases[] = {
+        {"own, yes", true, false, platform::MsgAnswer::Yes, {shell::kBrokenRowQuestion}, 1},
+        {"own, no", true, false, platform::MsgAnswer::No, {shell::kBrokenRowQuestion}, 2},
+        {"another pupil's",
+         false,
+         false,
+         platform::MsgAnswer::Ok,
+         {shell::kNotOwnFileDeleteMessage},
+         2},
+        {"the teacher", false, true, platform::MsgAnswer::Yes, {shell::kBrokenRowQuestion}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<Row> rows = Files(2);
+        MakeFiles(rows);
+        drives.WriteBytes(QStringLiteral("C:\SAKUHIN\N_1.DAT"), "board");
+        rows[0].folder = QStringLiteral("..\SAKUHIN");
+        if (!c.own) rows[0].owner = other;
+        WriteCatalogue(rows);
+        store::LoadCatalogue();
+        store::DrawCatalogue();
+        shell::state.LoginClass = c.teacher ? 0 : 1;
+        shell::state.ClassCode = c.teacher ? QString() : QStringLiteral("3-1");
+        Select(1);
+        platform::ScriptedDialogs dialogs;
+        dialogs->answers = {c.answer};
+        shell::Command15_Click();
+        EXPECT_EQ(dialogs->Texts(), c.texts);
+        EXPECT_EQ(Titles().size(), c.rowsLeft);
+        EXPECT_EQ(store::catalogue.CatalogueCount, c.rowsLeft);
+        EXPECT_TRUE(platform::FileExists(QStringLiteral("C:\SAKUHIN\N_1.DAT")));
+        EXPECT_TRUE(platform::FolderExists(kData + "KIPO_2"));
+    }
+}
+
 TEST_F(FileOpsTest, RenameAsksForOthersAndKeepsQuotesOut) {
     QList<Row> rows = Files(2);
     rows[1].owner = QStringLiteral("たろう");

@@ -26,7 +26,8 @@ namespace {
 
 const QString kProgram = QStringLiteral("C:\\KIPORIN\\");
 const QString kQuestion = QStringLiteral("インターネットを使ってスタンプデータを取り込みます。１MBPSで５分ほどかかります。");
-const QString kEnd = QStringLiteral("きぽりんを終了します");
+const QString kEnd = kStampsInstalledMessage;
+const QString kEndWithout = kStampsNotInstalledMessage;
 
 // A small HTTP server on the loopback address that serves a few files.
 class TinyServer {
@@ -177,7 +178,7 @@ TEST_F(InstallTest, NothingIsPutInPlaceWithoutAGoodDownload) {
         platform::ScriptedDialogs dialogs;
         dialogs->answers = {c.answer, MsgAnswer::Ok};
         FirstStartInstall();
-        EXPECT_EQ(dialogs->Texts(), (QStringList{kQuestion, kEnd})) << c.name;
+        EXPECT_EQ(dialogs->Texts(), (QStringList{kQuestion, kEndWithout})) << c.name;
         EXPECT_EQ(server.requests, c.requests) << c.name;
         EXPECT_FALSE(platform::FileExists(kProgram + "stp3.lzh")) << c.name;
         EXPECT_FALSE(Installed()) << c.name;

@@ -189,6 +189,16 @@ TEST_F(OpenFileTest, AMissingSizeFileOpensAt800By600) {
     EXPECT_EQ(Bytes(kProgram + "kipoinit.dat"), testenv::Cp932Lines(Size(800, 600, 776, 492)));
 }
 
+// Card 1 of the file opened before is not this file's card 1: its transition plays.
+TEST_F(OpenFileTest, OpeningForgetsTheCardShownLast) {
+    WriteFile("KIPO_1", {" 1 ", " 1 "}, Size(800, 600, 776, 492));
+    Select({{"つぎの", "KIPO_1", Own()}});
+    render::view.ShownCardNumber = 1;
+    Command1_Click();
+    EXPECT_EQ(state.CurrentScreen, 2);
+    EXPECT_EQ(render::view.ShownCardNumber, 0);
+}
+
 // A damaged size file from the share is passed over like a missing one: its
 // numbers would size the canvases (a card 32767 pixels wide asked for gigabytes).
 TEST_F(OpenFileTest, ADamagedSizeFileOpensAt800By600) {

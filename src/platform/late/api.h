@@ -41,9 +41,9 @@ public:
     virtual ~Printer() = default;
     virtual bool ShowDialog() = 0;
     virtual void SetDocName(const QString& title) = 0;
-    // Writes the documents as PDF to this file.
+    // Writes the documents as PDF to this file; "" sends them to the printer.
     virtual void SetPdfFile(const QString& localPath) = 0;
-    // Neither a file chosen nor a printer installed.
+    // Documents go to a file (chosen in the dialog, or no printer installed).
     virtual bool NowhereToPrint() = 0;
     virtual QPaintDevice* Device() = 0;
     virtual QRectF PageRect() = 0;  // in device pixels

@@ -123,6 +123,7 @@ public:
         return true;
     }
     void Play(const QString& name) override { Of(name).player->play(); }
+    bool SoundOutputFound() override { return !QMediaDevices::audioOutputs().isEmpty(); }
     void Pause(const QString& name) override { Of(name).player->pause(); }
     void Rewind(const QString& name) override { Of(name).player->setPosition(0); }
     void Close(const QString& name) override {

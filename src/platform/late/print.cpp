@@ -1,12 +1,43 @@
 // The program's one printer on Qt Print Support, in a module loaded when the
 // first document is printed or the printer dialog opens.
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
+#include <QWidget>
 
 #include "platform/late/api.h"
 
 namespace {
+
+// The dialog only chooses the printer: its file field would show this
+// machine's folders, and a file chosen there would be written over by every
+// later print. Printing to a file asks for the file at each document instead.
+// The toolkit shows the field again whenever the printer changes.
+class SettingDialog final : public QPrintDialog {
+public:
+    explicit SettingDialog(QPrinter* printer) : QPrintDialog(printer) {
+        setWindowTitle(QStringLiteral("プリンタの設定"));
+        if (auto* buttons = findChild<QDialogButtonBox*>())
+            if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
+                ok->setText(QStringLiteral("設定"));
+        if (auto* printers = findChild<QComboBox*>(QStringLiteral("printers")))
+            connect(printers, &QComboBox::currentIndexChanged, this, &SettingDialog::HideFileField);
+    }
+    void setVisible(bool visible) override {
+        QPrintDialog::setVisible(visible);
+        if (visible) HideFileField();
+    }
+
+private:
+    void HideFileField() {
+        for (const char* name : {"lOutput", "filename", "fileBrowser"})
+            if (auto* w = findChild<QWidget*>(QString::fromLatin1(name))) w->setVisible(false);
+    }
+};
 
 // One printer for the whole program, as the print control was: the dialog
 // sets it up, every document prints on it.
@@ -17,23 +48,33 @@ public:
         printer_.setFullPage(false);
     }
     bool ShowDialog() override {
-        QPrintDialog dialog(&printer_);
-        return dialog.exec() == QDialog::Accepted;
+        // The dialog checks its (hidden) file field; a name it may write keeps it quiet.
+        if (ToFile())
+            printer_.setOutputFileName(QDir::temp().filePath(QStringLiteral("kiporin-print.pdf")));
+        SettingDialog dialog(&printer_);
+        const bool chosen = dialog.exec() == QDialog::Accepted;
+        toFile_ = printer_.outputFormat() == QPrinter::PdfFormat;
+        printer_.setOutputFileName(QString());
+        return chosen;
     }
     void SetDocName(const QString& title) override { printer_.setDocName(title); }
     void SetPdfFile(const QString& localPath) override {
-        printer_.setOutputFormat(QPrinter::PdfFormat);
+        // An empty name goes back to the printer.
+        printer_.setOutputFormat(localPath.isEmpty() ? QPrinter::NativeFormat
+                                                     : QPrinter::PdfFormat);
         printer_.setOutputFileName(localPath);
     }
-    bool NowhereToPrint() override {
-        return printer_.outputFileName().isEmpty() && QPrinterInfo::availablePrinters().isEmpty();
-    }
+    // Documents go to a file: a file was chosen in the dialog, or no printer is installed.
+    bool NowhereToPrint() override { return ToFile(); }
     QPaintDevice* Device() override { return &printer_; }
     QRectF PageRect() override { return printer_.pageRect(QPrinter::DevicePixel); }
     bool NewPage() override { return printer_.newPage(); }
 
 private:
+    bool ToFile() const { return toFile_ || QPrinterInfo::availablePrinters().isEmpty(); }
+
     QPrinter printer_;
+    bool toFile_ = false;
 };
 
 }  // namespace

@@ -1,0 +1,142 @@
+// Every standard window the program opens speaks Japanese whatever the
+// desktop's language, and none names a folder of this machine.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTimer>
+#include <functional>
+
+#include "platform/dialogs.h"
+#include "platform/filedialog.h"
+#include "platform/printer.h"
+#include "platform/style.h"
+#include "support/testenv.h"
+
+namespace {
+
+struct Seen {
+    QString title;
+    QStringList buttons;
+    QStringList texts;  // labels, boxes, list and combo entries
+};
+
+// What the next modal window shows; the window is then closed unanswered.
+Seen Open(const std::function<void()>& open) {
+    Seen seen;
+    bool found = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        found = true;
+        seen.title = dialog->windowTitle();
+        for (const QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+            if (b->isVisible() && !b->text().isEmpty()) seen.buttons << b->text();
+        for (const QLabel* l : dialog->findChildren<QLabel*>())
+            if (l->isVisible()) seen.texts << l->text();
+        for (const QLineEdit* e : dialog->findChildren<QLineEdit*>())
+            if (e->isVisible()) seen.texts << e->text() << e->placeholderText();
+        for (const QComboBox* c : dialog->findChildren<QComboBox*>())
+            if (c->isVisible())
+                for (int i = 0; i < c->count(); ++i) seen.texts << c->itemText(i);
+        for (const QListWidget* list : dialog->findChildren<QListWidget*>())
+            if (list->isVisible())
+                for (int i = 0; i < list->count(); ++i) seen.texts << list->item(i)->text();
+        dialog->reject();
+    });
+    open();
+    EXPECT_TRUE(found) << "no window was opened";
+    return seen;
+}
+
+bool Japanese(const QString& text) {
+    for (const QChar c : text)
+        if (c.unicode() >= 0x3000) return true;
+    return false;
+}
+
+class StandardDialogs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // A desktop without Japanese: the program's texts must not depend on it.
+        previous_ = QLocale();
+        QLocale::setDefault(QLocale::c());
+        ASSERT_TRUE(platform::InstallJapaneseToolkitTexts())
+            << "the toolkit's Japanese texts are not installed (scripts/setup installs them)";
+        drives.WriteBytes(QStringLiteral("C:\\DATA\\IMG\\hana.png"), "png");
+        drives.WriteBytes(QStringLiteral("C:\\DATA\\KIPO_1\\NFRAME.DAT"), " 0 ");
+        drives.WriteBytes(QStringLiteral("D:\\x.wav"), "wav");
+    }
+    void TearDown() override { QLocale::setDefault(previous_); }
+
+    // Buttons speak Japanese ("OK" is the one word the boxes keep); no text
+    // names a folder of this machine.
+    void Check(const Seen& seen) const {
+        SCOPED_TRACE(seen.title.toStdString());
+        EXPECT_FALSE(seen.buttons.isEmpty());
+        for (const QString& b : seen.buttons)
+            EXPECT_TRUE(Japanese(b) || b == QStringLiteral("OK")) << b.toStdString();
+        static const QRegularExpression machinePath(QStringLiteral("(^|[\\s\"'(])/[A-Za-z.]"));
+        for (const QString& t : seen.texts + QStringList{seen.title}) {
+            EXPECT_FALSE(t.contains(drives.root())) << t.toStdString();
+            EXPECT_FALSE(t.contains(QDir::homePath() + u'/')) << t.toStdString();
+            EXPECT_FALSE(t.contains(machinePath)) << t.toStdString();
+        }
+    }
+
+    testenv::TempDrives drives;
+    QLocale previous_;
+};
+
+}  // namespace
+
+TEST_F(StandardDialogs, MessageAndInputBoxes) {
+    using platform::MsgButtons;
+    for (MsgButtons b : {MsgButtons::Ok, MsgButtons::OkCancel, MsgButtons::YesNo,
+                         MsgButtons::YesNoCancel, MsgButtons::RetryCancel})
+        Check(Open([b] { platform::MsgBox(QStringLiteral("ファイルを削除します。"), b); }));
+    const Seen input = Open([] { platform::InputBox(QStringLiteral("名前を入れてください。")); });
+    Check(input);
+    EXPECT_EQ(input.buttons, (QStringList{"OK", "キャンセル"}));
+}
+
+TEST_F(StandardDialogs, FileDialogsShowDrivePaths) {
+    platform::FileDialogSpec picture{QStringLiteral("イメージファイル　選択"),
+                                     QStringLiteral("C:\\DATA\\IMG\\"),
+                                     {QStringLiteral("画像"), QStringLiteral("*.PNG;*.BMP;")}};
+    const Seen open = Open([&] { platform::FileDialog(picture); });
+    Check(open);
+    EXPECT_TRUE(open.texts.contains(QStringLiteral("C:\\DATA\\IMG\\")));
+    EXPECT_TRUE(open.texts.contains(QStringLiteral("hana.png")));
+    EXPECT_TRUE(open.texts.contains(QStringLiteral("D:")));
+    EXPECT_TRUE(open.buttons.contains(QStringLiteral("開く")));
+
+    platform::FileDialogSpec save{QStringLiteral("ホームページのファイル名入力"),
+                                  QStringLiteral("C:\\"),
+                                  {QStringLiteral("HTML"), QStringLiteral("*.HTML;")},
+                                  true};
+    save.fileName = QStringLiteral("はっぴょう.html");
+    const Seen saved = Open([&] { platform::FileDialog(save); });
+    Check(saved);
+    EXPECT_TRUE(saved.buttons.contains(QStringLiteral("保存")));
+    // A folder outside every drive is not shown: the first drive is.
+    platform::FileDialogSpec outside{QStringLiteral("他フォルダ"), QStringLiteral("/etc/"), {}};
+    const Seen elsewhere = Open([&] { platform::FileDialog(outside); });
+    Check(elsewhere);
+    EXPECT_TRUE(elsewhere.texts.contains(QStringLiteral("C:\\")));
+}
+
+TEST_F(StandardDialogs, PrinterDialogSetsThePrinter) {
+    const Seen printer = Open([] { platform::ShowPrinterDialog(); });
+    Check(printer);
+    EXPECT_TRUE(printer.buttons.contains(QStringLiteral("設定")));
+    EXPECT_TRUE(printer.buttons.contains(QStringLiteral("キャンセル")));
+}
