@@ -4,7 +4,6 @@
 // reads.
 #include "small_stamps.h"
 
-#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -242,11 +241,7 @@ QImage Draw(const Drawing& draw) {
 }
 
 bool WriteCp932Lines(const QString& path, const QStringList& lines) {
-    QByteArray bytes;
-    for (const QString& line : lines) bytes += platform::EncodeCP932(line) + "\r\n";
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size() &&
-           f.flush();
+    return platform::WriteTextFile(path, lines) == platform::WriteResult::Ok;
 }
 
 }  // namespace

@@ -38,6 +38,15 @@ void Frame(platform::Canvas& c, int x1, int y1, int x2, int y2, bool current) {
 
 void Close() { CloseModalForm(kForm7); }
 
+// A colour chosen while typing shows at once on the colour bar and the typed
+// characters; a fill colour becomes the text box's colour.
+void ShowTypingColours(bool fillColour) {
+    if (!CharacterTool()) return;
+    if (fillColour) state.TextBoxColour = static_cast<int16_t>(render::view.FillColour);
+    DrawColourBar();
+    RedrawTypedText();
+}
+
 }  // namespace
 
 platform::Canvas& Form7Canvas() { return platform::CanvasOf(kForm7, kForm7); }
@@ -106,11 +115,7 @@ void Form7_MouseDown(int, int, float x, float y) {
         else
             v.FillStyle = static_cast<int16_t>(row);
         drawing::DrawFillSample();
-        if (CharacterTool()) {
-            state.TextBoxColour = static_cast<int16_t>(v.FillColour);
-            DrawColourBar();
-            RedrawTypedText();
-        }
+        ShowTypingColours(true);
         if (v.FillColour == -1) {
             Close();
             return;
@@ -128,19 +133,12 @@ void Form7_MouseDown(int, int, float x, float y) {
         platform::Canvas& strip =
             platform::CanvasOf(QStringLiteral("Form1"), QStringLiteral("Picture10"));
         strip.Line(333, 7, 367, 29, Palette(store::editPoints.LineColour), LineKind::FilledBox);
-        if (CharacterTool()) {
-            DrawColourBar();
-            RedrawTypedText();
-        }
+        ShowTypingColours(false);
     } else {
         if (col < 0) col = 0;
         v.FillColour = row > 8 || row < 0 ? -1 : 8 * row + col;
         drawing::DrawFillSampleClamped();
-        if (CharacterTool()) {
-            state.TextBoxColour = static_cast<int16_t>(v.FillColour);
-            DrawColourBar();
-            RedrawTypedText();
-        }
+        ShowTypingColours(true);
     }
     Close();
 }

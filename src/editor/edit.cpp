@@ -132,7 +132,6 @@ void TakeCanvasForRegions(int16_t blockMode) {
     drawing::SuspendToolFeedback();
     // A figure left half drawn would be taken for a first corner.
     store::editPoints.PointCount = 0;
-    drawing::feedback.LastX = -1;
     render::view.CurrentEditSubMode = 3;
     state.CurrentBlockMode = blockMode;
     // Nothing may leave the card mid-way: the menus and the title strip with

@@ -143,7 +143,6 @@ void Form2_Command14_Click() { DeleteAllLines(); }
 void Form2_Command15_Click() {
     drawing::SuspendToolFeedback();
     ReleaseSelection();
-    drawing::feedback.LastY = -1;
     drawing::SetTool(ToolCode::Select);
     // Rectangles are deleted until "終わり" ends it as it ends block editing.
     TakeCanvasForRegions(1);

@@ -50,8 +50,8 @@ void ToggleHighlight(int line) {
 enum class GallerySend { Sent, Full, Failed };
 
 QString GalleryCardFile(int number, const char* extension) {
-    return store::target.TargetFileFolder + QStringLiteral("N_") + QString::number(number) +
-           QString::fromLatin1(extension);
+    return store::NumberedFile(store::target.TargetFileFolder, number,
+                               QString::fromLatin1(extension));
 }
 
 QString GalleryOrderPath() { return store::target.TargetFileFolder + QStringLiteral("NFRAME.DAT"); }
@@ -269,7 +269,7 @@ void mnusendgal_Click() {
     if (t.TargetFileFolder.isEmpty()) return;
 
     QList<int16_t> order;
-    if (!store::ReadCardOrderFile(t.TargetFileFolder + QStringLiteral("NFRAME.DAT"), order)) return;
+    if (!store::ReadCardOrderFile(GalleryOrderPath(), order)) return;
     platform::TextReader size(t.TargetFileFolder + QStringLiteral("NFRAMESIZE.DAT"));
     if (!size.IsOpen() || size.Lines().size() < 6) return;
     const auto number = [&size](int i) {

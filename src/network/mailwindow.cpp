@@ -170,7 +170,7 @@ void Form18_Command5_Click() {
         return;
     }
     // Only the teacher's machine can send the screen commands.
-    if (title.startsWith(u'！') && !(TeacherLogin() && IsMasterMachine()) &&
+    if (title.startsWith(u'！') && !(shell::TeacherLogin() && IsMasterMachine()) &&
         (title == kScreenLock || title == kScreenUnlock)) {
         platform::MsgBox(QStringLiteral("このタイトルは、先生だけが使えます。"));
         return;

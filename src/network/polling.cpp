@@ -103,7 +103,7 @@ void Timer2_Timer() {
         MergeFragments(BoardFolder());
     } else if (net.PollTickCount == 10) {
         // Mail waits for a login: before it there is no user to keep it for.
-        if (LoggedIn()) ReadOneMail();
+        if (shell::LoggedIn()) ReadOneMail();
     } else if (net.PollTickCount >= kPollCycle) {
         if (store::session.FileListRefreshFlag == 1 && shell::state.SharedListFlag == 1) {
             platform::SetControlText(kForm1, QStringLiteral("Label14"),

@@ -42,12 +42,6 @@ QString MachineInbox(const QString& machine) {
 
 bool NetworkMode() { return shell::state.NetworkModeText != QStringLiteral("単体"); }
 bool IsMasterMachine() { return shell::state.MachineNumber == QStringLiteral("0"); }
-bool LoggedIn() {
-    return !store::session.UserName.isEmpty() && !store::folders.UserFolder.isEmpty();
-}
-bool TeacherLogin() {
-    return LoggedIn() && shell::state.LoginClass == 0 && shell::state.ClassCode.isEmpty();
-}
 
 QString OwnerKey() {
     return store::OwnerValue(store::session.UserName, store::session.SchoolClassName);

@@ -21,10 +21,6 @@ QString MachineInbox(const QString& machine);
 bool NetworkMode();
 // True on the master machine, number "0".
 bool IsMasterMachine();
-// True once a user has logged in (the mail records and the user folder are known).
-bool LoggedIn();
-// True for the teacher's login (no class).
-bool TeacherLogin();
 
 // The logged-in user's owner key: UserName + " ＜" + SchoolClassName + "＞".
 QString OwnerKey();

@@ -10,6 +10,7 @@
 #include "platform/forms.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
+#include "shell/newfile.h"
 #include "shell/state.h"
 #include "store/card.h"
 #include "store/catalogue.h"
@@ -99,20 +100,6 @@ void RenameCardMedia(const QString& folder, const QHash<QString, QString>& pictu
     }
 }
 
-// Claims the smallest n whose KIPO_<n> neither a row nor the disk holds:
-// making the folder is the claim, so two programs never share one.
-QString ClaimFileFolder() {
-    const auto& c = store::catalogue;
-    for (int n = 1; n <= store::kMaxCatalogueRows * 10; ++n) {
-        const QString name = QStringLiteral("KIPO_%1").arg(n);
-        bool used = false;
-        for (int r = 1; r <= c.CatalogueCount && !used; ++r)
-            used = c.Catalogue[r][2].compare(name, Qt::CaseInsensitive) == 0;
-        if (!used && platform::MakeFolder(store::folders.CurrentFolder + name)) return name;
-    }
-    return QString();
-}
-
 void TakeIntoMyFiles() {
     auto& c = store::catalogue;
     auto& f = store::folders;
@@ -136,8 +123,9 @@ void TakeIntoMyFiles() {
         platform::Beep();
         return;
     }
-    const QString name = ClaimFileFolder();
-    if (name.isEmpty()) {
+    const int number = shell::ClaimNewFileFolder();
+    const QString name = shell::FolderName(number);
+    if (number == 0) {
         platform::MsgBox(QStringLiteral("私のファイルにコピーできませんでした。"));
         return;
     }

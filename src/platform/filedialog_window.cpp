@@ -154,9 +154,8 @@ void DriveFileDialog::Refresh() {
         item->setData(kFolderRole, true);
     }
     QStringList files;
-    for (const QString& pattern : Patterns())
-        for (const QString& name : ListFiles(folder_, pattern))
-            if (!files.contains(name)) files << name;
+    for (const QString& pattern : Patterns()) files << ListFiles(folder_, pattern);
+    files.removeDuplicates();
     files.sort(Qt::CaseInsensitive);
     const QIcon fileIcon = style()->standardIcon(QStyle::SP_FileIcon);
     for (const QString& name : files) {

@@ -1,5 +1,6 @@
 #include "platform/printer.h"
 
+#include "platform/atomicfile.h"
 #include "platform/dialogs.h"
 #include "platform/filedialog.h"
 #include "platform/fonts.h"
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
-#include <cstdio>
 
 namespace platform {
 
@@ -139,10 +139,10 @@ bool PrintDocument::End() {
     const bool ended = painter_->end();
     if (pdfPart_.isEmpty()) return ok_ && ended;
     const QFileInfo part(pdfPart_);
-    const bool whole = ok_ && ended && part.exists() && part.size() > 0 &&
-                       std::rename(QFile::encodeName(pdfPart_).constData(),
-                                   QFile::encodeName(pdfTarget_).constData()) == 0;
-    if (!whole) QFile::remove(pdfPart_);
+    // On a class share the target may be open on another machine for a moment.
+    const bool whole =
+        ok_ && ended && part.exists() && part.size() > 0 && RenameLocalFile(pdfPart_, pdfTarget_);
+    if (!whole) RemoveLocalFile(pdfPart_);
     return whole;
 }
 

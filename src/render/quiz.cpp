@@ -205,9 +205,8 @@ void DrawSentenceQuiz() {
         Show(button, true);
         Caption(button, QString());
         if (RunMode()) Enable(button, true);
-        Show(Element(QStringLiteral("Text10"), s), false);
-        Show(Element(QStringLiteral("Check1"), s), false);
     }
+    HideWordEntries();
     for (int k = 0; k <= 10; ++k) rs.AnswerPieces[k][1] = 0;
     for (int i = 1; i <= n; ++i) {
         const QString text = AnswerText(AnswerLine(i));

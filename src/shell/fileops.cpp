@@ -52,11 +52,6 @@ void RemoveRow(int row) {
     cat.CatalogueCount = int16_t(cat.CatalogueCount - 1);
 }
 
-// Files directly in a folder and in its three media folders; false when one stays.
-bool RemoveFileFolder(const QString& folder) {
-    return platform::RemoveFolderTree(folder, store::kFileMediaFolders);
-}
-
 // Into a folder just made for the copy: its files and its three media folders.
 bool CopyFileFolder(const QString& from, const QString& to) {
     if (!platform::CopyFolderFiles(from, to)) return false;
@@ -71,10 +66,6 @@ bool CopyFileFolder(const QString& from, const QString& to) {
 
 void TellUnreadable(store::CatalogueChange change) {
     if (change == store::CatalogueChange::Unreadable) platform::MsgBox(store::kCatalogueWriteFailedMessage);
-}
-
-bool TeacherLogin() {
-    return !store::session.UserName.isEmpty() && state.LoginClass == 0 && state.ClassCode.isEmpty();
 }
 
 // Takes a folder's row off the catalogue under its lock; false (the list
@@ -194,9 +185,9 @@ void Command52_Click() {
     // for a long copy would be taken over by another machine, whose row the
     // copier's older catalogue would then overwrite. Making the folder claims
     // its number. The lock is held only to re-read, add the row and write.
-    const int n = NewFileFolderNumber();
-    const QString made = store::folders.CurrentFolder + QStringLiteral("KIPO_%1").arg(n);
-    const bool claimed = platform::MakeFolder(made);
+    const int n = ClaimNewFileFolder();
+    const bool claimed = n > 0;
+    const QString made = store::folders.CurrentFolder + FolderName(n);
     if (!claimed || !CopyFileFolder(store::target.TargetFolder, made)) {
         if (claimed) RemoveFileFolder(made);
         platform::MsgBox(kFileNotCopiedMessage);
@@ -214,7 +205,7 @@ void Command52_Click() {
         InsertTopRow();
         cat.Catalogue[1] = sourceRow;
         cat.Catalogue[1][1] = sourceRow[1] + QStringLiteral(" ｺﾋﾟｰ");
-        cat.Catalogue[1][2] = QStringLiteral("KIPO_%1").arg(n);
+        cat.Catalogue[1][2] = FolderName(n);
         return true;
     });
     if (change != store::CatalogueChange::Written) {

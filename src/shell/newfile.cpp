@@ -59,8 +59,6 @@ void FocusNameBox() {
     if (QWidget* w = platform::FindControl(kForm, QStringLiteral("Text2"))) w->setFocus();
 }
 
-QString FolderName(int n) { return kFolderPrefix + QString::number(n); }
-
 void RemoveTopRow() {
     auto& cat = store::catalogue;
     for (int i = 1; i < cat.CatalogueCount; ++i) cat.Catalogue[i] = cat.Catalogue[i + 1];
@@ -89,11 +87,6 @@ bool FillFileFolder(const QString& folder, const QString& title) {
     return store::WriteCardOrderFile(prefix + QStringLiteral("FRAME.DAT"), {}) &&
            Written(prefix + QStringLiteral("FILEINF.DAT"), FileInfoTemplate(title)) &&
            Written(prefix + QStringLiteral("FRAMESIZE.DAT"), ScreenLines(store::geometry));
-}
-
-// Takes away a folder this creation made (it did not exist before).
-void RemoveMadeFolder(const QString& folder) {
-    platform::RemoveFolderTree(folder, store::kFileMediaFolders);
 }
 
 // Created column: "yy/MM/dd HH".
@@ -127,6 +120,12 @@ void ShowPanel() {
 
 }  // namespace
 
+QString FolderName(int n) { return kFolderPrefix + QString::number(n); }
+
+bool RemoveFileFolder(const QString& folder) {
+    return platform::RemoveFolderTree(folder, store::kFileMediaFolders);
+}
+
 QStringList FileInfoTemplate(const QString& title) {
     QStringList lines = {QStringLiteral("ファイル名 ='") + title + u'\'', QStringLiteral("サブタイトル=''")};
     for (int i = 1; i <= 4; ++i) lines << QStringLiteral("タグ(%1)='',''").arg(i);
@@ -155,6 +154,18 @@ int NewFileFolderNumber() {
         if (platform::FolderExists(path) || platform::FileExists(path)) continue;
         return n;
     }
+}
+
+int ClaimNewFileFolder() {
+    // Another machine may make the same folder first: its number is then
+    // taken, and the next free one is tried.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const int n = NewFileFolderNumber();
+        const QString path = store::folders.CurrentFolder + FolderName(n);
+        if (platform::MakeFolder(path)) return n;
+        if (!platform::FolderExists(path)) return 0;  // the folder cannot be made here
+    }
+    return 0;
 }
 
 void Command13_Click() { ShowPanel(); }
@@ -221,9 +232,9 @@ void Command2_Click() {
             full = true;
             return false;
         }
-        n = NewFileFolderNumber();
+        n = ClaimNewFileFolder();
+        made = n > 0;
         folder = f.CurrentFolder + FolderName(n);
-        made = platform::MakeFolder(folder);
         madeWhole = made && FillFileFolder(folder, title);
         if (!madeWhole) return false;
         InsertTopRow();
@@ -238,7 +249,7 @@ void Command2_Click() {
         return true;
     });
     if (change != store::CatalogueChange::Written) {
-        if (made) RemoveMadeFolder(folder);
+        if (made) RemoveFileFolder(folder);
         if (madeWhole) RemoveTopRow();  // the row that could not be written
         store::geometry = previous;
         // Busy and a failed write have been shown.

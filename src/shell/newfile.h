@@ -22,6 +22,13 @@ void Picture4_GotFocus();
 // The folder number of a new file: the smallest n from 1 on that no row of
 // the catalogue names as "KIPO_" + n and that is not already on disk.
 int NewFileFolderNumber();
+// Makes the folder of that number, which claims it: two programs never share
+// one. Returns the number, 0 when no folder could be made.
+int ClaimNewFileFolder();
+// "KIPO_" + n.
+QString FolderName(int n);
+// Takes away a file's folder: its files and its three media folders; false when one stays.
+bool RemoveFileFolder(const QString& folder);
 // A new, empty row 1 of the catalogue; every other row moves down one.
 void InsertTopRow();
 

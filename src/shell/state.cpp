@@ -1,9 +1,15 @@
 #include "shell/state.h"
 
+#include "store/state.h"
+
 namespace shell {
 
 ShellState state;
 
 void ResetShellState() { state = ShellState{}; }
+
+bool LoggedIn() { return !store::session.UserName.isEmpty() && !store::folders.UserFolder.isEmpty(); }
+
+bool TeacherLogin() { return LoggedIn() && state.LoginClass == 0 && state.ClassCode.isEmpty(); }
 
 }  // namespace shell

@@ -68,4 +68,9 @@ extern ShellState state;
 
 void ResetShellState();
 
+// True once a user has logged in (the mail records and the user folder are known).
+bool LoggedIn();
+// True for the teacher's login (no class).
+bool TeacherLogin();
+
 }  // namespace shell

@@ -8,6 +8,7 @@
 #include "platform/textfile.h"
 #include "store/state.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
@@ -77,14 +78,19 @@ namespace {
 
 // The count line: one number (blanks around it allowed) from 0 to 32767;
 // false when the file has no first line or the line holds no such count.
-bool ReadCount(platform::TextReader& reader, int& count) {
+// The count line: a whole number of rows (the old program may write "3.").
+bool CountOf(const QString& first, int& count) {
     static const QRegularExpression number(QStringLiteral("^[+]?[0-9]+(\\.[0-9]*)?$"));
-    QString first;
-    if (!reader.ReadLine(first) || !number.match(first.trimmed()).hasMatch()) return false;
+    if (!number.match(first.trimmed()).hasMatch()) return false;
     const int64_t n = platform::RoundHalfEven(platform::Val(first));
     if (n < 0 || n > std::numeric_limits<int16_t>::max()) return false;
     count = static_cast<int>(n);
     return true;
+}
+
+bool ReadCount(platform::TextReader& reader, int& count) {
+    QString first;
+    return reader.ReadLine(first) && CountOf(first, count);
 }
 
 bool HoldsNothing(const platform::TextReader& reader) {
@@ -160,9 +166,15 @@ CatalogueChange LockCatalogue(platform::FileLock& lock) {
 // Only the count line is read here: the rows are for the read under the lock.
 void AwaitWholeCatalogue(const QString& path) {
     for (int attempt = 1; attempt <= kCatalogueReadAttempts; ++attempt) {
-        platform::TextReader reader(path);
-        int announced = 0;
-        if (reader.IsOpen() && ReadCount(reader, announced)) return;
+        QFile file(platform::LocalPath(path));
+        if (file.open(QIODevice::ReadOnly)) {
+            // The count is ASCII: the first bytes up to the line's end are enough.
+            QByteArray head = file.read(64);
+            for (const char end : {'\r', '\n'})
+                if (const qsizetype at = head.indexOf(end); at >= 0) head.truncate(at);
+            int announced = 0;
+            if (CountOf(QString::fromLatin1(head), announced)) return;
+        }
         if (attempt < kCatalogueReadAttempts) platform::Wait(kCatalogueRetryMs);
     }
 }
@@ -204,19 +216,10 @@ CatalogueRead LoadCatalogue(int attempts) {
     return read;
 }
 
-CatalogueRead LoadCatalogueFrom(const QString& path) {
+CatalogueRead LoadCatalogueFrom(const QString& path, int attempts) {
     catalogue.MergeCatalogueCount = 0;
-    return ReadCatalogue(path, catalogue.MergeCatalogue, catalogue.MergeCatalogueCount);
+    return ReadCatalogue(path, catalogue.MergeCatalogue, catalogue.MergeCatalogueCount, attempts);
 }
-
-namespace {
-
-CatalogueRead LoadCatalogueFromOnce(const QString& path) {
-    catalogue.MergeCatalogueCount = 0;
-    return ReadCatalogue(path, catalogue.MergeCatalogue, catalogue.MergeCatalogueCount, 1);
-}
-
-}  // namespace
 
 CatalogueChange ChangeCatalogue(const std::function<bool()>& change) {
     const QString path = CurrentCataloguePath();
@@ -246,7 +249,7 @@ CatalogueChange ChangeCatalogueAt(const QString& path, const std::function<bool(
     case platform::LockResult::Busy: return CatalogueChange::Busy;
     case platform::LockResult::Failed: return CatalogueChange::WriteFailed;
     }
-    if (LoadCatalogueFromOnce(path) == CatalogueRead::Unreadable)
+    if (LoadCatalogueFrom(path, 1) == CatalogueRead::Unreadable)
         return CatalogueChange::Unreadable;
     if (!change()) return CatalogueChange::Unchanged;
     return WriteCatalogue(path, catalogue.MergeCatalogue, catalogue.MergeCatalogueCount) == 0 ? CatalogueChange::Written

@@ -65,8 +65,9 @@ CatalogueRead LoadCatalogue();
 // The same with `attempts` reads at most (a bounded, spaced retry while a
 // peer may be rewriting the file; one under the file's lock).
 CatalogueRead LoadCatalogue(int attempts);
-// Reads the catalogue at `path` into MergeCatalogue; touches no control.
-CatalogueRead LoadCatalogueFrom(const QString& path);
+// Reads the catalogue at `path` into MergeCatalogue (at most `attempts`
+// reads, as LoadCatalogue); touches no control.
+CatalogueRead LoadCatalogueFrom(const QString& path, int attempts = kCatalogueReadAttempts);
 
 enum class CatalogueChange {
     Written,     // the change is in the file

@@ -9,11 +9,11 @@
 
 namespace store {
 
-namespace {
-
 QString NumberedFile(const QString& folder, int number, const QString& extension) {
     return folder + QStringLiteral("N_") + QString::number(number) + extension;
 }
+
+namespace {
 
 enum class Destination { Transfer, Gallery, Archive };
 

@@ -7,6 +7,9 @@
 
 namespace store {
 
+// folder + "N_" + number + extension (".DAT", ".BMP"): a card's file in a file folder.
+QString NumberedFile(const QString& folder, int number, const QString& extension);
+
 // ScrapbookFolder + "N_" + ScrapCardNumber + ".DAT", with a renewed update
 // stamp and the messages of WriteCard. Returns 0 written, 1 not.
 int WriteScrapbookCard();

@@ -171,6 +171,7 @@ TEST_F(Metafiles, ARendererThatCrashesOrHangsCostsOnlyThePicture) {
     detail::SetMetafileTimeLimitForTest(100);
     EXPECT_TRUE(Load("HANG.WMF", wmf + QByteArray(8, '\0')).isNull());
     detail::SetMetafileRendererForTest(nullptr);
+    detail::SetMetafileTimeLimitForTest(3000);  // the real renderer, on a busy machine too
     EXPECT_EQ(Load("AGAIN.WMF", wmf + QByteArray(10, '\0')).size(), QSize(200, 100));
 }
 

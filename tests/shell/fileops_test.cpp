@@ -191,6 +191,7 @@ TEST_F(FileOpsTest, ABrokenRowLeavesTheListOnlyAfterAQuestion) {
         store::DrawCatalogue();
         shell::state.LoginClass = c.teacher ? 0 : 1;
         shell::state.ClassCode = c.teacher ? QString() : QStringLiteral("3-1");
+        store::folders.UserFolder = store::folders.CurrentFolder;  // as a login sets it
         Select(1);
         platform::ScriptedDialogs dialogs;
         dialogs->answers = {c.answer};
