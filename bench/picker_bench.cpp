@@ -1,0 +1,100 @@
+// Opening the picture picker on a folder of camera photos, to its first page
+// with every thumbnail shown.
+#include "pictures/picker.h"
+#include "pictures/state.h"
+#include "pictures/thumbnails.h"
+#include "platform/paths.h"
+#include "platform/textfile.h"
+#include "render/state.h"
+#include "shell/state.h"
+#include "store/state.h"
+#include "store/tables.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QImageWriter>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kPhotos = 30;
+
+// A 2048 x 1536 photo-like picture: soft light and shapes under sensor noise,
+// so that it encodes to a JPEG of a camera's size. Each photo differs.
+QByteArray CameraJpeg(int n) {
+    QImage img(2048, 1536, QImage::Format_RGB32);
+    QRandomGenerator noise(quint32(1000 + n));
+    for (int y = 0; y < img.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            const int grain = int(noise.bounded(24)) - 12;
+            const int shape = ((x / (64 + n)) ^ (y / (48 + n))) & 1 ? 40 : 0;
+            auto c = [&](int base) { return std::clamp(base + grain + shape, 0, 255); };
+            line[x] = qRgb(c(x * 200 / 2048 + n), c(y * 180 / 1536), c((x + y) * 120 / 3584 + 60));
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(90);
+    writer.write(img);
+    return bytes;
+}
+
+// The photos are made once for every benchmark of this file.
+const QList<QByteArray>& Photos() {
+    static const QList<QByteArray> photos = [] {
+        QList<QByteArray> p;
+        for (int i = 0; i < kPhotos; ++i) p << CameraJpeg(i);
+        return p;
+    }();
+    return photos;
+}
+
+// An open file whose first picture folder holds the camera photos.
+struct CameraDrive {
+    QTemporaryDir dir;
+    QTemporaryDir cache;
+    CameraDrive() {
+        platform::SetDriveRoot(dir.path());
+        store::ResetSharedState();
+        store::InitTables();
+        render::ResetRenderState();
+        pictures::ResetPicturesState();
+        store::folders.ProgramFolder = QStringLiteral("C:\\KIPORIN\\");
+        store::folders.FileFolder = QStringLiteral("C:\\DATA\\KIPO_1\\");
+        for (const char* f : {"C:\\", "C:\\KIPORIN", "C:\\DATA", "C:\\DATA\\KIPO_1", "C:\\DATA\\KIPO_1\\IMG1"})
+            platform::MakeFolder(QString::fromLatin1(f));
+        for (int i = 0; i < kPhotos; ++i)
+            platform::WriteBinaryFile(QStringLiteral("C:\\DATA\\KIPO_1\\IMG1\\DSC%1.JPG").arg(i, 4, 10, QChar(u'0')),
+                                      Photos()[i]);
+    }
+    void OpenPicker() {
+        shell::state.PickerSelection = -1;
+        pictures::PreparePickerOnFirstUse();
+    }
+};
+
+// The first time: nothing decoded before, in memory or on disk.
+void BM_PickerCameraPhotosFirstTime(benchmark::State& state) {
+    CameraDrive drive;
+    for (auto _ : state) {
+        pictures::ForgetThumbnails();
+        drive.OpenPicker();
+    }
+}
+BENCHMARK(BM_PickerCameraPhotosFirstTime)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The page seen before in this run.
+void BM_PickerCameraPhotosSeenBefore(benchmark::State& state) {
+    CameraDrive drive;
+    drive.OpenPicker();
+    for (auto _ : state) drive.OpenPicker();
+}
+BENCHMARK(BM_PickerCameraPhotosSeenBefore)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
