@@ -1,5 +1,14 @@
 // Opening the picture picker on a folder of camera photos, to its first page
 // with every thumbnail shown.
+#include <benchmark/benchmark.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QImageWriter>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
 #include "pictures/picker.h"
 #include "pictures/state.h"
 #include "pictures/thumbnails.h"
@@ -9,14 +18,6 @@
 #include "shell/state.h"
 #include "store/state.h"
 #include "store/tables.h"
-
-#include <QBuffer>
-#include <QDir>
-#include <QImage>
-#include <QImageWriter>
-#include <QRandomGenerator>
-#include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -67,15 +68,18 @@ struct CameraDrive {
         pictures::ResetPicturesState();
         store::folders.ProgramFolder = QStringLiteral("C:\\KIPORIN\\");
         store::folders.FileFolder = QStringLiteral("C:\\DATA\\KIPO_1\\");
-        for (const char* f : {"C:\\", "C:\\KIPORIN", "C:\\DATA", "C:\\DATA\\KIPO_1", "C:\\DATA\\KIPO_1\\IMG1"})
+        for (const char* f :
+             {"C:\\", "C:\\KIPORIN", "C:\\DATA", "C:\\DATA\\KIPO_1", "C:\\DATA\\KIPO_1\\IMG1"})
             platform::MakeFolder(QString::fromLatin1(f));
         for (int i = 0; i < kPhotos; ++i)
-            platform::WriteBinaryFile(QStringLiteral("C:\\DATA\\KIPO_1\\IMG1\\DSC%1.JPG").arg(i, 4, 10, QChar(u'0')),
-                                      Photos()[i]);
+            platform::WriteBinaryFile(
+                QStringLiteral("C:\\DATA\\KIPO_1\\IMG1\\DSC%1.JPG").arg(i, 4, 10, QChar(u'0')),
+                Photos()[i]);
     }
     void OpenPicker() {
         shell::state.PickerSelection = -1;
         pictures::PreparePickerOnFirstUse();
+        pictures::WaitForThumbnails();
     }
 };
 

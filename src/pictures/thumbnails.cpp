@@ -1,20 +1,20 @@
 #include "pictures/thumbnails.h"
 
-#include <QDateTime>
-#include <QFileInfo>
-#include <QHash>
 #include <cmath>
 
+#include "pictures/picker.h"
+#include "pictures/state.h"
+#include "pictures/thumbmake.h"
 #include "platform/canvas.h"
+#include "platform/colour.h"
 #include "platform/forms.h"
 #include "platform/gdi.h"
 #include "platform/imaging.h"
 #include "platform/paths.h"
-#include "pictures/state.h"
-#include "shell/state.h"
 #include "render/canvases.h"
 #include "render/loader.h"
 #include "render/state.h"
+#include "shell/state.h"
 #include "store/tables.h"
 
 namespace pictures {
@@ -25,7 +25,6 @@ constexpr int kCellWidth = 100;
 constexpr int kCellHeight = 110;
 constexpr int kFit = 95;
 constexpr int kNameWidth = 95;
-constexpr int kMaxKeptThumbnails = 4000;
 
 int Round(double v) { return static_cast<int>(std::nearbyint(v)); }
 
@@ -37,7 +36,8 @@ struct Pattern {
 constexpr Pattern kPatterns[] = {{u"*.PNG", 3}, {u"*.JP*", 1}, {u"*.BMP", 2}, {u"*.WMF", 4}};
 
 // Fills names 1..count from a folder; filter 0 takes every pattern.
-int16_t ListFolder(const QString& folder, int filter, std::array<QString, kMaxListedPictures + 1>& names) {
+int16_t ListFolder(const QString& folder, int filter,
+                   std::array<QString, kMaxListedPictures + 1>& names) {
     for (QString& n : names) n.clear();
     int count = 0;
     for (const Pattern& p : kPatterns) {
@@ -50,25 +50,14 @@ int16_t ListFolder(const QString& folder, int filter, std::array<QString, kMaxLi
     return static_cast<int16_t>(count);
 }
 
-struct KeptThumbnail {
-    qint64 size = 0;
-    QDateTime changed;
-    Thumbnail thumbnail;
-};
-
-QHash<QString, KeptThumbnail>& Kept() {
-    static QHash<QString, KeptThumbnail> kept;
-    return kept;
-}
-
 // Where the picture goes in its cell: the longer side fills 95 pixels.
 QRect FitInCell(int column, int row, int w, int h) {
-    if (h < w) {
-        const int dh = Round(double(h) * kFit / w);
-        return QRect(kCellWidth * column + 5, kCellHeight * row + Round((kFit - dh) / 2.0 + 5), kFit, dh);
-    }
-    const int dw = Round(double(w) * kFit / h);
-    return QRect(kCellWidth * column + Round((kFit - dw) / 2.0 + 5), kCellHeight * row + 5, dw, kFit);
+    const QSize at = FittedSize(w, h);
+    if (h < w)
+        return QRect(kCellWidth * column + 5,
+                     kCellHeight * row + Round((kFit - at.height()) / 2.0 + 5), kFit, at.height());
+    return QRect(kCellWidth * column + Round((kFit - at.width()) / 2.0 + 5), kCellHeight * row + 5,
+                 at.width(), kFit);
 }
 
 // The leading part of a name that stays within the cell's width.
@@ -79,76 +68,177 @@ QString CutToWidth(const platform::Canvas& grid, const QString& name) {
     return name;
 }
 
+// The two grids: where each is drawn and its back colour.
+struct GridPlace {
+    const char16_t* form;
+    const char16_t* control;
+};
+constexpr GridPlace kPlaces[2] = {{u"Form3", u"Picture2"}, {u"Form40", u"Picture1"}};
+constexpr int kPicker = 0;
+constexpr int kBrowser = 1;
+constexpr int kCells = kGridColumns * kGridRows;
+constexpr QRgb kPlaceholder = 0xFFD8D8D8;
+
+platform::Canvas& BoxOf(int grid) {
+    return platform::CanvasOf(QString::fromUtf16(kPlaces[grid].form),
+                              QString::fromUtf16(kPlaces[grid].control));
+}
+
 struct Grid {
+    int which;  // kPicker or kBrowser
     const QString& folder;
     const std::array<QString, kMaxListedPictures + 1>& names;
     int topRow;
     const std::array<int16_t, kMaxListedPictures + 1>* marks;  // browser only
-    platform::Canvas& box;
 };
 
+// What a page still waits for.
+struct PageProgress {
+    quint64 generation = 0;
+    int stopAt = kCells;  // cells from here on stay empty: a picture there could not be read
+};
+std::array<PageProgress, 2> progress;
+
+// The image plane's picture on its way, and whether the preview was drawn without it.
+bool planeOnItsWay = false;
+bool previewDrawnWithoutPlane = false;
+
+void DrawSelectionFrame(platform::Canvas& box) {
+    // With no selection (-1) the frame lies outside the box.
+    const int sel = shell::state.PickerSelection;
+    if (sel >= 1) DrawCellFrame(box, (sel - 1) % 6, (sel - 1) / 6, store::tables.PaletteTable[2]);
+}
+
+void Blit(platform::Canvas& box, const QRect& at, const QImage& picture) {
+    platform::BitBlt(box, at.x(), at.y(), picture.width(), picture.height(), picture, 0, 0,
+                     platform::SRCCOPY);
+}
+
+// A photo's thumbnail has arrived: drawn in its cell, or, when it could not be
+// read, that cell and the rest of the page are left empty as the drawing
+// itself would have left them.
+void ThumbnailArrived(int grid, quint64 generation, int cell, const Thumbnail& t) {
+    PageProgress& p = progress[grid];
+    if (!IsCurrentGeneration(grid, generation) || p.generation != generation || cell >= p.stopAt)
+        return;
+    platform::Canvas& box = BoxOf(grid);
+    const int column = cell % kGridColumns, row = cell / kGridColumns;
+    if (t.picture.isNull()) {
+        for (int k = cell; k < p.stopAt; ++k) {
+            const int x = kCellWidth * (k % kGridColumns), y = kCellHeight * (k / kGridColumns);
+            QImage empty(kCellWidth, kCellHeight, QImage::Format_RGB32);
+            empty.fill(platform::ToQRgb(box.BackColor));
+            platform::BitBlt(box, x + 3, y + 3, kCellWidth, kCellHeight, empty, 0, 0,
+                             platform::SRCCOPY);
+        }
+        p.stopAt = cell;
+        if (grid == kPicker) DrawSelectionFrame(box);
+    } else {
+        Blit(box, FitInCell(column, row, t.width, t.height), t.picture);
+    }
+    box.Refresh();
+}
+
+// The image plane ends holding the last thumbnail's picture; a photo's comes
+// from a worker and is put there unless the plane was given another picture meanwhile.
+void LoadPlane(int grid, quint64 generation, const QString& windowsPath, const ThumbnailKey& key) {
+    if (!WorkerSizeOf(windowsPath, key).isValid()) {
+        render::SetPlane(render::Picture6(), platform::LoadPicture(windowsPath));
+        return;
+    }
+    const qint64 before = render::Picture6().image().cacheKey();
+    planeOnItsWay = true;
+    previewDrawnWithoutPlane = false;
+    RequestWholePhoto(grid, generation, key.localPath,
+                      [grid, generation, before](const QImage& whole) {
+                          if (!IsCurrentGeneration(grid, generation)) return;
+                          planeOnItsWay = false;
+                          if (whole.isNull() || render::Picture6().image().cacheKey() != before)
+                              return;
+                          render::SetPlane(render::Picture6(), whole);
+                          if (previewDrawnWithoutPlane) DrawCutOutPreview();
+                      });
+}
+
 // Draws a page; stops at the first entry that is not a picture (the end of
-// the list, a damaged file), leaving that cell and the rest empty.
+// the list, a damaged file), leaving that cell and the rest empty. A photo
+// not seen before shows a placeholder until its worker is done.
 void DrawGrid(const Grid& g) {
-    platform::Canvas& box = g.box;
+    platform::Canvas& box = BoxOf(g.which);
     if (box.Width() < kGridWidth || box.Height() < kGridHeight) box.Resize(kGridWidth, kGridHeight);
     box.Cls();
     box.FontSize = 8;
-    int c = 0, r = 0;
+    const quint64 generation = NewGeneration(g.which);
+    progress[g.which] = PageProgress{generation, kCells};
+    planeOnItsWay = false;
+    int cell = 0;
     QString lastDrawn;
-    for (int i = 1; i <= kMaxListedPictures; ++i) {
+    ThumbnailKey lastKey;
+    for (int i = 1; i <= kMaxListedPictures && cell < kCells; ++i) {
         const int n = i + kGridColumns * g.topRow;
         if (n < 1 || n > kMaxListedPictures || g.names[n].isEmpty()) break;
         const QString path = g.folder + g.names[n];
-        const Thumbnail t = ThumbnailOf(path);
-        if (t.picture.isNull()) break;
+        const std::optional<ThumbnailKey> key = KeyOf(path);
+        if (!key) break;
+        Thumbnail t;
+        if (std::optional<Thumbnail> kept = KeptThumbnail(*key)) {
+            t = *kept;
+        } else if (const QSize size = WorkerSizeOf(path, *key); size.isValid()) {
+            t.width = size.width();
+            t.height = size.height();
+            const int g2 = g.which, c = cell;
+            RequestThumbnail(g.which, generation, *key, size,
+                             [g2, generation, c](const Thumbnail& made) {
+                                 ThumbnailArrived(g2, generation, c, made);
+                             });
+        } else {
+            t = MakeThumbnail(path, *key);
+            if (t.picture.isNull()) break;
+        }
+        const int c = cell % kGridColumns, r = cell / kGridColumns;
         render::rs.ExtentWidth = static_cast<int16_t>(t.width);
         render::rs.ExtentHeight = static_cast<int16_t>(t.height);
         render::rs.LastPictureName.clear();
         const QRect at = FitInCell(c, r, t.width, t.height);
-        platform::BitBlt(box, at.x(), at.y(), t.picture.width(), t.picture.height(), t.picture, 0, 0,
-                         platform::SRCCOPY);
+        if (t.picture.isNull()) {
+            QImage placeholder(at.size(), QImage::Format_RGB32);
+            placeholder.fill(kPlaceholder);
+            Blit(box, at, placeholder);
+        } else {
+            Blit(box, at, t.picture);
+        }
         box.CurrentX = kCellWidth * c + 7;
         box.CurrentY = kCellHeight * r + 101;
         box.Print(CutToWidth(box, g.names[n]));
         if (g.marks && (*g.marks)[n] == 1) DrawCellFrame(box, c, r, store::tables.PaletteTable[2]);
         lastDrawn = path;
+        lastKey = *key;
         box.Refresh();
-        if (++c == kGridColumns) {
-            c = 0;
-            if (++r == kGridRows) break;
-        }
+        ++cell;
     }
     // The image plane is the grid's scratch picture: it ends holding the last thumbnail's picture.
-    if (!lastDrawn.isEmpty()) render::SetPlane(render::Picture6(), platform::LoadPicture(lastDrawn));
+    if (!lastDrawn.isEmpty()) LoadPlane(g.which, generation, lastDrawn, lastKey);
     box.Refresh();
 }
 
 }  // namespace
 
 Thumbnail ThumbnailOf(const QString& windowsPath) {
-    const QFileInfo info(platform::LocalPath(windowsPath));
-    if (!info.isFile()) return {};
-    const QString key = info.absoluteFilePath();
-    auto& kept = Kept();
-    const auto found = kept.constFind(key);
-    if (found != kept.cend() && found->size == info.size() && found->changed == info.lastModified())
-        return found->thumbnail;
-    const QImage full = platform::LoadPicture(windowsPath);
-    if (full.isNull() || full.width() <= 0 || full.height() <= 0) return {};
-    Thumbnail t;
-    t.width = full.width();
-    t.height = full.height();
-    const QRect at = FitInCell(0, 0, t.width, t.height);
-    t.picture = QImage(std::max(at.width(), 1), std::max(at.height(), 1), QImage::Format_RGB32);
-    platform::StretchBlt(t.picture, 0, 0, at.width(), at.height(), full, 0, 0, full.width(), full.height(),
-                         platform::SRCCOPY);
-    if (kept.size() >= kMaxKeptThumbnails) kept.clear();
-    kept.insert(key, KeptThumbnail{info.size(), info.lastModified(), t});
-    return t;
+    const std::optional<ThumbnailKey> key = KeyOf(windowsPath);
+    if (!key) return {};
+    if (std::optional<Thumbnail> kept = KeptThumbnail(*key)) return *kept;
+    return MakeThumbnail(windowsPath, *key);
 }
 
-void ForgetThumbnails() { Kept().clear(); }
+void ForgetThumbnails() {
+    ForgetKeptThumbnails();
+    EndAllGenerations();
+    planeOnItsWay = false;
+}
+
+void NoteCutOutPreviewDrawn() {
+    if (planeOnItsWay) previewDrawnWithoutPlane = true;
+}
 
 void DrawCellFrame(platform::Canvas& grid, int column, int row, int colour) {
     const int x = kCellWidth * column, y = kCellHeight * row;
@@ -160,7 +250,8 @@ void ListPickerImages() {
     auto& s = state;
     s.PickerFileCount = ListFolder(s.PickerFolder, s.PickerTypeFilter, s.PickerFileNames);
     s.PickerTopRow = 0;
-    platform::SetControlRange(QStringLiteral("Form3"), QStringLiteral("VScroll1"), 0, s.PickerFileCount / 6);
+    platform::SetControlRange(QStringLiteral("Form3"), QStringLiteral("VScroll1"), 0,
+                              s.PickerFileCount / 6);
 }
 
 void ListCopySourceImages() {
@@ -169,23 +260,22 @@ void ListCopySourceImages() {
     s.BrowseMarks.fill(0);
     s.BrowseMarkCount = 0;
     s.BrowseTopRow = 0;
-    platform::SetControlRange(QStringLiteral("Form40"), QStringLiteral("VScroll1"), 0, s.BrowseFileCount / 6);
+    platform::SetControlRange(QStringLiteral("Form40"), QStringLiteral("VScroll1"), 0,
+                              s.BrowseFileCount / 6);
 }
 
 void DrawPickerThumbnails() {
-    platform::Canvas& box = platform::CanvasOf(QStringLiteral("Form3"), QStringLiteral("Picture2"));
+    platform::Canvas& box = BoxOf(kPicker);
     box.BackColor = kPickerGridBack;
-    DrawGrid({state.PickerFolder, state.PickerFileNames, state.PickerTopRow, nullptr, box});
-    // With no selection (-1) the frame lies outside the box.
-    const int sel = shell::state.PickerSelection;
-    if (sel >= 1) DrawCellFrame(box, (sel - 1) % 6, (sel - 1) / 6, store::tables.PaletteTable[2]);
+    DrawGrid({kPicker, state.PickerFolder, state.PickerFileNames, state.PickerTopRow, nullptr});
+    DrawSelectionFrame(box);
     box.Refresh();
 }
 
 void DrawCopySourceThumbnails() {
-    platform::Canvas& box = platform::CanvasOf(QStringLiteral("Form40"), QStringLiteral("Picture1"));
-    box.BackColor = kBrowseGridBack;
-    DrawGrid({state.BrowseFolder, state.BrowseFileNames, state.BrowseTopRow, &state.BrowseMarks, box});
+    BoxOf(kBrowser).BackColor = kBrowseGridBack;
+    DrawGrid({kBrowser, state.BrowseFolder, state.BrowseFileNames, state.BrowseTopRow,
+              &state.BrowseMarks});
 }
 
 }  // namespace pictures

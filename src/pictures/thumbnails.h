@@ -42,7 +42,16 @@ struct Thumbnail {
     int height = 0;
 };
 Thumbnail ThumbnailOf(const QString& windowsPath);
-// Forgets the kept thumbnails (tests).
+// Forgets the kept thumbnails (tests); work under way for a page is dropped.
 void ForgetThumbnails();
+
+// Large photos are decoded on worker threads while the page shows a
+// placeholder in their cells; each thumbnail is drawn as it arrives.
+bool ThumbnailsUnderWay();
+// Runs the event loop until every thumbnail asked for has been drawn (tests, benchmarks).
+void WaitForThumbnails();
+// The cut-out preview was drawn; when the image plane's picture is still on
+// its way, the preview is drawn again once it is there.
+void NoteCutOutPreviewDrawn();
 
 }  // namespace pictures

@@ -1,0 +1,50 @@
+#pragma once
+// Making thumbnails: the kept ones first, small pictures decoded at once, and
+// large JPEG photos decoded at their thumbnail's size on worker threads, the
+// result handed back to the window's thread.
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "pictures/thumbcache.h"
+#include "pictures/thumbnails.h"
+
+namespace pictures {
+
+// Where a picture goes within its cell: the longer side fills 95 pixels.
+QSize FittedSize(int width, int height);
+
+// The file behind a Windows path, with its size and time of change; none
+// when it is not a file.
+std::optional<ThumbnailKey> KeyOf(const QString& windowsPath);
+
+// A thumbnail made before for the file as it is now.
+std::optional<Thumbnail> KeptThumbnail(const ThumbnailKey& key);
+
+// The photo's own size when its thumbnail is better made on a worker (a JPEG
+// too large to decode in passing); invalid otherwise.
+QSize WorkerSizeOf(const QString& windowsPath, const ThumbnailKey& key);
+
+// Made here and now (and kept); null when the file is not a picture.
+Thumbnail MakeThumbnail(const QString& windowsPath, const ThumbnailKey& key);
+
+// Each grid (0 picker, 1 browser) starts a new generation with every page;
+// work for an older page is skipped or its result dropped.
+quint64 NewGeneration(int grid);
+bool IsCurrentGeneration(int grid, quint64 generation);
+// Every generation ends (tests, a folder gone).
+void EndAllGenerations();
+
+// A worker makes the thumbnail of a photo of `size` (WorkerSizeOf); `arrived`
+// runs later on the window's thread, with a null picture when it failed.
+void RequestThumbnail(int grid, quint64 generation, const ThumbnailKey& key, QSize size,
+                      std::function<void(const Thumbnail&)> arrived);
+// A worker decodes the whole photo; `arrived` as above.
+void RequestWholePhoto(int grid, quint64 generation, const QString& localPath,
+                       std::function<void(const QImage&)> arrived);
+
+void ForgetKeptThumbnails();
+
+}  // namespace pictures

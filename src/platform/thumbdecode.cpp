@@ -1,0 +1,57 @@
+#include "platform/thumbdecode.h"
+
+#include <QImageReader>
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+// The reader as the picture loader sets it up: the kind known by the content,
+// not the name, and the orientation tag ignored.
+bool OpenJpeg(QImageReader& reader, const QString& localPath) {
+    reader.setDecideFormatFromContent(true);
+    reader.setFileName(localPath);
+    reader.setAutoTransform(false);
+    return reader.format().toLower() == "jpeg";
+}
+
+int EighthsCeil(int side, int eighths) { return (side * eighths + 7) / 8; }
+
+}  // namespace
+
+QSize JpegSizeOf(const QString& localPath) {
+    QImageReader reader;
+    if (!OpenJpeg(reader, localPath)) return {};
+    const QSize size = reader.size();
+    if (size.width() <= 0 || size.height() <= 0) return {};
+    // What the whole decode could not allocate fails here too, as it would there.
+    const qint64 limit = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+    if (limit > 0 && qint64(size.width()) * size.height() * 4 > limit) return {};
+    return size;
+}
+
+QImage DecodeJpegAtLeast(const QString& localPath, QSize atLeast) {
+    QImageReader reader;
+    if (!OpenJpeg(reader, localPath)) return {};
+    const QSize size = reader.size();
+    if (size.width() <= 0 || size.height() <= 0) return {};
+    int eighths = 1;
+    while (eighths < 8 && (EighthsCeil(size.width(), eighths) < atLeast.width() ||
+                           EighthsCeil(size.height(), eighths) < atLeast.height()))
+        ++eighths;
+    if (eighths < 8)
+        reader.setScaledSize(
+            QSize(EighthsCeil(size.width(), eighths), EighthsCeil(size.height(), eighths)));
+    const QImage image = reader.read();
+    return image.isNull() ? QImage() : image.convertToFormat(QImage::Format_RGB32);
+}
+
+QImage DecodeJpeg(const QString& localPath) {
+    QImageReader reader;
+    if (!OpenJpeg(reader, localPath)) return {};
+    const QImage image = reader.read();
+    return image.isNull() ? QImage() : image.convertToFormat(QImage::Format_RGB32);
+}
+
+}  // namespace platform
