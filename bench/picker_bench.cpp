@@ -11,6 +11,7 @@
 
 #include "pictures/picker.h"
 #include "pictures/state.h"
+#include "pictures/thumbcache.h"
 #include "pictures/thumbnails.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
@@ -86,6 +87,7 @@ struct CameraDrive {
 // The first time: nothing decoded before, in memory or on disk.
 void BM_PickerCameraPhotosFirstTime(benchmark::State& state) {
     CameraDrive drive;
+    pictures::SetThumbnailCacheFolder(QString());
     for (auto _ : state) {
         pictures::ForgetThumbnails();
         drive.OpenPicker();
@@ -100,5 +102,18 @@ void BM_PickerCameraPhotosSeenBefore(benchmark::State& state) {
     for (auto _ : state) drive.OpenPicker();
 }
 BENCHMARK(BM_PickerCameraPhotosSeenBefore)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A later run: the thumbnails are on disk, none in memory.
+void BM_PickerCameraPhotosEarlierRun(benchmark::State& state) {
+    CameraDrive drive;
+    pictures::SetThumbnailCacheFolder(drive.cache.path());
+    drive.OpenPicker();
+    for (auto _ : state) {
+        pictures::ForgetThumbnails();
+        drive.OpenPicker();
+    }
+    pictures::SetThumbnailCacheFolder(QString());
+}
+BENCHMARK(BM_PickerCameraPhotosEarlierRun)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

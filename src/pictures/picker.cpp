@@ -13,6 +13,7 @@
 #include "pictures/handover.h"
 #include "pictures/hooks.h"
 #include "pictures/state.h"
+#include "shell/state.h"
 #include "pictures/thumbnails.h"
 #include "pictures/windowpreview.h"
 #include "platform/canvas.h"
@@ -22,7 +23,6 @@
 #include "render/canvases.h"
 #include "render/loader.h"
 #include "render/state.h"
-#include "shell/state.h"
 #include "store/card.h"
 #include "store/state.h"
 #include "store/tables.h"
@@ -41,9 +41,7 @@ constexpr int kCutOutIndexes[5] = {0, 1, 2, 3, 5};
 int Round(double v) { return static_cast<int>(std::nearbyint(v)); }
 
 QString Name(const char* n) { return QString::fromLatin1(n); }
-QString Indexed(const char* n, int i) {
-    return QStringLiteral("%1(%2)").arg(QLatin1String(n)).arg(i);
-}
+QString Indexed(const char* n, int i) { return QStringLiteral("%1(%2)").arg(QLatin1String(n)).arg(i); }
 
 // Marks one option of a group selected; true when it was not selected before.
 bool SetOption(const QStringList& group, const QString& chosen) {
@@ -107,18 +105,9 @@ void Form3_FolderOption_Click(int option) {
     auto& s = state;
     const QString& file = store::folders.FileFolder;
     switch (option) {
-        case 0:
-            s.PickerPrefix = QStringLiteral("1:");
-            s.PictureSourceFolder = file + QStringLiteral("IMG1\\");
-            break;
-        case 1:
-            s.PickerPrefix = QStringLiteral("2:");
-            s.PictureSourceFolder = file + QStringLiteral("IMG2\\");
-            break;
-        default:
-            s.PickerPrefix.clear();
-            s.PictureSourceFolder = store::folders.ImageFolder;
-            break;
+    case 0: s.PickerPrefix = QStringLiteral("1:"); s.PictureSourceFolder = file + QStringLiteral("IMG1\\"); break;
+    case 1: s.PickerPrefix = QStringLiteral("2:"); s.PictureSourceFolder = file + QStringLiteral("IMG2\\"); break;
+    default: s.PickerPrefix.clear(); s.PictureSourceFolder = store::folders.ImageFolder; break;
     }
     s.PickerFolder = s.PictureSourceFolder;
     ListPickerImages();
@@ -134,22 +123,15 @@ void Form3_Option3_Click(int index) {
     store::editPoints.PointCount = 1;
     EnableCutOut(true);
     switch (index) {
-        case 0:
-            drawing::SetTool(ToolCode::Picture);
-            break;
-        case 1:
-            drawing::SetTool(ToolCode::PictureWindow);
-            SelectCutOut(5);
-            EnableCutOut(false);
-            break;
-        case 2:
-            drawing::SetTool(ToolCode::MovingStamp);
-            break;
-        case 3:
-            drawing::SetTool(ToolCode::PictureMove);
-            break;
-        default:
-            break;  // 自由移動: OK acts on the tool set before
+    case 0: drawing::SetTool(ToolCode::Picture); break;
+    case 1:
+        drawing::SetTool(ToolCode::PictureWindow);
+        SelectCutOut(5);
+        EnableCutOut(false);
+        break;
+    case 2: drawing::SetTool(ToolCode::MovingStamp); break;
+    case 3: drawing::SetTool(ToolCode::PictureMove); break;
+    default: break;  // 自由移動: OK acts on the tool set before
     }
 }
 
@@ -246,36 +228,25 @@ void DrawCutOutPreview() {
     const int shape = render::rs.CutShape;
     const double cx = left + dw / 2.0, cy = top + dh / 2.0;
     switch (shape) {
-        case 1:
-            box.Circle(cx, cy, std::min(dw, dh) / 2.0 - 2, 0x000000);
-            break;
-        case 2:
-            box.Circle(cx, cy, std::max(dw / 2.0, dh / 2.0) - 2, 0x000000, {}, {}, double(h) / w);
-            break;
-        case 3: {
-            const int corner = std::min(Round(std::min(dw, dh) / 2.0), 60);
-            box.ForeColor = 0x000000;
-            if (dw < dh)
-                platform::RoundRect(box, left + 1, left + 1, left + dw - 3, left + dw - 3, corner,
-                                    corner);
-            else
-                platform::RoundRect(box, top + 1, top + 1, top + dh - 3, top + dh - 3, corner,
-                                    corner);
-            break;
-        }
-        case 4: {
-            const int corner = std::min(Round(std::min(dw, dh) / 2.0), 60);
-            box.ForeColor = 0x000000;
-            platform::RoundRect(box, left + 1, top + 1, left + dw - 3, top + dh - 3, corner,
-                                corner);
-            break;
-        }
-        default:
-            break;
+    case 1: box.Circle(cx, cy, std::min(dw, dh) / 2.0 - 2, 0x000000); break;
+    case 2: box.Circle(cx, cy, std::max(dw / 2.0, dh / 2.0) - 2, 0x000000, {}, {}, double(h) / w); break;
+    case 3: {
+        const int corner = std::min(Round(std::min(dw, dh) / 2.0), 60);
+        box.ForeColor = 0x000000;
+        if (dw < dh) platform::RoundRect(box, left + 1, left + 1, left + dw - 3, left + dw - 3, corner, corner);
+        else platform::RoundRect(box, top + 1, top + 1, top + dh - 3, top + dh - 3, corner, corner);
+        break;
+    }
+    case 4: {
+        const int corner = std::min(Round(std::min(dw, dh) / 2.0), 60);
+        box.ForeColor = 0x000000;
+        platform::RoundRect(box, left + 1, top + 1, left + dw - 3, top + dh - 3, corner, corner);
+        break;
+    }
+    default: break;
     }
     const uint32_t rop = shape >= 1 && shape <= 4 ? platform::SRCPAINT : platform::SRCCOPY;
-    platform::StretchBlt(box, left, top, dw, dh, picture, 0, 0, picture.width(), picture.height(),
-                         rop);
+    platform::StretchBlt(box, left, top, dw, dh, picture, 0, 0, picture.width(), picture.height(), rop);
     box.FillStyle = 1;
     box.Refresh();
 }
@@ -287,8 +258,7 @@ void Form3_Command1_Click() {
     if (pictureHooks.ShowWaitBanner) pictureHooks.ShowWaitBanner();
     s.PictureTransparency = 999;
     // No selection since a file was opened counts as the empty cell.
-    const int n =
-        shell::state.PickerSelection >= 1 ? 6 * s.PickerTopRow + shell::state.PickerSelection : 0;
+    const int n = shell::state.PickerSelection >= 1 ? 6 * s.PickerTopRow + shell::state.PickerSelection : 0;
     const QString name = n >= 1 && n <= kMaxListedPictures ? s.PickerFileNames[n] : QString();
     if (name.isEmpty()) {
         s.LinkButtonCaption.clear();
@@ -307,8 +277,7 @@ void Form3_Command1_Click() {
     } else if (tool == drawing::Code(ToolCode::GameCharacter)) {
         store::card.GameLineCount = 2;
         store::card.GameLines[2] = QStringLiteral("キャラクタファイル '") + quoted;
-    } else if (tool == drawing::Code(ToolCode::LinkButton) ||
-               tool == drawing::Code(ToolCode::LinkEdit)) {
+    } else if (tool == drawing::Code(ToolCode::LinkButton) || tool == drawing::Code(ToolCode::LinkEdit)) {
         s.LinkButtonCaption = name;
         if (tool == drawing::Code(ToolCode::LinkEdit) && pictureHooks.RemakeLinkPicture)
             pictureHooks.RemakeLinkPicture(s.PickerPrefix + name);
@@ -362,8 +331,7 @@ QString PickLinkButtonPicture() {
     PreparePickerOnFirstUse();
     RunPickerModal();
     // The record names the picture as a MediaName: its folder's prefix belongs to it.
-    return state.LinkButtonCaption.isEmpty() ? QString()
-                                             : state.PickerPrefix + state.LinkButtonCaption;
+    return state.LinkButtonCaption.isEmpty() ? QString() : state.PickerPrefix + state.LinkButtonCaption;
 }
 
 void PickGameCharacter() {

@@ -173,6 +173,11 @@ void RequestWholePhoto(int grid, quint64 generation, const QString& localPath,
 
 void ForgetKeptThumbnails() { KeptByPath().clear(); }
 
+void FinishThumbnailWork() {
+    EndAllGenerations();
+    QThreadPool::globalInstance()->waitForDone();
+}
+
 bool ThumbnailsUnderWay() { return Outstanding() > 0; }
 
 void WaitForThumbnails() {

@@ -46,5 +46,7 @@ void RequestWholePhoto(int grid, quint64 generation, const QString& localPath,
                        std::function<void(const QImage&)> arrived);
 
 void ForgetKeptThumbnails();
+// At the program's end: work not begun is skipped, work begun is waited for.
+void FinishThumbnailWork();
 
 }  // namespace pictures

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QComboBox>
 #include <QListWidget>
 #include <QMenu>
@@ -24,6 +25,8 @@
 #include "pictures/floppyimport.h"
 #include "pictures/picker.h"
 #include "pictures/stamppicker.h"
+#include "pictures/thumbcache.h"
+#include "pictures/thumbmake.h"
 #include "platform/fonts.h"
 #include "platform/formbuilder.h"
 #include "platform/forms.h"
@@ -437,6 +440,10 @@ void BuildPictureWindows() {
 
 void ConnectPictures() {
     BuildPictureWindows();
+    // Thumbnails of photos are kept between runs, in the user's cache.
+    SetThumbnailCacheFolder(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+                            QStringLiteral("/kiporin/thumbnails"));
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] { FinishThumbnailWork(); });
     Rewire("Command9", PictureButton_Click);
     Rewire("Command17", StampButton_Click);
     const std::pair<const char*, void (*)()> items[] = {{"mnucapture", mnucapture_Click},
