@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include "picture_drive.h"
 #include "pictures/picker.h"
 #include "pictures/state.h"
 #include "pictures/thumbcache.h"
@@ -62,16 +63,7 @@ struct CameraDrive {
     QTemporaryDir dir;
     QTemporaryDir cache;
     CameraDrive() {
-        platform::SetDriveRoot(dir.path());
-        store::ResetSharedState();
-        store::InitTables();
-        render::ResetRenderState();
-        pictures::ResetPicturesState();
-        store::folders.ProgramFolder = QStringLiteral("C:\\KIPORIN\\");
-        store::folders.FileFolder = QStringLiteral("C:\\DATA\\KIPO_1\\");
-        for (const char* f :
-             {"C:\\", "C:\\KIPORIN", "C:\\DATA", "C:\\DATA\\KIPO_1", "C:\\DATA\\KIPO_1\\IMG1"})
-            platform::MakeFolder(QString::fromLatin1(f));
+        benchfix::MakePictureDrive(dir.path());
         for (int i = 0; i < kPhotos; ++i)
             platform::WriteBinaryFile(
                 QStringLiteral("C:\\DATA\\KIPO_1\\IMG1\\DSC%1.JPG").arg(i, 4, 10, QChar(u'0')),

@@ -22,6 +22,7 @@
 
 #include "bench_png.h"
 #include "draw_fixture.h"
+#include "picture_drive.h"
 
 namespace {
 
@@ -70,16 +71,7 @@ namespace {
 struct PictureDrive {
     QTemporaryDir dir;
     PictureDrive() {
-        platform::SetDriveRoot(dir.path());
-        store::ResetSharedState();
-        store::InitTables();
-        render::ResetRenderState();
-        pictures::ResetPicturesState();
-        store::folders.ProgramFolder = QStringLiteral("C:\\KIPORIN\\");
-        store::folders.FileFolder = QStringLiteral("C:\\DATA\\KIPO_1\\");
-        for (const char* f : {"C:\\", "C:\\KIPORIN", "C:\\KIPORIN\\IMG", "C:\\DATA", "C:\\DATA\\KIPO_1",
-                              "C:\\DATA\\KIPO_1\\IMG1"})
-            platform::MakeFolder(QString::fromLatin1(f));
+        benchfix::MakePictureDrive(dir.path());
         for (int i = 0; i < 1000; ++i)
             platform::WriteBinaryFile(QStringLiteral("C:\\DATA\\KIPO_1\\IMG1\\p%1.png").arg(i, 4, 10, QChar(u'0')),
                                       PngBytes(Stamp(i % 12)));

@@ -105,7 +105,10 @@ void WriteCachedThumbnail(const ThumbnailKey& key, const Thumbnail& thumbnail) {
     const QString temp =
         folder + QStringLiteral("/.%1.tmp").arg(QRandomGenerator::global()->generate64(), 0, 16);
     QFile file(temp);
-    if (!file.open(QIODevice::WriteOnly)) return;
+    // The folder may have been cleared away while the program ran.
+    if (!file.open(QIODevice::WriteOnly) &&
+        !(QDir().mkpath(folder) && file.open(QIODevice::WriteOnly)))
+        return;
     QDataStream out(&file);
     out << kMagic << kVersion << key.localPath << key.size << key.changedMs
         << qint32(thumbnail.width) << qint32(thumbnail.height) << png << qChecksum(png);
