@@ -84,6 +84,9 @@ void BM_PickerCameraPhotosFirstTime(benchmark::State& state) {
         pictures::ForgetThumbnails();
         drive.OpenPicker();
     }
+    qint64 bytes = 0;
+    for (const QByteArray& p : Photos()) bytes += p.size();
+    state.counters["photo_kB"] = double(bytes) / Photos().size() / 1024;
 }
 BENCHMARK(BM_PickerCameraPhotosFirstTime)->Unit(benchmark::kMillisecond)->UseRealTime();
 
