@@ -13,6 +13,7 @@ struct ThumbnailKey {
     QString localPath;  // absolute
     qint64 size = 0;
     qint64 changedMs = 0;  // time of change, ms since the epoch
+    bool operator==(const ThumbnailKey&) const = default;
 };
 
 // The folder (a local path) the entries go to; empty keeps none (tests).

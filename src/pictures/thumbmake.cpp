@@ -122,10 +122,10 @@ QSize WorkerSizeOf(const QString& windowsPath, const ThumbnailKey& key) {
     return size;
 }
 
-Thumbnail MakeThumbnail(const QString& windowsPath, const ThumbnailKey& key) {
+Thumbnail MakeThumbnail(const QString& windowsPath, const ThumbnailKey& key, QSize photoSize) {
     Thumbnail t;
-    if (const QSize size = WorkerSizeOf(windowsPath, key); size.isValid()) {
-        t = FromPhoto(key.localPath, size);
+    if (photoSize.isValid()) {
+        t = FromPhoto(key.localPath, photoSize);
     } else {
         const QImage full = platform::LoadPicture(windowsPath);
         if (!full.isNull() && full.width() > 0 && full.height() > 0)

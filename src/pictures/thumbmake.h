@@ -28,7 +28,8 @@ std::optional<Thumbnail> KeptThumbnail(const ThumbnailKey& key);
 QSize WorkerSizeOf(const QString& windowsPath, const ThumbnailKey& key);
 
 // Made here and now (and kept); null when the file is not a picture.
-Thumbnail MakeThumbnail(const QString& windowsPath, const ThumbnailKey& key);
+// `photoSize` is WorkerSizeOf's answer: a photo is decoded at its thumbnail's size.
+Thumbnail MakeThumbnail(const QString& windowsPath, const ThumbnailKey& key, QSize photoSize);
 
 // Each grid (0 picker, 1 browser) starts a new generation with every page;
 // work for an older page is skipped or its result dropped.

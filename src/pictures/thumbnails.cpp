@@ -139,6 +139,13 @@ void ThumbnailArrived(int grid, quint64 generation, int cell, const Thumbnail& t
     box.Refresh();
 }
 
+// The last photo decoded whole for the image plane: a page seen again puts it back at once.
+struct PlanePhoto {
+    ThumbnailKey key;
+    QImage picture;
+};
+PlanePhoto lastPlanePhoto;
+
 // The image plane ends holding the last thumbnail's picture; a photo's comes
 // from a worker and is put there unless the plane was given another picture meanwhile.
 void LoadPlane(int grid, quint64 generation, const QString& windowsPath, const ThumbnailKey& key) {
@@ -146,15 +153,20 @@ void LoadPlane(int grid, quint64 generation, const QString& windowsPath, const T
         render::SetPlane(render::Picture6(), platform::LoadPicture(windowsPath));
         return;
     }
+    if (lastPlanePhoto.key == key && !lastPlanePhoto.picture.isNull()) {
+        render::SetPlane(render::Picture6(), lastPlanePhoto.picture);
+        return;
+    }
     const qint64 before = render::Picture6().image().cacheKey();
     planeOnItsWay = true;
     previewDrawnWithoutPlane = false;
     RequestWholePhoto(grid, generation, key.localPath,
-                      [grid, generation, before](const QImage& whole) {
+                      [grid, generation, before, key](const QImage& whole) {
                           if (!IsCurrentGeneration(grid, generation)) return;
                           planeOnItsWay = false;
-                          if (whole.isNull() || render::Picture6().image().cacheKey() != before)
-                              return;
+                          if (whole.isNull()) return;
+                          lastPlanePhoto = PlanePhoto{key, whole};
+                          if (render::Picture6().image().cacheKey() != before) return;
                           render::SetPlane(render::Picture6(), whole);
                           if (previewDrawnWithoutPlane) DrawCutOutPreview();
                       });
@@ -192,7 +204,7 @@ void DrawGrid(const Grid& g) {
                                  ThumbnailArrived(g2, generation, c, made);
                              });
         } else {
-            t = MakeThumbnail(path, *key);
+            t = MakeThumbnail(path, *key, QSize());
             if (t.picture.isNull()) break;
         }
         const int c = cell % kGridColumns, r = cell / kGridColumns;
@@ -227,11 +239,12 @@ Thumbnail ThumbnailOf(const QString& windowsPath) {
     const std::optional<ThumbnailKey> key = KeyOf(windowsPath);
     if (!key) return {};
     if (std::optional<Thumbnail> kept = KeptThumbnail(*key)) return *kept;
-    return MakeThumbnail(windowsPath, *key);
+    return MakeThumbnail(windowsPath, *key, WorkerSizeOf(windowsPath, *key));
 }
 
 void ForgetThumbnails() {
     ForgetKeptThumbnails();
+    lastPlanePhoto = PlanePhoto{};
     EndAllGenerations();
     planeOnItsWay = false;
 }

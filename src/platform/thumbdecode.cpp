@@ -1,5 +1,6 @@
 #include "platform/thumbdecode.h"
 
+#include <QFile>
 #include <QImageReader>
 #include <algorithm>
 
@@ -21,6 +22,10 @@ int EighthsCeil(int side, int eighths) { return (side * eighths + 7) / 8; }
 }  // namespace
 
 QSize JpegSizeOf(const QString& localPath) {
+    // Most pictures are told apart by their first two bytes, without asking every decoder.
+    QFile file(localPath);
+    if (!file.open(QIODevice::ReadOnly) || file.peek(2) != QByteArrayLiteral("\xFF\xD8")) return {};
+    file.close();
     QImageReader reader;
     if (!OpenJpeg(reader, localPath)) return {};
     const QSize size = reader.size();
