@@ -97,11 +97,25 @@ struct PageProgress {
     quint64 generation = 0;
     int stopAt = kCells;  // cells from here on stay empty: a picture there could not be read
 };
-std::array<PageProgress, 2> progress;
 
-// The image plane's picture on its way, and whether the preview was drawn without it.
-bool planeOnItsWay = false;
-bool previewDrawnWithoutPlane = false;
+// The last photo decoded whole for the image plane: a page seen again puts it back at once.
+struct PlanePhoto {
+    ThumbnailKey key;
+    QImage picture;
+};
+
+// The grids' work in progress, on the window's thread only.
+struct GridWork {
+    std::array<PageProgress, 2> progress;   // by grid
+    bool planeOnItsWay = false;             // the image plane's picture is being decoded
+    bool previewDrawnWithoutPlane = false;  // the cut-out preview was drawn meanwhile
+    PlanePhoto lastPlanePhoto;
+};
+
+GridWork& Work() {
+    static GridWork work;
+    return work;
+}
 
 void DrawSelectionFrame(platform::Canvas& box) {
     // With no selection (-1) the frame lies outside the box.
@@ -118,7 +132,7 @@ void Blit(platform::Canvas& box, const QRect& at, const QImage& picture) {
 // read, that cell and the rest of the page are left empty as the drawing
 // itself would have left them.
 void ThumbnailArrived(int grid, quint64 generation, int cell, const Thumbnail& t) {
-    PageProgress& p = progress[grid];
+    PageProgress& p = Work().progress[grid];
     if (!IsCurrentGeneration(grid, generation) || p.generation != generation || cell >= p.stopAt)
         return;
     platform::Canvas& box = BoxOf(grid);
@@ -139,13 +153,6 @@ void ThumbnailArrived(int grid, quint64 generation, int cell, const Thumbnail& t
     box.Refresh();
 }
 
-// The last photo decoded whole for the image plane: a page seen again puts it back at once.
-struct PlanePhoto {
-    ThumbnailKey key;
-    QImage picture;
-};
-PlanePhoto lastPlanePhoto;
-
 // The image plane ends holding the last thumbnail's picture; a photo's comes
 // from a worker and is put there unless the plane was given another picture meanwhile.
 void LoadPlane(int grid, quint64 generation, const QString& windowsPath, const ThumbnailKey& key) {
@@ -153,22 +160,22 @@ void LoadPlane(int grid, quint64 generation, const QString& windowsPath, const T
         render::SetPlane(render::Picture6(), platform::LoadPicture(windowsPath));
         return;
     }
-    if (lastPlanePhoto.key == key && !lastPlanePhoto.picture.isNull()) {
-        render::SetPlane(render::Picture6(), lastPlanePhoto.picture);
+    if (Work().lastPlanePhoto.key == key && !Work().lastPlanePhoto.picture.isNull()) {
+        render::SetPlane(render::Picture6(), Work().lastPlanePhoto.picture);
         return;
     }
     const qint64 before = render::Picture6().image().cacheKey();
-    planeOnItsWay = true;
-    previewDrawnWithoutPlane = false;
+    Work().planeOnItsWay = true;
+    Work().previewDrawnWithoutPlane = false;
     RequestWholePhoto(grid, generation, key.localPath,
                       [grid, generation, before, key](const QImage& whole) {
                           if (!IsCurrentGeneration(grid, generation)) return;
-                          planeOnItsWay = false;
+                          Work().planeOnItsWay = false;
                           if (whole.isNull()) return;
-                          lastPlanePhoto = PlanePhoto{key, whole};
+                          Work().lastPlanePhoto = PlanePhoto{key, whole};
                           if (render::Picture6().image().cacheKey() != before) return;
                           render::SetPlane(render::Picture6(), whole);
-                          if (previewDrawnWithoutPlane) DrawCutOutPreview();
+                          if (Work().previewDrawnWithoutPlane) DrawCutOutPreview();
                       });
 }
 
@@ -181,8 +188,8 @@ void DrawGrid(const Grid& g) {
     box.Cls();
     box.FontSize = 8;
     const quint64 generation = NewGeneration(g.which);
-    progress[g.which] = PageProgress{generation, kCells};
-    planeOnItsWay = false;
+    Work().progress[g.which] = PageProgress{generation, kCells};
+    Work().planeOnItsWay = false;
     int cell = 0;
     QString lastDrawn;
     ThumbnailKey lastKey;
@@ -244,13 +251,12 @@ Thumbnail ThumbnailOf(const QString& windowsPath) {
 
 void ForgetThumbnails() {
     ForgetKeptThumbnails();
-    lastPlanePhoto = PlanePhoto{};
     EndAllGenerations();
-    planeOnItsWay = false;
+    Work() = GridWork{};
 }
 
 void NoteCutOutPreviewDrawn() {
-    if (planeOnItsWay) previewDrawnWithoutPlane = true;
+    if (Work().planeOnItsWay) Work().previewDrawnWithoutPlane = true;
 }
 
 void DrawCellFrame(platform::Canvas& grid, int column, int row, int colour) {

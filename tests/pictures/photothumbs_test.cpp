@@ -98,6 +98,31 @@ TEST_F(PhotoThumbsTest, APhotoShowsAPlaceholderThenItsThumbnailAndEndsInTheImage
     EXPECT_TRUE(Near(g.Point(150, 50), qRgb(30, 160, 90)));
 }
 
+TEST_F(PhotoThumbsTest, APreviewDrawnBeforeThePhotoArrivesIsDrawnAgain) {
+    WritePhoto(QStringLiteral("a.jpg"), qRgb(30, 160, 90));
+    render::SetPlane(render::Picture6(), Filled(30, 20, qRgb(1, 2, 3)));
+    HeldPool held;
+    DrawPicker();
+    pictures::DrawCutOutPreview();
+    const platform::Canvas& preview =
+        platform::CanvasOf(QStringLiteral("Form3"), QStringLiteral("Picture1"));
+    EXPECT_FALSE(Near(preview.Point(78, 78), qRgb(30, 160, 90)));
+    held.Release();
+    pictures::WaitForThumbnails();
+    EXPECT_TRUE(Near(preview.Point(78, 78), qRgb(30, 160, 90))) << Qt::hex << preview.Point(78, 78);
+}
+
+TEST_F(PhotoThumbsTest, APlaneGivenAnotherPictureMeanwhileKeepsIt) {
+    WritePhoto(QStringLiteral("a.jpg"), qRgb(30, 160, 90));
+    HeldPool held;
+    DrawPicker();
+    render::SetPlane(render::Picture6(), Filled(30, 20, qRgb(1, 2, 3)));
+    held.Release();
+    pictures::WaitForThumbnails();
+    EXPECT_EQ(render::Picture6().Width(), 30);
+    EXPECT_EQ(render::Picture6().Point(5, 5), 0x030201);
+}
+
 TEST_F(PhotoThumbsTest, APhotoGoneBeforeItsWorkerLeavesItsCellAndTheRestEmpty) {
     // Small JPEGs are decoded at once, in list order around the photo.
     Write(kImg1 + QStringLiteral("1small.jpg"), Encoded(Filled(40, 40, qRgb(255, 0, 0)), "jpeg"));
