@@ -80,10 +80,15 @@ struct KeptBackground {
     QImage picture;
 };
 
+std::vector<KeptBackground>& KeptBackgrounds() {
+    static std::vector<KeptBackground> kept;
+    return kept;
+}
+
 // Every draw shows the card's background again: it is decoded only when its
 // file changed. Work pictures live in memory, not in their files: never kept.
 QImage LoadBackgroundPicture(const QString& path) {
-    static std::vector<KeptBackground> kept;
+    std::vector<KeptBackground>& kept = KeptBackgrounds();
     constexpr size_t kKeptBackgrounds = 4;
     if (platform::IsWorkPictureName(path)) return DecodeBackgroundPicture(path);
     const Colour back = Picture6().BackColor;
@@ -138,10 +143,15 @@ struct KeptPage {
     QImage page;
 };
 
+KeptPage& Kept() {
+    static KeptPage kept;
+    return kept;
+}
+
 // Clears the canvas to the picture in the image plane tiled over it.
 // The page is made again only when the picture or the canvas changed.
 void Tile(const QImage& picture, int lastColumn, int lastRow) {
-    static KeptPage kept;
+    KeptPage& kept = Kept();
     platform::Canvas& canvas = Picture5();
     const QSize size(canvas.Width(), canvas.Height());
     if (kept.picture.isNull() || kept.picture.cacheKey() != picture.cacheKey() || kept.size != size ||
@@ -290,6 +300,11 @@ void DrawGradient(int number) {
 }
 
 }  // namespace
+
+void ForgetBackgrounds() {
+    KeptBackgrounds().clear();
+    Kept() = KeptPage{};
+}
 
 void DrawBackground() {
     QString name;

@@ -79,8 +79,10 @@ const RedrawCase kCases[] = {
 
 class Redraw : public PictureTest, public ::testing::WithParamInterface<RedrawCase> {
 protected:
-    // Every canvas scribbled over as a whole: nothing is known of what it holds.
-    static void Scribble() {
+    // Nothing kept from an earlier draw, and every canvas scribbled over as a
+    // whole: nothing is known of what it holds.
+    static void FromScratch() {
+        ForgetLoadedPictures();
         for (platform::Canvas* c : {&Picture5(), &Picture11(), &Picture17()})
             c->image().fill(Qt::magenta);
     }
@@ -104,12 +106,12 @@ TEST_P(Redraw, SecondDrawEqualsADrawFromScratch) {
     const RedrawCase& c = GetParam();
     c.first(drives);
     c.change(drives);
-    Scribble();
+    FromScratch();
     DrawCard();
     const std::vector<QImage> want = Canvases();
 
     c.first(drives);
-    Scribble();
+    FromScratch();
     DrawCard();
     c.change(drives);
     DrawCard();
