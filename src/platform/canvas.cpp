@@ -150,7 +150,7 @@ void Canvas::Clear() {
         for (std::size_t i = 0; i < need.size(); ++i) need[i] = StampAt(i) > baseTick_;
         ForChangedRuns(need, image_.rect(), [&](const QRect& run) {
             for (int y = run.top(); y <= run.bottom(); ++y)
-                std::fill_n(reinterpret_cast<QRgb*>(bits + y * stride) + run.left(), run.width(), back);
+                FillPixels(reinterpret_cast<QRgb*>(bits + y * stride) + run.left(), run.width(), back);
         });
         BaseLaid(cleared);
         return;

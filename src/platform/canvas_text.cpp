@@ -1,5 +1,6 @@
 // Text on the canvas: Print, the text metrics, and vertical text.
 #include <QPainter>
+#include <climits>
 #include <optional>
 
 #include "platform/canvas.h"
@@ -50,8 +51,16 @@ void Canvas::DrawTextLine(int x, int y, QStringView line, const Font& font) {
             const GlyphMask* mask = plain ? &MaskFor(font, ch) : nullptr;
             if (mask && mask->solid) {
                 PaintMask(Img(), *mask, pen, baseline, ForeColor);
-                for (const GlyphMask::Run& r : mask->runs)
-                    changed |= QRect(pen + r.x1, baseline + r.dy, r.x2 - r.x1, 1);
+                if (!mask->runs.empty()) {
+                    int left = INT_MAX, right = INT_MIN, top = INT_MAX, bottom = INT_MIN;
+                    for (const GlyphMask::Run& r : mask->runs) {
+                        left = std::min(left, r.x1);
+                        right = std::max(right, r.x2);
+                        top = std::min(top, r.dy);
+                        bottom = std::max(bottom, r.dy);
+                    }
+                    changed |= QRect(QPoint(pen + left, baseline + top), QPoint(pen + right - 1, baseline + bottom));
+                }
             } else {
                 if (!painter) SetUpTextPainter(painter.emplace(&Img()), font, ForeColor);
                 PaintChar(*painter, pen, baseline, ch);
