@@ -66,11 +66,12 @@ void Canvas::ForChangedRuns(const std::vector<quint8>& need, const QRect& clip,
 namespace {
 
 void CopyRows(QImage& to, const QImage& from, const QRect& r) {
-    uchar* bits = to.bits();
-    const qsizetype stride = to.bytesPerLine();
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        std::memcpy(bits + y * stride + r.left() * 4, from.constScanLine(y) + r.left() * 4,
-                    std::size_t(r.width()) * 4);
+    uchar* out = to.bits() + r.top() * to.bytesPerLine() + r.left() * 4;
+    const uchar* in = from.constBits() + r.top() * from.bytesPerLine() + r.left() * 4;
+    const qsizetype outStride = to.bytesPerLine(), inStride = from.bytesPerLine();
+    const std::size_t bytes = std::size_t(r.width()) * 4;
+    for (int y = r.top(); y <= r.bottom(); ++y, out += outStride, in += inStride)
+        std::memcpy(out, in, bytes);
 }
 
 bool Plain(const QImage& image) {

@@ -1,6 +1,5 @@
 // Text on the canvas: Print, the text metrics, and vertical text.
 #include <QPainter>
-#include <climits>
 #include <optional>
 
 #include "platform/canvas.h"
@@ -51,16 +50,7 @@ void Canvas::DrawTextLine(int x, int y, QStringView line, const Font& font) {
             const GlyphMask* mask = plain ? &MaskFor(font, ch) : nullptr;
             if (mask && mask->solid) {
                 PaintMask(Img(), *mask, pen, baseline, ForeColor);
-                if (!mask->runs.empty()) {
-                    int left = INT_MAX, right = INT_MIN, top = INT_MAX, bottom = INT_MIN;
-                    for (const GlyphMask::Run& r : mask->runs) {
-                        left = std::min(left, r.x1);
-                        right = std::max(right, r.x2);
-                        top = std::min(top, r.dy);
-                        bottom = std::max(bottom, r.dy);
-                    }
-                    changed |= QRect(QPoint(pen + left, baseline + top), QPoint(pen + right - 1, baseline + bottom));
-                }
+                changed |= mask->bounds.translated(pen, baseline);
             } else {
                 if (!painter) SetUpTextPainter(painter.emplace(&Img()), font, ForeColor);
                 PaintChar(*painter, pen, baseline, ch);
