@@ -50,12 +50,19 @@ struct LargeFile {
     }
 };
 
+void OpenFromHome() {
+    shell::state.CurrentScreen = static_cast<int16_t>(shell::ScreenCode::Home);
+    store::catalogue.SelectedListRow = 1;
+    shell::Command1_Click();
+}
+
 void BM_OpenFile1000Cards(benchmark::State& state) {
     LargeFile file;
+    // Opened once untimed: Qt sets its fonts up at the first text drawn,
+    // once per process, not at every open.
+    OpenFromHome();
     for (auto _ : state) {
-        shell::state.CurrentScreen = static_cast<int16_t>(shell::ScreenCode::Home);
-        store::catalogue.SelectedListRow = 1;
-        shell::Command1_Click();
+        OpenFromHome();
         benchmark::DoNotOptimize(store::openFile.CardCount);
     }
     if (store::openFile.CardCount != 1000 || shell::state.CurrentScreen != 2) state.SkipWithError("the file did not open");

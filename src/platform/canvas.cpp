@@ -9,7 +9,15 @@
 namespace platform {
 
 Canvas::Canvas(int width, int height) : image_(std::max(1, width), std::max(1, height), QImage::Format_RGB32) {
+    static quint64 canvases = 0;
+    serial_ = ++canvases;
     SetPendingFill(BackColor);
+}
+
+QImage& Canvas::image() {
+    Img();
+    ChangedAll();
+    return image_;
 }
 
 void Canvas::SetPendingFill(Colour colour) {
@@ -51,6 +59,8 @@ void Canvas::PaintWhenNeeded(std::function<void(Canvas&)> paint) {
 void Canvas::FillPending() {
     // Taken first: the painting below reaches the pixels through Img() again.
     const std::shared_ptr<PendingPaint> paint = std::move(pendingPaint_);
+    // The fills make real what the record already holds.
+    const bool known = image_.cacheKey() == knownKey_;
     for (const PendingFill& f : pending_) {
         if (f.area == image_.rect()) {
             image_.fill(ToQRgb(f.colour));
@@ -61,6 +71,7 @@ void Canvas::FillPending() {
             std::fill_n(reinterpret_cast<QRgb*>(image_.scanLine(y)) + f.area.left(), f.area.width(), c);
     }
     pending_.clear();
+    if (known) knownKey_ = image_.cacheKey();
     if (paint) {
         const PendingPaint::State now = PendingPaint::Of(*this);
         PendingPaint::Put(*this, paint->state);
@@ -89,6 +100,7 @@ void Canvas::Resize(int width, int height) {
         image_ = QImage(width, height, QImage::Format_RGB32);
         pending_ = std::move(next);
         damage_ = QRect();
+        Settle();
         emit changed(image_.rect());
         return;
     }
@@ -100,6 +112,7 @@ void Canvas::Resize(int width, int height) {
     p.end();
     image_ = next;
     damage_ = QRect();
+    Settle();
     emit changed(image_.rect());
 }
 
@@ -115,13 +128,31 @@ void Canvas::SetPicture(const QImage& picture) {
         Clear();
         clean_ = {true, image_.cacheKey(), picture_.cacheKey(), BackColor};
     }
-    Damage(image_.rect());
+    Show(image_.rect());
 }
 
 void Canvas::Clear() {
     if (pendingPaint_) Img();
+    const Base cleared{1, picture_.cacheKey(), BackColor, image_.size()};
     if (!pending_.empty() && picture_.isNull()) {
         SetPendingFill(BackColor);
+        BaseLaid(cleared);
+        return;
+    }
+    Settle();
+    if (pending_.empty() && picture_.isNull() && base_ == cleared && image_.isDetached() &&
+        image_.format() == QImage::Format_RGB32) {
+        // Cleared to the same colour before: only what was drawn since is cleared.
+        const QRgb back = ToQRgb(BackColor);
+        uchar* bits = image_.bits();
+        const qsizetype stride = image_.bytesPerLine();
+        std::vector<quint8> need(stamps_.size());
+        for (std::size_t i = 0; i < need.size(); ++i) need[i] = StampAt(i) > baseTick_;
+        ForChangedRuns(need, image_.rect(), [&](const QRect& run) {
+            for (int y = run.top(); y <= run.bottom(); ++y)
+                FillPixels(reinterpret_cast<QRgb*>(bits + y * stride) + run.left(), run.width(), back);
+        });
+        BaseLaid(cleared);
         return;
     }
     pending_.clear();  // every pixel is written below
@@ -145,6 +176,7 @@ void Canvas::Clear() {
         QPainter p(&image_);
         p.drawImage(0, 0, picture_);
     }
+    BaseLaid(cleared);
 }
 
 void Canvas::Cls() {
@@ -257,6 +289,11 @@ Colour Canvas::Point(double x, double y) const {
 }
 
 void Canvas::Damage(const QRect& area) {
+    Changed(area);
+    Show(area);
+}
+
+void Canvas::Show(const QRect& area) {
     const QRect r = area.intersected(image_.rect());
     if (r.isEmpty()) return;
     const bool first = damage_.isEmpty();

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QRect>
 #include <QString>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -45,8 +46,13 @@ public:
     // Changes the size; the drawing is kept where it fits, new area is BackColor.
     void Resize(int width, int height);
 
-    QImage& image() { return Img(); }
+    // The drawing. Drawing on it through this reference counts as changing
+    // all of it (see ImageToDraw); read through the const one where possible.
+    QImage& image();
     const QImage& image() const { return Img(); }
+    // The drawing, for drawing done directly that then names its area with
+    // Damage: only that area counts as changed.
+    QImage& ImageToDraw() { return Img(); }
 
     // Paints the drawing the first time its pixels are needed (drawn on, read,
     // resized, cleared or shown), with the drawing state of this call; at once
@@ -107,6 +113,16 @@ public:
     // Shows what was drawn now (the widget repaints synchronously).
     void Refresh();
 
+    // Makes `area` of the drawing a copy of the same area of `from` (both from
+    // the origin, clipped to both drawings), as an unscaled SRCCOPY would.
+    // Only what may differ since the last such copy from `from` is copied.
+    // Returns the area copied.
+    QRect CopyFrom(Canvas& from, const QRect& area);
+    // As Cls with no picture followed by drawing `drawing` over everything:
+    // `drawing` is the canvas's size in RGB32. Laying the same image again
+    // writes only what was drawn on it since.
+    void ClearTo(const QImage& drawing);
+
 signals:
     void changed(QRect area);  // a widget showing the canvas repaints this area now
     void damaged();            // something was drawn; TakeDamage says where
@@ -148,6 +164,54 @@ protected:
         Colour back = 0;
     } clean_;
     void DrawTextLine(int x, int y, QStringView line, const Font& font);
+
+    // Which parts of the drawing changed, in blocks of kBlock pixels square:
+    // each block keeps the tick of its last change. Copies and clears use it
+    // to leave alone what is already as it should be.
+    static constexpr int kBlock = 16;
+    struct Base {  // what the drawing was last cleared to as a whole
+        int kind = 0;  // 0 unknown, 1 back colour and picture, 2 a laid image
+        qint64 image = 0;
+        Colour back = 0;
+        QSize size;
+        bool operator==(const Base&) const = default;
+    };
+    std::vector<quint64> stamps_;  // per block, row by row
+    int blocksAcross_ = 0, blocksDown_ = 0;
+    quint64 tick_ = 0;      // the latest change's tick
+    quint64 baseTick_ = 0;  // the tick when base_ was laid; later stamps are changes on it
+    quint64 floor_ = 0;     // every block changed at least this late
+    Base base_;
+    qint64 knownKey_ = -1;   // the image's cache key when its changes were last all known
+    quint64 serial_ = 0;     // this canvas among all, for the copy record
+    // The last CopyFrom into this canvas, and where this canvas may differ
+    // from that source's base.
+    struct Mirror {
+        quint64 from = 0;
+        QRect area;
+        quint64 tick = 0;
+        Base base;
+        std::vector<quint8> rel;  // per block of this canvas
+        qint64 key = 0;           // this image's cache key right after the copy
+    } mirror_;
+    // Records a change of area (no repaint).
+    void Changed(const QRect& area);
+    // Everything counts as changed.
+    void ChangedAll();
+    // Sizes the block record to the image; false when it had to (then
+    // everything counts as changed).
+    bool FitMap();
+    quint64 StampAt(std::size_t block) const { return std::max(stamps_[block], floor_); }
+    // Checks the image was not written without a record since; counts
+    // everything as changed if it was.
+    void Settle();
+    // Lays a new base: everything as laid now counts as unchanged.
+    void BaseLaid(const Base& base);
+    // The area to repaint, without counting it as changed.
+    void Show(const QRect& area);
+    // Calls run for each row of needed blocks side by side, clipped.
+    void ForChangedRuns(const std::vector<quint8>& need, const QRect& clip,
+                        const std::function<void(const QRect&)>& run) const;
 };
 
 }  // namespace platform

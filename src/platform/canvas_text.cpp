@@ -41,20 +41,27 @@ void Canvas::DrawTextLine(int x, int y, QStringView line, const Font& font) {
     std::optional<QPainter> painter;
     int pen = x;
     const int baseline = y + font.ascent();
+    const int h = font.height();
+    // Where pixels changed, exactly for glyphs filled from their kept pixels
+    // and with a wide margin for glyphs the painter draws.
+    QRect changed;
     ForEachChar(line, [&](QStringView ch) {
         if (ch[0] != u' ' && ch[0] != QChar(0x3000)) {
             const GlyphMask* mask = plain ? &MaskFor(font, ch) : nullptr;
             if (mask && mask->solid) {
                 PaintMask(Img(), *mask, pen, baseline, ForeColor);
+                changed |= mask->bounds.translated(pen, baseline);
             } else {
                 if (!painter) SetUpTextPainter(painter.emplace(&Img()), font, ForeColor);
                 PaintChar(*painter, pen, baseline, ch);
+                changed |= QRect(pen - 2 * h, y - 2 * h, font.Advance(ch) + 4 * h, 5 * h);
             }
         }
         pen += font.Advance(ch);
     });
+    if (painter) painter->end();
     // Glyphs may reach past their cell (descenders, synthetic bold).
-    const int h = font.height();
+    Changed(changed);
     Damage(QRect(x - h / 2, y - h / 2, width + h, 2 * h));
 }
 
@@ -97,6 +104,9 @@ int Canvas::VerticalTextOut(int x, int y, const QString& text, const QString& fo
         DrawInColumn(p, font, ch, x, pen);
         pen += advance;
     });
+    p.end();
+    // Turned glyphs may reach further than the shown area says.
+    Changed(QRect(x - 2 * h, y - 2 * h, 5 * h, pen - y + 4 * h));
     Damage(QRect(x - h / 2, y - h / 2, 2 * h, pen - y + h));
     return pen - y;
 }

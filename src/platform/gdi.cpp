@@ -139,7 +139,7 @@ bool StretchBlt(QImage& dst, int x, int y, int w, int h, const QImage& src, int 
 
 bool StretchBlt(Canvas& dst, int x, int y, int w, int h, const QImage& src, int sx, int sy, int sw, int sh,
                 uint32_t rop) {
-    dst.Damage(Transfer(dst.image(), MakeAxis(x, w, sx, sw), MakeAxis(y, h, sy, sh), src, rop));
+    dst.Damage(Transfer(dst.ImageToDraw(), MakeAxis(x, w, sx, sw), MakeAxis(y, h, sy, sh), src, rop));
     return true;
 }
 
@@ -151,19 +151,19 @@ bool StretchBlt(Canvas& dst, int x, int y, int w, int h, const Canvas& src, int 
 bool RoundRect(Canvas& dst, int left, int top, int right, int bottom, int w, int h) {
     const RowShape shape = RoundRectShape(left, top, right, bottom, w, h);
     const PenSpec pen{std::max(1, dst.DrawWidth), dst.DrawStyle};
-    if (PaintsDirectly(dst.image(), pen, dst.DrawMode)) {
-        dst.Damage(PaintShape(dst.image(), shape, dst.FillStyle, pen, dst.ForeColor, dst.FillColor));
+    if (PaintsDirectly(dst.ImageToDraw(), pen, dst.DrawMode)) {
+        dst.Damage(PaintShape(dst.ImageToDraw(), shape, dst.FillStyle, pen, dst.ForeColor, dst.FillColor));
         return true;
     }
     const int r = pen.reach();
-    Figure f(shape.Bounds().adjusted(-r, -r, r, r), dst.image().rect());
+    Figure f(shape.Bounds().adjusted(-r, -r, r, r), dst.ImageToDraw().rect());
     MarkShape(f, shape, dst.FillStyle, pen);
-    dst.Damage(f.Apply(dst.image(), dst.DrawMode, dst.ForeColor, dst.FillColor));
+    dst.Damage(f.Apply(dst.ImageToDraw(), dst.DrawMode, dst.ForeColor, dst.FillColor));
     return true;
 }
 
 bool FloodFill(Canvas& dst, int x, int y, Colour border) {
-    QImage& img = dst.image();
+    QImage& img = dst.ImageToDraw();
     if (!img.rect().contains(x, y)) return false;
     const QRgb stop = ToQRgb(border) & 0xFFFFFF;
     auto open = [&](int px, int py) { return (img.pixel(px, py) & 0xFFFFFF) != stop; };
@@ -199,8 +199,8 @@ bool FloodFill(Canvas& dst, int x, int y, Colour border) {
 }
 
 Colour SetPixel(Canvas& dst, int x, int y, Colour colour) {
-    if (!dst.image().rect().contains(x, y)) return -1;
-    dst.image().setPixel(x, y, ToQRgb(colour));
+    if (!dst.ImageToDraw().rect().contains(x, y)) return -1;
+    dst.ImageToDraw().setPixel(x, y, ToQRgb(colour));
     dst.Damage(QRect(x, y, 1, 1));
     return colour & 0xFFFFFF;
 }
@@ -216,10 +216,10 @@ bool Polyline(Canvas& dst, const QVector<QPoint>& points) {
     const int r = pen.reach();
     QRect bounds(points.front(), points.front());
     for (const QPoint& p : points) bounds |= QRect(p, p);
-    Figure f(bounds.adjusted(-r, -r, r, r), dst.image().rect());
+    Figure f(bounds.adjusted(-r, -r, r, r), dst.ImageToDraw().rect());
     int pos = 0;
     for (qsizetype i = 1; i < points.size(); ++i) PenLine(f, points[i - 1], points[i], pen, pos);
-    dst.Damage(f.Apply(dst.image(), dst.DrawMode, dst.ForeColor, dst.ForeColor));
+    dst.Damage(f.Apply(dst.ImageToDraw(), dst.DrawMode, dst.ForeColor, dst.ForeColor));
     return true;
 }
 

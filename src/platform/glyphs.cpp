@@ -42,6 +42,7 @@ GlyphMask Render(const Font& font, QStringView ch) {
             while (end < w && (line[end] & 0xFFFFFFu) == 0) ++end;
             if (end == w) return GlyphMask{};
             mask.runs.push_back({y - baseline, x - penX, end - penX});
+            mask.bounds |= QRect(x - penX, y - baseline, end - x, 1);
             x = end;
         }
     }

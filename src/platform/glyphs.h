@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QStringView>
+#include <QRect>
 #include <vector>
 
 #include "platform/colour.h"
@@ -19,6 +20,7 @@ struct GlyphMask {
     };
     bool solid = false;  // false: the glyph is not drawn in one colour alone (paint it instead)
     std::vector<Run> runs;  // by row, then column
+    QRect bounds;           // of the runs, from the pen on the baseline
 };
 
 // A painter on image set up as text is drawn: no antialiasing, font and colour.

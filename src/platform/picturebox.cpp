@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <cmath>
+#include <utility>
 
 #include "platform/canvas.h"
 
@@ -107,7 +108,7 @@ void PictureBox::ShowDamage() {
 
 void PictureBox::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (canvas_) canvas_->image();
+    if (canvas_) std::as_const(*canvas_).image();
 }
 
 void PictureBox::paintEvent(QPaintEvent* event) {
@@ -117,7 +118,7 @@ void PictureBox::paintEvent(QPaintEvent* event) {
         p.fillRect(area, Qt::white);
         return;
     }
-    const QImage& image = canvas_->image();
+    const QImage& image = std::as_const(*canvas_).image();
     const QRect shown = area.intersected(image.rect());
     if (!shown.isEmpty()) p.drawImage(shown.topLeft(), image, shown);
     // Beyond the drawing the box shows its back colour.

@@ -28,6 +28,13 @@ using platform::RGB;
 
 bool InRange(int n, int low, int high) { return n >= low && n <= high; }
 
+// The canvas cleared to its back colour with no picture.
+void ClearPlainly() {
+    platform::Canvas& canvas = Picture5();
+    canvas.SetPicture(QImage());
+    canvas.Cls();
+}
+
 // The number a stock name carries at characters 5 to 7 ("back005.PNG" gives 5).
 int BackgroundNumber(const QString& name) {
     if (name.size() < 5) return 0;
@@ -73,10 +80,15 @@ struct KeptBackground {
     QImage picture;
 };
 
+std::vector<KeptBackground>& KeptBackgrounds() {
+    static std::vector<KeptBackground> kept;
+    return kept;
+}
+
 // Every draw shows the card's background again: it is decoded only when its
 // file changed. Work pictures live in memory, not in their files: never kept.
 QImage LoadBackgroundPicture(const QString& path) {
-    static std::vector<KeptBackground> kept;
+    std::vector<KeptBackground>& kept = KeptBackgrounds();
     constexpr size_t kKeptBackgrounds = 4;
     if (platform::IsWorkPictureName(path)) return DecodeBackgroundPicture(path);
     const Colour back = Picture6().BackColor;
@@ -98,21 +110,18 @@ QImage LoadBackgroundPicture(const QString& path) {
     return picture;
 }
 
-// Copies the image plane to the canvas at every (i x W, j x H), i and j from 0
-// while they stay within their last values. A tile is a plain copy of rows,
-// done directly: a background has over a hundred of them. Only the first row
-// of tiles is put together tile by tile; every row below it repeats the row
-// one tile higher, copied whole.
-void Tile(int lastColumn, int lastRow) {
-    const QImage tile = Picture6().image().convertToFormat(QImage::Format_RGB32);
+// The cleared canvas with the plane copied at every (i x W, j x H), i and j
+// from 0 while they stay within their last values. Only the first row of
+// tiles is put together tile by tile; every row below it repeats the row one
+// tile higher.
+QImage TiledPage(const QImage& tile, QSize size, Colour back, int lastColumn, int lastRow) {
+    QImage out(size, QImage::Format_RGB32);
+    out.fill(platform::ToQRgb(back));
     const int w = tile.width();
     const int h = tile.height();
-    if (w <= 0 || h <= 0) return;
-    platform::Canvas& canvas = Picture5();
-    QImage& out = canvas.image();
     const int right = std::min(out.width(), (lastColumn + 1) * w);
     const int bottom = std::min(out.height(), (lastRow + 1) * h);
-    if (right <= 0 || bottom <= 0) return;
+    if (w <= 0 || h <= 0 || right <= 0 || bottom <= 0) return out;
     uchar* bits = out.bits();
     const qsizetype stride = out.bytesPerLine();
     auto rowAt = [&](int y) { return reinterpret_cast<QRgb*>(bits + y * stride); };
@@ -122,7 +131,43 @@ void Tile(int lastColumn, int lastRow) {
         for (int x = 0; x < right; x += w) std::copy_n(in, std::min(w, right - x), row + x);
     }
     for (int y = h; y < bottom; ++y) std::copy_n(rowAt(y - h), right, rowAt(y));
-    canvas.Damage(QRect(0, 0, right, bottom));
+    return out;
+}
+
+// A tiled page made before: every draw of a card lays the same one.
+struct KeptPage {
+    QImage picture;  // the picture as loaded; its cache key names it
+    QSize size;
+    Colour back = 0;
+    int lastColumn = 0, lastRow = 0;
+    QImage page;
+};
+
+KeptPage& Kept() {
+    static KeptPage kept;
+    return kept;
+}
+
+// Clears the canvas to the picture in the image plane tiled over it.
+// The page is made again only when the picture or the canvas changed.
+void Tile(const QImage& picture, int lastColumn, int lastRow) {
+    KeptPage& kept = Kept();
+    platform::Canvas& canvas = Picture5();
+    const QSize size(canvas.Width(), canvas.Height());
+    if (kept.picture.isNull() || kept.picture.cacheKey() != picture.cacheKey() || kept.size != size ||
+        kept.back != canvas.BackColor || kept.lastColumn != lastColumn || kept.lastRow != lastRow) {
+        const QImage tile = std::as_const(Picture6()).image().convertToFormat(QImage::Format_RGB32);
+        kept = {picture, size, canvas.BackColor, lastColumn, lastRow,
+                TiledPage(tile, size, canvas.BackColor, lastColumn, lastRow)};
+    }
+    canvas.ClearTo(kept.page);
+}
+
+// Loads a background picture; the canvas is cleared plainly when it cannot be.
+QImage LoadOrClear(const QString& path) {
+    QImage picture = LoadBackgroundPicture(path);
+    if (picture.isNull()) ClearPlainly();
+    return picture;
 }
 
 // An own picture of the file's picture folder, tiled over the canvas. A name
@@ -139,23 +184,29 @@ void DrawOwnPicture(const QString& name) {
         }
     }
     rs.LastPictureName.clear();
-    if (picture.isNull()) return;
+    if (picture.isNull()) {
+        ClearPlainly();
+        return;
+    }
     PutInImagePlane(picture);
     // Enough tiles to cover 1200 by 1000 pixels.
-    Tile(int(1200.0 / picture.width() + 1), int(1000.0 / picture.height() + 1));
+    Tile(picture, int(1200.0 / picture.width() + 1), int(1000.0 / picture.height() + 1));
 }
 
 // A stock picture of the program folder, 13 by 10 tiles.
 void DrawStockPicture(const QString& name) {
-    if (!platform::IsPlainName(name)) return;
+    if (!platform::IsPlainName(name)) {
+        ClearPlainly();
+        return;
+    }
     QString file = name;
     const qsizetype gif = file.toUpper().indexOf(QStringLiteral(".GIF"));
     if (gif >= 0) file = file.left(gif + 1) + QStringLiteral("PNG");  // older cards name them .GIF
-    const QImage picture = LoadBackgroundPicture(store::folders.ProgramFolder + file);
+    const QImage picture = LoadOrClear(store::folders.ProgramFolder + file);
     rs.LastPictureName.clear();
     if (picture.isNull()) return;
     PutInImagePlane(picture);
-    Tile(12, 9);
+    Tile(picture, 12, 9);
 }
 
 Colour PageColour(int number) {
@@ -250,8 +301,12 @@ void DrawGradient(int number) {
 
 }  // namespace
 
+void ForgetBackgrounds() {
+    KeptBackgrounds().clear();
+    Kept() = KeptPage{};
+}
+
 void DrawBackground() {
-    platform::Canvas& canvas = Picture5();
     QString name;
     int number = 0;
     if (!store::card.CardBackground.isEmpty()) {
@@ -265,16 +320,22 @@ void DrawBackground() {
         number = n;
     }
     // Every background starts from a clean canvas, so that nothing of the
-    // card shown before stays where a background leaves parts unpainted.
-    canvas.SetPicture(QImage());
-    canvas.Cls();
-    if (name.isEmpty()) return;
-
+    // card shown before stays where a background leaves parts unpainted. A
+    // tiled picture covers the clean canvas in one go.
+    if (name.isEmpty()) {
+        ClearPlainly();
+        return;
+    }
     if (number == 0 || !name.startsWith(QStringLiteral("back"))) {
         DrawOwnPicture(name);
-    } else if (InRange(number, 1, 16) || InRange(number, 31, 36) || InRange(number, 51, 90)) {
+        return;
+    }
+    if (InRange(number, 1, 16) || InRange(number, 31, 36) || InRange(number, 51, 90)) {
         DrawStockPicture(name);
-    } else if (InRange(number, 17, 25) || InRange(number, 45, 49)) {
+        return;
+    }
+    ClearPlainly();
+    if (InRange(number, 17, 25) || InRange(number, 45, 49)) {
         DrawGradient(number);
     } else if (InRange(number, 100, 109)) {
         DrawColouredPage(number);

@@ -1,5 +1,3 @@
-#include <QPainter>
-
 #include "render/canvases.h"
 #include "render/state.h"
 #include "store/card.h"
@@ -12,14 +10,11 @@ namespace {
 int AreaWidth() { return store::geometry.CardWidth + 20; }
 int AreaHeight() { return store::geometry.CardHeight + 20; }
 
-// One unscaled block transfer of the card area from (0, 0).
+// One unscaled block transfer of the card area from (0, 0). Only what
+// changed since the last copy between the two is written.
 void CopyArea(platform::Canvas& from, platform::Canvas& to, bool sizeTarget, bool repaint) {
     if (sizeTarget) to.Resize(AreaWidth(), AreaHeight());
-    QPainter p(&to.image());
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(QPoint(0, 0), from.image(), QRect(0, 0, AreaWidth(), AreaHeight()));
-    p.end();
-    to.Damage(QRect(0, 0, AreaWidth(), AreaHeight()));
+    to.CopyFrom(from, QRect(0, 0, AreaWidth(), AreaHeight()));
     if (repaint) to.Refresh();
 }
 

@@ -52,7 +52,8 @@ bool ConvertOldImage(QString& path);
 // An empty image leaves the canvas empty, of size 0.
 void SetPlane(platform::Canvas& canvas, const QImage& picture);
 
-// Forgets the loader's record and its kept pictures (tests, start-up).
+// Forgets the loader's record, its kept pictures and the kept backgrounds
+// (tests, start-up).
 void ForgetLoadedPictures();
 
 }  // namespace render

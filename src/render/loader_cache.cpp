@@ -14,6 +14,7 @@
 #include "platform/imaging.h"
 #include "platform/paths.h"
 #include "render/loader.h"
+#include "render/steps.h"
 #include "render/loader_detail.h"
 #include "render/state.h"
 #include "store/state.h"
@@ -237,6 +238,7 @@ void KeepPicture(const Planes& planes) {
 
 void ForgetLoadedPictures() {
     Store() = KeptPictures{};
+    ForgetBackgrounds();
     rs.LastPictureName.clear();
 }
 

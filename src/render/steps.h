@@ -8,6 +8,8 @@ namespace render {
 
 // Backgrounds.
 void DrawBackground();
+// Forgets the background pictures and tiled pages kept from earlier draws.
+void ForgetBackgrounds();
 
 // Shapes, line styles, arrows.
 void DrawShapeLine();      // "＞座標"
