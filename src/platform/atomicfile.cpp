@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cerrno>
@@ -209,6 +210,16 @@ bool AtomicFile::Commit() {
     return true;
 }
 
+bool AtomicFile::CommitInto(SyncBatch& batch) {
+    if (fd_ < 0) return false;
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) return Fail();
+    batch.Add(temp_, target_);
+    temp_.clear();
+    return true;
+}
+
 void AtomicFile::Discard() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
@@ -220,6 +231,50 @@ bool AtomicFile::Fail() {
     if (error_ == 0) error_ = errno != 0 ? errno : EIO;
     Discard();
     return false;
+}
+
+SyncBatch::SyncBatch(const QString& localFolder) {
+    // Opened before any write: the sync then reports every failure since.
+    folderFd_ = ::open(QFile::encodeName(localFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+SyncBatch::~SyncBatch() {
+    for (const auto& file : files_) RemoveLocalFile(file.first);
+    if (folderFd_ >= 0) ::close(folderFd_);
+}
+
+void SyncBatch::Add(const QString& temp, const QString& localTarget) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    files_.emplace_back(temp, localTarget);
+}
+
+bool SyncBatch::Finish() {
+    std::vector<std::pair<QString, QString>> files;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        files.swap(files_);
+    }
+    // One sync for the whole file system; where it cannot be had, each file
+    // is synced on its own.
+    bool synced = folderFd_ >= 0 && ::syncfs(folderFd_) == 0;
+    if (!synced && (folderFd_ < 0 || errno == ENOSYS || errno == EINVAL)) {
+        synced = true;
+        for (size_t i = 0; i < files.size() && synced; ++i) {
+            const int fd = ::open(QFile::encodeName(files[i].first).constData(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0 || (::fsync(fd) != 0 && errno != EINVAL)) synced = false;
+            if (fd >= 0) ::close(fd);
+        }
+    }
+    QStringList folders;
+    size_t placed = 0;
+    for (; synced && placed < files.size(); ++placed) {
+        if (!RenameLocalFile(files[placed].first, files[placed].second)) break;
+        const QString folder = QFileInfo(files[placed].second).absolutePath();
+        if (!folders.contains(folder)) folders << folder;
+    }
+    for (const QString& folder : folders) SyncFolder(folder);
+    for (size_t i = placed; i < files.size(); ++i) RemoveLocalFile(files[i].first);
+    return placed == files.size();
 }
 
 }  // namespace platform
