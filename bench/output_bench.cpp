@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -35,10 +36,13 @@ constexpr int kCards = 100;
 QImage Photo(int n) {
     QImage img(320, 240, QImage::Format_RGB32);
     QRandomGenerator grain{quint32(n)};
+    std::vector<double> across(size_t(img.width()));
+    for (int x = 0; x < img.width(); ++x) across[size_t(x)] = std::sin(x / 23.0 + n);
     for (int y = 0; y < img.height(); ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        const double down = std::cos(y / 31.0);
         for (int x = 0; x < img.width(); ++x) {
-            const double shade = 0.5 + 0.5 * std::sin(x / 23.0 + n) * std::cos(y / 31.0);
+            const double shade = 0.5 + 0.5 * across[size_t(x)] * down;
             const int g = int(grain.bounded(24)) - 12;
             line[x] = qRgb(std::clamp(int(60 + 150 * shade) + g, 0, 255), std::clamp(int(120 + y / 3) + g, 0, 255),
                            std::clamp(int(200 - x / 3) + g, 0, 255));
@@ -95,7 +99,7 @@ struct HundredCards {
                  QStringLiteral("！表"), QStringLiteral("！ボタン"), QStringLiteral("！提示"),
                  QStringLiteral("＞座標箱,100,100,%1,240,0,3,6").arg(150 + n),
                  QStringLiteral("＞座標円,400,200,%1,1,2,0").arg(20 + n),
-                 QStringLiteral("＞イメージ部品 'photo%1.jpg',420,60,1,998,0,0").arg(n),
+                 QStringLiteral("＞イメージ部品 'photo%1.jpg',420,60,1,0,0,0").arg(n),
                  QStringLiteral("＞倍角 'しらべたこと %1',40,40,4,0,18,-1,0").arg(n),
                  QStringLiteral("＞倍角 'わかったこと',40,460,2,0,14,-1,0"), QStringLiteral("！回答"),
                  QStringLiteral("！ゲーム")});

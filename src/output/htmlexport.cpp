@@ -21,6 +21,10 @@
 #include "store/fileinfo.h"
 #include "store/state.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <atomic>
 
 namespace output {
@@ -72,9 +76,24 @@ QStringList MemoLines(const QString& memo, int limit) {
 // export takes back the files it made.
 class ExportFiles {
 public:
-    explicit ExportFiles(QString folder) : folder_(std::move(folder)), batch_(platform::LocalPath(folder_)) {}
-    bool Write(const QString& name, const std::function<platform::WriteResult(const QString&, platform::SyncBatch*)>& write) {
-        if (write(Note(name), &batch_) != platform::WriteResult::Ok) failed_ = true;
+    explicit ExportFiles(QString folder)
+        : folder_(std::move(folder)), local_(platform::LocalPath(folder_)), batch_(local_) {
+        // Listed once: the lookup of each new name would list the folder
+        // again while the export changes it.
+        for (const QString& e : QDir(local_).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+            entries_.insert(e);
+            if (!folded_.contains(e.toCaseFolded())) folded_.insert(e.toCaseFolded(), e);
+        }
+    }
+    // A sound, copied here at once.
+    bool Copy(const QString& name, const QString& from) {
+        Note(name);
+        if (!platform::CopyFile(from, folder_ + name)) failed_ = true;
+        return !failed_;
+    }
+    bool WritePage(const QString& name, const QStringList& lines) {
+        if (platform::WriteLocalFile(Note(name), platform::TextFileBytes(lines), &batch_) != platform::WriteResult::Ok)
+            failed_ = true;
         return !failed_;
     }
     // The card's picture and, when asked, its thumbnail.
@@ -97,14 +116,16 @@ public:
     }
 
 private:
+    // The local path of a file of the folder, found without regard to case
+    // as the drives are; noted to be taken back when the export makes it.
     QString Note(const QString& name) {
-        const QString path = folder_ + name;
-        if (!platform::FileExists(path)) made_ << path;
-        return path;
+        QString entry = name;
+        if (!entries_.contains(name)) entry = folded_.value(name.toCaseFolded());
+        if (entry.isEmpty() || !QFileInfo(local_ + u'/' + entry).isFile()) made_ << local_ + u'/' + name;
+        return local_ + u'/' + (entry.isEmpty() ? name : entry);
     }
-    // Paths are mapped here: the mapping is not for the workers.
     void Encode(const QString& name, std::function<QImage()> picture) {
-        const QString local = platform::LocalPath(Note(name));
+        const QString local = Note(name);
         tasks_.Run([this, local, picture = std::move(picture)] {
             if (failed_) return;
             const QByteArray bytes = platform::PictureFileBytes(picture(), true);
@@ -113,11 +134,14 @@ private:
         });
     }
     void TakeBack() {
-        for (const QString& path : made_) platform::RemoveFile(path);
+        for (const QString& path : made_) platform::RemoveLocalFile(path);
         made_.clear();
     }
 
     QString folder_;
+    QString local_;
+    QSet<QString> entries_;
+    QHash<QString, QString> folded_;  // case-folded name -> the first entry of that name
     platform::SyncBatch batch_;
     QStringList made_;
     std::atomic<bool> failed_{false};
@@ -181,11 +205,6 @@ void mnumakehp_Click() {
     }
 
     ExportFiles files(pageFolder);
-    const auto writePage = [&](const QString& name, const QStringList& lines) {
-        return files.Write(name, [&](const QString& path, platform::SyncBatch* batch) {
-            return platform::WriteTextFile(path, lines, nullptr, batch);
-        });
-    };
     QStringList main = MainPageHead(x);
     int k = 0;
     for (int p = 1; p <= f.CardCount && p <= store::kMaxCards && !files.Failed(); ++p) {
@@ -216,22 +235,19 @@ void mnumakehp_Click() {
         const QString sound = render::rs.CardSoundName;
         if (!render::rs.CardSoundPath.isEmpty() && platform::IsPlainName(sound) &&
             platform::FileExists(render::rs.CardSoundPath)) {
-            files.Write(sound, [&](const QString& path, platform::SyncBatch*) {
-                return platform::CopyFile(render::rs.CardSoundPath, path) ? platform::WriteResult::Ok
-                                                                          : platform::WriteResult::Failed;
-            });
+            files.Copy(sound, render::rs.CardSoundPath);
             card.soundName = sound;
         }
         main << (x.listPage ? ListEntry(x, card) : LinkEntry(x, card));
-        if (!x.listPage) writePage(CardPageName(x, k), CardPage(x, card, n));
+        if (!x.listPage) files.WritePage(CardPageName(x, k), CardPage(x, card, n));
     }
     main << MainPageFoot(x);
     render::view.CurrentPrintMode = 0;
     // The pages that name the others go in place last.
-    if (files.WaitForPictures() && writePage(pageName, main)) {
+    if (files.WaitForPictures() && files.WritePage(pageName, main)) {
         platform::TextReader old(pageFolder + QStringLiteral("kpomenu.html"));
         // A page of any length keeps all its lines.
-        writePage(QStringLiteral("kpomenu.html"), MenuPage(old.Lines(), old.IsOpen(), x, store::session.SchoolClassName));
+        files.WritePage(QStringLiteral("kpomenu.html"), MenuPage(old.Lines(), old.IsOpen(), x, store::session.SchoolClassName));
     }
     const bool ok = files.Finish();
 

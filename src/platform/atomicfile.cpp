@@ -143,7 +143,7 @@ AtomicFile::AtomicFile(const QString& localTarget) : target_(localTarget) {
 
 AtomicFile::~AtomicFile() { Discard(); }
 
-bool AtomicFile::Open(mode_t newMode) {
+bool AtomicFile::Open(mode_t newMode, bool clearStale) {
     Discard();
     error_ = 0;
     if (linkRefused_) {
@@ -152,7 +152,7 @@ bool AtomicFile::Open(mode_t newMode) {
     }
     const QFileInfo fi(target_);
     const QString folder = fi.absolutePath();
-    RemoveStaleTemporaries(folder);
+    if (clearStale) RemoveStaleTemporaries(folder);
 
     struct stat st;
     const bool exists = ::stat(QFile::encodeName(target_).constData(), &st) == 0;
@@ -214,6 +214,8 @@ bool AtomicFile::CommitInto(SyncBatch& batch) {
     if (fd_ < 0) return false;
     const int fd = fd_;
     fd_ = -1;
+    // Sent on its way now; the batch waits for it at the end.
+    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     if (::close(fd) != 0) return Fail();
     batch.Add(temp_, target_);
     temp_.clear();
@@ -233,14 +235,10 @@ bool AtomicFile::Fail() {
     return false;
 }
 
-SyncBatch::SyncBatch(const QString& localFolder) {
-    // Opened before any write: the sync then reports every failure since.
-    folderFd_ = ::open(QFile::encodeName(localFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-}
+SyncBatch::SyncBatch(const QString& localFolder) { RemoveStaleTemporaries(localFolder); }
 
 SyncBatch::~SyncBatch() {
     for (const auto& file : files_) RemoveLocalFile(file.first);
-    if (folderFd_ >= 0) ::close(folderFd_);
 }
 
 void SyncBatch::Add(const QString& temp, const QString& localTarget) {
@@ -254,16 +252,14 @@ bool SyncBatch::Finish() {
         const std::lock_guard<std::mutex> lock(mutex_);
         files.swap(files_);
     }
-    // One sync for the whole file system; where it cannot be had, each file
-    // is synced on its own.
-    bool synced = folderFd_ >= 0 && ::syncfs(folderFd_) == 0;
-    if (!synced && (folderFd_ < 0 || errno == ENOSYS || errno == EINVAL)) {
-        synced = true;
-        for (size_t i = 0; i < files.size() && synced; ++i) {
-            const int fd = ::open(QFile::encodeName(files[i].first).constData(), O_RDONLY | O_CLOEXEC);
-            if (fd < 0 || (::fsync(fd) != 0 && errno != EINVAL)) synced = false;
-            if (fd >= 0) ::close(fd);
-        }
+    // Not one sync of the whole file system: that would wait for every other
+    // program's writes to the disk as well.
+    bool synced = true;
+    for (size_t i = 0; i < files.size() && synced; ++i) {
+        const int fd = ::open(QFile::encodeName(files[i].first).constData(), O_RDONLY | O_CLOEXEC);
+        // A file system that cannot sync (EINVAL) has nothing to flush.
+        if (fd < 0 || (::fdatasync(fd) != 0 && errno != EINVAL)) synced = false;
+        if (fd >= 0) ::close(fd);
     }
     QStringList folders;
     size_t placed = 0;

@@ -36,15 +36,16 @@ bool RemoveLocalFile(const QString& localPath);
 // Renames a local file (over the target); true when done.
 bool RenameLocalFile(const QString& localFrom, const QString& localTo);
 
-// Files written whole under temporary names and put in place together: one
-// sync of their file system for all of them instead of one per file, then the
-// renames in the order the files were handed over, then one sync of each
-// folder. Nothing is renamed before every file is on the disk, so a batch that
-// fails leaves every target as it was. Handing over is thread-safe.
+// Files written whole under temporary names and put in place together: each
+// file's way to the disk starts when it is handed over and is waited for once
+// at the end, then the files are renamed in the order they were handed over
+// and each folder is synced once. Nothing is renamed before every file is on
+// the disk, so a batch that fails leaves every target as it was. Handing over
+// is thread-safe.
 class SyncBatch {
 public:
-    // `localFolder` is where the files go; what fails to reach that file
-    // system's disk after this is reported by Finish.
+    // `localFolder` is where the files go; its stale temporaries are cleared
+    // once here, not at each file.
     explicit SyncBatch(const QString& localFolder);
     ~SyncBatch();  // removes the temporaries not put in place
     SyncBatch(const SyncBatch&) = delete;
@@ -59,7 +60,6 @@ public:
 private:
     std::mutex mutex_;
     std::vector<std::pair<QString, QString>> files_;  // temporary, target
-    int folderFd_ = -1;
 };
 
 class AtomicFile {
@@ -75,8 +75,8 @@ public:
 
     // Creates the temporary file. It takes the target's permissions when the
     // target exists, else `newMode` (less the umask). Stale temporaries of the
-    // folder are cleared first.
-    bool Open(mode_t newMode = 0666);
+    // folder are cleared first, unless a batch has cleared them already.
+    bool Open(mode_t newMode = 0666, bool clearStale = true);
     // Writes all of `size` bytes at the current position.
     bool Write(const char* data, qint64 size);
     bool Write(const QByteArray& bytes) { return Write(bytes.constData(), bytes.size()); }

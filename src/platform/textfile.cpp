@@ -167,7 +167,7 @@ WriteResult WriteLocalFile(const QString& local, const QByteArray& bytes, SyncBa
     QFileInfo fi(local);
     if (HasNoWriteBit(fi)) return WriteResult::ReadOnly;
     if (fi.isDir()) return WriteResult::Failed;
-    if (!f.Open()) {
+    if (!f.Open(0666, batch == nullptr)) {
         if (!QFileInfo(fi.absolutePath()).isDir()) return WriteResult::Failed;
         errno = f.Error();
         return ClassifyError(local);
@@ -183,7 +183,7 @@ WriteResult WriteTextFileRaw(const QString& windowsPath, const QString& text, bo
     return WriteBinaryFile(windowsPath, EncodeCP932(text, lossy), batch);
 }
 
-WriteResult WriteTextFile(const QString& windowsPath, const QStringList& lines, bool* lossy, SyncBatch* batch) {
+QByteArray TextFileBytes(const QStringList& lines, bool* lossy) {
     QString text;
     qsizetype size = 0;
     for (const QString& l : lines) size += l.size() + 2;
@@ -192,7 +192,11 @@ WriteResult WriteTextFile(const QString& windowsPath, const QStringList& lines, 
         text += l;
         text += QStringLiteral("\r\n");
     }
-    return WriteTextFileRaw(windowsPath, text, lossy, batch);
+    return EncodeCP932(text, lossy);
+}
+
+WriteResult WriteTextFile(const QString& windowsPath, const QStringList& lines, bool* lossy, SyncBatch* batch) {
+    return WriteBinaryFile(windowsPath, TextFileBytes(lines, lossy), batch);
 }
 
 bool IsReadOnly(const QString& windowsPath) { return HasNoWriteBit(QFileInfo(LocalPath(windowsPath))); }

@@ -52,6 +52,9 @@ enum class WriteResult {
     LinkOutside,     // the file is a symbolic link to a file outside the drives
 };
 
+// The bytes of a text file of these lines, each followed by CR LF.
+QByteArray TextFileBytes(const QStringList& lines, bool* lossy = nullptr);
+
 // Writes lines (each followed by CR LF) through an AtomicFile: the target is
 // replaced only once every byte is known to be on the disk, so a full disk or
 // a failed write never leaves an empty or half file. `lossy` is set when some
