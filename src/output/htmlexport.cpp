@@ -80,7 +80,8 @@ public:
         : folder_(std::move(folder)), local_(platform::LocalPath(folder_)), batch_(local_) {
         // Listed once: the lookup of each new name would list the folder
         // again while the export changes it.
-        for (const QString& e : QDir(local_).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        const auto kinds = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+        for (const QString& e : QDir(local_).entryList(kinds)) {
             entries_.insert(e);
             if (!folded_.contains(e.toCaseFolded())) folded_.insert(e.toCaseFolded(), e);
         }
@@ -247,7 +248,8 @@ void mnumakehp_Click() {
     if (files.WaitForPictures() && files.WritePage(pageName, main)) {
         platform::TextReader old(pageFolder + QStringLiteral("kpomenu.html"));
         // A page of any length keeps all its lines.
-        files.WritePage(QStringLiteral("kpomenu.html"), MenuPage(old.Lines(), old.IsOpen(), x, store::session.SchoolClassName));
+        const QString className = store::session.SchoolClassName;
+        files.WritePage(QStringLiteral("kpomenu.html"), MenuPage(old.Lines(), old.IsOpen(), x, className));
     }
     const bool ok = files.Finish();
 

@@ -5,8 +5,10 @@
 #include <QImageWriter>
 #include <QRandomGenerator>
 #include <QSet>
+#include <QTransform>
 
 #include "output/htmlexport.h"
+#include "output/printing.h"
 #include "output_fixture.h"
 
 using output_test::OutputTest;
@@ -73,6 +75,23 @@ protected:
         render::view.CurrentPrintMode = 0;
         return render::Picture5().image().copy(g.CardLeft + 1, g.CardTop + 1, g.CardWidth,
                                                g.CardHeight);
+    }
+    // The card at a position drawn as printing draws it, as the PDF's JPEG.
+    static QByteArray PrintedCardJpeg(int position, bool turned) {
+        store::openFile.CardPosition = int16_t(position);
+        store::LoadCard();
+        render::view.CurrentPrintMode = 1;
+        render::DrawCard();
+        render::view.CurrentPrintMode = 0;
+        QImage card = render::Picture5().image();
+        if (turned) card = card.transformed(QTransform().rotate(-90));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setQuality(94);
+        EXPECT_TRUE(writer.write(card));
+        return bytes;
     }
     QByteArray Bytes(const QString& name) const {
         QFile file(drives->Local(QStringLiteral("C:\\OUT\\") + name));
@@ -143,4 +162,31 @@ TEST_F(ExportPixelsTest, AFailedExportKeepsTheFilesBefore) {
     EXPECT_EQ(QDir(drives->Local(QStringLiteral("C:\\OUT"))).entryList(QDir::Files | QDir::Hidden),
               files);
     for (const QString& name : files) EXPECT_EQ(Bytes(name), before[name]) << name.toStdString();
+}
+
+// The pictures in a printed PDF are the JPEGs of the cards as drawn, byte for
+// byte, in the order they were placed: painting on a worker changes nothing.
+TEST_F(ExportPixelsTest, PrintedPicturesAreTheDrawnCards) {
+    if (!HavePoppler())
+        GTEST_SKIP() << "poppler-utils are not installed (scripts/setup installs them)";
+    for (const output::SheetLayout layout : {output::SheetLayout::Four, output::SheetLayout::One}) {
+        const bool turned = layout == output::SheetLayout::One;
+        SCOPED_TRACE(turned);
+        const QString pdf = drives->Local(QStringLiteral("C:\\OUT\\P.PDF"));
+        platform::SetPrintToPdf(pdf);
+        platform::ScriptedDialogs dialogs;
+        dialogs->answers = {platform::MsgAnswer::Yes};
+        output::PrintMarkedCards(layout);
+        ASSERT_EQ(dialogs->Texts(), QStringList{dialogs->Texts().value(0)});
+        const QString prefix = drives->Local(QStringLiteral("C:\\OUT")) + QStringLiteral("/img");
+        Poppler("pdfimages", {QStringLiteral("-j"), pdf, prefix});
+        for (int k = 1; k <= 4; ++k) {
+            QFile extracted(prefix + QStringLiteral("-%1.jpg").arg(k - 1, 3, 10, QLatin1Char('0')));
+            ASSERT_TRUE(extracted.open(QIODevice::ReadOnly)) << k;
+            EXPECT_TRUE(extracted.readAll() == PrintedCardJpeg(k, turned)) << k;
+        }
+        for (const QString& name :
+             QDir(drives->Local(QStringLiteral("C:\\OUT"))).entryList({QStringLiteral("img-*")}))
+            QFile::remove(drives->Local(QStringLiteral("C:\\OUT")) + u'/' + name);
+    }
 }
