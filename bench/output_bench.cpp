@@ -17,15 +17,50 @@
 #include "store/state.h"
 #include "store/tables.h"
 
+#include <QBuffer>
 #include <QImage>
+#include <QImageWriter>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cmath>
+#include <vector>
 
 namespace {
 
 constexpr int kCards = 100;
 
-// A file of 100 marked cards with shapes, a title, a memo and a thumbnail.
+// A photo as a camera gives it: smooth light and shade with grain, so that
+// it compresses as a real one does.
+QImage Photo(int n) {
+    QImage img(320, 240, QImage::Format_RGB32);
+    QRandomGenerator grain{quint32(n)};
+    std::vector<double> across(size_t(img.width()));
+    for (int x = 0; x < img.width(); ++x) across[size_t(x)] = std::sin(x / 23.0 + n);
+    for (int y = 0; y < img.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        const double down = std::cos(y / 31.0);
+        for (int x = 0; x < img.width(); ++x) {
+            const double shade = 0.5 + 0.5 * across[size_t(x)] * down;
+            const int g = int(grain.bounded(24)) - 12;
+            line[x] = qRgb(std::clamp(int(60 + 150 * shade) + g, 0, 255), std::clamp(int(120 + y / 3) + g, 0, 255),
+                           std::clamp(int(200 - x / 3) + g, 0, 255));
+        }
+    }
+    return img;
+}
+
+QByteArray JpegBytes(const QImage& img) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, "jpeg").write(img);
+    return bytes;
+}
+
+// A file of 100 marked cards with shapes, a photo, typed text, a text block,
+// a title, a memo and a thumbnail.
 struct HundredCards {
     QTemporaryDir dir;
     HundredCards() {
@@ -59,10 +94,16 @@ struct HundredCards {
                 QStringLiteral("C:\\D\\KIPO_1\\N_%1.DAT").arg(n),
                 {QStringLiteral("！カード %1").arg(n), QStringLiteral("＞カードタイトル 'カード%1'").arg(n),
                  QStringLiteral("＞メモ"), QStringLiteral("しらべたこと %1").arg(n), QStringLiteral("！テキスト"),
+                 QStringLiteral("＞設定情報40,300,0,340,12,0,0"),
+                 QStringLiteral("はるがきた。はるがきた。どこにきた。やまにきた、さとにきた、のにもきた。%1").arg(n),
                  QStringLiteral("！表"), QStringLiteral("！ボタン"), QStringLiteral("！提示"),
                  QStringLiteral("＞座標箱,100,100,%1,240,0,3,6").arg(150 + n),
-                 QStringLiteral("＞座標円,400,200,%1,1,2,0").arg(20 + n), QStringLiteral("！回答"),
+                 QStringLiteral("＞座標円,400,200,%1,1,2,0").arg(20 + n),
+                 QStringLiteral("＞イメージ部品 'photo%1.jpg',420,60,1,0,0,0").arg(n),
+                 QStringLiteral("＞倍角 'しらべたこと %1',40,40,4,0,18,-1,0").arg(n),
+                 QStringLiteral("＞倍角 'わかったこと',40,460,2,0,14,-1,0"), QStringLiteral("！回答"),
                  QStringLiteral("！ゲーム")});
+            platform::WriteBinaryFile(QStringLiteral("C:\\D\\IMG\\photo%1.jpg").arg(n), JpegBytes(Photo(n)));
             thumb.fill(qRgb(n, 100, 200));
             platform::SavePicture(thumb, QStringLiteral("C:\\D\\KIPO_1\\N_%1.BMP").arg(n));
         }
@@ -86,12 +127,17 @@ void BM_PrintToPdf100Cards(benchmark::State& state) {
 }
 BENCHMARK(BM_PrintToPdf100Cards)->Unit(benchmark::kMillisecond);
 
+// The list page (range 1) and a page per card with thumbnails (range 0).
 void BM_HtmlExport100Cards(benchmark::State& state) {
     HundredCards file;
     output::hooks.ChooseFile = [](const QString&, const QString&, const QString&, bool) {
         return QStringLiteral("C:\\OUT\\hyaku.html");
     };
-    output::hooks.ShowPageTypeDialog = [](const QString&) { return true; };
+    const auto listPage = int16_t(state.range(0));
+    output::hooks.ShowPageTypeDialog = [listPage](const QString&) {
+        output::state.HtmlListPageFlag = listPage;
+        return true;
+    };
     for (auto _ : state) {
         platform::ScriptedDialogs dialogs;
         output::mnumakehp_Click();
@@ -99,7 +145,7 @@ void BM_HtmlExport100Cards(benchmark::State& state) {
             state.SkipWithError("the export failed");
     }
 }
-BENCHMARK(BM_HtmlExport100Cards)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HtmlExport100Cards)->ArgName("list")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_ArchiveWriteAndRead100Cards(benchmark::State& state) {
     HundredCards file;

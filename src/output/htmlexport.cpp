@@ -4,6 +4,8 @@
 #include "output/htmlpages.h"
 #include "output/printpage.h"
 #include "output/state.h"
+#include "output/worktasks.h"
+#include "platform/atomicfile.h"
 #include "platform/basic.h"
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
@@ -18,6 +20,12 @@
 #include "store/card.h"
 #include "store/fileinfo.h"
 #include "store/state.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <atomic>
 
 namespace output {
 
@@ -63,25 +71,82 @@ QStringList MemoLines(const QString& memo, int limit) {
     return lines;
 }
 
-// The files one export writes, so that a failed export takes back those it made.
+// The files one export writes. They are put in place together once every one
+// is whole; pictures are encoded and written on workers meanwhile. A failed
+// export takes back the files it made.
 class ExportFiles {
 public:
-    explicit ExportFiles(QString folder) : folder_(std::move(folder)) {}
-    bool Write(const QString& name, const std::function<platform::WriteResult(const QString&)>& write) {
-        const QString path = folder_ + name;
-        const bool existed = platform::FileExists(path);
-        if (write(path) != platform::WriteResult::Ok) return false;
-        if (!existed) made_ << path;
-        return true;
+    explicit ExportFiles(QString folder)
+        : folder_(std::move(folder)), local_(platform::LocalPath(folder_)), batch_(local_) {
+        // Listed once: the lookup of each new name would list the folder
+        // again while the export changes it.
+        const auto kinds = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+        for (const QString& e : QDir(local_).entryList(kinds)) {
+            entries_.insert(e);
+            if (!folded_.contains(e.toCaseFolded())) folded_.insert(e.toCaseFolded(), e);
+        }
     }
-    void TakeBack() {
-        for (const QString& path : made_) platform::RemoveFile(path);
-        made_.clear();
+    // A sound, copied here at once.
+    bool Copy(const QString& name, const QString& from) {
+        Note(name);
+        if (!platform::CopyFile(from, folder_ + name)) failed_ = true;
+        return !failed_;
+    }
+    bool WritePage(const QString& name, const QStringList& lines) {
+        if (platform::WriteLocalFile(Note(name), platform::TextFileBytes(lines), &batch_) != platform::WriteResult::Ok)
+            failed_ = true;
+        return !failed_;
+    }
+    // The card's picture and, when asked, its thumbnail.
+    void WritePicture(const QString& name, const QImage& area, const QString& thumbnailName) {
+        Encode(name, [area] { return area; });
+        if (!thumbnailName.isEmpty())
+            Encode(thumbnailName, [area] { return area.scaled(120, 65, Qt::IgnoreAspectRatio, Qt::SmoothTransformation); });
+    }
+    bool Failed() const { return failed_; }
+    // Waits for the pictures: what is written after names them.
+    bool WaitForPictures() {
+        tasks_.Wait();
+        return !failed_;
+    }
+    bool Finish() {
+        tasks_.Wait();
+        if (!failed_ && !batch_.Finish()) failed_ = true;
+        if (failed_) TakeBack();
+        return !failed_;
     }
 
 private:
+    // The local path of a file of the folder, found without regard to case
+    // as the drives are; noted to be taken back when the export makes it.
+    QString Note(const QString& name) {
+        QString entry = name;
+        if (!entries_.contains(name)) entry = folded_.value(name.toCaseFolded());
+        if (entry.isEmpty() || !QFileInfo(local_ + u'/' + entry).isFile()) made_ << local_ + u'/' + name;
+        return local_ + u'/' + (entry.isEmpty() ? name : entry);
+    }
+    void Encode(const QString& name, std::function<QImage()> picture) {
+        const QString local = Note(name);
+        tasks_.Run([this, local, picture = std::move(picture)] {
+            if (failed_) return;
+            const QByteArray bytes = platform::PictureFileBytes(picture(), true);
+            if (bytes.isEmpty() || platform::WriteLocalFile(local, bytes, &batch_) != platform::WriteResult::Ok)
+                failed_ = true;
+        });
+    }
+    void TakeBack() {
+        for (const QString& path : made_) platform::RemoveLocalFile(path);
+        made_.clear();
+    }
+
     QString folder_;
+    QString local_;
+    QSet<QString> entries_;
+    QHash<QString, QString> folded_;  // case-folded name -> the first entry of that name
+    platform::SyncBatch batch_;
     QStringList made_;
+    std::atomic<bool> failed_{false};
+    WorkTasks tasks_;  // last: its end waits for the workers before the rest goes
 };
 
 QString ChooseFile(const QString& title, const QString& folder, const QString& filter) {
@@ -142,9 +207,8 @@ void mnumakehp_Click() {
 
     ExportFiles files(pageFolder);
     QStringList main = MainPageHead(x);
-    bool ok = true;
     int k = 0;
-    for (int p = 1; p <= f.CardCount && p <= store::kMaxCards && ok; ++p) {
+    for (int p = 1; p <= f.CardCount && p <= store::kMaxCards && !files.Failed(); ++p) {
         if (f.CardMarks[p] == 0) continue;
         ++k;
         f.CardPosition = int16_t(p);
@@ -153,12 +217,10 @@ void mnumakehp_Click() {
         render::rs.CardSoundPath.clear();
         render::view.CurrentPrintMode = 2;
         render::DrawCard();
-        const QImage area = render::Picture5().image().copy(g.CardLeft + 1, g.CardTop + 1, g.CardWidth, g.CardHeight);
-        ok = files.Write(PictureName(x, k), [&](const QString& path) { return platform::SavePicture(area, path); });
-        if (ok && !x.listPage) {
-            const QImage thumb = area.scaled(120, 65, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            ok = files.Write(ThumbnailName(x, k), [&](const QString& path) { return platform::SavePicture(thumb, path); });
-        }
+        // The drawing stays on this thread, which owns the canvases.
+        files.WritePicture(PictureName(x, k),
+                           render::Picture5().image().copy(g.CardLeft + 1, g.CardTop + 1, g.CardWidth, g.CardHeight),
+                           x.listPage ? QString() : ThumbnailName(x, k));
         const auto& c = store::card;
         HtmlCard card;
         card.k = k;
@@ -172,31 +234,24 @@ void mnumakehp_Click() {
         if (x.database) card.memoLines = MemoLines(c.CardMemo, 780 - std::min<int>(g.CardWidth, 500));
         // A sound travels only under one plain name, from a file that is there.
         const QString sound = render::rs.CardSoundName;
-        if (ok && !render::rs.CardSoundPath.isEmpty() && platform::IsPlainName(sound) &&
+        if (!render::rs.CardSoundPath.isEmpty() && platform::IsPlainName(sound) &&
             platform::FileExists(render::rs.CardSoundPath)) {
-            ok = files.Write(sound, [&](const QString& path) {
-                return platform::CopyFile(render::rs.CardSoundPath, path) ? platform::WriteResult::Ok
-                                                                          : platform::WriteResult::Failed;
-            });
+            files.Copy(sound, render::rs.CardSoundPath);
             card.soundName = sound;
         }
         main << (x.listPage ? ListEntry(x, card) : LinkEntry(x, card));
-        if (ok && !x.listPage) {
-            const QStringList lines = CardPage(x, card, n);
-            ok = files.Write(CardPageName(x, k), [&](const QString& path) { return platform::WriteTextFile(path, lines); });
-        }
+        if (!x.listPage) files.WritePage(CardPageName(x, k), CardPage(x, card, n));
     }
     main << MainPageFoot(x);
-    if (ok) ok = files.Write(pageName, [&](const QString& path) { return platform::WriteTextFile(path, main); });
     render::view.CurrentPrintMode = 0;
-    if (ok) {
-        const QString menuPath = pageFolder + QStringLiteral("kpomenu.html");
-        platform::TextReader old(menuPath);
+    // The pages that name the others go in place last.
+    if (files.WaitForPictures() && files.WritePage(pageName, main)) {
+        platform::TextReader old(pageFolder + QStringLiteral("kpomenu.html"));
         // A page of any length keeps all its lines.
-        const QStringList menu = MenuPage(old.Lines(), old.IsOpen(), x, store::session.SchoolClassName);
-        ok = files.Write(QStringLiteral("kpomenu.html"), [&](const QString& path) { return platform::WriteTextFile(path, menu); });
+        const QString className = store::session.SchoolClassName;
+        files.WritePage(QStringLiteral("kpomenu.html"), MenuPage(old.Lines(), old.IsOpen(), x, className));
     }
-    if (!ok) files.TakeBack();
+    const bool ok = files.Finish();
 
     platform::Canvas& panel = platform::CanvasOf(kForm1, QStringLiteral("Picture2"));
     panel.Line(0, 0, 800, 600, platform::RGB(128, 192, 192), platform::LineKind::FilledBox);

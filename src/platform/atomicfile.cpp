@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cerrno>
@@ -142,7 +143,7 @@ AtomicFile::AtomicFile(const QString& localTarget) : target_(localTarget) {
 
 AtomicFile::~AtomicFile() { Discard(); }
 
-bool AtomicFile::Open(mode_t newMode) {
+bool AtomicFile::Open(mode_t newMode, bool clearStale) {
     Discard();
     error_ = 0;
     if (linkRefused_) {
@@ -151,7 +152,7 @@ bool AtomicFile::Open(mode_t newMode) {
     }
     const QFileInfo fi(target_);
     const QString folder = fi.absolutePath();
-    RemoveStaleTemporaries(folder);
+    if (clearStale) RemoveStaleTemporaries(folder);
 
     struct stat st;
     const bool exists = ::stat(QFile::encodeName(target_).constData(), &st) == 0;
@@ -209,6 +210,18 @@ bool AtomicFile::Commit() {
     return true;
 }
 
+bool AtomicFile::CommitInto(SyncBatch& batch) {
+    if (fd_ < 0) return false;
+    const int fd = fd_;
+    fd_ = -1;
+    // Sent on its way now; the batch waits for it at the end.
+    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    if (::close(fd) != 0) return Fail();
+    batch.Add(temp_, target_);
+    temp_.clear();
+    return true;
+}
+
 void AtomicFile::Discard() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
@@ -220,6 +233,44 @@ bool AtomicFile::Fail() {
     if (error_ == 0) error_ = errno != 0 ? errno : EIO;
     Discard();
     return false;
+}
+
+SyncBatch::SyncBatch(const QString& localFolder) { RemoveStaleTemporaries(localFolder); }
+
+SyncBatch::~SyncBatch() {
+    for (const auto& file : files_) RemoveLocalFile(file.first);
+}
+
+void SyncBatch::Add(const QString& temp, const QString& localTarget) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    files_.emplace_back(temp, localTarget);
+}
+
+bool SyncBatch::Finish() {
+    std::vector<std::pair<QString, QString>> files;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        files.swap(files_);
+    }
+    // Not one sync of the whole file system: that would wait for every other
+    // program's writes to the disk as well.
+    bool synced = true;
+    for (size_t i = 0; i < files.size() && synced; ++i) {
+        const int fd = ::open(QFile::encodeName(files[i].first).constData(), O_RDONLY | O_CLOEXEC);
+        // A file system that cannot sync (EINVAL) has nothing to flush.
+        if (fd < 0 || (::fdatasync(fd) != 0 && errno != EINVAL)) synced = false;
+        if (fd >= 0) ::close(fd);
+    }
+    QStringList folders;
+    size_t placed = 0;
+    for (; synced && placed < files.size(); ++placed) {
+        if (!RenameLocalFile(files[placed].first, files[placed].second)) break;
+        const QString folder = QFileInfo(files[placed].second).absolutePath();
+        if (!folders.contains(folder)) folders << folder;
+    }
+    for (const QString& folder : folders) SyncFolder(folder);
+    for (size_t i = placed; i < files.size(); ++i) RemoveLocalFile(files[i].first);
+    return placed == files.size();
 }
 
 }  // namespace platform

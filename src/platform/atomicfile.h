@@ -9,6 +9,9 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -33,6 +36,32 @@ bool RemoveLocalFile(const QString& localPath);
 // Renames a local file (over the target); true when done.
 bool RenameLocalFile(const QString& localFrom, const QString& localTo);
 
+// Files written whole under temporary names and put in place together: each
+// file's way to the disk starts when it is handed over and is waited for once
+// at the end, then the files are renamed in the order they were handed over
+// and each folder is synced once. Nothing is renamed before every file is on
+// the disk, so a batch that fails leaves every target as it was. Handing over
+// is thread-safe.
+class SyncBatch {
+public:
+    // `localFolder` is where the files go; its stale temporaries are cleared
+    // once here, not at each file.
+    explicit SyncBatch(const QString& localFolder);
+    ~SyncBatch();  // removes the temporaries not put in place
+    SyncBatch(const SyncBatch&) = delete;
+    SyncBatch& operator=(const SyncBatch&) = delete;
+
+    // Takes over a closed temporary file, written whole, for `localTarget`.
+    void Add(const QString& temp, const QString& localTarget);
+    // Syncs, renames and syncs the folders. False when anything failed; the
+    // temporaries not yet renamed are removed then.
+    bool Finish();
+
+private:
+    std::mutex mutex_;
+    std::vector<std::pair<QString, QString>> files_;  // temporary, target
+};
+
 class AtomicFile {
 public:
     // `localTarget` is a local path (see LocalPath). A target that is a
@@ -46,8 +75,8 @@ public:
 
     // Creates the temporary file. It takes the target's permissions when the
     // target exists, else `newMode` (less the umask). Stale temporaries of the
-    // folder are cleared first.
-    bool Open(mode_t newMode = 0666);
+    // folder are cleared first, unless a batch has cleared them already.
+    bool Open(mode_t newMode = 0666, bool clearStale = true);
     // Writes all of `size` bytes at the current position.
     bool Write(const char* data, qint64 size);
     bool Write(const QByteArray& bytes) { return Write(bytes.constData(), bytes.size()); }
@@ -56,6 +85,9 @@ public:
     // Flushes, closes and renames over the target. False (the target as it
     // was, the temporary removed) when anything failed on the way.
     bool Commit();
+    // Closes the file, its every write checked, and hands it to the batch,
+    // which syncs and renames it with the others.
+    bool CommitInto(SyncBatch& batch);
     // Drops the temporary file; the target stays as it was.
     void Discard();
 

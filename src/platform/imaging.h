@@ -49,6 +49,9 @@ QImage LoadPicture(const QString& path);
 // file, as a 24-bit BMP, or a 24-bit PNG when the name ends in ".PNG". The
 // file is written whole under a temporary name and renamed over the old one.
 WriteResult SavePicture(const QImage& image, const QString& path);
+// The bytes of such a file: a 24-bit PNG or BMP; empty when it cannot be
+// made. Safe on any thread.
+QByteArray PictureFileBytes(const QImage& image, bool png);
 
 // ---- Transparency library (imaging_keys.cpp)
 

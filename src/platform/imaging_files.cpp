@@ -219,21 +219,28 @@ QString FolderOf(const QString& path) {
 
 }  // namespace detail
 
-WriteResult SavePicture(const QImage& image, const QString& path) {
-    if (image.isNull()) return WriteResult::Failed;
-    const QImage rgb = Opaque(image);
-    if (IsWorkPictureName(path)) {
-        PutWorkPicture(path, rgb);
-        return WriteResult::Ok;
-    }
+QByteArray PictureFileBytes(const QImage& image, bool png) {
     // RGB32 is written as 24 bits per pixel by both writers.
-    const bool png = path.toUpper().endsWith(QStringLiteral(".PNG"));
+    const QImage rgb = Opaque(image);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, png ? QByteArray("png") : QByteArray("bmp"));
-    if (!writer.write(rgb)) return WriteResult::Failed;
-    buffer.close();
+    // Quality 80 is zlib's fastest level: half the time of the default, and
+    // about as small a file for drawn cards. PNG is lossless at every level.
+    if (png) writer.setQuality(80);
+    if (!writer.write(rgb)) return QByteArray();
+    return bytes;
+}
+
+WriteResult SavePicture(const QImage& image, const QString& path) {
+    if (image.isNull()) return WriteResult::Failed;
+    if (IsWorkPictureName(path)) {
+        PutWorkPicture(path, Opaque(image));
+        return WriteResult::Ok;
+    }
+    const QByteArray bytes = PictureFileBytes(image, path.toUpper().endsWith(QStringLiteral(".PNG")));
+    if (bytes.isEmpty()) return WriteResult::Failed;
     return WriteBinaryFile(path, bytes);
 }
 

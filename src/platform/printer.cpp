@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
+#include <QThreadPool>
 
 namespace platform {
 
@@ -95,46 +96,99 @@ PrintDocument::PrintDocument(const QString& title, const QString& fileFolder) {
     }
     painter_->setRenderHint(QPainter::Antialiasing, false);
     painter_->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    // Known now: the worker paints while the caller places the next card.
+    pageWidth_ = printer->PageRect().width();
+    pageHeight_ = printer->PageRect().height();
 }
 
 PrintDocument::~PrintDocument() {
+    WaitForSteps();
     if (painter_ && !ended_) painter_->end();
     if (!ended_ && !pdfPart_.isEmpty()) QFile::remove(pdfPart_);
 }
 
-double PrintDocument::PageWidth() const { return SharedPrinter() ? SharedPrinter()->PageRect().width() : 0; }
-double PrintDocument::PageHeight() const { return SharedPrinter() ? SharedPrinter()->PageRect().height() : 0; }
+void PrintDocument::Post(std::function<void()> step) {
+    constexpr size_t kWaitingSteps = 16;
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return steps_.size() < kWaitingSteps; });
+    steps_.push_back(std::move(step));
+    if (painting_) return;
+    painting_ = true;
+    QThreadPool::globalInstance()->start([this] { Paint(); });
+}
+
+void PrintDocument::Paint() {
+    for (;;) {
+        std::function<void()> step;
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            if (steps_.empty()) {
+                painting_ = false;
+                changed_.notify_all();
+                return;
+            }
+            step = std::move(steps_.front());
+            steps_.pop_front();
+            changed_.notify_all();
+        }
+        step();
+    }
+}
+
+void PrintDocument::WaitForSteps() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return !painting_ && steps_.empty(); });
+}
+
+double PrintDocument::PageWidth() const {
+    return painter_ ? pageWidth_ : SharedPrinter() ? SharedPrinter()->PageRect().width() : 0;
+}
+double PrintDocument::PageHeight() const {
+    return painter_ ? pageHeight_ : SharedPrinter() ? SharedPrinter()->PageRect().height() : 0;
+}
 
 void PrintDocument::NewPage() {
-    if (ok_ && !SharedPrinter()->NewPage()) ok_ = false;
+    if (!ok_) return;
+    Post([this] {
+        if (!SharedPrinter()->NewPage()) failed_ = true;
+    });
 }
 
 void PrintDocument::SetFont(const QString& name, double points, Colour colour) {
     if (!painter_) return;
     QFont font(MapFontName(name).family);
     font.setPointSizeF(points);
-    painter_->setFont(font);
-    painter_->setPen(QColor(ToQRgb(colour)));
+    Post([this, font, colour] {
+        painter_->setFont(font);
+        painter_->setPen(QColor(ToQRgb(colour)));
+    });
 }
 
 void PrintDocument::Text(double x, double y, const QString& text) {
     if (!painter_) return;
-    const QFontMetricsF m(painter_->font(), painter_->device());
-    painter_->drawText(QPointF(x, y + m.ascent()), text);
+    Post([this, x, y, text] {
+        const QFontMetricsF m(painter_->font(), painter_->device());
+        painter_->drawText(QPointF(x, y + m.ascent()), text);
+    });
 }
 
 void PrintDocument::Picture(double x1, double y1, double x2, double y2, const QImage& picture) {
     if (!painter_) return;
-    painter_->drawImage(QRectF(QPointF(x1, y1), QPointF(x2, y2)), picture);
+    // A copy of its own: the canvas it came from is drawn on meanwhile.
+    Post([this, x1, y1, x2, y2, own = picture.copy()] {
+        painter_->drawImage(QRectF(QPointF(x1, y1), QPointF(x2, y2)), own);
+    });
 }
 
 void PrintDocument::Line(double x1, double y1, double x2, double y2) {
     if (!painter_) return;
-    painter_->drawLine(QPointF(x1, y1), QPointF(x2, y2));
+    Post([this, x1, y1, x2, y2] { painter_->drawLine(QPointF(x1, y1), QPointF(x2, y2)); });
 }
 
 bool PrintDocument::End() {
     if (!painter_) return false;
+    WaitForSteps();
+    if (failed_) ok_ = false;
     ended_ = true;
     const bool ended = painter_->end();
     if (pdfPart_.isEmpty()) return ok_ && ended;

@@ -7,7 +7,12 @@
 #include <QImage>
 #include <QRectF>
 #include <QString>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
 #include <memory>
+#include <mutex>
 
 class QPainter;
 
@@ -25,7 +30,9 @@ QString PrintToPdf();
 bool ShowPrinterDialog();
 
 // One printed document. Positions are in page units: the printable area is
-// PageWidth() by PageHeight() units.
+// PageWidth() by PageHeight() units. The steps are painted on a worker in the
+// order they are given (the encoding of each picture takes longest), while
+// the caller draws the next card; End waits for them.
 class PrintDocument {
 public:
     // Begins the document; `title` names it for the printer queue. Printed
@@ -37,7 +44,7 @@ public:
     PrintDocument(const PrintDocument&) = delete;
     PrintDocument& operator=(const PrintDocument&) = delete;
 
-    bool Ok() const { return ok_; }
+    bool Ok() const { return ok_ && !failed_; }
     // The user cancelled the file question: not a failure.
     bool Cancelled() const { return cancelled_; }
     double PageWidth() const;
@@ -54,8 +61,20 @@ public:
     bool End();
 
 private:
+    // Runs the step on the worker; waits while a few are waiting already, so
+    // that pictures do not pile up in memory.
+    void Post(std::function<void()> step);
+    void Paint();
+    void WaitForSteps();
+
     std::unique_ptr<QPainter> painter_;
     bool ok_ = false;
+    std::atomic<bool> failed_{false};  // a step failed on the worker
+    double pageWidth_ = 0, pageHeight_ = 0;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::function<void()>> steps_;
+    bool painting_ = false;  // a worker is taking the steps
     bool ended_ = false;
     bool cancelled_ = false;
     QString pdfTarget_;  // the PDF file (local path) when printing to a file

@@ -152,8 +152,11 @@ static WriteFaultHook& FaultHook() {
 
 void SetWriteFaultHook(WriteFaultHook hook) { FaultHook() = std::move(hook); }
 
-WriteResult WriteBinaryFile(const QString& windowsPath, const QByteArray& bytes) {
-    const QString local = LocalPath(windowsPath);
+WriteResult WriteBinaryFile(const QString& windowsPath, const QByteArray& bytes, SyncBatch* batch) {
+    return WriteLocalFile(LocalPath(windowsPath), bytes, batch);
+}
+
+WriteResult WriteLocalFile(const QString& local, const QByteArray& bytes, SyncBatch* batch) {
     if (FaultHook()) {
         const WriteResult fault = FaultHook()(local);
         if (fault != WriteResult::Ok) return fault;
@@ -164,23 +167,23 @@ WriteResult WriteBinaryFile(const QString& windowsPath, const QByteArray& bytes)
     QFileInfo fi(local);
     if (HasNoWriteBit(fi)) return WriteResult::ReadOnly;
     if (fi.isDir()) return WriteResult::Failed;
-    if (!f.Open()) {
+    if (!f.Open(0666, batch == nullptr)) {
         if (!QFileInfo(fi.absolutePath()).isDir()) return WriteResult::Failed;
         errno = f.Error();
         return ClassifyError(local);
     }
-    if (!f.Write(bytes) || !f.Commit()) {
+    if (!f.Write(bytes) || !(batch ? f.CommitInto(*batch) : f.Commit())) {
         errno = f.Error();
         return ClassifyError(local);
     }
     return WriteResult::Ok;
 }
 
-WriteResult WriteTextFileRaw(const QString& windowsPath, const QString& text, bool* lossy) {
-    return WriteBinaryFile(windowsPath, EncodeCP932(text, lossy));
+WriteResult WriteTextFileRaw(const QString& windowsPath, const QString& text, bool* lossy, SyncBatch* batch) {
+    return WriteBinaryFile(windowsPath, EncodeCP932(text, lossy), batch);
 }
 
-WriteResult WriteTextFile(const QString& windowsPath, const QStringList& lines, bool* lossy) {
+QByteArray TextFileBytes(const QStringList& lines, bool* lossy) {
     QString text;
     qsizetype size = 0;
     for (const QString& l : lines) size += l.size() + 2;
@@ -189,7 +192,11 @@ WriteResult WriteTextFile(const QString& windowsPath, const QStringList& lines, 
         text += l;
         text += QStringLiteral("\r\n");
     }
-    return WriteTextFileRaw(windowsPath, text, lossy);
+    return EncodeCP932(text, lossy);
+}
+
+WriteResult WriteTextFile(const QString& windowsPath, const QStringList& lines, bool* lossy, SyncBatch* batch) {
+    return WriteBinaryFile(windowsPath, TextFileBytes(lines, lossy), batch);
 }
 
 bool IsReadOnly(const QString& windowsPath) { return HasNoWriteBit(QFileInfo(LocalPath(windowsPath))); }

@@ -8,6 +8,8 @@
 
 namespace platform {
 
+class SyncBatch;
+
 // Encoding. `lossy` is set when a character has no CP932 form (it becomes "?").
 QByteArray EncodeCP932(const QString& text, bool* lossy = nullptr);
 // The characters of a text that have no CP932 form, each once, in the order
@@ -50,16 +52,25 @@ enum class WriteResult {
     LinkOutside,     // the file is a symbolic link to a file outside the drives
 };
 
+// The bytes of a text file of these lines, each followed by CR LF.
+QByteArray TextFileBytes(const QStringList& lines, bool* lossy = nullptr);
+
 // Writes lines (each followed by CR LF) through an AtomicFile: the target is
 // replaced only once every byte is known to be on the disk, so a full disk or
 // a failed write never leaves an empty or half file. `lossy` is set when some
 // character had no CP932 form and was written as "?".
-WriteResult WriteTextFile(const QString& windowsPath, const QStringList& lines, bool* lossy = nullptr);
+// With a batch, the file is handed to it to be synced and put in place with
+// the others of the batch.
+WriteResult WriteTextFile(const QString& windowsPath, const QStringList& lines, bool* lossy = nullptr,
+                          SyncBatch* batch = nullptr);
 // The same with text that already holds its line ends.
-WriteResult WriteTextFileRaw(const QString& windowsPath, const QString& text, bool* lossy = nullptr);
+WriteResult WriteTextFileRaw(const QString& windowsPath, const QString& text, bool* lossy = nullptr,
+                             SyncBatch* batch = nullptr);
 
 // Writes bytes the same way (pictures and other binary files).
-WriteResult WriteBinaryFile(const QString& windowsPath, const QByteArray& bytes);
+WriteResult WriteBinaryFile(const QString& windowsPath, const QByteArray& bytes, SyncBatch* batch = nullptr);
+// The same for a path already mapped (see LocalPath); safe on any thread.
+WriteResult WriteLocalFile(const QString& localPath, const QByteArray& bytes, SyncBatch* batch = nullptr);
 
 // Tests simulate a medium that refuses writing: the hook answers for each
 // local path whether the write fails and how (Ok lets it go on).
