@@ -4,6 +4,7 @@
 #include "platform/imaging_detail.h"
 #include "platform/imaging_wmf.h"
 #include "platform/paths.h"
+#include "platform/pngwrite.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -220,15 +221,13 @@ QString FolderOf(const QString& path) {
 }  // namespace detail
 
 QByteArray PictureFileBytes(const QImage& image, bool png) {
-    // RGB32 is written as 24 bits per pixel by both writers.
     const QImage rgb = Opaque(image);
+    if (png) return EncodePng(rgb);
+    // RGB32 is written as 24 bits per pixel.
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, png ? QByteArray("png") : QByteArray("bmp"));
-    // Quality 80 is zlib's fastest level: half the time of the default, and
-    // about as small a file for drawn cards. PNG is lossless at every level.
-    if (png) writer.setQuality(80);
+    QImageWriter writer(&buffer, QByteArray("bmp"));
     if (!writer.write(rgb)) return QByteArray();
     return bytes;
 }

@@ -1,0 +1,14 @@
+#pragma once
+// PNG files of drawn pictures, written with a light setting: one fixed row
+// filter and zlib's fastest level. Lossless like any PNG; about as small as
+// the toolkit's writer makes them for cards, in well under half the time.
+#include <QByteArray>
+#include <QImage>
+
+namespace platform {
+
+// A 24-bit PNG of an opaque picture; empty when it cannot be made. Safe on
+// any thread.
+QByteArray EncodePng(const QImage& opaque);
+
+}  // namespace platform
