@@ -26,6 +26,7 @@
 #include <QHash>
 #include <QSet>
 #include <atomic>
+#include <utility>
 
 namespace output {
 
@@ -219,7 +220,7 @@ void mnumakehp_Click() {
         render::DrawCard();
         // The drawing stays on this thread, which owns the canvases.
         files.WritePicture(PictureName(x, k),
-                           render::Picture5().image().copy(g.CardLeft + 1, g.CardTop + 1, g.CardWidth, g.CardHeight),
+                           std::as_const(render::Picture5()).image().copy(g.CardLeft + 1, g.CardTop + 1, g.CardWidth, g.CardHeight),
                            x.listPage ? QString() : ThumbnailName(x, k));
         const auto& c = store::card;
         HtmlCard card;

@@ -15,6 +15,7 @@
 
 #include <QImage>
 #include <QTransform>
+#include <utility>
 
 namespace output {
 
@@ -73,13 +74,13 @@ QImage CardPicture() {
     const QString& type = store::openFile.FileTypeCode;
     if (type == QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽ")) {
         ComposeInfoPrintPage();
-        return render::Picture11().image();
+        return std::as_const(render::Picture11()).image();
     }
     if (type == QStringLiteral("ノート")) {
         ComposeMemoPrintPage();
-        return render::Picture11().image();
+        return std::as_const(render::Picture11()).image();
     }
-    return render::Picture5().image();
+    return std::as_const(render::Picture5()).image();
 }
 
 // A quarter turn to the left, as the turned one-per-sheet prints are.
