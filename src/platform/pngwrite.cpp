@@ -1,6 +1,7 @@
 #include "platform/pngwrite.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <csetjmp>
 
@@ -26,9 +27,12 @@ bool Write(png_structp png, png_infop info, const QImage& rgb, QByteArray* out) 
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     // "Up" alone: drawn cards repeat rows, and trying every filter per row
-    // is most of the default writer's time.
+    // is most of the default writer's time. Filtered flat areas become runs
+    // of zeros, which run-length matching packs tighter and faster than a
+    // search for repeats.
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
     png_set_compression_level(png, 1);
+    png_set_compression_strategy(png, Z_RLE);
     png_write_info(png, info);
     for (int y = 0; y < rgb.height(); ++y)
         png_write_row(png, const_cast<png_bytep>(rgb.constScanLine(y)));

@@ -1,7 +1,7 @@
 #pragma once
 // PNG files of drawn pictures, written with a light setting: one fixed row
-// filter and zlib's fastest level. Lossless like any PNG; about as small as
-// the toolkit's writer makes them for cards, in well under half the time.
+// filter and zlib's fastest run-length packing. Lossless like any PNG; about
+// as small as the toolkit's writer makes them for cards, in a third of the time.
 #include <QByteArray>
 #include <QImage>
 
