@@ -40,8 +40,9 @@ bool RenameLocalFile(const QString& localFrom, const QString& localTo);
 // file's way to the disk starts when it is handed over and is waited for once
 // at the end, then the files are renamed in the order they were handed over
 // and each folder is synced once. Nothing is renamed before every file is on
-// the disk, so a batch that fails leaves every target as it was. Handing over
-// is thread-safe.
+// the disk, so a batch whose files cannot all be written leaves every target
+// as it was; a rename refused part-way leaves those before it in place.
+// Handing over is thread-safe.
 class SyncBatch {
 public:
     // `localFolder` is where the files go; its stale temporaries are cleared
