@@ -1,14 +1,17 @@
 #include "platform/filelock.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QSysInfo>
 #include <algorithm>
 #include <cerrno>
+#include <mutex>
 
 #include "platform/atomicfile.h"
 #include "platform/clock.h"
@@ -76,6 +79,27 @@ QByteArray Field(const QByteArray& contents, const QByteArray& key) {
     return {};
 }
 
+// The tokens of the locks that lock objects of this process hold (or are
+// about to make). A lock file naming this process with any other token is a
+// leftover of it: one whose removal was refused, or an object's that is gone.
+std::mutex g_heldMutex;
+QSet<QByteArray>& HeldTokens() {
+    static QSet<QByteArray> tokens;
+    return tokens;
+}
+void NoteHeld(const QByteArray& token, bool held) {
+    const std::lock_guard<std::mutex> guard(g_heldMutex);
+    if (held) {
+        HeldTokens().insert(token);
+    } else {
+        HeldTokens().remove(token);
+    }
+}
+bool HeldHere(const QByteArray& token) {
+    const std::lock_guard<std::mutex> guard(g_heldMutex);
+    return HeldTokens().contains(token);
+}
+
 enum class Owner { Running, Gone, Unknown };
 
 // The owner of a lock can be checked only when it is a process of this very
@@ -94,14 +118,80 @@ Owner LockOwner(const QByteArray& contents) {
     const int64_t pid = Field(contents, "pid").toLongLong(&ok);
     if (!ok || pid <= 0) return Owner::Unknown;
     const QByteArray start = ProcessStart(pid);
-    return start.isEmpty() || start != Field(contents, "start") ? Owner::Gone : Owner::Running;
+    if (start.isEmpty() || start != Field(contents, "start")) return Owner::Gone;
+    // This program's own lock counts as held only while a lock object holds it.
+    if (pid == ::getpid() && !HeldHere(Field(contents, "token"))) return Owner::Gone;
+    return Owner::Running;
 }
 
-QByteArray ReadLock(const QString& path, bool* exists) {
-    QFile f(path);
-    *exists = f.open(QIODevice::ReadOnly);
-    return *exists ? f.read(4096) : QByteArray();
+// A lock file as a waiter finds it.
+struct Look {
+    enum State { Missing, Unreadable, Read } state = Missing;
+    QByteArray contents;
+    // What is compared to tell whether it has changed: what it says; for a
+    // file that says nothing or cannot be read, its time and size.
+    QByteArray seen;
+};
+
+Look LookAt(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    Look look;
+    // Non-blocking, so that whatever stands under the name cannot hold the open.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return look;
+        look.state = Look::Unreadable;
+    } else {
+        char buf[4096];
+        qsizetype got = 0;
+        ssize_t n = 0;
+        while (got < qsizetype(sizeof buf) &&
+               (n = ::read(fd, buf + got, sizeof buf - size_t(got))) > 0)
+            got += n;
+        ::close(fd);
+        look.state = n < 0 ? Look::Unreadable : Look::Read;
+        if (n >= 0) look.contents = QByteArray(buf, got);
+    }
+    if (look.state == Look::Read && !look.contents.isEmpty()) {
+        look.seen = look.contents;
+        return look;
+    }
+    struct stat st;
+    if (::stat(name.constData(), &st) != 0) {
+        if (errno == ENOENT) return Look{};
+        return look;  // neither time nor size: it counts as unchanged
+    }
+    look.seen = QByteArray("\0", 1) + QByteArray::number(qlonglong(st.st_mtim.tv_sec)) + '.' +
+                QByteArray::number(qlonglong(st.st_mtim.tv_nsec)) + '/' +
+                QByteArray::number(qlonglong(st.st_size));
+    return look;
 }
+
+enum class Attempt { Made, Exists, Failed };
+
+// Makes the file with an exclusive create, readable by everyone whatever the
+// umask: a waiter of another user must be able to tell who holds it.
+Attempt CreateExclusive(const QString& path, const QByteArray& contents) {
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return errno == EEXIST ? Attempt::Exists : Attempt::Failed;
+    ::fchmod(fd, 0644);  // a share that keeps no modes refuses it; nothing to do then
+    const bool written = ::write(fd, contents.constData(), size_t(contents.size())) == contents.size();
+    const bool closed = ::close(fd) == 0;
+    if (written && closed) return Attempt::Made;
+    // A lock that says nothing could not be told from one left behind.
+    ::unlink(name.constData());
+    return Attempt::Failed;
+}
+
+// Removes the file while it is still as it was seen; true when it is gone.
+bool RemoveIfStill(const QString& path, const QByteArray& seen) {
+    const Look now = LookAt(path);
+    if (now.state == Look::Missing) return true;
+    return now.seen == seen && RemoveLocalFile(path);
+}
+
+QByteArray NewToken() { return QByteArray::number(QRandomGenerator::global()->generate64(), 16); }
 
 }  // namespace
 
@@ -125,81 +215,84 @@ QByteArray LockContents(const QString& host, int64_t pid, const QByteArray& toke
 FileLock::FileLock(const QString& windowsPath) {
     const QFileInfo data(LocalPath(windowsPath));
     lockPath_ = data.absolutePath() + u'/' + LockFileName(data.fileName());
-    const quint64 token = QRandomGenerator::global()->generate64();
-    contents_ =
-        LockContents(HostName(), static_cast<int64_t>(::getpid()), QByteArray::number(token, 16));
+    guardPath_ = lockPath_ + QStringLiteral(".TAKE");
 }
 
 FileLock::~FileLock() { Release(); }
 
-FileLock::Attempt FileLock::TryCreate() {
-    const QByteArray path = QFile::encodeName(lockPath_);
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) return errno == EEXIST ? Attempt::Exists : Attempt::Failed;
-    const bool written = ::write(fd, contents_.constData(), contents_.size()) == contents_.size();
-    const bool closed = ::close(fd) == 0;
-    if (written && closed) return Attempt::Made;
-    // A lock that says nothing could not be told from one left behind.
-    ::unlink(path.constData());
-    return Attempt::Failed;
+bool FileLock::Sighting::StoodStale(const QByteArray& now, int64_t at) {
+    if (since < 0 || now != seen) {
+        seen = now;
+        since = at;
+    }
+    return at - since >= kLockStaleMs;
 }
 
-// Moves the stale lock aside under a name of our own and looks at what was
-// moved: when another waiter has taken the lock over meanwhile, its new lock
-// is put back.
-bool FileLock::TakeOver(const QByteArray& stale) {
-    const QString aside = lockPath_ + u'.' + QString::fromLatin1(Field(contents_, "token"));
-    if (::rename(QFile::encodeName(lockPath_).constData(), QFile::encodeName(aside).constData()) !=
-        0)
-        return false;  // a share that has it open: the next round
-    bool exists = false;
-    const QByteArray moved = ReadLock(aside, &exists);
-    if (moved == stale) {
-        RemoveLocalFile(aside);
-        return true;
+// Under the guard, only one waiter at a time looks at the stale lock again
+// and removes it when it is still the one judged stale. A guard that has
+// stood unchanged for the stale time was left by a taker that stopped.
+bool FileLock::TakeOver(const QByteArray& stale, Sighting& guard, int64_t now) {
+    switch (CreateExclusive(guardPath_, contents_)) {
+        case Attempt::Made:
+            break;
+        case Attempt::Failed:
+            return false;
+        case Attempt::Exists: {
+            const Look look = LookAt(guardPath_);
+            if (look.state != Look::Missing && guard.StoodStale(look.seen, now))
+                RemoveIfStill(guardPath_, look.seen);
+            return false;
+        }
     }
-    RenameLocalFile(aside, lockPath_);
-    return false;
+    const bool removed = RemoveIfStill(lockPath_, stale);
+    RemoveIfStill(guardPath_, contents_);
+    return removed;
 }
 
 LockResult FileLock::Acquire(int64_t waitMs) {
     if (held_) return LockResult::Held;
+    // A new token each time: a lock judged stale is never mistaken for a
+    // later one of the same object.
+    const QByteArray token = NewToken();
+    contents_ = LockContents(HostName(), static_cast<int64_t>(::getpid()), token);
+    // Known as held before the file exists, so that no other lock object of
+    // this process takes it for a leftover.
+    NoteHeld(token, true);
     const int64_t start = MonotonicMs();
-    QByteArray seen;         // the lock file as last seen
-    int64_t seenSince = -1;  // since when it has stood so
+    Sighting lock, guard;
     int64_t pause = 5;
     bool retriedAtOnce = false;
     while (true) {
-        switch (TryCreate()) {
+        switch (CreateExclusive(lockPath_, contents_)) {
             case Attempt::Made:
                 held_ = true;
                 return LockResult::Held;
             case Attempt::Failed:
+                NoteHeld(token, false);
                 return LockResult::Failed;
             case Attempt::Exists:
                 break;
         }
-        bool exists = false;
-        const QByteArray contents = ReadLock(lockPath_, &exists);
+        const Look look = LookAt(lockPath_);
         const int64_t now = MonotonicMs();
-        // Just released: try again at once, but only once in a row (a lock
-        // file that cannot be read must not make this spin).
-        if (!exists && !retriedAtOnce && now - start < waitMs) {
+        // Just released: try again at once, but only once in a row.
+        if (look.state == Look::Missing && !retriedAtOnce && now - start < waitMs) {
             retriedAtOnce = true;
             continue;
         }
         retriedAtOnce = false;
-        if (exists) {
-            if (seenSince < 0 || contents != seen) {
-                seen = contents;
-                seenSince = now;
-            }
-            const Owner owner = LockOwner(contents);
-            const bool stale = owner == Owner::Gone ||
-                               (owner == Owner::Unknown && now - seenSince >= kLockStaleMs);
-            if (stale && TakeOver(contents)) continue;
+        if (look.state != Look::Missing) {
+            // One that cannot be read is judged by the unchanged rule.
+            const Owner owner =
+                look.state == Look::Read ? LockOwner(look.contents) : Owner::Unknown;
+            const bool stood = lock.StoodStale(look.seen, now);
+            const bool stale = owner == Owner::Gone || (owner == Owner::Unknown && stood);
+            if (stale && TakeOver(look.seen, guard, now)) continue;
         }
-        if (now - start >= waitMs) return LockResult::Busy;
+        if (now - start >= waitMs) {
+            NoteHeld(token, false);
+            return LockResult::Busy;
+        }
         // Spaced and a little random, so that waiting machines do not knock in step.
         const int64_t jitter = QRandomGenerator::global()->bounded(static_cast<int>(pause / 2) + 1);
         Sleep(std::min(pause + jitter, std::max<int64_t>(1, waitMs - (now - start))));
@@ -212,18 +305,19 @@ void FileLock::Release() {
     held_ = false;
     // A lock taken over by another waiter is theirs now. On a share the
     // read-back and the removal may meet a waiter looking at the file: both
-    // are tried again for a moment, or the lock would stand until judged stale.
-    QByteArray now;
+    // are tried again for a moment. What still stands after that is this
+    // program's leftover: its next lock of that file takes it over at once.
+    Look now;
     const int64_t start = MonotonicMs();
     int64_t pause = 2;
     while (true) {
-        bool exists = false;
-        now = ReadLock(lockPath_, &exists);
-        if (exists || !QFileInfo::exists(lockPath_) || MonotonicMs() - start >= kBusyRetryMs) break;
+        now = LookAt(lockPath_);
+        if (now.state != Look::Unreadable || MonotonicMs() - start >= kBusyRetryMs) break;
         Sleep(pause);
         pause = std::min<int64_t>(pause * 2, 50);
     }
-    if (now == contents_) RemoveLocalFile(lockPath_);
+    if (now.state == Look::Read && now.contents == contents_) RemoveLocalFile(lockPath_);
+    NoteHeld(Field(contents_, "token"), false);
 }
 
 }  // namespace platform

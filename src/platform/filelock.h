@@ -5,9 +5,15 @@
 // holds the lock until it removes it again.
 //
 // A lock whose owner has stopped is taken over: on this machine when its
-// process is gone, and when its owner cannot be checked (another machine) once
-// it has stood unchanged for kLockStaleMs. A waiter tries again at spaced,
-// growing intervals and gives up after a bounded wait.
+// process is gone (or is this very program and no lock object of it holds
+// the lock: one its removal was refused), and when its owner cannot be
+// checked (another machine, a lock file that cannot be read) once it has
+// stood unchanged for kLockStaleMs. Takeovers go one at a time under a
+// second exclusive file beside the lock (<NAME>.LCK.TAKE, itself stale by
+// age); the lock is removed only while it is still the stale one, never moved
+// and put back, and every waiter then meets again at the exclusive create.
+// A waiter tries again at spaced, growing intervals and gives up after a
+// bounded wait.
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -42,12 +48,18 @@ public:
     const QString& LockPath() const { return lockPath_; }
 
 private:
-    enum class Attempt { Made, Exists, Failed };
-    Attempt TryCreate();
-    bool TakeOver(const QByteArray& stale);
+    // What a waiter has seen of a file, and since when it has stood so.
+    struct Sighting {
+        QByteArray seen;
+        int64_t since = -1;
+        // Notes what is there now; true once it has stood unchanged for the stale time.
+        bool StoodStale(const QByteArray& now, int64_t at);
+    };
+    bool TakeOver(const QByteArray& stale, Sighting& guard, int64_t now);
 
     QString lockPath_;
-    QByteArray contents_;  // what our lock file holds: this machine, process and a random token
+    QString guardPath_;    // the takeover guard beside the lock
+    QByteArray contents_;  // what our lock file holds: this machine, process and a token new at each acquire
     bool held_ = false;
 };
 

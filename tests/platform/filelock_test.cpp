@@ -1,11 +1,22 @@
 #include "platform/filelock.h"
 
 #include <gtest/gtest.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QSysInfo>
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <thread>
 
 #include "platform/clock.h"
 #include "platform/paths.h"
@@ -124,6 +135,8 @@ TEST_F(FileLockTest, ALockFileThatCannotBeReadIsWaitedForNotSpunOn) {
     FileLock lock(kData);
     EXPECT_EQ(lock.Acquire(), LockResult::Busy);
     EXPECT_GE(clock.now, kLockWaitMs);
+    EXPECT_TRUE(QFileInfo(drives.Local(kLock)).isDir());
+    EXPECT_FALSE(QFileInfo::exists(drives.Local(kLock) + QStringLiteral(".TAKE")));
 }
 
 // Machines cloned from one image share their host name, and a process in
@@ -165,3 +178,242 @@ TEST_F(FileLockTest, ALockNamesTheSystemOfItsOwner) {
     EXPECT_TRUE(contents.startsWith("kiporin lock\nhost=pc\npid=1\nstart="));
     EXPECT_TRUE(contents.contains("\npidns=pid:[")) << contents.constData();
 }
+
+// A lock naming this very program that none of its lock objects holds can
+// only be its own leftover: nobody would ever release it, so it is taken
+// over at once rather than waited on.
+TEST_F(FileLockTest, ALockOfThisProgramThatNoLockObjectHoldsIsTakenOverAtOnce) {
+    QByteArray refused;  // what a lock whose removal the share refused still holds
+    {
+        FileLock earlier(kData);
+        ASSERT_EQ(earlier.Acquire(), LockResult::Held);
+        refused = drives.ReadBytes(kLock);
+    }
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"its removal was refused", refused},
+        {"its lock object is gone",
+         LockContents(QSysInfo::machineHostName(), ::getpid(), "gone")},
+    };
+    for (const auto& [what, left] : cases) {
+        drives.WriteBytes(kLock, left);
+        clock.now = 0;
+        FileLock lock(kData);
+        EXPECT_EQ(lock.Acquire(), LockResult::Held) << what;
+        EXPECT_EQ(clock.now, 0) << what;
+        EXPECT_NE(drives.ReadBytes(kLock), left) << what;
+        lock.Release();
+        EXPECT_FALSE(FileExists(kLock)) << what;
+    }
+}
+
+TEST_F(FileLockTest, ALockFileIsReadableByEveryoneWhateverTheUmask) {
+    // A share that keeps no modes has nothing to test.
+    const QString probe = drives.Local(QStringLiteral("C:\\SHARE\\KIPO_1\\PROBE"));
+    drives.WriteBytes(QStringLiteral("C:\\SHARE\\KIPO_1\\PROBE"), "x");
+    ::chmod(QFile::encodeName(probe).constData(), 0600);
+    struct stat st;
+    if (::stat(QFile::encodeName(probe).constData(), &st) != 0 || (st.st_mode & 0777) != 0600)
+        GTEST_SKIP() << "SKIPPED: this file system keeps no file modes";
+
+    const mode_t previous = ::umask(077);
+    FileLock lock(kData);
+    const LockResult result = lock.Acquire();
+    ::umask(previous);
+    ASSERT_EQ(result, LockResult::Held);
+    ASSERT_EQ(::stat(QFile::encodeName(lock.LockPath()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0444, 0444u) << std::oct << st.st_mode;
+}
+
+namespace {
+
+const char* const kPeerVariable = "KIPORIN_LOCK_PEER";  // "turns" or "unreadable"
+
+// Starts this test program as a peer that runs only the peer test below,
+// under another user when `uid` is given.
+std::unique_ptr<QProcess> StartPeer(const testenv::TempDrives& drives, const QString& job,
+                                    int uid = -1) {
+    auto p = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KIPORIN_ROOT"), drives.root());
+    env.insert(QString::fromLatin1(kPeerVariable), job);
+    p->setProcessEnvironment(env);
+    if (uid >= 0) {
+        p->setChildProcessModifier([uid] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(uid) != 0 || ::setuid(uid) != 0) ::_exit(3);
+        });
+    }
+    p->start(QCoreApplication::applicationFilePath(),
+             {QStringLiteral("--gtest_filter=FileLockPeer.*")});
+    return p;
+}
+
+int64_t SteadyNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// One waiter's turn: whether it got the lock, and when (on the machine's
+// monotonic clock, the same in every process) it was inside.
+struct Turn {
+    bool held = false;
+    int64_t in = 0, out = 0;
+};
+
+// Waits from the same moment as the others, as a class does at a lesson's start.
+Turn TakeTurn(FileLock& lock, int64_t startNs) {
+    std::this_thread::sleep_until(std::chrono::steady_clock::time_point(std::chrono::nanoseconds(startNs)));
+    Turn t;
+    t.held = lock.Acquire() == LockResult::Held;
+    if (!t.held) return t;
+    t.in = SteadyNs();
+    std::this_thread::sleep_for(std::chrono::microseconds(500));  // the writes of one change
+    t.out = SteadyNs();
+    lock.Release();
+    return t;
+}
+
+constexpr int kWaiters = 12;
+constexpr int kRounds = 100;
+
+}  // namespace
+
+// What one peer does; it does nothing when not started as a peer.
+TEST(FileLockPeer, WaitsForTheLockWhenStartedAsAPeer) {
+    const QString job = qEnvironmentVariable(kPeerVariable);
+    if (job.isEmpty()) return;
+    SetDriveRoot(qEnvironmentVariable("KIPORIN_ROOT"));
+    if (job == QStringLiteral("turns")) {
+        // A turn at each "go <start>" from the test; the answer is one line.
+        std::string word;
+        int64_t startNs = 0;
+        while (std::cin >> word >> startNs && word == "go") {
+            FileLock lock(kData);
+            const Turn t = TakeTurn(lock, startNs);
+            std::cout << (t.held ? "held " : "busy ") << t.in << ' ' << t.out << std::endl;
+        }
+    } else if (job == QStringLiteral("unreadable")) {
+        QFile f(LocalPath(kLock));
+        if (f.open(QIODevice::ReadOnly)) {
+            std::cout << "readable" << std::endl;
+            return;
+        }
+        FakeClock clock;
+        InstallFakeClock(&clock);
+        FileLock lock(kData);
+        const LockResult shortWait = lock.Acquire(kLockStaleMs / 2);
+        const LockResult fullWait = lock.Acquire();
+        InstallFakeClock(nullptr);
+        std::cout << int(shortWait) << ' ' << int(fullWait) << ' ' << clock.now << std::endl;
+    }
+}
+
+// A lock that exists but cannot be read (a private lock of another user
+// who then stopped) is judged like a lock of another machine: unchanged for
+// the stale time, it is taken over.
+TEST_F(FileLockTest, ALockFileThatCannotBeReadCountsAsUnchanged) {
+    drives.WriteBytes(kLock, LockContents(QStringLiteral("otherpc"), 4242, "private"));
+    const QByteArray lock = QFile::encodeName(drives.Local(kLock));
+    ASSERT_EQ(::chmod(lock.constData(), 0600), 0);
+    QString answer;
+    if (::geteuid() != 0) {
+        ASSERT_EQ(::chmod(lock.constData(), 0), 0);
+        FileLock waiter(kData);
+        const LockResult shortWait = waiter.Acquire(kLockStaleMs / 2);
+        const LockResult fullWait = waiter.Acquire();
+        answer = QStringLiteral("%1 %2 %3").arg(int(shortWait)).arg(int(fullWait)).arg(clock.now);
+    } else {
+        // Root reads every file: the waiter runs as another user, in a
+        // folder everyone may write.
+        for (QString folder = drives.Local(QStringLiteral("C:\\SHARE\\KIPO_1"));
+             folder.startsWith(drives.root()); folder = QFileInfo(folder).absolutePath())
+            ::chmod(QFile::encodeName(folder).constData(), 0777);
+        const int nobody = 65534;
+        auto peer = StartPeer(drives, QStringLiteral("unreadable"), nobody);
+        ASSERT_TRUE(peer->waitForFinished(60000));
+        const QList<QByteArray> lines = peer->readAllStandardOutput().split('\n');
+        for (const QByteArray& l : lines)  // past the test's own lines
+            if (!l.isEmpty() && !l.startsWith('[') && !l.startsWith("Note:")) answer = QString::fromLatin1(l);
+        if (answer == QStringLiteral("readable") || peer->exitCode() == 3)
+            GTEST_SKIP() << "SKIPPED: here another user can read a private file (a share without "
+                            "per-user modes) or no other user can be taken";
+    }
+    const QStringList got = answer.split(u' ');
+    ASSERT_EQ(got.size(), 3) << qPrintable(answer);
+    EXPECT_EQ(got[0].toInt(), int(LockResult::Busy));  // a shorter wait leaves it alone
+    EXPECT_EQ(got[1].toInt(), int(LockResult::Held));  // a full wait takes it over
+    EXPECT_GE(got[2].toLongLong(), kLockStaleMs);
+    EXPECT_LT(got[2].toLongLong(), kLockStaleMs / 2 + kLockStaleMs + 200);
+}
+
+// A class's worth of waiters meets a lock left by an ended program, round
+// after round: the takeover lets exactly one in at a time, each gets its turn,
+// and nothing is left standing after the round.
+class FileLockRace : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FileLockRace, TwelveWaitersOnAStaleLockTakeTurnsOneAtATime) {
+    testenv::TempDrives drives;
+    drives.WriteBytes(kData, " 0 \r\n");
+    const QByteArray stale = LockContents(QSysInfo::machineHostName(), EndedProcess(), "dead");
+    const bool processes = QByteArray(GetParam()) == "processes";
+
+    std::vector<std::unique_ptr<QProcess>> peers;
+    if (processes) {
+        for (int i = 0; i < kWaiters; ++i) peers.push_back(StartPeer(drives, QStringLiteral("turns")));
+        for (auto& p : peers) ASSERT_TRUE(p->waitForStarted(30000));
+    }
+    // The lock objects are made here: only the waits run side by side.
+    std::vector<std::unique_ptr<FileLock>> locks;
+    for (int i = 0; i < kWaiters; ++i) locks.push_back(std::make_unique<FileLock>(kData));
+
+    int twoInside = 0, leftStanding = 0, notHeld = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        drives.WriteBytes(kLock, stale);
+        std::vector<Turn> turns(kWaiters);
+        const int64_t startNs = SteadyNs() + 20000000;
+        if (processes) {
+            for (auto& p : peers) {
+                p->write("go " + QByteArray::number(qlonglong(startNs)) + '\n');
+                p->waitForBytesWritten(1000);
+            }
+            for (int i = 0; i < kWaiters; ++i) {
+                QProcess& p = *peers[size_t(i)];
+                QList<QByteArray> f;
+                while (f.size() != 3 || (f[0] != "held" && f[0] != "busy")) {  // past the test's own lines
+                    while (!p.canReadLine())
+                        ASSERT_TRUE(p.waitForReadyRead(60000)) << "peer " << i << " answered nothing";
+                    f = p.readLine().trimmed().split(' ');
+                }
+                turns[size_t(i)] = {f[0] == "held", f[1].toLongLong(), f[2].toLongLong()};
+            }
+        } else {
+            std::vector<std::thread> threads;
+            for (int i = 0; i < kWaiters; ++i)
+                threads.emplace_back([&, i] { turns[size_t(i)] = TakeTurn(*locks[size_t(i)], startNs); });
+            for (auto& t : threads) t.join();
+        }
+        notHeld += int(std::count_if(turns.begin(), turns.end(), [](const Turn& t) { return !t.held; }));
+        std::sort(turns.begin(), turns.end(), [](const Turn& a, const Turn& b) { return a.in < b.in; });
+        for (size_t i = 1; i < turns.size(); ++i) {
+            if (turns[i].held && turns[i - 1].held && turns[i].in < turns[i - 1].out) {
+                ++twoInside;
+                break;
+            }
+        }
+        if (FileExists(kLock) || QFileInfo::exists(drives.Local(kLock) + QStringLiteral(".TAKE"))) {
+            ++leftStanding;
+            RemoveFile(kLock);
+        }
+    }
+    for (auto& p : peers) {
+        p->closeWriteChannel();
+        EXPECT_TRUE(p->waitForFinished(30000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardOutput().constData();
+    }
+    EXPECT_EQ(twoInside, 0) << "rounds with two holders at once";
+    EXPECT_EQ(leftStanding, 0) << "rounds that left a lock standing";
+    EXPECT_EQ(notHeld, 0) << "turns that gave up";
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreadsAndPrograms, FileLockRace, ::testing::Values("threads", "processes"),
+                         [](const auto& info) { return std::string(info.param); });
