@@ -232,18 +232,15 @@ bool FileLock::Sighting::StoodStale(const QByteArray& now, int64_t at) {
 // and removes it when it is still the one judged stale. A guard that has
 // stood unchanged for the stale time was left by a taker that stopped.
 bool FileLock::TakeOver(const QByteArray& stale, Sighting& guard, int64_t now) {
-    switch (CreateExclusive(guardPath_, contents_)) {
-        case Attempt::Made:
-            break;
-        case Attempt::Failed:
+    Attempt made = CreateExclusive(guardPath_, contents_);
+    if (made == Attempt::Exists) {
+        const Look look = LookAt(guardPath_);
+        if (look.state != Look::Missing &&
+            !(guard.StoodStale(look.seen, now) && RemoveIfStill(guardPath_, look.seen)))
             return false;
-        case Attempt::Exists: {
-            const Look look = LookAt(guardPath_);
-            if (look.state != Look::Missing && guard.StoodStale(look.seen, now))
-                RemoveIfStill(guardPath_, look.seen);
-            return false;
-        }
+        made = CreateExclusive(guardPath_, contents_);
     }
+    if (made != Attempt::Made) return false;
     const bool removed = RemoveIfStill(lockPath_, stale);
     RemoveIfStill(guardPath_, contents_);
     return removed;

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSysInfo>
@@ -65,12 +66,15 @@ TEST(FileLockName, IsTheDataFileNameInCapitalsWithLCK) {
 }
 
 TEST_F(FileLockTest, HeldUntilReleasedAndOnlyOnce) {
+    QString path;
     {
         FileLock lock(
             QStringLiteral("c:\\share\\kipo_1\\nframe.dat"));  // any case finds the same lock
         ASSERT_EQ(lock.Acquire(), LockResult::Held);
         EXPECT_TRUE(FileExists(kLock));
-        EXPECT_EQ(lock.LockPath(), drives.Local(kLock));
+        // A share that ignores case keeps the spelling it was given.
+        path = lock.LockPath();
+        EXPECT_EQ(path.toCaseFolded(), drives.Local(kLock).toCaseFolded());
         // A second lock of this running process waits its bounded time and gives up.
         FileLock second(kData);
         EXPECT_EQ(second.Acquire(), LockResult::Busy);
@@ -79,7 +83,7 @@ TEST_F(FileLockTest, HeldUntilReleasedAndOnlyOnce) {
         EXPECT_FALSE(second.IsHeld());
         EXPECT_TRUE(FileExists(kLock));  // still the first one's
     }
-    EXPECT_FALSE(FileExists(kLock));  // released with the object
+    EXPECT_FALSE(QFileInfo::exists(path));  // released with the object
     FileLock again(kData);
     EXPECT_EQ(again.Acquire(), LockResult::Held);
 }
@@ -179,6 +183,22 @@ TEST_F(FileLockTest, ALockNamesTheSystemOfItsOwner) {
     EXPECT_TRUE(contents.contains("\npidns=pid:[")) << contents.constData();
 }
 
+// A taker that stopped in the middle of a takeover leaves its guard: it is
+// removed once it has stood unchanged for the stale time, and the takeover
+// goes on.
+TEST_F(FileLockTest, AGuardLeftByATakerThatStoppedIsRemovedOnceItHasStoodLongEnough) {
+    const QString guard = drives.Local(kLock) + QStringLiteral(".TAKE");
+    drives.WriteBytes(kLock, LockContents(QSysInfo::machineHostName(), EndedProcess(), "dead"));
+    QFile(guard).open(QIODevice::WriteOnly);
+    FileLock lock(kData);
+    EXPECT_EQ(lock.Acquire(kLockStaleMs / 2), LockResult::Busy);
+    EXPECT_TRUE(QFileInfo::exists(guard));
+    EXPECT_EQ(lock.Acquire(), LockResult::Held);
+    EXPECT_GE(clock.now, kLockStaleMs / 2 + kLockStaleMs);
+    EXPECT_LT(clock.now, kLockStaleMs / 2 + kLockStaleMs + 200);
+    EXPECT_FALSE(QFileInfo::exists(guard));
+}
+
 // A lock naming this very program that none of its lock objects holds can
 // only be its own leftover: nobody would ever release it, so it is taken
 // over at once rather than waited on.
@@ -247,6 +267,17 @@ std::unique_ptr<QProcess> StartPeer(const testenv::TempDrives& drives, const QSt
     return p;
 }
 
+// The next line a peer says, past the lines of the test program itself;
+// empty when it says nothing more.
+QByteArray NextAnswer(QProcess& p) {
+    while (true) {
+        while (!p.canReadLine())
+            if (!p.waitForReadyRead(60000)) return {};
+        const QByteArray line = p.readLine().trimmed();
+        if (!line.isEmpty() && !line.startsWith('[') && !line.startsWith("Note:")) return line;
+    }
+}
+
 int64_t SteadyNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
@@ -285,6 +316,7 @@ TEST(FileLockPeer, WaitsForTheLockWhenStartedAsAPeer) {
     SetDriveRoot(qEnvironmentVariable("KIPORIN_ROOT"));
     if (job == QStringLiteral("turns")) {
         // A turn at each "go <start>" from the test; the answer is one line.
+        std::cout << "ready" << std::endl;
         std::string word;
         int64_t startNs = 0;
         while (std::cin >> word >> startNs && word == "go") {
@@ -294,8 +326,9 @@ TEST(FileLockPeer, WaitsForTheLockWhenStartedAsAPeer) {
         }
     } else if (job == QStringLiteral("unreadable")) {
         QFile f(LocalPath(kLock));
-        if (f.open(QIODevice::ReadOnly)) {
-            std::cout << "readable" << std::endl;
+        QFile mine(LocalPath(kData) + QStringLiteral(".peer"));
+        if (f.open(QIODevice::ReadOnly) || !mine.open(QIODevice::WriteOnly) || !mine.remove()) {
+            std::cout << "unfit" << std::endl;  // every file readable, or none writable
             return;
         }
         FakeClock clock;
@@ -331,12 +364,10 @@ TEST_F(FileLockTest, ALockFileThatCannotBeReadCountsAsUnchanged) {
         const int nobody = 65534;
         auto peer = StartPeer(drives, QStringLiteral("unreadable"), nobody);
         ASSERT_TRUE(peer->waitForFinished(60000));
-        const QList<QByteArray> lines = peer->readAllStandardOutput().split('\n');
-        for (const QByteArray& l : lines)  // past the test's own lines
-            if (!l.isEmpty() && !l.startsWith('[') && !l.startsWith("Note:")) answer = QString::fromLatin1(l);
-        if (answer == QStringLiteral("readable") || peer->exitCode() == 3)
-            GTEST_SKIP() << "SKIPPED: here another user can read a private file (a share without "
-                            "per-user modes) or no other user can be taken";
+        answer = QString::fromLatin1(NextAnswer(*peer));
+        if (answer == QStringLiteral("unfit") || peer->exitCode() == 3)
+            GTEST_SKIP() << "SKIPPED: another user here can read a private file or cannot write "
+                            "the folder (a share without per-user modes), or no other user can be taken";
     }
     const QStringList got = answer.split(u' ');
     ASSERT_EQ(got.size(), 3) << qPrintable(answer);
@@ -360,14 +391,16 @@ TEST_P(FileLockRace, TwelveWaitersOnAStaleLockTakeTurnsOneAtATime) {
     std::vector<std::unique_ptr<QProcess>> peers;
     if (processes) {
         for (int i = 0; i < kWaiters; ++i) peers.push_back(StartPeer(drives, QStringLiteral("turns")));
-        for (auto& p : peers) ASSERT_TRUE(p->waitForStarted(30000));
+        // Started, so that the first round starts together too.
+        for (auto& p : peers) ASSERT_EQ(NextAnswer(*p), "ready");
     }
     // The lock objects are made here: only the waits run side by side.
     std::vector<std::unique_ptr<FileLock>> locks;
-    for (int i = 0; i < kWaiters; ++i) locks.push_back(std::make_unique<FileLock>(kData));
+    for (int i = 0; i < kWaiters && !processes; ++i) locks.push_back(std::make_unique<FileLock>(kData));
 
     int twoInside = 0, leftStanding = 0, notHeld = 0;
-    for (int round = 0; round < kRounds; ++round) {
+    // A failed round is enough: the rest would only wait out their give-ups.
+    for (int round = 0; round < kRounds && twoInside + leftStanding + notHeld == 0; ++round) {
         drives.WriteBytes(kLock, stale);
         std::vector<Turn> turns(kWaiters);
         const int64_t startNs = SteadyNs() + 20000000;
@@ -377,13 +410,8 @@ TEST_P(FileLockRace, TwelveWaitersOnAStaleLockTakeTurnsOneAtATime) {
                 p->waitForBytesWritten(1000);
             }
             for (int i = 0; i < kWaiters; ++i) {
-                QProcess& p = *peers[size_t(i)];
-                QList<QByteArray> f;
-                while (f.size() != 3 || (f[0] != "held" && f[0] != "busy")) {  // past the test's own lines
-                    while (!p.canReadLine())
-                        ASSERT_TRUE(p.waitForReadyRead(60000)) << "peer " << i << " answered nothing";
-                    f = p.readLine().trimmed().split(' ');
-                }
+                const QList<QByteArray> f = NextAnswer(*peers[size_t(i)]).split(' ');
+                ASSERT_EQ(f.size(), 3) << "peer " << i << " answered nothing";
                 turns[size_t(i)] = {f[0] == "held", f[1].toLongLong(), f[2].toLongLong()};
             }
         } else {
