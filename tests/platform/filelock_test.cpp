@@ -363,6 +363,8 @@ TEST_F(FileLockTest, ALockFileThatCannotBeReadCountsAsUnchanged) {
             ::chmod(QFile::encodeName(folder).constData(), 0777);
         const int nobody = 65534;
         auto peer = StartPeer(drives, QStringLiteral("unreadable"), nobody);
+        if (!peer->waitForStarted(30000))
+            GTEST_SKIP() << "SKIPPED: this test program cannot be run as another user here";
         ASSERT_TRUE(peer->waitForFinished(60000));
         answer = QString::fromLatin1(NextAnswer(*peer));
         if (answer == QStringLiteral("unfit") || peer->exitCode() == 3)
