@@ -54,6 +54,9 @@ TEST(FileLockName, IsTheDataFileNameInCapitalsWithLCK) {
 }
 
 TEST_F(FileLockTest, HeldUntilReleasedAndOnlyOnce) {
+    // The lock is asked for in another case than it is checked in.
+    if (!testenv::TellsCaseApart(drives.root()))
+        GTEST_SKIP() << "SKIPPED: this file system does not tell case apart";
     {
         FileLock lock(
             QStringLiteral("c:\\share\\kipo_1\\nframe.dat"));  // any case finds the same lock
