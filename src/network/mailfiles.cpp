@@ -1,5 +1,6 @@
 #include "network/mailfiles.h"
 
+#include <QFileInfo>
 #include <QSet>
 
 #include "network/share.h"
@@ -20,14 +21,26 @@ namespace {
 const QString kCodeDigits =
     QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
 
-bool SaveRecords(const QString& prefix, const shell::MailTable& table, int count) {
+bool SaveRecords(const QString& prefix, const shell::MailTable& table, int count, bool* refused) {
+    if (refused) *refused = false;
     const QString path =
         store::folders.UserFolder + prefix + store::session.UserName + QStringLiteral(".TXT");
     // The user may be logged in on two machines at once.
     platform::FileLock lock(path);
-    if (lock.Acquire() != platform::LockResult::Held) return false;
-    return platform::WriteTextFile(path, MailRecordLines(table, count)) ==
-           platform::WriteResult::Ok;
+    const platform::LockResult held = lock.Acquire();
+    if (held != platform::LockResult::Held) {
+        if (refused) *refused = held == platform::LockResult::Failed;
+        return false;
+    }
+    const bool written = platform::WriteTextFile(path, MailRecordLines(table, count)) ==
+                         platform::WriteResult::Ok;
+    if (refused) *refused = !written;
+    return written;
+}
+
+QString TakenMailsPath() {
+    const QString folder = store::folders.ProgramFolder;
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("MAILTAKEN.DAT");
 }
 
 }  // namespace
@@ -81,14 +94,35 @@ QStringList MailRecordLines(const shell::MailTable& table, int count) {
     return lines;
 }
 
-bool SaveReceivedRecords() {
+bool SaveReceivedRecords(bool* refused) {
     return SaveRecords(QStringLiteral("MAILREC_"), shell::mail.ReceivedMails,
-                       shell::mail.ReceivedMailCount);
+                       shell::mail.ReceivedMailCount, refused);
 }
 
 bool SaveSentRecords() {
     return SaveRecords(QStringLiteral("sMAILREC_"), shell::mail.SentMails,
-                       shell::mail.SentMailCount);
+                       shell::mail.SentMailCount, nullptr);
+}
+
+QString TakenMailEntry(const QString& name, const QString& localPath) {
+    const QFileInfo fi(localPath);
+    return name + u'\t' + QString::number(fi.lastModified().toMSecsSinceEpoch()) + u'/' +
+           QString::number(fi.size());
+}
+
+QStringList ReadTakenMails() {
+    const QString path = TakenMailsPath();
+    if (path.isEmpty()) return {};
+    const platform::TextReader reader(path);
+    QStringList entries;
+    for (const QString& line : reader.Lines())
+        if (line.contains(u'\t')) entries << line;
+    return entries;
+}
+
+bool SaveTakenMails(const QStringList& entries) {
+    const QString path = TakenMailsPath();
+    return !path.isEmpty() && platform::WriteTextFile(path, entries) == platform::WriteResult::Ok;
 }
 
 bool WriteDropFile(const QString& to, const QString& code, const QString& title,

@@ -17,6 +17,10 @@ inline const QString kSent = QStringLiteral("====");
 inline const QString kScreenLock = QStringLiteral("！画面表示停止");
 inline const QString kScreenUnlock = QStringLiteral("！画面表示再開");
 
+// Told once when the user's folder will not take the mail record.
+inline const QString kMailRecordRefused =
+    QStringLiteral("あなたのフォルダに書き込めないため、メールを受け取れません。");
+
 // Three characters for the hour, minute and second of `time`.
 QString TimeCode(const QTime& time);
 // "mm-dd-yyyy hh:mm:ss" of the current time.
@@ -29,8 +33,9 @@ void FillParticipants(const QString& formName = QString(), const QString& listNa
 // A mail record file as the login reads it back.
 QStringList MailRecordLines(const shell::MailTable& table, int count);
 // Rewrites the user's MAILREC_ (received) or sMAILREC_ (sent) file under its
-// lock. True when written.
-bool SaveReceivedRecords();
+// lock. True when written. `refused`, when given, is set when the user's
+// folder would not take the file (not when another machine held the lock).
+bool SaveReceivedRecords(bool* refused = nullptr);
 bool SaveSentRecords();
 
 // Writes a drop file for machine `to` into MAIL\: MAIL_<to>_<own>_<code>.TXT,
@@ -46,6 +51,15 @@ struct DropMail {
 };
 // Reads a drop file; false when it cannot be read or ends before its sender line.
 bool ReadDropFile(const QString& path, DropMail& mail);
+
+// Drop files this machine has taken but could not remove (the share kept
+// them open, or the folder lets a pupil make files but not remove them), as
+// "name<TAB>stamp" entries. They are kept in the program's folder, so that a
+// restart does not take them again; the stamp (time written and size) tells
+// a later mail under the same name from the one taken.
+QString TakenMailEntry(const QString& name, const QString& localPath);
+QStringList ReadTakenMails();
+bool SaveTakenMails(const QStringList& entries);
 
 // Appends a row to a mail table; in a table of 100 rows the oldest read row
 // (else the oldest) gives way.

@@ -36,6 +36,14 @@ void SetAside(const QString& name) {
         platform::RemoveLocalFile(local);
 }
 
+// A user folder that will not take the record file holds every mail back:
+// the pupil hears why once, not at every tick.
+void TellRecordRefused() {
+    if (net.RecordRefusalToldTo == store::session.UserName) return;
+    net.RecordRefusalToldTo = store::session.UserName;
+    platform::MsgBox(kMailRecordRefused);
+}
+
 void TakeMail(const QString& name, const DropMail& mail) {
     if (mail.title.startsWith(u'！')) {
         // The screen commands are obeyed only from the master machine.
@@ -56,12 +64,32 @@ void TakeMail(const QString& name, const DropMail& mail) {
 bool ReadOneMail() {
     const QString pattern =
         QStringLiteral("MAIL_") + shell::state.MachineNumber + QStringLiteral("_*.TXT");
-    for (const QString& name : platform::ListFiles(MailFolder(), pattern)) {
+    const QStringList names = platform::ListFiles(MailFolder(), pattern);
+    if (names.isEmpty()) return false;
+    // What was taken before, in this run or an earlier one; an entry whose
+    // file is gone is done with.
+    QSet<QString> taken = net.TakenMails;
+    for (const QString& entry : ReadTakenMails()) taken.insert(entry);
+    bool changed = taken.size() != net.TakenMails.size();
+    for (auto it = taken.begin(); it != taken.end();) {
+        if (names.contains(it->section(u'\t', 0, 0))) {
+            ++it;
+        } else {
+            it = taken.erase(it);
+            changed = true;
+        }
+    }
+    bool read = false;
+    for (const QString& name : names) {
         const QString path = MailFolder() + name;
         const QString local = platform::LocalPath(path);
+        const QString entry = TakenMailEntry(name, local);
         // Taken before, but the share would not let it be removed then.
-        if (net.TakenMails.contains(name)) {
-            if (platform::RemoveLocalFile(local)) net.TakenMails.remove(name);
+        if (taken.contains(entry)) {
+            if (platform::RemoveLocalFile(local)) {
+                taken.remove(entry);
+                changed = true;
+            }
             continue;
         }
         DropMail mail;
@@ -80,19 +108,29 @@ bool ReadOneMail() {
         const shell::MailTable before = shell::mail.ReceivedMails;
         const int16_t countBefore = shell::mail.ReceivedMailCount;
         TakeMail(name, mail);
-        if (!mail.title.startsWith(u'！') && !SaveReceivedRecords()) {
+        bool refused = false;
+        if (!mail.title.startsWith(u'！') && !SaveReceivedRecords(&refused)) {
             shell::mail.ReceivedMails = before;
             shell::mail.ReceivedMailCount = countBefore;
-            return false;
+            if (refused) TellRecordRefused();
+            break;
         }
         // Taken once, even when the share keeps the file a while longer.
-        if (!platform::RemoveLocalFile(local)) net.TakenMails.insert(name);
+        if (!platform::RemoveLocalFile(local)) {
+            taken.insert(entry);
+            changed = true;
+        }
         net.MailWaitingFlag = 1;
         platform::Beep();
         platform::Beep();
-        return true;
+        read = true;
+        break;
     }
-    return false;
+    net.TakenMails = taken;
+    // Kept in memory as well: a program folder that cannot be written still
+    // takes each mail once while the program runs.
+    if (changed) SaveTakenMails(QStringList(taken.begin(), taken.end()));
+    return read;
 }
 
 void Timer2_Timer() {

@@ -29,8 +29,11 @@ struct NetworkState {
     QString DraftTitle;
     QString DraftBody;
     // Mail files of this machine already kept in the record file that the
-    // share would not let be removed yet: removed later, never taken again.
+    // share would not let be removed yet ("name<TAB>stamp", as kept in the
+    // program folder's list): removed later, never taken again.
     QSet<QString> TakenMails;
+    // The user who was told that their folder refuses the mail record.
+    QString RecordRefusalToldTo;
 };
 
 extern NetworkState net;

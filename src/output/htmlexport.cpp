@@ -22,6 +22,7 @@
 #include "store/state.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -74,7 +75,8 @@ QStringList MemoLines(const QString& memo, int limit) {
 
 // The files one export writes. They are put in place together once every one
 // is whole; pictures are encoded and written on workers meanwhile. A failed
-// export takes back the files it made.
+// export leaves the folder as it was: nothing is put in place before every
+// file is whole, and a rename refused part-way puts back what it replaced.
 class ExportFiles {
 public:
     explicit ExportFiles(QString folder)
@@ -87,14 +89,24 @@ public:
             if (!folded_.contains(e.toCaseFolded())) folded_.insert(e.toCaseFolded(), e);
         }
     }
-    // A sound, copied here at once.
+    // A sound, put in place with the pages.
     bool Copy(const QString& name, const QString& from) {
-        Note(name);
-        if (!platform::CopyFile(from, folder_ + name)) failed_ = true;
+        QFile in(platform::LocalPath(from));
+        const QString local = Note(name);
+        if (!in.open(QIODevice::ReadOnly) || local.isEmpty()) {
+            failed_ = true;
+            return false;
+        }
+        const QByteArray bytes = in.readAll();
+        if (in.error() != QFileDevice::NoError ||
+            platform::WriteLocalFile(local, bytes, &batch_) != platform::WriteResult::Ok)
+            failed_ = true;
         return !failed_;
     }
     bool WritePage(const QString& name, const QStringList& lines) {
-        if (platform::WriteLocalFile(Note(name), platform::TextFileBytes(lines), &batch_) != platform::WriteResult::Ok)
+        const QString local = Note(name);
+        if (local.isEmpty() ||
+            platform::WriteLocalFile(local, platform::TextFileBytes(lines), &batch_) != platform::WriteResult::Ok)
             failed_ = true;
         return !failed_;
     }
@@ -113,17 +125,16 @@ public:
     bool Finish() {
         tasks_.Wait();
         if (!failed_ && !batch_.Finish()) failed_ = true;
-        if (failed_) TakeBack();
         return !failed_;
     }
 
 private:
     // The local path of a file of the folder, found without regard to case
-    // as the drives are; noted to be taken back when the export makes it.
+    // as the drives are; empty for a name no disk holds.
     QString Note(const QString& name) {
+        if (!platform::NameFitsOnDisk(name)) return QString();
         QString entry = name;
         if (!entries_.contains(name)) entry = folded_.value(name.toCaseFolded());
-        if (entry.isEmpty() || !QFileInfo(local_ + u'/' + entry).isFile()) made_ << local_ + u'/' + name;
         return local_ + u'/' + (entry.isEmpty() ? name : entry);
     }
     void Encode(const QString& name, std::function<QImage()> picture) {
@@ -131,21 +142,15 @@ private:
         tasks_.Run([this, local, picture = std::move(picture)] {
             if (failed_) return;
             const QByteArray bytes = platform::PictureFileBytes(picture(), true);
-            if (bytes.isEmpty() || platform::WriteLocalFile(local, bytes, &batch_) != platform::WriteResult::Ok)
+            if (bytes.isEmpty() || local.isEmpty() || platform::WriteLocalFile(local, bytes, &batch_) != platform::WriteResult::Ok)
                 failed_ = true;
         });
     }
-    void TakeBack() {
-        for (const QString& path : made_) platform::RemoveLocalFile(path);
-        made_.clear();
-    }
-
     QString folder_;
     QString local_;
     QSet<QString> entries_;
     QHash<QString, QString> folded_;  // case-folded name -> the first entry of that name
     platform::SyncBatch batch_;
-    QStringList made_;
     std::atomic<bool> failed_{false};
     WorkTasks tasks_;  // last: its end waits for the workers before the rest goes
 };

@@ -122,7 +122,8 @@ ExtractResult ExtractArchive(const QString& archivePath, const QString& windowsF
         return result;
     }
     const QStorageInfo disk(LocalPath(windowsFolder));
-    if (disk.isValid() && disk.isReady()) {
+    // A file system that tells no size (some shares) sets no limit of its own.
+    if (disk.isValid() && disk.isReady() && disk.bytesTotal() > 0) {
         budget = std::min<std::int64_t>(budget, disk.bytesAvailable());
         if (contents.total > budget) {
             result.error =

@@ -98,12 +98,30 @@ int RetryWhileBusy(const std::function<int()>& op) {
     }
 }
 
+namespace {
+RefusedFileHook& RefusedHook() {
+    static RefusedFileHook hook;
+    return hook;
+}
+
+bool Refused(const QString& from, const QString& to) {
+    if (!RefusedHook()) return false;
+    const int error = RefusedHook()(from, to);
+    if (error != 0) errno = error;
+    return error != 0;
+}
+}  // namespace
+
+void SetRefusedFileHook(RefusedFileHook hook) { RefusedHook() = std::move(hook); }
+
 bool RemoveLocalFile(const QString& localPath) {
+    if (Refused(localPath, QString())) return false;
     const QByteArray path = QFile::encodeName(localPath);
     return RetryWhileBusy([&] { return ::unlink(path.constData()); }) == 0 || errno == ENOENT;
 }
 
 bool RenameLocalFile(const QString& localFrom, const QString& localTo) {
+    if (Refused(localFrom, localTo)) return false;
     const QByteArray from = QFile::encodeName(localFrom);
     const QByteArray to = QFile::encodeName(localTo);
     return RetryWhileBusy([&] { return ::rename(from.constData(), to.constData()); }) == 0;
@@ -131,10 +149,13 @@ int RemoveStaleTemporaries(const QString& localFolder, qint64 maxAgeSeconds) {
 }
 
 AtomicFile::AtomicFile(const QString& localTarget) : target_(localTarget) {
+    // A name no disk holds is refused before any call is made with it.
+    const QFileInfo fi(localTarget);
+    nameTooLong_ = !NameFitsOnDisk(fi.fileName());
+    if (nameTooLong_) return;
     // A link is followed, so that the file it names is replaced, not the link;
     // but only into the drives: a link on a share that anyone can make must
     // not turn a save into a write over any file of the user's.
-    const QFileInfo fi(localTarget);
     if (fi.isSymLink()) {
         target_ = LinkTargetInsideDrives(fi);
         linkRefused_ = target_.isEmpty();
@@ -146,6 +167,10 @@ AtomicFile::~AtomicFile() { Discard(); }
 bool AtomicFile::Open(mode_t newMode, bool clearStale) {
     Discard();
     error_ = 0;
+    if (nameTooLong_) {
+        error_ = ENAMETOOLONG;
+        return false;
+    }
     if (linkRefused_) {
         error_ = EACCES;
         return false;
@@ -261,16 +286,56 @@ bool SyncBatch::Finish() {
         if (fd < 0 || (::fdatasync(fd) != 0 && errno != EINVAL)) synced = false;
         if (fd >= 0) ::close(fd);
     }
+    // Each file a new one replaces is kept aside first: a hard link where
+    // the file system has them, so that the replacement stays one rename;
+    // else (a share) the old file is renamed aside. When a later rename is
+    // refused, the files replaced so far are put back and those made are
+    // removed, so the folder holds the old set whole.
+    struct Placed {
+        QString target;
+        QString aside;  // empty: no file was there before
+    };
+    std::vector<Placed> placed;
     QStringList folders;
-    size_t placed = 0;
-    for (; synced && placed < files.size(); ++placed) {
-        if (!RenameLocalFile(files[placed].first, files[placed].second)) break;
-        const QString folder = QFileInfo(files[placed].second).absolutePath();
-        if (!folders.contains(folder)) folders << folder;
+    size_t next = 0;
+    bool ok = synced;
+    for (; ok && next < files.size(); ++next) {
+        const auto& [temp, target] = files[next];
+        const QFileInfo info(target);
+        QString aside;
+        bool linked = false;
+        if (info.exists() || info.isSymLink()) {
+            aside = info.absolutePath() + u'/' + TemporaryName(info.fileName());
+            const QByteArray from = QFile::encodeName(target), to = QFile::encodeName(aside);
+            linked = ::link(from.constData(), to.constData()) == 0;
+            if (!linked && !RenameLocalFile(target, aside)) {
+                ok = false;
+                break;
+            }
+        }
+        if (!RenameLocalFile(temp, target)) {
+            // A link is the old file still in place (renaming it back would
+            // do nothing); a file renamed aside goes back.
+            if (linked) RemoveLocalFile(aside);
+            else if (!aside.isEmpty()) RenameLocalFile(aside, target);
+            ok = false;
+            break;
+        }
+        placed.push_back({target, aside});
+        if (!folders.contains(info.absolutePath())) folders << info.absolutePath();
+    }
+    for (auto it = placed.rbegin(); it != placed.rend(); ++it) {
+        if (ok) {
+            if (!it->aside.isEmpty()) RemoveLocalFile(it->aside);
+        } else if (it->aside.isEmpty()) {
+            RemoveLocalFile(it->target);
+        } else {
+            RenameLocalFile(it->aside, it->target);
+        }
     }
     for (const QString& folder : folders) SyncFolder(folder);
-    for (size_t i = placed; i < files.size(); ++i) RemoveLocalFile(files[i].first);
-    return placed == files.size();
+    for (size_t i = next; i < files.size(); ++i) RemoveLocalFile(files[i].first);
+    return ok;
 }
 
 }  // namespace platform

@@ -35,13 +35,19 @@ int RetryWhileBusy(const std::function<int()>& op);
 bool RemoveLocalFile(const QString& localPath);
 // Renames a local file (over the target); true when done.
 bool RenameLocalFile(const QString& localFrom, const QString& localTo);
+// Tests stand in for a share that refuses to remove or replace a file that
+// another machine holds open: for each removal (`to` empty) and rename the
+// hook answers an errno to fail with at once, or 0 to go on.
+using RefusedFileHook = std::function<int(const QString& localFrom, const QString& localTo)>;
+void SetRefusedFileHook(RefusedFileHook hook);
 
 // Files written whole under temporary names and put in place together: each
 // file's way to the disk starts when it is handed over and is waited for once
 // at the end, then the files are renamed in the order they were handed over
 // and each folder is synced once. Nothing is renamed before every file is on
 // the disk, so a batch whose files cannot all be written leaves every target
-// as it was; a rename refused part-way leaves those before it in place.
+// as it was; a rename refused part-way puts back the files replaced before
+// it and removes those it made, so the folder holds the old set whole.
 // Handing over is thread-safe.
 class SyncBatch {
 public:
@@ -107,6 +113,7 @@ private:
     int fd_ = -1;
     int error_ = 0;
     bool linkRefused_ = false;
+    bool nameTooLong_ = false;  // the target's name is longer than a disk holds
 };
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <utility>
 
 namespace platform {
 
@@ -31,6 +32,23 @@ ScriptedDialogs::~ScriptedDialogs() { g_script = previous_; }
 
 DialogScript* ActiveDialogScript() { return g_script; }
 
+namespace {
+UnscriptedDialogGuard& Guard() {
+    static UnscriptedDialogGuard guard;
+    return guard;
+}
+}  // namespace
+
+UnscriptedDialogGuard SetUnscriptedDialogGuard(UnscriptedDialogGuard guard) {
+    return std::exchange(Guard(), std::move(guard));
+}
+
+bool GuardUnscriptedDialog(const QString& kind, const QString& text) {
+    if (!Guard()) return false;
+    Guard()(kind, text);
+    return true;
+}
+
 MsgAnswer MsgBox(const QString& text, MsgButtons buttons, const QString& title, MsgIcon icon) {
     if (g_script) {
         g_script->seen.push_back({QStringLiteral("msg"), text, title, buttons});
@@ -42,7 +60,8 @@ MsgAnswer MsgBox(const QString& text, MsgButtons buttons, const QString& title, 
         g_script->answers.pop_front();
         return a;
     }
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()) ||
+        GuardUnscriptedDialog(QStringLiteral("msg"), text)) {
         return buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::Cancel;
     }
     QMessageBox box;
@@ -103,7 +122,9 @@ QString InputBox(const QString& prompt, const QString& title, const QString& def
         g_script->inputs.pop_front();
         return a;
     }
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return QString();
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()) ||
+        GuardUnscriptedDialog(QStringLiteral("input"), prompt))
+        return QString();
     QInputDialog box;
     SetPlainWindowTitle(&box, ApplicationTitle(title));
     box.setInputMode(QInputDialog::TextInput);

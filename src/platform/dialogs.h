@@ -58,4 +58,13 @@ private:
 // The active script, or null when real dialogs are shown.
 DialogScript* ActiveDialogScript();
 
+// Tests show no real box: with a guard set, a box that no script answers is
+// reported to it (its kind, "msg", "input" or "file", and its text) and
+// answered as closed, instead of waiting for a hand that never comes.
+using UnscriptedDialogGuard = std::function<void(const QString& kind, const QString& text)>;
+// Returns the guard it replaces.
+UnscriptedDialogGuard SetUnscriptedDialogGuard(UnscriptedDialogGuard guard);
+// True when a guard is set; it has been told of the box.
+bool GuardUnscriptedDialog(const QString& kind, const QString& text);
+
 }  // namespace platform

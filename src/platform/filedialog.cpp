@@ -33,7 +33,9 @@ QString FileDialog(const FileDialogSpec& spec) {
         script->inputs.pop_front();
         return answer;
     }
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return {};
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()) ||
+        GuardUnscriptedDialog(QStringLiteral("file"), spec.title))
+        return {};
     DriveFileDialog dialog(spec, QApplication::activeWindow());
     if (dialog.exec() != QDialog::Accepted) return {};
     return dialog.Chosen();

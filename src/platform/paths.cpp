@@ -110,6 +110,11 @@ QString DriveRoot() {
 
 void SetDriveRoot(const QString& root) { RootSetting() = root; }
 
+bool NameFitsOnDisk(const QString& name) {
+    // A UTF-16 unit takes at most 3 bytes: only a long name needs encoding.
+    return name.size() <= 85 || QFile::encodeName(name).size() <= 255;
+}
+
 QString LocalPath(const QString& windowsPath) {
     QString p = windowsPath;
     p.replace(u'\\', u'/');
@@ -123,7 +128,10 @@ QString LocalPath(const QString& windowsPath) {
     }
     if (base.endsWith(u'/')) base.chop(1);
     const bool trailing = p.endsWith(u'/') && p.size() > 1;
-    QString out = ResolveComponents(base, p.split(u'/', Qt::SkipEmptyParts));
+    const QStringList parts = p.split(u'/', Qt::SkipEmptyParts);
+    for (const QString& part : parts)
+        if (!NameFitsOnDisk(part)) return QStringLiteral("/dev/null/name-too-long");
+    QString out = ResolveComponents(base, parts);
     if (trailing && !out.endsWith(u'/')) out += u'/';
     return out;
 }
@@ -135,7 +143,7 @@ bool IsPlainName(const QString& name) {
     if (name.contains(u'\\') || name.contains(u'/') || name.contains(u':')) return false;
     for (QChar c : name)
         if (c.unicode() < 0x20 || c.unicode() == 0x7f) return false;
-    return true;
+    return NameFitsOnDisk(name);
 }
 
 namespace {

@@ -15,13 +15,21 @@ void SetDriveRoot(const QString& root);
 // Maps a Windows path to a local one. Existing components are found without
 // regard to case; the rest keep their spelling (so a new file gets the name it
 // was given). A path that is already local (starts with "/") is only resolved.
+// A path with a name no disk holds (NameFitsOnDisk) maps to a place under
+// /dev/null, where every call fails at once on this machine: the name is
+// never handed to a disk or a share.
 QString LocalPath(const QString& windowsPath);
+
+// False for a name longer than any disk holds: more than 255 bytes in the
+// file system's encoding (UTF-8). On a share, one call with such a name makes
+// the whole mount fail for seconds.
+bool NameFitsOnDisk(const QString& name);
 
 // True when a drive letter's folder exists (a drive with a medium).
 bool DriveExists(QChar letter);
 
 // One plain file name: no "\" or "/", no drive, not "." or "..", not empty,
-// no control character.
+// no control character, not longer than a disk holds.
 bool IsPlainName(const QString& name);
 
 // Windows wildcard match of a name ("*.*" matches a name without a dot).

@@ -4,6 +4,7 @@
 
 #include "network/mailfiles.h"
 #include "network/polling.h"
+#include "platform/atomicfile.h"
 #include "network_fixture.h"
 
 using namespace netfixture;
@@ -12,6 +13,11 @@ namespace {
 
 class MailTest : public NetworkTest {
 protected:
+    void TearDown() override {
+        platform::SetRefusedFileHook({});
+        platform::SetWriteFaultHook({});
+        NetworkTest::TearDown();
+    }
     QString Mail() const { return network::MailFolder(); }
     void Participant(int m, const QByteArray& first) const {
         drives.WriteBytes(
@@ -154,6 +160,66 @@ TEST_F(MailTest, AHundredWaitingMailsAllArriveAndTheTableKeepsItsLimit) {
     // The mail already read made room first, then the oldest.
     EXPECT_EQ(shell::mail.ReceivedMails[1][0], QStringLiteral("m1"));
     EXPECT_EQ(shell::mail.ReceivedMails[100][0], QStringLiteral("m100"));
+}
+
+// A share that keeps a taken drop file (held open, or a folder where a pupil
+// may make files but not remove them): the mail arrives once, also after the
+// program is started again, and its file goes once the share lets it.
+TEST_F(MailTest, AMailWhoseFileStaysIsTakenOnceAcrossARestart) {
+    const QString name = QStringLiteral("MAIL_5_3_AAA.TXT");
+    Drop(name, {"こんにちは", "たろう", "本文"});
+    platform::SetRefusedFileHook([](const QString& from, const QString& to) {
+        return to.isEmpty() && from.contains(QStringLiteral("/MAIL/")) ? EACCES : 0;
+    });
+    ASSERT_TRUE(network::ReadOneMail());
+    EXPECT_FALSE(network::ReadOneMail());
+    EXPECT_EQ(shell::mail.ReceivedMailCount, 1);
+    EXPECT_EQ(Files(Mail()), QStringList{name});
+
+    // Started again: what is known is what the files hold.
+    const QString record = kUser + QStringLiteral("MAILREC_はなこ.TXT");
+    network::ResetNetworkState();
+    shell::ResetMailState();
+    shell::mail.ReceivedMailCount = int16_t(shell::ReadMailRecords(record, shell::mail.ReceivedMails));
+    ASSERT_EQ(shell::mail.ReceivedMailCount, 1);
+    for (int tick = 0; tick < 3; ++tick) EXPECT_FALSE(network::ReadOneMail());
+    EXPECT_EQ(shell::mail.ReceivedMailCount, 1);
+    EXPECT_EQ(dialogs->beeps, 2);
+    // The record file is as an older program reads it.
+    EXPECT_EQ(Lines(record), (QStringList{"こんにちは", "たろう", "12-14-2026 09:30:15", "未読", "本文", "",
+                                          "//END"}));
+
+    // The share lets it go; a later mail under the same name is new mail.
+    platform::SetRefusedFileHook({});
+    EXPECT_FALSE(network::ReadOneMail());
+    EXPECT_TRUE(Files(Mail()).isEmpty());
+    Drop(name, {"またね", "たろう", "あしたもあそぼう"});
+    ASSERT_TRUE(network::ReadOneMail());
+    EXPECT_EQ(shell::mail.ReceivedMailCount, 2);
+    EXPECT_EQ(shell::mail.ReceivedMails[2][0], QStringLiteral("またね"));
+}
+
+// A user folder that will not take the record: the mail stays on the share,
+// and the pupil is told why once, not at every tick.
+TEST_F(MailTest, ARecordThatCannotBeWrittenIsToldOnce) {
+    Drop(QStringLiteral("MAIL_5_3_AAA.TXT"), {"一通目", "たろう", "x"});
+    Drop(QStringLiteral("MAIL_5_3_AAB.TXT"), {"二通目", "たろう", "y"});
+    platform::SetWriteFaultHook([](const QString& local) {
+        return local.contains(QStringLiteral("MAILREC_")) ? platform::WriteResult::Failed
+                                                           : platform::WriteResult::Ok;
+    });
+    dialogs->answers = {platform::MsgAnswer::Ok};
+    Ticks(3 * network::kPollCycle);
+    EXPECT_EQ(dialogs->Texts(),
+              QStringList{QStringLiteral("あなたのフォルダに書き込めないため、メールを受け取れません。")});
+    EXPECT_EQ(shell::mail.ReceivedMailCount, 0);
+    EXPECT_EQ(Files(Mail()).size(), 2);
+    EXPECT_EQ(network::net.MailWaitingFlag, 0);
+
+    platform::SetWriteFaultHook({});
+    Ticks(network::kPollCycle);
+    EXPECT_EQ(shell::mail.ReceivedMailCount, 1);
+    EXPECT_EQ(dialogs->Texts().size(), 1);
 }
 
 TEST_F(MailTest, ScreenCommandsAreObeyedOnlyFromTheMasterMachine) {

@@ -45,6 +45,7 @@ protected:
         s.LoginClass = 1;
         auto& f = store::folders;
         f.NetworkRoot = kRoot;
+        f.ProgramFolder = QStringLiteral("C:\\KIPORIN\\");
         f.DataFolder = QStringLiteral("C:\\DATA\\");
         f.UserFolder = kUser;
         f.CurrentFolder = kUser;
@@ -56,6 +57,7 @@ protected:
             QDir().mkpath(drives.Local(kRoot + QString::fromLatin1(sub)));
         for (const char* sub : {"", "IMG", "MMDRV"})
             QDir().mkpath(drives.Local(kUser + QString::fromLatin1(sub)));
+        QDir().mkpath(drives.Local(f.ProgramFolder));
     }
 
     QString Own() const {

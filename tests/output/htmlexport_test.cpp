@@ -1,6 +1,7 @@
 #include "output/htmlexport.h"
 #include "output/htmlpages.h"
 #include "output_fixture.h"
+#include "platform/atomicfile.h"
 #include "platform/basic.h"
 
 #include <QRegularExpression>
@@ -31,6 +32,7 @@ protected:
         platform::SetNowFunction([] { return QDateTime(QDate(2026, 12, 14), QTime(9, 30, 15)); });
     }
     void TearDown() override {
+        platform::SetRefusedFileHook({});
         platform::SetNowFunction({});
         OutputTest::TearDown();
     }
@@ -170,6 +172,55 @@ TEST_F(HtmlExportTest, FailedWriteLeavesNothingHalfMade) {
     EXPECT_EQ(dialogs->beeps, 0);
     EXPECT_TRUE(Files().isEmpty()) << Files().join(u' ').toStdString();
     EXPECT_EQ(render::view.CurrentPrintMode, 0);
+}
+
+// A rename refused part-way (another machine holds one of the old files
+// open): the failure is told and the folder holds the previous export
+// exactly, with nothing of the new one, whichever file was refused.
+TEST_F(HtmlExportTest, ARefusedRenameLeavesThePreviousExportAsItWas) {
+    const auto snapshot = [this](const QString& folder) {
+        QMap<QString, QByteArray> files;
+        for (const QString& name : Files(folder)) files.insert(name, drives->ReadBytes(folder + u'\\' + name));
+        return files;
+    };
+    int k = 0;
+    for (const char* refused : {"a_img2.png", "a_2.HTML", "a.htm", "kpomenu.html"}) {
+        SCOPED_TRACE(refused);
+        const QString folder = QStringLiteral("C:\\OUT%1").arg(++k);
+        QDir().mkpath(drives->Local(folder));
+        MakeCards({1, 2, 3, 4});
+        store::openFile.CardMarks.fill(0);
+        Mark({1, 2, 3});
+        pageType = 0;
+        chosen = {folder + QStringLiteral("\\a.htm")};
+        platform::ScriptedDialogs dialogs;
+        output::mnumakehp_Click();
+        EXPECT_TRUE(dialogs->Texts().isEmpty());
+        const auto before = snapshot(folder);
+        ASSERT_TRUE(before.contains(QStringLiteral("a_3.HTML")));
+
+        // The next export has new titles and a fourth card.
+        MakeCards({1, 2, 3, 4}, QStringLiteral("あたらしい"));
+        store::openFile.FileTitle = QStringLiteral("つぎ");
+        Mark({4});
+        chosen = {folder + QStringLiteral("\\a.htm")};
+        const QString target = u'/' + QString::fromLatin1(refused);
+        int refusals = 0;
+        platform::SetRefusedFileHook([&](const QString& from, const QString& to) {
+            if (to.isEmpty() || !to.endsWith(target) || refusals > 0) return 0;
+            ++refusals;
+            return EBUSY;
+        });
+        dialogs->answers = {platform::MsgAnswer::Ok};
+        output::mnumakehp_Click();
+        platform::SetRefusedFileHook({});
+        EXPECT_EQ(refusals, 1);
+        EXPECT_EQ(dialogs->Texts(), QStringList{"ホームページを作成できませんでした。\r\n" + folder + u'\\'});
+        const auto after = snapshot(folder);
+        EXPECT_EQ(after.keys(), before.keys());
+        for (const QString& name : before.keys())
+            EXPECT_EQ(after.value(name), before.value(name)) << name.toStdString();
+    }
 }
 
 TEST(HtmlMenuPage, EntryGoesBeforeTheRuleAfterALink) {

@@ -70,15 +70,18 @@ TEST(AtomicFile, LongTargetNameStillGivesALegalTemporaryName) {
         QString(120, QChar(u'あ')) + QStringLiteral(".wav");  // 364 bytes: too long for the disk
     const QString longest =
         QString(80, QChar(u'あ')) + QStringLiteral(".wav");  // 244 bytes: a legal name
-    for (const QString& n : {name, longest}) {
-        AtomicFile f(drives.Local(QStringLiteral("C:\\")) + u'/' + n);
-        const bool legal = QFile::encodeName(n).size() <= 255;
-        ASSERT_TRUE(f.Open()) << n.size();
-        EXPECT_LE(QFile::encodeName(QFileInfo(f.TemporaryPath()).fileName()).size(), 255);
-        EXPECT_TRUE(IsTemporaryName(QFileInfo(f.TemporaryPath()).fileName()));
-        ASSERT_TRUE(f.Write(QByteArray("x")));
-        EXPECT_EQ(f.Commit(), legal);  // a name too long for the disk cannot be made, and says so
+    {
+        // A name too long for the disk is refused before any call is made with it.
+        AtomicFile f(drives.Local(QStringLiteral("C:\\")) + u'/' + name);
+        EXPECT_FALSE(f.Open());
+        EXPECT_EQ(f.Error(), ENAMETOOLONG);
     }
+    AtomicFile f(drives.Local(QStringLiteral("C:\\")) + u'/' + longest);
+    ASSERT_TRUE(f.Open());
+    EXPECT_LE(QFile::encodeName(QFileInfo(f.TemporaryPath()).fileName()).size(), 255);
+    EXPECT_TRUE(IsTemporaryName(QFileInfo(f.TemporaryPath()).fileName()));
+    ASSERT_TRUE(f.Write(QByteArray("x")));
+    EXPECT_TRUE(f.Commit());
 }
 
 TEST(AtomicFile, DiscardAndFailedRenameLeaveTheTargetAsItWas) {
@@ -108,6 +111,8 @@ TEST(AtomicFile, DiscardAndFailedRenameLeaveTheTargetAsItWas) {
 
 TEST(AtomicFile, ReplacementKeepsPermissionsAndFollowsALink) {
     testenv::TempDrives drives;
+    if (!testenv::HoldsLinks(drives.root()))
+        GTEST_SKIP() << "SKIPPED: this file system cannot hold a symbolic link";
     drives.WriteBytes(QStringLiteral("C:\\REAL.DAT"), "old");
     const QString real = drives.Local(QStringLiteral("C:\\REAL.DAT"));
     ASSERT_EQ(::chmod(QFile::encodeName(real).constData(), 0640), 0);
@@ -123,6 +128,8 @@ TEST(AtomicFile, ReplacementKeepsPermissionsAndFollowsALink) {
 
 TEST(AtomicFile, StaleTemporariesGoWhenTheirFolderIsNextWritten) {
     testenv::TempDrives drives;
+    if (!testenv::KeepsSetFileTimes(drives.root()))
+        GTEST_SKIP() << "SKIPPED: this file system does not keep a file time that is set";
     QDir().mkpath(drives.Local(QStringLiteral("C:\\F")));
     QDir().mkpath(drives.Local(QStringLiteral("C:\\G")));
     const QString f = drives.Local(QStringLiteral("C:\\F"));
@@ -212,4 +219,44 @@ TEST(Cp932, UnencodableCharactersAreNamedOnceEach) {
     for (const Case& c : cases)
         EXPECT_EQ(UnencodableCharacters(QString::fromUtf8(c.text)), QString::fromUtf8(c.lost))
             << c.text;
+}
+
+// A rename refused part-way (another machine holds that file open) puts back
+// the files replaced before it and removes those the batch made: the folder
+// holds the old set whole, whichever rename was refused. On a file system
+// without hard links (a share) the old files are renamed aside instead.
+TEST(SyncBatch, ARefusedRenameLeavesTheOldSetWhole) {
+    testenv::TempDrives drives;
+    const QString folder = drives.Local(QStringLiteral("C:\\"));
+    const QStringList olds = {"A.DAT", "B.DAT", "D.DAT"};
+    for (const char* refused : {"A.DAT", "B.DAT", "C.DAT", "D.DAT"}) {
+        SCOPED_TRACE(refused);
+        for (const QString& n : olds) drives.WriteBytes(QStringLiteral("C:\\") + n, "old " + n.toLatin1());
+        int refusals = 0;
+        const QString target = u'/' + QString::fromLatin1(refused);
+        SetRefusedFileHook([&](const QString&, const QString& to) {
+            if (to.isEmpty() || !to.endsWith(target) || refusals > 0) return 0;
+            ++refusals;
+            return EBUSY;
+        });
+        {
+            SyncBatch batch(folder);
+            for (const char* n : {"A.DAT", "B.DAT", "C.DAT", "D.DAT"})
+                ASSERT_EQ(WriteLocalFile(folder + u'/' + QString::fromLatin1(n), QByteArray("new ") + n, &batch),
+                          WriteResult::Ok);
+            EXPECT_FALSE(batch.Finish());
+        }
+        SetRefusedFileHook({});
+        EXPECT_EQ(refusals, 1);
+        EXPECT_EQ(Entries(folder), olds);
+        for (const QString& n : olds)
+            EXPECT_EQ(drives.ReadBytes(QStringLiteral("C:\\") + n), "old " + n.toLatin1()) << n.toStdString();
+    }
+    SyncBatch batch(folder);
+    for (const char* n : {"A.DAT", "C.DAT"})
+        ASSERT_EQ(WriteLocalFile(folder + u'/' + QString::fromLatin1(n), QByteArray("new ") + n, &batch),
+                  WriteResult::Ok);
+    EXPECT_TRUE(batch.Finish());
+    EXPECT_EQ(Entries(folder), (QStringList{"A.DAT", "B.DAT", "C.DAT", "D.DAT"}));
+    EXPECT_EQ(drives.ReadBytes(QStringLiteral("C:\\A.DAT")), QByteArray("new A.DAT"));
 }

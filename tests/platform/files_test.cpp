@@ -70,6 +70,8 @@ TEST(TextFile, ReplaceIsAtomicAndReadOnlyIsReported) {
 
 TEST(Paths, WindowsPathsResolveWithoutRegardToCase) {
     testenv::TempDrives drives;
+    if (!testenv::TellsCaseApart(drives.root()))
+        GTEST_SKIP() << "SKIPPED: this file system does not tell case apart";
     drives.WriteBytes(QStringLiteral("C:\\kiporin\\sakuhin\\N_1.DAT"), "x");
     // The files on disk are spelled one way, the program asks another.
     QDir(drives.root()).rename(QStringLiteral("c/kiporin"), QStringLiteral("c/KIPORIN"));
@@ -90,6 +92,8 @@ void AgeFolder(const QString& local, int seconds) {
 
 TEST(Paths, LookupsSeeFilesThatCameAfterTheFolderWasListed) {
     testenv::TempDrives drives;
+    if (!testenv::TellsCaseApart(drives.root()))
+        GTEST_SKIP() << "SKIPPED: this file system does not tell case apart";
     drives.WriteBytes(QStringLiteral("C:\\D\\A.PNG"), "x");
     const QString folder = drives.Local(QStringLiteral("C:\\D"));
     // A folder unchanged for a while: its listing is kept.

@@ -15,6 +15,12 @@ namespace {
 
 class FoldersTest : public ::testing::Test {
 protected:
+    // Every case plants links beside the plain files (and a "\\" in a name,
+    // and a pipe).
+    void SetUp() override {
+        if (!testenv::HoldsLinks(drives.root()))
+            GTEST_SKIP() << "SKIPPED: this file system cannot hold a symbolic link";
+    }
     QString Local(const QString& w) const { return drives.Local(w); }
     void Raw(const QString& folder, const QString& name, const QByteArray& bytes = "x") const {
         QDir().mkpath(Local(folder));

@@ -33,6 +33,8 @@ void Write(const QString& local, const QByteArray& bytes) {
 // through it only to a file inside the drives, never to any file of the user's.
 TEST(LinkWrite, ThroughALinkOnlyIntoTheDrives) {
     testenv::TempDrives drives;
+    if (!testenv::HoldsLinks(drives.root()))
+        GTEST_SKIP() << "SKIPPED: this file system cannot hold a symbolic link";
     QTemporaryDir outside;  // the user's own files, outside the drive root
     QTemporaryDir share;    // a mounted share that drive S: stands for
     ASSERT_TRUE(QFile::link(share.path(), drives.root() + QStringLiteral("/s")));
@@ -94,6 +96,8 @@ TEST(LinkWrite, ThroughALinkOnlyIntoTheDrives) {
 // Nor does a link outside get its write bit changed to be written.
 TEST(LinkWrite, AReadOnlyFileOutsideIsNotOfferedForOverwriting) {
     testenv::TempDrives drives;
+    if (!testenv::HoldsLinks(drives.root()))
+        GTEST_SKIP() << "SKIPPED: this file system cannot hold a symbolic link";
     QTemporaryDir outside;
     const QString target = outside.path() + QStringLiteral("/locked.txt");
     Write(target, "mine");

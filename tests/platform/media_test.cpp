@@ -144,7 +144,10 @@ TEST_F(MediaTest, CommandsReachTheBackendOnlyForAnOpenFile) {
     p.Command(QStringLiteral("PAUSE"));
     p.Command(QStringLiteral("CLOSE"));
     p.Command(QStringLiteral("PLAY"));
-    EXPECT_EQ(fake.log, (QStringList{"MMControl2 OPEN a.wav", "MMControl2 FROM 0",
+    // Under its own spelling; a file system that does not tell case apart
+    // finds it under the one asked.
+    const QString opened = testenv::TellsCaseApart(drives.root()) ? "a.wav" : "A.WAV";
+    EXPECT_EQ(fake.log, (QStringList{"MMControl2 OPEN " + opened, "MMControl2 FROM 0",
                                      "MMControl2 PLAY", "MMControl2 PAUSE", "MMControl2 CLOSE"}));
 }
 

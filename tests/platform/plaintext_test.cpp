@@ -1,4 +1,5 @@
 #include "platform/plaintext.h"
+#include "support/testenv.h"
 
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
@@ -84,6 +85,7 @@ protected:
 
     QTemporaryDir folder;
     std::unique_ptr<OpenWatch> watch;
+    testenv::RealDialogs realDialogs;  // the boxes are opened to be looked at
 };
 
 // Checks the open modal box once the event loop runs, then closes it.

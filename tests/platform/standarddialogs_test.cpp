@@ -93,6 +93,7 @@ protected:
     }
 
     testenv::TempDrives drives;
+    testenv::RealDialogs realDialogs;  // the boxes are opened to be looked at
     QLocale previous_;
 };
 

@@ -7,6 +7,7 @@
 #include "platform/imaging.h"
 #include "platform/paths.h"
 #include "quiz_fixture.h"
+#include "support/testenv.h"
 #include "render/hooks.h"
 #include "run/autorun.h"
 #include "run/clicks.h"
@@ -180,6 +181,7 @@ TEST_F(GameTest, ATickWhileTheCellsMessageIsOpenStacksNothing) {
     int refused = 0;
     // The real message box: a tick arrives while it is open, then it is closed.
     // (The guard drops both calls should no box open.)
+    testenv::RealDialogs realDialogs;
     QObject guard;
     QTimer::singleShot(0, &guard, [&] {
         const int x = WalkerX();

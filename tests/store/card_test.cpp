@@ -385,6 +385,8 @@ TEST_F(CardFileTest, ShowCardInfoFillsTheBoxes) {
 // A card file on the share may be a link a classmate made to a file of the
 // user's: the save refuses it and says why.
 TEST_F(CardFileTest, ACardThatLinksOutsideTheDrivesIsNotSaved) {
+    if (!testenv::HoldsLinks(platform::DriveRoot()))
+        GTEST_SKIP() << "SKIPPED: this file system cannot hold a symbolic link";
     QTemporaryDir outside;
     const QString mine = outside.path() + QStringLiteral("/mine.txt");
     {

@@ -157,7 +157,8 @@ TEST_F(MediaTest, UnusableAndMissingNamesArePassedOver) {
     Put(kScrap + QStringLiteral("IMG\\btn.bmp"));
     Put(kUser + QStringLiteral("x.bmp"));
     Put(QStringLiteral("C:\\x.bmp"));
-    Put(kUser + QStringLiteral("MMDRV\\2:s2.wav"));
+    // A share cannot hold a name with ":" (its client fails on one).
+    if (!testenv::IsShare(drives.root())) Put(kUser + QStringLiteral("MMDRV\\2:s2.wav"));
     Put(kUser + QStringLiteral("IMG\\ok.bmp"));
     // From the scrapbook the unsafe names would write outside the data folder.
     Put(kScrap + QStringLiteral("IMG\\ok.bmp"));

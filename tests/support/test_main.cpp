@@ -1,3 +1,4 @@
+#include "platform/dialogs.h"
 #include "platform/forms.h"
 #include "platform/style.h"
 #include "shell/form1.h"
@@ -28,6 +29,10 @@ int main(int argc, char** argv) {
     // A name that its form does not define would reach nothing on screen.
     platform::SetUndefinedControlHandler([](const QString& form, const QString& control) {
         ADD_FAILURE() << "no control " << qPrintable(control) << " on " << qPrintable(form);
+    });
+    // A box that no script answers would wait for a hand that never comes.
+    platform::SetUnscriptedDialogGuard([](const QString& kind, const QString& text) {
+        ADD_FAILURE() << "a " << qPrintable(kind) << " box that no script answers: " << qPrintable(text);
     });
     return RUN_ALL_TESTS();
 }

@@ -7,11 +7,20 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <stdexcept>
+
+#include <sys/vfs.h>
 
 namespace testenv {
 
 TempDrives::TempDrives() : previousRoot_(platform::DriveRoot()) {
-    QDir(dir_.path()).mkpath(QStringLiteral("c"));
+    // Without its own folder a test would write into the current folder or
+    // the real drives: it stops here instead, its body never run.
+    if (!dir_.isValid())
+        throw std::runtime_error("no temporary drive folder could be made in " + QDir::tempPath().toStdString() +
+                                 ": " + dir_.errorString().toStdString());
+    if (!QDir(dir_.path()).mkpath(QStringLiteral("c")))
+        throw std::runtime_error("drive C: could not be made in " + dir_.path().toStdString());
     platform::SetDriveRoot(dir_.path());
 }
 
@@ -31,6 +40,52 @@ QByteArray TempDrives::ReadBytes(const QString& windowsPath) const {
     QFile f(platform::LocalPath(windowsPath));
     if (!f.open(QIODevice::ReadOnly)) return {};
     return f.readAll();
+}
+
+RealDialogs::RealDialogs() : previous_(platform::SetUnscriptedDialogGuard({})) {}
+RealDialogs::~RealDialogs() { platform::SetUnscriptedDialogGuard(std::move(previous_)); }
+
+bool HoldsLinks(const QString& localFolder) {
+    const QString probe = localFolder + QStringLiteral("/.link-probe");
+    const bool made = QFile::link(QStringLiteral("nowhere"), probe) && QFileInfo(probe).isSymLink();
+    QFile::remove(probe);
+    return made;
+}
+
+bool TellsCaseApart(const QString& localFolder) {
+    const QString probe = localFolder + QStringLiteral("/.case-probe");
+    QFile f(probe);
+    if (!f.open(QIODevice::WriteOnly)) return true;
+    f.close();
+    const bool apart = !QFileInfo::exists(localFolder + QStringLiteral("/.CASE-PROBE"));
+    QFile::remove(probe);
+    return apart;
+}
+
+bool KeepsSetFileTimes(const QString& localFolder) {
+    const QString probe = localFolder + QStringLiteral("/.time-probe");
+    QFile f(probe);
+    if (!f.open(QIODevice::WriteOnly)) return true;
+    const QDateTime then = QDateTime::currentDateTime().addSecs(-7200);
+    const bool kept = f.setFileTime(then, QFileDevice::FileModificationTime) &&
+                      (f.close(), qAbs(QFileInfo(probe).lastModified().secsTo(then)) <= 2);
+    QFile::remove(probe);
+    return kept;
+}
+
+bool IsShare(const QString& localFolder) {
+    struct statfs fs {};
+    if (::statfs(QFile::encodeName(localFolder).constData(), &fs) != 0) return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+        case 0x65735546UL:  // FUSE
+        case 0xFE534D42UL:  // SMB2
+        case 0xFF534D42UL:  // CIFS
+        case 0x517BUL:      // SMB
+        case 0x6969UL:      // NFS
+            return true;
+        default:
+            return false;
+    }
 }
 
 FixedClock::FixedClock() {

@@ -4,10 +4,14 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include "platform/dialogs.h"
+
 namespace testenv {
 
 class TempDrives {
 public:
+    // Throws when its folder cannot be made: a test never falls back to the
+    // current folder or the real drives.
     TempDrives();
     ~TempDrives();
     // Local path of a Windows path under this root.
@@ -21,6 +25,30 @@ private:
     QTemporaryDir dir_;
     QString previousRoot_;
 };
+
+// Every test runs with a guard that fails it on a message, input or file box
+// that no script answers. A test that opens real boxes on purpose, and
+// closes them itself, lifts the guard while this lives.
+class RealDialogs {
+public:
+    RealDialogs();
+    ~RealDialogs();
+    RealDialogs(const RealDialogs&) = delete;
+    RealDialogs& operator=(const RealDialogs&) = delete;
+
+private:
+    platform::UnscriptedDialogGuard previous_;
+};
+
+// What the file system under a local folder can do. A share may hold no
+// links, may not tell "a" from "A", may not keep a file time that is set:
+// tests of those say SKIPPED there, as the share cannot hold what they need.
+bool HoldsLinks(const QString& localFolder);
+bool TellsCaseApart(const QString& localFolder);
+bool KeepsSetFileTimes(const QString& localFolder);
+// A network or FUSE mount, as a share is: its client may fail on a name a
+// Windows share cannot hold (":" in it), so such a name is not even tried.
+bool IsShare(const QString& localFolder);
 
 // Fixed stamp 2026/12/14 <09:30:15> while alive.
 class FixedClock {
