@@ -1,10 +1,13 @@
 // "終": the card is written and its thumbnail made from the canvas. A card
-// that cannot be written keeps the editor open, with WriteCard's message.
+// that cannot be written keeps the editor open, with WriteCard's message;
+// one refused as a link outside the drives may be saved in the link's place
+// or left unsaved, so that the editor can always be left.
 #include "drawing/feedback.h"
 #include "drawing/toolcodes.h"
 #include "editor/edit.h"
 #include "editor/form2.h"
 #include "editor/reedit.h"
+#include "platform/dialogs.h"
 #include "platform/forms.h"
 #include "platform/gdi.h"
 #include "platform/imaging.h"
@@ -20,6 +23,39 @@ namespace editor {
 namespace {
 const QString kForm1 = QStringLiteral("Form1");
 QString Box(const QString& name) { return platform::ControlText(kForm1, name); }
+
+enum class LinkedFileChoice { Replace, Leave, Stay };
+
+// After the refusal of a card file that is a link outside the drives.
+LinkedFileChoice AskAboutLinkedCardFile() {
+    const platform::MsgAnswer a = platform::MsgBox(
+        QStringLiteral("このカードを、リンクのかわりにふつうのファイルとして保存しますか。\n"
+                       "「はい」：リンクを消して、そこにカードを保存します。"
+                       "リンクの先のファイルはそのままです。\n"
+                       "「いいえ」：保存しないで、編集を終わります。\n"
+                       "「キャンセル」：編集にもどります。"),
+        platform::MsgButtons::YesNoCancel, QStringLiteral("ファイル保存メッセージ"),
+        platform::MsgIcon::Question);
+    if (a == platform::MsgAnswer::Yes) return LinkedFileChoice::Replace;
+    if (a == platform::MsgAnswer::No) return LinkedFileChoice::Leave;
+    return LinkedFileChoice::Stay;
+}
+
+// Writes the card; false keeps the editor. `saved` is false when the user
+// chose to leave without saving.
+bool WriteEditedCard(bool& saved) {
+    saved = true;
+    bool linkOutside = false;
+    if (store::WriteCardFile(store::LinkedCardFile::Refuse, &linkOutside) == 0) return true;
+    if (!linkOutside) return false;
+    switch (AskAboutLinkedCardFile()) {
+        case LinkedFileChoice::Replace:
+            return store::WriteCardFile(store::LinkedCardFile::ReplaceLink, nullptr) == 0;
+        case LinkedFileChoice::Leave: saved = false; return true;
+        case LinkedFileChoice::Stay: return false;
+    }
+    return false;
+}
 }  // namespace
 
 bool SaveCardThumbnail() {
@@ -67,7 +103,8 @@ int StoreEditedCard() {
     }
     if (f.CardPosition >= 1 && f.CardPosition <= store::kMaxCards)
         f.CurrentCardNumber = f.CardOrder[f.CardPosition];
-    if (store::WriteCard() != 0) return 1;
+    bool saved = true;
+    if (!WriteEditedCard(saved)) return 1;
 
     store::editPoints.PointCount = 0;
     drawing::SetTool(drawing::ToolCode::Select);
@@ -78,7 +115,7 @@ int StoreEditedCard() {
         if (platform::ControlDefined(kForm1, QString::fromLatin1(b)))
             platform::SetControlVisible(kForm1, QString::fromLatin1(b), false);
     // A thumbnail that cannot be saved only shows the old picture in the grid.
-    SaveCardThumbnail();
+    if (saved) SaveCardThumbnail();
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"
+#include "platform/paths.h"
 #include "platform/printer.h"
 #include "render/canvases.h"
 #include "render/drawcard.h"
@@ -282,6 +283,8 @@ void MNUPRINT_Click() {
     TellOutcome(printed, cancelled);
 }
 
-void mnusetprinter_Click() { platform::ShowPrinterDialog(); }
+void mnusetprinter_Click() {
+    platform::ShowPrinterDialog(platform::LocalPath(store::folders.WorkFolder));
+}
 
 }  // namespace output

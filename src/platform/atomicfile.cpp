@@ -12,6 +12,7 @@
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <ctime>
 
@@ -42,36 +43,11 @@ QString TemporaryName(const QString& targetName) {
     return head + name;
 }
 
-// The folders a link may point into: the drive root and each drive's folder
-// as resolved (a drive's folder may be a link to a mounted share or medium).
-QStringList DriveFolders() {
-    const QDir root(DriveRoot());
-    QStringList folders;
-    const QString resolved = root.canonicalPath();
-    if (!resolved.isEmpty()) folders << resolved;
-    for (const QString& drive : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (drive.size() != 1 || !drive[0].isLetter()) continue;
-        const QString folder = QFileInfo(root.filePath(drive)).canonicalFilePath();
-        if (!folder.isEmpty()) folders << folder;
-    }
-    return folders;
-}
-
-// The file a link finally names, when it lies inside the drive root; else
-// empty. A link to a file not made yet counts by the folder it would be in.
-QString LinkTargetInsideDrives(const QFileInfo& link) {
-    QString target = link.canonicalFilePath();
-    if (target.isEmpty()) {
-        const QFileInfo named(link.symLinkTarget());
-        if (named.isSymLink()) return QString();  // a chain that ends nowhere
-        const QString folder = QFileInfo(named.absolutePath()).canonicalFilePath();
-        if (folder.isEmpty()) return QString();
-        target = folder + u'/' + named.fileName();
-    }
-    for (const QString& folder : DriveFolders()) {
-        if (target.startsWith(folder + u'/')) return target;
-    }
-    return QString();
+// Whether a resolved path is `folder` or lies in it.
+bool Within(const QString& path, const QString& folder) {
+    if (folder.isEmpty()) return false;
+    if (folder == QStringLiteral("/")) return true;
+    return path == folder || path.startsWith(folder + u'/');
 }
 
 void SyncFolder(const QString& folder) {
@@ -129,6 +105,71 @@ bool RenameLocalFile(const QString& localFrom, const QString& localTo) {
 
 bool IsTemporaryName(const QString& name) { return name.startsWith(kTempPrefix); }
 
+QString ResolvedPath(const QString& localPath) {
+    QStringList pending = QDir::fromNativeSeparators(localPath).split(u'/', Qt::SkipEmptyParts);
+    if (!localPath.startsWith(u'/'))
+        pending = QDir::currentPath().split(u'/', Qt::SkipEmptyParts) + pending;
+    QString done;  // resolved so far, no link in it; "" is "/"
+    int hops = 0;
+    while (!pending.isEmpty()) {
+        const QString part = pending.takeFirst();
+        if (part == u'.') continue;
+        if (part == QStringLiteral("..")) {
+            done.truncate(std::max<qsizetype>(done.lastIndexOf(u'/'), 0));
+            continue;
+        }
+        const QString next = done + u'/' + part;
+        const QByteArray encoded = QFile::encodeName(next);
+        struct stat st;
+        if (::lstat(encoded.constData(), &st) != 0) {
+            // Not there (yet): the rest stays as written.
+            done = next;
+            for (const QString& rest : pending) {
+                if (rest == u'.') continue;
+                if (rest == QStringLiteral(".."))
+                    done.truncate(std::max<qsizetype>(done.lastIndexOf(u'/'), 0));
+                else
+                    done += u'/' + rest;
+            }
+            break;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            done = next;
+            continue;
+        }
+        if (++hops > 40) return QString();  // links that go round in circles
+        QByteArray target(st.st_size > 0 ? st.st_size + 1 : PATH_MAX, '\0');
+        const ssize_t n = ::readlink(encoded.constData(), target.data(), size_t(target.size()));
+        if (n <= 0 || n >= target.size()) return QString();
+        target.truncate(n);
+        const QString named = QFile::decodeName(target);
+        if (named.startsWith(u'/')) done.clear();
+        pending = named.split(u'/', Qt::SkipEmptyParts) + pending;
+    }
+    return done.isEmpty() ? QStringLiteral("/") : done;
+}
+
+bool ResolvesInsideDrives(const QString& localPath) {
+    const QString path = ResolvedPath(localPath);
+    if (path.isEmpty()) return false;
+    const QString root = ResolvedPath(DriveRoot());
+    if (Within(path, root)) return true;
+    // A drive's folder may be a link to a mounted share or medium. The path's
+    // own drive is asked first, so that a write on a share lists no folder.
+    const QString lexical = QDir::cleanPath(QFileInfo(localPath).absoluteFilePath());
+    const QString rootPath = QDir::cleanPath(QFileInfo(DriveRoot()).absoluteFilePath());
+    if (lexical.startsWith(rootPath + u'/')) {
+        const QString drive = lexical.mid(rootPath.size() + 1).section(u'/', 0, 0);
+        if (drive.size() == 1 && Within(path, ResolvedPath(rootPath + u'/' + drive))) return true;
+    }
+    const QDir dir(DriveRoot());
+    for (const QString& drive : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (drive.size() != 1 || !drive[0].isLetter()) continue;
+        if (Within(path, ResolvedPath(dir.filePath(drive)))) return true;
+    }
+    return false;
+}
+
 int RemoveStaleTemporaries(const QString& localFolder, qint64 maxAgeSeconds) {
     DIR* dir = ::opendir(QFile::encodeName(localFolder).constData());
     if (!dir) return 0;
@@ -148,17 +189,22 @@ int RemoveStaleTemporaries(const QString& localFolder, qint64 maxAgeSeconds) {
     return removed;
 }
 
-AtomicFile::AtomicFile(const QString& localTarget) : target_(localTarget) {
+AtomicFile::AtomicFile(const QString& localTarget, bool replaceLink) : target_(localTarget) {
     // A name no disk holds is refused before any call is made with it.
-    const QFileInfo fi(localTarget);
-    nameTooLong_ = !NameFitsOnDisk(fi.fileName());
+    nameTooLong_ = !NameFitsOnDisk(QFileInfo(localTarget).fileName());
     if (nameTooLong_) return;
     // A link is followed, so that the file it names is replaced, not the link;
     // but only into the drives: a link on a share that anyone can make must
     // not turn a save into a write over any file of the user's.
-    if (fi.isSymLink()) {
-        target_ = LinkTargetInsideDrives(fi);
-        linkRefused_ = target_.isEmpty();
+    // Every component counts, not only the last: a folder on the way may be
+    // such a link too. Replacing a link puts the file in the link's place.
+    if (!replaceLink && QFileInfo(localTarget).isSymLink()) {
+        const QString named = ResolvedPath(localTarget);
+        linkRefused_ = !ResolvesInsideDrives(named);
+        if (!linkRefused_) target_ = named;
+    } else {
+        linkRefused_ = !ResolvesInsideDrives(QFileInfo(localTarget).absolutePath());
+        replaceLink_ = replaceLink;
     }
 }
 
@@ -180,7 +226,10 @@ bool AtomicFile::Open(mode_t newMode, bool clearStale) {
     if (clearStale) RemoveStaleTemporaries(folder);
 
     struct stat st;
-    const bool exists = ::stat(QFile::encodeName(target_).constData(), &st) == 0;
+    // A link being replaced gives nothing of the file it named.
+    const bool exists = replaceLink_
+                            ? ::lstat(QFile::encodeName(target_).constData(), &st) == 0 && !S_ISLNK(st.st_mode)
+                            : ::stat(QFile::encodeName(target_).constData(), &st) == 0;
     for (int attempt = 0; attempt < 16; ++attempt) {
         const QString temp = folder + u'/' + TemporaryName(fi.fileName());
         fd_ = ::open(QFile::encodeName(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,

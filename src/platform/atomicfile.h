@@ -69,13 +69,23 @@ private:
     std::vector<std::pair<QString, QString>> files_;  // temporary, target
 };
 
+// A local path with every symbolic link on its way followed, as far as it
+// exists; the rest as written. Empty when links go round in circles.
+QString ResolvedPath(const QString& localPath);
+// Whether a local path, every link on its way followed, lies inside the drive
+// root or a drive's own folder (which may itself be a link to a mounted share
+// or medium). A link to nothing yet counts by what it names.
+bool ResolvesInsideDrives(const QString& localPath);
+
 class AtomicFile {
 public:
     // `localTarget` is a local path (see LocalPath). A target that is a
     // symbolic link is written through the link only when the file it names
-    // lies inside the drive root (or a drive's folder); otherwise Open fails
-    // and LinkRefused says why.
-    explicit AtomicFile(const QString& localTarget);
+    // lies inside the drive root (or a drive's folder); a target whose folder
+    // leads out of them through a link on its way is not written either.
+    // Then Open fails and LinkRefused says why. With `replaceLink` a link
+    // at the target is not followed: the file takes the link's place.
+    explicit AtomicFile(const QString& localTarget, bool replaceLink = false);
     ~AtomicFile();  // discards what was not committed
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
@@ -100,7 +110,8 @@ public:
 
     // errno of the first failure; 0 when none.
     int Error() const { return error_; }
-    // The target is a link to a file outside the drives: nothing is written.
+    // The target is a link to a file outside the drives, or its folder leads
+    // out of them through a link: nothing is written.
     bool LinkRefused() const { return linkRefused_; }
     // Local path of the temporary file while it is open.
     QString TemporaryPath() const { return temp_; }
@@ -114,6 +125,7 @@ private:
     int error_ = 0;
     bool linkRefused_ = false;
     bool nameTooLong_ = false;  // the target's name is longer than a disk holds
+    bool replaceLink_ = false;
 };
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include "platform/atomicfile.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "platform/plaintext.h"
@@ -36,6 +37,10 @@ bool IsDrivePath(const QString& path) {
            path[2] == u'\\' && !path.contains(u'/') &&
            !path.split(u'\\').contains(QStringLiteral(".."));
 }
+
+// A folder or file of a drive that, every link on its way followed, stays
+// inside the drives: a link on the share may point anywhere on this machine.
+bool StaysInside(const QString& windowsPath) { return ResolvesInsideDrives(LocalPath(windowsPath)); }
 
 QString FirstDrive() {
     for (char16_t d = u'C'; d <= u'Z'; ++d)
@@ -130,7 +135,8 @@ void DriveFileDialog::ShowFolder(const QString& windowsFolder) {
     if (!folder.isEmpty() && !DriveExists(folder[0].toUpper())) folder.clear();
     if (folder.isEmpty()) folder = FirstDrive();
     folder[0] = folder[0].toUpper();
-    while (folder.size() > 3 && !FolderExists(folder)) folder = ParentOf(folder);
+    while (folder.size() > 3 && !(FolderExists(folder) && StaysInside(folder)))
+        folder = ParentOf(folder);
     folder_ = folder;
     place_->setText(folder_);
     up_->setEnabled(folder_.size() > 3);
@@ -200,7 +206,12 @@ bool DriveFileDialog::Take() {
         ShowFolder(ParentOf(folder_));
         return false;
     }
+    const auto refuseLink = [&name] {
+        MsgBox(name + QStringLiteral(" は、ドライブの外を指すリンクなので、使えません。"));
+        return false;
+    };
     if (IsDrivePath(name) && FolderExists(name)) {
+        if (!StaysInside(name)) return refuseLink();
         name_->clear();
         ShowFolder(name);
         return false;
@@ -210,6 +221,7 @@ bool DriveFileDialog::Take() {
         return false;
     }
     if (FolderExists(folder_ + name)) {
+        if (!StaysInside(folder_ + name)) return refuseLink();
         name_->clear();
         ShowFolder(folder_ + name);
         return false;
@@ -217,6 +229,7 @@ bool DriveFileDialog::Take() {
     if (spec_.save && !spec_.defaultSuffix.isEmpty() && !name.contains(u'.'))
         name += u'.' + spec_.defaultSuffix;
     const QString path = folder_ + name;
+    if (!StaysInside(path)) return refuseLink();
     if (spec_.save && FileExists(path) &&
         MsgBox(name + QStringLiteral(" は、もうあります。\n置きかえますか。"), MsgButtons::YesNo,
                windowTitle(), MsgIcon::Exclamation) != MsgAnswer::Yes)

@@ -61,10 +61,10 @@ QString AskPdfFile(const QString& title, const QString& folder) {
 void SetPrintToPdf(const QString& localPdfPath) { PdfTarget() = localPdfPath; }
 QString PrintToPdf() { return PdfTarget(); }
 
-bool ShowPrinterDialog() {
+bool ShowPrinterDialog(const QString& localWorkFolder) {
     if (ActiveDialogScript()) return true;
     late::Printer* printer = SharedPrinter();
-    return printer && printer->ShowDialog();
+    return printer && printer->ShowDialog(localWorkFolder);
 }
 
 PrintDocument::PrintDocument(const QString& title, const QString& fileFolder) {

@@ -26,8 +26,9 @@ QString PrintToPdf();
 // The printer dialog ("プリンタの設定"): what is chosen there is used by the
 // documents printed later. False when cancelled. Scripted dialogs answer it
 // without a window (OK). Choosing a file there chooses printing to a file:
-// each document then asks for its file.
-bool ShowPrinterDialog();
+// each document then asks for its file. `localWorkFolder` is the program's
+// own work folder (see late::Printer::ShowDialog).
+bool ShowPrinterDialog(const QString& localWorkFolder);
 
 // One printed document. Positions are in page units: the printable area is
 // PageWidth() by PageHeight() units. The steps are painted on a worker in the

@@ -156,17 +156,19 @@ WriteResult WriteBinaryFile(const QString& windowsPath, const QByteArray& bytes,
     return WriteLocalFile(LocalPath(windowsPath), bytes, batch);
 }
 
-WriteResult WriteLocalFile(const QString& local, const QByteArray& bytes, SyncBatch* batch) {
+WriteResult WriteLocalFile(const QString& local, const QByteArray& bytes, SyncBatch* batch, bool replaceLink) {
     if (FaultHook()) {
         const WriteResult fault = FaultHook()(local);
         if (fault != WriteResult::Ok) return fault;
     }
-    AtomicFile f(local);
+    AtomicFile f(local, replaceLink);
     // Before the write bit, which is the bit of the file the link names.
     if (f.LinkRefused()) return WriteResult::LinkOutside;
     QFileInfo fi(local);
-    if (HasNoWriteBit(fi)) return WriteResult::ReadOnly;
-    if (fi.isDir()) return WriteResult::Failed;
+    if (!(replaceLink && fi.isSymLink())) {
+        if (HasNoWriteBit(fi)) return WriteResult::ReadOnly;
+        if (fi.isDir()) return WriteResult::Failed;
+    }
     if (!f.Open(0666, batch == nullptr)) {
         if (!QFileInfo(fi.absolutePath()).isDir()) return WriteResult::Failed;
         errno = f.Error();

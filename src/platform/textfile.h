@@ -70,7 +70,10 @@ WriteResult WriteTextFileRaw(const QString& windowsPath, const QString& text, bo
 // Writes bytes the same way (pictures and other binary files).
 WriteResult WriteBinaryFile(const QString& windowsPath, const QByteArray& bytes, SyncBatch* batch = nullptr);
 // The same for a path already mapped (see LocalPath); safe on any thread.
-WriteResult WriteLocalFile(const QString& localPath, const QByteArray& bytes, SyncBatch* batch = nullptr);
+// With `replaceLink` a symbolic link at the path is replaced by the file in
+// one rename; the file it named stays as it was.
+WriteResult WriteLocalFile(const QString& localPath, const QByteArray& bytes, SyncBatch* batch = nullptr,
+                           bool replaceLink = false);
 
 // Tests simulate a medium that refuses writing: the hook answers for each
 // local path whether the write fails and how (Ok lets it go on).

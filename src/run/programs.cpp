@@ -1,7 +1,6 @@
 #include "run/programs.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include "platform/basic.h"
@@ -29,42 +28,6 @@ bool IsWebAddress(const QString& target) {
            target.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive);
 }
 
-// What a file is, by its first bytes: a program of this system (ELF), a
-// script ("#!") or a desktop entry would be started, not shown. Mode bits say
-// nothing here: on a class share every file has an execute bit.
-bool StartsLikeProgram(const QFileInfo& file) {
-    QFile f(file.filePath());
-    if (!f.open(QIODevice::ReadOnly)) return true;  // what cannot be looked at is not opened
-    const QByteArray head = f.read(256);
-    if (head.startsWith("\x7f"
-                        "ELF") ||
-        head.startsWith("#!"))
-        return true;
-    // A desktop entry may open with blank lines and comments.
-    for (const QByteArray& line : head.split('\n')) {
-        const QByteArray l = line.trimmed();
-        if (l.isEmpty() || l.startsWith('#')) continue;
-        return l == "[Desktop Entry]";
-    }
-    return false;
-}
-
-// Files the desktop would run rather than show: by their kind of name (the
-// Windows programs among them) or by what they hold.
-bool IsProgram(const QFileInfo& file) {
-    static const QStringList kPrograms = {
-        QStringLiteral("EXE"),      QStringLiteral("COM"),  QStringLiteral("BAT"),
-        QStringLiteral("CMD"),      QStringLiteral("PIF"),  QStringLiteral("SCR"),
-        QStringLiteral("LNK"),      QStringLiteral("VBS"),  QStringLiteral("VBE"),
-        QStringLiteral("JS"),       QStringLiteral("JSE"),  QStringLiteral("WSF"),
-        QStringLiteral("WSH"),      QStringLiteral("MSI"),  QStringLiteral("PS1"),
-        QStringLiteral("SH"),       QStringLiteral("BASH"), QStringLiteral("PY"),
-        QStringLiteral("PL"),       QStringLiteral("RB"),   QStringLiteral("DESKTOP"),
-        QStringLiteral("APPIMAGE"), QStringLiteral("JAR"),  QStringLiteral("RUN"),
-    };
-    return kPrograms.contains(file.suffix().toUpper()) || StartsLikeProgram(file);
-}
-
 bool InsideDataFolder(const QFileInfo& file) {
     const QString data =
         QFileInfo(platform::LocalPath(store::folders.DataFolder)).canonicalFilePath();
@@ -88,7 +51,7 @@ void OpenProgramTarget(const QString& target) {
         platform::MsgBox(QStringLiteral("「%1」が見つかりません。").arg(target));
         return;
     }
-    if (IsProgram(file)) {
+    if (platform::IsProgramFile(file.filePath())) {
         platform::MsgBox(QStringLiteral("「%1」はプログラムなので、開けません。").arg(target));
         return;
     }

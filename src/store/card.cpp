@@ -3,6 +3,7 @@
 #include "platform/basic.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"
+#include "platform/paths.h"
 #include "platform/textfile.h"
 #include "store/state.h"
 
@@ -308,9 +309,10 @@ QStringList CardFileLines(int number, bool untilCardLines) {
     return out;
 }
 
-platform::WriteResult WriteTypedLines(const QString& path, const QStringList& lines) {
+platform::WriteResult WriteTypedLines(const QString& path, const QStringList& lines, bool replaceLink) {
     bool lossy = false;
-    const platform::WriteResult r = platform::WriteTextFile(path, lines, &lossy);
+    const platform::WriteResult r = platform::WriteLocalFile(
+        platform::LocalPath(path), platform::TextFileBytes(lines, &lossy), nullptr, replaceLink);
     if (r != platform::WriteResult::Ok || !lossy) return r;
     const QString lost = platform::UnencodableCharacters(lines.join(u'\n'));
     if (!lost.isEmpty()) {
@@ -320,9 +322,11 @@ platform::WriteResult WriteTypedLines(const QString& path, const QStringList& li
     return r;
 }
 
-int WriteCardLines(const QString& path, const QStringList& lines, const QString& driveText) {
+int WriteCardLines(const QString& path, const QStringList& lines, const QString& driveText, bool replaceLink,
+                   bool* linkOutside) {
+    if (linkOutside) *linkOutside = false;
     while (true) {
-        const platform::WriteResult r = WriteTypedLines(path, lines);
+        const platform::WriteResult r = WriteTypedLines(path, lines, replaceLink);
         switch (r) {
             case platform::WriteResult::Ok: return 0;
             case platform::WriteResult::ReadOnly: {
@@ -352,12 +356,16 @@ int WriteCardLines(const QString& path, const QStringList& lines, const QString&
                 // user's.
                 platform::MsgBox(QStringLiteral(
                     "このファイルはドライブの外を指すリンクになっているため、保存できません。"));
+                if (linkOutside) *linkOutside = true;
                 return 1;
         }
     }
 }
 
-int WriteCard() {
+int WriteCard() { return WriteCardFile(LinkedCardFile::Refuse, nullptr); }
+
+int WriteCardFile(LinkedCardFile linked, bool* linkOutside) {
+    if (linkOutside) *linkOutside = false;
     if (card.Damaged) {
         const platform::MsgAnswer a = platform::MsgBox(
             QStringLiteral("このカードは正しく読み込めなかったため、内容の一部が失われています。上書きしますか？"),
@@ -367,7 +375,7 @@ int WriteCard() {
     }
     card.CardUpdated = platform::CardStamp();
     return WriteCardLines(CardFilePath(openFile.CurrentCardNumber), CardFileLines(openFile.CurrentCardNumber),
-                          folders.CurrentFolder);
+                          folders.CurrentFolder, linked == LinkedCardFile::ReplaceLink, linkOutside);
 }
 
 void TakeUndoCopy() {

@@ -71,6 +71,14 @@ void LoadCard();
 // Writes the current card to the file of CurrentCardNumber. Returns the flag:
 // 0 written, 1 not.
 int WriteCard();
+// What a card write does when the card's file is a link outside the drives.
+enum class LinkedCardFile {
+    Refuse,       // the write is refused with its message
+    ReplaceLink,  // the link itself is replaced by a plain file; what it named stays
+};
+// WriteCard, saying in `linkOutside` (when given) that it was refused because
+// the card's file is a link outside the drives.
+int WriteCardFile(LinkedCardFile linked, bool* linkOutside);
 // Makes room for one more command line; 1 when the card is full.
 // The undo copy: the card's command lines as they are now, with their count.
 void TakeUndoCopy();
@@ -105,11 +113,14 @@ inline const QString kUnsavedCharactersNote = QStringLiteral("「?」に置き�
 
 // Writes lines that hold typed text, as WriteTextFile does; when written, but
 // with characters that could not be written as typed, tells the user which.
-platform::WriteResult WriteTypedLines(const QString& path, const QStringList& lines);
+// With `replaceLink` a link at the path is replaced (see WriteLocalFile).
+platform::WriteResult WriteTypedLines(const QString& path, const QStringList& lines, bool replaceLink = false);
 
 // Writes card-file lines to a path with the write messages of the card file:
 // the read-only question, the write-protect message naming `driveText`.
-// Returns 0 written, 1 not.
-int WriteCardLines(const QString& path, const QStringList& lines, const QString& driveText);
+// Returns 0 written, 1 not; `linkOutside` (when given) is set when the file
+// was refused as a link outside the drives.
+int WriteCardLines(const QString& path, const QStringList& lines, const QString& driveText,
+                   bool replaceLink = false, bool* linkOutside = nullptr);
 
 }  // namespace store

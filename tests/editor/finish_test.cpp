@@ -1,6 +1,9 @@
 // "終": the card and its thumbnail are written; a card that cannot be written
 // keeps the editor; a damaged card is saved over only when the user agrees.
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include "editor/edit.h"
 #include "editor/form2.h"
@@ -176,6 +179,69 @@ TEST_F(FinishTest, ATypedTitleIsCheckedAsTheTextBarsText) {
     platform::SetControlText("Form1", "Text20", QStringLiteral("it's"));
     editor::Text20_Edited();
     EXPECT_EQ(platform::ControlText("Form1", "Text3"), QStringLiteral("it’s"));
+}
+
+}  // namespace
+
+namespace {
+
+// A card file that a classmate made a link to a file outside the drives is
+// refused; then the card may be saved as a plain file in the link's place,
+// or the editor left without saving, or kept: "終" always has a way out.
+TEST_F(FinishTest, ACardFileLinkedOutsideIsReplacedOrLeftAsChosen) {
+    const QString refused =
+        QStringLiteral("このファイルはドライブの外を指すリンクになっているため、保存できません。");
+    const QString question =
+        QStringLiteral("このカードを、リンクのかわりにふつうのファイルとして保存しますか。\n"
+                       "「はい」：リンクを消して、そこにカードを保存します。"
+                       "リンクの先のファイルはそのままです。\n"
+                       "「いいえ」：保存しないで、編集を終わります。\n"
+                       "「キャンセル」：編集にもどります。");
+    struct Case {
+        const char* name;
+        platform::MsgAnswer answer;
+        bool leaves;  // the editor closes
+        bool saved;   // the card and its thumbnail are written in the link's place
+    };
+    const Case cases[] = {
+        {"keep editing", platform::MsgAnswer::Cancel, false, false},
+        {"leave unsaved", platform::MsgAnswer::No, true, false},
+        {"save in its place", platform::MsgAnswer::Yes, true, true},
+    };
+    QTemporaryDir outside;
+    const QString named = outside.path() + QStringLiteral("/secret.txt");
+    shell::cardFinishHooks.StoreEditedCard = editor::StoreEditedCard;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            QFile f(named);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("mine");
+        }
+        QFile::remove(CardPath());
+        QFile::remove(ThumbPath());
+        ASSERT_TRUE(QFile::link(named, CardPath()));
+        shell::ResetShellState();
+        shell::state.CardEditingFlag = 1;
+        shell::state.CurrentScreen = 5;
+        DrawBox();
+        platform::ScriptedDialogs dialogs;
+        dialogs->answers = {platform::MsgAnswer::Ok, c.answer};
+        shell::Command34_Click();
+        ASSERT_EQ(dialogs->Texts(), (QStringList{refused, question}));
+        EXPECT_EQ(dialogs->seen[1].buttons, platform::MsgButtons::YesNoCancel);
+        EXPECT_EQ(shell::state.CardEditingFlag, c.leaves ? 0 : 1);
+        EXPECT_EQ(QFileInfo(CardPath()).isSymLink(), !c.saved);
+        EXPECT_EQ(QFileInfo::exists(ThumbPath()), c.saved);
+        if (c.saved) {
+            EXPECT_TRUE(drives->ReadBytes(kFileFolder + "N_1.DAT")
+                            .contains(testenv::Cp932Lines({"＞座標箱,0,0,775,491,0, 2, 0,1,0"})));
+        }
+        QFile f(named);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("mine"));
+    }
+    shell::cardFinishHooks = shell::CardFinishHooks{};
 }
 
 }  // namespace

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
 #include "platform/dialogs.h"
 #include "platform/filedialog_window.h"
 #include "platform/paths.h"
@@ -110,4 +115,90 @@ TEST_F(FileDialogTest, SavingOverAFileAsks) {
     d.SetFileName(QStringLiteral("new.pdf"));
     EXPECT_TRUE(d.Take());
     EXPECT_EQ(dialogs->seen.size(), 2u);
+}
+
+namespace {
+
+// A share whose classmates may make links: a typed folder or file is taken
+// only when, every link on its way followed, it stays inside the drives.
+class FileDialogLinkTest : public FileDialogTest {
+protected:
+    void SetUp() override {
+        FileDialogTest::SetUp();
+        QDir().mkpath(outside.path() + QStringLiteral("/SUB"));
+        QFile out(outside.path() + QStringLiteral("/OUT.HTM"));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        // Drive S: is a mounted share.
+        QDir().mkpath(share.path() + QStringLiteral("/DOCS"));
+        ASSERT_TRUE(QFile::link(share.path(), drives.root() + QStringLiteral("/s")));
+        const QString c = drives.Local(QStringLiteral("C:\\"));
+        QDir().mkpath(c + QStringLiteral("/SHARE"));
+        Link(outside.path(), QStringLiteral("C:\\SHARE\\LINK"));
+        // Relative: up out of the drive root and into the folder outside.
+        Link(QStringLiteral("../../../") + QFileInfo(outside.path()).fileName(),
+             QStringLiteral("C:\\SHARE\\UP"));
+        Link(c + QStringLiteral("/DATA/IMG"), QStringLiteral("C:\\SHARE\\INLINK"));
+        Link(outside.path() + QStringLiteral("/OUT.HTM"), QStringLiteral("C:\\SHARE\\FILE.HTM"));
+        Link(QStringLiteral("../DATA/OUT.PDF"), QStringLiteral("C:\\SHARE\\GOOD.PDF"));
+        Link(c + QStringLiteral("/DATA"), QStringLiteral("S:\\TOC"));
+        Link(outside.path(), QStringLiteral("S:\\DOCS\\AWAY"));
+    }
+    void Link(const QString& to, const QString& windowsPath) {
+        ASSERT_TRUE(QFile::link(to, drives.Local(windowsPath)));
+    }
+    QTemporaryDir outside;  // folders of this machine, outside the drive root
+    QTemporaryDir share;
+};
+
+}  // namespace
+
+TEST_F(FileDialogLinkTest, ATypedPathIsTakenOnlyWhenItStaysInsideTheDrives) {
+    struct Case {
+        const char* typed;
+        bool save;
+        const char* folder;  // the folder shown afterwards
+        const char* chosen;  // "" when nothing is taken
+        bool refused;        // told that it leads out of the drives
+    };
+    const Case cases[] = {
+        {"LINK", false, "C:\\SHARE\\", "", true},
+        {"link", true, "C:\\SHARE\\", "", true},
+        {"C:\\SHARE\\LINK\\", false, "C:\\SHARE\\", "", true},
+        {"C:\\SHARE\\LINK\\SUB\\", false, "C:\\SHARE\\", "", true},
+        {"UP", false, "C:\\SHARE\\", "", true},
+        {"S:\\DOCS\\AWAY\\", false, "C:\\SHARE\\", "", true},
+        {"FILE.HTM", false, "C:\\SHARE\\", "", true},
+        {"FILE.HTM", true, "C:\\SHARE\\", "", true},
+        // Links that stay inside, and a drive that is a share, are followed.
+        {"INLINK", false, "C:\\SHARE\\INLINK\\", "", false},
+        {"S:\\DOCS\\", false, "S:\\DOCS\\", "", false},
+        {"S:\\TOC\\IMG\\", false, "S:\\TOC\\IMG\\", "", false},
+        {"GOOD.PDF", false, "C:\\SHARE\\", "C:\\SHARE\\GOOD.PDF", false},
+        {"NEW.PDF", true, "C:\\SHARE\\", "C:\\SHARE\\NEW.PDF", false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.typed);
+        FileDialogSpec spec = Pictures();
+        spec.initialFolder = QStringLiteral("C:\\SHARE\\");
+        spec.save = k.save;
+        platform::ScriptedDialogs dialogs;
+        dialogs->answers = {MsgAnswer::Ok};
+        DriveFileDialog d(spec);
+        d.SetFileName(QString::fromUtf8(k.typed));
+        EXPECT_EQ(d.Take(), *k.chosen != '\0');
+        EXPECT_EQ(d.Folder(), QString::fromUtf8(k.folder));
+        EXPECT_EQ(d.Chosen(), QString::fromUtf8(k.chosen));
+        const QStringList told = {QString::fromUtf8(k.typed) +
+                                  QStringLiteral(" は、ドライブの外を指すリンクなので、使えません。")};
+        EXPECT_EQ(dialogs->Texts(), k.refused ? told : QStringList{});
+    }
+}
+
+// A folder asked for by a caller is shown only inside the drives too.
+TEST_F(FileDialogLinkTest, AFolderThatLeadsOutShowsTheNearestOneInside) {
+    DriveFileDialog d(Pictures());
+    for (const char* asked : {"C:\\SHARE\\LINK\\", "C:\\SHARE\\LINK\\SUB", "C:\\SHARE\\UP\\"}) {
+        d.ShowFolder(QString::fromUtf8(asked));
+        EXPECT_EQ(d.Folder(), QStringLiteral("C:\\SHARE\\")) << asked;
+    }
 }

@@ -27,6 +27,17 @@ void Write(const QString& local, const QByteArray& bytes) {
     f.write(bytes);
 }
 
+// A read-only file of the user's holding "mine", and a link to it as C:\<name>.
+QString LinkToAReadOnlyFile(const testenv::TempDrives& drives, const QString& target,
+                            const QString& name) {
+    Write(target, "mine");
+    EXPECT_EQ(::chmod(QFile::encodeName(target).constData(), 0444), 0);
+    QDir().mkpath(drives.Local(QStringLiteral("C:\\")));
+    const QString link = drives.Local(QStringLiteral("C:\\")) + u'/' + name;
+    EXPECT_TRUE(QFile::link(target, link));
+    return link;
+}
+
 }  // namespace
 
 // A card file on the share may be a link a classmate made: the save goes
@@ -100,15 +111,81 @@ TEST(LinkWrite, AReadOnlyFileOutsideIsNotOfferedForOverwriting) {
         GTEST_SKIP() << "SKIPPED: this file system cannot hold a symbolic link";
     QTemporaryDir outside;
     const QString target = outside.path() + QStringLiteral("/locked.txt");
-    Write(target, "mine");
-    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0444), 0);
-    QDir().mkpath(drives.Local(QStringLiteral("C:\\")));
-    ASSERT_TRUE(
-        QFile::link(target, drives.Local(QStringLiteral("C:\\")) + QStringLiteral("/N_2.DAT")));
+    LinkToAReadOnlyFile(drives, target, QStringLiteral("N_2.DAT"));
     EXPECT_EQ(WriteTextFile(QStringLiteral("C:\\N_2.DAT"), {QStringLiteral("new")}),
               WriteResult::LinkOutside);
     AtomicFile f(drives.Local(QStringLiteral("C:\\N_2.DAT")));
     EXPECT_TRUE(f.LinkRefused());
     EXPECT_FALSE(f.Open());
+    EXPECT_EQ(Read(target), QByteArray("mine"));
+}
+
+// Nor through a folder on the way: every component of the path counts.
+TEST(LinkWrite, AFolderOnTheWayMustStayInsideTheDrives) {
+    testenv::TempDrives drives;
+    QTemporaryDir outside;
+    QTemporaryDir share;  // drive S:
+    ASSERT_TRUE(QFile::link(share.path(), drives.root() + QStringLiteral("/s")));
+    const QString c = drives.Local(QStringLiteral("C:\\"));
+    QDir().mkpath(c + QStringLiteral("/SHARE"));
+    QDir().mkpath(c + QStringLiteral("/DATA"));
+    QDir().mkpath(outside.path() + QStringLiteral("/SUB"));
+    QDir().mkpath(share.path() + QStringLiteral("/DOCS"));
+    const auto link = [&](const QString& to, const QString& windowsPath) {
+        ASSERT_TRUE(QFile::link(to, drives.Local(windowsPath)));
+    };
+    link(outside.path(), QStringLiteral("C:\\SHARE\\LINK"));
+    // Relative: up out of the drive root and into the folder outside.
+    link(QStringLiteral("../../../") + QFileInfo(outside.path()).fileName(), QStringLiteral("C:\\SHARE\\UP"));
+    link(c + QStringLiteral("/DATA"), QStringLiteral("C:\\SHARE\\INLINK"));
+    link(QStringLiteral("../SHARE/LINK"), QStringLiteral("C:\\DATA\\HOP"));
+    link(c + QStringLiteral("/DATA"), QStringLiteral("S:\\TOC"));
+
+    struct Case {
+        const char* path;
+        QString written;  // the local file that gets the bytes; empty: refused
+    };
+    const QList<Case> cases = {
+        {"C:\\SHARE\\LINK\\OUT.HTM", QString()},
+        {"C:\\SHARE\\LINK\\SUB\\OUT.HTM", QString()},
+        {"C:\\DATA\\HOP\\SUB\\OUT.HTM", QString()},  // a link to a link
+        {"C:\\SHARE\\UP\\OUT.HTM", QString()},
+        {"C:\\SHARE\\INLINK\\OUT.HTM", c + QStringLiteral("/DATA/OUT.HTM")},
+        {"S:\\DOCS\\OUT.HTM", share.path() + QStringLiteral("/DOCS/OUT.HTM")},
+        {"S:\\TOC\\OUT.HTM", c + QStringLiteral("/DATA/OUT.HTM")},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.path);
+        const QString path = QString::fromUtf8(k.path);
+        const WriteResult r = WriteBinaryFile(path, "new");
+        EXPECT_EQ(r, k.written.isEmpty() ? WriteResult::LinkOutside : WriteResult::Ok);
+        if (!k.written.isEmpty()) {
+            EXPECT_EQ(Read(k.written), QByteArray("new"));
+            QFile::remove(k.written);
+        }
+        // A copy goes by the same writer.
+        drives.WriteBytes(QStringLiteral("C:\\DATA\\FROM.BIN"), "copy");
+        EXPECT_EQ(CopyFile(QStringLiteral("C:\\DATA\\FROM.BIN"), path), !k.written.isEmpty());
+        if (!k.written.isEmpty()) QFile::remove(k.written);
+        EXPECT_TRUE(QDir(outside.path())
+                        .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)
+                        .isEmpty());
+        EXPECT_TRUE(QDir(outside.path() + QStringLiteral("/SUB"))
+                        .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)
+                        .isEmpty());
+    }
+}
+
+// A card's link may be replaced by a plain file: the link goes in one rename,
+// the file it named stays as it was.
+TEST(LinkWrite, ReplacingALinkLeavesWhatItNamed) {
+    testenv::TempDrives drives;
+    QTemporaryDir outside;
+    const QString target = outside.path() + QStringLiteral("/secret.txt");
+    const QString link = LinkToAReadOnlyFile(drives, target, QStringLiteral("N_3.DAT"));
+    EXPECT_EQ(WriteLocalFile(link, "new", nullptr, true), WriteResult::Ok);
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(Read(link), QByteArray("new"));
+    EXPECT_TRUE(QFileInfo(link).isWritable());  // nothing of the named file's mode
     EXPECT_EQ(Read(target), QByteArray("mine"));
 }

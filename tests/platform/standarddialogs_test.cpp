@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -136,8 +138,57 @@ TEST_F(StandardDialogs, FileDialogsShowDrivePaths) {
 }
 
 TEST_F(StandardDialogs, PrinterDialogSetsThePrinter) {
-    const Seen printer = Open([] { platform::ShowPrinterDialog(); });
+    const Seen printer = Open([this] {
+        platform::ShowPrinterDialog(drives.Local(QStringLiteral("C:\\KIPORIN\\WORK")));
+    });
     Check(printer);
     EXPECT_TRUE(printer.buttons.contains(QStringLiteral("設定")));
     EXPECT_TRUE(printer.buttons.contains(QStringLiteral("キャンセル")));
+}
+
+// The dialog tries its (hidden) file field by making and removing the file. A
+// fixed name in the machine's shared temporary folder may already be another
+// account's file or link; the trial goes to a private folder of the program's
+// work folder instead, and leaves nothing there.
+TEST_F(StandardDialogs, PrinterDialogTriesItsFileInAPrivateFolder) {
+    QTemporaryDir shared;   // the machine's temporary folder, open to every account
+    QTemporaryDir victim;   // a folder of the user's, where the link points
+    const QString planted = victim.path() + QStringLiteral("/planted.pdf");
+    ASSERT_TRUE(QFile::link(planted, shared.path() + QStringLiteral("/kiporin-print.pdf")));
+    const QByteArray previousTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(shared.path()));
+    const QString work = drives.Local(QStringLiteral("C:\\KIPORIN\\WORK"));
+    ASSERT_TRUE(QDir().mkpath(work));
+
+    QString tried;
+    QStringList unexpected;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        if (auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("filename")))
+            tried = field->isEnabled() ? field->text() : QString();
+        // Any box the trial raises is closed and counted.
+        // Bound to the dialog: gone with it when nothing was raised.
+        QTimer::singleShot(0, dialog, [&, dialog] {
+            QWidget* other = QApplication::activeModalWidget();
+            if (other && other != dialog) {
+                unexpected << other->windowTitle();
+                if (auto* box = qobject_cast<QDialog*>(other)) box->reject();
+            }
+        });
+        for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+            if (b->text() == QStringLiteral("設定")) b->click();
+        if (dialog->isVisible()) dialog->reject();
+    });
+    platform::ShowPrinterDialog(work);
+    qputenv("TMPDIR", previousTemp);
+    if (previousTemp.isEmpty()) qunsetenv("TMPDIR");
+
+    EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(u',').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(planted));
+    EXPECT_TRUE(QFileInfo(shared.path() + QStringLiteral("/kiporin-print.pdf")).isSymLink());
+    // Without a printer the dialog prints to a file, and tries it.
+    if (tried.isEmpty()) GTEST_SKIP() << "the dialog's file field is not in use here";
+    EXPECT_TRUE(tried.startsWith(work + u'/')) << tried.toStdString();
+    EXPECT_TRUE(QDir(work).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }

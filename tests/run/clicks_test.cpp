@@ -189,6 +189,16 @@ TEST_F(RunClicksTest, ProgramAreasJudgeAFileByWhatItHoldsNotByItsModeBits) {
          false},
         {"run.txt", "#!/bin/sh\nrm -rf ~\n", false},
         {"start.txt", "# made by hand\n\n[Desktop Entry]\nExec=xterm\n", false},
+        // What the desktop's MIME database calls a launcher, a program or a
+        // script, whatever the name or the first line says.
+        {"bom.txt", "\xef\xbb\xbf[Desktop Entry]\nType=Application\nExec=xterm\n", false},
+        {"action.txt", "[Desktop Action a]\nExec=xterm\n\n[Desktop Entry]\nExec=xterm\n", false},
+        {"kde.txt", "[KDE Desktop Entry]\nExec=xterm\n", false},
+        {"start.kdelnk", "Exec=xterm\n", false},
+        {"game.txt", QByteArray("MZ\x90\x00\x03\x00\x00\x00\x04\x00\x00\x00\xff\xff", 14), false},
+        {"run.csh", "echo hi\n", false},
+        {"paper.pdf", "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj\n<<>>\nendobj\n", true},
+        {"page.htm", "<!DOCTYPE html>\n<html><body>hi</body></html>\n", true},
     };
     for (const Case& c : cases) {
         const QString path = QStringLiteral("C:\\DATA\\KIPO_1\\") + QString::fromUtf8(c.name);

@@ -39,7 +39,9 @@ inline constexpr const char* kNewRecordingEntry = "kiporin_media_new_recording";
 class Printer {
 public:
     virtual ~Printer() = default;
-    virtual bool ShowDialog() = 0;
+    // `localWorkFolder` is the program's own work folder: the dialog's trial
+    // of its file field goes to a fresh private folder there.
+    virtual bool ShowDialog(const QString& localWorkFolder) = 0;
     virtual void SetDocName(const QString& title) = 0;
     // Writes the documents as PDF to this file; "" sends them to the printer.
     virtual void SetPdfFile(const QString& localPath) = 0;

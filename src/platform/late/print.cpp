@@ -7,7 +7,9 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QWidget>
+#include <memory>
 
 #include "platform/late/api.h"
 
@@ -47,10 +49,15 @@ public:
         printer_.setResolution(300);
         printer_.setFullPage(false);
     }
-    bool ShowDialog() override {
-        // The dialog checks its (hidden) file field; a name it may write keeps it quiet.
-        if (ToFile())
-            printer_.setOutputFileName(QDir::temp().filePath(QStringLiteral("kiporin-print.pdf")));
+    bool ShowDialog(const QString& localWorkFolder) override {
+        // The dialog checks its (hidden) file field by making and removing the
+        // file; a name it may write keeps it quiet. The name is in a fresh
+        // private folder, where no other account can have put a file or a link.
+        auto scratch = std::make_unique<QTemporaryDir>(
+            QDir(localWorkFolder).filePath(QStringLiteral(".kptmp.print-XXXXXX")));
+        if (!scratch->isValid()) scratch = std::make_unique<QTemporaryDir>();
+        if (ToFile() && scratch->isValid())
+            printer_.setOutputFileName(scratch->filePath(QStringLiteral("print.pdf")));
         SettingDialog dialog(&printer_);
         const bool chosen = dialog.exec() == QDialog::Accepted;
         toFile_ = printer_.outputFormat() == QPrinter::PdfFormat;
