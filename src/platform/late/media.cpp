@@ -1,8 +1,9 @@
 // Qt Multimedia (GStreamer on Debian) behind the media layer, in a module
-// loaded when the first medium is opened. Everything is asynchronous: OPEN
-// sets the source and returns, PLAY and PAUSE are taken by the player once it
-// has loaded. A codec or device that is missing shows as a player error,
-// reported once on the log and otherwise left alone.
+// loaded when the first medium is opened or the microphone is wanted. The
+// players are asynchronous: OPEN sets the source and returns, PLAY and PAUSE
+// are taken by the player once it has loaded. A codec or device that is
+// missing shows as a player error, reported once on the log and otherwise
+// left alone. The microphone is Qt's audio source (PulseAudio on Debian).
 #include "platform/late/media_qt.h"
 
 #include <QAudioDevice>
