@@ -14,6 +14,7 @@
 #include "platform/imaging.h"
 #include "platform/media.h"
 #include "platform/paths.h"
+#include "platform/textfile.h"
 #include "render/canvases.h"
 #include "render/loader.h"
 #include "render/state.h"
@@ -57,9 +58,10 @@ QString WithWavEnding() {
 
 platform::MediaPlayer& Player() { return platform::MediaPlayerOf(QStringLiteral("MMControl1")); }
 
-// The dialog closes: the preview ends, a recording still running stops, the bar's timer goes off.
+// The dialog closes: the preview ends, a recording still running stops and
+// the microphone is let go, the bar's timer goes off.
 void Unload() {
-    CurrentRecorder().Stop();
+    CurrentRecorder().StopListening();
     platform::TimerOf(kForm8, QStringLiteral("Timer1")).SetInterval(0);
     editor::CloseModalForm(kForm8);
 }
@@ -97,6 +99,8 @@ void ShowForm8() {
     Choose(IconOption(1), {IconOption(0), IconOption(2)});
     Choose(QStringLiteral("Option5"), {QStringLiteral("Option3")});
     Form8_Option5_Click();
+    // Running before 録音 is pressed, the microphone gives the recording its first words.
+    CurrentRecorder().Listen();
     editor::ShowModalForm(kForm8, MakeForm8Window);
 }
 
@@ -155,12 +159,19 @@ void Form8_Command19_Click() {
                          platform::MsgIcon::Exclamation);
         return;
     }
+    const QByteArray wav = recorder.Wav();
+    // A recording the device left without a sample is no sound for a card.
+    if (!wav.isEmpty() && !WavHoldsSound(wav)) {
+        platform::MsgBox(kEmptyRecordingMessage, platform::MsgButtons::Ok, QString(),
+                         platform::MsgIcon::Exclamation);
+        return;
+    }
     const QString path = PickerPath(name);
     if (platform::FileExists(path) &&
         platform::MsgBox(kOverwriteQuestion, platform::MsgButtons::YesNo) !=
             platform::MsgAnswer::Yes)
         return;
-    if (!recorder.Save(path))
+    if (wav.isEmpty() || platform::WriteBinaryFile(path, wav) != platform::WriteResult::Ok)
         platform::MsgBox(kRecordingNotSavedMessage, platform::MsgButtons::Ok, QString(),
                          platform::MsgIcon::Exclamation);
     Relist();

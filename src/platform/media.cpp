@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QIODevice>
 #include <QMessageBox>
 #include <map>
 #include <memory>
@@ -99,6 +100,32 @@ void MediaPlayer::Command(const QString& command) {
     } else if (command == QStringLiteral("PAUSE")) {
         backend.Pause(name_);
     }
+}
+
+namespace {
+class FakeMicrophone final : public Microphone {
+public:
+    explicit FakeMicrophone(RecordingMediaBackend& backend) : backend_(backend) {}
+    ~FakeMicrophone() override {
+        backend_.listener = nullptr;
+        backend_.heard.clear();
+    }
+    int SampleRate() const override { return RecordingMediaBackend::kMicrophoneRate; }
+    int Channels() const override { return 1; }
+    void Flush() override {
+        if (backend_.listener && !backend_.heard.isEmpty()) backend_.listener->write(backend_.heard);
+        backend_.heard.clear();
+    }
+
+private:
+    RecordingMediaBackend& backend_;
+};
+}  // namespace
+
+std::unique_ptr<Microphone> RecordingMediaBackend::OpenMicrophone(QIODevice* sink) {
+    if (!microphone || listener) return nullptr;
+    listener = sink;
+    return std::make_unique<FakeMicrophone>(*this);
 }
 
 bool RecordingMediaBackend::Open(const QString& player, const QString& localPath, QWidget* window) {

@@ -3,14 +3,29 @@
 // command strings ("CLOSE", "OPEN", "PLAY", "PAUSE"), its FileName, From and
 // display window. A player never reports back and never blocks: a file that
 // cannot be opened or decoded leaves the player closed or silent. What
-// actually plays is a backend: Qt Multimedia in the program, a recorder in
-// tests.
+// actually plays, and the microphone, is a backend: Qt Multimedia in the
+// program, a recorder in tests.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
+class QIODevice;
 class QWidget;
 
 namespace platform {
+
+// The default microphone, open and running: from its opening to its
+// deletion what it hears goes to the sink it was opened with, as 16-bit
+// signed little-endian samples, channels interleaved.
+class Microphone {
+public:
+    virtual ~Microphone() = default;
+    virtual int SampleRate() const = 0;
+    virtual int Channels() const = 0;
+    // Hands the sink what the device has heard and not yet handed on.
+    virtual void Flush() = 0;
+};
 
 class MediaBackend {
 public:
@@ -24,6 +39,8 @@ public:
     virtual void Close(const QString& player) = 0;
     // False when the machine has no device to play sound on.
     virtual bool SoundOutputFound() { return true; }
+    // Null when the machine has no microphone or it cannot be opened.
+    virtual std::unique_ptr<Microphone> OpenMicrophone(QIODevice* /*sink*/) { return nullptr; }
 };
 
 // Told once (a box that does not wait), the first time something is played
@@ -53,9 +70,16 @@ void InstallMediaBackend(MediaBackend* backend);
 MediaBackend& CurrentMediaBackend();
 
 // Records every command instead of playing ("MMControl1 OPEN C:/…/a.avi").
+// Its microphone, when there is one, hears what a test puts in `heard`: an
+// 8 kHz mono device whose buffer reaches the sink at each flush.
 class RecordingMediaBackend final : public MediaBackend {
 public:
+    static constexpr int kMicrophoneRate = 8000;
     QStringList log;
+    bool microphone = false;
+    QByteArray heard;
+    QIODevice* listener = nullptr;  // the open microphone's sink; null while it is closed
+    std::unique_ptr<Microphone> OpenMicrophone(QIODevice* sink) override;
     bool Open(const QString& player, const QString& localPath, QWidget* window) override;
     void Play(const QString& player) override { log << player + QStringLiteral(" PLAY"); }
     void Pause(const QString& player) override { log << player + QStringLiteral(" PAUSE"); }

@@ -36,6 +36,7 @@ protected:
     }
     void TearDown() override {
         dialogs::InstallRecorder(nullptr);
+        dialogs::CurrentRecorder().StopListening();  // a fake microphone goes with its backend
         platform::ResetMediaPlayers();
         platform::InstallMediaBackend(nullptr);
         EditorTest::TearDown();

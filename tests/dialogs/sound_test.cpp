@@ -151,8 +151,9 @@ TEST_F(SoundTest, AFailedSaveIsReported) {
     platform::ScriptedDialogs dialogs;
     dialogs->answers = {MsgAnswer::Ok};
     platform::SetWriteFaultHook([](const QString&) { return platform::WriteResult::Failed; });
-    Picker([] {
+    Picker([this] {
         dialogs::Form8_Command22_Click();
+        recorder.position = 500;
         Name(QStringLiteral("x"));
         dialogs::Form8_Command19_Click();
         dialogs::Form8_Command2_Click();
@@ -160,6 +161,67 @@ TEST_F(SoundTest, AFailedSaveIsReported) {
     platform::SetWriteFaultHook({});
     EXPECT_EQ(dialogs->Texts(), QStringList{dialogs::kRecordingNotSavedMessage});
     EXPECT_FALSE(Exists(kOwn + "x.WAV"));
+}
+
+// Bytes put in a WAV file at `at`, little-endian.
+QByteArray Patched(QByteArray wav, int at, quint32 value, int bytes = 4) {
+    for (int k = 0; k < bytes; ++k) wav[at + k] = char((value >> (8 * k)) & 0xFF);
+    return wav;
+}
+
+// A recording without a sample is refused with a word and nothing written;
+// one with sound is saved as it is.
+TEST_F(SoundTest, ARecordingWithoutSamplesIsNotSaved) {
+    using dialogs::WavHeader;
+    const QByteArray sound(1600, '\x10');
+    const QByteArray good = WavHeader(8000, 1, 16, 1600) + sound;
+    QByteArray list("LIST");
+    list += QByteArray("\x03\0\0\0abc\0", 8);  // an odd chunk and its pad byte before the samples
+    const QByteArray withList = Patched(good.left(36), 4, 36 + 12 + 1600) + list + good.mid(36);
+    const struct {
+        const char* what;
+        QByteArray wav;
+        bool saved;
+    } cases[] = {
+        {"a bare header: no channels, sizes near 2 GB", WavHeader(0, 0, 0, 0x7FFFFFDB), false},
+        {"no samples", WavHeader(8000, 1, 16, 0), false},
+        {"no channels", WavHeader(8000, 0, 16, 1600) + sound, false},
+        {"no sample rate", WavHeader(0, 1, 16, 1600) + sound, false},
+        {"no sample size", WavHeader(8000, 1, 0, 1600) + sound, false},
+        {"less than one sample", WavHeader(8000, 2, 16, 2) + sound.left(2), false},
+        {"more samples promised than the file holds", WavHeader(8000, 1, 16, 16000) + sound, false},
+        {"the data chunk runs past the RIFF", Patched(WavHeader(8000, 1, 16, 16000) + sound, 4, 36 + 1600), false},
+        {"a block size that disagrees", Patched(good, 32, 4, 2), false},
+        {"bytes per second that disagree", Patched(good, 28, 8000), false},
+        {"a compressed format", Patched(good, 20, 2, 2), false},
+        {"no data chunk", Patched(good.left(36), 4, 28), false},
+        {"no format chunk", Patched(good.left(12), 4, 4 + 8 + 1600) + good.mid(36), false},
+        {"not a RIFF file", Patched(good, 0, 0x58464952), false},
+        {"cut inside the header", good.left(20), false},
+        {"16-bit mono", good, true},
+        {"8-bit mono", dialogs::SilentWav(100), true},
+        {"a chunk before the samples", withList, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::RemoveFile(kOwn + "t.WAV");
+        platform::ScriptedDialogs dialogs;
+        dialogs->answers = {MsgAnswer::Ok};
+        recorder.wav = c.wav;
+        Picker([] {
+            dialogs::Form8_Command22_Click();
+            Name(QStringLiteral("t"));
+            dialogs::Form8_Command19_Click();
+            dialogs::Form8_Command2_Click();
+        });
+        if (c.saved) {
+            EXPECT_TRUE(dialogs->Texts().isEmpty()) << dialogs->Texts().join(u'\n').toStdString();
+            EXPECT_EQ(drives->ReadBytes(kOwn + "t.WAV"), c.wav);
+        } else {
+            EXPECT_EQ(dialogs->Texts(), QStringList{dialogs::kEmptyRecordingMessage});
+            EXPECT_FALSE(Exists(kOwn + "t.WAV"));
+        }
+    }
 }
 
 TEST_F(SoundTest, ClosingTheDialogStopsTheRecording) {
@@ -329,15 +391,10 @@ TEST_F(SoundTest, AFileThatIsNotSoundIsListedAndPlaysSilently) {
 
 }  // namespace
 
-#include <QAudioDevice>
-#include <QMediaDevices>
-
 namespace {
 
 // The program's own recorder on a machine without a microphone says so and records nothing.
 TEST_F(SoundTest, TheRealRecorderWithoutAMicrophoneSaysSo) {
-    if (!QMediaDevices::defaultAudioInput().isNull())
-        GTEST_SKIP() << "this machine has a microphone";
     dialogs::InstallRecorder(nullptr);
     platform::ScriptedDialogs dialogs;
     dialogs->answers = {MsgAnswer::Ok, MsgAnswer::Ok};

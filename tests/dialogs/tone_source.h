@@ -17,6 +17,8 @@ namespace dialogs_test {
 class ToneSource {
 public:
     static constexpr int kFrequency = 440;
+    // The source's name as the process's sound devices show it.
+    static constexpr const char* kName = "KiporinTone";
 
     // Empty when the server runs; else why it does not.
     QString Start() {
@@ -33,10 +35,12 @@ public:
                     "load-module module-null-sink sink_name=tone rate=44100\n"
                     "load-module module-sine sink=tone frequency=%2\n"
                     "set-default-sink tone\n"
-                    "load-module module-remap-source master=tone.monitor source_name=microphone\n"
+                    "load-module module-remap-source master=tone.monitor source_name=microphone "
+                    "source_properties=device.description=%3\n"
                     "set-default-source microphone\n")
                     .arg(socket)
                     .arg(kFrequency)
+                    .arg(kName)
                     .toUtf8());
         f.close();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -8,9 +8,9 @@ namespace {
 TEST(LateLibsTest, EachModuleGivesItsEntryPointsAndAMissingOneGivesNull) {
     namespace late = platform::late;
     const std::pair<const char*, const char*> entries[] = {
-        {late::kMediaModule, late::kMediaBackendEntry}, {late::kMediaModule, late::kNewRecordingEntry},
-        {late::kPrintModule, late::kPrinterEntry},      {late::kArchiveModule, late::kNewArchiveReaderEntry},
-        {late::kNetModule, late::kFetchEntry},          {late::kWmfModule, late::kRenderMetafileEntry},
+        {late::kMediaModule, late::kMediaBackendEntry}, {late::kPrintModule, late::kPrinterEntry},
+        {late::kArchiveModule, late::kNewArchiveReaderEntry}, {late::kNetModule, late::kFetchEntry},
+        {late::kWmfModule, late::kRenderMetafileEntry},
     };
     for (const auto& [module, symbol] : entries) EXPECT_NE(platform::LateSymbol(module, symbol), nullptr) << symbol;
     // Asked twice, the module is opened once and gives the same entry.

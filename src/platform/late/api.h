@@ -1,7 +1,7 @@
 #pragma once
 // What the late-loaded modules give the program: each has C entry points
 // returning objects that live to the program's end (or, for readers and
-// recordings, to their owner's delete). Only Qt types cross: a module holds
+// microphones, to their owner's delete). Only Qt types cross: a module holds
 // none of the program's own code or state.
 #include <QByteArray>
 #include <QRectF>
@@ -17,23 +17,10 @@ class MediaBackend;
 
 namespace platform::late {
 
-// libkiporin_media: the players, and recording from the default microphone.
-class Recording {
-public:
-    virtual ~Recording() = default;
-    virtual void Record() = 0;
-    // Returns once the recording is finished on disk (or after a bounded wait).
-    virtual void Stop() = 0;
-    virtual qint64 DurationMs() const = 0;
-    // The file the recording went to.
-    virtual QString LocalFile() const = 0;
-};
+// libkiporin_media: the players and the microphone.
 using MediaBackendEntry = platform::MediaBackend*();
-// Null when there is no microphone.
-using NewRecordingEntry = Recording*(const QString& localWavPath);
 inline constexpr const char* kMediaModule = "media";
 inline constexpr const char* kMediaBackendEntry = "kiporin_media_backend";
-inline constexpr const char* kNewRecordingEntry = "kiporin_media_new_recording";
 
 // libkiporin_print: the one printer of the program.
 class Printer {

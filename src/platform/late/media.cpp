@@ -1,19 +1,17 @@
 // Qt Multimedia (GStreamer on Debian) behind the media layer, in a module
-// loaded when the first medium is opened. Everything is asynchronous: OPEN
-// sets the source and returns, PLAY and PAUSE are taken by the player once it
-// has loaded. A codec or device that is missing shows as a player error,
-// reported once on the log and otherwise left alone.
+// loaded when the first medium is opened or the microphone is wanted. The
+// players are asynchronous: OPEN sets the source and returns, PLAY and PAUSE
+// are taken by the player once it has loaded. A codec or device that is
+// missing shows as a player error, reported once on the log and otherwise
+// left alone. The microphone is Qt's audio source (PulseAudio on Debian).
 #include "platform/late/media_qt.h"
 
 #include <QAudioDevice>
-#include <QAudioInput>
+#include <QAudioFormat>
 #include <QAudioOutput>
-#include <QEventLoop>
-#include <QMediaCaptureSession>
+#include <QAudioSource>
+#include <QIODevice>
 #include <QMediaDevices>
-#include <QMediaFormat>
-#include <QMediaRecorder>
-#include <QTimer>
 #include <QMediaPlayer>
 #include <QPainter>
 #include <QSet>
@@ -21,6 +19,7 @@
 #include <QVideoFrame>
 #include <QVideoSink>
 #include <QWidget>
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -124,6 +123,7 @@ public:
     }
     void Play(const QString& name) override { Of(name).player->play(); }
     bool SoundOutputFound() override { return !QMediaDevices::audioOutputs().isEmpty(); }
+    std::unique_ptr<Microphone> OpenMicrophone(QIODevice* sink) override;
     void Pause(const QString& name) override { Of(name).player->pause(); }
     void Rewind(const QString& name) override { Of(name).player->setPosition(0); }
     void Close(const QString& name) override {
@@ -139,38 +139,57 @@ QtBackend& Backend() {
     return backend;
 }
 
-// Records into one file through a capture session of its own.
-class QtRecording final : public late::Recording {
+// The default microphone through a source of its own, read as it delivers
+// (a recorder on the capture pipeline loses its first second or two).
+class QtMicrophone final : public Microphone {
 public:
-    QtRecording(const QAudioDevice& device, const QString& localWavPath) : input_(device) {
-        session_.setAudioInput(&input_);
-        session_.setRecorder(&recorder_);
-        QMediaFormat format(QMediaFormat::Wave);
-        format.setAudioCodec(QMediaFormat::AudioCodec::Wave);
-        recorder_.setMediaFormat(format);
-        recorder_.setOutputLocation(QUrl::fromLocalFile(localWavPath));
+    QtMicrophone(const QAudioDevice& device, const QAudioFormat& format, QIODevice* sink)
+        : source_(device, format), sink_(sink) {
+        heard_ = source_.start();
+        if (heard_) QObject::connect(heard_, &QIODevice::readyRead, &guard_, [this] { Flush(); });
     }
-    ~QtRecording() override { Stop(); }
-    void Record() override { recorder_.record(); }
-    void Stop() override {
-        if (recorder_.recorderState() == QMediaRecorder::StoppedState) return;
-        recorder_.stop();
-        // The file is finished after the recorder says it has stopped; wait a bounded while.
-        QEventLoop loop;
-        QObject::connect(&recorder_, &QMediaRecorder::recorderStateChanged, &loop, &QEventLoop::quit);
-        QTimer::singleShot(3000, &loop, &QEventLoop::quit);
-        if (recorder_.recorderState() != QMediaRecorder::StoppedState) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    ~QtMicrophone() override {
+        QObject::disconnect(&guard_, nullptr, nullptr, nullptr);
+        source_.stop();
     }
-    qint64 DurationMs() const override { return recorder_.duration(); }
-    QString LocalFile() const override { return recorder_.actualLocation().toLocalFile(); }
+    bool Running() const { return heard_ && source_.error() == QAudio::NoError; }
+    int SampleRate() const override { return source_.format().sampleRate(); }
+    int Channels() const override { return source_.format().channelCount(); }
+    void Flush() override {
+        if (!heard_) return;
+        char block[16384];
+        for (qint64 n; (n = heard_->read(block, sizeof block)) > 0;) sink_->write(block, n);
+    }
 
 private:
-    QAudioInput input_;
-    QMediaRecorder recorder_;
-    QMediaCaptureSession session_;
+    QAudioSource source_;
+    QIODevice* sink_;
+    QIODevice* heard_ = nullptr;  // owned by the source
+    QObject guard_;               // ends the delivery when the microphone goes
 };
 
+// 16-bit mono at the device's own rate; the device's channels where it wants them.
+QAudioFormat MicrophoneFormat(const QAudioDevice& device) {
+    const QAudioFormat preferred = device.preferredFormat();
+    QAudioFormat format;
+    format.setSampleRate(preferred.sampleRate() > 0 ? preferred.sampleRate() : 44100);
+    format.setChannelCount(1);
+    format.setSampleFormat(QAudioFormat::Int16);
+    if (!device.isFormatSupported(format)) format.setChannelCount(std::max(preferred.channelCount(), 1));
+    return format;
+}
+
 }  // namespace
+
+std::unique_ptr<Microphone> QtBackend::OpenMicrophone(QIODevice* sink) {
+    const QAudioDevice device = QMediaDevices::defaultAudioInput();
+    if (device.isNull()) return nullptr;
+    const QAudioFormat format = MicrophoneFormat(device);
+    if (!device.isFormatSupported(format)) return nullptr;
+    auto microphone = std::make_unique<QtMicrophone>(device, format, sink);
+    if (!microphone->Running()) return nullptr;
+    return microphone;
+}
 
 QMediaPlayer* QtPlayerOf(const QString& player) {
     auto it = Backend().players.find(player);
@@ -185,8 +204,3 @@ QVideoSink* QtOffscreenSinkOf(const QString& player) {
 }  // namespace platform
 
 extern "C" platform::MediaBackend* kiporin_media_backend() { return &platform::Backend(); }
-
-extern "C" platform::late::Recording* kiporin_media_new_recording(const QString& localWavPath) {
-    const QAudioDevice device = QMediaDevices::defaultAudioInput();
-    return device.isNull() ? nullptr : new platform::QtRecording(device, localWavPath);
-}
