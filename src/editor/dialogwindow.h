@@ -6,13 +6,13 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QEvent>
-#include <QFontMetrics>
 #include <QPushButton>
 #include <algorithm>
 #include <functional>
 #include <span>
 
 #include "platform/canvas.h"
+#include "platform/dialogs.h"
 #include "platform/fonts.h"
 #include "platform/formbuilder.h"
 #include "platform/forms.h"
@@ -20,17 +20,7 @@
 
 namespace editor {
 
-// The width a title bar needs for the whole title. Window managers such as
-// openbox keep the window icon and the minimise and close boxes (and draw a
-// maximise box) whatever the window asks, and set the title small and bold
-// in what is left; a narrow window is widened rather than have its title cut.
-inline int TitleFitWidth(const QString& title) {
-    constexpr int kBoxesAndMargins = 112;
-    QFont font(QStringLiteral("sans"));
-    font.setPointSizeF(8);
-    font.setBold(true);
-    return QFontMetrics(font).horizontalAdvance(title) + kBoxesAndMargins;
-}
+using platform::TitleFitWidth;
 
 class DialogWindow : public QDialog {
 public:

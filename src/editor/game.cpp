@@ -1,6 +1,8 @@
 // The game set-up on the editing canvas: the game area fixed by one press
 // (tool 90, then the character picture), and the cells given a text and a
 // link, or cleared, one press each (tool 93).
+#include <algorithm>
+
 #include "drawing/feedback.h"
 #include "drawing/snap.h"
 #include "drawing/state.h"
@@ -60,6 +62,13 @@ void RemoveCellLine(const QString& key) {
     }
 }
 
+// A card-relative corner moved in so that an extent from it ends on the
+// card's last pixel at the latest; a corner never goes before the card.
+float KeptOnCard(float corner, int extent, int cardSize) {
+    const float last = static_cast<float>(cardSize - 1 - extent);
+    return std::max(0.0f, std::min(corner, last));
+}
+
 }  // namespace
 
 void GameAreaPress(float x, float y) {
@@ -70,6 +79,10 @@ void GameAreaPress(float x, float y) {
     drawing::ClampAndSnapPoint(x, y);
     x -= g.CardLeft;
     y -= g.CardTop;
+    // The area's far edge (and with it the arrow pad) stays on the card: a
+    // press near the right or bottom edge moves its corner in.
+    x = KeptOnCard(x, rs.ExtentWidth, g.CardWidth);
+    y = KeptOnCard(y, rs.ExtentHeight, g.CardHeight);
     for (int i = 2; i <= card.GameLineCount; ++i) card.GameLines[i].clear();
     card.GameLineCount = 1;
     rs.GameLeft = static_cast<int16_t>(Rounded(x));

@@ -202,7 +202,9 @@ void DrawCutOutPreview() {
     box.Line(0, 0, 157, 157, 0xFFFFFF, platform::LineKind::FilledBox);
     const int w = render::rs.ExtentWidth, h = render::rs.ExtentHeight;
     const QImage& picture = render::Picture6().image();
-    if (w <= 0 || h <= 0 || picture.isNull()) {
+    // A folder without pictures has nothing to preview: the plane and its
+    // size belong to whatever was loaded last (a stamp strip, a banner).
+    if (state.PickerFileCount < 1 || w <= 0 || h <= 0 || picture.isNull()) {
         box.Refresh();
         return;
     }

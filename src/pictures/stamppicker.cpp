@@ -42,7 +42,7 @@ constexpr int kCellH = 104;
 constexpr int kPageW = 645;
 constexpr int kPageH = 525;
 
-constexpr int kButtonCategories[12] = {1, 9, 15, 28, 31, 36, 43, 49, 60, 65, 76, 79};
+constexpr int kCategoryButtons = 12;
 
 platform::Canvas& Page() { return platform::CanvasOf(kForm33, QStringLiteral("Picture1")); }
 
@@ -86,16 +86,25 @@ void DrawGridLines(platform::Canvas& page) {
 // its first category, never to an empty page.
 int FirstInLibrary(int first) { return std::max(1, std::min(first, state.StampCategoryCount - 4)); }
 
-// A category button that would page past the library cannot be pressed.
-void EnableCategoryButtons() {
-    for (int i = 0; i < 12; ++i)
-        platform::SetControlEnabled(kForm33, QStringLiteral("Command6(%1)").arg(i),
-                                    kButtonCategories[i] <= state.StampCategoryCount);
+// The category buttons name the library's own first categories, whatever
+// library is installed (the small one has three); a button the library has
+// no category for is not shown.
+void CaptionCategoryButtons() {
+    for (int i = 0; i < kCategoryButtons; ++i) {
+        const QString button = QStringLiteral("Command6(%1)").arg(i);
+        const int k = StampButtonCategory(i);
+        QString caption = k > 0 ? state.StampCategories[k][3] : QString();
+        // The caption is the library's text, not a key mnemonic.
+        caption.replace(u'&', QStringLiteral("&&"));
+        platform::SetControlText(kForm33, button, caption);
+        platform::SetControlVisible(kForm33, button, k > 0);
+        platform::SetControlEnabled(kForm33, button, k > 0);
+    }
 }
 
 bool ReadMaster() {
     const bool whole = ReadStampMaster();
-    EnableCategoryButtons();
+    CaptionCategoryButtons();
     return whole;
 }
 
@@ -111,7 +120,9 @@ void ShowPageOf(int first, bool markList = true) {
 
 }  // namespace
 
-int StampButtonCategory(int index) { return index >= 0 && index < 12 ? kButtonCategories[index] : 1; }
+int StampButtonCategory(int index) {
+    return index >= 0 && index < kCategoryButtons && index < state.StampCategoryCount ? index + 1 : 0;
+}
 
 void DrawStampFrame(int column, int row, bool on) {
     platform::Canvas& page = Page();
@@ -244,9 +255,10 @@ void Form33_Command4_Click() { ShowPageOf(state.StampFirstCategory - 5); }
 void Form33_Command5_Click() { ShowPageOf(state.StampFirstCategory + 5); }
 
 void Form33_Command6_Click(int index) {
-    // The button's category lies past a short library: it was disabled.
-    if (StampButtonCategory(index) > state.StampCategoryCount) return;
-    ShowPageOf(StampButtonCategory(index));
+    // A button the library has no category for is not shown.
+    const int k = StampButtonCategory(index);
+    if (k < 1) return;
+    ShowPageOf(k);
 }
 
 void Form33_Command7_Click() { ShowPageOf(state.StampCategoryCount - 4); }

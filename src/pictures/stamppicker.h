@@ -29,7 +29,8 @@ void Form33_List1_Click(int index);
 // The toolbox's stamp button: prepares the picker on first use and shows it.
 void StampButton_Click();
 
-// First category of each category button.
+// The category a category button shows (button i the library's category
+// i + 1); 0 when the library has no category for it.
 int StampButtonCategory(int index);
 
 }  // namespace pictures

@@ -377,7 +377,9 @@ void Rewire(const char* control, void (*handler)()) {
 void mnubackcolor_Click() {
     QDialog* d = BuildForm29();
     DrawSwatches();
-    d->exec();
+    // Its own buttons accept the window; its close box and Escape end it as
+    // キャンセル does, with the tool strip and the toolbox back.
+    if (d->exec() != QDialog::Accepted) Form29_Command2_Click();
     platform::UnregisterForm(kForm29);
     delete d;
     render::DrawCard();

@@ -3,9 +3,12 @@
 #include "platform/plaintext.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <utility>
 
 namespace platform {
@@ -17,7 +20,26 @@ QString ApplicationTitle(const QString& title) {
     // A box without a title shows the program's name, as the toolkit does.
     return title.isEmpty() ? QStringLiteral("きぽりん") : title;
 }
+// The toolkit sizes a message box for its text and a title bar of its own
+// font; a box as wide as its title's bar is asked for besides.
+void WidenForTitle(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    const QMargins m = grid->contentsMargins();
+    const int width = TitleFitWidth(box.windowTitle()) - m.left() - m.right();
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 }  // namespace
+
+int TitleFitWidth(const QString& title) {
+    constexpr int kBoxesAndMargins = 112;
+    QFont font(QStringLiteral("sans"));
+    font.setPointSizeF(8);
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(title) + kBoxesAndMargins;
+}
 
 QStringList DialogScript::Texts() const {
     QStringList out;
@@ -100,6 +122,7 @@ MsgAnswer MsgBox(const QString& text, MsgButtons buttons, const QString& title, 
             cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
             break;
     }
+    WidenForTitle(box);
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
     if (clicked && clicked == ok) return MsgAnswer::Ok;

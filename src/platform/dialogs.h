@@ -19,6 +19,13 @@ MsgAnswer MsgBox(const QString& text, MsgButtons buttons = MsgButtons::Ok, const
 QString InputBox(const QString& prompt, const QString& title = QString(), const QString& defaultText = QString());
 void Beep();
 
+// The width a window needs for its whole title in a window manager's title
+// bar. Window managers such as openbox keep the window icon and the minimise,
+// maximise and close boxes whatever the window asks, and set the title small
+// and bold in what is left; a narrow window is widened rather than have its
+// title cut.
+int TitleFitWidth(const QString& title);
+
 // What a script saw.
 struct DialogRecord {
     QString kind;  // "msg", "input", "beep"

@@ -26,7 +26,8 @@ namespace run {
 namespace {
 
 const QString kForm = QStringLiteral("Form1");
-const QString kBanner = QStringLiteral("「きぽりん　for　Ｗｉｎｏｄｗｓ」");
+// The program's own name, as the PDF title shows it.
+const QString kBanner = QStringLiteral("「きぽりん」");
 
 int Palette(int index) { return static_cast<int>(store::PaletteColour(index)); }
 

@@ -182,13 +182,57 @@ TEST_F(GameTest, AnAreaWithoutItsCharacterLeavesNoGame) {
     };
     Press(58, 48);
     EXPECT_TRUE(picked);
-    EXPECT_EQ(Game(), (QStringList{QStringLiteral("位置,50,40,740,490"), QStringLiteral("キャラクタファイル '1:neko.png'")}));
+    // The 740 × 490 area fills the 776 × 492 card: its corner moves in.
+    EXPECT_EQ(Game(), (QStringList{QStringLiteral("位置,35,1,740,490"), QStringLiteral("キャラクタファイル '1:neko.png'")}));
     EXPECT_EQ(dialogs->Texts().last(), QStringLiteral("ゲームの初期設定が終わりました。後で、リンクなどを書き加えてください。"));
     EXPECT_EQ(render::view.CurrentTool, 0);
     Tool(ToolCode::GameArea);
     editor::editorHooks.PickGameCharacter = [] {};
     Press(58, 48);
     EXPECT_EQ(store::card.GameLineCount, 0);
+}
+
+// Wherever the area is placed it ends on the card, so its arrow pad can be
+// pressed; a corner that leaves room stays where it was pressed.
+TEST_F(GameTest, AnAreaPlacedNearAnEdgeStaysOnTheCard) {
+    struct Case {
+        int cardWidth, cardHeight;
+        float x, y;  // the press, canvas pixels (the card at 8, 8)
+        const char* line;
+    };
+    const Case cases[] = {
+        {776, 492, 8 + 20, 8 + 1, "位置,20,1,740,490"},
+        {776, 492, 8 + 700, 8 + 10, "位置,35,1,740,490"},
+        {776, 492, 8 + 770, 8 + 480, "位置,35,1,740,490"},
+        {1016, 700, 8 + 100, 8 + 100, "位置,100,100,740,490"},
+        {1016, 700, 8 + 600, 8 + 150, "位置,275,150,740,490"},
+        {1016, 700, 8 + 200, 8 + 650, "位置,200,209,740,490"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        store::geometry.CardWidth = static_cast<int16_t>(c.cardWidth);
+        store::geometry.CardHeight = static_cast<int16_t>(c.cardHeight);
+        platform::ScriptedDialogs dialogs;
+        dialogs->fallback = MsgAnswer::Ok;
+        render::rs.ExtentWidth = 740;
+        render::rs.ExtentHeight = 490;
+        Tool(ToolCode::GameArea);
+        editor::editorHooks.PickGameCharacter = [] {
+            store::card.GameLineCount = 2;
+            store::card.GameLines[2] = QStringLiteral("キャラクタファイル '1:neko.png'");
+        };
+        Press(c.x, c.y);
+        ASSERT_EQ(store::card.GameLineCount, 2);
+        EXPECT_EQ(store::card.GameLines[1], QString::fromUtf8(c.line));
+        // The area as the card reads it back: its far edge and the pad's keys on the card.
+        render::DrawCard();
+        const auto& rs = render::rs;
+        EXPECT_LE(rs.GameLeft + rs.GameWidth, c.cardWidth - 1);
+        EXPECT_LE(rs.GameTop + rs.GameHeight, c.cardHeight - 1);
+        EXPECT_GE(rs.GameLeft, 0);
+        EXPECT_GE(rs.GameTop, 0);
+    }
+    store::geometry = store::Geometry{};
 }
 
 }  // namespace

@@ -2,6 +2,15 @@
 #include "pictures/background.h"
 #include "pictures_fixture.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "drawing/toolstatus.h"
+#include "editor/form2.h"
+
 using namespace pictures_test;
 
 namespace {
@@ -29,6 +38,48 @@ TEST_F(PicturesTest, NoBackgroundAndCancel) {
     EXPECT_TRUE(store::card.CardBackground.isEmpty());
     pictures::Form29_Command3_Click();
     EXPECT_TRUE(store::card.CardBackground.isEmpty());
+}
+
+// However the window ends, the readout it was opened over gives way to the
+// tool strip, and the toolbox comes back.
+TEST_F(PicturesTest, EveryEndOfTheBackgroundPickerRedrawsTheToolStrip) {
+    struct Case {
+        const char* how;
+        std::function<void(QDialog&)> end;
+    };
+    const Case cases[] = {
+        {"キャンセル", [](QDialog&) { pictures::Form29_Command2_Click(); }},
+        {"背景なし", [](QDialog&) { pictures::Form29_Command3_Click(); }},
+        {"a swatch", [](QDialog&) { pictures::Form29_Picture1_Click(3); }},
+        {"close box", [](QDialog& d) { d.close(); }},
+        {"Escape", [](QDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+    };
+    platform::Canvas& strip = platform::CanvasOf(QStringLiteral("Form1"), QStringLiteral("Picture10"));
+    strip.Resize(600, 41);
+    const auto readoutShown = [&] {
+        for (int y = 2; y < 35; ++y)
+            for (int x = 0; x < 258; ++x)
+                if (strip.Point(x, y) != 0xFFFFFF) return true;
+        return false;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        drawing::SetTool(drawing::ToolCode::Select);
+        drawing::DrawPointerReadout(264, 264);
+        ASSERT_TRUE(readoutShown());
+        editor::HideToolbox();
+        bool ended = false;
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            c.end(*d);
+            ended = true;
+        });
+        pictures::mnubackcolor_Click();
+        EXPECT_TRUE(ended);
+        EXPECT_FALSE(readoutShown());
+        EXPECT_TRUE(editor::state.ToolboxVisible);
+    }
 }
 
 TEST_F(PicturesTest, OwnPictureIsCopiedIntoTheSharedFolder) {

@@ -147,6 +147,7 @@ TEST_F(PickerTest, CutOutPreviewFitsThePicture) {
         {100, 50, QRect(28, 54, 100, 50)},
         {50, 300, QRect(66, 0, 26, 156)},
     };
+    pictures::PictureButton_Click();
     platform::Canvas& box = platform::CanvasOf(pictures::kForm3, QStringLiteral("Picture1"));
     for (const Case& c : cases) {
         render::SetPlane(render::Picture6(), Filled(c.w, c.h, qRgb(0, 0, 255)));
@@ -164,6 +165,24 @@ TEST_F(PickerTest, CutOutPreviewFitsThePicture) {
         pictures::DrawCutOutPreview();
         EXPECT_EQ(box.Point(r.left(), r.top()), 0xFFFFFF) << c.w;
         EXPECT_EQ(box.Point(r.center().x(), r.center().y()), 0xFF0000) << c.w;
+    }
+}
+
+// A folder without pictures previews nothing, whatever the image plane was
+// last given (here a stamp strip's yellow, sized by another picture).
+TEST_F(PicturesTest, AnEmptyPickerShowsAnEmptyPreview) {
+    render::SetPlane(render::Picture6(), Filled(640, 80, qRgb(255, 255, 0)));
+    render::rs.ExtentWidth = 300;
+    render::rs.ExtentHeight = 40;
+    pictures::PictureButton_Click();
+    ASSERT_EQ(state.PickerFileCount, 0);
+    const platform::Canvas& box = platform::CanvasOf(pictures::kForm3, QStringLiteral("Picture1"));
+    for (int y = 0; y < 157; ++y)
+        for (int x = 0; x < 157; ++x) ASSERT_EQ(box.Point(x, y), 0xFFFFFF) << x << "," << y;
+    for (int cut : {0, 1, 2, 3, 5}) {
+        pictures::SelectCutOut(cut);
+        EXPECT_EQ(box.Point(78, 78), 0xFFFFFF) << cut;
+        EXPECT_EQ(box.Point(2, 60), 0xFFFFFF) << cut;
     }
 }
 

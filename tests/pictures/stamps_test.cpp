@@ -141,7 +141,7 @@ TEST_F(StampTest, PagingMovesByFiveAndStaysInTheLibrary) {
     pictures::Form33_List1_Click(2);
     EXPECT_EQ(state.StampFirstCategory, 3);
     // A category button near the end of the library still shows a full page.
-    pictures::Form33_Command6_Click(1);
+    pictures::Form33_Command6_Click(11);
     EXPECT_EQ(state.StampFirstCategory, 8);
     EXPECT_EQ(state.StampNameCount, 40);
     EXPECT_EQ(state.StampNames[33], QStringLiteral("12_1.png"));
@@ -178,9 +178,15 @@ TEST_F(StampTest, ListAndButtonsShowTheLibraryWhateverItsSize) {
             EXPECT_TRUE(onPage(i + 1)) << i;
         }
         for (int b = 0; b < 12; ++b) {
-            const int k = pictures::StampButtonCategory(b);
+            // Button b names and shows category b + 1; none is shown past the library.
+            const int k = b + 1;
             const QString button = QStringLiteral("Command6(%1)").arg(b);
+            EXPECT_EQ(pictures::StampButtonCategory(b), k <= n ? k : 0) << b;
+            EXPECT_EQ(platform::ControlVisible(pictures::kForm33, button), k <= n) << b;
             EXPECT_EQ(platform::ControlEnabled(pictures::kForm33, button), k <= n) << b;
+            EXPECT_EQ(platform::ControlText(pictures::kForm33, button),
+                      k <= n ? QStringLiteral("cat%1").arg(k) : QString())
+                << b;
             pictures::Form33_Command4_Click();
             const int before = state.StampFirstCategory;
             pictures::Form33_Command6_Click(b);
@@ -293,6 +299,14 @@ TEST_F(StampTest, TheShippedLibraryReads) {
     ASSERT_GE(state.StampCategoryCount, 1);
     EXPECT_EQ(state.StampCategories[1][3], QStringLiteral("かたち"));
     EXPECT_FALSE(state.StampNames[1].isEmpty());
+    // The category buttons name the small library's own three categories.
+    QStringList shown;
+    for (int b = 0; b < 12; ++b) {
+        const QString button = QStringLiteral("Command6(%1)").arg(b);
+        if (platform::ControlVisible(pictures::kForm33, button))
+            shown << platform::ControlText(pictures::kForm33, button);
+    }
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("かたち"), QStringLiteral("しるし"), QStringLiteral("しぜん")}));
     pictures::Form33_Command1_MouseDown(1);
     EXPECT_GT(render::rs.ExtentWidth, 0);
 }

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QTimer>
+
 using namespace platform;
 
 TEST(Dialogs, ScriptAnswersAndRecords) {
@@ -13,4 +18,40 @@ TEST(Dialogs, ScriptAnswersAndRecords) {
     EXPECT_EQ(dialogs->unexpected, 1);
     EXPECT_EQ(dialogs->beeps, 1);
     EXPECT_EQ(dialogs->Texts(), (QStringList{"上書きします。", "余計"}));
+}
+
+// A short message keeps its whole title in a window manager's title bar: the
+// box is as wide as its title needs, and a long message is not narrowed.
+TEST(Dialogs, MessageBoxesAreWideEnoughForTheirTitles) {
+    struct Case {
+        const char16_t* text;
+        const char16_t* title;  // empty: the program's name
+        MsgButtons buttons;
+    };
+    const Case cases[] = {
+        {u"せいかいです。", u"", MsgButtons::Ok},
+        {u"○", u"", MsgButtons::Ok},
+        {u"はい", u"透明ボタンメッセージ", MsgButtons::OkCancel},
+        {u"ざんねん、次はがんばろう。このカードをもう一度やってみましょう。とても長い文です。", u"",
+         MsgButtons::YesNo},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        SCOPED_TRACE(text.toStdString());
+        int width = 0, textWidth = 0;
+        QString title;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            width = box->width();
+            title = box->windowTitle();
+            if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+                textWidth = label->sizeHint().width();
+            box->reject();
+        });
+        MsgBox(text, c.buttons, QString::fromUtf16(c.title));
+        EXPECT_EQ(title, c.title[0] ? QString::fromUtf16(c.title) : QStringLiteral("きぽりん"));
+        EXPECT_GE(width, TitleFitWidth(title));
+        EXPECT_GT(width, textWidth);
+    }
 }

@@ -8,11 +8,14 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QGroupBox>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
+#include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QTimer>
 #include <functional>
@@ -191,4 +194,56 @@ TEST_F(StandardDialogs, PrinterDialogTriesItsFileInAPrivateFolder) {
     if (tried.isEmpty()) GTEST_SKIP() << "the dialog's file field is not in use here";
     EXPECT_TRUE(tried.startsWith(work + u'/')) << tried.toStdString();
     EXPECT_TRUE(QDir(work).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+}
+
+// The pages the options button opens speak Japanese as well: every caption
+// of the printer dialog, shown or not yet shown.
+TEST_F(StandardDialogs, PrinterDialogPagesSpeakJapanese) {
+    QStringList english;
+    int captions = 0;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        const auto check = [&](const QString& caption) {
+            QString text = caption;
+            text.remove(u'&');
+            if (text.isEmpty() || text == QStringLiteral("...")) return;
+            ++captions;
+            if (!Japanese(text) && text != QStringLiteral("OK")) english << text;
+        };
+        for (const QAbstractButton* b : dialog->findChildren<QAbstractButton*>()) check(b->text());
+        for (const QLabel* l : dialog->findChildren<QLabel*>()) check(l->text());
+        for (const QGroupBox* g : dialog->findChildren<QGroupBox*>()) check(g->title());
+        for (const QTabWidget* t : dialog->findChildren<QTabWidget*>())
+            for (int i = 0; i < t->count(); ++i) check(t->tabText(i));
+        dialog->reject();
+    });
+    platform::ShowPrinterDialog(drives.Local(QStringLiteral("C:\\KIPORIN\\WORK")));
+    EXPECT_GT(captions, 20);
+    EXPECT_TRUE(english.isEmpty()) << english.join(u'|').toStdString();
+}
+
+// The PDF a print offers is named after the file, with the characters a
+// Windows share refuses in a name made full-width.
+TEST_F(StandardDialogs, OfferedPdfNameHoldsNoCharacterAShareRefuses) {
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is installed: prints go to it, no file is offered";
+    platform::SetPrintToPdf(QString());
+    struct Case {
+        const char16_t* title;
+        const char16_t* offered;
+    };
+    const Case cases[] = {
+        {u"はっぴょう", u"はっぴょう.pdf"},
+        {u"a<b>c", u"a＜b＞c.pdf"},
+        {u"x\\y/z", u"x＼y／z.pdf"},
+        {u"q:r*s?t\"u|v", u"q：r＊s？t＂u｜v.pdf"},
+        {u"  ..<>  ", u"＜＞.pdf"},
+    };
+    for (const Case& c : cases) {
+        const QString title = QString::fromUtf16(c.title);
+        SCOPED_TRACE(title.toStdString());
+        const Seen seen = Open([&] { platform::PrintDocument document(title, QStringLiteral("C:\\")); });
+        EXPECT_TRUE(seen.texts.contains(QString::fromUtf16(c.offered))) << seen.texts.join(u'|').toStdString();
+    }
 }

@@ -91,7 +91,7 @@ TEST_F(RunNavigationTest, RunFrameAndBarFollowTheScreen) {
         }
     }
     // The banner: a rounded box in palette 61 framed in palette 12 around the title.
-    EXPECT_EQ(render::rs.TypedText, QStringLiteral("「きぽりん　for　Ｗｉｎｏｄｗｓ」"));
+    EXPECT_EQ(render::rs.TypedText, QStringLiteral("「きぽりん」"));
     const int h = render::rs.ExtentHeight;
     const int left = platform::CInt(8 + 15 - h / 6.0), middle = 8 + 30 + h / 2;
     EXPECT_EQ(render::Picture11().Point(left, middle), static_cast<int>(store::PaletteColour(12)));

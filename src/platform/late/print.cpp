@@ -1,8 +1,10 @@
 // The program's one printer on Qt Print Support, in a module loaded when the
 // first document is printed or the printer dialog opens.
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -15,6 +17,20 @@
 
 namespace {
 
+// Words the toolkit's Japanese texts leave in English on the dialog's pages.
+void SetJapaneseTexts(QWidget* dialog) {
+    static const struct {
+        const char* name;
+        const char16_t* text;
+    } kTexts[] = {{"pagesRadioButton", u"ページ指定"}, {"noDuplex", u"なし"},
+                  {"duplexLong", u"長辺とじ"},       {"duplexShort", u"短辺とじ"}};
+    for (const auto& t : kTexts)
+        if (auto* button = dialog->findChild<QAbstractButton*>(QString::fromLatin1(t.name)))
+            button->setText(QString::fromUtf16(t.text));
+    if (auto* duplex = dialog->findChild<QGroupBox*>(QStringLiteral("duplex")))
+        duplex->setTitle(QStringLiteral("両面印刷"));
+}
+
 // The dialog only chooses the printer: its file field would show this
 // machine's folders, and a file chosen there would be written over by every
 // later print. Printing to a file asks for the file at each document instead.
@@ -23,6 +39,7 @@ class SettingDialog final : public QPrintDialog {
 public:
     explicit SettingDialog(QPrinter* printer) : QPrintDialog(printer) {
         setWindowTitle(QStringLiteral("プリンタの設定"));
+        SetJapaneseTexts(this);
         if (auto* buttons = findChild<QDialogButtonBox*>())
             if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
                 ok->setText(QStringLiteral("設定"));
