@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
 #include <cerrno>
 #include <cstdlib>
 
@@ -72,6 +73,9 @@ protected:
         return LoadPicture(kImages + QString::fromLatin1(name));
     }
     testenv::TempDrives drives;
+    // What the test helpers note, on this machine's own disk: on a share
+    // their first write may take longer than a time limit.
+    QTemporaryDir helperFiles{QStringLiteral("/tmp/kiporin-helper-XXXXXX")};
 };
 
 TEST_F(Metafiles, PlaceableMetafileIsDrawnAtItsFramesSizeOnWhite) {
@@ -188,8 +192,8 @@ QStringList Starts(const QString& log) {
 QString RealHelper() { return LateProgram(late::kMetafileHelper); }
 
 TEST_F(Metafiles, AMetafileThatHangsTheHelperIsKilledAndStaysMissingUntilItChanges) {
-    const QString log = drives.root() + QStringLiteral("/starts");
-    const QString hung = drives.root() + QStringLiteral("/hung");
+    const QString log = helperFiles.filePath(QStringLiteral("starts"));
+    const QString hung = helperFiles.filePath(QStringLiteral("hung"));
     // The first helper hangs on its first metafile; the next is the real one.
     detail::SetMetafileTimeLimitForTest(1500);
     detail::SetMetafileHelperForTest(NotingHelper(
@@ -209,8 +213,8 @@ TEST_F(Metafiles, AMetafileThatHangsTheHelperIsKilledAndStaysMissingUntilItChang
 }
 
 TEST_F(Metafiles, AHelperThatCrashesIsStartedAgainForTheNextMetafile) {
-    const QString log = drives.root() + QStringLiteral("/starts");
-    const QString crashed = drives.root() + QStringLiteral("/crashed");
+    const QString log = helperFiles.filePath(QStringLiteral("starts"));
+    const QString crashed = helperFiles.filePath(QStringLiteral("crashed"));
     // The first helper crashes on its first metafile; the next is the real one.
     detail::SetMetafileHelperForTest(NotingHelper(
         log, QStringLiteral("[ -e '%1' ] && exec '%2'; touch '%1'; kill -SEGV $$").arg(crashed, RealHelper())));
@@ -230,7 +234,7 @@ TEST_F(Metafiles, TheHelperHoldsNoneOfTheProgramsFilesOrConnections) {
     ASSERT_GE(file, 0);
     int connection[2];
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, connection), 0);
-    const QString seen = drives.root() + QStringLiteral("/seen");
+    const QString seen = helperFiles.filePath(QStringLiteral("seen"));
     detail::SetMetafileHelperForTest({QStringLiteral("/bin/sh"), QStringLiteral("-c"),
                                       QStringLiteral("ls -l /proc/$$/fd > '%1'; exec '%2'").arg(seen, RealHelper())});
     EXPECT_EQ(Load("FD.WMF", Unseen(Drawing().Placeable(0, 0, 200, 100, 96))).size(), QSize(200, 100));
