@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
@@ -240,10 +241,13 @@ TEST_F(Metafiles, TheHelperHoldsNoneOfTheProgramsFilesOrConnections) {
     EXPECT_EQ(Load("FD.WMF", Unseen(Drawing().Placeable(0, 0, 200, 100, 96))).size(), QSize(200, 100));
     QFile listing(seen);
     ASSERT_TRUE(listing.open(QIODevice::ReadOnly));
-    // Its descriptors: the socket to the program, and the shell's own.
     const QString fds = QString::fromLocal8Bit(listing.readAll());
-    EXPECT_EQ(fds.count(QStringLiteral("socket:")), 1) << fds.toStdString();
     EXPECT_FALSE(fds.contains(QStringLiteral("SHARED.DAT"))) << fds.toStdString();
+    for (const int end : connection) {
+        struct stat st {};
+        ASSERT_EQ(fstat(end, &st), 0);
+        EXPECT_FALSE(fds.contains(QStringLiteral("socket:[%1]").arg(st.st_ino))) << fds.toStdString();
+    }
     ::close(file);
     ::close(connection[0]);
     ::close(connection[1]);
