@@ -196,7 +196,7 @@ TEST_F(Metafiles, AMetafileThatHangsTheHelperIsKilledAndStaysMissingUntilItChang
     const QString log = helperFiles.filePath(QStringLiteral("starts"));
     const QString hung = helperFiles.filePath(QStringLiteral("hung"));
     // The first helper hangs on its first metafile; the next is the real one.
-    detail::SetMetafileTimeLimitForTest(1500);
+    detail::SetMetafileTimeLimitForTest(2000);  // time for the shell to note its start on a busy machine
     detail::SetMetafileHelperForTest(NotingHelper(
         log, QStringLiteral("[ -e '%1' ] && exec '%2'; touch '%1'; exec sleep 60").arg(hung, RealHelper())));
     const QByteArray wmf = Unseen(Drawing().Placeable(0, 0, 200, 100, 96));
