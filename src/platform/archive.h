@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <optional>
 
 namespace platform {
 
@@ -26,9 +27,25 @@ struct ExtractResult {
 // refused and listed. Folder entries are passed over. Every header is read
 // before anything is written: a damaged archive, one of more than
 // kMaxArchiveMembers or kMaxArchiveBytes, or one larger than the free space of
-// the folder is refused whole; while unpacking, no more is written than the
-// headers declared.
-ExtractResult ExtractArchive(const QString& archivePath, const QString& windowsFolder);
+// the folder (when its file system reports its sizes) is refused whole; while
+// unpacking, no more is written than the headers declared. The members are
+// put in place together once all are read: a failure leaves the folder as it
+// was.
+//
+// A folder that is kept (the stamp library) has each member synced before
+// the members are put in place; the work folder, emptied before each use and
+// so lost whole at worst, has only the folder synced, once.
+enum class UnpackInto { KeptFolder, WorkFolder };
+ExtractResult ExtractArchive(const QString& archivePath, const QString& windowsFolder,
+                             UnpackInto into = UnpackInto::KeptFolder);
+// What a file system reports of its size; a total of 0 means it reports none.
+struct DiskSizes {
+    std::int64_t total = 0;
+    std::int64_t available = 0;
+};
+// Tests: the sizes every folder's file system reports; nothing restores the real ones.
+void SetDiskSizesForTest(std::optional<DiskSizes> sizes);
+
 // What the user is told of an extraction: why it failed, and the members
 // refused as unsafe, by name. Empty when there is nothing to tell.
 QString ExtractMessage(const ExtractResult& result);

@@ -6,10 +6,13 @@
 #include "platform/paths.h"
 #include "platform/textfile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QStorageInfo>
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace platform {
 
@@ -87,7 +90,47 @@ bool ReadContents(late::ArchiveReader& a, Contents& c, QString& error) {
     return true;
 }
 
+std::optional<DiskSizes>& SizesForTest() {
+    static std::optional<DiskSizes> sizes;
+    return sizes;
+}
+
+// What the folder's file system reports; nothing when it cannot be asked.
+std::optional<DiskSizes> SizesOf(const QString& localFolder) {
+    if (SizesForTest()) return SizesForTest();
+    const QStorageInfo disk(localFolder);
+    if (!disk.isValid() || !disk.isReady()) return std::nullopt;
+    return DiskSizes{disk.bytesTotal(), disk.bytesAvailable()};
+}
+
+// The entries of the folder the members go to, listed once and kept up to
+// date as members arrive: a member replaces an entry whose name differs only
+// in case, as on Windows.
+class FolderNames {
+public:
+    explicit FolderNames(const QString& localFolder) {
+        const QStringList entries = QDir(localFolder).entryList(
+            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        for (const QString& e : entries) {
+            const QString folded = e.toCaseFolded();
+            if (!names_.contains(folded)) names_.insert(folded, e);  // the first of a name wins
+        }
+    }
+    // The name the member is written under.
+    QString Take(const QString& name) {
+        auto it = names_.constFind(name.toCaseFolded());
+        if (it != names_.cend()) return *it;
+        names_.insert(name.toCaseFolded(), name);
+        return name;
+    }
+
+private:
+    QHash<QString, QString> names_;
+};
+
 }  // namespace
+
+void SetDiskSizesForTest(std::optional<DiskSizes> sizes) { SizesForTest() = sizes; }
 
 QString ExtractMessage(const ExtractResult& result) {
     QString text = result.ok ? QString() : result.error;
@@ -102,7 +145,8 @@ QString ExtractMessage(const ExtractResult& result) {
     return text;
 }
 
-ExtractResult ExtractArchive(const QString& archivePath, const QString& windowsFolder) {
+ExtractResult ExtractArchive(const QString& archivePath, const QString& windowsFolder,
+                             UnpackInto into) {
     ExtractResult result;
     // Every header first: a damaged archive, or one larger than the class
     // file it claims to be, is refused before anything is written.
@@ -121,15 +165,17 @@ ExtractResult ExtractArchive(const QString& archivePath, const QString& windowsF
                               .arg(Megabytes(contents.total), Megabytes(kMaxArchiveBytes));
         return result;
     }
-    const QStorageInfo disk(LocalPath(windowsFolder));
-    // A file system that tells no size (some shares) sets no limit of its own.
-    if (disk.isValid() && disk.isReady() && disk.bytesTotal() > 0) {
-        budget = std::min<std::int64_t>(budget, disk.bytesAvailable());
+    QString localFolder = LocalPath(windowsFolder);
+    while (localFolder.size() > 1 && localFolder.endsWith(u'/')) localFolder.chop(1);
+    // A share that reports no sizes (a total of 0) says nothing of its free
+    // space: the cap above and the writer's check of every write stand guard.
+    if (const std::optional<DiskSizes> disk = SizesOf(localFolder); disk && disk->total > 0) {
+        budget = std::min<std::int64_t>(budget, disk->available);
         if (contents.total > budget) {
             result.error =
                 kCannotOpen +
                 QStringLiteral("取り出す先の空きが足りません（%1 MB 必要、空き %2 MB）。")
-                    .arg(Megabytes(contents.total), Megabytes(disk.bytesAvailable()));
+                    .arg(Megabytes(contents.total), Megabytes(disk->available));
             return result;
         }
     }
@@ -139,6 +185,14 @@ ExtractResult ExtractArchive(const QString& archivePath, const QString& windowsF
 
     const auto a = OpenReader(archivePath, result.error);
     if (!a) return result;
+    // The folder is listed once and its stale temporaries cleared once; every
+    // member goes whole to a temporary file, and the members are put in place
+    // together at the end: unpacking takes time in proportion to the members,
+    // and a member that cannot be read leaves the folder as it was.
+    FolderNames names(localFolder);
+    SyncBatch batch(localFolder, into == UnpackInto::WorkFolder ? SyncBatch::Sync::FolderOnly
+                                                                : SyncBatch::Sync::EachFile);
+    QStringList written;
     late::ArchiveHeader header;
     using Step = late::ArchiveReader::Step;
     Step r;
@@ -147,11 +201,8 @@ ExtractResult ExtractArchive(const QString& archivePath, const QString& windowsF
         if (!header.regularFile) continue;
         const QString name = MemberName(header);
         if (!IsPlainName(name)) continue;  // listed as refused above
-        // The member goes straight to a temporary file beside its target,
-        // renamed over it once it is whole: a member that cannot be read
-        // leaves the folder as it was.
-        AtomicFile out(LocalPath(JoinPath(windowsFolder, name)));
-        if (!out.Open()) {
+        AtomicFile out(localFolder + u'/' + names.Take(name));
+        if (!out.Open(0666, false)) {
             result.error = QStringLiteral("%1 を書き出せません。").arg(name);
             return result;
         }
@@ -160,7 +211,7 @@ ExtractResult ExtractArchive(const QString& archivePath, const QString& windowsF
         std::int64_t offset = 0;
         std::int64_t length = 0;
         Step dr;
-        bool written = true, tooLarge = false;
+        bool whole = true, tooLarge = false;
         while ((dr = a->NextBlock(buf, size, offset)) == Step::Item) {
             if (offset < 0 || size > std::size_t(kMaxMemberBytes) || offset > kMaxMemberBytes - std::int64_t(size)) {
                 tooLarge = true;
@@ -172,7 +223,7 @@ ExtractResult ExtractArchive(const QString& archivePath, const QString& windowsF
                 break;
             }
             if (!out.Seek(offset) || !out.Write(buf, qint64(size))) {
-                written = false;
+                whole = false;
                 break;
             }
         }
@@ -181,22 +232,27 @@ ExtractResult ExtractArchive(const QString& archivePath, const QString& windowsF
             result.error = kCannotOpen + QStringLiteral("%1 が大きすぎます。").arg(name);
             return result;
         }
-        if (written && dr != Step::End) {
+        if (whole && dr != Step::End) {
             out.Discard();
             result.error = kCannotOpen + QStringLiteral("%1 が壊れています。").arg(name);
             return result;
         }
-        if (!written || !out.Commit()) {
+        if (!whole || !out.CommitInto(batch)) {
             result.error = QStringLiteral("%1 を書き出せません。").arg(name);
             return result;
         }
         unpacked += length;
-        result.written << name;
+        written << name;
     }
     if (r != Step::End) {
         result.error = kDamaged;
         return result;
     }
+    if (!batch.Finish()) {
+        result.error = QStringLiteral("取り出したファイルを書き出せません。");
+        return result;
+    }
+    result.written = written;
     result.ok = true;
     return result;
 }

@@ -309,7 +309,9 @@ bool AtomicFile::Fail() {
     return false;
 }
 
-SyncBatch::SyncBatch(const QString& localFolder) { RemoveStaleTemporaries(localFolder); }
+SyncBatch::SyncBatch(const QString& localFolder, Sync sync) : sync_(sync) {
+    RemoveStaleTemporaries(localFolder);
+}
 
 SyncBatch::~SyncBatch() {
     for (const auto& file : files_) RemoveLocalFile(file.first);
@@ -329,7 +331,7 @@ bool SyncBatch::Finish() {
     // Not one sync of the whole file system: that would wait for every other
     // program's writes to the disk as well.
     bool synced = true;
-    for (size_t i = 0; i < files.size() && synced; ++i) {
+    for (size_t i = 0; i < files.size() && synced && sync_ == Sync::EachFile; ++i) {
         const int fd = ::open(QFile::encodeName(files[i].first).constData(), O_RDONLY | O_CLOEXEC);
         // A file system that cannot sync (EINVAL) has nothing to flush.
         if (fd < 0 || (::fdatasync(fd) != 0 && errno != EINVAL)) synced = false;

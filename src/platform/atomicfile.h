@@ -51,9 +51,13 @@ void SetRefusedFileHook(RefusedFileHook hook);
 // Handing over is thread-safe.
 class SyncBatch {
 public:
+    // How the files reach the disk before they are renamed: each one synced,
+    // or (for a folder of many small files that a crash may lose whole, such
+    // as a work folder) only started on their way, the folder synced once.
+    enum class Sync { EachFile, FolderOnly };
     // `localFolder` is where the files go; its stale temporaries are cleared
     // once here, not at each file.
-    explicit SyncBatch(const QString& localFolder);
+    explicit SyncBatch(const QString& localFolder, Sync sync = Sync::EachFile);
     ~SyncBatch();  // removes the temporaries not put in place
     SyncBatch(const SyncBatch&) = delete;
     SyncBatch& operator=(const SyncBatch&) = delete;
@@ -67,6 +71,7 @@ public:
 private:
     std::mutex mutex_;
     std::vector<std::pair<QString, QString>> files_;  // temporary, target
+    Sync sync_;
 };
 
 // A local path with every symbolic link on its way followed, as far as it

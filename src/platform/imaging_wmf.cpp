@@ -1,91 +1,240 @@
-// Metafiles are drawn in a forked child: the pixels come back through memory
-// shared before the fork, and a pipe says when the child is done.
+// Metafiles are drawn by one long-lived helper program, started on the first
+// metafile and fed one at a time over a socket. It is started without a copy
+// of the program (posix_spawn) and with every descriptor above the socket
+// closed; a helper that crashes is started again for the next metafile, one
+// that passes the time limit is killed. What could not be drawn is kept by
+// its content and not asked for again.
 #include "platform/imaging_wmf.h"
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/mman.h>
-#include <sys/resource.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <QCryptographicHash>
+#include <QFile>
+#include <QSet>
 #include <QtEndian>
 #include <cerrno>
-#include <csignal>
-#include <cstring>
+#include <climits>
+#include <deque>
+#include <mutex>
+#include <vector>
 
+#include "platform/late/api.h"
 #include "platform/latelibs.h"
+
+extern char** environ;
 
 namespace platform::detail {
 
 namespace {
 
-constexpr std::int64_t kMaxPixels = 8 * 1024 * 1024;
-late::RenderMetafileEntry* g_renderer = nullptr;
-int g_timeLimitMs = 3000;
+using late::MetafileAnswer;
 
-late::RenderMetafileEntry* Renderer() {
-    if (g_renderer) return g_renderer;
-    // Loaded here, before any fork: the child never opens a library.
-    static auto* entry =
-        LateFunction<late::RenderMetafileEntry>(late::kWmfModule, late::kRenderMetafileEntry);
-    return entry;
+int g_timeLimitMs = 3000;
+QStringList g_commandForTest;
+
+std::int64_t NowMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return std::int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-struct Shared {
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    std::uint32_t pixels[1];
-};
+// Waits until the socket is ready for `events`; false once the deadline passed.
+bool WaitFor(int fd, short events, std::int64_t deadline) {
+    for (;;) {
+        const std::int64_t left = deadline - NowMs();
+        if (left <= 0) return false;
+        pollfd p{fd, events, 0};
+        const int ready = poll(&p, 1, int(std::min<std::int64_t>(left, INT_MAX)));
+        if (ready > 0) return true;  // a hang-up too: the read or write then tells
+        if (ready < 0 && errno != EINTR) return false;
+    }
+}
 
-class SharedMemory {
+class Helper {
 public:
-    explicit SharedMemory(std::size_t size) : size_(size) {
-        void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-        memory_ = p == MAP_FAILED ? nullptr : static_cast<Shared*>(p);
+    enum class Outcome { Drawn, NotDrawn, Failed, NoHelper };
+
+    ~Helper() { Stop(); }
+
+    Outcome Draw(const QByteArray& bytes, QImage& image) {
+        ForgetIfEnded();
+        if (pid_ < 0 && !Start()) return Outcome::NoHelper;
+        const std::int64_t deadline = NowMs() + g_timeLimitMs;
+        const auto size = std::uint32_t(bytes.size());
+        MetafileAnswer answer;
+        if (!Send(&size, sizeof size, deadline) || !Send(bytes.constData(), size, deadline) ||
+            !Receive(&answer, sizeof answer, deadline))
+            return Failed();
+        if (answer.width == 0 && answer.height == 0) return Outcome::NotDrawn;
+        if (answer.width < 1 || answer.height < 1 || answer.width > late::kMetafileMaxSide ||
+            answer.height > late::kMetafileMaxSide ||
+            std::int64_t(answer.width) * answer.height > late::kMetafileMaxPixels)
+            return Failed();
+        image = QImage(answer.width, answer.height, QImage::Format_RGB32);
+        for (int y = 0; y < answer.height; ++y)
+            if (!Receive(image.scanLine(y), std::size_t(answer.width) * 4, deadline)) {
+                image = QImage();
+                return Failed();
+            }
+        return Outcome::Drawn;
     }
-    ~SharedMemory() {
-        if (memory_) munmap(memory_, size_);
+
+    // Ends the helper; the next metafile starts another.
+    void Stop() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        }
+        pid_ = -1;
+        if (fd_ >= 0) close(fd_);
+        fd_ = -1;
     }
-    SharedMemory(const SharedMemory&) = delete;
-    SharedMemory& operator=(const SharedMemory&) = delete;
-    Shared* get() const { return memory_; }
 
 private:
-    std::size_t size_;
-    Shared* memory_;
+    bool Start() {
+        QStringList command = g_commandForTest;
+        if (command.isEmpty()) {
+            const QString program = LateProgram(late::kMetafileHelper);
+            if (program.isEmpty()) {
+                if (!warned_) qWarning("%s: not found", late::kMetafileHelper);
+                warned_ = true;
+                return false;
+            }
+            command = {program};
+        }
+        std::vector<QByteArray> args;
+        for (const QString& a : command) args.push_back(QFile::encodeName(a));
+        std::vector<char*> argv;
+        for (QByteArray& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+
+        int ends[2];
+        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return false;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, ends[1], 0);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        // Nothing of the program's: not the share's files, nor the window
+        // system's or the sound server's connections.
+        posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t none, all;
+        sigemptyset(&none);
+        sigfillset(&all);
+        posix_spawnattr_setsigmask(&attributes, &none);
+        posix_spawnattr_setsigdefault(&attributes, &all);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        pid_t pid = -1;
+        const int failed = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+        posix_spawnattr_destroy(&attributes);
+        posix_spawn_file_actions_destroy(&actions);
+        close(ends[1]);
+        if (failed != 0) {
+            close(ends[0]);
+            return false;
+        }
+        fcntl(ends[0], F_SETFL, fcntl(ends[0], F_GETFL) | O_NONBLOCK);
+        pid_ = pid;
+        fd_ = ends[0];
+        return true;
+    }
+
+    // A helper that ended while idle (killed from outside) is not blamed on
+    // the next metafile.
+    void ForgetIfEnded() {
+        if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) != 0) {
+            pid_ = -1;  // reaped, or not ours to wait for: never killed by this number again
+            Stop();
+        }
+    }
+
+    Outcome Failed() {
+        Stop();
+        return Outcome::Failed;
+    }
+
+    bool Send(const void* from, std::size_t size, std::int64_t deadline) {
+        const auto* p = static_cast<const char*>(from);
+        while (size > 0) {
+            const ssize_t n = send(fd_, p, size, MSG_NOSIGNAL);
+            if (n > 0) {
+                p += n;
+                size -= std::size_t(n);
+            } else if (n < 0 && errno == EAGAIN) {
+                if (!WaitFor(fd_, POLLOUT, deadline)) return false;
+            } else if (n < 0 && errno != EINTR) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool Receive(void* to, std::size_t size, std::int64_t deadline) {
+        auto* p = static_cast<char*>(to);
+        while (size > 0) {
+            const ssize_t n = recv(fd_, p, size, 0);
+            if (n > 0) {
+                p += n;
+                size -= std::size_t(n);
+            } else if (n == 0) {
+                return false;  // the helper ended
+            } else if (errno == EAGAIN) {
+                if (!WaitFor(fd_, POLLIN, deadline)) return false;
+            } else if (errno != EINTR) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    pid_t pid_ = -1;
+    int fd_ = -1;
+    bool warned_ = false;
 };
 
-[[noreturn]] void RunChild(late::RenderMetafileEntry* render, const QByteArray& bytes,
-                           Shared* shared, int done) {
-#if !defined(__SANITIZE_ADDRESS__)
-    // A runaway allocation ends the child, not the machine's memory.
-    const rlimit memory{1024L * 1024 * 1024, 1024L * 1024 * 1024};
-    setrlimit(RLIMIT_AS, &memory);
-#endif
-    int width = 0, height = 0;
-    const bool ok = render(bytes.constData(), std::size_t(bytes.size()), shared->pixels, kMaxPixels,
-                           &width, &height);
-    shared->width = ok ? width : 0;
-    shared->height = ok ? height : 0;
-    const char result = ok ? 1 : 0;
-    [[maybe_unused]] const ssize_t written = write(done, &result, 1);
-    _exit(0);
-}
-
-// True when the child said it drew the picture before the time limit.
-bool WaitForChild(pid_t child, int done) {
-    pollfd fd{done, POLLIN, 0};
-    int ready;
-    do {
-        ready = poll(&fd, 1, g_timeLimitMs);
-    } while (ready < 0 && errno == EINTR);
-    char result = 0;
-    const bool ok = ready == 1 && read(done, &result, 1) == 1 && result == 1;
-    kill(child, SIGKILL);
-    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+// Metafiles that could not be drawn, by a digest of their bytes; the oldest
+// are forgotten first.
+class Undrawable {
+public:
+    bool Contains(const QByteArray& digest) const { return set_.contains(digest); }
+    void Add(const QByteArray& digest) {
+        if (set_.contains(digest)) return;
+        if (order_.size() >= kKept) {
+            set_.remove(order_.front());
+            order_.pop_front();
+        }
+        order_.push_back(digest);
+        set_.insert(digest);
     }
-    return ok;
+    void Clear() {
+        set_.clear();
+        order_.clear();
+    }
+
+private:
+    static constexpr std::size_t kKept = 4096;
+    QSet<QByteArray> set_;
+    std::deque<QByteArray> order_;
+};
+
+struct Metafiles {
+    std::mutex mutex;
+    Helper helper;
+    Undrawable undrawable;
+};
+
+Metafiles& TheMetafiles() {
+    static Metafiles m;
+    return m;
 }
 
 }  // namespace
@@ -102,32 +251,32 @@ bool LooksLikeMetafile(const QByteArray& bytes) {
 
 QImage DecodeMetafile(const QByteArray& bytes) {
     if (std::size_t(bytes.size()) > late::kMetafileMaxBytes) return QImage();
-    late::RenderMetafileEntry* render = Renderer();
-    if (!render) return QImage();
-    SharedMemory memory(sizeof(Shared) + kMaxPixels * sizeof(std::uint32_t));
-    Shared* shared = memory.get();
-    int pipeFds[2];
-    if (!shared || pipe2(pipeFds, O_CLOEXEC) != 0) return QImage();
-    const pid_t child = fork();
-    if (child == 0) {
-        close(pipeFds[0]);
-        RunChild(render, bytes, shared, pipeFds[1]);
+    const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    Metafiles& m = TheMetafiles();
+    const std::lock_guard<std::mutex> lock(m.mutex);
+    if (m.undrawable.Contains(digest)) return QImage();
+    QImage image;
+    switch (m.helper.Draw(bytes, image)) {
+    case Helper::Outcome::Drawn:
+        return image;
+    case Helper::Outcome::NoHelper:
+        return QImage();  // nothing was tried: asked again next time
+    case Helper::Outcome::NotDrawn:
+    case Helper::Outcome::Failed:
+        break;
     }
-    close(pipeFds[1]);
-    const bool ok = child > 0 && WaitForChild(child, pipeFds[0]);
-    close(pipeFds[0]);
-    const int width = shared->width, height = shared->height;
-    if (!ok || width < 1 || height < 1 || width > late::kMetafileMaxSide ||
-        height > late::kMetafileMaxSide || std::int64_t(width) * height > kMaxPixels)
-        return QImage();
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y)
-        std::memcpy(image.scanLine(y), shared->pixels + std::int64_t(y) * width,
-                    std::size_t(width) * 4);
-    return image;
+    m.undrawable.Add(digest);
+    return QImage();
 }
 
-void SetMetafileRendererForTest(late::RenderMetafileEntry* renderer) { g_renderer = renderer; }
+void SetMetafileHelperForTest(const QStringList& command) {
+    Metafiles& m = TheMetafiles();
+    const std::lock_guard<std::mutex> lock(m.mutex);
+    m.helper.Stop();
+    m.undrawable.Clear();
+    g_commandForTest = command;
+}
+
 void SetMetafileTimeLimitForTest(int ms) { g_timeLimitMs = ms; }
 
 }  // namespace platform::detail

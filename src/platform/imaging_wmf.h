@@ -1,11 +1,10 @@
 #pragma once
-// Windows metafiles, drawn by the metafile module in a child process: a
-// metafile that crashes or hangs the old library costs a missing picture,
-// never the program.
+// Windows metafiles, drawn by the metafile helper program: a metafile that
+// crashes or hangs the old library costs a missing picture, never the
+// program, and the helper holds none of the program's files or connections.
 #include <QByteArray>
 #include <QImage>
-
-#include "platform/late/api.h"
+#include <QStringList>
 
 namespace platform::detail {
 
@@ -15,10 +14,14 @@ bool LooksLikeMetafile(const QByteArray& bytes);
 
 // The metafile drawn at its own size on white (RGB32); null when it cannot
 // be drawn, is too large, or its drawing crashed or ran past the time limit.
+// Such a metafile stays missing, without asking the helper again, until its
+// bytes change.
 QImage DecodeMetafile(const QByteArray& bytes);
 
-// Tests: another renderer (null restores the module's) and time limit.
-void SetMetafileRendererForTest(late::RenderMetafileEntry* renderer);
+// Tests: another helper program and its arguments (empty restores the
+// program's own), which also forgets the metafiles that could not be drawn;
+// and the time limit.
+void SetMetafileHelperForTest(const QStringList& command);
 void SetMetafileTimeLimitForTest(int ms);
 
 }  // namespace platform::detail

@@ -38,6 +38,14 @@ void* Open(const char* module) {
 
 }  // namespace
 
+QString LateProgram(const char* name) {
+    for (const QString& folder : {ProgramFolder(), QStringLiteral(KIPORIN_MODULE_DIR)}) {
+        const QFileInfo program(folder + u'/' + QLatin1String(name));
+        if (program.isFile() && program.isExecutable()) return program.absoluteFilePath();
+    }
+    return QString();
+}
+
 void* LateSymbol(const char* module, const char* symbol) {
     void* handle = Open(module);
     void* entry = handle ? dlsym(handle, symbol) : nullptr;

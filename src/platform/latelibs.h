@@ -5,7 +5,13 @@
 // first time one of them is used, so that start-up neither maps nor binds
 // any of those libraries.
 
+#include <QString>
+
 namespace platform {
+
+// The helper program `name` beside the program, else in the folder it was
+// built in, as the modules are found; empty when there is none.
+QString LateProgram(const char* name);
 
 // The entry point `symbol` of the module `module` (libkiporin_<module>.so
 // beside the program, else in the folder it was built in); null, with one

@@ -98,7 +98,8 @@ bool OpenArchiveFromCommandLine(const QString& archivePath) {
     f.CurrentFolder = f.WorkFolder;
     f.ImageFolder = f.WorkFolder + u'\\';
     f.MediaFolder = f.WorkFolder + u'\\';
-    const platform::ExtractResult x = platform::ExtractArchive(archivePath, f.WorkFolder);
+    const platform::ExtractResult x =
+        platform::ExtractArchive(archivePath, f.WorkFolder, platform::UnpackInto::WorkFolder);
     // Why it cannot be opened, and which members were passed over as unsafe.
     const QString told = platform::ExtractMessage(x);
     if (!told.isEmpty())

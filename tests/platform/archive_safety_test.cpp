@@ -55,6 +55,7 @@ protected:
         platform::MakeFolder("C:\\OUT");
         drives.WriteBytes("C:\\OUT\\N_1.DAT", "kept");
     }
+    void TearDown() override { platform::SetDiskSizesForTest(std::nullopt); }
     // The folder holds only what was there before.
     void ExpectFolderAsItWas() const {
         EXPECT_EQ(QDir(drives.Local("C:\\OUT")).entryList(QDir::Files | QDir::Hidden),
@@ -157,4 +158,53 @@ TEST_F(ArchiveSafety, UnsafeMembersAreSkippedAndNamed) {
     failed.ok = false;
     failed.error = kCannotOpen;
     EXPECT_EQ(platform::ExtractMessage(failed).split(u'\n').first(), kCannotOpen);
+}
+
+// Members are put in place together once every one was read whole: a damaged
+// member leaves the folder as it was, those before it included. A member
+// replaces a file whose name differs only in case, as on Windows.
+TEST_F(ArchiveSafety, MembersArePutInPlaceTogetherUnderTheNamesTheFolderHas) {
+    const platform::ExtractResult lies = Extract(testenv::StoredLhaArchive(
+        {{"A.BMP", "a"}, {"B.BMP", QByteArray(5000, 'b')}}, {1, 1}));
+    EXPECT_FALSE(lies.ok);
+    EXPECT_EQ(lies.error, kCannotOpen + QStringLiteral("B.BMP が大きすぎます。"));
+    EXPECT_TRUE(lies.written.isEmpty());
+    ExpectFolderAsItWas();
+
+    const platform::ExtractResult x = Extract(testenv::StoredLhaArchive(
+        {{"n_1.dat", "new"}, {"Photo.jpg", "first"}, {"PHOTO.JPG", "second"}}));
+    ASSERT_TRUE(x.ok) << x.error.toStdString();
+    EXPECT_EQ(QDir(drives.Local("C:\\OUT")).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"N_1.DAT", "Photo.jpg"}));
+    EXPECT_EQ(drives.ReadBytes("C:\\OUT\\N_1.DAT"), QByteArray("new"));
+    EXPECT_EQ(drives.ReadBytes("C:\\OUT\\Photo.jpg"), QByteArray("second"));
+}
+
+// A share that reports no sizes (a total of 0) says nothing of its free
+// space: the archive is unpacked, each write checked. Reported sizes are
+// believed.
+TEST_F(ArchiveSafety, FreeSpaceIsComparedOnlyWhenTheFileSystemReportsSizes) {
+    constexpr std::int64_t kMB = std::int64_t(1) << 20;
+    struct Case {
+        const char* what;
+        platform::DiskSizes sizes;
+        bool opens;
+    } cases[] = {
+        {"no sizes, as an SMB share may report", {0, 0}, true},
+        {"full", {100 * kMB, 0}, false},
+        {"room", {100 * kMB, 50 * kMB}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::SetDiskSizesForTest(c.sizes);
+        const platform::ExtractResult x = Extract(testenv::StoredLhaArchive({{"N_2.DAT", "card"}}));
+        EXPECT_EQ(x.ok, c.opens);
+        if (c.opens) {
+            EXPECT_EQ(drives.ReadBytes("C:\\OUT\\N_2.DAT"), QByteArray("card"));
+        } else {
+            EXPECT_EQ(x.error, kCannotOpen + QStringLiteral(
+                                                 "取り出す先の空きが足りません（1 MB 必要、空き 0 MB）。"));
+        }
+        platform::RemoveFile("C:\\OUT\\N_2.DAT");
+    }
 }

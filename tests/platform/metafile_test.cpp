@@ -1,15 +1,25 @@
 // Windows metafiles read through the metafile module.
 #include "support/metafile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
+#include <cerrno>
 #include <cstdlib>
 
 #include "platform/colour.h"
 #include "platform/imaging.h"
 #include "platform/imaging_wmf.h"
+#include "platform/late/api.h"
+#include "platform/latelibs.h"
 #include "support/testenv.h"
 
 using namespace platform;
@@ -56,7 +66,7 @@ class Metafiles : public ::testing::Test {
 protected:
     void SetUp() override { ClearWorkPictures(); }
     void TearDown() override {
-        detail::SetMetafileRendererForTest(nullptr);
+        detail::SetMetafileHelperForTest({});
         detail::SetMetafileTimeLimitForTest(3000);
     }
     QImage Load(const char* name, const QByteArray& bytes) {
@@ -64,6 +74,9 @@ protected:
         return LoadPicture(kImages + QString::fromLatin1(name));
     }
     testenv::TempDrives drives;
+    // What the test helpers note, on this machine's own disk: on a share
+    // their first write may take longer than a time limit.
+    QTemporaryDir helperFiles{QStringLiteral("/tmp/kiporin-helper-XXXXXX")};
 };
 
 TEST_F(Metafiles, PlaceableMetafileIsDrawnAtItsFramesSizeOnWhite) {
@@ -156,23 +169,98 @@ TEST_F(Metafiles, EnhancedMetafilesStayUnreadableAndMetafilesAreKnownByContent) 
     EXPECT_EQ(Load("CLIP.BMP", wmf).size(), QSize(200, 100));
 }
 
-bool CrashingRenderer(const char*, std::size_t, std::uint32_t*, std::int64_t, int*, int*) {
-    std::abort();
-}
-bool HangingRenderer(const char*, std::size_t, std::uint32_t*, std::int64_t, int*, int*) {
-    for (;;) pause();
+// The bytes made new with a tail of zeros: the loader keeps what it drew by
+// content, and these are to reach the helper.
+QByteArray Unseen(QByteArray bytes) {
+    static int tail = 100;
+    tail += 2;
+    return bytes + QByteArray(tail, '\0');
 }
 
-TEST_F(Metafiles, ARendererThatCrashesOrHangsCostsOnlyThePicture) {
-    const QByteArray wmf = Drawing().Placeable(0, 0, 200, 100, 96);
-    detail::SetMetafileRendererForTest(CrashingRenderer);
-    EXPECT_TRUE(Load("CRASH.WMF", wmf + QByteArray(6, '\0')).isNull());  // bytes not decoded before
-    detail::SetMetafileRendererForTest(HangingRenderer);
-    detail::SetMetafileTimeLimitForTest(100);
-    EXPECT_TRUE(Load("HANG.WMF", wmf + QByteArray(8, '\0')).isNull());
-    detail::SetMetafileRendererForTest(nullptr);
-    detail::SetMetafileTimeLimitForTest(3000);  // the real renderer, on a busy machine too
-    EXPECT_EQ(Load("AGAIN.WMF", wmf + QByteArray(10, '\0')).size(), QSize(200, 100));
+// A helper program that notes each start (its process number) in `log`, then
+// does `then`.
+QStringList NotingHelper(const QString& log, const QString& then) {
+    return {QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+            QStringLiteral("echo $$ >> '%1'; %2").arg(log, then)};
+}
+
+QStringList Starts(const QString& log) {
+    QFile f(log);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QString::fromLatin1(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+QString RealHelper() { return LateProgram(late::kMetafileHelper); }
+
+TEST_F(Metafiles, AMetafileThatHangsTheHelperIsKilledAndStaysMissingUntilItChanges) {
+    const QString log = helperFiles.filePath(QStringLiteral("starts"));
+    const QString hung = helperFiles.filePath(QStringLiteral("hung"));
+    // The first helper hangs on its first metafile; the next is the real one.
+    detail::SetMetafileTimeLimitForTest(2000);  // time for the shell to note its start on a busy machine
+    detail::SetMetafileHelperForTest(NotingHelper(
+        log, QStringLiteral("[ -e '%1' ] && exec '%2'; touch '%1'; exec sleep 60").arg(hung, RealHelper())));
+    const QByteArray wmf = Unseen(Drawing().Placeable(0, 0, 200, 100, 96));
+    EXPECT_TRUE(Load("HANG.WMF", wmf).isNull());
+    ASSERT_EQ(Starts(log).size(), 1);
+    const pid_t first = pid_t(Starts(log)[0].toInt());
+    EXPECT_TRUE(kill(first, 0) != 0 && errno == ESRCH) << "the hung helper was killed and waited for";
+    // Every redraw of its card, every picker page that shows it: not asked again.
+    EXPECT_TRUE(Load("HANG.WMF", wmf).isNull());
+    EXPECT_TRUE(Load("COPY.WMF", wmf).isNull());
+    EXPECT_EQ(Starts(log).size(), 1);
+    // A changed file is tried again.
+    EXPECT_EQ(Load("HANG.WMF", Unseen(Drawing().Placeable(0, 0, 200, 100, 192))).size(), QSize(100, 50));
+    EXPECT_EQ(Starts(log).size(), 2);
+}
+
+TEST_F(Metafiles, AHelperThatCrashesIsStartedAgainForTheNextMetafile) {
+    const QString log = helperFiles.filePath(QStringLiteral("starts"));
+    const QString crashed = helperFiles.filePath(QStringLiteral("crashed"));
+    // The first helper crashes on its first metafile; the next is the real one.
+    detail::SetMetafileHelperForTest(NotingHelper(
+        log, QStringLiteral("[ -e '%1' ] && exec '%2'; touch '%1'; kill -SEGV $$").arg(crashed, RealHelper())));
+    const QByteArray wmf = Unseen(Drawing().Placeable(0, 0, 200, 100, 96));
+    EXPECT_TRUE(Load("CRASH.WMF", wmf).isNull());
+    EXPECT_EQ(Load("NEXT.WMF", Unseen(Drawing().Placeable(0, 0, 200, 100, 192))).size(), QSize(100, 50));
+    EXPECT_EQ(Load("THIRD.WMF", Unseen(Drawing().Placeable(0, 0, 200, 100, 48))).size(), QSize(400, 200));
+    EXPECT_EQ(Starts(log).size(), 2);  // restarted once, then kept
+    EXPECT_TRUE(Load("CRASH.WMF", wmf).isNull());  // what crashed it stays missing
+    EXPECT_EQ(Starts(log).size(), 2);
+}
+
+TEST_F(Metafiles, TheHelperHoldsNoneOfTheProgramsFilesOrConnections) {
+    // Opened as a library might, without close-on-exec.
+    drives.WriteBytes(QStringLiteral("C:\SHARED.DAT"), "share");
+    const int file = ::open(QFile::encodeName(drives.Local(QStringLiteral("C:\SHARED.DAT"))).constData(), O_RDONLY);
+    ASSERT_GE(file, 0);
+    int connection[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, connection), 0);
+    const QString seen = helperFiles.filePath(QStringLiteral("seen"));
+    detail::SetMetafileHelperForTest({QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                                      QStringLiteral("ls -l /proc/$$/fd > '%1'; exec '%2'").arg(seen, RealHelper())});
+    EXPECT_EQ(Load("FD.WMF", Unseen(Drawing().Placeable(0, 0, 200, 100, 96))).size(), QSize(200, 100));
+    QFile listing(seen);
+    ASSERT_TRUE(listing.open(QIODevice::ReadOnly));
+    const QString fds = QString::fromLocal8Bit(listing.readAll());
+    EXPECT_FALSE(fds.contains(QStringLiteral("SHARED.DAT"))) << fds.toStdString();
+    for (const int end : connection) {
+        struct stat st {};
+        ASSERT_EQ(fstat(end, &st), 0);
+        EXPECT_FALSE(fds.contains(QStringLiteral("socket:[%1]").arg(st.st_ino))) << fds.toStdString();
+    }
+    ::close(file);
+    ::close(connection[0]);
+    ::close(connection[1]);
+}
+
+TEST_F(Metafiles, AProgramThatMapsMoreThanTheHelpersCapStillGetsItsMetafilesDrawn) {
+    // Reserved, never touched: as libraries, thread stacks and worker arenas are.
+    const std::size_t reserved = std::size_t(3) << 29;  // 1.5 GiB
+    void* p = mmap(nullptr, reserved, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    ASSERT_NE(p, MAP_FAILED);
+    detail::SetMetafileHelperForTest({});  // started anew while the program is this large
+    EXPECT_EQ(Load("LARGE.WMF", Unseen(Drawing().Placeable(0, 0, 200, 100, 96))).size(), QSize(200, 100));
+    munmap(p, reserved);
 }
 
 }  // namespace

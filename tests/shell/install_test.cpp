@@ -1,3 +1,4 @@
+#include "platform/archive.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"
 #include "platform/paths.h"
@@ -154,6 +155,20 @@ TEST_F(InstallTest, DownloadIsCheckedBeforeItIsWrittenAndUnpacked) {
     dialogs->answers = {MsgAnswer::Ok};
     FirstStartInstall();
     EXPECT_EQ(server.requests, 1);
+    EXPECT_TRUE(Installed());
+}
+
+// The program folder on a share that reports no sizes (a total of 0) still
+// takes the stamps: its free space is not taken for 0.
+TEST_F(InstallTest, DownloadIsUnpackedWhereTheShareReportsNoSizes) {
+    platform::SetDiskSizesForTest(platform::DiskSizes{0, 0});
+    const QByteArray archive = StampArchive();
+    ConfigureDownload(archive, archive);
+    platform::ScriptedDialogs dialogs;
+    dialogs->answers = {MsgAnswer::Yes, MsgAnswer::Ok};
+    FirstStartInstall();
+    platform::SetDiskSizesForTest(std::nullopt);
+    EXPECT_EQ(dialogs->Texts(), (QStringList{kQuestion, kEnd}));
     EXPECT_TRUE(Installed());
 }
 

@@ -1,6 +1,7 @@
-// Windows metafiles drawn by libwmf into pixels, in a module loaded when the
-// first metafile is read. The program runs it in a child process of its own
-// (imaging_wmf.cpp): this file only renders.
+// Windows metafiles drawn by libwmf into pixels. The program runs this
+// renderer in its helper program kiporin-wmf (wmf_helper.cpp, started by
+// imaging_wmf.cpp); the fuzz harness loads it as a module. This file only
+// renders.
 #include <algorithm>
 #include <cmath>
 #include <vector>

@@ -1,0 +1,53 @@
+// Opening a received archive: every member unpacked into the emptied work
+// folder. A file at the card cap holds about 2,000 members; 20,000 is the
+// most an archive may hold.
+#include "platform/archive.h"
+#include "platform/folders.h"
+#include "platform/paths.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const QString kWork = QStringLiteral("C:\\K\\WORK\\");
+const QString kArchive = QStringLiteral("C:\\IN\\A.KPO");
+
+// An archive of `members` small card-like files, made by our own writer.
+struct ArchiveOfMembers {
+    QTemporaryDir dir;
+    explicit ArchiveOfMembers(int members) {
+        platform::SetDriveRoot(dir.path());
+        for (const char* f : {"C:\\", "C:\\K", "C:\\K\\WORK", "C:\\IN", "C:\\SRC"})
+            platform::MakeFolder(QString::fromLatin1(f));
+        QList<platform::ArchiveMember> list;
+        for (int n = 1; n <= members; ++n) {
+            const QString name = QStringLiteral("N_%1.DAT").arg(n);
+            QByteArray bytes = "!CARD " + QByteArray::number(n) + "\r\n";
+            for (int line = 0; line < n % 7 + 2; ++line)
+                bytes += ">BOX 100,100," + QByteArray::number(150 + n + line) + ",240,0,3,6\r\n";
+            // Written plainly: the setup is not what is measured.
+            QFile source(platform::LocalPath(QStringLiteral("C:\\SRC\\")) + name);
+            if (!source.open(QIODevice::WriteOnly) || source.write(bytes) != bytes.size()) std::abort();
+            list.append({name, QStringLiteral("C:\\SRC\\") + name});
+        }
+        if (!platform::WriteArchive(kArchive, list).ok) std::abort();
+        platform::EmptyFolder(QStringLiteral("C:\\SRC\\"));
+    }
+};
+
+void BM_OpenArchive(benchmark::State& state) {
+    const int members = int(state.range(0));
+    ArchiveOfMembers archive(members);
+    for (auto _ : state) {
+        state.PauseTiming();
+        platform::EmptyFolder(kWork);
+        state.ResumeTiming();
+        const platform::ExtractResult x = platform::ExtractArchive(kArchive, kWork, platform::UnpackInto::WorkFolder);
+        if (!x.ok || x.written.size() != members) state.SkipWithError("the archive did not open");
+    }
+}
+BENCHMARK(BM_OpenArchive)->ArgName("members")->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
