@@ -1,4 +1,5 @@
 #include "platform/dialogs.h"
+#include "support/testenv.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@ TEST(Dialogs, ScriptAnswersAndRecords) {
 // A short message keeps its whole title in a window manager's title bar: the
 // box is as wide as its title needs, and a long message is not narrowed.
 TEST(Dialogs, MessageBoxesAreWideEnoughForTheirTitles) {
+    testenv::RealDialogs realDialogs;  // the boxes are opened to be measured
     struct Case {
         const char16_t* text;
         const char16_t* title;  // empty: the program's name
