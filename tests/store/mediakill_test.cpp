@@ -103,6 +103,8 @@ TEST(MediaKill, AKilledReplacementLeavesTheOldOrTheNewSoundWhole) {
     // it is old and the folder is written again.
     const QString folder = drives.Local(kShare + QStringLiteral("MMDRV"));
     EXPECT_EQ(platform::ListFiles(kShare + QStringLiteral("MMDRV\\")), QStringList{"song.wav"});
+    if (!testenv::KeepsSetFileTimes(folder))
+        GTEST_SKIP() << "SKIPPED: this file system does not keep a file time that is set";
     const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
     for (const QString& name : left) {
         if (!platform::IsTemporaryName(name)) continue;

@@ -13,7 +13,19 @@
 
 namespace testenv {
 
-TempDrives::TempDrives() : previousRoot_(platform::DriveRoot()) {
+namespace {
+// Under the system's temporary folder by its full path: QTemporaryDir alone
+// falls back to the current folder when that folder cannot be reached.
+QString TemporaryTemplate() {
+    const QString base = QDir::tempPath();
+    if (base.isEmpty() || !QDir::isAbsolutePath(base))
+        throw std::runtime_error("the temporary folder cannot be reached (TMPDIR=" +
+                                 qEnvironmentVariable("TMPDIR").toStdString() + ")");
+    return base + QStringLiteral("/kiporin-test-XXXXXX");
+}
+}  // namespace
+
+TempDrives::TempDrives() : dir_(TemporaryTemplate()), previousRoot_(platform::DriveRoot()) {
     // Without its own folder a test would write into the current folder or
     // the real drives: it stops here instead, its body never run.
     if (!dir_.isValid())
