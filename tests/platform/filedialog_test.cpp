@@ -125,6 +125,8 @@ class FileDialogLinkTest : public FileDialogTest {
 protected:
     void SetUp() override {
         FileDialogTest::SetUp();
+        if (!testenv::HoldsLinks(drives.root()))
+            GTEST_SKIP() << "SKIPPED: this file system cannot hold a symbolic link";
         QDir().mkpath(outside.path() + QStringLiteral("/SUB"));
         QFile out(outside.path() + QStringLiteral("/OUT.HTM"));
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));

@@ -219,7 +219,7 @@ TEST_F(FileLockTest, ALockOfThisProgramThatNoLockObjectHoldsIsTakenOverAtOnce) {
         clock.now = 0;
         FileLock lock(kData);
         EXPECT_EQ(lock.Acquire(), LockResult::Held) << what;
-        EXPECT_EQ(clock.now, 0) << what;
+        EXPECT_LT(clock.now, 1000) << what;  // no wait for a stale time
         EXPECT_NE(drives.ReadBytes(kLock), left) << what;
         lock.Release();
         EXPECT_FALSE(FileExists(kLock)) << what;

@@ -123,6 +123,8 @@ TEST(LinkWrite, AReadOnlyFileOutsideIsNotOfferedForOverwriting) {
 // Nor through a folder on the way: every component of the path counts.
 TEST(LinkWrite, AFolderOnTheWayMustStayInsideTheDrives) {
     testenv::TempDrives drives;
+    if (!testenv::HoldsLinks(drives.root()))
+        GTEST_SKIP() << "SKIPPED: this file system cannot hold a symbolic link";
     QTemporaryDir outside;
     QTemporaryDir share;  // drive S:
     ASSERT_TRUE(QFile::link(share.path(), drives.root() + QStringLiteral("/s")));
@@ -180,6 +182,8 @@ TEST(LinkWrite, AFolderOnTheWayMustStayInsideTheDrives) {
 // the file it named stays as it was.
 TEST(LinkWrite, ReplacingALinkLeavesWhatItNamed) {
     testenv::TempDrives drives;
+    if (!testenv::HoldsLinks(drives.root()))
+        GTEST_SKIP() << "SKIPPED: this file system cannot hold a symbolic link";
     QTemporaryDir outside;
     const QString target = outside.path() + QStringLiteral("/secret.txt");
     const QString link = LinkToAReadOnlyFile(drives, target, QStringLiteral("N_3.DAT"));

@@ -157,6 +157,8 @@ TEST_F(StandardDialogs, PrinterDialogTriesItsFileInAPrivateFolder) {
     QTemporaryDir shared;   // the machine's temporary folder, open to every account
     QTemporaryDir victim;   // a folder of the user's, where the link points
     const QString planted = victim.path() + QStringLiteral("/planted.pdf");
+    if (!testenv::HoldsLinks(shared.path()))
+        GTEST_SKIP() << "SKIPPED: this file system cannot hold a symbolic link";
     ASSERT_TRUE(QFile::link(planted, shared.path() + QStringLiteral("/kiporin-print.pdf")));
     const QByteArray previousTemp = qgetenv("TMPDIR");
     qputenv("TMPDIR", QFile::encodeName(shared.path()));
