@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <map>
 #include <memory>
 
@@ -36,6 +37,7 @@ MediaBackend& QtMediaBackend() {
 }
 
 bool g_toldNoSound = false;
+QPointer<QMessageBox> g_noSoundBox;  // the box while it is shown
 
 // A silent sound button leaves the user guessing: the reason is told, once.
 // The box does not wait for its OK: a card's run goes on meanwhile.
@@ -52,6 +54,7 @@ void TellOnceWithoutSound(MediaBackend& backend) {
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
     box->show();
+    g_noSoundBox = box;
 }
 
 std::map<QString, std::unique_ptr<MediaPlayer>>& Players() {
@@ -59,6 +62,12 @@ std::map<QString, std::unique_ptr<MediaPlayer>>& Players() {
     return players;
 }
 }  // namespace
+
+void CloseNoSoundNotice() {
+    if (g_noSoundBox) g_noSoundBox->close();
+}
+
+bool NoSoundNoticeShown() { return g_noSoundBox && g_noSoundBox->isVisible(); }
 
 void InstallMediaBackend(MediaBackend* backend) { g_backend = backend; }
 

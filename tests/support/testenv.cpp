@@ -4,11 +4,21 @@
 #include "platform/paths.h"
 #include "platform/textfile.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSpontaneKeyEvent>
 
 namespace testenv {
+
+void PressCloseBox(QWidget* window) {
+    QCloseEvent close;
+    // Delivered as Qt delivers what comes from the window system.
+    QSpontaneKeyEvent::setSpontaneous(&close);
+    QApplication::instance()->notify(window, &close);
+}
 
 TempDrives::TempDrives() : previousRoot_(platform::DriveRoot()) {
     QDir(dir_.path()).mkpath(QStringLiteral("c"));
