@@ -17,6 +17,7 @@
 #include "pictures/state.h"
 #include "platform/paths.h"
 #include "platform/style.h"
+#include "platform/windowrules.h"
 #include "render/hooks.h"
 #include "run/connect.h"
 #include "run/navigation.h"
@@ -86,6 +87,7 @@ public:
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     platform::InstallProgramStyle();
+    platform::InstallWindowRules();
     platform::InstallJapaneseToolkitTexts();
     QuitAtFirstWindow quitAtFirstWindow;
     if (qEnvironmentVariableIsSet("KIPORIN_QUIT_AT_FIRST_WINDOW")) app.installEventFilter(&quitAtFirstWindow);

@@ -1,5 +1,4 @@
 // The video picker's window and the preview window, built from their tables.
-#include <QCloseEvent>
 #include <QDialog>
 #include <QPointer>
 
@@ -8,6 +7,7 @@
 #include "editor/dialogwindow.h"
 #include "platform/formbuilder.h"
 #include "platform/forms.h"
+#include "platform/windowrules.h"
 
 namespace dialogs {
 
@@ -34,7 +34,7 @@ const platform::ControlSpec kForm20Controls[] = {
     {ControlKind::Picture, "Picture1", "", 0, 0, 320, 240},
 };
 
-// The preview window: closing it ends the preview and unloads it.
+// The preview window, unloaded when it closes.
 class PreviewWindow final : public QDialog {
 public:
     PreviewWindow() : QDialog(platform::FindForm(QStringLiteral("Form1")), Qt::Dialog | Qt::WindowCloseButtonHint) {
@@ -44,14 +44,16 @@ public:
         setAttribute(Qt::WA_DeleteOnClose);
         platform::RegisterForm(kForm20, this);
         platform::BuildControls(this, kForm20, kForm20Controls);
+        // Its close box and Escape end the preview and unload it.
+        platform::SetFormCancel(kForm20, [] {
+            Form20_QueryUnload();
+            if (QWidget* w = platform::FindBuiltForm(kForm20)) {
+                w->hide();
+                w->deleteLater();
+            }
+        });
     }
     ~PreviewWindow() override { platform::UnregisterForm(kForm20); }
-
-protected:
-    void closeEvent(QCloseEvent* event) override {
-        Form20_QueryUnload();
-        event->accept();
-    }
 };
 
 QPointer<QWidget> g_preview;

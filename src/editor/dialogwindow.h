@@ -1,9 +1,8 @@
 #pragma once
 // A dialog window of the editor's family: a fixed-size white window over the
 // main window, built from its table of controls and registered under its
-// design name. Escape closes nothing: the dialog's own buttons do, and the
-// window's close box acts as its cancel button where one is given.
-#include <QCloseEvent>
+// design name. Its close box and Escape act as its キャンセル (the window
+// rules of the platform layer).
 #include <QDialog>
 #include <QEvent>
 #include <QPushButton>
@@ -17,6 +16,7 @@
 #include "platform/formbuilder.h"
 #include "platform/forms.h"
 #include "platform/picturebox.h"
+#include "platform/windowrules.h"
 
 namespace editor {
 
@@ -41,7 +41,10 @@ public:
         platform::BuildControls(this, name, specs);
         for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
     }
-    ~DialogWindow() override { platform::UnregisterForm(name_); }
+    // A window closed and deleted later leaves the name to its successor.
+    ~DialogWindow() override {
+        if (platform::FindBuiltForm(name_) == this) platform::UnregisterForm(name_);
+    }
 
     void OnClick(const char* control, std::function<void()> handler) {
         if (auto* b = findChild<QPushButton*>(QString::fromLatin1(control)))
@@ -53,8 +56,9 @@ public:
                     [handler](int b, int s, int x, int y) { handler(b, s, float(x), float(y)); });
     }
 
-    // The window's close box acts as this handler (the dialog's キャンセル).
-    void OnCloseBox(std::function<void()> handler) { closeBox_ = std::move(handler); }
+    // The close box and Escape act as this handler rather than as the button
+    // captioned キャンセル.
+    void OnCloseBox(std::function<void()> handler) { platform::SetFormCancel(name_, std::move(handler)); }
 
     // A label or picture clicked with the left button.
     void OnLabelClick(const char* control, std::function<void()> handler) {
@@ -63,12 +67,8 @@ public:
     }
 
 protected:
-    void reject() override {}
-    void closeEvent(QCloseEvent* event) override {
-        // The handler closes the window its own way, as its button would.
-        event->ignore();
-        if (closeBox_) closeBox_();
-    }
+    // What QDialog itself would end by a rejection ends as the window's キャンセル.
+    void reject() override { platform::CancelForm(name_); }
 
     class ClickFilter final : public QObject {
     public:
@@ -85,7 +85,6 @@ protected:
 
 private:
     QString name_;
-    std::function<void()> closeBox_;
 };
 
 }  // namespace editor

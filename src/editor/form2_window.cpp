@@ -12,6 +12,7 @@
 #include "platform/fonts.h"
 #include "platform/formbuilder.h"
 #include "platform/forms.h"
+#include "platform/windowrules.h"
 
 namespace editor {
 
@@ -171,6 +172,8 @@ public:
         setAutoFillBackground(true);
         setFont(platform::FontFor(QStringLiteral("ＭＳ Ｐゴシック"), 9, false).qfont());
         platform::RegisterForm(kForm2, this);
+        // Its close box hides it (below); Escape is the canvas's, not the toolbox's.
+        platform::KeepOwnClose(kForm2);
         platform::BuildControls(this, kForm2, kForm2Controls);
         for (const ButtonLook& look : kLooks) {
             auto* b = findChild<QPushButton*>(QString::fromLatin1(look.name));

@@ -6,6 +6,8 @@
 
 #include "drawing/feedback.h"
 #include "platform/dialogs.h"
+#include "platform/forms.h"
+#include "platform/windowrules.h"
 
 namespace editor {
 
@@ -32,6 +34,7 @@ void ShowModalForm(const QString& form, const std::function<QDialog*()>& makeWin
 }
 
 bool AnswerModalFormInTest(const QString& form) {
+    if (modalForms.showWindows) return false;
     if (modalForms.answer) {
         modalForms.answer(form);
         return true;
@@ -51,5 +54,27 @@ void CloseModalForm(const QString& form) {
 }
 
 QString OpenModalForm() { return g_open; }
+
+void ShowModelessForm(const QString& form, const std::function<QDialog*()>& makeWindow) {
+    if (!modalForms.showWindows && (modalForms.answer || platform::ActiveDialogScript())) {
+        ShowModalForm(form, makeWindow);
+        return;
+    }
+    CloseModelessForm(form);
+    platform::ShowWindow(makeWindow(), Qt::NonModal);
+}
+
+void CloseModelessForm(const QString& form) {
+    if (g_open == form) {
+        CloseModalForm(form);
+        return;
+    }
+    // Its own buttons close it: the window goes once their handler has returned.
+    if (QWidget* window = platform::FindBuiltForm(form)) {
+        window->hide();
+        platform::UnregisterForm(form);
+        window->deleteLater();
+    }
+}
 
 }  // namespace editor

@@ -37,7 +37,8 @@ void RefuseFullCard() {
     platform::MsgBox(QStringLiteral("このカードには、これ以上かきこめません。（1000こまで）"));
 }
 
-void ShowForm4() { ShowModalForm(kForm4, MakeForm4Window); }
+// Shown without waiting: the toolbox and the canvas stay usable meanwhile.
+void ShowForm4() { ShowModelessForm(kForm4, MakeForm4Window); }
 
 void Form4_Command_Click(int index) {
     // Styles solid, dotted, dash-dot, dash-dot-dot at width 1; then solid at widths 3 to 20.
@@ -51,7 +52,7 @@ void Form4_Command_Click(int index) {
     c.DrawStyle = v.LineStyle;
     c.DrawWidth = v.LineWidth;
     drawing::DrawLineSample();
-    CloseModalForm(kForm4);
+    CloseModelessForm(kForm4);
 }
 
 platform::Canvas& Form32Strip() { return platform::CanvasOf(kForm32, QStringLiteral("Picture1")); }

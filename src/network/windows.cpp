@@ -20,6 +20,7 @@
 #include "platform/formbuilder.h"
 #include "platform/forms.h"
 #include "platform/picturebox.h"
+#include "platform/windowrules.h"
 
 namespace network {
 
@@ -115,9 +116,6 @@ public:
         }
     }
 
-protected:
-    void reject() override {}  // Escape does not close it
-
 private:
     QString name_;
 };
@@ -148,6 +146,8 @@ public:
         : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
         setObjectName(QStringLiteral("Form13"));
         platform::RegisterForm(QStringLiteral("Form13"), this);
+        // The screen lock: only a click lifts it, as the teacher's machine expects.
+        platform::KeepOwnClose(QStringLiteral("Form13"));
     }
     ~Form13Window() override { platform::UnregisterForm(QStringLiteral("Form13")); }
 
@@ -161,6 +161,8 @@ namespace {
 
 void BuildForm18() {
     g_form18 = new NetworkDialog(kForm18, QStringLiteral("メール"), 773, 571);
+    // Leaving it otherwise stops the letter being written, else goes back.
+    platform::SetFormCancelButtons(kForm18, {QStringLiteral("Command6"), QStringLiteral("Command3")});
     g_form18->setFont(platform::FontFor(QStringLiteral("ＭＳ ゴシック"), 10, false).qfont());
     platform::BuildControls(g_form18, kForm18, kForm18Controls);
     if (auto* list = g_form18->findChild<QListWidget*>(QStringLiteral("List1"))) {
@@ -183,6 +185,7 @@ void BuildForm18() {
 
 void BuildForm17() {
     g_form17 = new NetworkDialog(kForm17, QStringLiteral("友だちに送る"), 477, 255);
+    platform::SetFormCancelButtons(kForm17, {QStringLiteral("Command2")});  // "やめる"
     g_form17->setFont(platform::FontFor(QStringLiteral("ＭＳ ゴシック"), 12, false).qfont());
     platform::BuildControls(g_form17, kForm17, kForm17Controls);
     platform::SetControlFontSize(kForm17, QStringLiteral("Label2"), 15.75);

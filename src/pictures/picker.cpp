@@ -20,6 +20,7 @@
 #include "platform/dialogs.h"
 #include "platform/forms.h"
 #include "platform/gdi.h"
+#include "platform/windowrules.h"
 #include "render/canvases.h"
 #include "render/loader.h"
 #include "render/state.h"
@@ -81,13 +82,14 @@ platform::Canvas& Grid() { return platform::CanvasOf(kForm3, QStringLiteral("Pic
 }  // namespace
 
 void ShowForm3(bool modal) {
-    platform::SetControlVisible(kForm3, kForm3, true);
+    // The modality is the window's before it shows: a window shown modal and
+    // hidden otherwise would stay Qt's modal window, unseen, and block the rest.
     if (QWidget* w = platform::FindForm(kForm3)) {
-        w->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
-        w->show();
+        platform::ShowWindow(w, modal ? Qt::ApplicationModal : Qt::NonModal);
         w->raise();
         w->activateWindow();
     }
+    platform::SetControlVisible(kForm3, kForm3, true);
 }
 
 void HideForm3() {

@@ -1,7 +1,6 @@
 // The windows of the picture picker and the stamp picker, built from their
 // tables of controls.
 #include <QAction>
-#include <QCloseEvent>
 #include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
@@ -32,6 +31,7 @@
 #include "platform/forms.h"
 #include "platform/canvas.h"
 #include "platform/picturebox.h"
+#include "platform/windowrules.h"
 #include "render/drawcard.h"
 
 namespace pictures {
@@ -151,7 +151,7 @@ QFont Font(const char16_t* face, double points) {
     return platform::FontFor(QString::fromUtf16(face), points, false).qfont();
 }
 
-// A tool window without a close box: it closes only through its own buttons.
+// A tool window; a close box a window manager draws on it acts as its キャンセル.
 class PickerWindow : public QWidget {
 public:
     PickerWindow(const QString& name, const QString& title, int w, int h,
@@ -181,20 +181,11 @@ public:
                     [handler](int b, int, int x, int y) { handler(b, float(x), float(y)); });
     }
     std::function<void()> activated;
-    // What closing the window by the window manager (close box, Alt+F4) does;
-    // unset, the window simply closes.
-    std::function<void()> closing;
 
 protected:
     bool event(QEvent* e) override {
         if (e->type() == QEvent::WindowActivate && activated) activated();
         return QWidget::event(e);
-    }
-    void closeEvent(QCloseEvent* e) override {
-        if (!closing) return QWidget::closeEvent(e);
-        // The window is only ever hidden: its own handler decides what follows.
-        e->ignore();
-        closing();
     }
 
 private:
@@ -233,8 +224,6 @@ void BuildForm3() {
     for (int i = 0; i <= 4; ++i) w->OnClick(QStringLiteral("Option3(%1)").arg(i), [i] { Form3_Option3_Click(i); });
     w->OnClick(QStringLiteral("Command1"), Form3_Command1_Click);
     w->OnClick(QStringLiteral("Command2"), Form3_Command2_Click);
-    // A window manager may still offer a close box: it acts as キャンセル.
-    w->closing = Form3_Command2_Click;
     w->OnClick(QStringLiteral("Command3"), OpenBrowser);
     w->OnClick(QStringLiteral("Command6"), Form3_Command6_Click);
     platform::SetControlValue(kForm3, QStringLiteral("Option1"), 1);
@@ -249,7 +238,6 @@ void BuildForm33() {
     w->OnPress(QStringLiteral("Picture1"), Form33_Picture1_MouseDown);
     if (auto* ok = w->findChild<QPushButton*>(QStringLiteral("Command1"))) ok->installEventFilter(new PressFilter(ok));
     w->OnClick(QStringLiteral("Command2"), Form33_Command2_Click);
-    w->closing = Form33_Command2_Click;
     w->OnClick(QStringLiteral("Command3"), Form33_Command3_Click);
     w->OnClick(QStringLiteral("Command4"), Form33_Command4_Click);
     w->OnClick(QStringLiteral("Command5"), Form33_Command5_Click);
@@ -290,6 +278,8 @@ QDialog* BuildForm40() {
     d->setAutoFillBackground(true);
     d->setFont(Font(u"ＭＳ Ｐゴシック", 9));
     platform::RegisterForm(kForm40, d);
+    // Closed otherwise than by its buttons it drops the marks and copies nothing.
+    platform::SetFormCancel(kForm40, [d] { d->reject(); });
     platform::BuildControls(d, kForm40, kForm40Controls);
     for (QPushButton* b : d->findChildren<QPushButton*>()) b->setAutoDefault(false);
     platform::SetControlBackColor(kForm40, QStringLiteral("Picture1"), 0xC0FFC0);
@@ -399,6 +389,8 @@ void BuildForm34() {
     w->OnClick(QStringLiteral("Command1"), Form34_Command1_Click);
     w->OnClick(QStringLiteral("Command2"), Form34_Command2_Click);
     w->OnClick(QStringLiteral("Command3"), Form34_Command3_Click);
+    // Its close box ends the capture as "終了" does.
+    platform::SetFormCancel(kForm34, Form34_Command3_Click);
     if (QScreen* screen = QGuiApplication::primaryScreen()) w->move(0, screen->geometry().height() - 90);
     w->hide();
 }
@@ -423,6 +415,7 @@ void BuildForm41() {
     w->OnClick(QStringLiteral("Command1"), Form41_Command1_Click);
     w->OnClick(QStringLiteral("Command2"), Form41_Command2_Click);
     w->OnClick(QStringLiteral("Command3"), Form41_Command3_Click);
+    platform::SetFormCancel(kForm41, Form41_Command1_Click);  // "終了"
     w->hide();
 }
 

@@ -214,6 +214,18 @@ QWidget* FindBuiltForm(const QString& formName) {
     return Pending(formName, formName) ? nullptr : registry().forms.value(formName);
 }
 
+QString FormOfWindow(const QWidget* window) {
+    if (!window) return {};
+    const auto& forms = registry().forms;
+    // The usual case: the window is named after its form.
+    if (forms.value(window->objectName()) == window) return window->objectName();
+    for (auto it = forms.cbegin(); it != forms.cend(); ++it)
+        if (it.value() == window) return it.key();
+    return {};
+}
+
+QStringList DefinedForms() { return registry().defined.keys(); }
+
 QWidget* FindControl(const QString& formName, const QString& controlName) {
     Check(formName, controlName);
     return Built(formName, controlName);

@@ -27,6 +27,10 @@ QWidget* FindForm(const QString& formName);
 // The form's window if it is built, without building it (to hide a window
 // that may never have been made).
 QWidget* FindBuiltForm(const QString& formName);
+// The form whose window this is; empty for a window that is no form's.
+QString FormOfWindow(const QWidget* window);
+// Every form that defines names (built, deferred or only described).
+QStringList DefinedForms();
 // A control's widget; its window or group is built first.
 QWidget* FindControl(const QString& formName, const QString& controlName);
 // A menu item of a form by its design name ("MNUFILE2", "mnumark"). Text,

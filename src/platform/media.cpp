@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QMessageBox>
+#include <QPointer>
 #include <map>
 #include <memory>
 
@@ -37,6 +38,7 @@ MediaBackend& QtMediaBackend() {
 }
 
 bool g_toldNoSound = false;
+QPointer<QMessageBox> g_noSoundBox;  // the box while it is shown
 
 // A silent sound button leaves the user guessing: the reason is told, once.
 // The box does not wait for its OK: a card's run goes on meanwhile.
@@ -53,6 +55,7 @@ void TellOnceWithoutSound(MediaBackend& backend) {
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
     box->show();
+    g_noSoundBox = box;
 }
 
 std::map<QString, std::unique_ptr<MediaPlayer>>& Players() {
@@ -60,6 +63,12 @@ std::map<QString, std::unique_ptr<MediaPlayer>>& Players() {
     return players;
 }
 }  // namespace
+
+void CloseNoSoundNotice() {
+    if (g_noSoundBox) g_noSoundBox->close();
+}
+
+bool NoSoundNoticeShown() { return g_noSoundBox && g_noSoundBox->isVisible(); }
 
 void InstallMediaBackend(MediaBackend* backend) { g_backend = backend; }
 

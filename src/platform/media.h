@@ -48,6 +48,10 @@ public:
 inline const QString kNoSoundDeviceMessage =
     QStringLiteral("音を出す装置が見つかりません。音は鳴りません。");
 
+// Closes that box: it belongs to the card that played, not to what follows.
+void CloseNoSoundNotice();
+bool NoSoundNoticeShown();
+
 // One multimedia control by its design name ("MMControl1").
 class MediaPlayer {
 public:

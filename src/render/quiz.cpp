@@ -51,7 +51,13 @@ void Place(const QString& control, std::optional<int> left, std::optional<int> t
     platform::SetControlGeometry(kForm, control, r);
 }
 
-void Show(const QString& control, bool visible) { platform::SetControlVisible(kForm, control, visible); }
+// Drawing for output (printing, the HTML export) shows no control: the card's
+// picture is all it needs, and a control shown then would stay over whatever
+// the window shows next.
+void Show(const QString& control, bool visible) {
+    if (visible && view.CurrentPrintMode != 0) return;
+    platform::SetControlVisible(kForm, control, visible);
+}
 void Enable(const QString& control, bool enabled) { platform::SetControlEnabled(kForm, control, enabled); }
 void Caption(const QString& control, const QString& text) { platform::SetControlText(kForm, control, text); }
 void Tick(const QString& control, bool ticked) { platform::SetControlChecked(kForm, control, ticked); }

@@ -8,6 +8,7 @@
 #include "platform/canvas.h"
 #include "platform/formbuilder.h"
 #include "platform/forms.h"
+#include "platform/windowrules.h"
 
 namespace run {
 
@@ -31,6 +32,8 @@ QWidget* Window() {
         window->resize(790, 522);
         platform::RegisterForm(kForm, window);
         platform::BuildControls(window, kForm, kControls);
+        // Its only way out, "とじる", is what its close box and Escape do.
+        platform::SetFormCancelButtons(kForm, {QStringLiteral("Command1")});
         if (auto* close = qobject_cast<QAbstractButton*>(
                 platform::FindControl(kForm, QStringLiteral("Command1")))) {
             QObject::connect(close, &QAbstractButton::clicked, window, [] {

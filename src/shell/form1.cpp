@@ -4,6 +4,7 @@
 #include "platform/formbuilder.h"
 #include "platform/forms.h"
 #include "platform/plaintext.h"
+#include "platform/windowrules.h"
 #include "shell/form1_controls.h"
 #include "shell/form1_files.h"
 #include "shell/layout.h"
@@ -58,6 +59,8 @@ Form1::Form1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindow
     setPalette(p);
     setAutoFillBackground(true);
     platform::RegisterForm(QStringLiteral("Form1"), this);
+    // Closing the main window asks whether to end the program, as its own handler says.
+    platform::KeepOwnClose(QStringLiteral("Form1"));
     client_ = new QWidget(this);
     client_->setObjectName(QString::fromLatin1(platform::kClientAreaName));
     menuBar_ = new QMenuBar(this);

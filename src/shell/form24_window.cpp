@@ -51,7 +51,8 @@ public:
     Form24Window() {
         setObjectName(kForm24);
         setWindowTitle(QStringLiteral("ドライブ・環境設定"));
-        // Fixed size and no close box: the dialog is left through OK or Cancel.
+        // Fixed size and no close box of its own; a window manager's close box
+        // and Escape act as its Cancel.
         setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
         setFixedSize(497, 214);
         setFont(platform::FontFor(QStringLiteral("ＭＳ ゴシック"), 9, false).qfont());
@@ -75,9 +76,6 @@ public:
     ~Form24Window() override { platform::UnregisterForm(kForm24); }
 
     bool ended = false;
-
-protected:
-    void reject() override {}  // Escape does not close it either
 
 private:
     template <typename F>

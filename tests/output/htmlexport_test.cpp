@@ -1,5 +1,6 @@
 #include "output/htmlexport.h"
 #include "output/htmlpages.h"
+#include "output/printing.h"
 #include "output_fixture.h"
 #include "platform/atomicfile.h"
 #include "platform/basic.h"
@@ -247,3 +248,50 @@ TEST_F(HtmlExportTest, FullDiskLeavesNothing) {
     EXPECT_EQ(dialogs->Texts(), QStringList{"ホームページを作成できませんでした。\r\nC:\\OUT\\"});
     EXPECT_TRUE(Files().isEmpty()) << Files().join(u' ').toStdString();
 }
+
+namespace {
+
+// Drawing a quiz card for output leaves none of the quiz's controls on the
+// main window, whether the card was printed or exported.
+TEST_F(HtmlExportTest, OutputOfAQuizCardShowsNoQuizControl) {
+    const struct {
+        const char* type;
+        QStringList answers;
+    } quizzes[] = {
+        {"タイプ４", {QStringLiteral("C'ねこ'"), QStringLiteral("W'いぬ'")}},
+        {"タイプ５", {QStringLiteral("C'りんご'"), QStringLiteral("W'いす'")}},
+        {"タイプ６", {QStringLiteral("正答,0")}},
+        {"タイプ７", {QStringLiteral("C'あさ'"), QStringLiteral("W'よる'")}},
+    };
+    QStringList controls = {QStringLiteral("Picture8"), QStringLiteral("Command9"), QStringLiteral("Label4"),
+                            QStringLiteral("Command63(0)"), QStringLiteral("Command63(1)")};
+    for (int s = 0; s < 5; ++s)
+        for (const char* c : {"Command11", "Text10", "Check1"}) controls << QStringLiteral("%1(%2)").arg(QLatin1String(c)).arg(s);
+    for (const auto& quiz : quizzes) {
+        for (const bool print : {true, false}) {
+            SCOPED_TRACE(std::string(quiz.type) + (print ? " printed" : " exported"));
+            QStringList lines = CardLines(1, QStringLiteral("クイズ"));
+            const qsizetype at = lines.indexOf(QStringLiteral("！回答")) + 1;
+            lines.insert(at, QString::fromUtf8(quiz.type));
+            for (qsizetype i = 0; i < quiz.answers.size(); ++i) lines.insert(at + 1 + i, quiz.answers[i]);
+            MakeCards({1});
+            drives->WriteBytes(output_test::kFileFolder + QStringLiteral("N_1.DAT"), testenv::Cp932Lines(lines));
+            Mark({1});
+            platform::ScriptedDialogs dialogs;
+            if (print) {
+                platform::SetPrintToPdf(drives->Local("C:\\OUT\\Q.PDF"));
+                dialogs->answers = {platform::MsgAnswer::Yes};
+                output::PrintMarkedCards(output::SheetLayout::One);
+            } else {
+                chosen = {QStringLiteral("C:\\OUT\\Q.HTML")};
+                output::mnumakehp_Click();
+            }
+            EXPECT_EQ(dialogs->unexpected, 0) << dialogs->Texts().join(u'|').toStdString();
+            EXPECT_EQ(store::card.AnswerLines[1], QString::fromUtf8(quiz.type));
+            for (const QString& c : controls)
+                EXPECT_FALSE(platform::ControlVisible(QStringLiteral("Form1"), c)) << qPrintable(c);
+        }
+    }
+}
+
+}  // namespace

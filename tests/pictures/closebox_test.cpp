@@ -40,7 +40,7 @@ TEST_F(CloseBoxTest, ClosingAPickerActsAsCancel) {
         QWidget* window = platform::FindForm(c.form);
         ASSERT_NE(window, nullptr);
         pictures::state.PendingCommand = QStringLiteral("kept");
-        window->close();
+        testenv::PressCloseBox(window);
         EXPECT_EQ(render::view.CurrentTool, 0);
         EXPECT_TRUE(editor::state.ToolboxVisible);
         EXPECT_FALSE(platform::ControlVisible(c.form, c.form));
@@ -51,14 +51,14 @@ TEST_F(CloseBoxTest, ClosingAPickerActsAsCancel) {
         c.open();
         EXPECT_TRUE(platform::ControlVisible(c.form, c.form));
         EXPECT_EQ(render::view.CurrentTool, drawing::Code(drawing::ToolCode::Picture));
-        window->close();
+        testenv::PressCloseBox(window);
     }
 }
 
 // The picture picker shown for a link button's picture returns no picture when closed.
 TEST_F(CloseBoxTest, ClosingThePickerForALinkButtonPicksNothing) {
     editor::modalForms.answer = [](const QString& form) {
-        if (QWidget* w = platform::FindForm(form)) w->close();
+        if (QWidget* w = platform::FindForm(form)) testenv::PressCloseBox(w);
     };
     EXPECT_EQ(pictures::PickLinkButtonPicture(), QString());
     EXPECT_FALSE(platform::ControlVisible(pictures::kForm3, pictures::kForm3));

@@ -189,3 +189,49 @@ TEST_F(PresentationTest, AnEffectIsNeverEnteredTwiceAndEndsWhenTheRunStops) {
     EXPECT_TRUE(RunCanvasShowsTheCard());
     EXPECT_EQ(run::state.EffectPlaying, 0);
 }
+
+namespace {
+
+// A machine without a sound device: everything opens, nothing sounds.
+class SilentMachine final : public platform::MediaBackend {
+public:
+    bool Open(const QString&, const QString&, QWidget*) override { return true; }
+    void Play(const QString&) override {}
+    void Pause(const QString&) override {}
+    void Rewind(const QString&) override {}
+    void Close(const QString&) override {}
+    bool SoundOutputFound() override { return false; }
+};
+
+}  // namespace
+
+// The word that no sound device was found goes with the card that played:
+// the next card or the end of the run closes it.
+TEST_F(PresentationTest, TheNoSoundWordGoesWithItsCard) {
+    const struct {
+        const char* name;
+        void (*leave)();
+    } ways[] = {
+        {"next card", run::Command24_Click},
+        {"end of the run", [] {
+             platform::ScriptedDialogs dialogs;
+             dialogs->answers = {platform::MsgAnswer::Ok};
+             run::Command23_Click();
+         }},
+    };
+    SilentMachine silent;
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        platform::ResetMediaPlayers();  // the word is said once per program
+        platform::InstallMediaBackend(&silent);
+        MakeCardCount(2);
+        MediaFile(QStringLiteral("s.wav"));
+        WriteCard(1, QString(), {QStringLiteral("＞サウンド 's.wav',400,20,0,2,30,30")});
+        WriteCard(2, QString());
+        StartAt(1);
+        EXPECT_TRUE(platform::NoSoundNoticeShown());
+        way.leave();
+        EXPECT_FALSE(platform::NoSoundNoticeShown());
+    }
+    platform::InstallMediaBackend(&media);
+}

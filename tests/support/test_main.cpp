@@ -1,6 +1,7 @@
 #include "platform/dialogs.h"
 #include "platform/forms.h"
 #include "platform/style.h"
+#include "platform/windowrules.h"
 #include "shell/form1.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // The program's style, as the program runs: it makes every label plain text.
     platform::InstallProgramStyle();
+    // Close boxes, Escape and modality as the program has them.
+    platform::InstallWindowRules();
     ::testing::InitGoogleTest(&argc, argv);
     // Building the main window once defines its names, so code that runs
     // without a window is held to the same controls. The window itself may

@@ -4,9 +4,12 @@
 #include "platform/paths.h"
 #include "platform/textfile.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSpontaneKeyEvent>
 #include <stdexcept>
 
 #include <sys/vfs.h>
@@ -24,6 +27,13 @@ QString TemporaryTemplate() {
     return base + QStringLiteral("/kiporin-test-XXXXXX");
 }
 }  // namespace
+
+void PressCloseBox(QWidget* window) {
+    QCloseEvent close;
+    // Delivered as Qt delivers what comes from the window system.
+    QSpontaneKeyEvent::setSpontaneous(&close);
+    QApplication::instance()->notify(window, &close);
+}
 
 TempDrives::TempDrives() : dir_(TemporaryTemplate()), previousRoot_(platform::DriveRoot()) {
     // Without its own folder a test would write into the current folder or

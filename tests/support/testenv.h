@@ -2,6 +2,7 @@
 // A throw-away drive root for one test: drives are folders under it, and the
 // clock is fixed so card stamps are known.
 #include <QString>
+#include <QWidget>
 #include <QTemporaryDir>
 
 #include "platform/dialogs.h"
@@ -63,6 +64,10 @@ QByteArray Cp932Lines(const QStringList& lines);
 }  // namespace testenv
 
 namespace testenv {
+
+// The close box of a window pressed: the close event the window manager's
+// request becomes.
+void PressCloseBox(QWidget* window);
 
 // A stored (-lh0-) LHA archive of the given members, as bytes; names are CP932.
 // `declaredSizes`, where given, are the sizes the headers claim instead.

@@ -1,0 +1,206 @@
+#include "platform/windowrules.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QHash>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QSet>
+#include <QWidget>
+#include <QWindow>
+
+#include "platform/forms.h"
+
+namespace platform {
+
+namespace {
+
+struct Rules {
+    QHash<QString, std::function<void()>> cancel;
+    QSet<QString> keepOwn;
+    QSet<QString> cancelling;  // forms whose cancel runs now: their own close() goes through
+};
+
+Rules& rules() {
+    static Rules r;
+    return r;
+}
+
+// The form a window belongs to; empty for windows that are no form's (message
+// boxes, menus) and for those that keep their own close box.
+QString FormOf(QWidget* window) {
+    const QString name = FormOfWindow(window);
+    if (name.isEmpty() || rules().keepOwn.contains(name)) return {};
+    return name;
+}
+
+bool IsCancelCaption(QString caption) {
+    caption.remove(u' ').remove(u'\u3000').remove(u'\n');
+    return caption == QStringLiteral("キャンセル") || caption == QStringLiteral("ｷｬﾝｾﾙ");
+}
+
+QAbstractButton* CancelButton(QWidget* window) {
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+        if (IsCancelCaption(b->text()) && !b->isHidden()) return b;
+    return nullptr;
+}
+
+// The window of a Qt window handle, among the program's windows.
+QWidget* WidgetOf(const QWindow* handle) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowHandle() == handle) return w;
+    return nullptr;
+}
+
+class WindowRules final : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::Close: {
+            // Only the window manager's close (the close box, Alt+F4) is the
+            // user's: the program closes its own windows through close() and
+            // QDialog::done(), which must go through.
+            auto* w = qobject_cast<QWidget*>(watched);
+            if (!w || !w->isWindow() || !event->spontaneous()) break;
+            const QString form = FormOf(w);
+            if (form.isEmpty() || rules().cancelling.contains(form)) break;
+            event->ignore();
+            CancelForm(form);
+            return true;
+        }
+        case QEvent::KeyPress: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() != Qt::Key_Escape || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) break;
+            auto* w = qobject_cast<QWidget*>(watched);
+            const QString form = w ? FormOf(w->window()) : QString();
+            if (form.isEmpty()) break;
+            CancelForm(form);
+            return true;
+        }
+        case QEvent::Show: {
+            auto* w = qobject_cast<QWidget*>(watched);
+            if (!w || !w->isWindow() || !w->windowHandle()) break;
+            QWindow* handle = w->windowHandle();
+            shown_[handle] = handle->modality();
+            connect(handle, &QWindow::modalityChanged, this, &WindowRules::ModalityChanged, Qt::UniqueConnection);
+            connect(handle, &QObject::destroyed, this, &WindowRules::Forget, Qt::UniqueConnection);
+            break;
+        }
+        case QEvent::Hide: {
+            auto* w = qobject_cast<QWidget*>(watched);
+            if (w && w->isWindow()) LeaveModalList();
+            break;
+        }
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    // A shown window's modality changed: Qt keeps the window on its modal list
+    // (or off it) as it was shown, and would not take it off when it hides.
+    // It is hidden with the modality it was shown with and shown again.
+    void ModalityChanged(Qt::WindowModality modality) {
+        auto* handle = qobject_cast<QWindow*>(sender());
+        if (!handle || repairing_ || !handle->isVisible()) return;
+        const auto shown = shown_.constFind(handle);
+        if (shown == shown_.constEnd() || *shown == modality) return;
+        QWidget* w = WidgetOf(handle);
+        if (!w) return;
+        repairing_ = true;
+        handle->setModality(*shown);
+        w->hide();
+        handle->setModality(modality);
+        repairing_ = false;
+        w->show();
+    }
+
+    void Forget(QObject* handle) { shown_.remove(static_cast<QWindow*>(handle)); }
+
+    // No hidden window may stay the modal one: input would go nowhere.
+    void LeaveModalList() {
+        for (int guard = 0; guard < 16; ++guard) {
+            QWindow* modal = QGuiApplication::modalWindow();
+            if (!modal || modal->isVisible()) return;
+            QWidget* w = WidgetOf(modal);
+            if (!w || repairing_) return;
+            // Qt takes a window off the list only as it hides with its modality set.
+            qWarning("A hidden window (%s) was still modal", qPrintable(w->objectName()));
+            repairing_ = true;
+            const Qt::WindowModality own = w->windowModality();
+            modal->setModality(Qt::ApplicationModal);
+            modal->setVisible(true);
+            modal->setVisible(false);
+            modal->setModality(own);
+            repairing_ = false;
+        }
+    }
+
+    QHash<QWindow*, Qt::WindowModality> shown_;
+    bool repairing_ = false;
+};
+
+}  // namespace
+
+void ShowWindow(QWidget* window, Qt::WindowModality modality) {
+    if (!window) return;
+    if (window->windowModality() != modality) {
+        if (window->isVisible()) window->hide();
+        window->setWindowModality(modality);
+    }
+    window->show();
+}
+
+void SetFormCancel(const QString& formName, std::function<void()> cancel) {
+    rules().cancel[formName] = std::move(cancel);
+}
+
+void SetFormCancelButtons(const QString& formName, const QStringList& buttonNames) {
+    SetFormCancel(formName, [formName, buttonNames] {
+        QWidget* window = FindBuiltForm(formName);
+        for (const QString& name : buttonNames) {
+            auto* button = window ? window->findChild<QAbstractButton*>(name) : nullptr;
+            if (button && !button->isHidden() && button->isEnabled()) {
+                button->click();
+                return;
+            }
+        }
+    });
+}
+
+void KeepOwnClose(const QString& formName) { rules().keepOwn.insert(formName); }
+
+void CancelForm(const QString& formName) {
+    QWidget* window = FindBuiltForm(formName);
+    const auto handler = rules().cancel.value(formName);
+    if (!window && !handler) return;
+    Rules& r = rules();
+    if (r.cancelling.contains(formName)) return;  // a cancel never starts itself again
+    r.cancelling.insert(formName);
+    if (handler) {
+        handler();
+    } else if (QAbstractButton* cancel = CancelButton(window)) {
+        // A disabled キャンセル means the window cannot be left now.
+        if (cancel->isEnabled()) cancel->click();
+    } else if (auto* dialog = qobject_cast<QDialog*>(window)) {
+        dialog->done(QDialog::Rejected);
+    } else {
+        window->hide();
+    }
+    r.cancelling.remove(formName);
+}
+
+void InstallWindowRules() {
+    static WindowRules* installed = nullptr;
+    if (installed || !qApp) return;
+    installed = new WindowRules(qApp);
+    qApp->installEventFilter(installed);
+}
+
+}  // namespace platform

@@ -1,0 +1,39 @@
+#pragma once
+// What every window of a form obeys, enforced once for all of them by a filter
+// on the application:
+// - its close box and Escape act as its キャンセル (so no window traps its
+//   user, whatever the window manager draws on it);
+// - its modality is set before it is shown, and a window that hides leaves
+//   Qt's list of modal windows: a hidden window left on that list blocks every
+//   other window while nothing can be seen to close.
+#include <QString>
+#include <QStringList>
+#include <Qt>
+#include <functional>
+
+class QWidget;
+
+namespace platform {
+
+// Shows a window with this modality. A window already shown with another one
+// is hidden first: Qt takes a window's modality into account only when it is
+// shown and hidden.
+void ShowWindow(QWidget* window, Qt::WindowModality modality);
+
+// What the close box and Escape do on a form's window, when its キャンセル
+// button does not say it: a window without such a button and without a
+// handler is hidden (a dialog that waits is ended).
+void SetFormCancel(const QString& formName, std::function<void()> cancel);
+// The same, as a click on the first of these buttons of the form that is
+// shown and enabled (a window whose way out is not captioned キャンセル).
+void SetFormCancelButtons(const QString& formName, const QStringList& buttonNames);
+// A window that keeps its own close box and keys (the main window and the
+// toolbox, whose close boxes have their own meaning; the screen lock).
+void KeepOwnClose(const QString& formName);
+// Does what Escape does on the form's window (nothing when it is not built).
+void CancelForm(const QString& formName);
+
+// Installs the filter on the application; once, before the first window.
+void InstallWindowRules();
+
+}  // namespace platform

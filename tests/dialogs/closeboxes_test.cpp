@@ -1,0 +1,220 @@
+// Every window of the program, opened by the program's own call, is left by
+// Escape and by its close box as its キャンセル leaves it: the window goes and
+// what キャンセル keeps is kept.
+#include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QDialog>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "dialogs/editmenu.h"
+#include "dialogs/linkbuttons.h"
+#include "dialogs/soundpicker.h"
+#include "dialogs/tableeditor.h"
+#include "dialogs/textentry.h"
+#include "dialogs/videopicker.h"
+#include "editor/modal.h"
+#include "editor/smalldialogs.h"
+#include "media_fixture.h"
+#include "network/connect.h"
+#include "network/mailwindow.h"
+#include "pictures/background.h"
+#include "pictures/capture.h"
+#include "pictures/connect.h"
+#include "pictures/picker.h"
+#include "pictures/stamppicker.h"
+#include "platform/windowrules.h"
+#include "run/popupwindow.h"
+#include "support/testenv.h"
+#include "shell/form24.h"
+#include "shell/form1.h"
+#include "shell/login.h"
+#include "shell/search.h"
+
+namespace dialogs {
+void Form2_Command31_Click();
+void Form2_Command19_Click();
+void Form1_mnustepedit_Click();
+void Form1_MNUBUTTON_Click();
+}  // namespace dialogs
+
+using namespace dialogs_test;
+
+namespace {
+
+enum class Way { Escape, CloseBox };
+
+struct Case {
+    const char* form;
+    const char* title;                 // as the user sees it
+    std::function<void()> open;        // the program's own call
+    std::function<void()> check = {};  // what its キャンセル leaves
+};
+
+class CloseBoxesTest : public MediaTest {
+protected:
+    void SetUp() override {
+        MediaTest::SetUp();
+        pictures::ConnectPictures();
+        pictures::BuildPictureWindows();
+        network::BuildNetworkWindows();
+        editor::modalForms.showWindows = true;
+        // A stamp library of one stamp, for the stamp picker to open.
+        const QString img = kProgram + QStringLiteral("IMG\\");
+        platform::MakeFolder(img);
+        Put(img + QStringLiteral("STPMST.TXT"), testenv::Cp932Lines({QStringLiteral("\"L.TXT\",\"S.PNG\",\"one\"")}));
+        Put(img + QStringLiteral("L.TXT"), testenv::Cp932Lines({QStringLiteral("a.png")}));
+        QImage stamp(80, 80, QImage::Format_RGB32);
+        stamp.fill(Qt::blue);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        stamp.save(&buffer, "PNG");
+        Put(img + QStringLiteral("S.PNG"), png);
+    }
+    void TearDown() override {
+        editor::modalForms.showWindows = false;
+        MediaTest::TearDown();
+    }
+
+    // Escape or the close box on the form's window, as the window manager sends them.
+    static void Leave(const QString& form, Way way) {
+        QWidget* w = platform::FindBuiltForm(form);
+        ASSERT_NE(w, nullptr) << "not open";
+        ASSERT_TRUE(w->isVisible()) << "not shown";
+        if (way == Way::Escape) {
+            QWidget* target = w->focusWidget() ? w->focusWidget() : w;
+            QTest::keyClick(target, Qt::Key_Escape);
+        } else {
+            testenv::PressCloseBox(w);
+        }
+        QWidget* still = platform::FindBuiltForm(form);
+        if (still && still->isVisible()) {
+            ADD_FAILURE() << "still shown";
+            // Ended here, so that the test goes on.
+            if (auto* d = qobject_cast<QDialog*>(still)) d->done(0);
+            else still->hide();
+        }
+    }
+
+    // Opens the form and leaves it the given way, whether the opening waits or not.
+    static void OpenAndLeave(const Case& c, Way way) {
+        const QString form = QString::fromLatin1(c.form);
+        bool left = false;
+        int ticks = 0;
+        QTimer timer;
+        timer.setInterval(0);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            QWidget* w = platform::FindBuiltForm(form);
+            if (w && w->isVisible()) {
+                timer.stop();
+                left = true;
+                Leave(form, way);
+            } else if (++ticks > 200) {
+                // Never shown: whatever waits instead is ended, so that the test goes on.
+                timer.stop();
+                if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->done(0);
+            }
+        });
+        timer.start();
+        c.open();
+        for (int i = 0; i < 300 && timer.isActive(); ++i) QCoreApplication::processEvents();
+        timer.stop();
+        EXPECT_TRUE(left) << "never shown";
+        EXPECT_TRUE(editor::OpenModalForm().isEmpty());
+        QWidget* w = platform::FindBuiltForm(form);
+        EXPECT_TRUE(!w || !w->isVisible());
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+};
+
+TEST_F(CloseBoxesTest, EscapeAndTheCloseBoxActAsCancelOnEveryWindow) {
+    auto& points = store::editPoints;
+    const auto same = [](auto before, auto& now) { return [before, &now] { EXPECT_EQ(now, before); }; };
+    // The main window the program's windows stand over.
+    shell::Form1 main;
+    Put(kShared + QStringLiteral("v.avi"));
+    Put(kOwn + QStringLiteral("v.avi"));
+    store::card.LinkButtonCount = 1;
+    store::card.LinkButtons[1] = QStringLiteral("'1:P.PNG',5,-2,100,100,15,10,1,0");
+    store::card.CardLineCount = 1;
+    store::card.CardLines[1] = QStringLiteral("＞停止 1");
+    render::view.LineStyle = 2;
+    render::view.LineWidth = 1;
+    points.LineColour = 4;
+    render::view.FillColour = 6;
+    const Case cases[] = {
+        {"Form7", "線や縁の色設定", [] { editor::ShowForm7(QStringLiteral("線や縁の色設定")); },
+         same(points.LineColour, points.LineColour)},
+        {"Form7", "中の色設定", [] { editor::ShowForm7(QStringLiteral("中の色設定")); },
+         same(render::view.FillColour, render::view.FillColour)},
+        {"Form4", "線種設定", editor::ShowForm4,
+         [] {
+             EXPECT_EQ(render::view.LineStyle, 2);
+             EXPECT_EQ(render::view.LineWidth, 1);
+         }},
+        {"Form32", "点の大きさ選択", editor::ShowForm32},
+        {"Form23", "停止", editor::ShowForm23, same(1, store::card.CardLineCount)},
+        {"Form11", "外部プログラム選択", dialogs::Form2_Command31_Click, same(1, store::card.CardLineCount)},
+        {"Form8", "音　ファイル選択", dialogs::ShowForm8, same(1, store::card.CardLineCount)},
+        {"Form21", "ビデオ　ファイル選択", dialogs::ShowForm21, same(1, store::card.CardLineCount)},
+        {"Form31", "文書入力", dialogs::Form2_Command19_Click, same(1, store::card.CardLineCount)},
+        {"Form14", "文章入力", dialogs::ShowForm14, same(1, store::card.CardLineCount)},
+        {"Form25", "編集メニュー", dialogs::ShowForm25, same(1, store::card.CardLineCount)},
+        {"Form5", "ステップ編集", dialogs::Form1_mnustepedit_Click, same(1, store::card.CardLineCount)},
+        {"Form16", "リンクの設定", dialogs::Form1_MNUBUTTON_Click, same(1, store::card.LinkButtonCount)},
+        {"Form30", "表作成", dialogs::ShowForm30, same(0, store::card.TableLineCount)},
+        {"Form3", "イメージファイル読み込み", pictures::PictureButton_Click,
+         [] { EXPECT_NE(render::view.CurrentTool, drawing::Code(drawing::ToolCode::Picture)); }},
+        {"Form33", "スタンプ選択", pictures::StampButton_Click,
+         [] { EXPECT_NE(render::view.CurrentTool, drawing::Code(drawing::ToolCode::Picture)); }},
+        {"Form29", "背景選択", pictures::mnubackcolor_Click, same(QString(), store::card.CardBackground)},
+        {"Form6", "", run::ShowPopupWindow},
+        {"Form27", "転送ドライブ設定", [] { network::windowHooks.ShowModal(QStringLiteral("Form27")); }},
+        {"Form28", "転送時のコース名設定", [] { network::windowHooks.ShowModal(QStringLiteral("Form28")); }},
+        {"Form17", "友だちに送る", [] { network::windowHooks.ShowModal(QStringLiteral("Form17")); }},
+        {"Form18", "メール", [] { network::windowHooks.ShowModal(QStringLiteral("Form18")); }},
+        {"Form38", "きぽりん　　クラスを選ぶ", shell::ShowForm38Modal},
+        {"Form24", "ドライブ・環境設定", [] { shell::ShowForm24Modal(); }},
+        {"Form19", "調べる", shell::MNUKENSAKU_Click},
+        {"Form35", "ファイル転送エラー", [] { EXPECT_EQ(dialogs::AskSameName(QStringLiteral("a.wav")), QString()); }},
+        {"Form10", "リンクボタン編集", dialogs::ShowForm10},
+        {"Form34", "きぽりん", pictures::mnucapture_Click},
+        {"Form41", "", [] {
+             pictures::mnucapture_Click();
+             pictures::Form34_Command1_Click();
+         },
+         [] { pictures::Form34_Command3_Click(); }},
+        {"Form40", "画像選択画面", [] {
+             pictures::PictureButton_Click();
+             qobject_cast<QPushButton*>(platform::FindControl(pictures::kForm3, QStringLiteral("Command3")))->click();
+             pictures::Form3_Command2_Click();
+         }},
+        {"Form15", "リンクボタン（テキスト編集）", dialogs::Form10_Command1_Click},
+        {"Form22", "ボタン削除", dialogs::Form1_MNUBUTTONEDIT_Click, same(1, store::card.LinkButtonCount)},
+        {"Form20", "ビデオ再生", [] {
+             platform::SetControlText(QStringLiteral("Form21"), QStringLiteral("Text1"), QStringLiteral("v.avi"));
+             dialogs::Form21_Command4_Click();
+         }},
+    };
+    // The messages the procedures give after their window: none is about the window.
+    platform::ScriptedDialogs dialogs;
+    for (Way way : {Way::Escape, Way::CloseBox}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.form) + " " + c.title + (way == Way::Escape ? " Escape" : " close box"));
+            OpenAndLeave(c, way);
+            if (c.check) c.check();
+        }
+    }
+    // The table holds every form the program defines; those left out keep
+    // their own close box: the main window (it asks whether to end), the
+    // toolbox (its close box hides it) and the screen lock.
+    QStringList listed = {QStringLiteral("Form1"), QStringLiteral("Form2"), QStringLiteral("Form13")};
+    for (const Case& c : cases) listed << QString::fromLatin1(c.form);
+    for (const QString& form : platform::DefinedForms()) EXPECT_TRUE(listed.contains(form)) << qPrintable(form);
+}
+
+}  // namespace
