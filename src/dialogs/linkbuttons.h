@@ -18,6 +18,8 @@ inline const QString kDeleteLinkButtonQuestion = QStringLiteral("このリンク
 inline const QString kLinkEditOnlyMessage = QStringLiteral("リンクボタンのみ、編集できます。");
 inline const QString kQuotedPictureNameMessage =
     QStringLiteral("名前に「'」のある画像はボタンにできません。\nファイル名を変えてから選んでください。");
+// Asked by Escape and the close box of Form16 when a caption has been typed.
+inline const QString kDiscardCaptionQuestion = QStringLiteral("ボタンの文字を取り消して、とじますか。");
 inline const QString kLinkPickPrompt = QStringLiteral(" リンク先を　指定してください。");
 
 // A LinkButtonRecord: 'caption',kind,target,x,y,w,h,size,0 (a blank before a
@@ -39,6 +41,8 @@ QString LinkCaptionText(const QString& typed);
 void Form1_MNUBUTTON_Click();
 void Form16_Command1_Click();  // "ＯＫ"
 void Form16_Command2_Click();  // "ｷｬﾝｾﾙ"
+// True when ｷｬﾝｾﾙ would lose a typed caption (the box opens empty).
+bool Form16_CaptionTyped();
 // The thumbnail files of the current card: "_" 84 × 54, "_M" 164 × 104.
 QString CardThumbnailPath(bool large);
 

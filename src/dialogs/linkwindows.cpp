@@ -10,6 +10,7 @@
 #include "platform/fonts.h"
 #include "platform/formbuilder.h"
 #include "platform/forms.h"
+#include "platform/windowrules.h"
 
 namespace dialogs {
 
@@ -76,6 +77,7 @@ QDialog* MakeForm16Window() {
     w->setFont(platform::FontFor(QStringLiteral("ＭＳ ゴシック"), 10, false).qfont());
     w->OnClick("Command1", Form16_Command1_Click);
     w->OnClick("Command2", Form16_Command2_Click);
+    w->OnCloseBox(platform::AskingCancel(kDiscardCaptionQuestion, Form16_CaptionTyped, Form16_Command2_Click));
     return w;
 }
 

@@ -35,6 +35,10 @@ struct TableEditorState {
     int16_t TableEditorCursorRow = 0;      // its visible row
     int16_t TableEditorCursorTopRow = 0;   // the top row when it became the cursor
     int16_t TableEditorFillingFlag = 0;    // 1 while the entry box is filled from a cell
+    // The cells and title as the editor opened or 新規作成 emptied it: a
+    // change is what a closing would lose.
+    std::array<std::array<QString, kTableRows + 1>, kTableColumns + 1> TableCellsAtOpen;
+    QString TableTitleAtOpen;
 };
 
 extern TableEditorState tableEditor;

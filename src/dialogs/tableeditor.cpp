@@ -196,6 +196,8 @@ void ShowForm30() {
     t.TableEditorRow = 0;
     DrawTableEditorCursor();
     FillEntryFromTarget();
+    t.TableCellsAtOpen = t.TableCells;
+    t.TableTitleAtOpen = Title();
     editor::ShowModalForm(kForm30, MakeForm30Window);
 }
 
@@ -344,6 +346,11 @@ void Form30_Command2_Click() {
     editor::ShowToolbox();
 }
 
+bool Form30_TableTyped() {
+    const auto& t = T();
+    return t.TableCells != t.TableCellsAtOpen || Title() != t.TableTitleAtOpen;
+}
+
 void Form30_MNUNEWOPEN_Click() {
     if (platform::MsgBox(kNewTableQuestion, platform::MsgButtons::YesNo) != platform::MsgAnswer::Yes) return;
     auto& t = T();
@@ -351,6 +358,7 @@ void Form30_MNUNEWOPEN_Click() {
     card.TableLineCount = 0;
     std::fill(card.TableLines.begin(), card.TableLines.end(), QString());
     for (auto& column : t.TableCells) std::fill(column.begin(), column.end(), QString());
+    t.TableCellsAtOpen = t.TableCells;
     t.TableEditorColumn = t.TableEditorRow = t.TableEditorTopRow = 0;
     t.TableEditorCursorColumn = t.TableEditorCursorRow = t.TableEditorCursorTopRow = 0;
     DrawTableEditorGrid();

@@ -11,6 +11,8 @@ namespace dialogs {
 inline const QString kForm30 = QStringLiteral("Form30");
 inline const QString kNoTitleMessage = QStringLiteral("タイトルがありません。");
 inline const QString kNewTableQuestion = QStringLiteral("初期化します。これまでのデータは、保存しましたか。");
+// Asked by Escape and the close box when キャンセル would lose typed cells or title.
+inline const QString kDiscardTableQuestion = QStringLiteral("表に書いたことを取り消して、とじますか。");
 inline const QString kTableFileFailedMessage =
     QStringLiteral("表のファイルを保存できませんでした。ディスクの空きや書き込み先を確かめてください。");
 
@@ -28,6 +30,9 @@ void Form30_Text2_Enter();              // Enter in the title: back to the entry
 void Form30_Command3_Click(int index);  // "表", "ぼうグラフ", "おれ線グラフ", "円グラフ"
 void Form30_Command1_Click();           // "ＯＫ"
 void Form30_Command2_Click();           // "キャンセル"
+// True when キャンセル would lose typed text: a cell or the title is not as
+// the editor opened (or as 新規作成 emptied it).
+bool Form30_TableTyped();
 void Form30_MNUNEWOPEN_Click();         // "新規作成"
 void Form30_MNUFILEOPEN_Click();        // "ファイルを開く"
 void Form30_MNUFILESAVE_Click();        // "ファイル保存"

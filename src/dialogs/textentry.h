@@ -9,6 +9,8 @@ namespace dialogs {
 
 inline const QString kForm31 = QStringLiteral("Form31");
 inline const QString kForm14 = QStringLiteral("Form14");
+// Asked by Escape and the close box when キャンセル would lose typed text.
+inline const QString kDiscardTextQuestion = QStringLiteral("書いた文章を取り消して、とじますか。");
 inline const QString kBlockTooLongMessage =
     QStringLiteral("文章が長すぎて　カードに入りません。\n行を減らしてください。");
 
@@ -26,6 +28,9 @@ void ShowForm14();
 int Form14Width(int length);
 void Form14_Command1_Click();  // "ＯＫ"
 void Form14_Command2_Click();  // "キャンセル"
+// True when キャンセル would lose typed text: the text is not the block's as
+// Form14 opened (empty for a new block, the old text for a re-edited one).
+bool Form14_TextTyped();
 // The colour box: the colour dialog Form7, then the entry again with the colour.
 void Form14_Picture1_Click();
 // The menu "ペースト": the clipboard's text in place of the selection.

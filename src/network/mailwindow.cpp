@@ -6,6 +6,7 @@
 #include "platform/basic.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"
+#include "platform/windowrules.h"
 #include "shell/mailrecords.h"
 #include "shell/state.h"
 #include "store/state.h"
@@ -209,9 +210,7 @@ void Form18_Command5_Click() {
 
 void Form18_Command6_Click() {
     MarkButton("Command1");
-    if (platform::MsgBox(QStringLiteral("この文を取り消します。"), platform::MsgButtons::YesNo) !=
-        platform::MsgAnswer::Yes)
-        return;
+    if (!platform::AskToDiscard(QStringLiteral("この文を取り消します。"))) return;
     Set("Text1", QString());
     Set("Text2", QString());
     SetComposing(false);

@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QSet>
 #include <QStringList>
+#include <algorithm>
 
 namespace platform {
 
@@ -49,9 +51,9 @@ bool StartsLikeProgram(const QString& localPath) {
 
 // The types a desktop runs: a type is refused when it, one of its ancestors,
 // or an alias of either is among them (a newer MIME database may rename a
-// type and keep the old name as an alias).
-bool IsProgramType(const QMimeDatabase& db, const QMimeType& type) {
-    static const QStringList kProgramTypes = {
+// type and keep the old name as an alias), short of the parents below.
+const QStringList& ProgramTypes() {
+    static const QStringList types = {
         QStringLiteral("application/x-desktop"),
         QStringLiteral("application/x-executable"),
         QStringLiteral("application/x-sharedlib"),
@@ -61,14 +63,42 @@ bool IsProgramType(const QMimeDatabase& db, const QMimeType& type) {
         QStringLiteral("application/x-java-archive"),
         QStringLiteral("application/x-ms-shortcut"),
     };
+    return types;
+}
+
+// Types whose children only borrow their syntax: JSON and its kin inherit from
+// JavaScript, icon and cursor themes from desktop entries, yet nothing runs
+// them. The line of ancestors is not followed past these; JavaScript itself is
+// refused by its name (.js, .jse, which Windows runs) and a desktop entry by
+// its own type and its first line.
+const QStringList& SyntaxOnlyParents() {
+    static const QStringList types = {
+        QStringLiteral("application/javascript"),
+        QStringLiteral("application/ecmascript"),
+        QStringLiteral("application/x-desktop"),
+    };
+    return types;
+}
+
+bool AmongTypes(const QMimeType& type, const QStringList& list) {
+    const QStringList names = QStringList{type.name()} + type.aliases();
+    return std::any_of(names.begin(), names.end(), [&list](const QString& n) { return list.contains(n); });
+}
+
+bool IsProgramType(const QMimeDatabase& db, const QMimeType& type) {
     if (!type.isValid()) return false;
-    for (const QString& program : kProgramTypes)
-        if (type.inherits(program)) return true;
-    QStringList names = QStringList{type.name()} + type.aliases();
-    for (const QString& ancestor : type.allAncestors())
-        names << ancestor << db.mimeTypeForName(ancestor).aliases();
-    for (const QString& name : names)
-        if (kProgramTypes.contains(name)) return true;
+    if (AmongTypes(type, ProgramTypes())) return true;
+    if (AmongTypes(type, SyntaxOnlyParents())) return false;
+    QStringList todo = type.parentMimeTypes();
+    QSet<QString> seen;
+    while (!todo.isEmpty()) {
+        const QMimeType ancestor = db.mimeTypeForName(todo.takeLast());
+        if (!ancestor.isValid() || seen.contains(ancestor.name())) continue;
+        seen.insert(ancestor.name());
+        if (AmongTypes(ancestor, SyntaxOnlyParents())) continue;
+        if (AmongTypes(ancestor, ProgramTypes())) return true;
+        todo << ancestor.parentMimeTypes();
+    }
     return false;
 }
 

@@ -16,7 +16,9 @@ void SetDesktopOpener(std::function<bool(const QUrl&)> opener);
 // Whether the desktop would run a local file rather than show it: by its kind
 // of name, by its first bytes, or by what the desktop's own MIME database
 // makes of its name and content (launchers, executables, libraries, scripts,
-// shortcuts and every type that inherits from one). Mode bits say nothing: on
+// shortcuts and every type that inherits from one, but not data that only
+// borrows the syntax of JavaScript or of a desktop entry, such as JSON). Mode
+// bits say nothing: on
 // a class share every file has an execute bit. A file that cannot be looked
 // at counts as a program.
 bool IsProgramFile(const QString& localPath);

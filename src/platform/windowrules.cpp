@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "platform/dialogs.h"
 #include "platform/forms.h"
 
 namespace platform {
@@ -172,6 +173,18 @@ void SetFormCancelButtons(const QString& formName, const QStringList& buttonName
             }
         }
     });
+}
+
+bool AskToDiscard(const QString& question) {
+    return MsgBox(question, MsgButtons::YesNo) == MsgAnswer::Yes;
+}
+
+std::function<void()> AskingCancel(const QString& question, std::function<bool()> typed,
+                                   std::function<void()> cancel) {
+    return [question, typed = std::move(typed), cancel = std::move(cancel)] {
+        if (typed() && !AskToDiscard(question)) return;
+        cancel();
+    };
 }
 
 void KeepOwnClose(const QString& formName) { rules().keepOwn.insert(formName); }

@@ -27,6 +27,15 @@ void SetFormCancel(const QString& formName, std::function<void()> cancel);
 // The same, as a click on the first of these buttons of the form that is
 // shown and enabled (a window whose way out is not captioned キャンセル).
 void SetFormCancelButtons(const QString& formName, const QStringList& buttonNames);
+// Asks before what the pupil typed is thrown away, with はい and いいえ: true on
+// はい. Escape on the question is いいえ and keeps the text.
+bool AskToDiscard(const QString& question);
+// The close box and Escape (for SetFormCancel) of a window whose キャンセル
+// throws away what the pupil typed: while `typed` says there is such text,
+// `question` is asked first and only はい goes on to `cancel`; with nothing
+// typed they are `cancel`.
+std::function<void()> AskingCancel(const QString& question, std::function<bool()> typed,
+                                   std::function<void()> cancel);
 // A window that keeps its own close box and keys (the main window and the
 // toolbox, whose close boxes have their own meaning; the screen lock).
 void KeepOwnClose(const QString& formName);

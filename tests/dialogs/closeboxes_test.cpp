@@ -3,6 +3,7 @@
 // what キャンセル keeps is kept.
 #include <QApplication>
 #include <QBuffer>
+#include <QComboBox>
 #include <QImage>
 #include <QDialog>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 
 #include "dialogs/editmenu.h"
 #include "dialogs/linkbuttons.h"
+#include "dialogs/state.h"
 #include "dialogs/soundpicker.h"
 #include "dialogs/tableeditor.h"
 #include "dialogs/textentry.h"
@@ -33,6 +35,7 @@
 #include "shell/form1.h"
 #include "shell/login.h"
 #include "shell/search.h"
+#include "store/card.h"
 
 namespace dialogs {
 void Form2_Command31_Click();
@@ -215,6 +218,123 @@ TEST_F(CloseBoxesTest, EscapeAndTheCloseBoxActAsCancelOnEveryWindow) {
     QStringList listed = {QStringLiteral("Form1"), QStringLiteral("Form2"), QStringLiteral("Form13")};
     for (const Case& c : cases) listed << QString::fromLatin1(c.form);
     for (const QString& form : platform::DefinedForms()) EXPECT_TRUE(listed.contains(form)) << qPrintable(form);
+}
+
+// Where キャンセル would throw away what the pupil typed, Escape and the close
+// box ask first: いいえ (as Escape on the question answers) keeps the window
+// and the text, はい is キャンセル. Where nothing typed would be lost they
+// stay キャンセル without a word.
+TEST_F(CloseBoxesTest, EscapeAndTheCloseBoxAskBeforeTypedTextIsLost) {
+    shell::Form1 main;
+    const auto empty = [](const char* form, const char* control) {
+        return [form, control] { platform::SetControlText(QString::fromLatin1(form), QString::fromLatin1(control), {}); };
+    };
+    struct Typed {
+        const char* what;
+        const char* form;
+        std::function<void()> open;   // the program's own call
+        std::vector<std::pair<const char*, const char*>> typing;  // control, keys
+        const char* focus;            // the control Escape is pressed in
+        QString question;             // "" when nothing typed is lost
+        std::function<void()> kept;   // after いいえ: the typed text is still there
+        std::function<void()> gone;   // after はい (or at once): what キャンセル leaves
+    };
+    const auto cells = [] { return dialogs::tableEditor.TableCells[1][0]; };
+    const Typed cases[] = {
+        {"a typed paragraph", "Form14",
+         [empty] {
+             empty("Form14", "Text1")();
+             dialogs::ShowForm14();
+         },
+         {{"Text1", "hana ga saita"}}, "Text1", dialogs::kDiscardTextQuestion,
+         [] { EXPECT_EQ(platform::ControlText(dialogs::kForm14, "Text1"), "hana ga saita"); },
+         [] { EXPECT_EQ(store::card.TextLineCount, 0); }},
+        {"a re-edited paragraph left as it was", "Form14",
+         [] {
+             // As the edit menu's 訂正 leaves a block taken out of the card.
+             dialogs::textEntry.TextBlockReeditFlag = 1;
+             store::card.PendingText = QStringLiteral("えお\r\nか");
+             platform::SetControlText(dialogs::kForm14, "Text1", store::card.PendingText);
+             dialogs::ShowForm14();
+         },
+         {}, "Text1", QString(), {},
+         [] {
+             // The old block is back in the card.
+             EXPECT_EQ(store::card.TextLineCount, 3);
+             store::card.TextLineCount = 0;
+             dialogs::textEntry.TextBlockReeditFlag = 0;
+         }},
+        {"a paragraph left empty", "Form14",
+         [empty] {
+             empty("Form14", "Text1")();
+             dialogs::ShowForm14();
+         },
+         {}, "Text1", QString(), {}, [] { EXPECT_EQ(store::card.TextLineCount, 0); }},
+        {"typed cells and a title", "Form30", dialogs::ShowForm30, {{"Text1", "kion"}, {"Text2", "tenki"}}, "Text2",
+         dialogs::kDiscardTableQuestion,
+         [cells] {
+             EXPECT_EQ(cells(), "kion");
+             EXPECT_EQ(platform::ControlText(dialogs::kForm30, "Text2"), "tenki");
+         },
+         [] { EXPECT_EQ(store::card.TableLineCount, 0); }},
+        {"typed cells, Escape in the size box", "Form30", dialogs::ShowForm30, {{"Text1", "kion"}}, "Combo1",
+         dialogs::kDiscardTableQuestion, [cells] { EXPECT_EQ(cells(), "kion"); },
+         [] { EXPECT_EQ(store::card.TableLineCount, 0); }},
+        {"an untouched table", "Form30", dialogs::ShowForm30, {}, "Text1", QString(), {},
+         [] { EXPECT_EQ(store::card.TableLineCount, 0); }},
+        {"a typed caption", "Form16", dialogs::Form1_MNUBUTTON_Click, {{"Text1", "tugi"}}, "Text1",
+         dialogs::kDiscardCaptionQuestion,
+         [] { EXPECT_EQ(platform::ControlText(dialogs::kForm16, "Text1"), "tugi"); },
+         [] { EXPECT_EQ(store::card.LinkButtonCount, 0); }},
+        {"no caption", "Form16", dialogs::Form1_MNUBUTTON_Click, {}, "Text1", QString(), {},
+         [] { EXPECT_EQ(store::card.LinkButtonCount, 0); }},
+    };
+    for (Way way : {Way::Escape, Way::CloseBox}) {
+        for (const Typed& c : cases) {
+            SCOPED_TRACE(std::string(c.form) + " " + c.what + (way == Way::Escape ? " Escape" : " close box"));
+            const QString form = QString::fromLatin1(c.form);
+            platform::ScriptedDialogs dialogs;
+            bool shown = false;
+            QStringList asked;
+            QTimer timer;
+            timer.setInterval(0);
+            QObject::connect(&timer, &QTimer::timeout, [&] {
+                QWidget* w = platform::FindBuiltForm(form);
+                if (!w || !w->isVisible()) return;
+                timer.stop();
+                shown = true;
+                for (const auto& [control, keys] : c.typing)
+                    QTest::keyClicks(platform::FindControl(form, QString::fromLatin1(control)), QString::fromLatin1(keys));
+                QWidget* focus = platform::FindControl(form, QString::fromLatin1(c.focus));
+                const auto leave = [&] {
+                    if (way == Way::Escape) QTest::keyClick(focus, Qt::Key_Escape);
+                    else testenv::PressCloseBox(w);
+                };
+                if (!c.question.isEmpty()) {
+                    dialogs->answers = {platform::MsgAnswer::No};
+                    leave();
+                    EXPECT_TRUE(w->isVisible()) << "closed without asking";
+                    if (c.kept) c.kept();
+                    dialogs->answers = {platform::MsgAnswer::Yes};
+                }
+                leave();
+                asked = dialogs->Texts();
+                if (w->isVisible()) {
+                    ADD_FAILURE() << "still shown";
+                    if (auto* d = qobject_cast<QDialog*>(w)) d->done(0);
+                }
+            });
+            timer.start();
+            c.open();
+            timer.stop();
+            ASSERT_TRUE(shown);
+            const QStringList expected =
+                c.question.isEmpty() ? QStringList{} : QStringList{c.question, c.question};
+            EXPECT_EQ(asked, expected);
+            c.gone();
+            EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        }
+    }
 }
 
 }  // namespace

@@ -199,6 +199,32 @@ TEST_F(RunClicksTest, ProgramAreasJudgeAFileByWhatItHoldsNotByItsModeBits) {
         {"run.csh", "echo hi\n", false},
         {"paper.pdf", "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj\n<<>>\nendobj\n", true},
         {"page.htm", "<!DOCTYPE html>\n<html><body>hi</body></html>\n", true},
+        // Data that the MIME database files under JavaScript or desktop
+        // entries for their syntax alone: nothing runs it.
+        {"data.json", "{\"kion\": [12, 15]}\n", true},
+        {"map.geojson", "{\"type\": \"FeatureCollection\", \"features\": []}\n", true},
+        {"note.ipynb", "{\"cells\": [], \"nbformat\": 4}\n", true},
+        {"model.gltf", "{\"asset\": {\"version\": \"2.0\"}}\n", true},
+        {"index.theme", "[Icon Theme]\nName=kiporin\n", true},
+        // What runs stays refused, under whatever name.
+        {"run.js", "WScript.Echo(1);\n", false},
+        {"run.jse", "#@~^AAAAAA==\n", false},
+        {"crlf.txt", "[Desktop Entry]\r\nType=Application\r\nExec=xterm\r\n", false},
+        {"start.json", "[Desktop Entry]\nExec=xterm\n", false},
+        {"start.theme", "[Desktop Entry]\nExec=xterm\n", false},
+        {"bom.json", "\xef\xbb\xbf[Desktop Entry]\nType=Application\nExec=xterm\n", false},
+        {"tool.json",
+         QByteArray("\x7f"
+                    "ELF\x02\x01\x01",
+                    7),
+         false},
+        {"game.json", QByteArray("MZ\x90\x00\x03\x00\x00\x00\x04\x00\x00\x00\xff\xff", 14), false},
+        {"run.json", "#!/usr/bin/node\nconsole.log(1)\n", false},
+        {"go.bat", "echo hi\r\n", false},
+        {"go.cmd", "echo hi\r\n", false},
+        {"go.jar", QByteArray("PK\x03\x04", 4), false},
+        {"go.sh", "echo hi\n", false},
+        {"go.py", "print(1)\n", false},
     };
     for (const Case& c : cases) {
         const QString path = QStringLiteral("C:\\DATA\\KIPO_1\\") + QString::fromUtf8(c.name);
