@@ -19,7 +19,8 @@ inline const QString kLinkEditOnlyMessage = QStringLiteral("リンクボタン�
 inline const QString kQuotedPictureNameMessage =
     QStringLiteral("名前に「'」のある画像はボタンにできません。\nファイル名を変えてから選んでください。");
 // Asked by Escape and the close box of Form16 when a caption has been typed.
-inline const QString kDiscardCaptionQuestion = QStringLiteral("ボタンの文字を取り消して、とじますか。");
+inline const QString kDiscardCaptionQuestion =
+    QStringLiteral("ボタンの文字を取り消して、とじますか。");
 inline const QString kLinkPickPrompt = QStringLiteral(" リンク先を　指定してください。");
 
 // A LinkButtonRecord: 'caption',kind,target,x,y,w,h,size,0 (a blank before a

@@ -191,7 +191,9 @@ void Form16_Command1_Click() {
     }
 }
 
-bool Form16_CaptionTyped() { return !platform::ControlText(kForm16, QStringLiteral("Text1")).isEmpty(); }
+bool Form16_CaptionTyped() {
+    return !platform::ControlText(kForm16, QStringLiteral("Text1")).isEmpty();
+}
 
 void Form16_Command2_Click() {
     editor::CloseModalForm(kForm16);

@@ -5,12 +5,12 @@
 #include "dialogs/entry.h"
 #include "dialogs/linkbuttons.h"
 #include "dialogs/state.h"
-#include "store/card.h"
 #include "editor/dialogwindow.h"
 #include "platform/fonts.h"
 #include "platform/formbuilder.h"
 #include "platform/forms.h"
 #include "platform/windowrules.h"
+#include "store/card.h"
 
 namespace dialogs {
 
@@ -77,7 +77,8 @@ QDialog* MakeForm16Window() {
     w->setFont(platform::FontFor(QStringLiteral("ＭＳ ゴシック"), 10, false).qfont());
     w->OnClick("Command1", Form16_Command1_Click);
     w->OnClick("Command2", Form16_Command2_Click);
-    w->OnCloseBox(platform::AskingCancel(kDiscardCaptionQuestion, Form16_CaptionTyped, Form16_Command2_Click));
+    w->OnCloseBox(platform::AskingCancel(kDiscardCaptionQuestion, Form16_CaptionTyped,
+                                         Form16_Command2_Click));
     return w;
 }
 

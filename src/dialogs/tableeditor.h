@@ -12,7 +12,8 @@ inline const QString kForm30 = QStringLiteral("Form30");
 inline const QString kNoTitleMessage = QStringLiteral("タイトルがありません。");
 inline const QString kNewTableQuestion = QStringLiteral("初期化します。これまでのデータは、保存しましたか。");
 // Asked by Escape and the close box when キャンセル would lose typed cells or title.
-inline const QString kDiscardTableQuestion = QStringLiteral("表に書いたことを取り消して、とじますか。");
+inline const QString kDiscardTableQuestion =
+    QStringLiteral("表に書いたことを取り消して、とじますか。");
 inline const QString kTableFileFailedMessage =
     QStringLiteral("表のファイルを保存できませんでした。ディスクの空きや書き込み先を確かめてください。");
 

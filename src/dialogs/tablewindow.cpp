@@ -95,7 +95,8 @@ QDialog* MakeForm30Window() {
     }
     w->OnClick("Command1", Form30_Command1_Click);
     w->OnClick("Command2", Form30_Command2_Click);
-    w->OnCloseBox(platform::AskingCancel(kDiscardTableQuestion, Form30_TableTyped, Form30_Command2_Click));
+    w->OnCloseBox(
+        platform::AskingCancel(kDiscardTableQuestion, Form30_TableTyped, Form30_Command2_Click));
     if (QLineEdit* box = EntryBox()) {
         box->installEventFilter(new EntryKeys(box));
         QObject::connect(box, &QLineEdit::textEdited, box, [] { Form30_Text1_Change(); });

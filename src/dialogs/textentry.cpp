@@ -288,7 +288,9 @@ void Form14_Command2_Click() {
 }
 
 bool Form14_TextTyped() {
-    const auto lines = [](QString text) { return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); };
+    const auto lines = [](QString text) {
+        return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    };
     const QString before = textEntry.TextBlockReeditFlag == 1 ? store::card.PendingText : QString();
     return lines(platform::ControlText(kForm14, QStringLiteral("Text1"))) != lines(before);
 }

@@ -79,7 +79,8 @@ QDialog* MakeForm14Window() {
     w->move(0, 0);
     w->OnClick("Command1", Form14_Command1_Click);
     w->OnClick("Command2", Form14_Command2_Click);
-    w->OnCloseBox(platform::AskingCancel(kDiscardTextQuestion, Form14_TextTyped, Form14_Command2_Click));
+    w->OnCloseBox(
+        platform::AskingCancel(kDiscardTextQuestion, Form14_TextTyped, Form14_Command2_Click));
     w->OnLabelClick("Picture1", Form14_Picture1_Click);
     AddMenuBar(w, kForm14, {{"mnuharituke", u"ペースト"}});
     OnMenu(kForm14, "mnuharituke", Form14_mnuharituke_Click);

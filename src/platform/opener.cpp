@@ -82,7 +82,8 @@ const QStringList& SyntaxOnlyParents() {
 
 bool AmongTypes(const QMimeType& type, const QStringList& list) {
     const QStringList names = QStringList{type.name()} + type.aliases();
-    return std::any_of(names.begin(), names.end(), [&list](const QString& n) { return list.contains(n); });
+    return std::any_of(names.begin(), names.end(),
+                       [&list](const QString& n) { return list.contains(n); });
 }
 
 bool IsProgramType(const QMimeDatabase& db, const QMimeType& type) {

@@ -3,9 +3,8 @@
 // what キャンセル keeps is kept.
 #include <QApplication>
 #include <QBuffer>
-#include <QComboBox>
-#include <QImage>
 #include <QDialog>
+#include <QImage>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -13,8 +12,8 @@
 
 #include "dialogs/editmenu.h"
 #include "dialogs/linkbuttons.h"
-#include "dialogs/state.h"
 #include "dialogs/soundpicker.h"
+#include "dialogs/state.h"
 #include "dialogs/tableeditor.h"
 #include "dialogs/textentry.h"
 #include "dialogs/videopicker.h"
@@ -30,12 +29,12 @@
 #include "pictures/stamppicker.h"
 #include "platform/windowrules.h"
 #include "run/popupwindow.h"
-#include "support/testenv.h"
-#include "shell/form24.h"
 #include "shell/form1.h"
+#include "shell/form24.h"
 #include "shell/login.h"
 #include "shell/search.h"
 #include "store/card.h"
+#include "support/testenv.h"
 
 namespace dialogs {
 void Form2_Command31_Click();
@@ -226,30 +225,33 @@ TEST_F(CloseBoxesTest, EscapeAndTheCloseBoxActAsCancelOnEveryWindow) {
 // stay キャンセル without a word.
 TEST_F(CloseBoxesTest, EscapeAndTheCloseBoxAskBeforeTypedTextIsLost) {
     shell::Form1 main;
-    const auto empty = [](const char* form, const char* control) {
-        return [form, control] { platform::SetControlText(QString::fromLatin1(form), QString::fromLatin1(control), {}); };
+    // A new block's entry, as the toolbox's 文 leaves it.
+    const auto newEntry = [] {
+        platform::SetControlText(dialogs::kForm14, "Text1", {});
+        dialogs::ShowForm14();
     };
     struct Typed {
         const char* what;
         const char* form;
-        std::function<void()> open;   // the program's own call
+        std::function<void()> open;                               // the program's own call
         std::vector<std::pair<const char*, const char*>> typing;  // control, keys
-        const char* focus;            // the control Escape is pressed in
-        QString question;             // "" when nothing typed is lost
-        std::function<void()> kept;   // after いいえ: the typed text is still there
-        std::function<void()> gone;   // after はい (or at once): what キャンセル leaves
+        const char* focus;           // the control Escape is pressed in
+        QString question;            // "" when nothing typed is lost
+        std::function<void()> kept;  // after いいえ: the typed text is still there
+        std::function<void()> gone;  // after はい (or at once): what キャンセル leaves
     };
     const auto cells = [] { return dialogs::tableEditor.TableCells[1][0]; };
     const Typed cases[] = {
-        {"a typed paragraph", "Form14",
-         [empty] {
-             empty("Form14", "Text1")();
-             dialogs::ShowForm14();
-         },
-         {{"Text1", "hana ga saita"}}, "Text1", dialogs::kDiscardTextQuestion,
+        {"a typed paragraph",
+         "Form14",
+         newEntry,
+         {{"Text1", "hana ga saita"}},
+         "Text1",
+         dialogs::kDiscardTextQuestion,
          [] { EXPECT_EQ(platform::ControlText(dialogs::kForm14, "Text1"), "hana ga saita"); },
          [] { EXPECT_EQ(store::card.TextLineCount, 0); }},
-        {"a re-edited paragraph left as it was", "Form14",
+        {"a re-edited paragraph left as it was",
+         "Form14",
          [] {
              // As the edit menu's 訂正 leaves a block taken out of the card.
              dialogs::textEntry.TextBlockReeditFlag = 1;
@@ -257,41 +259,72 @@ TEST_F(CloseBoxesTest, EscapeAndTheCloseBoxAskBeforeTypedTextIsLost) {
              platform::SetControlText(dialogs::kForm14, "Text1", store::card.PendingText);
              dialogs::ShowForm14();
          },
-         {}, "Text1", QString(), {},
+         {},
+         "Text1",
+         QString(),
+         {},
          [] {
              // The old block is back in the card.
              EXPECT_EQ(store::card.TextLineCount, 3);
              store::card.TextLineCount = 0;
              dialogs::textEntry.TextBlockReeditFlag = 0;
          }},
-        {"a paragraph left empty", "Form14",
-         [empty] {
-             empty("Form14", "Text1")();
-             dialogs::ShowForm14();
-         },
-         {}, "Text1", QString(), {}, [] { EXPECT_EQ(store::card.TextLineCount, 0); }},
-        {"typed cells and a title", "Form30", dialogs::ShowForm30, {{"Text1", "kion"}, {"Text2", "tenki"}}, "Text2",
+        {"a paragraph left empty",
+         "Form14",
+         newEntry,
+         {},
+         "Text1",
+         QString(),
+         {},
+         [] { EXPECT_EQ(store::card.TextLineCount, 0); }},
+        {"typed cells and a title",
+         "Form30",
+         dialogs::ShowForm30,
+         {{"Text1", "kion"}, {"Text2", "tenki"}},
+         "Text2",
          dialogs::kDiscardTableQuestion,
          [cells] {
              EXPECT_EQ(cells(), "kion");
              EXPECT_EQ(platform::ControlText(dialogs::kForm30, "Text2"), "tenki");
          },
          [] { EXPECT_EQ(store::card.TableLineCount, 0); }},
-        {"typed cells, Escape in the size box", "Form30", dialogs::ShowForm30, {{"Text1", "kion"}}, "Combo1",
-         dialogs::kDiscardTableQuestion, [cells] { EXPECT_EQ(cells(), "kion"); },
+        {"typed cells, Escape in the size box",
+         "Form30",
+         dialogs::ShowForm30,
+         {{"Text1", "kion"}},
+         "Combo1",
+         dialogs::kDiscardTableQuestion,
+         [cells] { EXPECT_EQ(cells(), "kion"); },
          [] { EXPECT_EQ(store::card.TableLineCount, 0); }},
-        {"an untouched table", "Form30", dialogs::ShowForm30, {}, "Text1", QString(), {},
+        {"an untouched table",
+         "Form30",
+         dialogs::ShowForm30,
+         {},
+         "Text1",
+         QString(),
+         {},
          [] { EXPECT_EQ(store::card.TableLineCount, 0); }},
-        {"a typed caption", "Form16", dialogs::Form1_MNUBUTTON_Click, {{"Text1", "tugi"}}, "Text1",
+        {"a typed caption",
+         "Form16",
+         dialogs::Form1_MNUBUTTON_Click,
+         {{"Text1", "tugi"}},
+         "Text1",
          dialogs::kDiscardCaptionQuestion,
          [] { EXPECT_EQ(platform::ControlText(dialogs::kForm16, "Text1"), "tugi"); },
          [] { EXPECT_EQ(store::card.LinkButtonCount, 0); }},
-        {"no caption", "Form16", dialogs::Form1_MNUBUTTON_Click, {}, "Text1", QString(), {},
+        {"no caption",
+         "Form16",
+         dialogs::Form1_MNUBUTTON_Click,
+         {},
+         "Text1",
+         QString(),
+         {},
          [] { EXPECT_EQ(store::card.LinkButtonCount, 0); }},
     };
     for (Way way : {Way::Escape, Way::CloseBox}) {
         for (const Typed& c : cases) {
-            SCOPED_TRACE(std::string(c.form) + " " + c.what + (way == Way::Escape ? " Escape" : " close box"));
+            SCOPED_TRACE(std::string(c.form) + " " + c.what +
+                         (way == Way::Escape ? " Escape" : " close box"));
             const QString form = QString::fromLatin1(c.form);
             platform::ScriptedDialogs dialogs;
             bool shown = false;
@@ -304,11 +337,14 @@ TEST_F(CloseBoxesTest, EscapeAndTheCloseBoxAskBeforeTypedTextIsLost) {
                 timer.stop();
                 shown = true;
                 for (const auto& [control, keys] : c.typing)
-                    QTest::keyClicks(platform::FindControl(form, QString::fromLatin1(control)), QString::fromLatin1(keys));
+                    QTest::keyClicks(platform::FindControl(form, QString::fromLatin1(control)),
+                                     QString::fromLatin1(keys));
                 QWidget* focus = platform::FindControl(form, QString::fromLatin1(c.focus));
                 const auto leave = [&] {
-                    if (way == Way::Escape) QTest::keyClick(focus, Qt::Key_Escape);
-                    else testenv::PressCloseBox(w);
+                    if (way == Way::Escape)
+                        QTest::keyClick(focus, Qt::Key_Escape);
+                    else
+                        testenv::PressCloseBox(w);
                 };
                 if (!c.question.isEmpty()) {
                     dialogs->answers = {platform::MsgAnswer::No};
