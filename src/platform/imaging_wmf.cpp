@@ -78,14 +78,18 @@ bool IsCrash(int status) {
 class Helper {
 public:
     // Failed: the metafile's doing (a crash, the time limit, a wrong answer).
-    // Lost: the helper ended for another reason, or never became ready.
-    enum class Outcome { Drawn, NotDrawn, Failed, Lost };
+    // Lost: the helper ended for another reason, also before it was ready.
+    // NoHelper: none could be started, or it did not become ready in time.
+    enum class Outcome { Drawn, NotDrawn, Failed, Lost, NoHelper };
 
     ~Helper() { Stop(); }
 
     Outcome Draw(const QByteArray& bytes, QImage& image) {
         ForgetIfEnded();
-        if (pid_ < 0 && !Start()) return Outcome::Lost;
+        if (pid_ < 0) {
+            bool ended = false;
+            if (!Start(ended)) return ended ? Outcome::Lost : Outcome::NoHelper;
+        }
         const std::int64_t deadline = NowMs() + g_timeLimitMs;
         const auto size = std::uint32_t(bytes.size());
         MetafileAnswer answer;
@@ -119,7 +123,8 @@ public:
     }
 
 private:
-    bool Start() {
+    // Whether a helper is ready; `ended` tells one that ended before it was.
+    bool Start(bool& ended) {
         QStringList command = g_commandForTest;
         if (command.isEmpty()) {
             const QString program = LateProgram(late::kMetafileHelper);
@@ -166,7 +171,9 @@ private:
         pid_ = pid;
         fd_ = ends[0];
         char ready = 0;
-        if (!Receive(&ready, 1, NowMs() + kStartLimitMs) || ready != late::kMetafileHelperReady) {
+        const std::int64_t deadline = NowMs() + kStartLimitMs;
+        if (!Receive(&ready, 1, deadline) || ready != late::kMetafileHelperReady) {
+            ended = NowMs() < deadline;
             Stop();
             return false;
         }
@@ -327,6 +334,8 @@ QImage DecodeMetafile(const QByteArray& bytes) {
             return image;
         case Helper::Outcome::Lost:
             continue;  // not the metafile's doing: asked again next time
+        case Helper::Outcome::NoHelper:
+            return QImage();
         case Helper::Outcome::NotDrawn:
         case Helper::Outcome::Failed:
             m.undrawable.Add(bytes);
