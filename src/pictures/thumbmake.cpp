@@ -124,7 +124,11 @@ std::optional<Thumbnail> KeptThumbnail(const ThumbnailKey& key) {
 WorkerPicture WorkerPictureOf(const QString& windowsPath, const ThumbnailKey& key) {
     // A work picture of that name is what the loader would show instead.
     if (platform::FindWorkPicture(windowsPath)) return {};
-    if (platform::IsMetafileFile(key.localPath)) return {WorkerPicture::Kind::Metafile, QSize()};
+    // Only a name listed as a metafile is opened to look: the other files of
+    // a page, perhaps on a share, are opened once, as before.
+    if (key.localPath.endsWith(QStringLiteral(".WMF"), Qt::CaseInsensitive) &&
+        platform::IsMetafileFile(key.localPath))
+        return {WorkerPicture::Kind::Metafile, QSize()};
     const QSize size = platform::JpegSizeOf(key.localPath);
     if (!size.isValid() || qint64(size.width()) * size.height() <= kDecodedInPassing) return {};
     return {WorkerPicture::Kind::Photo, size};

@@ -25,8 +25,8 @@ std::optional<ThumbnailKey> KeyOf(const QString& windowsPath);
 std::optional<Thumbnail> KeptThumbnail(const ThumbnailKey& key);
 
 // A picture whose thumbnail is better made on a worker: a JPEG too large to
-// decode in passing (with its own size), or a metafile (its size known once
-// drawn); none for the others.
+// decode in passing (with its own size), or a ".WMF" file holding a metafile
+// (its size known once drawn); none for the others.
 struct WorkerPicture {
     enum class Kind { None, Photo, Metafile } kind = Kind::None;
     QSize size;  // a photo's own size
