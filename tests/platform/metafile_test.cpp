@@ -4,11 +4,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QFile>
@@ -24,6 +26,8 @@
 #include "platform/late/api.h"
 #include "platform/latelibs.h"
 #include "support/testenv.h"
+
+extern char** environ;
 
 using namespace platform;
 
@@ -302,6 +306,39 @@ TEST_F(Metafiles, AMetafileIsDigestedOnlyWhenOneOfItsSizeCouldNotBeDrawn) {
         EXPECT_EQ(!Load("SIZE.WMF", c.bytes).isNull(), c.drawn) << c.what;
         EXPECT_EQ(detail::MetafileDigestsTakenForTest() - before, c.digests) << c.what;
     }
+}
+
+TEST_F(Metafiles, TheHelperEndsWhenTheProgramsEndOfTheSocketClosesEvenWhileDrawing) {
+    // Seconds of drawing: the whole frame filled again and again.
+    test_wmf::Metafile slow;
+    slow.WindowOrigin(0, 0);
+    slow.WindowExtent(30000, 15000);
+    slow.Select(slow.Brush(kRed));
+    for (int i = 0; i < 300; ++i) slow.Rectangle(0, 0, 30000, 15000);
+    const QByteArray bytes = slow.Placeable(0, 0, 30000, 15000, 1440);
+    int ends[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], 0);
+    QByteArray program = QFile::encodeName(RealHelper());
+    char* argv[] = {program.data(), nullptr};
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(ends[1]);
+    char ready = 0;
+    ASSERT_EQ(::read(ends[0], &ready, 1), 1);
+    EXPECT_EQ(ready, late::kMetafileHelperReady);
+    const auto size = std::uint32_t(bytes.size());
+    ASSERT_EQ(::write(ends[0], &size, sizeof size), ssize_t(sizeof size));
+    ASSERT_EQ(::write(ends[0], bytes.constData(), bytes.size()), ssize_t(bytes.size()));
+    ::close(ends[0]);  // as the program's end is closed when it ends
+    EXPECT_TRUE(EndsWithin(pid, 1000));
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST_F(Metafiles, TheHelperHoldsNoneOfTheProgramsFilesOrConnections) {
