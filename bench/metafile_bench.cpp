@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "../tests/support/metafile.h"
+#include "office_metafile.h"
 #include "platform/imaging.h"
 #include "platform/paths.h"
 
@@ -28,7 +29,10 @@ QByteArray ClipArt(int n, int variant) {
     return m.Placeable(0, 0, 200, 150, 96) + QByteArray(2 * variant, '\0');
 }
 
-void BM_DrawThirtyNewMetafiles(benchmark::State& state) {
+// Thirty metafiles made by `make(n, variant)`, each drawn once: new bytes in
+// every round, so that no drawing kept from before is used.
+template <typename Make>
+void DrawThirty(benchmark::State& state, Make make) {
     QTemporaryDir dir;
     platform::SetDriveRoot(dir.path());
     platform::MakeFolder(QStringLiteral("C:\\"));
@@ -40,7 +44,7 @@ void BM_DrawThirtyNewMetafiles(benchmark::State& state) {
         ++variant;
         for (int n = 0; n < kClipArts; ++n) {
             QFile f(folder + QStringLiteral("CLIP%1.WMF").arg(n));
-            if (!f.open(QIODevice::WriteOnly) || f.write(ClipArt(n, variant)) < 0) std::abort();
+            if (!f.open(QIODevice::WriteOnly) || f.write(make(n, variant)) < 0) std::abort();
         }
         state.ResumeTiming();
         for (int n = 0; n < kClipArts; ++n) {
@@ -49,6 +53,14 @@ void BM_DrawThirtyNewMetafiles(benchmark::State& state) {
         }
     }
 }
+
+void BM_DrawThirtyNewMetafiles(benchmark::State& state) { DrawThirty(state, ClipArt); }
 BENCHMARK(BM_DrawThirtyNewMetafiles)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Thirty metafiles of an office program's size.
+void BM_DrawThirtyOfficeMetafiles(benchmark::State& state) {
+    DrawThirty(state, [](int n, int variant) { return benchfix::OfficeMetafile(n, variant); });
+}
+BENCHMARK(BM_DrawThirtyOfficeMetafiles)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -9,6 +9,10 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include "office_metafile.h"
 #include "picture_drive.h"
 #include "pictures/picker.h"
 #include "pictures/state.h"
@@ -110,5 +114,49 @@ void BM_PickerCameraPhotosEarlierRun(benchmark::State& state) {
     pictures::SetThumbnailCacheFolder(QString());
 }
 BENCHMARK(BM_PickerCameraPhotosEarlierRun)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// An open file whose first picture folder holds metafiles exported by an
+// office program; `variant` makes their bytes new, so that nothing drawn
+// before is used.
+struct OfficeDrive {
+    QTemporaryDir dir;
+    OfficeDrive() { benchfix::MakePictureDrive(dir.path()); }
+    void Write(int variant) {
+        for (int i = 0; i < kPhotos; ++i)
+            platform::WriteBinaryFile(QStringLiteral("C:\\DATA\\KIPO_1\\IMG1\\CHART%1.WMF").arg(i, 2, 10, QChar(u'0')),
+                                      benchfix::OfficeMetafile(i, variant));
+    }
+};
+
+// The first page of 30 office metafiles, none drawn before. window_ms is the
+// longest the window's thread was kept busy at one time: the picker's opening,
+// or one event while the thumbnails arrive.
+void BM_PickerOfficeMetafilesFirstTime(benchmark::State& state) {
+    OfficeDrive drive;
+    pictures::SetThumbnailCacheFolder(QString());
+    int variant = 0;
+    double longest = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        drive.Write(++variant);
+        pictures::ForgetThumbnails();
+        shell::state.PickerSelection = -1;
+        state.ResumeTiming();
+        QElapsedTimer busy;
+        busy.start();
+        pictures::PreparePickerOnFirstUse();
+        longest = std::max(longest, double(busy.nsecsElapsed()) / 1e6);
+        while (pictures::ThumbnailsUnderWay()) {
+            busy.start();
+            QCoreApplication::processEvents();
+            longest = std::max(longest, double(busy.nsecsElapsed()) / 1e6);
+        }
+    }
+    state.counters["window_ms"] = longest;
+    qint64 bytes = 0;
+    for (int i = 0; i < kPhotos; ++i) bytes += benchfix::OfficeMetafile(i).size();
+    state.counters["metafile_kB"] = double(bytes) / kPhotos / 1024;
+}
+BENCHMARK(BM_PickerOfficeMetafilesFirstTime)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

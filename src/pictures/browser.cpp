@@ -133,6 +133,10 @@ void Form40_Dir1_Change(const QString& entry) {
 void CopyMarkedImages() {
     auto& s = state;
     QStringList failed;
+    // A file made elsewhere may have no picture folder yet: it is made as the
+    // card copies make theirs.
+    if (s.BrowseMarkCount > 0 && EndsWithSeparator(s.PictureSourceFolder))
+        platform::MakeFolder(s.PictureSourceFolder.chopped(1));
     for (int i = 1; i <= kMaxListedPictures; ++i) {
         if (s.BrowseMarks[i] != 1 || s.BrowseFileNames[i].isEmpty()) continue;
         // A picture already in the picker's folder copies onto itself: nothing to do.

@@ -60,8 +60,15 @@ Thumbnail Fitted(const QImage& picture, int width, int height) {
     return t;
 }
 
-// A photo decoded at a fraction of its size, then fitted as any picture is.
-Thumbnail FromPhoto(const QString& localPath, QSize size) {
+// A photo decoded at a fraction of its size, or a metafile drawn whole, then
+// fitted as any picture is.
+Thumbnail OnWorker(const QString& localPath, const WorkerPicture& worker) {
+    if (worker.kind == WorkerPicture::Kind::Metafile) {
+        const QImage drawn = platform::DecodeMetafileFile(localPath);
+        if (drawn.isNull()) return {};
+        return Fitted(drawn, drawn.width(), drawn.height());
+    }
+    const QSize size = worker.size;
     const QImage small =
         platform::DecodeJpegAtLeast(localPath, FittedSize(size.width(), size.height()));
     if (small.isNull()) return {};
@@ -114,18 +121,24 @@ std::optional<Thumbnail> KeptThumbnail(const ThumbnailKey& key) {
     return found->thumbnail;
 }
 
-QSize WorkerSizeOf(const QString& windowsPath, const ThumbnailKey& key) {
+WorkerPicture WorkerPictureOf(const QString& windowsPath, const ThumbnailKey& key) {
     // A work picture of that name is what the loader would show instead.
     if (platform::FindWorkPicture(windowsPath)) return {};
+    // Only a name listed as a metafile is opened to look: the other files of
+    // a page, perhaps on a share, are opened once, as before.
+    if (key.localPath.endsWith(QStringLiteral(".WMF"), Qt::CaseInsensitive) &&
+        platform::IsMetafileFile(key.localPath))
+        return {WorkerPicture::Kind::Metafile, QSize()};
     const QSize size = platform::JpegSizeOf(key.localPath);
     if (!size.isValid() || qint64(size.width()) * size.height() <= kDecodedInPassing) return {};
-    return size;
+    return {WorkerPicture::Kind::Photo, size};
 }
 
-Thumbnail MakeThumbnail(const QString& windowsPath, const ThumbnailKey& key, QSize photoSize) {
+Thumbnail MakeThumbnail(const QString& windowsPath, const ThumbnailKey& key,
+                        const WorkerPicture& worker) {
     Thumbnail t;
-    if (photoSize.isValid()) {
-        t = FromPhoto(key.localPath, photoSize);
+    if (worker.kind != WorkerPicture::Kind::None) {
+        t = OnWorker(key.localPath, worker);
     } else {
         const QImage full = platform::LoadPicture(windowsPath);
         if (!full.isNull() && full.width() > 0 && full.height() > 0)
@@ -141,8 +154,8 @@ void EndAllGenerations() {
     for (auto& g : Generations()) ++g;
 }
 
-void RequestThumbnail(int grid, quint64 generation, const ThumbnailKey& key, QSize size,
-                      std::function<void(const Thumbnail&)> arrived) {
+void RequestThumbnail(int grid, quint64 generation, const ThumbnailKey& key,
+                      const WorkerPicture& worker, std::function<void(const Thumbnail&)> arrived) {
     ++Outstanding();
     QThreadPool::globalInstance()->start([=, arrived = std::move(arrived)] {
         Thumbnail t;
@@ -150,7 +163,7 @@ void RequestThumbnail(int grid, quint64 generation, const ThumbnailKey& key, QSi
             if (const std::optional<Thumbnail> cached = ReadCachedThumbnail(key)) {
                 t = *cached;
             } else {
-                t = FromPhoto(key.localPath, size);
+                t = OnWorker(key.localPath, worker);
                 if (!t.picture.isNull() && Unchanged(key)) WriteCachedThumbnail(key, t);
             }
         }
@@ -161,12 +174,15 @@ void RequestThumbnail(int grid, quint64 generation, const ThumbnailKey& key, QSi
     });
 }
 
-void RequestWholePhoto(int grid, quint64 generation, const QString& localPath,
-                       std::function<void(const QImage&)> arrived) {
+void RequestWholePicture(int grid, quint64 generation, const ThumbnailKey& key,
+                         const WorkerPicture& worker, std::function<void(const QImage&)> arrived) {
     ++Outstanding();
     QThreadPool::globalInstance()->start([=, arrived = std::move(arrived)] {
         QImage whole;
-        if (IsCurrentGeneration(grid, generation)) whole = platform::DecodeJpeg(localPath);
+        if (IsCurrentGeneration(grid, generation))
+            whole = worker.kind == WorkerPicture::Kind::Metafile
+                        ? platform::DecodeMetafileFile(key.localPath)
+                        : platform::DecodeJpeg(key.localPath);
         Deliver(whole, arrived);
     });
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Making thumbnails: the kept ones first, small pictures decoded at once, and
-// large JPEG photos decoded at their thumbnail's size on worker threads, the
-// result handed back to the window's thread.
+// on worker threads large JPEG photos decoded at their thumbnail's size and
+// metafiles drawn by the metafile helper, the result handed back to the
+// window's thread.
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -23,13 +24,19 @@ std::optional<ThumbnailKey> KeyOf(const QString& windowsPath);
 // A thumbnail made before for the file as it is now.
 std::optional<Thumbnail> KeptThumbnail(const ThumbnailKey& key);
 
-// The photo's own size when its thumbnail is better made on a worker (a JPEG
-// too large to decode in passing); invalid otherwise.
-QSize WorkerSizeOf(const QString& windowsPath, const ThumbnailKey& key);
+// A picture whose thumbnail is better made on a worker: a JPEG too large to
+// decode in passing (with its own size), or a ".WMF" file holding a metafile
+// (its size known once drawn); none for the others.
+struct WorkerPicture {
+    enum class Kind { None, Photo, Metafile } kind = Kind::None;
+    QSize size;  // a photo's own size
+};
+WorkerPicture WorkerPictureOf(const QString& windowsPath, const ThumbnailKey& key);
 
 // Made here and now (and kept); null when the file is not a picture.
-// `photoSize` is WorkerSizeOf's answer: a photo is decoded at its thumbnail's size.
-Thumbnail MakeThumbnail(const QString& windowsPath, const ThumbnailKey& key, QSize photoSize);
+// `worker` is WorkerPictureOf's answer: a photo is decoded at its thumbnail's size.
+Thumbnail MakeThumbnail(const QString& windowsPath, const ThumbnailKey& key,
+                        const WorkerPicture& worker);
 
 // Each grid (0 picker, 1 browser) starts a new generation with every page;
 // work for an older page is skipped or its result dropped.
@@ -38,13 +45,13 @@ bool IsCurrentGeneration(int grid, quint64 generation);
 // Every generation ends (tests, a folder gone).
 void EndAllGenerations();
 
-// A worker makes the thumbnail of a photo of `size` (WorkerSizeOf); `arrived`
+// A worker makes the thumbnail of a picture WorkerPictureOf names; `arrived`
 // runs later on the window's thread, with a null picture when it failed.
-void RequestThumbnail(int grid, quint64 generation, const ThumbnailKey& key, QSize size,
-                      std::function<void(const Thumbnail&)> arrived);
-// A worker decodes the whole photo; `arrived` as above.
-void RequestWholePhoto(int grid, quint64 generation, const QString& localPath,
-                       std::function<void(const QImage&)> arrived);
+void RequestThumbnail(int grid, quint64 generation, const ThumbnailKey& key,
+                      const WorkerPicture& worker, std::function<void(const Thumbnail&)> arrived);
+// A worker decodes the whole picture; `arrived` as above.
+void RequestWholePicture(int grid, quint64 generation, const ThumbnailKey& key,
+                         const WorkerPicture& worker, std::function<void(const QImage&)> arrived);
 
 void ForgetKeptThumbnails();
 // At the program's end: work not begun is skipped, work begun is waited for.

@@ -96,6 +96,7 @@ struct Grid {
 struct PageProgress {
     quint64 generation = 0;
     int stopAt = kCells;  // cells from here on stay empty: a picture there could not be read
+    int lastCell = -1;    // the page's last picture, whose size the extents end with
 };
 
 // The last photo decoded whole for the image plane: a page seen again puts it back at once.
@@ -148,15 +149,25 @@ void ThumbnailArrived(int grid, quint64 generation, int cell, const Thumbnail& t
         p.stopAt = cell;
         if (grid == kPicker) DrawSelectionFrame(box);
     } else {
+        // A metafile's placeholder filled the whole square: its size was not known yet.
+        QImage square(kFit, kFit, QImage::Format_RGB32);
+        square.fill(platform::ToQRgb(box.BackColor));
+        Blit(box, QRect(kCellWidth * column + 5, kCellHeight * row + 5, kFit, kFit), square);
         Blit(box, FitInCell(column, row, t.width, t.height), t.picture);
+        if (cell == p.lastCell) {
+            render::rs.ExtentWidth = static_cast<int16_t>(t.width);
+            render::rs.ExtentHeight = static_cast<int16_t>(t.height);
+        }
     }
     box.Refresh();
 }
 
-// The image plane ends holding the last thumbnail's picture; a photo's comes
-// from a worker and is put there unless the plane was given another picture meanwhile.
+// The image plane ends holding the last thumbnail's picture; a photo's or a
+// metafile's comes from a worker and is put there unless the plane was given
+// another picture meanwhile.
 void LoadPlane(int grid, quint64 generation, const QString& windowsPath, const ThumbnailKey& key) {
-    if (!WorkerSizeOf(windowsPath, key).isValid()) {
+    const WorkerPicture worker = WorkerPictureOf(windowsPath, key);
+    if (worker.kind == WorkerPicture::Kind::None) {
         render::SetPlane(render::Picture6(), platform::LoadPicture(windowsPath));
         return;
     }
@@ -167,7 +178,7 @@ void LoadPlane(int grid, quint64 generation, const QString& windowsPath, const T
     const qint64 before = render::Picture6().image().cacheKey();
     Work().planeOnItsWay = true;
     Work().previewDrawnWithoutPlane = false;
-    RequestWholePhoto(grid, generation, key.localPath,
+    RequestWholePicture(grid, generation, key, worker,
                       [grid, generation, before, key](const QImage& whole) {
                           if (!IsCurrentGeneration(grid, generation)) return;
                           Work().planeOnItsWay = false;
@@ -202,16 +213,18 @@ void DrawGrid(const Grid& g) {
         Thumbnail t;
         if (std::optional<Thumbnail> kept = KeptThumbnail(*key)) {
             t = *kept;
-        } else if (const QSize size = WorkerSizeOf(path, *key); size.isValid()) {
-            t.width = size.width();
-            t.height = size.height();
+        } else if (const WorkerPicture worker = WorkerPictureOf(path, *key);
+                   worker.kind != WorkerPicture::Kind::None) {
+            // A metafile's placeholder takes the whole square until it is drawn.
+            t.width = worker.size.isValid() ? worker.size.width() : kFit;
+            t.height = worker.size.isValid() ? worker.size.height() : kFit;
             const int g2 = g.which, c = cell;
-            RequestThumbnail(g.which, generation, *key, size,
+            RequestThumbnail(g.which, generation, *key, worker,
                              [g2, generation, c](const Thumbnail& made) {
                                  ThumbnailArrived(g2, generation, c, made);
                              });
         } else {
-            t = MakeThumbnail(path, *key, QSize());
+            t = MakeThumbnail(path, *key, worker);
             if (t.picture.isNull()) break;
         }
         const int c = cell % kGridColumns, r = cell / kGridColumns;
@@ -232,6 +245,7 @@ void DrawGrid(const Grid& g) {
         if (g.marks && (*g.marks)[n] == 1) DrawCellFrame(box, c, r, store::tables.PaletteTable[2]);
         lastDrawn = path;
         lastKey = *key;
+        Work().progress[g.which].lastCell = cell;
         box.Refresh();
         ++cell;
     }
@@ -246,7 +260,7 @@ Thumbnail ThumbnailOf(const QString& windowsPath) {
     const std::optional<ThumbnailKey> key = KeyOf(windowsPath);
     if (!key) return {};
     if (std::optional<Thumbnail> kept = KeptThumbnail(*key)) return *kept;
-    return MakeThumbnail(windowsPath, *key, WorkerSizeOf(windowsPath, *key));
+    return MakeThumbnail(windowsPath, *key, WorkerPictureOf(windowsPath, *key));
 }
 
 void ForgetThumbnails() {

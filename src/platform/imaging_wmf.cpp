@@ -1,9 +1,12 @@
 // Metafiles are drawn by one long-lived helper program, started on the first
 // metafile and fed one at a time over a socket. It is started without a copy
 // of the program (posix_spawn) and with every descriptor above the socket
-// closed; a helper that crashes is started again for the next metafile, one
-// that passes the time limit is killed. What could not be drawn is kept by
-// its content and not asked for again.
+// closed, and lives until the program closes the socket: no thread of the
+// program owns it. A helper that crashes is started again for the next
+// metafile, one that passes the time limit is killed; the limit counts from a
+// ready helper. What could not be drawn is kept by its content and not asked
+// for again; a helper that ended for another reason, or never became ready,
+// blames no metafile.
 #include "platform/imaging_wmf.h"
 
 #include <fcntl.h>
@@ -17,6 +20,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QHash>
 #include <QSet>
 #include <QtEndian>
 #include <cerrno>
@@ -37,6 +41,8 @@ namespace {
 using late::MetafileAnswer;
 
 int g_timeLimitMs = 3000;
+// How long a new helper may take to become ready: a busy machine's start.
+constexpr int kStartLimitMs = 10000;
 QStringList g_commandForTest;
 
 std::int64_t NowMs() {
@@ -57,21 +63,39 @@ bool WaitFor(int fd, short events, std::int64_t deadline) {
     }
 }
 
+// Signals that a metafile's drawing raises when it goes wrong in libwmf.
+bool IsCrash(int status) {
+    if (!WIFSIGNALED(status)) return false;
+    switch (WTERMSIG(status)) {
+    case SIGSEGV: case SIGBUS: case SIGFPE: case SIGILL: case SIGABRT: case SIGSYS:
+    case SIGTRAP: case SIGXCPU:
+        return true;
+    default:
+        return false;  // ended from outside: killed, or the system's shutdown
+    }
+}
+
 class Helper {
 public:
-    enum class Outcome { Drawn, NotDrawn, Failed, NoHelper };
+    // Failed: the metafile's doing (a crash, the time limit, a wrong answer).
+    // Lost: the helper ended for another reason, also before it was ready.
+    // NoHelper: none could be started, or it did not become ready in time.
+    enum class Outcome { Drawn, NotDrawn, Failed, Lost, NoHelper };
 
     ~Helper() { Stop(); }
 
     Outcome Draw(const QByteArray& bytes, QImage& image) {
         ForgetIfEnded();
-        if (pid_ < 0 && !Start()) return Outcome::NoHelper;
+        if (pid_ < 0) {
+            bool ended = false;
+            if (!Start(ended)) return ended ? Outcome::Lost : Outcome::NoHelper;
+        }
         const std::int64_t deadline = NowMs() + g_timeLimitMs;
         const auto size = std::uint32_t(bytes.size());
         MetafileAnswer answer;
         if (!Send(&size, sizeof size, deadline) || !Send(bytes.constData(), size, deadline) ||
             !Receive(&answer, sizeof answer, deadline))
-            return Failed();
+            return Ended(deadline);
         if (answer.width == 0 && answer.height == 0) return Outcome::NotDrawn;
         if (answer.width < 1 || answer.height < 1 || answer.width > late::kMetafileMaxSide ||
             answer.height > late::kMetafileMaxSide ||
@@ -81,7 +105,7 @@ public:
         for (int y = 0; y < answer.height; ++y)
             if (!Receive(image.scanLine(y), std::size_t(answer.width) * 4, deadline)) {
                 image = QImage();
-                return Failed();
+                return Ended(deadline);
             }
         return Outcome::Drawn;
     }
@@ -99,7 +123,8 @@ public:
     }
 
 private:
-    bool Start() {
+    // Whether a helper is ready; `ended` tells one that ended before it was.
+    bool Start(bool& ended) {
         QStringList command = g_commandForTest;
         if (command.isEmpty()) {
             const QString program = LateProgram(late::kMetafileHelper);
@@ -145,7 +170,36 @@ private:
         fcntl(ends[0], F_SETFL, fcntl(ends[0], F_GETFL) | O_NONBLOCK);
         pid_ = pid;
         fd_ = ends[0];
+        char ready = 0;
+        const std::int64_t deadline = NowMs() + kStartLimitMs;
+        if (!Receive(&ready, 1, deadline) || ready != late::kMetafileHelperReady) {
+            ended = NowMs() < deadline;
+            Stop();
+            return false;
+        }
         return true;
+    }
+
+    // The socket failed or went quiet before the answer was whole. Past the
+    // deadline the metafile hung the helper; otherwise how the helper ended
+    // tells whether the metafile crashed it.
+    Outcome Ended(std::int64_t deadline) {
+        int status = 0;
+        for (;;) {
+            const pid_t done = waitpid(pid_, &status, WNOHANG);
+            if (done == pid_) break;
+            if (done < 0 && errno != EINTR) {
+                pid_ = -1;  // not ours to wait for
+                break;
+            }
+            if (NowMs() >= deadline) return Failed();
+            const timespec pause{0, 1000000};
+            nanosleep(&pause, nullptr);
+        }
+        const bool crashed = pid_ > 0 && IsCrash(status);
+        pid_ = -1;
+        Stop();
+        return crashed ? Outcome::Failed : Outcome::Lost;
     }
 
     // A helper that ended while idle (killed from outside) is not blamed on
@@ -201,29 +255,47 @@ private:
     bool warned_ = false;
 };
 
-// Metafiles that could not be drawn, by a digest of their bytes; the oldest
-// are forgotten first.
+// Metafiles that could not be drawn, by their size and a digest of their
+// bytes; the oldest are forgotten first. A digest is taken only for a
+// metafile of a size remembered here, which is almost never.
 class Undrawable {
 public:
-    bool Contains(const QByteArray& digest) const { return set_.contains(digest); }
-    void Add(const QByteArray& digest) {
-        if (set_.contains(digest)) return;
+    bool Contains(const QByteArray& bytes) {
+        return sizes_.contains(bytes.size()) && digests_.contains(Digest(bytes));
+    }
+    void Add(const QByteArray& bytes) {
+        const QByteArray digest = Digest(bytes);
+        if (digests_.contains(digest)) return;
         if (order_.size() >= kKept) {
-            set_.remove(order_.front());
+            const Entry& oldest = order_.front();
+            digests_.remove(oldest.digest);
+            if (--sizes_[oldest.size] == 0) sizes_.remove(oldest.size);
             order_.pop_front();
         }
-        order_.push_back(digest);
-        set_.insert(digest);
+        order_.push_back({bytes.size(), digest});
+        digests_.insert(digest);
+        ++sizes_[bytes.size()];
     }
     void Clear() {
-        set_.clear();
+        digests_.clear();
+        sizes_.clear();
         order_.clear();
     }
+    int digestsTaken = 0;  // for tests
 
 private:
+    struct Entry {
+        qsizetype size;
+        QByteArray digest;
+    };
+    QByteArray Digest(const QByteArray& bytes) {
+        ++digestsTaken;
+        return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    }
     static constexpr std::size_t kKept = 4096;
-    QSet<QByteArray> set_;
-    std::deque<QByteArray> order_;
+    QSet<QByteArray> digests_;
+    QHash<qsizetype, int> sizes_;  // how many remembered metafiles have each size
+    std::deque<Entry> order_;
 };
 
 struct Metafiles {
@@ -251,21 +323,25 @@ bool LooksLikeMetafile(const QByteArray& bytes) {
 
 QImage DecodeMetafile(const QByteArray& bytes) {
     if (std::size_t(bytes.size()) > late::kMetafileMaxBytes) return QImage();
-    const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
     Metafiles& m = TheMetafiles();
     const std::lock_guard<std::mutex> lock(m.mutex);
-    if (m.undrawable.Contains(digest)) return QImage();
+    if (m.undrawable.Contains(bytes)) return QImage();
     QImage image;
-    switch (m.helper.Draw(bytes, image)) {
-    case Helper::Outcome::Drawn:
-        return image;
-    case Helper::Outcome::NoHelper:
-        return QImage();  // nothing was tried: asked again next time
-    case Helper::Outcome::NotDrawn:
-    case Helper::Outcome::Failed:
-        break;
+    // A helper lost under a metafile is started again once for it.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        switch (m.helper.Draw(bytes, image)) {
+        case Helper::Outcome::Drawn:
+            return image;
+        case Helper::Outcome::Lost:
+            continue;  // not the metafile's doing: asked again next time
+        case Helper::Outcome::NoHelper:
+            return QImage();
+        case Helper::Outcome::NotDrawn:
+        case Helper::Outcome::Failed:
+            m.undrawable.Add(bytes);
+            return QImage();
+        }
     }
-    m.undrawable.Add(digest);
     return QImage();
 }
 
@@ -278,5 +354,11 @@ void SetMetafileHelperForTest(const QStringList& command) {
 }
 
 void SetMetafileTimeLimitForTest(int ms) { g_timeLimitMs = ms; }
+
+int MetafileDigestsTakenForTest() {
+    Metafiles& m = TheMetafiles();
+    const std::lock_guard<std::mutex> lock(m.mutex);
+    return m.undrawable.digestsTaken;
+}
 
 }  // namespace platform::detail

@@ -20,8 +20,9 @@ QImage DecodeMetafile(const QByteArray& bytes);
 
 // Tests: another helper program and its arguments (empty restores the
 // program's own), which also forgets the metafiles that could not be drawn;
-// and the time limit.
+// the time limit; how many digests of metafiles were taken so far.
 void SetMetafileHelperForTest(const QStringList& command);
 void SetMetafileTimeLimitForTest(int ms);
+int MetafileDigestsTakenForTest();
 
 }  // namespace platform::detail

@@ -4,6 +4,8 @@
 #include <QImageReader>
 #include <algorithm>
 
+#include "platform/imaging_wmf.h"
+
 namespace platform {
 
 namespace {
@@ -57,6 +59,18 @@ QImage DecodeJpeg(const QString& localPath) {
     if (!OpenJpeg(reader, localPath)) return {};
     const QImage image = reader.read();
     return image.isNull() ? QImage() : image.convertToFormat(QImage::Format_RGB32);
+}
+
+bool IsMetafileFile(const QString& localPath) {
+    QFile file(localPath);
+    return file.open(QIODevice::ReadOnly) && detail::LooksLikeMetafile(file.read(22));
+}
+
+QImage DecodeMetafileFile(const QString& localPath) {
+    QFile file(localPath);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QByteArray bytes = file.readAll();
+    return detail::LooksLikeMetafile(bytes) ? detail::DecodeMetafile(bytes) : QImage();
 }
 
 }  // namespace platform

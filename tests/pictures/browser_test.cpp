@@ -18,6 +18,9 @@ protected:
         for (const char* n : {"a.png", "b.jpg", "c.bmp", "d.gif"})
             Write(source + QString::fromLatin1(n), Encoded(Filled(10, 10, qRgb(0, 128, 0)), "png"));
         pictures::PictureButton_Click();
+        OpenOnPhotos();
+    }
+    static void OpenOnPhotos() {
         pictures::Form3_Command3_Click();
         pictures::Form40_Drive1_Change(int(pictures::BrowsePlaces().size()) - 1);  // D:
         pictures::Form40_Dir1_Change(QStringLiteral("PHOTOS"));
@@ -48,6 +51,27 @@ TEST_F(BrowserTest, MarkedPicturesAreCopiedAndThePickerListsThem) {
     EXPECT_TRUE(platform::FileExists(img1 + QStringLiteral("c.bmp")));
     EXPECT_EQ(state.PickerFileCount, 2);
     EXPECT_EQ(state.BrowseMarkCount, 0);
+}
+
+TEST_F(BrowserTest, TheCopyMakesAPictureFolderThatTheFileDoesNotHave) {
+    struct Case {
+        int folderOption;
+        QString folder;
+    } cases[] = {{0, img1}, {1, kFileFolder + QStringLiteral("IMG2\\")}, {2, kShared}};
+    for (const Case& c : cases) {
+        platform::ScriptedDialogs dialogs;
+        // As a file written by another program has it.
+        ASSERT_TRUE(platform::RemoveFolder(c.folder.chopped(1))) << c.folderOption;
+        pictures::SelectFolderOption(c.folderOption);
+        ASSERT_EQ(state.PictureSourceFolder, c.folder);
+        OpenOnPhotos();
+        Mark(1);
+        pictures::Form40_Command1_Click();
+        EXPECT_TRUE(platform::FileExists(c.folder + QStringLiteral("a.png"))) << c.folderOption;
+        EXPECT_TRUE(dialogs->seen.empty()) << c.folderOption << dialogs->Texts().join(u'/').toStdString();
+        EXPECT_EQ(state.PickerFileCount, 1) << c.folderOption;
+        platform::RemoveFile(c.folder + QStringLiteral("a.png"));
+    }
 }
 
 TEST_F(BrowserTest, LeavingAFolderWithMarksAsks) {

@@ -34,6 +34,7 @@ TEST_F(PicturesTest, MetafilesAreListedUnderTheirTypeAndDrawnAsThumbnails) {
     EXPECT_EQ(state.PickerFileNames[1], QStringLiteral("1clip.wmf"));
     EXPECT_EQ(state.PickerFileNames[2], QStringLiteral("2plain.WMF"));
     pictures::DrawPickerThumbnails();
+    pictures::WaitForThumbnails();
     const platform::Canvas& g =
         platform::CanvasOf(QStringLiteral("Form3"), QStringLiteral("Picture2"));
     // Both are 2 : 1, fitted 95 x 48 from the top 28 of their 100 x 100 cells.
@@ -46,6 +47,37 @@ TEST_F(PicturesTest, MetafilesAreListedUnderTheirTypeAndDrawnAsThumbnails) {
     // The last one is left in the image plane at its own size.
     EXPECT_NEAR(render::rs.ExtentWidth, 201, 2);
     EXPECT_NEAR(render::rs.ExtentHeight, 101, 2);
+}
+
+TEST_F(PicturesTest, MetafileThumbnailsAreDrawnOffTheWindowsThread) {
+    const QString img1 = kFileFolder + QStringLiteral("IMG1\\");
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"1placeable.wmf", Drawing().Placeable(0, 0, 200, 100, 96)},
+        {"2plain.WMF", Drawing().Plain()},
+    };
+    for (const Case& c : cases) Write(img1 + QString::fromLatin1(c.name), c.bytes);
+    state.PickerFolder = img1;
+    state.PickerTypeFilter = 4;
+    pictures::ListPickerImages();
+    pictures::DrawPickerThumbnails();
+    const platform::Canvas& g =
+        platform::CanvasOf(QStringLiteral("Form3"), QStringLiteral("Picture2"));
+    // The window is free at once: each cell waits under a placeholder.
+    EXPECT_TRUE(pictures::ThumbnailsUnderWay());
+    for (int cell = 0; cell < 2; ++cell) {
+        EXPECT_EQ(g.Point(100 * cell + 20, 38), 0xD8D8D8) << cases[cell].name;
+        EXPECT_EQ(g.Point(100 * cell + 70, 90), 0xD8D8D8) << cases[cell].name;
+    }
+    pictures::WaitForThumbnails();
+    for (int cell = 0; cell < 2; ++cell) {
+        EXPECT_EQ(g.Point(100 * cell + 20, 38), 0x0000FF) << cases[cell].name;  // red
+        EXPECT_EQ(g.Point(100 * cell + 70, 64), 0xFF0000) << cases[cell].name;  // blue
+        // Below the picture, where the placeholder's square was.
+        EXPECT_EQ(g.Point(100 * cell + 70, 90), pictures::kPickerGridBack) << cases[cell].name;
+    }
 }
 
 }  // namespace

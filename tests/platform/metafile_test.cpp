@@ -4,9 +4,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QFile>
@@ -14,6 +18,7 @@
 #include <QTemporaryDir>
 #include <cerrno>
 #include <cstdlib>
+#include <thread>
 
 #include "platform/colour.h"
 #include "platform/imaging.h"
@@ -21,6 +26,8 @@
 #include "platform/late/api.h"
 #include "platform/latelibs.h"
 #include "support/testenv.h"
+
+extern char** environ;
 
 using namespace platform;
 
@@ -192,13 +199,26 @@ QStringList Starts(const QString& log) {
 
 QString RealHelper() { return LateProgram(late::kMetafileHelper); }
 
+// What a stand-in helper says once it is ready to be asked.
+const QString kSayReady = QStringLiteral("printf R >&0");
+
+// Whether the process ends within `ms`.
+bool EndsWithin(pid_t pid, int ms) {
+    const int fd = int(syscall(SYS_pidfd_open, pid, 0));
+    if (fd < 0) return true;  // gone and waited for already
+    pollfd p{fd, POLLIN, 0};
+    const bool ended = poll(&p, 1, ms) > 0;
+    ::close(fd);
+    return ended;
+}
+
 TEST_F(Metafiles, AMetafileThatHangsTheHelperIsKilledAndStaysMissingUntilItChanges) {
     const QString log = helperFiles.filePath(QStringLiteral("starts"));
     const QString hung = helperFiles.filePath(QStringLiteral("hung"));
     // The first helper hangs on its first metafile; the next is the real one.
-    detail::SetMetafileTimeLimitForTest(2000);  // time for the shell to note its start on a busy machine
+    detail::SetMetafileTimeLimitForTest(500);
     detail::SetMetafileHelperForTest(NotingHelper(
-        log, QStringLiteral("[ -e '%1' ] && exec '%2'; touch '%1'; exec sleep 60").arg(hung, RealHelper())));
+        log, QStringLiteral("[ -e '%1' ] && exec '%2'; touch '%1'; %3; exec sleep 60").arg(hung, RealHelper(), kSayReady)));
     const QByteArray wmf = Unseen(Drawing().Placeable(0, 0, 200, 100, 96));
     EXPECT_TRUE(Load("HANG.WMF", wmf).isNull());
     ASSERT_EQ(Starts(log).size(), 1);
@@ -218,7 +238,7 @@ TEST_F(Metafiles, AHelperThatCrashesIsStartedAgainForTheNextMetafile) {
     const QString crashed = helperFiles.filePath(QStringLiteral("crashed"));
     // The first helper crashes on its first metafile; the next is the real one.
     detail::SetMetafileHelperForTest(NotingHelper(
-        log, QStringLiteral("[ -e '%1' ] && exec '%2'; touch '%1'; kill -SEGV $$").arg(crashed, RealHelper())));
+        log, QStringLiteral("[ -e '%1' ] && exec '%2'; touch '%1'; %3; kill -SEGV $$").arg(crashed, RealHelper(), kSayReady)));
     const QByteArray wmf = Unseen(Drawing().Placeable(0, 0, 200, 100, 96));
     EXPECT_TRUE(Load("CRASH.WMF", wmf).isNull());
     EXPECT_EQ(Load("NEXT.WMF", Unseen(Drawing().Placeable(0, 0, 200, 100, 192))).size(), QSize(100, 50));
@@ -226,6 +246,99 @@ TEST_F(Metafiles, AHelperThatCrashesIsStartedAgainForTheNextMetafile) {
     EXPECT_EQ(Starts(log).size(), 2);  // restarted once, then kept
     EXPECT_TRUE(Load("CRASH.WMF", wmf).isNull());  // what crashed it stays missing
     EXPECT_EQ(Starts(log).size(), 2);
+}
+
+TEST_F(Metafiles, AHelperLostForAnotherReasonIsStartedAgainAndBlamesNoMetafile) {
+    const QString log = helperFiles.filePath(QStringLiteral("starts"));
+    const QString once = helperFiles.filePath(QStringLiteral("once"));
+    struct Case {
+        const char* what;
+        QString firstStart;  // what the first helper does; later ones are the real one
+        bool fromEndedThread;  // the first metafile is drawn on a thread that then ends
+        int starts;
+    } cases[] = {
+        {"started by a thread that ended", QStringLiteral("exec '%1'").arg(RealHelper()), true, 1},
+        {"ended before it was ready", QStringLiteral("kill -KILL $$"), false, 2},
+        {"killed with a metafile under way", kSayReady + QStringLiteral("; kill -KILL $$"), false, 2},
+        {"slower to start than the time limit",
+         QStringLiteral("sleep 1; exec '%1'").arg(RealHelper()), false, 1},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(log);
+        QFile::remove(once);
+        detail::SetMetafileTimeLimitForTest(500);
+        detail::SetMetafileHelperForTest(NotingHelper(
+            log, QStringLiteral("[ -e '%1' ] && exec '%2'; touch '%1'; %3").arg(once, RealHelper(), c.firstStart)));
+        const QByteArray first = Unseen(Drawing().Placeable(0, 0, 200, 100, 96));
+        QImage drawn;
+        if (c.fromEndedThread) {
+            std::thread([&] { drawn = Load("FIRST.WMF", first); }).join();
+            ASSERT_FALSE(Starts(log).isEmpty()) << c.what;
+            EXPECT_FALSE(EndsWithin(pid_t(Starts(log)[0].toInt()), 300)) << c.what;
+        } else {
+            drawn = Load("FIRST.WMF", first);
+        }
+        EXPECT_EQ(drawn.size(), QSize(200, 100)) << c.what;
+        EXPECT_EQ(Load("NEXT.WMF", Unseen(Drawing().Placeable(0, 0, 200, 100, 192))).size(), QSize(100, 50))
+            << c.what;
+        EXPECT_EQ(Load("AGAIN.WMF", first).size(), QSize(200, 100)) << c.what;
+        EXPECT_EQ(Starts(log).size(), c.starts) << c.what;
+    }
+}
+
+TEST_F(Metafiles, AMetafileIsDigestedOnlyWhenOneOfItsSizeCouldNotBeDrawn) {
+    detail::SetMetafileHelperForTest({});
+    const QByteArray undrawable = Drawing().Placeable(0, 0, 200, 100, 0);  // zero units per inch
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        bool drawn;
+        int digests;
+    } cases[] = {
+        {"a good one, nothing remembered", Unseen(Drawing().Placeable(0, 0, 200, 100, 96)), true, 0},
+        {"one that cannot be drawn", undrawable, false, 1},  // remembered by it
+        {"a good one of another size", Unseen(Drawing().Placeable(0, 0, 200, 100, 192)), true, 0},
+        {"a good one of the same size", Drawing().Placeable(0, 0, 200, 100, 97), true, 1},
+        {"the one that cannot be drawn, again", undrawable, false, 1},
+    };
+    for (const Case& c : cases) {
+        const int before = detail::MetafileDigestsTakenForTest();
+        EXPECT_EQ(!Load("SIZE.WMF", c.bytes).isNull(), c.drawn) << c.what;
+        EXPECT_EQ(detail::MetafileDigestsTakenForTest() - before, c.digests) << c.what;
+    }
+}
+
+TEST_F(Metafiles, TheHelperEndsWhenTheProgramsEndOfTheSocketClosesEvenWhileDrawing) {
+    // Seconds of drawing: the whole frame filled again and again.
+    test_wmf::Metafile slow;
+    slow.WindowOrigin(0, 0);
+    slow.WindowExtent(30000, 15000);
+    slow.Select(slow.Brush(kRed));
+    for (int i = 0; i < 300; ++i) slow.Rectangle(0, 0, 30000, 15000);
+    const QByteArray bytes = slow.Placeable(0, 0, 30000, 15000, 1440);
+    int ends[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], 0);
+    QByteArray program = QFile::encodeName(RealHelper());
+    char* argv[] = {program.data(), nullptr};
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(ends[1]);
+    char ready = 0;
+    ASSERT_EQ(::read(ends[0], &ready, 1), 1);
+    EXPECT_EQ(ready, late::kMetafileHelperReady);
+    const auto size = std::uint32_t(bytes.size());
+    ASSERT_EQ(::write(ends[0], &size, sizeof size), ssize_t(sizeof size));
+    ASSERT_EQ(::write(ends[0], bytes.constData(), bytes.size()), ssize_t(bytes.size()));
+    ::close(ends[0]);  // as the program's end is closed when it ends
+    EXPECT_TRUE(EndsWithin(pid, 1000));
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST_F(Metafiles, TheHelperHoldsNoneOfTheProgramsFilesOrConnections) {

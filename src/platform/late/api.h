@@ -83,10 +83,12 @@ inline constexpr const char* kRenderMetafileEntry = "kiporin_wmf_render";
 
 // kiporin-wmf, the program that draws metafiles for the program with the
 // module's renderer, one at a time, over a socket on its standard input.
-// Asked: the metafile's byte count (32 bits, this machine's order), then its
+// Once ready it says kMetafileHelperReady; it ends when the program's end of
+// the socket closes. Asked: the metafile's byte count (32 bits, this machine's order), then its
 // bytes. Answered: a MetafileAnswer, then width * height pixels as the
 // renderer draws them; 0 x 0 for a metafile it cannot draw.
 inline constexpr const char* kMetafileHelper = "kiporin-wmf";
+inline constexpr char kMetafileHelperReady = 'R';
 inline constexpr std::int64_t kMetafileMaxPixels = 8 * 1024 * 1024;
 // What the helper may map beyond what it maps when it starts.
 inline constexpr std::int64_t kMetafileMemoryBytes = std::int64_t(1) << 30;

@@ -4,12 +4,16 @@
 // renders.
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "platform/late/api.h"
 
 // Last: libwmf defines U16 and U32 as macros, which Qt's headers also use as names.
 #include <libwmf/api.h>
+#include <libwmf/font.h>
 #include <libwmf/gd.h>
 #include <libwmf/ipa.h>
 
@@ -39,6 +43,72 @@ void DrawEllipseAsPolygon(wmfAPI* api, wmfDrawArc_t* arc) {
     }
     wmfPolyLine_t line{arc->dc, points.data(), static_cast<U16>(count)};
     polygon(api, &line);
+}
+
+// A font face libwmf chose, opened once for the life of the process: libwmf
+// opens the faces of every metafile again, and drops them with it.
+struct KeptFace {
+    std::string face;  // the metafile's font name, italic and bold
+    std::string psName;
+    FT_Face ftFace = nullptr;
+};
+
+// A deque: the names stay where they are while more are kept.
+std::deque<KeptFace>& KeptFaces() {
+    static std::deque<KeptFace> kept;
+    return kept;
+}
+
+FT_Library KeptLibrary() {
+    static FT_Library library = [] {
+        FT_Library l = nullptr;
+        return FT_Init_FreeType(&l) == 0 ? l : nullptr;
+    }();
+    return library;
+}
+
+// The face opened as libwmf opens it: its metrics beside it, the first
+// character map of libwmf's order.
+FT_Face OpenKept(const char* glyphs) {
+    FT_Face face = nullptr;
+    if (!KeptLibrary() || FT_New_Face(KeptLibrary(), glyphs, 0, &face) != 0) return nullptr;
+    std::string metrics = glyphs;
+    if (metrics.size() > 4 && (metrics.ends_with(".pfa") || metrics.ends_with(".pfb"))) {
+        metrics.replace(metrics.size() - 4, 4, ".afm");
+        struct stat st {};
+        if (stat(metrics.c_str(), &st) == 0) FT_Attach_File(face, metrics.c_str());
+    }
+    for (FT_Encoding e : {ft_encoding_adobe_standard, ft_encoding_adobe_custom, ft_encoding_symbol,
+                          ft_encoding_unicode})
+        if (FT_Select_Charmap(face, e) == 0) break;
+    return face;
+}
+
+// libwmf's font map, with the faces kept from one metafile to the next.
+void MapKeepingFaces(wmfAPI* api, wmfFont* font) {
+    if (!font) return;
+    std::string key = font->lfFaceName ? font->lfFaceName : "";
+    key += font->lfItalic == 1 ? "/i" : "/-";
+    key += font->lfWeight > 550 ? "b" : "-";
+    for (const KeptFace& k : KeptFaces()) {
+        if (k.face != key) continue;
+        if (!font->user_data) font->user_data = wmf_malloc(api, sizeof(wmfIPAFont));
+        if (!font->user_data) return;
+        auto* ipa = static_cast<wmfIPAFont*>(font->user_data);
+        ipa->ps_name = const_cast<char*>(k.psName.c_str());
+        ipa->ft_face = k.ftFace;
+        return;
+    }
+    wmf_ipa_font_map(api, font);
+    const char* psName = WMF_FONT_PSNAME(font);
+    const char* glyphs = psName ? wmf_ipa_font_lookup(api, const_cast<char*>(psName)) : nullptr;
+    if (!glyphs) return;
+    FT_Face face = OpenKept(glyphs);
+    if (!face) return;
+    KeptFaces().push_back({key, psName, face});
+    auto* ipa = static_cast<wmfIPAFont*>(font->user_data);
+    ipa->ps_name = const_cast<char*>(KeptFaces().back().psName.c_str());
+    ipa->ft_face = face;
 }
 
 // The picture's frame in libwmf's points and its size in pixels: a placeable
@@ -113,6 +183,7 @@ extern "C" bool kiporin_wmf_render(const char* bytes, std::size_t size, std::uin
     Api holder;
     wmfAPI* api = holder.get();
     if (!api) return false;
+    wmf_ipa_font_map_set(api, MapKeepingFaces);
     // libwmf reads the buffer only; it takes no const.
     std::vector<unsigned char> copy(bytes, bytes + size);
     if (wmf_mem_open(api, copy.data(), static_cast<long>(copy.size())) != wmf_E_None) return false;
@@ -141,6 +212,10 @@ extern "C" bool kiporin_wmf_render(const char* bytes, std::size_t size, std::uin
     // gd keeps 7 bits of transparency above RGB (0 opaque, 127 clear): blend onto white.
     for (std::int64_t i = 0, n = std::int64_t(width) * height; i < n; ++i) {
         const std::uint32_t p = static_cast<std::uint32_t>(drawnPixels[i]);
+        if ((p & 0x7F000000u) == 0) {  // opaque, as most are
+            pixels[i] = 0xFF000000u | p;
+            continue;
+        }
         const int a = 127 - int((p >> 24) & 0x7F);
         auto blend = [a](std::uint32_t c) { return (c * a + 255u * (127 - a) + 63) / 127; };
         pixels[i] = 0xFF000000u | (blend((p >> 16) & 0xFF) << 16) | (blend((p >> 8) & 0xFF) << 8) |

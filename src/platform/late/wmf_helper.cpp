@@ -3,7 +3,7 @@
 // api.h for what goes each way); it ends when the program closes the socket
 // or ends. A metafile that crashes or hangs libwmf ends this process, never
 // the program, which starts a new one for the next metafile.
-#include <sys/prctl.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "platform/late/api.h"
@@ -58,12 +59,24 @@ rlim_t MappedBytes() {
     return rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE));
 }
 
+// Ends this process once the program's end of the socket is closed, even
+// while libwmf is busy: the program closes it by ending, whichever of its
+// threads started this helper.
+void EndWithTheProgram() {
+    std::thread([] {
+        for (;;) {
+            pollfd p{kSocket, POLLRDHUP, 0};
+            if (poll(&p, 1, -1) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)))
+                _exit(0);
+        }
+    }).detach();
+}
+
 }  // namespace
 
 int main() {
-    // Gone with the program, even while libwmf is busy.
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
     std::signal(SIGPIPE, SIG_IGN);
+    EndWithTheProgram();
     // Left as the system gives it: only what a picture draws is touched.
     const std::unique_ptr<std::uint32_t[]> pixels(new std::uint32_t[kMetafileMaxPixels]);
     std::vector<char> bytes;
@@ -75,6 +88,8 @@ int main() {
     const rlimit memory{cap, cap};
     setrlimit(RLIMIT_AS, &memory);
 #endif
+    // The program counts a metafile's time from here.
+    if (!WriteAll(&kMetafileHelperReady, 1)) return 1;
     for (;;) {
         std::uint32_t size = 0;
         if (!ReadAll(&size, sizeof size)) return 0;  // the program closed the socket
