@@ -69,11 +69,14 @@ TEST_F(EditorTest, ToolboxWindowButtonsChooseTools) {
 
 TEST_F(EditorTest, ColourDialogWindowTakesAPress) {
     // No answer installed and no script: the real window opens; a press on it closes it.
+    QTimer::singleShot(0, [] {
+        auto* w = qobject_cast<QDialog*>(platform::FindForm(QStringLiteral("Form7")));
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("線や縁の色設定"));
+        editor::Form7_MouseDown(1, 0, 65, 5);  // column 3
+    });
     editor::ShowForm7(QStringLiteral("線や縁の色設定"));
-    auto* w = qobject_cast<QDialog*>(platform::FindForm(QStringLiteral("Form7")));
-    ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("線や縁の色設定"));
-    editor::Form7_MouseDown(1, 0, 65, 5);  // column 3
+    QCoreApplication::processEvents();  // the window does not wait: the press comes now
     EXPECT_EQ(store::editPoints.LineColour, 3);
     EXPECT_EQ(platform::FindForm(QStringLiteral("Form7")), nullptr);
 }
@@ -194,12 +197,18 @@ TEST_F(EditorTest, ColourDialogIsAsWideAsItsGrid) {
     };
     const Case cases[] = {{u"線や縁の色設定", 8 * 20}, {u"中の色設定", 194}};
     for (const Case& c : cases) {
+        int width = 0, drawn = 0;
+        QTimer::singleShot(0, [&] {
+            QWidget* w = platform::FindForm(QStringLiteral("Form7"));
+            ASSERT_NE(w, nullptr);
+            width = w->width();
+            drawn = platform::CanvasOf(QStringLiteral("Form7"), QStringLiteral("Form7")).Width();
+            editor::Form7_Command2_Click();
+        });
         editor::ShowForm7(QString::fromUtf16(c.caption));
-        QWidget* w = platform::FindForm(QStringLiteral("Form7"));
-        ASSERT_NE(w, nullptr);
-        EXPECT_EQ(w->width(), c.width);
-        EXPECT_EQ(platform::CanvasOf(QStringLiteral("Form7"), QStringLiteral("Form7")).Width(), c.width);
-        editor::Form7_Command2_Click();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(drawn, c.width);
     }
 }
 
