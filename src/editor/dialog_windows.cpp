@@ -66,7 +66,8 @@ void FitCaption(QPushButton* b, double points) {
     const int room = b->width() - 2 * kPadding;
     int pixels = platform::FontFor(QStringLiteral("ＭＳ Ｐゴシック"), points, false).pixels();
     for (; pixels > 8; --pixels) {
-        const QFont& f = platform::FontForPixels(QStringLiteral("ＭＳ Ｐゴシック"), pixels, false).qfont();
+        const QFont& f =
+            platform::FontForPixels(QStringLiteral("ＭＳ Ｐゴシック"), pixels, false).qfont();
         if (QFontMetrics(f).horizontalAdvance(b->text()) <= room) break;
     }
     b->setFont(platform::FontForPixels(QStringLiteral("ＭＳ Ｐゴシック"), pixels, false).qfont());

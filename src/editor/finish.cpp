@@ -98,7 +98,8 @@ QImage CardWithoutGridDots(const platform::Canvas& canvas) {
     const QRgb dot = qRgb(128, 128, 128);
     for (int y = g.CardTop; y <= g.CardTop + g.CardHeight && y < image.height(); y += v.GridPitch) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = g.CardLeft; x <= g.CardLeft + g.CardWidth && x + 1 < image.width(); x += v.GridPitch)
+        for (int x = g.CardLeft; x <= g.CardLeft + g.CardWidth && x + 1 < image.width();
+             x += v.GridPitch)
             if ((line[x] & 0xFFFFFF) == (dot & 0xFFFFFF)) line[x] = line[x + 1];
     }
     return image;

@@ -129,7 +129,8 @@ void DrawWordButtonsQuiz() {
     }
     // The pupil sees only the words there are: an empty slot has no button.
     if (RunMode())
-        for (int s = ChoiceCount(); s < kChoiceSlots; ++s) Show(Element(QStringLiteral("Command11"), s), false);
+        for (int s = ChoiceCount(); s < kChoiceSlots; ++s)
+            Show(Element(QStringLiteral("Command11"), s), false);
     HideWordEntries();
     PlaceChoicePanel(store::geometry.CardHeight - 90, 47);
 }

@@ -240,11 +240,13 @@ TEST_F(GameTest, AnAreaPlacedNearAnEdgeStaysOnTheCard) {
 // which differs from the press when the area had to move in from an edge.
 TEST_F(GameTest, TheReadoutNamesTheCornerTheAreaTakes) {
     struct Case {
-        float x, y;                  // the press, canvas pixels (the card at 8, 8)
-        float cornerX, cornerY;      // card-relative
+        float x, y;              // the press, canvas pixels (the card at 8, 8)
+        float cornerX, cornerY;  // card-relative
     };
-    const Case cases[] = {{8 + 700, 8 + 300, 35, 1}, {8 + 20, 8 + 400, 20, 1}, {8 + 30, 8 + 1, 30, 1}};
-    platform::Canvas& strip = platform::CanvasOf(QStringLiteral("Form1"), QStringLiteral("Picture10"));
+    const Case cases[] = {
+        {8 + 700, 8 + 300, 35, 1}, {8 + 20, 8 + 400, 20, 1}, {8 + 30, 8 + 1, 30, 1}};
+    platform::Canvas& strip =
+        platform::CanvasOf(QStringLiteral("Form1"), QStringLiteral("Picture10"));
     strip.Resize(795, 41);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.x);

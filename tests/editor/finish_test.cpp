@@ -78,7 +78,8 @@ TEST_F(FinishTest, ThinLinesStayInTheThumbnail) {
         const int ty = static_cast<int>((8 + (c.y1 + c.y2) / 2) * 50 / canvas.Height());
         int darkest = 255;
         for (int y = ty - 1; y <= ty + 1; ++y)
-            for (int x = tx - 1; x <= tx + 1; ++x) darkest = std::min(darkest, qGray(thumb.pixel(x, y)));
+            for (int x = tx - 1; x <= tx + 1; ++x)
+                darkest = std::min(darkest, qGray(thumb.pixel(x, y)));
         EXPECT_LT(darkest, 64);
     }
 }

@@ -140,7 +140,8 @@ TEST_F(EditorTest, PauseButtonCaptionsKeepClearOfTheirEdges) {
         const char* caption;
         bool fullSize;
     };
-    const Case cases[] = {{0, "0.1", false}, {1, "0.5", false}, {2, "1", true}, {3, "2", true}, {4, "3", true}};
+    const Case cases[] = {
+        {0, "0.1", false}, {1, "0.5", false}, {2, "1", true}, {3, "2", true}, {4, "3", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption);
         auto* b = w->findChild<QPushButton*>(QStringLiteral("Command1(%1)").arg(c.index));
