@@ -1,4 +1,5 @@
 // The colour dialog and the text bar's colour strip.
+#include "drawing/state.h"
 #include "drawing/toolcodes.h"
 #include "drawing/toolstatus.h"
 #include "editor/form2.h"
@@ -36,7 +37,14 @@ void Frame(platform::Canvas& c, int x1, int y1, int x2, int y2, bool current) {
     c.Line(x1, y1, x2, y2, current ? Palette(2) : platform::RGB(32, 32, 32), LineKind::Box);
 }
 
-void Close() { CloseModalForm(kForm7); }
+void Close() { CloseModelessForm(kForm7); }
+
+// The edit menu waits for its fill colour (it marks that with PointCount
+// 999), and the text entry hands over to the dialog above its own waiting
+// window; everyone else keeps the toolbox and canvas usable meanwhile.
+bool CallerWaits() {
+    return store::editPoints.PointCount == 999 || drawing::feedback.TextEntryPendingFlag == 1;
+}
 
 // A colour chosen while typing shows at once on the colour bar and the typed
 // characters; a fill colour becomes the text box's colour.
@@ -53,18 +61,26 @@ platform::Canvas& Form7Canvas() { return platform::CanvasOf(kForm7, kForm7); }
 
 QString Form7Caption() { return g_caption; }
 
+// Outer widths of 166 and 200 pixels less the dialog frame's 3 pixels a side.
+int Form7Width(bool fill) { return fill ? 194 : 160; }
+
 void ShowForm7(const QString& caption) {
+    // A dialog left open goes before its successor is drawn.
+    CloseModelessForm(kForm7);
     g_caption = caption;
     platform::SetControlText(kForm7, kForm7, caption);
     DrawForm7();
-    ShowModalForm(kForm7, MakeForm7Window);
+    if (CallerWaits())
+        ShowModalForm(kForm7, MakeForm7Window);
+    else
+        ShowModelessForm(kForm7, MakeForm7Window);
 }
 
 void DrawForm7() {
     platform::Canvas& c = Form7Canvas();
     const bool fill = FillDialog();
     c.BackColor = Palette(7);
-    c.Resize(fill ? 200 : 166, 210);
+    c.Resize(Form7Width(fill), 210);
     c.Cls();
     c.FillStyle = 1;
     c.DrawMode = 13;

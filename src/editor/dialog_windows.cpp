@@ -1,5 +1,6 @@
 // The windows of the small dialogs, each built from its table of controls.
 #include <QDialog>
+#include <QFontMetrics>
 #include <QPushButton>
 
 #include "editor/dialogwindow.h"
@@ -21,12 +22,12 @@ using platform::ControlKind;
 constexpr int kDialogCorner = 5000 / 15;
 
 const platform::ControlSpec kForm7Line[] = {
-    {ControlKind::Picture, "Form7", "", 0, 0, 166, 210},
+    {ControlKind::Picture, "Form7", "", 0, 0, 160, 210},
     {ControlKind::Button, "Command2", "", 0, 180, 81, 29, u"ＯＫ"},
     {ControlKind::Button, "Command1", "", 80, 180, 81, 29, u"ｷｬﾝｾﾙ"},
 };
 const platform::ControlSpec kForm7Fill[] = {
-    {ControlKind::Picture, "Form7", "", 0, 0, 200, 210},
+    {ControlKind::Picture, "Form7", "", 0, 0, 194, 210},
     {ControlKind::Button, "Command2", "", 0, 180, 81, 29, u"ＯＫ"},
     {ControlKind::Button, "Command1", "", 80, 180, 81, 29, u"ｷｬﾝｾﾙ"},
 };
@@ -58,13 +59,29 @@ const platform::ControlSpec kForm23Controls[] = {
     {ControlKind::Button, "Command2", "", 80, 64, 80, 30, u"キャンセル"},
 };
 
+// The caption at its size, or smaller where it would run into the button's
+// edges (the installed faces set "0.1" wider than the narrow buttons).
+void FitCaption(QPushButton* b, double points) {
+    constexpr int kPadding = 6;  // a side, inside the button's frame
+    const int room = b->width() - 2 * kPadding;
+    int pixels = platform::FontFor(QStringLiteral("ＭＳ Ｐゴシック"), points, false).pixels();
+    for (; pixels > 8; --pixels) {
+        const QFont& f =
+            platform::FontForPixels(QStringLiteral("ＭＳ Ｐゴシック"), pixels, false).qfont();
+        if (QFontMetrics(f).horizontalAdvance(b->text()) <= room) break;
+    }
+    b->setFont(platform::FontForPixels(QStringLiteral("ＭＳ Ｐゴシック"), pixels, false).qfont());
+}
+
 }  // namespace
 
 QDialog* MakeForm7Window() {
     const bool fill = Form7Caption() == QStringLiteral("中の色設定");
-    auto* w = new DialogWindow(QStringLiteral("Form7"), Form7Caption(), fill ? 200 : 166, 210,
+    auto* w = new DialogWindow(QStringLiteral("Form7"), Form7Caption(), Form7Width(fill), 210,
                                fill ? std::span<const platform::ControlSpec>(kForm7Fill)
                                     : std::span<const platform::ControlSpec>(kForm7Line));
+    // The grid fills the window; the window manager shortens the title instead.
+    w->setFixedSize(Form7Width(fill), 210);
     w->move(kDialogCorner, kDialogCorner);
     w->OnPress("Form7", Form7_MouseDown);
     w->OnClick("Command2", Form7_Command2_Click);
@@ -97,8 +114,7 @@ QDialog* MakeForm23Window() {
     for (int i = 0; i <= 4; ++i) {
         const QByteArray name = QByteArray("Command1(") + QByteArray::number(i) + ')';
         w->OnClick(name.constData(), [i] { Form23_Command1_Click(i); });
-        if (auto* b = w->findChild<QPushButton*>(QString::fromLatin1(name)))
-            b->setFont(platform::FontFor(QStringLiteral("ＭＳ Ｐゴシック"), 20.25, false).qfont());
+        if (auto* b = w->findChild<QPushButton*>(QString::fromLatin1(name))) FitCaption(b, 20.25);
     }
     w->OnClick("Command2", Form23_Command2_Click);
     return w;

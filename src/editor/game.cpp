@@ -83,6 +83,8 @@ void GameAreaPress(float x, float y) {
     // press near the right or bottom edge moves its corner in.
     x = KeptOnCard(x, rs.ExtentWidth, g.CardWidth);
     y = KeptOnCard(y, rs.ExtentHeight, g.CardHeight);
+    // The readout names the corner the area takes, not the press.
+    drawing::DrawPointerReadout(x, y);
     for (int i = 2; i <= card.GameLineCount; ++i) card.GameLines[i].clear();
     card.GameLineCount = 1;
     rs.GameLeft = static_cast<int16_t>(Rounded(x));

@@ -99,9 +99,21 @@ Branch PointPress(float x, float y) {
     return Branch::Finished;
 }
 
+// Corners clamped onto the same edge (two presses in the margin) make a box
+// with no inside, hidden under the card's frame: it is not kept.
+bool FlatBox(ToolCode tool) {
+    const auto& e = store::editPoints;
+    return (tool == ToolCode::Box || tool == ToolCode::RoundBox) &&
+           (e.PointsX[1] == e.PointsX[2] || e.PointsY[1] == e.PointsY[2]);
+}
+
 Branch TwoCornerPress(ToolCode tool) {
     auto& e = store::editPoints;
     if (e.PointCount < 2) return Branch::Ended;
+    if (FlatBox(tool)) {
+        e.PointCount = 0;
+        return Branch::Finished;
+    }
     if (!ReserveLine()) return Branch::Ended;
     TakeNewAttributes();
     const float x1 = e.PointsX[1], y1 = e.PointsY[1], x2 = e.PointsX[2], y2 = e.PointsY[2];

@@ -10,6 +10,8 @@ namespace editor {
 // Colour dialog.
 void ShowForm7(const QString& caption);
 QString Form7Caption();
+// The dialog's inside: exactly its colour grid, with the pattern column for fills.
+int Form7Width(bool fill);
 void DrawForm7();
 void Form7_MouseDown(int button, int shift, float x, float y);
 void Form7_Command2_Click();  // "ＯＫ"

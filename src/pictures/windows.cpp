@@ -307,6 +307,11 @@ void OpenBrowser() {
     Form3_Command3_Click();
     platform::UnregisterForm(kForm40);
     delete d;
+    // The keys go back to the picker it was opened from, not to the main window.
+    if (QWidget* picker = platform::FindBuiltForm(kForm3); picker && picker->isVisible()) {
+        picker->raise();
+        picker->activateWindow();
+    }
 }
 
 // Loaded afresh for every opening.

@@ -127,6 +127,10 @@ void DrawWordButtonsQuiz() {
         Caption(Element(QStringLiteral("Command11"), i - 1), text);
         if (RunMode()) Enable(Element(QStringLiteral("Command11"), i - 1), true);
     }
+    // The pupil sees only the words there are: an empty slot has no button.
+    if (RunMode())
+        for (int s = ChoiceCount(); s < kChoiceSlots; ++s)
+            Show(Element(QStringLiteral("Command11"), s), false);
     HideWordEntries();
     PlaceChoicePanel(store::geometry.CardHeight - 90, 47);
 }

@@ -1,5 +1,6 @@
 // The quiz's answers and the game set up on the editing canvas, compared as
 // the lines of the answer record and the game section.
+#include "drawing/toolstatus.h"
 #include "editor/editor_fixture.h"
 #include "render/quiz_record.h"
 #include "shell/state.h"
@@ -233,6 +234,38 @@ TEST_F(GameTest, AnAreaPlacedNearAnEdgeStaysOnTheCard) {
         EXPECT_GE(rs.GameTop, 0);
     }
     store::geometry = store::Geometry{};
+}
+
+// While the character is chosen the readout names the corner the area took,
+// which differs from the press when the area had to move in from an edge.
+TEST_F(GameTest, TheReadoutNamesTheCornerTheAreaTakes) {
+    struct Case {
+        float x, y;              // the press, canvas pixels (the card at 8, 8)
+        float cornerX, cornerY;  // card-relative
+    };
+    const Case cases[] = {
+        {8 + 700, 8 + 300, 35, 1}, {8 + 20, 8 + 400, 20, 1}, {8 + 30, 8 + 1, 30, 1}};
+    platform::Canvas& strip =
+        platform::CanvasOf(QStringLiteral("Form1"), QStringLiteral("Picture10"));
+    strip.Resize(795, 41);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        // The readout as the character's tool, which the press takes, shows the corner.
+        Tool(ToolCode::GameCharacter);
+        drawing::DrawPointerReadout(c.cornerX, c.cornerY);
+        const QImage expected = strip.image().copy(0, 0, 259, 36);
+        strip.Cls();
+        platform::ScriptedDialogs dialogs;
+        dialogs->fallback = MsgAnswer::Ok;
+        render::rs.ExtentWidth = 740;
+        render::rs.ExtentHeight = 490;
+        Tool(ToolCode::GameArea);
+        QImage shown;
+        editor::editorHooks.PickGameCharacter = [&] { shown = strip.image().copy(0, 0, 259, 36); };
+        Move(c.x - 8, c.y - 8);
+        Press(c.x, c.y);
+        EXPECT_TRUE(shown == expected);
+    }
 }
 
 }  // namespace

@@ -53,6 +53,56 @@ TEST_F(FinishTest, WritesTheCardAndItsThumbnail) {
     EXPECT_EQ(platform::FromQRgb(thumb.pixel(82, 52)), 0xFFFFFF);
 }
 
+// A line one pixel wide shows in the 80 × 50 thumbnail wherever it lies,
+// as a game's grid and pad keep all their lines there.
+TEST_F(FinishTest, ThinLinesStayInTheThumbnail) {
+    struct Case {
+        float x1, y1, x2, y2;  // card-relative
+    };
+    const Case cases[] = {{100, 60, 100, 400}, {205, 60, 205, 400}, {333, 60, 333, 400},
+                          {517, 60, 517, 400}, {60, 77, 700, 77},   {60, 250, 700, 250}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x1 * 1000 + c.y1);
+        store::card.CardLineCount = 0;
+        render::DrawCard();
+        Tool(ToolCode::Line);
+        Click(c.x1, c.y1);
+        Click(c.x2, c.y2);
+        platform::ScriptedDialogs dialogs;
+        ASSERT_EQ(editor::StoreEditedCard(), 0);
+        const QImage thumb(ThumbPath());
+        ASSERT_EQ(thumb.size(), QSize(84, 54));
+        const platform::Canvas& canvas = render::Picture5();
+        // Where the middle of the line lands in the thumbnail, give or take a pixel.
+        const int tx = static_cast<int>((8 + (c.x1 + c.x2) / 2) * 80 / canvas.Width());
+        const int ty = static_cast<int>((8 + (c.y1 + c.y2) / 2) * 50 / canvas.Height());
+        int darkest = 255;
+        for (int y = ty - 1; y <= ty + 1; ++y)
+            for (int x = tx - 1; x <= tx + 1; ++x)
+                darkest = std::min(darkest, qGray(thumb.pixel(x, y)));
+        EXPECT_LT(darkest, 64);
+    }
+}
+
+// The snap grid's dots are no part of the card: an empty card's thumbnail
+// stays white inside its frame.
+TEST_F(FinishTest, SnapGridDotsStayOutOfTheThumbnail) {
+    render::view.GridFlag = 1;
+    render::view.GridPitch = 8;
+    render::DrawCard();
+    ASSERT_EQ(render::Picture5().Point(8 + 16, 8 + 16), platform::RGB(128, 128, 128));
+    platform::ScriptedDialogs dialogs;
+    ASSERT_EQ(editor::StoreEditedCard(), 0);
+    const QImage thumb(ThumbPath());
+    const platform::Canvas& canvas = render::Picture5();
+    const auto& g = store::geometry;
+    // Inside the frame, a pixel clear of it each side.
+    const int right = (g.CardLeft + g.CardWidth) * 80 / canvas.Width() - 1;
+    const int bottom = (g.CardTop + g.CardHeight) * 50 / canvas.Height() - 1;
+    for (int y = 2; y < bottom; ++y)
+        for (int x = 2; x < right; ++x) ASSERT_EQ(qGray(thumb.pixel(x, y)), 255) << x << "," << y;
+}
+
 TEST_F(FinishTest, ACardThatCannotBeWrittenKeepsTheEditor) {
     DrawBox();
     Tool(ToolCode::Circle);

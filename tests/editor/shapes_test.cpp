@@ -66,6 +66,16 @@ const ShapeCase kShapeCases[] = {
      ToolCode::RoundBox,
      {{210, 40}, {10, 10}},
      {"＞座標角丸,210,40,10,10,0,-1, 0,1,0"}},
+    // Presses in the margin are clamped onto the card's edge: two of them
+    // would make a box with no inside, which is not kept.
+    {"BoxInTheRightMargin", ToolCode::Box, {{790, 100}, {795, 300}}, {}},
+    {"BoxInTheBottomMargin", ToolCode::Box, {{100, 500}, {300, 510}}, {}},
+    {"RoundBoxInTheLeftMargin", ToolCode::RoundBox, {{-5, 100}, {-6, 200}}, {}},
+    {"BoxOfOnePlaceTwice", ToolCode::Box, {{40, 40}, {40, 40}}, {}},
+    {"BoxFromTheCardIntoTheMargin",
+     ToolCode::Box,
+     {{700, 100}, {790, 300}},
+     {"＞座標箱,700,100,775,300,0,-1, 0,1,0"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Tools, ShapeToolTest, ::testing::ValuesIn(kShapeCases),

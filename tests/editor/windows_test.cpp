@@ -1,6 +1,8 @@
 // The toolbox window and the dialog windows are built from their tables and
 // their controls reach the handlers.
+#include <QCoreApplication>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
@@ -10,6 +12,11 @@
 #include "editor/form2.h"
 #include "editor/smalldialogs.h"
 #include "editor_fixture.h"
+#include "platform/fonts.h"
+
+namespace editor {
+QDialog* MakeForm23Window();
+}
 
 using namespace editor_test;
 using drawing::ToolCode;
@@ -69,8 +76,48 @@ TEST_F(EditorTest, ColourDialogWindowTakesAPress) {
         editor::Form7_MouseDown(1, 0, 65, 5);  // column 3
     });
     editor::ShowForm7(QStringLiteral("線や縁の色設定"));
+    QCoreApplication::processEvents();  // the window does not wait: the press comes now
     EXPECT_EQ(store::editPoints.LineColour, 3);
     EXPECT_EQ(platform::FindForm(QStringLiteral("Form7")), nullptr);
+}
+
+// Opened from the status bar, the toolbox or the colour bar the dialog does
+// not wait, so the toolbox stays usable; the edit menu (PointCount 999) and
+// the text entry wait for it.
+TEST_F(EditorTest, ColourDialogWaitsOnlyForItsWaitingCallers) {
+    struct Case {
+        const char16_t* caption;
+        int pointCount;
+        int16_t textEntryPending;
+        bool waits;
+    };
+    const Case cases[] = {{u"線や縁の色設定", 0, 0, false},
+                          {u"中の色設定", 0, 0, false},
+                          {u"中の色設定", 999, 0, true},
+                          {u"線や縁の色設定", 0, 1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pointCount * 10 + c.textEntryPending);
+        store::editPoints.PointCount = c.pointCount;
+        drawing::feedback.TextEntryPendingFlag = c.textEntryPending;
+        bool waited = false;
+        QTimer::singleShot(0, [&] {
+            waited = true;
+            editor::Form7_Command2_Click();
+        });
+        editor::ShowForm7(QString::fromUtf16(c.caption));
+        EXPECT_EQ(waited, c.waits);
+        QWidget* w = platform::FindForm(QStringLiteral("Form7"));
+        if (c.waits) {
+            EXPECT_EQ(w, nullptr);
+            continue;
+        }
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_FALSE(w->isModal());
+        QCoreApplication::processEvents();  // the timer's ＯＫ closes it
+        EXPECT_TRUE(platform::FindForm(QStringLiteral("Form7")) == nullptr || !w->isVisible());
+    }
+    drawing::feedback.TextEntryPendingFlag = 0;
 }
 
 TEST_F(EditorTest, PauseDialogWindowButtons) {
@@ -81,6 +128,28 @@ TEST_F(EditorTest, PauseDialogWindowButtons) {
     });
     editor::ShowForm23();
     EXPECT_EQ(Lines(), QStringList{"＞停止 1"});
+}
+
+// Every pause length stands inside its button with room to both edges; the
+// short ones keep the full size.
+TEST_F(EditorTest, PauseButtonCaptionsKeepClearOfTheirEdges) {
+    std::unique_ptr<QDialog> w(editor::MakeForm23Window());
+    const int full = platform::FontFor(QStringLiteral("ＭＳ Ｐゴシック"), 20.25, false).pixels();
+    struct Case {
+        int index;
+        const char* caption;
+        bool fullSize;
+    };
+    const Case cases[] = {
+        {0, "0.1", false}, {1, "0.5", false}, {2, "1", true}, {3, "2", true}, {4, "3", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        auto* b = w->findChild<QPushButton*>(QStringLiteral("Command1(%1)").arg(c.index));
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->text(), QString::fromLatin1(c.caption));
+        EXPECT_LE(QFontMetrics(b->font()).horizontalAdvance(b->text()) + 2 * 6, b->width());
+        if (c.fullSize) EXPECT_EQ(b->font().pixelSize(), full);
+    }
 }
 
 TEST_F(EditorTest, UnansweredDialogUnderAScriptCountsAsUnexpected) {
@@ -121,17 +190,27 @@ TEST_F(EditorTest, DialogWindowsAreWideEnoughForTheirTitles) {
     }
 }
 
-TEST_F(EditorTest, ColourDialogShowsItsWholeTitle) {
-    int width = 0;
-    QTimer::singleShot(0, [&] {
-        QWidget* w = platform::FindForm(QStringLiteral("Form7"));
-        ASSERT_NE(w, nullptr);
-        width = w->width();
-        editor::Form7_Command1_Click();
-    });
-    editor::ShowForm7(QStringLiteral("線や縁の色設定"));
-    EXPECT_GE(width, editor::TitleFitWidth(QStringLiteral("線や縁の色設定")));
-    EXPECT_GT(width, 166);
+// The grid fills the dialog: no white strip beside it, whatever its title.
+TEST_F(EditorTest, ColourDialogIsAsWideAsItsGrid) {
+    struct Case {
+        const char16_t* caption;
+        int width;
+    };
+    const Case cases[] = {{u"線や縁の色設定", 8 * 20}, {u"中の色設定", 194}};
+    for (const Case& c : cases) {
+        int width = 0, drawn = 0;
+        QTimer::singleShot(0, [&] {
+            QWidget* w = platform::FindForm(QStringLiteral("Form7"));
+            ASSERT_NE(w, nullptr);
+            width = w->width();
+            drawn = platform::CanvasOf(QStringLiteral("Form7"), QStringLiteral("Form7")).Width();
+            editor::Form7_Command2_Click();
+        });
+        editor::ShowForm7(QString::fromUtf16(c.caption));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(drawn, c.width);
+    }
 }
 
 }  // namespace

@@ -3,11 +3,14 @@
 // window is left modal, and the main window takes clicks again.
 #include <QApplication>
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include "editor/form2.h"
+#include "pictures/browser.h"
 #include "pictures/picker.h"
 #include "pictures_fixture.h"
 #include "platform/picturebox.h"
@@ -72,6 +75,44 @@ TEST_F(PickerModalityTest, NoWindowStaysModalAfterTheModalPicker) {
         EXPECT_EQ(pressed.count(), 1);
         delete picker;
         EXPECT_EQ(dialogs->unexpected, 0);
+    }
+}
+
+// The folder browser opened from the picker hands the keys back to the
+// picker when it closes, whichever way it is left.
+TEST_F(PickerModalityTest, TheBrowserGivesTheKeysBackToThePicker) {
+    struct Case {
+        const char* name;
+        void (*close)();
+    };
+    const Case cases[] = {{"キャンセル", pictures::Form40_Command2_Click},
+                          {"画像コピー", pictures::Form40_Command1_Click}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        shell::Form1 form;
+        form.resize(800, 600);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        pictures::BuildPictureWindows();
+        platform::ScriptedDialogs dialogs;
+        dialogs->fallback = platform::MsgAnswer::Ok;
+        pictures::PictureButton_Click();
+        QWidget* picker = platform::FindForm(pictures::kForm3);
+        ASSERT_NE(picker, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(picker));
+        bool browsed = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* browser = platform::FindForm(QStringLiteral("Form40"));
+            browsed = browser && browser->isVisible();
+            if (browser) QTest::qWaitForWindowActive(browser);
+            c.close();
+        });
+        picker->findChild<QPushButton*>(QStringLiteral("Command3"))->click();
+        EXPECT_TRUE(browsed);
+        QTest::qWait(20);
+        EXPECT_EQ(QApplication::activeWindow(), picker);
+        pictures::Form3_Command2_Click();
+        delete picker;
     }
 }
 

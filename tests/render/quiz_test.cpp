@@ -242,6 +242,8 @@ TEST_F(QuizTest, WordButtons) {
         EXPECT_TRUE(Ticked(El("Check1", 1)));
         EXPECT_FALSE(Ticked(El("Check1", 0)));
         for (int s = 0; s < 5; ++s) EXPECT_EQ(Enabled(El("Command11", s)), mode == 1 && s < 3) << s;
+        // The pupil sees a button for each word only; the author sees all five.
+        for (int s = 0; s < 5; ++s) EXPECT_EQ(Visible(El("Command11", s)), mode == 0 || s < 3) << s;
         EXPECT_EQ(Text(El("Command11", 4)), QString());
         EXPECT_EQ(Geo(QStringLiteral("Picture8")), QRect(8, 492 - 90, 752, 47));
         EXPECT_TRUE(Visible(QStringLiteral("Picture8")));
