@@ -56,7 +56,10 @@ bool ReadDropFile(const QString& path, DropMail& mail);
 // them open, or the folder lets a pupil make files but not remove them), as
 // "name<TAB>stamp" entries. They are kept in the program's folder, so that a
 // restart does not take them again; the stamp (time written and size) tells
-// a later mail under the same name from the one taken.
+// a later mail under the same name from the one taken. A program folder on
+// the server holds the entries of several machines: each reads and replaces
+// only those of its own drop files (MAIL_<own>_…), the list rewritten under
+// its lock.
 QString TakenMailEntry(const QString& name, const QString& localPath);
 QStringList ReadTakenMails();
 bool SaveTakenMails(const QStringList& entries);

@@ -199,6 +199,62 @@ TEST_F(MailTest, AMailWhoseFileStaysIsTakenOnceAcrossARestart) {
     EXPECT_EQ(shell::mail.ReceivedMails[2][0], QStringLiteral("またね"));
 }
 
+// A program folder on the server, shared by machines 5 and 7, on a share that
+// keeps taken drop files: what one machine has taken is not taken again after
+// a restart, whatever the other machine took in between.
+TEST_F(MailTest, MachinesSharingTheProgramFolderKeepEachOthersTakenMails) {
+    platform::SetRefusedFileHook([](const QString& from, const QString& to) {
+        return to.isEmpty() && from.contains(QStringLiteral("/MAIL/")) ? EACCES : 0;
+    });
+    int shown = 0;
+    network::windowHooks.ShowScreenLock = [&] { ++shown; };
+    const QString record = kUser + QStringLiteral("MAILREC_はなこ.TXT");
+    // Machine `m` started again with the user's record read back.
+    const auto start = [&](const char* m, const char* user) {
+        network::ResetNetworkState();
+        shell::ResetMailState();
+        shell::state.MachineNumber = QString::fromLatin1(m);
+        store::session.UserName = QString::fromUtf8(user);
+        shell::mail.ReceivedMailCount = int16_t(shell::ReadMailRecords(
+            kUser + QStringLiteral("MAILREC_%1.TXT").arg(store::session.UserName),
+            shell::mail.ReceivedMails));
+    };
+    start("7", "はなこ");
+    Drop(QStringLiteral("MAIL_7_3_AAA.TXT"), {"こんにちは", "たろう", "本文"});
+    Drop(QStringLiteral("MAIL_7_0_AAB.TXT"), {"！画面表示停止", "せんせい"});
+    ASSERT_TRUE(network::ReadOneMail());
+    ASSERT_TRUE(network::ReadOneMail());
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(shell::mail.ReceivedMailCount, 1);
+
+    // Machine 5 takes a mail of its own meanwhile.
+    start("5", "じろう");
+    Drop(QStringLiteral("MAIL_5_3_AAC.TXT"), {"やあ", "たろう", "本文"});
+    ASSERT_TRUE(network::ReadOneMail());
+    EXPECT_FALSE(network::ReadOneMail());
+
+    start("7", "はなこ");
+    for (int tick = 0; tick < 3; ++tick) EXPECT_FALSE(network::ReadOneMail());
+    EXPECT_EQ(shell::mail.ReceivedMailCount, 1);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(Lines(record).size(), 7);
+
+    start("5", "じろう");
+    EXPECT_FALSE(network::ReadOneMail());
+    EXPECT_EQ(shell::mail.ReceivedMailCount, 1);
+
+    // Once the share lets machine 7's files go, its entries go with them; machine 5's stays.
+    platform::SetRefusedFileHook([](const QString& from, const QString& to) {
+        return to.isEmpty() && from.contains(QStringLiteral("/MAIL_5_")) ? EACCES : 0;
+    });
+    start("7", "はなこ");
+    EXPECT_FALSE(network::ReadOneMail());
+    EXPECT_EQ(Files(Mail()), QStringList{QStringLiteral("MAIL_5_3_AAC.TXT")});
+    const QStringList list = Lines(store::folders.ProgramFolder + QStringLiteral("MAILTAKEN.DAT"));
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_TRUE(list[0].startsWith(QStringLiteral("MAIL_5_3_AAC.TXT\t")));
+}
+
 // A user folder that will not take the record: the mail stays on the share,
 // and the pupil is told why once, not at every tick.
 TEST_F(MailTest, ARecordThatCannotBeWrittenIsToldOnce) {

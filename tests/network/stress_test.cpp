@@ -15,6 +15,7 @@
 #include "network/mailfiles.h"
 #include "network/polling.h"
 #include "network_fixture.h"
+#include "platform/atomicfile.h"
 
 using namespace netfixture;
 
@@ -28,6 +29,10 @@ constexpr int kMaxSeconds = 60;
 
 class StressTest : public NetworkTest {
 protected:
+    void TearDown() override {
+        platform::SetRefusedFileHook({});
+        NetworkTest::TearDown();
+    }
     QString UserOf(int m) const { return QStringLiteral("C:\\DATA\\U%1\\").arg(m); }
 
     QString PupilName(int m) const { return QStringLiteral("ぴゅぴる%1").arg(m); }
@@ -190,5 +195,54 @@ TEST_F(StressTest, ManyWritersOneShare) {
         const QString name = QFileInfo(it.next()).fileName();
         EXPECT_FALSE(name.startsWith(QStringLiteral(".kptmp"))) << qPrintable(name);
         EXPECT_FALSE(name.endsWith(QStringLiteral(".LCK"))) << qPrintable(name);
+    }
+}
+
+// Machines 5, 7 and 9 run from one program folder on the server and read
+// their mail at once, on a share that keeps every taken drop file: each
+// mail arrives once, and none is taken again when a machine starts anew.
+TEST_F(StressTest, MachinesSharingTheProgramFolderTakeEachMailOnce) {
+    constexpr int kEach = 25;
+    const QList<int> machines = {5, 7, 9};
+    for (int m : machines)
+        for (int i = 0; i < kEach; ++i)
+            drives.WriteBytes(
+                network::MailFolder() + QStringLiteral("MAIL_%1_3_A%2.TXT").arg(m).arg(i),
+                testenv::Cp932Lines({QStringLiteral("t%1").arg(i), "たろう", "x"}));
+    platform::SetRefusedFileHook([](const QString& from, const QString& to) {
+        return to.isEmpty() && from.contains(QStringLiteral("/MAIL/")) ? EACCES : 0;
+    });
+    // Machine m's program started (again), its user's mail record read back.
+    const auto start = [](int m) {
+        network::ResetNetworkState();
+        shell::ResetMailState();
+        shell::state.MachineNumber = QString::number(m);
+        store::session.UserName = QStringLiteral("ぴゅぴる%1").arg(m);
+        shell::mail.ReceivedMailCount = int16_t(shell::ReadMailRecords(
+            kUser + QStringLiteral("MAILREC_ぴゅぴる%1.TXT").arg(m), shell::mail.ReceivedMails));
+    };
+    QList<pid_t> children;
+    for (int m : machines) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            start(m);
+            int taken = 0;
+            for (int tick = 0; tick < 2 * kEach; ++tick) taken += network::ReadOneMail() ? 1 : 0;
+            ::_exit(taken == kEach ? 0 : 1);
+        }
+        children << pid;
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(Lines(store::folders.ProgramFolder + QStringLiteral("MAILTAKEN.DAT")).size(),
+              kEach * machines.size());
+    for (int m : machines) {
+        start(m);
+        EXPECT_FALSE(network::ReadOneMail()) << m;
+        EXPECT_EQ(shell::mail.ReceivedMailCount, kEach) << m;
     }
 }
