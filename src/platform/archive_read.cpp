@@ -190,6 +190,8 @@ ExtractResult ExtractArchive(const QString& archivePath, const QString& windowsF
     // together at the end: unpacking takes time in proportion to the members,
     // and a member that cannot be read leaves the folder as it was.
     FolderNames names(localFolder);
+    // Checked once for links leading out of the drives: each member then only by its own name.
+    const TargetFolder target(localFolder);
     SyncBatch batch(localFolder, into == UnpackInto::WorkFolder ? SyncBatch::Sync::FolderOnly
                                                                 : SyncBatch::Sync::EachFile);
     QStringList written;
@@ -201,7 +203,7 @@ ExtractResult ExtractArchive(const QString& archivePath, const QString& windowsF
         if (!header.regularFile) continue;
         const QString name = MemberName(header);
         if (!IsPlainName(name)) continue;  // listed as refused above
-        AtomicFile out(localFolder + u'/' + names.Take(name));
+        AtomicFile out(target, names.Take(name));
         if (!out.Open(0666, false)) {
             result.error = QStringLiteral("%1 を書き出せません。").arg(name);
             return result;
