@@ -69,6 +69,6 @@ void BM_OpenDamagedArchive(benchmark::State& state) {
         if (x.ok) state.SkipWithError("the damaged archive opened");
     }
 }
-BENCHMARK(BM_OpenDamagedArchive)->ArgName("members")->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenDamagedArchive)->ArgName("members")->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
