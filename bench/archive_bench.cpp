@@ -65,10 +65,16 @@ void BM_OpenDamagedArchive(benchmark::State& state) {
         state.PauseTiming();
         platform::EmptyFolder(kWork);
         state.ResumeTiming();
-        const platform::ExtractResult x = platform::ExtractArchive(kArchive, kWork, platform::UnpackInto::WorkFolder);
+        const platform::ExtractResult x =
+            platform::ExtractArchive(kArchive, kWork, platform::UnpackInto::WorkFolder);
         if (x.ok) state.SkipWithError("the damaged archive opened");
     }
 }
-BENCHMARK(BM_OpenDamagedArchive)->ArgName("members")->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenDamagedArchive)
+    ->ArgName("members")
+    ->Arg(2000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

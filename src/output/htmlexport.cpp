@@ -80,7 +80,10 @@ QStringList MemoLines(const QString& memo, int limit) {
 class ExportFiles {
 public:
     explicit ExportFiles(QString folder)
-        : folder_(std::move(folder)), local_(platform::LocalPath(folder_)), target_(local_), batch_(local_) {
+        : folder_(std::move(folder)),
+          local_(platform::LocalPath(folder_)),
+          target_(local_),
+          batch_(local_) {
         // Listed once: the lookup of each new name would list the folder
         // again while the export changes it.
         const auto kinds = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
@@ -106,7 +109,8 @@ public:
     bool WritePage(const QString& name, const QStringList& lines) {
         const QString entry = Note(name);
         if (entry.isEmpty() ||
-            platform::WriteLocalFile(target_, entry, platform::TextFileBytes(lines), &batch_) != platform::WriteResult::Ok)
+            platform::WriteLocalFile(target_, entry, platform::TextFileBytes(lines), &batch_) !=
+                platform::WriteResult::Ok)
             failed_ = true;
         return !failed_;
     }
@@ -143,7 +147,8 @@ private:
             if (failed_) return;
             const QByteArray bytes = platform::PictureFileBytes(picture(), true);
             if (bytes.isEmpty() || entry.isEmpty() ||
-                platform::WriteLocalFile(target_, entry, bytes, &batch_) != platform::WriteResult::Ok)
+                platform::WriteLocalFile(target_, entry, bytes, &batch_) !=
+                    platform::WriteResult::Ok)
                 failed_ = true;
         });
     }

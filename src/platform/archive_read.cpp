@@ -66,7 +66,8 @@ struct Contents {
 // writing makes: damage, or more data than `limit`, shows before anything is
 // written, so a refused archive leaves nothing to clear away. Returns how
 // many bytes the member holds; -1 (with the reason) when refused.
-std::int64_t ReadThrough(late::ArchiveReader& a, const QString& name, std::int64_t limit, QString& error) {
+std::int64_t ReadThrough(late::ArchiveReader& a, const QString& name, std::int64_t limit,
+                         QString& error) {
     const char* buf = nullptr;
     std::size_t size = 0;
     std::int64_t offset = 0;

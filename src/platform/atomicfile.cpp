@@ -174,7 +174,8 @@ bool ResolvesInsideDrives(const QString& localPath) {
     const QString rootPath = QDir::cleanPath(QFileInfo(DriveRoot()).absoluteFilePath());
     if (lexical.startsWith(rootPath + u'/')) {
         const QString drive = lexical.mid(rootPath.size() + 1).section(u'/', 0, 0);
-        if (IsDriveFolderName(drive) && Within(path, ResolvedPath(rootPath + u'/' + drive))) return true;
+        if (IsDriveFolderName(drive) && Within(path, ResolvedPath(rootPath + u'/' + drive)))
+            return true;
     }
     const QDir dir(DriveRoot());
     for (const QString& drive : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
@@ -190,7 +191,8 @@ QString TemporaryPathBeside(const QString& localTarget) {
 }
 
 TargetFolder::TargetFolder(const QString& localFolder)
-    : path_(localFolder.size() > 1 && localFolder.endsWith(u'/') ? localFolder.chopped(1) : localFolder),
+    : path_(localFolder.size() > 1 && localFolder.endsWith(u'/') ? localFolder.chopped(1)
+                                                                 : localFolder),
       inside_(ResolvesInsideDrives(path_)) {}
 
 int RemoveStaleTemporaries(const QString& localFolder, qint64 maxAgeSeconds) {
@@ -213,7 +215,8 @@ int RemoveStaleTemporaries(const QString& localFolder, qint64 maxAgeSeconds) {
 }
 
 AtomicFile::AtomicFile(const QString& localTarget, bool replaceLink) : target_(localTarget) {
-    CheckTarget(replaceLink, [&] { return ResolvesInsideDrives(QFileInfo(localTarget).absolutePath()); });
+    CheckTarget(replaceLink,
+                [&] { return ResolvesInsideDrives(QFileInfo(localTarget).absolutePath()); });
 }
 
 AtomicFile::AtomicFile(const TargetFolder& folder, const QString& name, bool replaceLink)
@@ -234,7 +237,8 @@ void AtomicFile::CheckTarget(bool replaceLink, const std::function<bool()>& fold
     // Every component counts, not only the last: a folder on the way may be
     // such a link too. Replacing a link puts the file in the link's place.
     struct stat st;
-    if (!replaceLink && ::lstat(QFile::encodeName(target_).constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (!replaceLink && ::lstat(QFile::encodeName(target_).constData(), &st) == 0 &&
+        S_ISLNK(st.st_mode)) {
         const QString named = ResolvedPath(target_);
         linkRefused_ = !ResolvesInsideDrives(named);
         if (!linkRefused_) target_ = named;

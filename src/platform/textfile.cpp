@@ -157,8 +157,8 @@ WriteResult WriteBinaryFile(const QString& windowsPath, const QByteArray& bytes,
 }
 
 // Writes through a target already checked for links.
-static WriteResult WriteChecked(AtomicFile& f, const QString& local, const QByteArray& bytes, SyncBatch* batch,
-                                bool replaceLink) {
+static WriteResult WriteChecked(AtomicFile& f, const QString& local, const QByteArray& bytes,
+                                SyncBatch* batch, bool replaceLink) {
     if (FaultHook()) {
         const WriteResult fault = FaultHook()(local);
         if (fault != WriteResult::Ok) return fault;

@@ -113,7 +113,8 @@ TEST_F(OutputTest, APdfNamedNearTheDiskLimitIsPrinted) {
         output::PrintMarkedCards(output::SheetLayout::One);
         EXPECT_EQ(dialogs->Texts(), QStringList{"マークしたカードを１シートに１枚印刷します。"});
         EXPECT_GT(QFileInfo(pdf).size(), 0);
-        EXPECT_EQ(QDir(drives->Local("C:\\OUT")).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+        EXPECT_EQ(QDir(drives->Local("C:\\OUT")).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{name});
         QFile::remove(pdf);
     }
 }

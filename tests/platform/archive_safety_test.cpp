@@ -192,7 +192,8 @@ TEST_F(ArchiveSafety, DamageIsFoundBeforeAnyMemberIsWritten) {
         QByteArray bytes;
         QString error;
     } cases[] = {
-        {"a damaged last member", damaged, kCannotOpen + QStringLiteral("N_4.DAT が壊れています。")},
+        {"a damaged last member", damaged,
+         kCannotOpen + QStringLiteral("N_4.DAT が壊れています。")},
         {"a last member larger than its header says",
          testenv::StoredLhaArchive({{"A.BMP", "a"}, {"B.BMP", QByteArray(5000, 'b')}}, {1, 1}),
          kCannotOpen + QStringLiteral("B.BMP が大きすぎます。")},

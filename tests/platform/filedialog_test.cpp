@@ -145,8 +145,9 @@ TEST_F(FileDialogTest, ANameTooLongForTheDiskIsToldSo) {
         DriveFileDialog d(spec);
         d.SetFileName(c.typed);
         EXPECT_EQ(d.Take(), c.taken);
-        EXPECT_EQ(dialogs->Texts(), c.taken ? QStringList{}
-                                            : QStringList{"ファイル名が長すぎます。短い名前にしてください。"});
+        EXPECT_EQ(dialogs->Texts(),
+                  c.taken ? QStringList{}
+                          : QStringList{"ファイル名が長すぎます。短い名前にしてください。"});
     }
 }
 
@@ -238,7 +239,8 @@ TEST_F(FileDialogLinkTest, ATypedPathIsTakenOnlyWhenItStaysInsideTheDrives) {
 // A folder asked for by a caller is shown only inside the drives too.
 TEST_F(FileDialogLinkTest, AFolderThatLeadsOutShowsTheNearestOneInside) {
     DriveFileDialog d(Pictures());
-    for (const char* asked : {"C:\\SHARE\\LINK\\", "C:\\SHARE\\LINK\\SUB", "C:\\SHARE\\UP\\", "C:\\SHARE\\ROOT\\"}) {
+    for (const char* asked :
+         {"C:\\SHARE\\LINK\\", "C:\\SHARE\\LINK\\SUB", "C:\\SHARE\\UP\\", "C:\\SHARE\\ROOT\\"}) {
         d.ShowFolder(QString::fromUtf8(asked));
         EXPECT_EQ(d.Folder(), QStringLiteral("C:\\SHARE\\")) << asked;
     }

@@ -85,7 +85,8 @@ TEST(LinkWrite, ThroughALinkOnlyIntoTheDrives) {
         const QString link = c + QStringLiteral("/KIPO_1/N_1.DAT");
         QFile::remove(link);
         ASSERT_TRUE(QFile::link(k.linkTo, link));
-        EXPECT_EQ(AtomicFile(TargetFolder(c + QStringLiteral("/KIPO_1")), QStringLiteral("N_1.DAT")).LinkRefused(),
+        EXPECT_EQ(AtomicFile(TargetFolder(c + QStringLiteral("/KIPO_1")), QStringLiteral("N_1.DAT"))
+                      .LinkRefused(),
                   k.written.isEmpty());
         const WriteResult r =
             WriteTextFile(QStringLiteral("C:\\KIPO_1\\N_1.DAT"), {QStringLiteral("new")});
@@ -188,7 +189,9 @@ TEST(LinkWrite, AFolderOnTheWayMustStayInsideTheDrives) {
         EXPECT_TRUE(QDir(outside.path() + QStringLiteral("/SUB"))
                         .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)
                         .isEmpty());
-        EXPECT_TRUE(QDir(drives.root()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+        EXPECT_TRUE(QDir(drives.root())
+                        .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)
+                        .isEmpty());
     }
 }
 

@@ -1,14 +1,14 @@
-#include "platform/atomicfile.h"
-#include "platform/paths.h"
-#include "platform/textfile.h"
-#include "support/testenv.h"
-
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+
+#include "platform/atomicfile.h"
+#include "platform/paths.h"
+#include "platform/textfile.h"
+#include "support/testenv.h"
 
 using namespace platform;
 
@@ -61,13 +61,17 @@ TEST(NameLength, NamesWindowsCannotHoldNeverReachTheSystem) {
     const QString c = drives.Local(QStringLiteral("C:\\"));
     ASSERT_TRUE(QDir().mkpath(c));
     const bool share = testenv::IsShare(drives.root());
-    for (const char* raw : {"a*b.bmp", "a?b.wav", "a\"b.bmp", "a<b.bmp", "a>b.bmp", "a|b.wav", "a:b.bmp", "a\x01" "b.bmp"}) {
+    for (const char* raw :
+         {"a*b.bmp", "a?b.wav", "a\"b.bmp", "a<b.bmp", "a>b.bmp", "a|b.wav", "a:b.bmp",
+          "a\x01"
+          "b.bmp"}) {
         const QString name = QString::fromUtf8(raw);
         SCOPED_TRACE(raw);
         EXPECT_FALSE(NameWindowsHolds(name));
         EXPECT_FALSE(IsPlainName(name));
         const bool planted = !share && QFile(c + u'/' + name).open(QIODevice::WriteOnly);
-        for (const QString& path : {QStringLiteral("C:\\") + name, QStringLiteral("C:\\") + name + "\\x.dat"}) {
+        for (const QString& path :
+             {QStringLiteral("C:\\") + name, QStringLiteral("C:\\") + name + "\\x.dat"}) {
             EXPECT_FALSE(LocalPath(path).contains(name));
             EXPECT_FALSE(FileExists(path));
             EXPECT_NE(WriteBinaryFile(path, "x"), WriteResult::Ok);
@@ -76,7 +80,8 @@ TEST(NameLength, NamesWindowsCannotHoldNeverReachTheSystem) {
         AtomicFile f(c + u'/' + name);
         EXPECT_FALSE(f.Open());
         EXPECT_EQ(f.Error(), EINVAL);
-        const QStringList left = QDir(c).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        const QStringList left =
+            QDir(c).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         EXPECT_EQ(left, planted ? QStringList{name} : QStringList{});
         if (planted) EXPECT_EQ(QFileInfo(c + u'/' + name).size(), 0);
         QFile::remove(c + u'/' + name);
