@@ -1,6 +1,7 @@
 // Opening a received archive: every member unpacked into the emptied work
 // folder. A file at the card cap holds about 2,000 members; 20,000 is the
-// most an archive may hold.
+// most an archive may hold. A damaged archive is refused after its members
+// before the damage were unpacked, and those are cleared away again.
 #include "platform/archive.h"
 #include "platform/folders.h"
 #include "platform/paths.h"
@@ -49,5 +50,31 @@ void BM_OpenArchive(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OpenArchive)->ArgName("members")->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OpenDamagedArchive(benchmark::State& state) {
+    const int members = int(state.range(0));
+    ArchiveOfMembers archive(members);
+    // A byte of the last member's packed data changed: its check fails.
+    QFile file(platform::LocalPath(kArchive));
+    if (!file.open(QIODevice::ReadWrite)) std::abort();
+    QByteArray bytes = file.readAll();
+    bytes[bytes.size() - 3] = char(bytes[bytes.size() - 3] ^ 0x5a);
+    if (!file.seek(0) || file.write(bytes) != bytes.size()) std::abort();
+    file.close();
+    for (auto _ : state) {
+        state.PauseTiming();
+        platform::EmptyFolder(kWork);
+        state.ResumeTiming();
+        const platform::ExtractResult x =
+            platform::ExtractArchive(kArchive, kWork, platform::UnpackInto::WorkFolder);
+        if (x.ok) state.SkipWithError("the damaged archive opened");
+    }
+}
+BENCHMARK(BM_OpenDamagedArchive)
+    ->ArgName("members")
+    ->Arg(2000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

@@ -80,7 +80,10 @@ QStringList MemoLines(const QString& memo, int limit) {
 class ExportFiles {
 public:
     explicit ExportFiles(QString folder)
-        : folder_(std::move(folder)), local_(platform::LocalPath(folder_)), batch_(local_) {
+        : folder_(std::move(folder)),
+          local_(platform::LocalPath(folder_)),
+          target_(local_),
+          batch_(local_) {
         // Listed once: the lookup of each new name would list the folder
         // again while the export changes it.
         const auto kinds = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
@@ -92,21 +95,22 @@ public:
     // A sound, put in place with the pages.
     bool Copy(const QString& name, const QString& from) {
         QFile in(platform::LocalPath(from));
-        const QString local = Note(name);
-        if (!in.open(QIODevice::ReadOnly) || local.isEmpty()) {
+        const QString entry = Note(name);
+        if (!in.open(QIODevice::ReadOnly) || entry.isEmpty()) {
             failed_ = true;
             return false;
         }
         const QByteArray bytes = in.readAll();
         if (in.error() != QFileDevice::NoError ||
-            platform::WriteLocalFile(local, bytes, &batch_) != platform::WriteResult::Ok)
+            platform::WriteLocalFile(target_, entry, bytes, &batch_) != platform::WriteResult::Ok)
             failed_ = true;
         return !failed_;
     }
     bool WritePage(const QString& name, const QStringList& lines) {
-        const QString local = Note(name);
-        if (local.isEmpty() ||
-            platform::WriteLocalFile(local, platform::TextFileBytes(lines), &batch_) != platform::WriteResult::Ok)
+        const QString entry = Note(name);
+        if (entry.isEmpty() ||
+            platform::WriteLocalFile(target_, entry, platform::TextFileBytes(lines), &batch_) !=
+                platform::WriteResult::Ok)
             failed_ = true;
         return !failed_;
     }
@@ -129,25 +133,29 @@ public:
     }
 
 private:
-    // The local path of a file of the folder, found without regard to case
-    // as the drives are; empty for a name no disk holds.
+    // The entry of the folder a file goes to, found without regard to case
+    // as the drives are; empty for a name Windows cannot hold.
     QString Note(const QString& name) {
-        if (!platform::NameFitsOnDisk(name)) return QString();
+        if (!platform::NameWindowsHolds(name)) return QString();
         QString entry = name;
         if (!entries_.contains(name)) entry = folded_.value(name.toCaseFolded());
-        return local_ + u'/' + (entry.isEmpty() ? name : entry);
+        return entry.isEmpty() ? name : entry;
     }
     void Encode(const QString& name, std::function<QImage()> picture) {
-        const QString local = Note(name);
-        tasks_.Run([this, local, picture = std::move(picture)] {
+        const QString entry = Note(name);
+        tasks_.Run([this, entry, picture = std::move(picture)] {
             if (failed_) return;
             const QByteArray bytes = platform::PictureFileBytes(picture(), true);
-            if (bytes.isEmpty() || local.isEmpty() || platform::WriteLocalFile(local, bytes, &batch_) != platform::WriteResult::Ok)
+            if (bytes.isEmpty() || entry.isEmpty() ||
+                platform::WriteLocalFile(target_, entry, bytes, &batch_) !=
+                    platform::WriteResult::Ok)
                 failed_ = true;
         });
     }
     QString folder_;
     QString local_;
+    // Checked once for links leading out of the drives: each file then only by its own name.
+    const platform::TargetFolder target_;
     QSet<QString> entries_;
     QHash<QString, QString> folded_;  // case-folded name -> the first entry of that name
     platform::SyncBatch batch_;

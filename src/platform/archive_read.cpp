@@ -59,9 +59,36 @@ struct Contents {
     std::int64_t total = 0;  // their declared sizes added up
     bool sized = true;       // every member declared its size
     QStringList refused;     // members whose names are not plain
+    std::int64_t read = 0;   // the bytes their data held, as read through
 };
 
-// Reads every header; false (with the reason) when the archive is damaged or
+// Reads a member's data through without keeping it, with the checks its
+// writing makes: damage, or more data than `limit`, shows before anything is
+// written, so a refused archive leaves nothing to clear away. Returns how
+// many bytes the member holds; -1 (with the reason) when refused.
+std::int64_t ReadThrough(late::ArchiveReader& a, const QString& name, std::int64_t limit,
+                         QString& error) {
+    const char* buf = nullptr;
+    std::size_t size = 0;
+    std::int64_t offset = 0;
+    std::int64_t length = 0;
+    late::ArchiveReader::Step dr;
+    while ((dr = a.NextBlock(buf, size, offset)) == late::ArchiveReader::Step::Item) {
+        if (offset < 0 || size > std::size_t(limit) || offset > limit - std::int64_t(size)) {
+            error = kCannotOpen + QStringLiteral("%1 が大きすぎます。").arg(name);
+            return -1;
+        }
+        length = std::max(length, offset + std::int64_t(size));
+    }
+    if (dr != late::ArchiveReader::Step::End) {
+        error = kCannotOpen + QStringLiteral("%1 が壊れています。").arg(name);
+        return -1;
+    }
+    return length;
+}
+
+// Reads every header, and the data while the headers promise no more than an
+// archive may hold; false (with the reason) when the archive is damaged or
 // holds more than a classroom file can.
 bool ReadContents(late::ArchiveReader& a, Contents& c, QString& error) {
     late::ArchiveHeader header;
@@ -82,6 +109,13 @@ bool ReadContents(late::ArchiveReader& a, Contents& c, QString& error) {
         }
         if (header.size < 0) c.sized = false;
         c.total += std::clamp<std::int64_t>(header.size, 0, kMaxMemberBytes);
+        // Past the cap the archive is refused for its size: nothing more to read.
+        if (c.total > kMaxArchiveBytes) continue;
+        const std::int64_t room = kMaxArchiveBytes - c.read;
+        const std::int64_t length =
+            ReadThrough(a, name, header.size >= 0 ? std::min(header.size, room) : room, error);
+        if (length < 0) return false;
+        c.read += length;
     }
     if (r != Step::End) {
         error = kDamaged;
@@ -190,6 +224,8 @@ ExtractResult ExtractArchive(const QString& archivePath, const QString& windowsF
     // together at the end: unpacking takes time in proportion to the members,
     // and a member that cannot be read leaves the folder as it was.
     FolderNames names(localFolder);
+    // Checked once for links leading out of the drives: each member then only by its own name.
+    const TargetFolder target(localFolder);
     SyncBatch batch(localFolder, into == UnpackInto::WorkFolder ? SyncBatch::Sync::FolderOnly
                                                                 : SyncBatch::Sync::EachFile);
     QStringList written;
@@ -201,7 +237,7 @@ ExtractResult ExtractArchive(const QString& archivePath, const QString& windowsF
         if (!header.regularFile) continue;
         const QString name = MemberName(header);
         if (!IsPlainName(name)) continue;  // listed as refused above
-        AtomicFile out(localFolder + u'/' + names.Take(name));
+        AtomicFile out(target, names.Take(name));
         if (!out.Open(0666, false)) {
             result.error = QStringLiteral("%1 を書き出せません。").arg(name);
             return result;

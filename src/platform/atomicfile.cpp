@@ -149,26 +149,51 @@ QString ResolvedPath(const QString& localPath) {
     return done.isEmpty() ? QStringLiteral("/") : done;
 }
 
+namespace {
+
+// A drive's own folder in the drive root: one letter, as LocalPath names it.
+bool IsDriveFolderName(const QString& name) {
+    return name.size() == 1 && name[0] >= u'a' && name[0] <= u'z';
+}
+
+}  // namespace
+
 bool ResolvesInsideDrives(const QString& localPath) {
     const QString path = ResolvedPath(localPath);
     if (path.isEmpty()) return false;
+    // Under the root only through a drive's folder: the root itself, and
+    // what lies beside the drives, belong to no drive.
     const QString root = ResolvedPath(DriveRoot());
-    if (Within(path, root)) return true;
+    const QString rootPrefix = root == QStringLiteral("/") ? root : root + u'/';
+    if (!root.isEmpty() && path.startsWith(rootPrefix) &&
+        IsDriveFolderName(path.mid(rootPrefix.size()).section(u'/', 0, 0)))
+        return true;
     // A drive's folder may be a link to a mounted share or medium. The path's
     // own drive is asked first, so that a write on a share lists no folder.
     const QString lexical = QDir::cleanPath(QFileInfo(localPath).absoluteFilePath());
     const QString rootPath = QDir::cleanPath(QFileInfo(DriveRoot()).absoluteFilePath());
     if (lexical.startsWith(rootPath + u'/')) {
         const QString drive = lexical.mid(rootPath.size() + 1).section(u'/', 0, 0);
-        if (drive.size() == 1 && Within(path, ResolvedPath(rootPath + u'/' + drive))) return true;
+        if (IsDriveFolderName(drive) && Within(path, ResolvedPath(rootPath + u'/' + drive)))
+            return true;
     }
     const QDir dir(DriveRoot());
     for (const QString& drive : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (drive.size() != 1 || !drive[0].isLetter()) continue;
+        if (!IsDriveFolderName(drive)) continue;
         if (Within(path, ResolvedPath(dir.filePath(drive)))) return true;
     }
     return false;
 }
+
+QString TemporaryPathBeside(const QString& localTarget) {
+    const QFileInfo fi(localTarget);
+    return fi.absolutePath() + u'/' + TemporaryName(fi.fileName());
+}
+
+TargetFolder::TargetFolder(const QString& localFolder)
+    : path_(localFolder.size() > 1 && localFolder.endsWith(u'/') ? localFolder.chopped(1)
+                                                                 : localFolder),
+      inside_(ResolvesInsideDrives(path_)) {}
 
 int RemoveStaleTemporaries(const QString& localFolder, qint64 maxAgeSeconds) {
     DIR* dir = ::opendir(QFile::encodeName(localFolder).constData());
@@ -190,20 +215,35 @@ int RemoveStaleTemporaries(const QString& localFolder, qint64 maxAgeSeconds) {
 }
 
 AtomicFile::AtomicFile(const QString& localTarget, bool replaceLink) : target_(localTarget) {
-    // A name no disk holds is refused before any call is made with it.
-    nameTooLong_ = !NameFitsOnDisk(QFileInfo(localTarget).fileName());
-    if (nameTooLong_) return;
+    CheckTarget(replaceLink,
+                [&] { return ResolvesInsideDrives(QFileInfo(localTarget).absolutePath()); });
+}
+
+AtomicFile::AtomicFile(const TargetFolder& folder, const QString& name, bool replaceLink)
+    : target_(folder.Path() + u'/' + name) {
+    CheckTarget(replaceLink, [&] { return folder.Inside(); });
+}
+
+void AtomicFile::CheckTarget(bool replaceLink, const std::function<bool()>& folderInside) {
+    // A name Windows cannot hold is refused before any call is made with it.
+    const QString name = QFileInfo(target_).fileName();
+    if (!NameWindowsHolds(name)) {
+        nameError_ = NameFitsOnDisk(name) ? EINVAL : ENAMETOOLONG;
+        return;
+    }
     // A link is followed, so that the file it names is replaced, not the link;
     // but only into the drives: a link on a share that anyone can make must
     // not turn a save into a write over any file of the user's.
     // Every component counts, not only the last: a folder on the way may be
     // such a link too. Replacing a link puts the file in the link's place.
-    if (!replaceLink && QFileInfo(localTarget).isSymLink()) {
-        const QString named = ResolvedPath(localTarget);
+    struct stat st;
+    if (!replaceLink && ::lstat(QFile::encodeName(target_).constData(), &st) == 0 &&
+        S_ISLNK(st.st_mode)) {
+        const QString named = ResolvedPath(target_);
         linkRefused_ = !ResolvesInsideDrives(named);
         if (!linkRefused_) target_ = named;
     } else {
-        linkRefused_ = !ResolvesInsideDrives(QFileInfo(localTarget).absolutePath());
+        linkRefused_ = !folderInside();
         replaceLink_ = replaceLink;
     }
 }
@@ -213,8 +253,8 @@ AtomicFile::~AtomicFile() { Discard(); }
 bool AtomicFile::Open(mode_t newMode, bool clearStale) {
     Discard();
     error_ = 0;
-    if (nameTooLong_) {
-        error_ = ENAMETOOLONG;
+    if (nameError_ != 0) {
+        error_ = nameError_;
         return false;
     }
     if (linkRefused_) {

@@ -77,10 +77,29 @@ private:
 // A local path with every symbolic link on its way followed, as far as it
 // exists; the rest as written. Empty when links go round in circles.
 QString ResolvedPath(const QString& localPath);
-// Whether a local path, every link on its way followed, lies inside the drive
-// root or a drive's own folder (which may itself be a link to a mounted share
-// or medium). A link to nothing yet counts by what it names.
+// Whether a local path, every link on its way followed, lies in a drive's own
+// folder (which may itself be a link to a mounted share or medium) or is that
+// folder. The drive root itself and what lies beside the drives are outside.
+// A link to nothing yet counts by what it names.
 bool ResolvesInsideDrives(const QString& localPath);
+
+// A new temporary path beside a local target (see IsTemporaryName): the
+// target's name is shortened where a long one would not fit in a file name.
+QString TemporaryPathBeside(const QString& localTarget);
+
+// A folder that files are written into, checked once: whether it lies inside
+// the drives, every link on its way followed. A writer of many files into one
+// folder (an export, an unpacking) then looks only at each file's own name.
+class TargetFolder {
+public:
+    explicit TargetFolder(const QString& localFolder);
+    const QString& Path() const { return path_; }
+    bool Inside() const { return inside_; }
+
+private:
+    QString path_;
+    bool inside_ = false;
+};
 
 class AtomicFile {
 public:
@@ -91,6 +110,9 @@ public:
     // Then Open fails and LinkRefused says why. With `replaceLink` a link
     // at the target is not followed: the file takes the link's place.
     explicit AtomicFile(const QString& localTarget, bool replaceLink = false);
+    // The file `name` of a folder checked already: only the name itself is
+    // looked at for a link, with the same refusals.
+    AtomicFile(const TargetFolder& folder, const QString& name, bool replaceLink = false);
     ~AtomicFile();  // discards what was not committed
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
@@ -123,13 +145,16 @@ public:
 
 private:
     bool Fail();
+    // Checks the target's own name; `folderInside` tells whether its folder
+    // lies inside the drives.
+    void CheckTarget(bool replaceLink, const std::function<bool()>& folderInside);
 
     QString target_;
     QString temp_;
     int fd_ = -1;
     int error_ = 0;
     bool linkRefused_ = false;
-    bool nameTooLong_ = false;  // the target's name is longer than a disk holds
+    int nameError_ = 0;  // why the target's name is one Windows cannot hold; 0 when it can
     bool replaceLink_ = false;
 };
 

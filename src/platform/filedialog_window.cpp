@@ -210,6 +210,13 @@ bool DriveFileDialog::Take() {
         MsgBox(name + QStringLiteral(" は、ドライブの外を指すリンクなので、使えません。"));
         return false;
     };
+    // Said before anything else: such a name maps to no file, which would
+    // otherwise be told as missing or as a link out of the drives.
+    const auto refuseLong = [] {
+        MsgBox(QStringLiteral("ファイル名が長すぎます。短い名前にしてください。"));
+        return false;
+    };
+    if (!NameFitsOnDisk(name.mid(name.lastIndexOf(u'\\') + 1))) return refuseLong();
     if (IsDrivePath(name) && FolderExists(name)) {
         if (!StaysInside(name)) return refuseLink();
         name_->clear();
@@ -228,6 +235,7 @@ bool DriveFileDialog::Take() {
     }
     if (spec_.save && !spec_.defaultSuffix.isEmpty() && !name.contains(u'.'))
         name += u'.' + spec_.defaultSuffix;
+    if (!NameFitsOnDisk(name)) return refuseLong();
     const QString path = folder_ + name;
     if (!StaysInside(path)) return refuseLink();
     if (spec_.save && FileExists(path) &&

@@ -129,8 +129,10 @@ QString LocalPath(const QString& windowsPath) {
     if (base.endsWith(u'/')) base.chop(1);
     const bool trailing = p.endsWith(u'/') && p.size() > 1;
     const QStringList parts = p.split(u'/', Qt::SkipEmptyParts);
+    // The place's own name is one Windows cannot hold either, so that a
+    // writer refuses it by its name, before it looks for links on the way.
     for (const QString& part : parts)
-        if (!NameFitsOnDisk(part)) return QStringLiteral("/dev/null/name-too-long");
+        if (!NameWindowsHolds(part)) return QStringLiteral("/dev/null/*");
     QString out = ResolveComponents(base, parts);
     if (trailing && !out.endsWith(u'/')) out += u'/';
     return out;
@@ -138,12 +140,16 @@ QString LocalPath(const QString& windowsPath) {
 
 bool DriveExists(QChar letter) { return QFileInfo(DriveRoot() + u'/' + letter.toLower()).isDir(); }
 
+bool NameWindowsHolds(const QString& name) {
+    static const QString kNotHeld = QStringLiteral("\\/:*?\"<>|");
+    for (QChar c : name)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || kNotHeld.contains(c)) return false;
+    return NameFitsOnDisk(name);
+}
+
 bool IsPlainName(const QString& name) {
     if (name.isEmpty() || name == u'.' || name == QStringLiteral("..")) return false;
-    if (name.contains(u'\\') || name.contains(u'/') || name.contains(u':')) return false;
-    for (QChar c : name)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f) return false;
-    return NameFitsOnDisk(name);
+    return NameWindowsHolds(name);
 }
 
 namespace {

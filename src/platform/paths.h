@@ -15,9 +15,9 @@ void SetDriveRoot(const QString& root);
 // Maps a Windows path to a local one. Existing components are found without
 // regard to case; the rest keep their spelling (so a new file gets the name it
 // was given). A path that is already local (starts with "/") is only resolved.
-// A path with a name no disk holds (NameFitsOnDisk) maps to a place under
-// /dev/null, where every call fails at once on this machine: the name is
-// never handed to a disk or a share.
+// A path with a name Windows cannot hold (NameWindowsHolds) maps to a place
+// under /dev/null, where every call fails at once on this machine: the name
+// is never handed to a disk or a share.
 QString LocalPath(const QString& windowsPath);
 
 // False for a name longer than any disk holds: more than 255 bytes in the
@@ -25,11 +25,17 @@ QString LocalPath(const QString& windowsPath);
 // the whole mount fail for seconds.
 bool NameFitsOnDisk(const QString& name);
 
+// False for a name that Windows cannot hold: one with any of \ / : * ? " < > |
+// or a control character, or longer than a disk holds (NameFitsOnDisk). The
+// share's client passes such a name on, and one call with it makes the whole
+// mount fail for seconds.
+bool NameWindowsHolds(const QString& name);
+
 // True when a drive letter's folder exists (a drive with a medium).
 bool DriveExists(QChar letter);
 
-// One plain file name: no "\" or "/", no drive, not "." or "..", not empty,
-// no control character, not longer than a disk holds.
+// One plain file name: not empty, not "." or "..", and one that Windows
+// holds (NameWindowsHolds): no "\", "/" or drive, no wildcard.
 bool IsPlainName(const QString& name);
 
 // Windows wildcard match of a name ("*.*" matches a name without a dot).

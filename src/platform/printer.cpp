@@ -8,7 +8,6 @@
 #include "platform/latelibs.h"
 #include "platform/paths.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QPainter>
 #include <QThreadPool>
@@ -82,8 +81,7 @@ PrintDocument::PrintDocument(const QString& title, const QString& fileFolder) {
     }
     if (!pdfTarget_.isEmpty()) {
         // Written beside its target and renamed over it once whole.
-        const QFileInfo target(pdfTarget_);
-        pdfPart_ = target.dir().filePath(QStringLiteral(".kptmp.print.") + target.fileName());
+        pdfPart_ = TemporaryPathBeside(pdfTarget_);
         printer->SetPdfFile(pdfPart_);
     } else {
         printer->SetPdfFile(QString());

@@ -156,12 +156,13 @@ WriteResult WriteBinaryFile(const QString& windowsPath, const QByteArray& bytes,
     return WriteLocalFile(LocalPath(windowsPath), bytes, batch);
 }
 
-WriteResult WriteLocalFile(const QString& local, const QByteArray& bytes, SyncBatch* batch, bool replaceLink) {
+// Writes through a target already checked for links.
+static WriteResult WriteChecked(AtomicFile& f, const QString& local, const QByteArray& bytes,
+                                SyncBatch* batch, bool replaceLink) {
     if (FaultHook()) {
         const WriteResult fault = FaultHook()(local);
         if (fault != WriteResult::Ok) return fault;
     }
-    AtomicFile f(local, replaceLink);
     // Before the write bit, which is the bit of the file the link names.
     if (f.LinkRefused()) return WriteResult::LinkOutside;
     QFileInfo fi(local);
@@ -179,6 +180,17 @@ WriteResult WriteLocalFile(const QString& local, const QByteArray& bytes, SyncBa
         return ClassifyError(local);
     }
     return WriteResult::Ok;
+}
+
+WriteResult WriteLocalFile(const QString& local, const QByteArray& bytes, SyncBatch* batch, bool replaceLink) {
+    AtomicFile f(local, replaceLink);
+    return WriteChecked(f, local, bytes, batch, replaceLink);
+}
+
+WriteResult WriteLocalFile(const TargetFolder& folder, const QString& name, const QByteArray& bytes,
+                           SyncBatch* batch) {
+    AtomicFile f(folder, name);
+    return WriteChecked(f, folder.Path() + u'/' + name, bytes, batch, false);
 }
 
 WriteResult WriteTextFileRaw(const QString& windowsPath, const QString& text, bool* lossy, SyncBatch* batch) {

@@ -9,6 +9,7 @@
 namespace platform {
 
 class SyncBatch;
+class TargetFolder;
 
 // Encoding. `lossy` is set when a character has no CP932 form (it becomes "?").
 QByteArray EncodeCP932(const QString& text, bool* lossy = nullptr);
@@ -74,6 +75,9 @@ WriteResult WriteBinaryFile(const QString& windowsPath, const QByteArray& bytes,
 // one rename; the file it named stays as it was.
 WriteResult WriteLocalFile(const QString& localPath, const QByteArray& bytes, SyncBatch* batch = nullptr,
                            bool replaceLink = false);
+// The same for the file `name` of a folder checked once for many files.
+WriteResult WriteLocalFile(const TargetFolder& folder, const QString& name, const QByteArray& bytes,
+                           SyncBatch* batch = nullptr);
 
 // Tests simulate a medium that refuses writing: the hook answers for each
 // local path whether the write fails and how (Ok lets it go on).

@@ -98,6 +98,27 @@ TEST_F(OutputTest, PrintFailureIsTold) {
     EXPECT_EQ(redraws, 1);
 }
 
+// A PDF whose name the disk holds is printed, also near the limit of 255
+// bytes: the temporary file it is written to first is named to fit.
+TEST_F(OutputTest, APdfNamedNearTheDiskLimitIsPrinted) {
+    MakeCards({1});
+    Mark({1});
+    for (int length : {78, 81, 83}) {  // 238, 247 and 253 bytes with ".pdf"
+        const QString name = QString(length, QChar(u'あ')) + QStringLiteral(".pdf");
+        SCOPED_TRACE(QFile::encodeName(name).size());
+        const QString pdf = drives->Local("C:\\OUT") + u'/' + name;
+        platform::SetPrintToPdf(pdf);
+        platform::ScriptedDialogs dialogs;
+        dialogs->answers = {platform::MsgAnswer::Yes, platform::MsgAnswer::Ok};
+        output::PrintMarkedCards(output::SheetLayout::One);
+        EXPECT_EQ(dialogs->Texts(), QStringList{"マークしたカードを１シートに１枚印刷します。"});
+        EXPECT_GT(QFileInfo(pdf).size(), 0);
+        EXPECT_EQ(QDir(drives->Local("C:\\OUT")).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{name});
+        QFile::remove(pdf);
+    }
+}
+
 // Printed to a file, each print asks for its file (offering the open file's
 // title), so a second print never writes over the first unasked.
 TEST_F(OutputTest, EachPrintToAFileAsksForItsFile) {

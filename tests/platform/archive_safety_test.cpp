@@ -7,6 +7,7 @@
 #include <QRandomGenerator>
 
 #include "platform/archive.h"
+#include "platform/atomicfile.h"
 #include "platform/paths.h"
 #include "support/testenv.h"
 
@@ -178,6 +179,39 @@ TEST_F(ArchiveSafety, MembersArePutInPlaceTogetherUnderTheNamesTheFolderHas) {
               (QStringList{"N_1.DAT", "Photo.jpg"}));
     EXPECT_EQ(drives.ReadBytes("C:\\OUT\\N_1.DAT"), QByteArray("new"));
     EXPECT_EQ(drives.ReadBytes("C:\\OUT\\Photo.jpg"), QByteArray("second"));
+}
+
+// Damage, or a member larger than its header says, is found before any
+// member is written: a refused archive leaves nothing to clear away.
+TEST_F(ArchiveSafety, DamageIsFoundBeforeAnyMemberIsWritten) {
+    QByteArray damaged = testenv::StoredLhaArchive(
+        {{"N_2.DAT", "card"}, {"N_3.DAT", "card"}, {"N_4.DAT", QByteArray(3000, 'd')}});
+    damaged[damaged.size() - 2] = 'x';  // the last member's data no longer matches its check
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QString error;
+    } cases[] = {
+        {"a damaged last member", damaged,
+         kCannotOpen + QStringLiteral("N_4.DAT が壊れています。")},
+        {"a last member larger than its header says",
+         testenv::StoredLhaArchive({{"A.BMP", "a"}, {"B.BMP", QByteArray(5000, 'b')}}, {1, 1}),
+         kCannotOpen + QStringLiteral("B.BMP が大きすぎます。")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList removed;
+        platform::SetRefusedFileHook([&removed](const QString& from, const QString& to) {
+            if (to.isEmpty()) removed << from;
+            return 0;
+        });
+        const platform::ExtractResult x = Extract(c.bytes);
+        platform::SetRefusedFileHook(nullptr);
+        EXPECT_FALSE(x.ok);
+        EXPECT_EQ(x.error, c.error);
+        EXPECT_TRUE(removed.isEmpty()) << removed.join(u' ').toStdString();
+        ExpectFolderAsItWas();
+    }
 }
 
 // A share that reports no sizes (a total of 0) says nothing of its free

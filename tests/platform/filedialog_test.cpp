@@ -31,6 +31,15 @@ protected:
                 {QStringLiteral("画像"), QStringLiteral("*.PNG;*.BMP;"), QStringLiteral("すべて"),
                  QStringLiteral("*.*")}};
     }
+    // Saving a PDF, as printing to a file asks for one.
+    static FileDialogSpec PdfSaving() {
+        FileDialogSpec spec{QStringLiteral("印刷するファイル"),
+                            QStringLiteral("C:\\DATA\\"),
+                            {QStringLiteral("PDF ファイル"), QStringLiteral("*.PDF;")},
+                            true};
+        spec.defaultSuffix = QStringLiteral("pdf");
+        return spec;
+    }
     testenv::TempDrives drives;
 };
 
@@ -94,11 +103,7 @@ TEST_F(FileDialogTest, TakesAFileOfTheFolderShown) {
 
 // Saving over a file asks first; No keeps the dialog open.
 TEST_F(FileDialogTest, SavingOverAFileAsks) {
-    FileDialogSpec spec{QStringLiteral("印刷するファイル"),
-                        QStringLiteral("C:\\DATA\\"),
-                        {QStringLiteral("PDF ファイル"), QStringLiteral("*.PDF;")},
-                        true};
-    spec.defaultSuffix = QStringLiteral("pdf");
+    const FileDialogSpec spec = PdfSaving();
     platform::ScriptedDialogs dialogs;
     DriveFileDialog d(spec);
     d.SetFileName(QStringLiteral("out"));  // the suffix is added: OUT.PDF is there
@@ -115,6 +120,35 @@ TEST_F(FileDialogTest, SavingOverAFileAsks) {
     d.SetFileName(QStringLiteral("new.pdf"));
     EXPECT_TRUE(d.Take());
     EXPECT_EQ(dialogs->seen.size(), 2u);
+}
+
+// A name near the disk's limit of 255 bytes: one the disk holds is taken, a
+// longer one is refused as too long, also where the added suffix makes it so.
+TEST_F(FileDialogTest, ANameTooLongForTheDiskIsToldSo) {
+    const FileDialogSpec spec = PdfSaving();
+    const QString a = QStringLiteral("あ");
+    const struct {
+        QString typed;
+        bool taken;
+    } cases[] = {
+        {a.repeated(83) + ".pdf", true},  // 253 bytes
+        {a.repeated(83), true},           // 253 bytes with the suffix
+        {a.repeated(85), false},          // 255 bytes, 259 with the suffix
+        {a.repeated(85) + ".pdf", false},
+        {a.repeated(90), false},
+        {QStringLiteral("C:\\DATA\\") + a.repeated(86) + ".pdf", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QFile::encodeName(c.typed).size());
+        platform::ScriptedDialogs dialogs;
+        dialogs->answers = {MsgAnswer::Ok};
+        DriveFileDialog d(spec);
+        d.SetFileName(c.typed);
+        EXPECT_EQ(d.Take(), c.taken);
+        EXPECT_EQ(dialogs->Texts(),
+                  c.taken ? QStringList{}
+                          : QStringList{"ファイル名が長すぎます。短い名前にしてください。"});
+    }
 }
 
 namespace {
@@ -144,6 +178,9 @@ protected:
         Link(QStringLiteral("../DATA/OUT.PDF"), QStringLiteral("C:\\SHARE\\GOOD.PDF"));
         Link(c + QStringLiteral("/DATA"), QStringLiteral("S:\\TOC"));
         Link(outside.path(), QStringLiteral("S:\\DOCS\\AWAY"));
+        // The folder that holds the drives, by its path and climbed to.
+        Link(drives.root(), QStringLiteral("C:\\SHARE\\ROOT"));
+        Link(QStringLiteral("../.."), QStringLiteral("C:\\SHARE\\UPROOT"));
     }
     void Link(const QString& to, const QString& windowsPath) {
         ASSERT_TRUE(QFile::link(to, drives.Local(windowsPath)));
@@ -171,6 +208,9 @@ TEST_F(FileDialogLinkTest, ATypedPathIsTakenOnlyWhenItStaysInsideTheDrives) {
         {"S:\\DOCS\\AWAY\\", false, "C:\\SHARE\\", "", true},
         {"FILE.HTM", false, "C:\\SHARE\\", "", true},
         {"FILE.HTM", true, "C:\\SHARE\\", "", true},
+        // Beside the drives is in no drive.
+        {"ROOT", true, "C:\\SHARE\\", "", true},
+        {"C:\\SHARE\\UPROOT\\", false, "C:\\SHARE\\", "", true},
         // Links that stay inside, and a drive that is a share, are followed.
         {"INLINK", false, "C:\\SHARE\\INLINK\\", "", false},
         {"S:\\DOCS\\", false, "S:\\DOCS\\", "", false},
@@ -199,7 +239,8 @@ TEST_F(FileDialogLinkTest, ATypedPathIsTakenOnlyWhenItStaysInsideTheDrives) {
 // A folder asked for by a caller is shown only inside the drives too.
 TEST_F(FileDialogLinkTest, AFolderThatLeadsOutShowsTheNearestOneInside) {
     DriveFileDialog d(Pictures());
-    for (const char* asked : {"C:\\SHARE\\LINK\\", "C:\\SHARE\\LINK\\SUB", "C:\\SHARE\\UP\\"}) {
+    for (const char* asked :
+         {"C:\\SHARE\\LINK\\", "C:\\SHARE\\LINK\\SUB", "C:\\SHARE\\UP\\", "C:\\SHARE\\ROOT\\"}) {
         d.ShowFolder(QString::fromUtf8(asked));
         EXPECT_EQ(d.Folder(), QStringLiteral("C:\\SHARE\\")) << asked;
     }

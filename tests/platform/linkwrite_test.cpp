@@ -85,6 +85,9 @@ TEST(LinkWrite, ThroughALinkOnlyIntoTheDrives) {
         const QString link = c + QStringLiteral("/KIPO_1/N_1.DAT");
         QFile::remove(link);
         ASSERT_TRUE(QFile::link(k.linkTo, link));
+        EXPECT_EQ(AtomicFile(TargetFolder(c + QStringLiteral("/KIPO_1")), QStringLiteral("N_1.DAT"))
+                      .LinkRefused(),
+                  k.written.isEmpty());
         const WriteResult r =
             WriteTextFile(QStringLiteral("C:\\KIPO_1\\N_1.DAT"), {QStringLiteral("new")});
         EXPECT_TRUE(QFileInfo(link).isSymLink());  // the link itself stays
@@ -142,6 +145,9 @@ TEST(LinkWrite, AFolderOnTheWayMustStayInsideTheDrives) {
     link(c + QStringLiteral("/DATA"), QStringLiteral("C:\\SHARE\\INLINK"));
     link(QStringLiteral("../SHARE/LINK"), QStringLiteral("C:\\DATA\\HOP"));
     link(c + QStringLiteral("/DATA"), QStringLiteral("S:\\TOC"));
+    // The folder that holds the drives, by its path and climbed to.
+    link(drives.root(), QStringLiteral("C:\\SHARE\\ROOT"));
+    link(QStringLiteral("../.."), QStringLiteral("C:\\SHARE\\UPROOT"));
 
     struct Case {
         const char* path;
@@ -155,10 +161,18 @@ TEST(LinkWrite, AFolderOnTheWayMustStayInsideTheDrives) {
         {"C:\\SHARE\\INLINK\\OUT.HTM", c + QStringLiteral("/DATA/OUT.HTM")},
         {"S:\\DOCS\\OUT.HTM", share.path() + QStringLiteral("/DOCS/OUT.HTM")},
         {"S:\\TOC\\OUT.HTM", c + QStringLiteral("/DATA/OUT.HTM")},
+        // Beside the drives is in no drive; through the root into one is.
+        {"C:\\SHARE\\ROOT\\OUT.HTM", QString()},
+        {"C:\\SHARE\\UPROOT\\OUT.HTM", QString()},
+        {"C:\\SHARE\\ROOT\\c\\DATA\\OUT.HTM", c + QStringLiteral("/DATA/OUT.HTM")},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.path);
         const QString path = QString::fromUtf8(k.path);
+        // A folder checked once for many files refuses the same.
+        const QFileInfo local(LocalPath(path));
+        EXPECT_EQ(AtomicFile(TargetFolder(local.absolutePath()), local.fileName()).LinkRefused(),
+                  k.written.isEmpty());
         const WriteResult r = WriteBinaryFile(path, "new");
         EXPECT_EQ(r, k.written.isEmpty() ? WriteResult::LinkOutside : WriteResult::Ok);
         if (!k.written.isEmpty()) {
@@ -173,6 +187,9 @@ TEST(LinkWrite, AFolderOnTheWayMustStayInsideTheDrives) {
                         .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)
                         .isEmpty());
         EXPECT_TRUE(QDir(outside.path() + QStringLiteral("/SUB"))
+                        .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)
+                        .isEmpty());
+        EXPECT_TRUE(QDir(drives.root())
                         .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)
                         .isEmpty());
     }

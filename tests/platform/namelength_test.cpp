@@ -1,11 +1,14 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+
 #include "platform/atomicfile.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
 #include "support/testenv.h"
-
-#include <gtest/gtest.h>
-
-#include <QDir>
 
 using namespace platform;
 
@@ -46,5 +49,41 @@ TEST(NameLength, NamesOverTheDiskLimitNeverReachTheSystem) {
         EXPECT_TRUE(QDir(drives.Local(QStringLiteral("C:\\")))
                         .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
                         .isEmpty());
+    }
+}
+
+// A name with a character Windows cannot hold is refused, or counts as
+// missing, before any call is made with it: on a share, one call with such a
+// name makes the whole mount fail for seconds. Where the disk holds the name,
+// a file of that name is still not found nor written.
+TEST(NameLength, NamesWindowsCannotHoldNeverReachTheSystem) {
+    testenv::TempDrives drives;
+    const QString c = drives.Local(QStringLiteral("C:\\"));
+    ASSERT_TRUE(QDir().mkpath(c));
+    const bool share = testenv::IsShare(drives.root());
+    for (const char* raw :
+         {"a*b.bmp", "a?b.wav", "a\"b.bmp", "a<b.bmp", "a>b.bmp", "a|b.wav", "a:b.bmp",
+          "a\x01"
+          "b.bmp"}) {
+        const QString name = QString::fromUtf8(raw);
+        SCOPED_TRACE(raw);
+        EXPECT_FALSE(NameWindowsHolds(name));
+        EXPECT_FALSE(IsPlainName(name));
+        const bool planted = !share && QFile(c + u'/' + name).open(QIODevice::WriteOnly);
+        for (const QString& path :
+             {QStringLiteral("C:\\") + name, QStringLiteral("C:\\") + name + "\\x.dat"}) {
+            EXPECT_FALSE(LocalPath(path).contains(name));
+            EXPECT_FALSE(FileExists(path));
+            EXPECT_NE(WriteBinaryFile(path, "x"), WriteResult::Ok);
+        }
+        EXPECT_FALSE(MakeFolder(QStringLiteral("C:\\d") + name));
+        AtomicFile f(c + u'/' + name);
+        EXPECT_FALSE(f.Open());
+        EXPECT_EQ(f.Error(), EINVAL);
+        const QStringList left =
+            QDir(c).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        EXPECT_EQ(left, planted ? QStringList{name} : QStringList{});
+        if (planted) EXPECT_EQ(QFileInfo(c + u'/' + name).size(), 0);
+        QFile::remove(c + u'/' + name);
     }
 }

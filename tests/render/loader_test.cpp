@@ -35,6 +35,11 @@ TEST_F(Loader, MediaNamesResolveByPrefix) {
         {"2:..\\..\\secret.bmp", ""},
         {"sub\\cat.bmp", ""},
         {"C:\\cat.bmp", ""},
+        // Characters Windows cannot hold: missing, and never asked for.
+        {"a*b.bmp", ""},
+        {"1:a?b.bmp", ""},
+        {"2:a|b.bmp", ""},
+        {"STP:a<b>.gif", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(PicturePathOf(QString::fromUtf8(c.name)), c.path) << c.name;
 }

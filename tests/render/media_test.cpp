@@ -84,6 +84,12 @@ TEST_F(MediaTest, MediaNamesThatAreNoPlainFileNameNameNoFile) {
         {u"1:..\\a.wav", u""},
         {u"C:\\a.wav", u""},
         {u"sub/a.wav", u""},
+        // Characters Windows cannot hold: the sound counts as missing, never asked for.
+        {u"a*b.wav", u""},
+        {u"1:a?b.wav", u""},
+        {u"a<b>.wav", u""},
+        {u"a|b.wav", u""},
+        {u"a\"b.wav", u""},
         {u"", u""},
     };
     for (const auto& c : cases) {
