@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QSet>
 #include <cerrno>
 
@@ -53,10 +52,7 @@ QStringList FragmentLines(const std::array<QString, store::kCatalogueColumns>& r
 
 bool PublishTextFile(const QString& windowsPath, const QStringList& lines) {
     const QString local = platform::LocalPath(windowsPath);
-    const QFileInfo fi(local);
-    const QString temp = fi.absolutePath() + QStringLiteral("/.kptmp.pub") +
-                         QString::number(QRandomGenerator::global()->generate(), 16) + u'.' +
-                         fi.fileName();
+    const QString temp = platform::TemporaryPathBeside(local);
     if (platform::WriteTextFile(temp, lines) != platform::WriteResult::Ok) return false;
     const QByteArray from = QFile::encodeName(temp);
     const QByteArray to = QFile::encodeName(local);
