@@ -68,8 +68,10 @@ bool PublishTextFile(const QString& windowsPath, const QStringList& lines) {
         // choosing the same name cannot both rename, the second over the first.
         platform::FileLock lock(windowsPath.left(windowsPath.lastIndexOf(u'\\') + 1) +
                                 kPublishLockName);
-        ok = lock.Acquire() == platform::LockResult::Held && !QFileInfo::exists(local) &&
-             platform::RenameLocalFile(temp, local);
+        bool renamed = false;
+        const platform::LockResult locked = lock.Run(
+            [&] { renamed = !QFileInfo::exists(local) && lock.Confirm() && platform::RenameLocalFile(temp, local); });
+        ok = locked == platform::LockResult::Held && renamed;
     }
     platform::RemoveLocalFile(temp);
     return ok;

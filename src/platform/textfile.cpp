@@ -156,7 +156,12 @@ WriteResult WriteBinaryFile(const QString& windowsPath, const QByteArray& bytes,
     return WriteLocalFile(LocalPath(windowsPath), bytes, batch);
 }
 
-WriteResult WriteLocalFile(const QString& local, const QByteArray& bytes, SyncBatch* batch, bool replaceLink) {
+WriteResult WriteBinaryFileConfirmed(const QString& windowsPath, const QByteArray& bytes, const PutConfirm& confirm) {
+    return WriteLocalFile(LocalPath(windowsPath), bytes, nullptr, false, confirm);
+}
+
+WriteResult WriteLocalFile(const QString& local, const QByteArray& bytes, SyncBatch* batch, bool replaceLink,
+                           const PutConfirm& confirm) {
     if (FaultHook()) {
         const WriteResult fault = FaultHook()(local);
         if (fault != WriteResult::Ok) return fault;
@@ -174,7 +179,7 @@ WriteResult WriteLocalFile(const QString& local, const QByteArray& bytes, SyncBa
         errno = f.Error();
         return ClassifyError(local);
     }
-    if (!f.Write(bytes) || !(batch ? f.CommitInto(*batch) : f.Commit())) {
+    if (!f.Write(bytes) || !(batch ? f.CommitInto(*batch) : f.Commit(confirm))) {
         errno = f.Error();
         return ClassifyError(local);
     }
@@ -199,6 +204,10 @@ QByteArray TextFileBytes(const QStringList& lines, bool* lossy) {
 
 WriteResult WriteTextFile(const QString& windowsPath, const QStringList& lines, bool* lossy, SyncBatch* batch) {
     return WriteBinaryFile(windowsPath, TextFileBytes(lines, lossy), batch);
+}
+
+WriteResult WriteTextFileConfirmed(const QString& windowsPath, const QStringList& lines, const PutConfirm& confirm) {
+    return WriteBinaryFileConfirmed(windowsPath, TextFileBytes(lines), confirm);
 }
 
 bool IsReadOnly(const QString& windowsPath) { return HasNoWriteBit(QFileInfo(LocalPath(windowsPath))); }
