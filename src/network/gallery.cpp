@@ -77,7 +77,8 @@ GallerySend ClaimCardNumbers(int count, QList<int16_t>& numbers) {
             const int16_t n =
                 store::FreeCardNumber(order + numbers, store::target.TargetFileFolder + u'N');
             if (n <= 0) return;
-            if (platform::WriteBinaryFileConfirmed(GalleryCardFile(n, ".DAT"), {}, lock.Confirmation()) !=
+            if (platform::WriteBinaryFileConfirmed(GalleryCardFile(n, ".DAT"), {},
+                                                   lock.Confirmation()) !=
                 platform::WriteResult::Ok)
                 return;
             numbers << n;
@@ -99,8 +100,9 @@ GallerySend AppendCardNumbers(const QList<int16_t>& numbers) {
         } else if (order.size() + numbers.size() > store::kMaxCards) {
             result = GallerySend::Full;
         } else {
-            result = store::WriteCardOrderFile(orderPath, order + numbers, lock.Confirmation()) ? GallerySend::Sent
-                                                                                                : GallerySend::Failed;
+            result = store::WriteCardOrderFile(orderPath, order + numbers, lock.Confirmation())
+                         ? GallerySend::Sent
+                         : GallerySend::Failed;
         }
     });
     return locked == platform::LockResult::Held ? result : GallerySend::Failed;

@@ -29,8 +29,9 @@ bool SaveRecords(const QString& prefix, const shell::MailTable& table, int count
     platform::FileLock lock(path);
     bool written = false;
     const platform::LockResult held = lock.Run([&] {
-        written = platform::WriteTextFileConfirmed(path, MailRecordLines(table, count), lock.Confirmation()) ==
-                  platform::WriteResult::Ok;
+        written =
+            platform::WriteTextFileConfirmed(path, MailRecordLines(table, count),
+                                             lock.Confirmation()) == platform::WriteResult::Ok;
     });
     if (held != platform::LockResult::Held) {
         if (refused) *refused = held == platform::LockResult::Failed;

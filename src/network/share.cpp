@@ -69,8 +69,10 @@ bool PublishTextFile(const QString& windowsPath, const QStringList& lines) {
         platform::FileLock lock(windowsPath.left(windowsPath.lastIndexOf(u'\\') + 1) +
                                 kPublishLockName);
         bool renamed = false;
-        const platform::LockResult locked = lock.Run(
-            [&] { renamed = !QFileInfo::exists(local) && lock.Confirm() && platform::RenameLocalFile(temp, local); });
+        const platform::LockResult locked = lock.Run([&] {
+            renamed = !QFileInfo::exists(local) && lock.Confirm() &&
+                      platform::RenameLocalFile(temp, local);
+        });
         ok = locked == platform::LockResult::Held && renamed;
     }
     platform::RemoveLocalFile(temp);
@@ -90,6 +92,10 @@ MergeResult MergeFragments(const QString& folder) {
     const store::CatalogueChange change = store::ChangeCatalogueAt(
         cataloguePath,
         [&] {
+            // Run again from a new read when the lock was taken over before the write.
+            result.merged = 0;
+            result.full = false;
+            done.clear();
             // A fragment merged before a crash kept it from being deleted is merged once only.
             QSet<QString> listed;
             for (int r = 1; r <= c.MergeCatalogueCount; ++r)

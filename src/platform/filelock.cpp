@@ -136,7 +136,8 @@ Owner LockOwner(const QByteArray& contents) {
     // Where /proc hides other users' processes, one that the system still
     // knows (EPERM: another user's) may well be running: only the unchanged
     // rule can tell.
-    if (start.isEmpty()) return ::kill(pid_t(pid), 0) == 0 || errno == EPERM ? Owner::Unknown : Owner::Gone;
+    if (start.isEmpty())
+        return ::kill(pid_t(pid), 0) == 0 || errno == EPERM ? Owner::Unknown : Owner::Gone;
     if (start != Field(contents, "start")) return Owner::Gone;
     // This program's own lock counts as held only while a lock object holds it.
     if (pid == ::getpid() && !HeldHere(Field(contents, "token"))) return Owner::Gone;
@@ -288,7 +289,8 @@ bool FileLock::TakeOver(const QByteArray& stale) {
     // Right before the removal the guard is still ours and young: nobody can
     // have judged it stale and begun a takeover of their own.
     const bool removed = RemoveIfStill(lockPath_, stale, [&] {
-        return MonotonicMs() - madeAt < kLockStaleMs / 2 && LookAt(guardPath_).contents == contents_;
+        return MonotonicMs() - madeAt < kLockStaleMs / 2 &&
+               LookAt(guardPath_).contents == contents_;
     });
     RemoveIfStill(guardPath_, contents_);
     return removed;

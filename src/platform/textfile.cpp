@@ -156,12 +156,13 @@ WriteResult WriteBinaryFile(const QString& windowsPath, const QByteArray& bytes,
     return WriteLocalFile(LocalPath(windowsPath), bytes, batch);
 }
 
-WriteResult WriteBinaryFileConfirmed(const QString& windowsPath, const QByteArray& bytes, const PutConfirm& confirm) {
+WriteResult WriteBinaryFileConfirmed(const QString& windowsPath, const QByteArray& bytes,
+                                     const PutConfirm& confirm) {
     return WriteLocalFile(LocalPath(windowsPath), bytes, nullptr, false, confirm);
 }
 
-WriteResult WriteLocalFile(const QString& local, const QByteArray& bytes, SyncBatch* batch, bool replaceLink,
-                           const PutConfirm& confirm) {
+WriteResult WriteLocalFile(const QString& local, const QByteArray& bytes, SyncBatch* batch,
+                           bool replaceLink, const PutConfirm& confirm) {
     if (FaultHook()) {
         const WriteResult fault = FaultHook()(local);
         if (fault != WriteResult::Ok) return fault;
@@ -206,7 +207,8 @@ WriteResult WriteTextFile(const QString& windowsPath, const QStringList& lines, 
     return WriteBinaryFile(windowsPath, TextFileBytes(lines, lossy), batch);
 }
 
-WriteResult WriteTextFileConfirmed(const QString& windowsPath, const QStringList& lines, const PutConfirm& confirm) {
+WriteResult WriteTextFileConfirmed(const QString& windowsPath, const QStringList& lines,
+                                   const PutConfirm& confirm) {
     return WriteBinaryFileConfirmed(windowsPath, TextFileBytes(lines), confirm);
 }
 

@@ -66,19 +66,22 @@ WriteResult WriteTextFile(const QString& windowsPath, const QStringList& lines, 
                           SyncBatch* batch = nullptr);
 // The same, asking `confirm` right before the file is put in place (a writer
 // under a lock, see FileLock::Confirm); its false leaves the file as it was.
-WriteResult WriteTextFileConfirmed(const QString& windowsPath, const QStringList& lines, const PutConfirm& confirm);
+WriteResult WriteTextFileConfirmed(const QString& windowsPath, const QStringList& lines,
+                                   const PutConfirm& confirm);
 // The same with text that already holds its line ends.
 WriteResult WriteTextFileRaw(const QString& windowsPath, const QString& text, bool* lossy = nullptr,
                              SyncBatch* batch = nullptr);
 
 // Writes bytes the same way (pictures and other binary files).
 WriteResult WriteBinaryFile(const QString& windowsPath, const QByteArray& bytes, SyncBatch* batch = nullptr);
-WriteResult WriteBinaryFileConfirmed(const QString& windowsPath, const QByteArray& bytes, const PutConfirm& confirm);
+WriteResult WriteBinaryFileConfirmed(const QString& windowsPath, const QByteArray& bytes,
+                                     const PutConfirm& confirm);
 // The same for a path already mapped (see LocalPath); safe on any thread.
 // With `replaceLink` a symbolic link at the path is replaced by the file in
 // one rename; the file it named stays as it was.
-WriteResult WriteLocalFile(const QString& localPath, const QByteArray& bytes, SyncBatch* batch = nullptr,
-                           bool replaceLink = false, const PutConfirm& confirm = {});
+WriteResult WriteLocalFile(const QString& localPath, const QByteArray& bytes,
+                           SyncBatch* batch = nullptr, bool replaceLink = false,
+                           const PutConfirm& confirm = {});
 
 // Tests simulate a medium that refuses writing: the hook answers for each
 // local path whether the write fails and how (Ok lets it go on).

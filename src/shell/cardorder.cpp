@@ -35,9 +35,10 @@ void TakeInOrder(const QList<int16_t>& onDisk) {
 namespace {
 
 // ChangeCardOrder under the order file's lock.
-bool ChangeCardOrderLocked(platform::FileLock& lock,
-                           const std::function<bool(QList<int16_t>& order, QList<int16_t>& marks)>& change,
-                           const std::function<bool()>& writeFiles, const std::function<void()>& undoFiles) {
+bool ChangeCardOrderLocked(
+    platform::FileLock& lock,
+    const std::function<bool(QList<int16_t>& order, QList<int16_t>& marks)>& change,
+    const std::function<bool()>& writeFiles, const std::function<void()>& undoFiles) {
     auto& f = store::openFile;
     const QString orderPath = store::folders.FilePrefix + QStringLiteral("FRAME.DAT");
     QList<int16_t> order, marks;
@@ -82,14 +83,16 @@ bool ChangeCardOrderLocked(platform::FileLock& lock,
 
 }  // namespace
 
-bool ChangeCardOrder(const std::function<bool(QList<int16_t>& order, QList<int16_t>& marks)>& change,
-                     const std::function<bool()>& writeFiles, const std::function<void()>& undoFiles) {
+bool ChangeCardOrder(
+    const std::function<bool(QList<int16_t>& order, QList<int16_t>& marks)>& change,
+    const std::function<bool()>& writeFiles, const std::function<void()>& undoFiles) {
     platform::FileLock lock(store::folders.FilePrefix + QStringLiteral("FRAME.DAT"));
     bool done = false;
     const platform::LockResult locked =
         lock.Run([&] { done = ChangeCardOrderLocked(lock, change, writeFiles, undoFiles); });
     if (locked != platform::LockResult::Held) {
-        platform::MsgBox(locked == platform::LockResult::Busy ? kCardFileBusyMessage : kCardNotWrittenMessage);
+        platform::MsgBox(locked == platform::LockResult::Busy ? kCardFileBusyMessage
+                                                              : kCardNotWrittenMessage);
         return false;
     }
     return done;

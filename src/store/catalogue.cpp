@@ -45,9 +45,10 @@ QStringList CatalogueLines(const CatalogueTable& table, int count) {
 }
 
 // Written under `lock`, put in place only while the lock is still ours.
-int WriteCatalogue(const QString& path, const CatalogueTable& table, int count, platform::FileLock& lock) {
-    return platform::WriteTextFileConfirmed(path, CatalogueLines(table, count), lock.Confirmation()) ==
-                   platform::WriteResult::Ok
+int WriteCatalogue(const QString& path, const CatalogueTable& table, int count,
+                   platform::FileLock& lock) {
+    return platform::WriteTextFileConfirmed(path, CatalogueLines(table, count),
+                                            lock.Confirmation()) == platform::WriteResult::Ok
                ? 0
                : 1;
 }
@@ -197,7 +198,8 @@ int SaveCatalogue() {
     platform::FileLock lock(CurrentCataloguePath());
     CatalogueChange written = CatalogueChange::WriteFailed;
     const platform::LockResult locked = lock.Run([&] {
-        if (WriteCatalogue(CurrentCataloguePath(), catalogue.Catalogue, catalogue.CatalogueCount, lock) == 0)
+        if (WriteCatalogue(CurrentCataloguePath(), catalogue.Catalogue, catalogue.CatalogueCount,
+                           lock) == 0)
             written = CatalogueChange::Written;
     });
     const CatalogueChange result = LockCatalogue(locked, written);
@@ -209,8 +211,10 @@ int SaveCatalogue() {
 int SaveCatalogueTo(const QString& path) {
     platform::FileLock lock(path);
     int written = 1;
-    const platform::LockResult locked = lock.Run(
-        [&] { written = WriteCatalogue(path, catalogue.MergeCatalogue, catalogue.MergeCatalogueCount, lock); });
+    const platform::LockResult locked = lock.Run([&] {
+        written =
+            WriteCatalogue(path, catalogue.MergeCatalogue, catalogue.MergeCatalogueCount, lock);
+    });
     return locked == platform::LockResult::Held ? written : 1;
 }
 
@@ -265,7 +269,8 @@ CatalogueChange ChangeCatalogueAt(const QString& path, const std::function<bool(
             } else if (!change()) {
                 changed = CatalogueChange::Unchanged;
             } else {
-                changed = WriteCatalogue(path, catalogue.MergeCatalogue, catalogue.MergeCatalogueCount, lock) == 0
+                changed = WriteCatalogue(path, catalogue.MergeCatalogue,
+                                         catalogue.MergeCatalogueCount, lock) == 0
                               ? CatalogueChange::Written
                               : CatalogueChange::WriteFailed;
             }
@@ -287,7 +292,8 @@ CatalogueChange MakeCatalogueIfNone(const QString& path) {
         } else if (read == CatalogueRead::Unreadable) {
             made = CatalogueChange::Unreadable;
         } else {
-            made = WriteCatalogue(path, *scratch, 0, lock) == 0 ? CatalogueChange::Written : CatalogueChange::WriteFailed;
+            made = WriteCatalogue(path, *scratch, 0, lock) == 0 ? CatalogueChange::Written
+                                                                : CatalogueChange::WriteFailed;
         }
     });
     return LockCatalogue(locked, made);

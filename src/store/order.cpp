@@ -43,7 +43,8 @@ bool ReadCardOrderFile(const QString& path, QList<int16_t>& numbers, int maxCoun
     return numbers.size() == count;
 }
 
-bool WriteCardOrderFile(const QString& path, const QList<int16_t>& numbers, const platform::PutConfirm& confirm) {
+bool WriteCardOrderFile(const QString& path, const QList<int16_t>& numbers,
+                        const platform::PutConfirm& confirm) {
     QStringList lines;
     lines.reserve(numbers.size() + 1);
     lines.append(platform::NumberLine(numbers.size()));
@@ -136,7 +137,8 @@ int AddNewCardLocked(platform::FileLock& lock) {
 
     // The card file goes first, so that the order file never names a card
     // that is not there; until both are written nothing in memory changes.
-    if (platform::WriteTextFileConfirmed(base + QStringLiteral(".DAT"), NewCardLines(number, session.UserName, stamp),
+    if (platform::WriteTextFileConfirmed(base + QStringLiteral(".DAT"),
+                                         NewCardLines(number, session.UserName, stamp),
                                          lock.Confirmation()) != platform::WriteResult::Ok)
         return kCardNotAdded;
     // A card without its thumbnail is usable (the panel shows a blank

@@ -50,7 +50,8 @@ const QString kGuard = kLock + QStringLiteral(".TAKE");
 
 // A lock file as a writer of this program but another system, or an older
 // writer, would leave it: `key`'s line left out, or given `value`.
-QByteArray Altered(const QByteArray& contents, const QByteArray& key, const QByteArray& value = {}) {
+QByteArray Altered(const QByteArray& contents, const QByteArray& key,
+                   const QByteArray& value = {}) {
     QList<QByteArray> lines = contents.split('\n');
     lines.removeIf([&key](const QByteArray& l) { return l.startsWith(key + '=') || l.isEmpty(); });
     if (!value.isEmpty()) lines << key + '=' + value;
@@ -263,7 +264,8 @@ TEST_F(FileLockTest, ARemovalThatStalledPastTheStaleTimeLeavesTheFilesOfALaterTa
     const Case cases[] = {
         {"a taker, before removing the stale lock", otherMachine, {}, kLock, true},
         {"a taker, before removing its guard", ended, {}, kGuard, false},
-        {"a waiter, before removing a stopped taker's guard", otherMachine, "stopped", kGuard, false},
+        {"a waiter, before removing a stopped taker's guard", otherMachine, "stopped", kGuard,
+         false},
         {"a holder, before removing its lock", {}, {}, kLock, false},
     };
     for (const Case& c : cases) {
