@@ -7,8 +7,9 @@
 // A lock whose owner has stopped is taken over: on this machine when its
 // process is gone (or is this very program and no lock object of it holds
 // the lock: one its removal was refused), and when its owner cannot be
-// checked (another machine, a lock file that cannot be read) once it has
-// stood unchanged for kLockStaleMs. Takeovers go one at a time under a
+// checked (another machine, a lock file that cannot be read, a process that
+// /proc does not show to this user) once it has stood unchanged for
+// kLockStaleMs. Takeovers go one at a time under a
 // second exclusive file beside the lock (<NAME>.LCK.TAKE, itself stale by
 // age, watched along with the lock from the start of each wait); the lock is
 // removed only while it is still the stale one and the guard still the
@@ -65,7 +66,8 @@ public:
     bool TakenOver() const { return takenOver_; }
     // Acquires the lock and runs `change` holding it; a change whose lock was
     // taken over before it put its file in place runs again from its start,
-    // a few times at most. Held when the change ran to its end under the lock.
+    // a few times at most. Held when the change ran to its end under the lock;
+    // Busy also when the lock was taken over at every run.
     LockResult Run(const std::function<void()>& change, int64_t waitMs = kLockWaitMs);
     // Local path of the lock file.
     const QString& LockPath() const { return lockPath_; }

@@ -78,7 +78,8 @@ WriteResult WriteBinaryFileConfirmed(const QString& windowsPath, const QByteArra
                                      const PutConfirm& confirm);
 // The same for a path already mapped (see LocalPath); safe on any thread.
 // With `replaceLink` a symbolic link at the path is replaced by the file in
-// one rename; the file it named stays as it was.
+// one rename; the file it named stays as it was. `confirm` is asked as by
+// WriteTextFileConfirmed (not with a batch, whose Finish puts files in place).
 WriteResult WriteLocalFile(const QString& localPath, const QByteArray& bytes,
                            SyncBatch* batch = nullptr, bool replaceLink = false,
                            const PutConfirm& confirm = {});
