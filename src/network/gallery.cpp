@@ -62,31 +62,50 @@ QString GalleryOrderPath() { return store::target.TargetFileFolder + QStringLite
 GallerySend ClaimCardNumbers(int count, QList<int16_t>& numbers) {
     const QString orderPath = GalleryOrderPath();
     platform::FileLock lock(orderPath);
-    if (lock.Acquire() != platform::LockResult::Held) return GallerySend::Failed;
-    QList<int16_t> order;
-    if (!store::ReadCardOrderFile(orderPath, order)) return GallerySend::Failed;
-    if (order.size() + count > store::kMaxCards) return GallerySend::Full;
-    for (int i = 0; i < count; ++i) {
-        const int16_t n =
-            store::FreeCardNumber(order + numbers, store::target.TargetFileFolder + u'N');
-        if (n <= 0) return GallerySend::Failed;
-        numbers << n;
-        if (platform::WriteBinaryFile(GalleryCardFile(n, ".DAT"), {}) != platform::WriteResult::Ok)
-            return GallerySend::Failed;
-    }
-    return GallerySend::Sent;
+    GallerySend result = GallerySend::Failed;
+    // A claim is put in place only while the lock is ours; those made before
+    // the lock was taken over stand, and the rest are claimed again.
+    const platform::LockResult locked = lock.Run([&] {
+        result = GallerySend::Failed;
+        QList<int16_t> order;
+        if (!store::ReadCardOrderFile(orderPath, order)) return;
+        if (order.size() + count > store::kMaxCards) {
+            result = GallerySend::Full;
+            return;
+        }
+        while (numbers.size() < count) {
+            const int16_t n =
+                store::FreeCardNumber(order + numbers, store::target.TargetFileFolder + u'N');
+            if (n <= 0) return;
+            if (platform::WriteBinaryFileConfirmed(GalleryCardFile(n, ".DAT"), {},
+                                                   lock.Confirmation()) !=
+                platform::WriteResult::Ok)
+                return;
+            numbers << n;
+        }
+        result = GallerySend::Sent;
+    });
+    return locked == platform::LockResult::Held ? result : GallerySend::Failed;
 }
 
 // The announcement, last: the numbers join the order file under its lock.
 GallerySend AppendCardNumbers(const QList<int16_t>& numbers) {
     const QString orderPath = GalleryOrderPath();
     platform::FileLock lock(orderPath);
-    if (lock.Acquire() != platform::LockResult::Held) return GallerySend::Failed;
-    QList<int16_t> order;
-    if (!store::ReadCardOrderFile(orderPath, order)) return GallerySend::Failed;
-    if (order.size() + numbers.size() > store::kMaxCards) return GallerySend::Full;
-    return store::WriteCardOrderFile(orderPath, order + numbers) ? GallerySend::Sent
-                                                                 : GallerySend::Failed;
+    GallerySend result = GallerySend::Failed;
+    const platform::LockResult locked = lock.Run([&] {
+        QList<int16_t> order;
+        if (!store::ReadCardOrderFile(orderPath, order)) {
+            result = GallerySend::Failed;
+        } else if (order.size() + numbers.size() > store::kMaxCards) {
+            result = GallerySend::Full;
+        } else {
+            result = store::WriteCardOrderFile(orderPath, order + numbers, lock.Confirmation())
+                         ? GallerySend::Sent
+                         : GallerySend::Failed;
+        }
+    });
+    return locked == platform::LockResult::Held ? result : GallerySend::Failed;
 }
 
 // Each marked card (positions of the open file) with its thumbnail and

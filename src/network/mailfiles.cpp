@@ -27,13 +27,16 @@ bool SaveRecords(const QString& prefix, const shell::MailTable& table, int count
         store::folders.UserFolder + prefix + store::session.UserName + QStringLiteral(".TXT");
     // The user may be logged in on two machines at once.
     platform::FileLock lock(path);
-    const platform::LockResult held = lock.Acquire();
+    bool written = false;
+    const platform::LockResult held = lock.Run([&] {
+        written =
+            platform::WriteTextFileConfirmed(path, MailRecordLines(table, count),
+                                             lock.Confirmation()) == platform::WriteResult::Ok;
+    });
     if (held != platform::LockResult::Held) {
         if (refused) *refused = held == platform::LockResult::Failed;
         return false;
     }
-    const bool written = platform::WriteTextFile(path, MailRecordLines(table, count)) ==
-                         platform::WriteResult::Ok;
     if (refused) *refused = !written;
     return written;
 }

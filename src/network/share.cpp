@@ -64,8 +64,12 @@ bool PublishTextFile(const QString& windowsPath, const QStringList& lines) {
         // choosing the same name cannot both rename, the second over the first.
         platform::FileLock lock(windowsPath.left(windowsPath.lastIndexOf(u'\\') + 1) +
                                 kPublishLockName);
-        ok = lock.Acquire() == platform::LockResult::Held && !QFileInfo::exists(local) &&
-             platform::RenameLocalFile(temp, local);
+        bool renamed = false;
+        const platform::LockResult locked = lock.Run([&] {
+            renamed = !QFileInfo::exists(local) && lock.Confirm() &&
+                      platform::RenameLocalFile(temp, local);
+        });
+        ok = locked == platform::LockResult::Held && renamed;
     }
     platform::RemoveLocalFile(temp);
     return ok;
@@ -84,6 +88,10 @@ MergeResult MergeFragments(const QString& folder) {
     const store::CatalogueChange change = store::ChangeCatalogueAt(
         cataloguePath,
         [&] {
+            // Run again from a new read when the lock was taken over before the write.
+            result.merged = 0;
+            result.full = false;
+            done.clear();
             // A fragment merged before a crash kept it from being deleted is merged once only.
             QSet<QString> listed;
             for (int r = 1; r <= c.MergeCatalogueCount; ++r)

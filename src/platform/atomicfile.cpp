@@ -310,7 +310,7 @@ bool AtomicFile::Seek(qint64 offset) {
     return true;
 }
 
-bool AtomicFile::Commit() {
+bool AtomicFile::Commit(const PutConfirm& confirm) {
     if (fd_ < 0) return false;
     // A file system that cannot sync (EINVAL) has nothing to flush.
     if (::fsync(fd_) != 0 && errno != EINVAL) return Fail();
@@ -318,6 +318,10 @@ bool AtomicFile::Commit() {
     fd_ = -1;
     // A share may report a lost write only when the file is closed.
     if (::close(fd) != 0) return Fail();
+    if (confirm && !confirm()) {
+        errno = ESTALE;
+        return Fail();
+    }
     if (!RenameLocalFile(temp_, target_)) return Fail();
     temp_.clear();
     SyncFolder(QFileInfo(target_).absolutePath());

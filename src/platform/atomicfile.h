@@ -101,6 +101,10 @@ private:
     bool inside_ = false;
 };
 
+// Asked right before the rename that puts a file in place; false leaves the
+// target as it was (a writer whose lock was taken over meanwhile).
+using PutConfirm = std::function<bool()>;
+
 class AtomicFile {
 public:
     // `localTarget` is a local path (see LocalPath). A target that is a
@@ -127,8 +131,9 @@ public:
     // Moves the position; beyond the end leaves a hole.
     bool Seek(qint64 offset);
     // Flushes, closes and renames over the target. False (the target as it
-    // was, the temporary removed) when anything failed on the way.
-    bool Commit();
+    // was, the temporary removed) when anything failed on the way, or when
+    // `confirm` answers false right before the rename.
+    bool Commit(const PutConfirm& confirm = {});
     // Closes the file, its every write checked, and hands it to the batch,
     // which syncs and renames it with the others.
     bool CommitInto(SyncBatch& batch);

@@ -1,6 +1,7 @@
 #include "platform/filelock.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,10 +24,24 @@ namespace {
 
 const QByteArray kHeader = QByteArrayLiteral("kiporin lock");
 
+LockStallHook& StallHook() {
+    static LockStallHook hook;
+    return hook;
+}
+void Stall(const QString& path) {
+    if (StallHook()) StallHook()(path);
+}
+
+HiddenProcessHook& HiddenHook() {
+    static HiddenProcessHook hook;
+    return hook;
+}
+
 // The start time of a process on this machine (field 22 of /proc/<pid>/stat),
 // so that a number given again to another process is not taken for the owner;
-// empty when the process does not exist.
+// empty when the process does not exist or /proc does not show it.
 QByteArray ProcessStart(int64_t pid) {
+    if (HiddenHook() && pid != ::getpid() && HiddenHook()(pid)) return {};
     // This process by "self": in a PID namespace its own number may name
     // another process in the /proc it sees.
     QFile stat(pid == ::getpid() ? QStringLiteral("/proc/self/stat")
@@ -118,7 +133,12 @@ Owner LockOwner(const QByteArray& contents) {
     const int64_t pid = Field(contents, "pid").toLongLong(&ok);
     if (!ok || pid <= 0) return Owner::Unknown;
     const QByteArray start = ProcessStart(pid);
-    if (start.isEmpty() || start != Field(contents, "start")) return Owner::Gone;
+    // Where /proc hides other users' processes, one that the system still
+    // knows (EPERM: another user's) may well be running: only the unchanged
+    // rule can tell.
+    if (start.isEmpty())
+        return ::kill(pid_t(pid), 0) == 0 || errno == EPERM ? Owner::Unknown : Owner::Gone;
+    if (start != Field(contents, "start")) return Owner::Gone;
     // This program's own lock counts as held only while a lock object holds it.
     if (pid == ::getpid() && !HeldHere(Field(contents, "token"))) return Owner::Gone;
     return Owner::Running;
@@ -184,16 +204,49 @@ Attempt CreateExclusive(const QString& path, const QByteArray& contents) {
     return Attempt::Failed;
 }
 
+// A look at a file stands for what the file holds only for a moment: a
+// removal that follows its look later than this (the machine stalled in
+// between) looks again.
+constexpr int64_t kFreshLookMs = 500;
+
 // Removes the file while it is still as it was seen; true when it is gone.
-bool RemoveIfStill(const QString& path, const QByteArray& seen) {
-    const Look now = LookAt(path);
-    if (now.state == Look::Missing) return true;
-    return now.seen == seen && RemoveLocalFile(path);
+// The removal follows a fresh look, since one that lands late could take away
+// a file another machine has made under the name meanwhile. `mayRemove`,
+// asked last, is what else must still hold.
+bool RemoveIfStill(const QString& path, const QByteArray& seen,
+                   const std::function<bool()>& mayRemove = {}) {
+    const int64_t start = MonotonicMs();
+    while (true) {
+        const int64_t lookedAt = MonotonicMs();
+        const Look now = LookAt(path);
+        if (now.state == Look::Missing) return true;
+        if (now.seen != seen) return false;
+        Stall(path);
+        if (mayRemove && !mayRemove()) return false;
+        if (MonotonicMs() - lookedAt < kFreshLookMs) return RemoveLocalFile(path);
+        if (lookedAt - start >= kBusyRetryMs) return false;
+    }
+}
+
+// A look at one's own lock file: on a share the look may meet a waiter
+// looking at the file, and is tried again for a moment.
+Look LookAtOwn(const QString& path) {
+    const int64_t start = MonotonicMs();
+    int64_t pause = 2;
+    while (true) {
+        const Look now = LookAt(path);
+        if (now.state != Look::Unreadable || MonotonicMs() - start >= kBusyRetryMs) return now;
+        Sleep(pause);
+        pause = std::min<int64_t>(pause * 2, 50);
+    }
 }
 
 QByteArray NewToken() { return QByteArray::number(QRandomGenerator::global()->generate64(), 16); }
 
 }  // namespace
+
+void SetLockStallHook(LockStallHook hook) { StallHook() = std::move(hook); }
+void SetHiddenProcessHook(HiddenProcessHook hook) { HiddenHook() = std::move(hook); }
 
 QString LockFileName(const QString& dataFileName) {
     QString base = dataFileName;
@@ -229,25 +282,23 @@ bool FileLock::Sighting::StoodStale(const QByteArray& now, int64_t at) {
 }
 
 // Under the guard, only one waiter at a time looks at the stale lock again
-// and removes it when it is still the one judged stale. A guard that has
-// stood unchanged for the stale time was left by a taker that stopped.
-bool FileLock::TakeOver(const QByteArray& stale, Sighting& guard, int64_t now) {
-    Attempt made = CreateExclusive(guardPath_, contents_);
-    if (made == Attempt::Exists) {
-        const Look look = LookAt(guardPath_);
-        if (look.state != Look::Missing &&
-            !(guard.StoodStale(look.seen, now) && RemoveIfStill(guardPath_, look.seen)))
-            return false;
-        made = CreateExclusive(guardPath_, contents_);
-    }
-    if (made != Attempt::Made) return false;
-    const bool removed = RemoveIfStill(lockPath_, stale);
+// and removes it when it is still the one judged stale.
+bool FileLock::TakeOver(const QByteArray& stale) {
+    const int64_t madeAt = MonotonicMs();
+    if (CreateExclusive(guardPath_, contents_) != Attempt::Made) return false;
+    // Right before the removal the guard is still ours and young: nobody can
+    // have judged it stale and begun a takeover of their own.
+    const bool removed = RemoveIfStill(lockPath_, stale, [&] {
+        return MonotonicMs() - madeAt < kLockStaleMs / 2 &&
+               LookAt(guardPath_).contents == contents_;
+    });
     RemoveIfStill(guardPath_, contents_);
     return removed;
 }
 
 LockResult FileLock::Acquire(int64_t waitMs) {
     if (held_) return LockResult::Held;
+    takenOver_ = false;
     // A new token each time: a lock judged stale is never mistaken for a
     // later one of the same object.
     const QByteArray token = NewToken();
@@ -283,8 +334,17 @@ LockResult FileLock::Acquire(int64_t waitMs) {
             const Owner owner =
                 look.state == Look::Read ? LockOwner(look.contents) : Owner::Unknown;
             const bool stood = lock.StoodStale(look.seen, now);
+            // The guard is watched from the start of the wait, so that one a
+            // stopped taker left is judged along with the lock; one that has
+            // stood the stale time goes whatever stands beside it.
+            const Look taker = LookAt(guardPath_);
+            if (taker.state == Look::Missing) {
+                guard = {};
+            } else if (guard.StoodStale(taker.seen, now)) {
+                RemoveIfStill(guardPath_, taker.seen);
+            }
             const bool stale = owner == Owner::Gone || (owner == Owner::Unknown && stood);
-            if (stale && TakeOver(look.seen, guard, now)) continue;
+            if (stale && TakeOver(look.seen)) continue;
         }
         if (now - start >= waitMs) {
             NoteHeld(token, false);
@@ -300,21 +360,30 @@ LockResult FileLock::Acquire(int64_t waitMs) {
 void FileLock::Release() {
     if (!held_) return;
     held_ = false;
-    // A lock taken over by another waiter is theirs now. On a share the
-    // read-back and the removal may meet a waiter looking at the file: both
-    // are tried again for a moment. What still stands after that is this
-    // program's leftover: its next lock of that file takes it over at once.
-    Look now;
-    const int64_t start = MonotonicMs();
-    int64_t pause = 2;
-    while (true) {
-        now = LookAt(lockPath_);
-        if (now.state != Look::Unreadable || MonotonicMs() - start >= kBusyRetryMs) break;
-        Sleep(pause);
-        pause = std::min<int64_t>(pause * 2, 50);
-    }
-    if (now.state == Look::Read && now.contents == contents_) RemoveLocalFile(lockPath_);
+    // A lock taken over by another waiter is theirs now. What still stands
+    // after the removal is this program's leftover: its next lock of that
+    // file takes it over at once.
+    if (LookAtOwn(lockPath_).contents == contents_) RemoveIfStill(lockPath_, contents_);
     NoteHeld(Field(contents_, "token"), false);
+}
+
+bool FileLock::Confirm() {
+    if (held_ && LookAtOwn(lockPath_).contents != contents_) {
+        held_ = false;
+        takenOver_ = true;
+        NoteHeld(Field(contents_, "token"), false);
+    }
+    return held_;
+}
+
+LockResult FileLock::Run(const std::function<void()>& change, int64_t waitMs) {
+    for (int attempt = 1;; ++attempt) {
+        const LockResult locked = Acquire(waitMs);
+        if (locked != LockResult::Held) return locked;
+        change();
+        if (!takenOver_) return LockResult::Held;
+        if (attempt == kLockAttempts) return LockResult::Busy;
+    }
 }
 
 }  // namespace platform

@@ -7,16 +7,23 @@
 // A lock whose owner has stopped is taken over: on this machine when its
 // process is gone (or is this very program and no lock object of it holds
 // the lock: one its removal was refused), and when its owner cannot be
-// checked (another machine, a lock file that cannot be read) once it has
-// stood unchanged for kLockStaleMs. Takeovers go one at a time under a
+// checked (another machine, a lock file that cannot be read, a process that
+// /proc does not show to this user) once it has stood unchanged for
+// kLockStaleMs. Takeovers go one at a time under a
 // second exclusive file beside the lock (<NAME>.LCK.TAKE, itself stale by
-// age); the lock is removed only while it is still the stale one, never moved
-// and put back, and every waiter then meets again at the exclusive create.
+// age, watched along with the lock from the start of each wait); the lock is
+// removed only while it is still the stale one and the guard still the
+// taker's own, never moved and put back, and every waiter then meets again
+// at the exclusive create. Every removal follows a fresh look at the file, so
+// that a machine that stalled in between takes away no later holder's lock.
 // A waiter tries again at spaced, growing intervals and gives up after a
 // bounded wait.
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <functional>
+
+#include "platform/atomicfile.h"
 
 namespace platform {
 
@@ -25,6 +32,8 @@ namespace platform {
 // the few writes of one change, well under a second).
 constexpr int64_t kLockWaitMs = 10000;
 constexpr int64_t kLockStaleMs = 6000;
+// How often a change under a lock runs at most (see FileLock::Run).
+constexpr int kLockAttempts = 3;
 
 enum class LockResult {
     Held,    // the lock is ours
@@ -44,6 +53,22 @@ public:
     // Removes the lock file when it is still ours.
     void Release();
     bool IsHeld() const { return held_; }
+    // Whether the lock file still holds our lock, asked by a writer right
+    // before it puts a file the lock guards in place: a machine that stalled
+    // past the stale time may find it taken over meanwhile. Then the lock is
+    // no longer held, and the change starts again from its read.
+    bool Confirm();
+    // Confirm, for a write to ask right before its rename.
+    PutConfirm Confirmation() {
+        return [this] { return Confirm(); };
+    }
+    // Whether Confirm found the lock taken over since the last Acquire.
+    bool TakenOver() const { return takenOver_; }
+    // Acquires the lock and runs `change` holding it; a change whose lock was
+    // taken over before it put its file in place runs again from its start,
+    // a few times at most. Held when the change ran to its end under the lock;
+    // Busy also when the lock was taken over at every run.
+    LockResult Run(const std::function<void()>& change, int64_t waitMs = kLockWaitMs);
     // Local path of the lock file.
     const QString& LockPath() const { return lockPath_; }
 
@@ -55,12 +80,13 @@ private:
         // Notes what is there now; true once it has stood unchanged for the stale time.
         bool StoodStale(const QByteArray& now, int64_t at);
     };
-    bool TakeOver(const QByteArray& stale, Sighting& guard, int64_t now);
+    bool TakeOver(const QByteArray& stale);
 
     QString lockPath_;
     QString guardPath_;    // the takeover guard beside the lock
     QByteArray contents_;  // what our lock file holds: this machine, process and a token new at each acquire
     bool held_ = false;
+    bool takenOver_ = false;
 };
 
 // Name of the lock file of a data file: its name in capitals with the
@@ -70,5 +96,15 @@ QString LockFileName(const QString& dataFileName);
 
 // What a lock file holds for this process (tests write locks of other owners).
 QByteArray LockContents(const QString& host, int64_t pid, const QByteArray& token);
+
+// Tests stand in for a machine that stalls between its look at a lock or
+// guard file and the file's removal (suspended, swapping, a share call that
+// hangs): the hook is called there with the file's local path.
+using LockStallHook = std::function<void(const QString& localPath)>;
+void SetLockStallHook(LockStallHook hook);
+// Tests stand in for a /proc that hides other users' processes (hidepid):
+// the hook answers whether a process number's entry is hidden.
+using HiddenProcessHook = std::function<bool(int64_t pid)>;
+void SetHiddenProcessHook(HiddenProcessHook hook);
 
 }  // namespace platform

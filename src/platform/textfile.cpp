@@ -156,9 +156,14 @@ WriteResult WriteBinaryFile(const QString& windowsPath, const QByteArray& bytes,
     return WriteLocalFile(LocalPath(windowsPath), bytes, batch);
 }
 
+WriteResult WriteBinaryFileConfirmed(const QString& windowsPath, const QByteArray& bytes,
+                                     const PutConfirm& confirm) {
+    return WriteLocalFile(LocalPath(windowsPath), bytes, nullptr, false, confirm);
+}
+
 // Writes through a target already checked for links.
 static WriteResult WriteChecked(AtomicFile& f, const QString& local, const QByteArray& bytes,
-                                SyncBatch* batch, bool replaceLink) {
+                                SyncBatch* batch, bool replaceLink, const PutConfirm& confirm) {
     if (FaultHook()) {
         const WriteResult fault = FaultHook()(local);
         if (fault != WriteResult::Ok) return fault;
@@ -175,22 +180,23 @@ static WriteResult WriteChecked(AtomicFile& f, const QString& local, const QByte
         errno = f.Error();
         return ClassifyError(local);
     }
-    if (!f.Write(bytes) || !(batch ? f.CommitInto(*batch) : f.Commit())) {
+    if (!f.Write(bytes) || !(batch ? f.CommitInto(*batch) : f.Commit(confirm))) {
         errno = f.Error();
         return ClassifyError(local);
     }
     return WriteResult::Ok;
 }
 
-WriteResult WriteLocalFile(const QString& local, const QByteArray& bytes, SyncBatch* batch, bool replaceLink) {
+WriteResult WriteLocalFile(const QString& local, const QByteArray& bytes, SyncBatch* batch, bool replaceLink,
+                           const PutConfirm& confirm) {
     AtomicFile f(local, replaceLink);
-    return WriteChecked(f, local, bytes, batch, replaceLink);
+    return WriteChecked(f, local, bytes, batch, replaceLink, confirm);
 }
 
 WriteResult WriteLocalFile(const TargetFolder& folder, const QString& name, const QByteArray& bytes,
                            SyncBatch* batch) {
     AtomicFile f(folder, name);
-    return WriteChecked(f, folder.Path() + u'/' + name, bytes, batch, false);
+    return WriteChecked(f, folder.Path() + u'/' + name, bytes, batch, false, {});
 }
 
 WriteResult WriteTextFileRaw(const QString& windowsPath, const QString& text, bool* lossy, SyncBatch* batch) {
@@ -211,6 +217,11 @@ QByteArray TextFileBytes(const QStringList& lines, bool* lossy) {
 
 WriteResult WriteTextFile(const QString& windowsPath, const QStringList& lines, bool* lossy, SyncBatch* batch) {
     return WriteBinaryFile(windowsPath, TextFileBytes(lines, lossy), batch);
+}
+
+WriteResult WriteTextFileConfirmed(const QString& windowsPath, const QStringList& lines,
+                                   const PutConfirm& confirm) {
+    return WriteBinaryFileConfirmed(windowsPath, TextFileBytes(lines), confirm);
 }
 
 bool IsReadOnly(const QString& windowsPath) { return HasNoWriteBit(QFileInfo(LocalPath(windowsPath))); }

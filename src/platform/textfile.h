@@ -10,6 +10,7 @@ namespace platform {
 
 class SyncBatch;
 class TargetFolder;
+using PutConfirm = std::function<bool()>;
 
 // Encoding. `lossy` is set when a character has no CP932 form (it becomes "?").
 QByteArray EncodeCP932(const QString& text, bool* lossy = nullptr);
@@ -64,17 +65,25 @@ QByteArray TextFileBytes(const QStringList& lines, bool* lossy = nullptr);
 // the others of the batch.
 WriteResult WriteTextFile(const QString& windowsPath, const QStringList& lines, bool* lossy = nullptr,
                           SyncBatch* batch = nullptr);
+// The same, asking `confirm` right before the file is put in place (a writer
+// under a lock, see FileLock::Confirm); its false leaves the file as it was.
+WriteResult WriteTextFileConfirmed(const QString& windowsPath, const QStringList& lines,
+                                   const PutConfirm& confirm);
 // The same with text that already holds its line ends.
 WriteResult WriteTextFileRaw(const QString& windowsPath, const QString& text, bool* lossy = nullptr,
                              SyncBatch* batch = nullptr);
 
 // Writes bytes the same way (pictures and other binary files).
 WriteResult WriteBinaryFile(const QString& windowsPath, const QByteArray& bytes, SyncBatch* batch = nullptr);
+WriteResult WriteBinaryFileConfirmed(const QString& windowsPath, const QByteArray& bytes,
+                                     const PutConfirm& confirm);
 // The same for a path already mapped (see LocalPath); safe on any thread.
 // With `replaceLink` a symbolic link at the path is replaced by the file in
-// one rename; the file it named stays as it was.
-WriteResult WriteLocalFile(const QString& localPath, const QByteArray& bytes, SyncBatch* batch = nullptr,
-                           bool replaceLink = false);
+// one rename; the file it named stays as it was. `confirm` is asked as by
+// WriteTextFileConfirmed (not with a batch, whose Finish puts files in place).
+WriteResult WriteLocalFile(const QString& localPath, const QByteArray& bytes,
+                           SyncBatch* batch = nullptr, bool replaceLink = false,
+                           const PutConfirm& confirm = {});
 // The same for the file `name` of a folder checked once for many files.
 WriteResult WriteLocalFile(const TargetFolder& folder, const QString& name, const QByteArray& bytes,
                            SyncBatch* batch = nullptr);

@@ -32,16 +32,15 @@ void TakeInOrder(const QList<int16_t>& onDisk) {
 
 }  // namespace
 
-bool ChangeCardOrder(const std::function<bool(QList<int16_t>& order, QList<int16_t>& marks)>& change,
-                     const std::function<bool()>& writeFiles, const std::function<void()>& undoFiles) {
+namespace {
+
+// ChangeCardOrder under the order file's lock.
+bool ChangeCardOrderLocked(
+    platform::FileLock& lock,
+    const std::function<bool(QList<int16_t>& order, QList<int16_t>& marks)>& change,
+    const std::function<bool()>& writeFiles, const std::function<void()>& undoFiles) {
     auto& f = store::openFile;
     const QString orderPath = store::folders.FilePrefix + QStringLiteral("FRAME.DAT");
-    platform::FileLock lock(orderPath);
-    const platform::LockResult locked = lock.Acquire();
-    if (locked != platform::LockResult::Held) {
-        platform::MsgBox(locked == platform::LockResult::Busy ? kCardFileBusyMessage : kCardNotWrittenMessage);
-        return false;
-    }
     QList<int16_t> order, marks;
     for (int p = 1; p <= f.CardCount && p <= store::kMaxCards; ++p) {
         order << f.CardOrder[p];
@@ -67,9 +66,10 @@ bool ChangeCardOrder(const std::function<bool(QList<int16_t>& order, QList<int16
         platform::MsgBox(kCardNotWrittenMessage);
         return false;
     }
-    if (!store::WriteCardOrderFile(orderPath, order)) {
+    if (!store::WriteCardOrderFile(orderPath, order, lock.Confirmation())) {
         undoFiles();
-        platform::MsgBox(kCardNotWrittenMessage);
+        // A lock taken over meanwhile: the change runs again.
+        if (!lock.TakenOver()) platform::MsgBox(kCardNotWrittenMessage);
         return false;
     }
     lock.Release();
@@ -79,6 +79,23 @@ bool ChangeCardOrder(const std::function<bool(QList<int16_t>& order, QList<int16
     }
     f.CardCount = int16_t(order.size());
     return true;
+}
+
+}  // namespace
+
+bool ChangeCardOrder(
+    const std::function<bool(QList<int16_t>& order, QList<int16_t>& marks)>& change,
+    const std::function<bool()>& writeFiles, const std::function<void()>& undoFiles) {
+    platform::FileLock lock(store::folders.FilePrefix + QStringLiteral("FRAME.DAT"));
+    bool done = false;
+    const platform::LockResult locked =
+        lock.Run([&] { done = ChangeCardOrderLocked(lock, change, writeFiles, undoFiles); });
+    if (locked != platform::LockResult::Held) {
+        platform::MsgBox(locked == platform::LockResult::Busy ? kCardFileBusyMessage
+                                                              : kCardNotWrittenMessage);
+        return false;
+    }
+    return done;
 }
 
 int16_t InsertCardCopy(const QString& cardFile, const QString& thumbnail, int position) {

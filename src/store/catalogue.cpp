@@ -44,8 +44,13 @@ QStringList CatalogueLines(const CatalogueTable& table, int count) {
     return lines;
 }
 
-int WriteCatalogue(const QString& path, const CatalogueTable& table, int count) {
-    return platform::WriteTextFile(path, CatalogueLines(table, count)) == platform::WriteResult::Ok ? 0 : 1;
+// Written under `lock`, put in place only while the lock is still ours.
+int WriteCatalogue(const QString& path, const CatalogueTable& table, int count,
+                   platform::FileLock& lock) {
+    return platform::WriteTextFileConfirmed(path, CatalogueLines(table, count),
+                                            lock.Confirmation()) == platform::WriteResult::Ok
+               ? 0
+               : 1;
 }
 
 }  // namespace
@@ -147,11 +152,12 @@ void SetScrollMaximum() {
     catalogue.VScroll2Max = catalogue.CatalogueCount >= kListRows ? catalogue.CatalogueCount - kListRows : 1;
 }
 
-// Takes the lock of a catalogue file; what the lock's failure means for the change.
-CatalogueChange LockCatalogue(platform::FileLock& lock) {
-    switch (lock.Acquire()) {
+// What a change run under a catalogue's lock (see FileLock::Run) comes to
+// when the lock was not had: `done` when it was.
+CatalogueChange LockCatalogue(platform::LockResult locked, CatalogueChange done) {
+    switch (locked) {
     case platform::LockResult::Held:
-        return CatalogueChange::Written;
+        return done;
     case platform::LockResult::Busy:
         return CatalogueChange::Busy;
     case platform::LockResult::Failed:
@@ -190,19 +196,26 @@ int SaveCatalogue() {
     // Written under the lock, so that it never lands between another
     // program's reading and writing of the same catalogue.
     platform::FileLock lock(CurrentCataloguePath());
-    CatalogueChange result = LockCatalogue(lock);
-    if (result == CatalogueChange::Written &&
-        WriteCatalogue(CurrentCataloguePath(), catalogue.Catalogue, catalogue.CatalogueCount) == 0)
-        return 0;
-    if (result == CatalogueChange::Written) result = CatalogueChange::WriteFailed;
+    CatalogueChange written = CatalogueChange::WriteFailed;
+    const platform::LockResult locked = lock.Run([&] {
+        if (WriteCatalogue(CurrentCataloguePath(), catalogue.Catalogue, catalogue.CatalogueCount,
+                           lock) == 0)
+            written = CatalogueChange::Written;
+    });
+    const CatalogueChange result = LockCatalogue(locked, written);
+    if (result == CatalogueChange::Written) return 0;
     ShowChangeFailure(result);
     return 1;
 }
 
 int SaveCatalogueTo(const QString& path) {
     platform::FileLock lock(path);
-    if (lock.Acquire() != platform::LockResult::Held) return 1;
-    return WriteCatalogue(path, catalogue.MergeCatalogue, catalogue.MergeCatalogueCount);
+    int written = 1;
+    const platform::LockResult locked = lock.Run([&] {
+        written =
+            WriteCatalogue(path, catalogue.MergeCatalogue, catalogue.MergeCatalogueCount, lock);
+    });
+    return locked == platform::LockResult::Held ? written : 1;
 }
 
 CatalogueRead LoadCatalogue() { return LoadCatalogue(kCatalogueReadAttempts); }
@@ -225,17 +238,21 @@ CatalogueChange ChangeCatalogue(const std::function<bool()>& change) {
     const QString path = CurrentCataloguePath();
     AwaitWholeCatalogue(path);
     platform::FileLock lock(path);
-    CatalogueChange result = LockCatalogue(lock);
-    if (result == CatalogueChange::Written) {
+    CatalogueChange changed = CatalogueChange::WriteFailed;
+    const platform::LockResult locked = lock.Run([&] {
         // Rows other programs wrote since the list was read are kept.
-        if (LoadCatalogue(1) == CatalogueRead::Unreadable) return CatalogueChange::Unreadable;
-        if (!change()) return CatalogueChange::Unchanged;
-        if (WriteCatalogue(path, catalogue.Catalogue, catalogue.CatalogueCount) == 0) {
+        if (LoadCatalogue(1) == CatalogueRead::Unreadable) {
+            changed = CatalogueChange::Unreadable;
+        } else if (!change()) {
+            changed = CatalogueChange::Unchanged;
+        } else if (WriteCatalogue(path, catalogue.Catalogue, catalogue.CatalogueCount, lock) == 0) {
             SetScrollMaximum();
-            return CatalogueChange::Written;
+            changed = CatalogueChange::Written;
+        } else {
+            changed = CatalogueChange::WriteFailed;
         }
-        result = CatalogueChange::WriteFailed;
-    }
+    });
+    const CatalogueChange result = LockCatalogue(locked, changed);
     ShowChangeFailure(result);
     return result;
 }
@@ -244,29 +261,42 @@ CatalogueChange ChangeCatalogueAt(const QString& path, const std::function<bool(
                                   int64_t waitMs) {
     AwaitWholeCatalogue(path);
     platform::FileLock lock(path);
-    switch (lock.Acquire(waitMs)) {
-    case platform::LockResult::Held: break;
-    case platform::LockResult::Busy: return CatalogueChange::Busy;
-    case platform::LockResult::Failed: return CatalogueChange::WriteFailed;
-    }
-    if (LoadCatalogueFrom(path, 1) == CatalogueRead::Unreadable)
-        return CatalogueChange::Unreadable;
-    if (!change()) return CatalogueChange::Unchanged;
-    return WriteCatalogue(path, catalogue.MergeCatalogue, catalogue.MergeCatalogueCount) == 0 ? CatalogueChange::Written
-                                                                                              : CatalogueChange::WriteFailed;
+    CatalogueChange changed = CatalogueChange::WriteFailed;
+    const platform::LockResult locked = lock.Run(
+        [&] {
+            if (LoadCatalogueFrom(path, 1) == CatalogueRead::Unreadable) {
+                changed = CatalogueChange::Unreadable;
+            } else if (!change()) {
+                changed = CatalogueChange::Unchanged;
+            } else {
+                changed = WriteCatalogue(path, catalogue.MergeCatalogue,
+                                         catalogue.MergeCatalogueCount, lock) == 0
+                              ? CatalogueChange::Written
+                              : CatalogueChange::WriteFailed;
+            }
+        },
+        waitMs);
+    return LockCatalogue(locked, changed);
 }
 
 CatalogueChange MakeCatalogueIfNone(const QString& path) {
     platform::FileLock lock(path);
-    const CatalogueChange locked = LockCatalogue(lock);
-    if (locked != CatalogueChange::Written) return locked;
-    const auto scratch = std::make_unique<CatalogueTable>();  // large: not on the stack
-    int16_t count = 0;
-    // Under the lock no peer is half-way through writing it: one look is enough.
-    const CatalogueRead read = ReadCatalogue(path, *scratch, count, 1);
-    if (read == CatalogueRead::Read) return CatalogueChange::Unchanged;
-    if (read == CatalogueRead::Unreadable) return CatalogueChange::Unreadable;
-    return WriteCatalogue(path, *scratch, 0) == 0 ? CatalogueChange::Written : CatalogueChange::WriteFailed;
+    CatalogueChange made = CatalogueChange::WriteFailed;
+    const platform::LockResult locked = lock.Run([&] {
+        const auto scratch = std::make_unique<CatalogueTable>();  // large: not on the stack
+        int16_t count = 0;
+        // Under the lock no peer is half-way through writing it: one look is enough.
+        const CatalogueRead read = ReadCatalogue(path, *scratch, count, 1);
+        if (read == CatalogueRead::Read) {
+            made = CatalogueChange::Unchanged;
+        } else if (read == CatalogueRead::Unreadable) {
+            made = CatalogueChange::Unreadable;
+        } else {
+            made = WriteCatalogue(path, *scratch, 0, lock) == 0 ? CatalogueChange::Written
+                                                                : CatalogueChange::WriteFailed;
+        }
+    });
+    return LockCatalogue(locked, made);
 }
 
 QString OwnerValue(const QString& userName, const QString& schoolClassName) {

@@ -43,12 +43,13 @@ bool ReadCardOrderFile(const QString& path, QList<int16_t>& numbers, int maxCoun
     return numbers.size() == count;
 }
 
-bool WriteCardOrderFile(const QString& path, const QList<int16_t>& numbers) {
+bool WriteCardOrderFile(const QString& path, const QList<int16_t>& numbers,
+                        const platform::PutConfirm& confirm) {
     QStringList lines;
     lines.reserve(numbers.size() + 1);
     lines.append(platform::NumberLine(numbers.size()));
     for (int16_t n : numbers) lines.append(platform::NumberLine(n));
-    return platform::WriteTextFile(path, lines) == platform::WriteResult::Ok;
+    return platform::WriteTextFileConfirmed(path, lines, confirm) == platform::WriteResult::Ok;
 }
 
 namespace {
@@ -110,20 +111,10 @@ QStringList NewCardLines(int number, const QString& author, const QString& stamp
     };
 }
 
-}  // namespace
-
-int AddNewCard() {
-    if (openFile.CardCount >= kMaxCards) {
-        platform::Beep();
-        return kCardNotAdded;
-    }
+// AddNewCard under the order file's lock.
+int AddNewCardLocked(platform::FileLock& lock) {
     const QString prefix = folders.FilePrefix;
     const QString orderPath = prefix + QStringLiteral("FRAME.DAT");
-    platform::FileLock lock(orderPath);
-    const platform::LockResult locked = lock.Acquire();
-    if (locked == platform::LockResult::Busy) return kOrderFileBusy;
-    if (locked != platform::LockResult::Held) return kCardNotAdded;
-
     // The cards in memory keep their order; numbers another program added
     // since follow them, also one whose card is still being written (a card
     // sent into this file gets its number first). A missing or damaged order
@@ -146,8 +137,9 @@ int AddNewCard() {
 
     // The card file goes first, so that the order file never names a card
     // that is not there; until both are written nothing in memory changes.
-    if (platform::WriteTextFile(base + QStringLiteral(".DAT"), NewCardLines(number, session.UserName, stamp)) !=
-        platform::WriteResult::Ok)
+    if (platform::WriteTextFileConfirmed(base + QStringLiteral(".DAT"),
+                                         NewCardLines(number, session.UserName, stamp),
+                                         lock.Confirmation()) != platform::WriteResult::Ok)
         return kCardNotAdded;
     // A card without its thumbnail is usable (the panel shows a blank
     // picture, and finishing the card writes it again), so the card stays;
@@ -156,7 +148,7 @@ int AddNewCard() {
 
     QList<int16_t> newOrder = order + addedElsewhere;
     newOrder.append(number);
-    if (!WriteCardOrderFile(orderPath, newOrder)) {
+    if (!WriteCardOrderFile(orderPath, newOrder, lock.Confirmation())) {
         // No order names the new card: its files would only hold its number.
         platform::RemoveFile(base + QStringLiteral(".DAT"));
         platform::RemoveFile(base + QStringLiteral(".BMP"));
@@ -179,18 +171,9 @@ int AddNewCard() {
     return thumbnail ? kCardAdded : kCardAddedWithoutThumbnail;
 }
 
-int AddTargetCardNumber() {
-    target.TargetCardNumber = 0;
+// AddTargetCardNumber under the order file's lock.
+int AddTargetCardNumberLocked(platform::FileLock& lock) {
     const QString orderPath = target.TargetFileFolder + QStringLiteral("NFRAME.DAT");
-
-    // The other file may lie on the class share, where another machine can
-    // give out a number at the same moment: the read and the rewrite are held
-    // together under the order file's lock.
-    platform::FileLock lock(orderPath);
-    const platform::LockResult locked = lock.Acquire();
-    if (locked == platform::LockResult::Busy) return kOrderFileBusy;
-    if (locked != platform::LockResult::Held) return kCardNotAdded;
-
     QList<int16_t> order;
     const bool read = ReadCardOrderFile(orderPath, order);
     target.TargetCardCount = static_cast<int16_t>(order.size());
@@ -204,11 +187,41 @@ int AddTargetCardNumber() {
     const int16_t number = FreeCardNumber(order, target.TargetFileFolder + QStringLiteral("N"));
     if (number <= 0) return kCardNotAdded;
     order.append(number);
-    if (!WriteCardOrderFile(orderPath, order)) return kCardNotAdded;
+    if (!WriteCardOrderFile(orderPath, order, lock.Confirmation())) return kCardNotAdded;
     target.TargetCardCount = static_cast<int16_t>(order.size());
     target.TargetCardOrder[target.TargetCardCount] = number;
     target.TargetCardNumber = number;
     return kCardAdded;
+}
+
+// What a change run under an order file's lock (see FileLock::Run) comes to.
+int LockedResult(platform::LockResult locked, int result) {
+    if (locked == platform::LockResult::Busy) return kOrderFileBusy;
+    return locked == platform::LockResult::Held ? result : kCardNotAdded;
+}
+
+}  // namespace
+
+int AddNewCard() {
+    if (openFile.CardCount >= kMaxCards) {
+        platform::Beep();
+        return kCardNotAdded;
+    }
+    platform::FileLock lock(folders.FilePrefix + QStringLiteral("FRAME.DAT"));
+    int result = kCardNotAdded;
+    const platform::LockResult locked = lock.Run([&] { result = AddNewCardLocked(lock); });
+    return LockedResult(locked, result);
+}
+
+int AddTargetCardNumber() {
+    target.TargetCardNumber = 0;
+    // The other file may lie on the class share, where another machine can
+    // give out a number at the same moment: the read and the rewrite are held
+    // together under the order file's lock.
+    platform::FileLock lock(target.TargetFileFolder + QStringLiteral("NFRAME.DAT"));
+    int result = kCardNotAdded;
+    const platform::LockResult locked = lock.Run([&] { result = AddTargetCardNumberLocked(lock); });
+    return LockedResult(locked, result);
 }
 
 }  // namespace store

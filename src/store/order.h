@@ -3,6 +3,7 @@
 // (N_<n>.DAT, N_<n>.BMP); the order in which cards are shown is kept apart, in
 // the order file: the count, then one card number per line, each printed as
 // " n " (NFRAME.DAT of a file, FRAME.DAT of the scrapbook).
+#include "platform/atomicfile.h"
 #include "store/state.h"
 
 #include <QList>
@@ -16,7 +17,10 @@ namespace store {
 // outside 0..maxCount; `numbers` then holds what was read.
 bool ReadCardOrderFile(const QString& path, QList<int16_t>& numbers, int maxCount = kMaxCards);
 // Rewrites an order file (temporary file, then renamed). True when written.
-bool WriteCardOrderFile(const QString& path, const QList<int16_t>& numbers);
+// A writer under the order file's lock passes its confirmation (see
+// FileLock::Confirm): the file is put in place only while the lock is its own.
+bool WriteCardOrderFile(const QString& path, const QList<int16_t>& numbers,
+                        const platform::PutConfirm& confirm = {});
 
 // The number a new card gets: the smallest of 1..count that the list does not
 // hold, else count + 1. `order` is read at 1..count.

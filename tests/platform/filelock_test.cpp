@@ -36,11 +36,27 @@ protected:
         drives.WriteBytes(kData, " 0 \r\n");
         InstallFakeClock(&clock);
     }
-    void TearDown() override { InstallFakeClock(nullptr); }
+    void TearDown() override {
+        InstallFakeClock(nullptr);
+        SetLockStallHook({});
+        SetHiddenProcessHook({});
+    }
 
     testenv::TempDrives drives;
     FakeClock clock;
 };
+
+const QString kGuard = kLock + QStringLiteral(".TAKE");
+
+// A lock file as a writer of this program but another system, or an older
+// writer, would leave it: `key`'s line left out, or given `value`.
+QByteArray Altered(const QByteArray& contents, const QByteArray& key,
+                   const QByteArray& value = {}) {
+    QList<QByteArray> lines = contents.split('\n');
+    lines.removeIf([&key](const QByteArray& l) { return l.startsWith(key + '=') || l.isEmpty(); });
+    if (!value.isEmpty()) lines << key + '=' + value;
+    return lines.join('\n') + '\n';
+}
 
 // The number of a process of this machine that has ended.
 int64_t EndedProcess() {
@@ -148,19 +164,11 @@ TEST_F(FileLockTest, ALockFileThatCannotBeReadIsWaitedForNotSpunOn) {
 // judged like one of another machine, never taken over at once.
 TEST_F(FileLockTest, ALockOfTheSameHostNameButAnotherSystemWaitsTheStaleTime) {
     const QByteArray ours = LockContents(QSysInfo::machineHostName(), EndedProcess(), "dead");
-    const auto without = [&ours](const QByteArray& key) {
-        QList<QByteArray> lines = ours.split('\n');
-        lines.removeIf([&key](const QByteArray& l) { return l.startsWith(key + '='); });
-        return lines.join('\n');
-    };
-    const auto with = [&without](const QByteArray& key, const QByteArray& value) {
-        return without(key) + key + '=' + value + '\n';
-    };
     const std::pair<const char*, QByteArray> cases[] = {
-        {"another boot", with("boot", "0b7e4a52-0000-4000-8000-000000000000")},
-        {"another machine id", with("machine", "00000000000000000000000000000000")},
-        {"another PID namespace", with("pidns", "pid:[4026531999]")},
-        {"an older writer's lock", without("boot")},
+        {"another boot", Altered(ours, "boot", "0b7e4a52-0000-4000-8000-000000000000")},
+        {"another machine id", Altered(ours, "machine", "00000000000000000000000000000000")},
+        {"another PID namespace", Altered(ours, "pidns", "pid:[4026531999]")},
+        {"an older writer's lock", Altered(ours, "boot")},
     };
     for (const auto& [what, contents] : cases) {
         drives.WriteBytes(kLock, contents);
@@ -197,6 +205,124 @@ TEST_F(FileLockTest, AGuardLeftByATakerThatStoppedIsRemovedOnceItHasStoodLongEno
     EXPECT_GE(clock.now, kLockStaleMs / 2 + kLockStaleMs);
     EXPECT_LT(clock.now, kLockStaleMs / 2 + kLockStaleMs + 200);
     EXPECT_FALSE(QFileInfo::exists(guard));
+}
+
+// A taker killed, switched off or cut from the share between making its guard
+// and removing it leaves the guard beside the lock. Lock and guard are judged
+// from the start of one wait, so whatever lock was left, the takeover comes
+// within that wait, not after it (which would lock the file out for good).
+TEST_F(FileLockTest, AGuardLeftBesideALeftLockIsRemovedWithinOneWait) {
+    const QByteArray ended = LockContents(QSysInfo::machineHostName(), EndedProcess(), "dead");
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"another machine's lock", LockContents(QStringLiteral("otherpc"), 4242, "feed")},
+        {"another boot's lock", Altered(ended, "boot", "0b7e4a52-0000-4000-8000-000000000000")},
+        {"an older program's lock", Altered(Altered(Altered(ended, "boot"), "machine"), "pidns")},
+        {"a lock that says nothing", QByteArray()},
+        {"a lock of an ended process", ended},
+    };
+    for (const auto& [what, left] : cases) {
+        drives.WriteBytes(kLock, left);
+        drives.WriteBytes(kGuard, LockContents(QStringLiteral("otherpc"), 77, "taker"));
+        clock.now = 0;
+        FileLock lock(kData);
+        EXPECT_EQ(lock.Acquire(), LockResult::Held) << what;
+        EXPECT_GE(clock.now, kLockStaleMs) << what;
+        EXPECT_LT(clock.now, kLockStaleMs + 200) << what;
+        EXPECT_FALSE(FileExists(kGuard)) << what;
+        lock.Release();
+    }
+}
+
+// A guard that has stood the stale time is a stopped taker's also beside a
+// lock that is held: it goes, and the lock stays its holder's.
+TEST_F(FileLockTest, AGuardThatHasStoodTheStaleTimeIsRemovedBesideAHeldLockToo) {
+    FileLock holder(kData);
+    ASSERT_EQ(holder.Acquire(), LockResult::Held);
+    const QByteArray held = drives.ReadBytes(kLock);
+    drives.WriteBytes(kGuard, LockContents(QStringLiteral("otherpc"), 77, "taker"));
+    FileLock waiter(kData);
+    EXPECT_EQ(waiter.Acquire(), LockResult::Busy);
+    EXPECT_FALSE(FileExists(kGuard));
+    EXPECT_EQ(drives.ReadBytes(kLock), held);
+}
+
+// A machine that stalls between its look at a file and the file's removal
+// (suspended, swapping, a share call that hangs) past the stale time finds,
+// when it goes on, that another machine has taken over meanwhile: its late
+// removal leaves the other's lock or guard alone, so there are never two
+// holders.
+TEST_F(FileLockTest, ARemovalThatStalledPastTheStaleTimeLeavesTheFilesOfALaterTaker) {
+    const QByteArray otherMachine = LockContents(QStringLiteral("otherpc"), 4242, "feed");
+    const QByteArray ended = LockContents(QSysInfo::machineHostName(), EndedProcess(), "dead");
+    const QByteArray theirs = LockContents(QStringLiteral("laterpc"), 99, "later");
+    struct Case {
+        const char* what;
+        QByteArray lock, guard;  // what stands before; no lock: ours, held
+        QString stalled;         // the file whose removal stalls
+        bool guardTakenOver;     // the other machine removed the staller's guard
+    };
+    const Case cases[] = {
+        {"a taker, before removing the stale lock", otherMachine, {}, kLock, true},
+        {"a taker, before removing its guard", ended, {}, kGuard, false},
+        {"a waiter, before removing a stopped taker's guard", otherMachine, "stopped", kGuard,
+         false},
+        {"a holder, before removing its lock", {}, {}, kLock, false},
+    };
+    for (const Case& c : cases) {
+        RemoveFile(kLock);
+        RemoveFile(kGuard);
+        clock.now = 0;
+        FileLock lock(kData);
+        if (c.lock.isEmpty()) {
+            ASSERT_EQ(lock.Acquire(), LockResult::Held) << c.what;
+        } else {
+            drives.WriteBytes(kLock, c.lock);
+        }
+        if (!c.guard.isEmpty()) drives.WriteBytes(kGuard, c.guard);
+        bool stalled = false;
+        SetLockStallHook([&](const QString& path) {
+            if (stalled || path != drives.Local(c.stalled)) return;
+            stalled = true;
+            clock.now += kLockStaleMs + 2000;
+            if (c.guardTakenOver) RemoveFile(kGuard);
+            drives.WriteBytes(c.stalled, theirs);
+        });
+        if (c.lock.isEmpty()) {
+            lock.Release();
+        } else {
+            lock.Acquire();
+        }
+        SetLockStallHook({});
+        EXPECT_TRUE(stalled) << c.what;
+        EXPECT_EQ(drives.ReadBytes(c.stalled).toStdString(), theirs.toStdString()) << c.what;
+    }
+}
+
+// Where /proc hides other users' processes (hidepid, usual on shared terminal
+// servers) an owner that cannot be looked at may well be alive: its lock is
+// judged by the unchanged rule. One that is gone is still taken over at once.
+TEST_F(FileLockTest, ALockOfAProcessThatProcHidesIsJudgedByTheUnchangedRule) {
+    QProcess running;
+    running.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    ASSERT_TRUE(running.waitForStarted());
+    const QString host = QSysInfo::machineHostName();
+    const std::tuple<const char*, QByteArray, int64_t> cases[] = {
+        {"another user's process", LockContents(host, 1, "init"), kLockStaleMs},
+        {"a running process", LockContents(host, running.processId(), "sleep"), kLockStaleMs},
+        {"an ended process", LockContents(host, EndedProcess(), "dead"), 0},
+    };
+    SetHiddenProcessHook([](int64_t) { return true; });
+    for (const auto& [what, contents, wait] : cases) {
+        drives.WriteBytes(kLock, contents);
+        clock.now = 0;
+        FileLock lock(kData);
+        EXPECT_EQ(lock.Acquire(), LockResult::Held) << what;
+        EXPECT_GE(clock.now, wait) << what;
+        EXPECT_LT(clock.now, wait + 200) << what;
+        lock.Release();
+    }
+    running.kill();
+    running.waitForFinished();
 }
 
 // A lock naming this very program that none of its lock objects holds can

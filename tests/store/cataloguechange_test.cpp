@@ -5,6 +5,7 @@
 #include "platform/dialogs.h"
 #include "platform/filelock.h"
 #include "platform/paths.h"
+#include "platform/textfile.h"
 #include "store/state.h"
 #include "support/testenv.h"
 
@@ -106,6 +107,35 @@ TEST_F(CatalogueChangeTest, RowsWrittenElsewhereSinceTheListWasReadAreKept) {
     EXPECT_EQ(catalogue.Catalogue[2][1], QStringLiteral("作品3"));
     EXPECT_EQ(catalogue.Catalogue[4][1], QStringLiteral("作品1"));
     EXPECT_FALSE(platform::FileExists(kFolder + QStringLiteral("KIPOMENU2.LCK")));
+    EXPECT_TRUE(dialogs->seen.empty());
+}
+
+// A machine that stalls past the stale time between its read and putting its
+// file in place finds its lock taken over meanwhile by another, which added a
+// row: the change starts again from the read, and both rows are kept.
+TEST_F(CatalogueChangeTest, AWriterWhoseLockWasTakenOverMeanwhileStartsAgainFromTheRead) {
+    drives.WriteBytes(kFile, CatalogueBytes(" 1 ", {1}));
+    ASSERT_EQ(LoadCatalogue(), CatalogueRead::Read);
+    bool stalled = false;
+    platform::SetWriteFaultHook([&](const QString& local) {
+        if (!stalled && local == platform::LocalPath(kFile)) {
+            stalled = true;
+            clock.now += platform::kLockStaleMs + 2000;
+            // The other machine took the lock over, added its row and let the lock go.
+            drives.WriteBytes(kFile, CatalogueBytes(" 2 ", {2, 1}));
+            platform::RemoveFile(kFolder + QStringLiteral("KIPOMENU2.LCK"));
+        }
+        return platform::WriteResult::Ok;
+    });
+    EXPECT_EQ(ChangeCatalogue([] { return InsertRow(QStringLiteral("新")); }), CatalogueChange::Written);
+    platform::SetWriteFaultHook({});
+    EXPECT_TRUE(stalled);
+    ResetCatalogueState();
+    ASSERT_EQ(LoadCatalogue(), CatalogueRead::Read);
+    ASSERT_EQ(catalogue.CatalogueCount, 3);
+    EXPECT_EQ(catalogue.Catalogue[1][1], QStringLiteral("新"));
+    EXPECT_EQ(catalogue.Catalogue[2][1], QStringLiteral("作品2"));
+    EXPECT_EQ(catalogue.Catalogue[3][1], QStringLiteral("作品1"));
     EXPECT_TRUE(dialogs->seen.empty());
 }
 

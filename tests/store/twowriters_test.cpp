@@ -240,3 +240,32 @@ TEST_F(SharedOrderTest, AnOrderFileThatCannotBeWrittenLeavesNoCardFiles) {
     EXPECT_FALSE(platform::FileExists(kFile + QStringLiteral("N_2.BMP")));
     EXPECT_EQ(openFile.CardCount, 1);
 }
+
+// A machine that stalls past the stale time after choosing a number finds its
+// lock taken over meanwhile by another, which gave that number to a card of
+// its own: the card goes in again under the next number, and the other's
+// card stays as it was.
+TEST_F(SharedOrderTest, AWriterWhoseLockWasTakenOverMeanwhileGivesNoNumberTwice) {
+    Open({1});
+    drives.WriteBytes(kOrder, OrderBytes({1}));
+    const QString theirCard = kFile + QStringLiteral("N_2.DAT");
+    bool stalled = false;
+    platform::SetWriteFaultHook([&](const QString& local) {
+        if (!stalled && local == platform::LocalPath(theirCard)) {
+            stalled = true;
+            fakeClock.now += platform::kLockStaleMs + 2000;
+            // The other machine took the lock over, added its card 2 and let the lock go.
+            drives.WriteBytes(theirCard, "their card");
+            drives.WriteBytes(kOrder, OrderBytes({1, 2}));
+            platform::RemoveFile(kFile + QStringLiteral("NFRAME.LCK"));
+        }
+        return platform::WriteResult::Ok;
+    });
+    EXPECT_EQ(AddNewCard(), kCardAdded);
+    platform::SetWriteFaultHook({});
+    EXPECT_TRUE(stalled);
+    EXPECT_EQ(openFile.CurrentCardNumber, 3);
+    EXPECT_EQ(drives.ReadBytes(kOrder), OrderBytes({1, 2, 3}));
+    EXPECT_EQ(drives.ReadBytes(theirCard), QByteArray("their card"));
+    EXPECT_TRUE(platform::FileExists(kFile + QStringLiteral("N_3.DAT")));
+}
