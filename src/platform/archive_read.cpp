@@ -116,8 +116,9 @@ public:
             const QString folded = e.toCaseFolded();
             if (!names_.contains(folded)) names_.insert(folded, e);  // the first of a name wins
         }
-        for (const QString& e : QDir(localFolder).entryList(QDir::Dirs | QDir::Hidden | QDir::System |
-                                                            QDir::NoDotAndDotDot))
+        for (const QString& e :
+             QDir(localFolder)
+                 .entryList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
             folders_.insert(e.toCaseFolded());
     }
     // Whether a folder there has the member's name (in any case): no member

@@ -195,49 +195,6 @@ int RemoveStaleTemporaries(const QString& localFolder, qint64 maxAgeSeconds) {
     return removed;
 }
 
-namespace {
-// Whether a temporary file of `name` stands in the local folder: a
-// replacement of it is under way (or one was cut short).
-bool ReplacementUnderWay(const QString& localFolder, const QString& name) {
-    DIR* dir = ::opendir(QFile::encodeName(localFolder).constData());
-    if (!dir) return false;
-    const QString tail = u'.' + name;
-    bool found = false;
-    while (const dirent* e = ::readdir(dir)) {
-        const QString entry = QFile::decodeName(e->d_name);
-        if (IsTemporaryName(entry) && !entry.startsWith(kKeptPrefix) &&
-            entry.endsWith(tail, Qt::CaseInsensitive)) {
-            found = true;
-            break;
-        }
-    }
-    ::closedir(dir);
-    return found;
-}
-}  // namespace
-
-std::optional<QByteArray> ReadLocalFile(const QString& localPath) {
-    const QByteArray path = QFile::encodeName(localPath);
-    const int64_t start = MonotonicMs();
-    int64_t pause = 2;
-    int fd;
-    while ((fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC)) < 0) {
-        if (errno != ENOENT || MonotonicMs() - start >= kReplacementWaitMs) return std::nullopt;
-        const QFileInfo info(localPath);
-        if (!ReplacementUnderWay(info.absolutePath(), info.fileName())) return std::nullopt;
-        Sleep(pause);
-        pause = std::min<int64_t>(pause * 2, 50);
-    }
-    struct stat st;
-    QFile file;
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) ||
-        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    return file.readAll();
-}
-
 AtomicFile::AtomicFile(const QString& localTarget, bool replaceLink) : target_(localTarget) {
     // A name no disk holds is refused before any call is made with it.
     nameTooLong_ = !NameFitsOnDisk(QFileInfo(localTarget).fileName());
@@ -483,12 +440,56 @@ bool SyncBatch::Finish() {
             RemoveLocalFile(it->aside);
         } else if (!RenameLocalFile(it->aside, it->target)) {
             const QFileInfo target(it->target);
-            RenameLocalFile(it->aside, target.absolutePath() + u'/' + TemporaryName(target.fileName(), kKeptPrefix));
+            RenameLocalFile(it->aside, target.absolutePath() + u'/' +
+                                           TemporaryName(target.fileName(), kKeptPrefix));
         }
     }
     for (const QString& folder : folders) SyncFolder(folder);
     for (size_t i = next; i < files.size(); ++i) RemoveLocalFile(files[i].first);
     return ok;
+}
+
+namespace {
+// Whether a temporary file of `name` stands in the local folder: a
+// replacement of it is under way (or one was cut short).
+bool ReplacementUnderWay(const QString& localFolder, const QString& name) {
+    DIR* dir = ::opendir(QFile::encodeName(localFolder).constData());
+    if (!dir) return false;
+    const QString tail = u'.' + name;
+    bool found = false;
+    while (const dirent* e = ::readdir(dir)) {
+        const QString entry = QFile::decodeName(e->d_name);
+        if (IsTemporaryName(entry) && !entry.startsWith(kKeptPrefix) &&
+            entry.endsWith(tail, Qt::CaseInsensitive)) {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+}  // namespace
+
+std::optional<QByteArray> ReadLocalFile(const QString& localPath) {
+    const QByteArray path = QFile::encodeName(localPath);
+    const int64_t start = MonotonicMs();
+    int64_t pause = 2;
+    int fd;
+    while ((fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC)) < 0) {
+        if (errno != ENOENT || MonotonicMs() - start >= kReplacementWaitMs) return std::nullopt;
+        const QFileInfo info(localPath);
+        if (!ReplacementUnderWay(info.absolutePath(), info.fileName())) return std::nullopt;
+        Sleep(pause);
+        pause = std::min<int64_t>(pause * 2, 50);
+    }
+    struct stat st;
+    QFile file;
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    return file.readAll();
 }
 
 }  // namespace platform

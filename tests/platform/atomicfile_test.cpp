@@ -276,8 +276,12 @@ TEST(SyncBatch, EveryNameHoldsAWholeFileAtEveryStepAndNoOldFileIsSwept) {
         QString putBackRefused;  // and then the putting back of this old file
     };
     const Case cases[] = {
-        {true, "", ""},  {false, "", ""},  {false, "C.DAT", ""}, {false, "A.DAT", "A.DAT"},
-        {false, "C.DAT", "A.DAT"}, {true, "C.DAT", "B.DAT"},
+        {true, "", ""},
+        {false, "", ""},
+        {false, "C.DAT", ""},
+        {false, "A.DAT", "A.DAT"},
+        {false, "C.DAT", "A.DAT"},
+        {true, "C.DAT", "B.DAT"},
     };
     const bool canLink = testenv::HoldsLinks(folder);
     for (const Case& c : cases) {
@@ -285,7 +289,8 @@ TEST(SyncBatch, EveryNameHoldsAWholeFileAtEveryStepAndNoOldFileIsSwept) {
         SCOPED_TRACE(testing::Message() << c.links << " " << c.refused.toStdString() << " "
                                         << c.putBackRefused.toStdString());
         for (const QString& n : Entries(folder)) QFile::remove(folder + u'/' + n);
-        for (const QString& n : olds) drives.WriteBytes(QStringLiteral("C:\\") + n, "old " + n.toLatin1());
+        for (const QString& n : olds)
+            drives.WriteBytes(QStringLiteral("C:\\") + n, "old " + n.toLatin1());
         SetHardLinksRefusedForTest(!c.links);
         QMap<QString, int> renames;  // renames to each name so far
         QStringList broken;          // a name found without a whole file
@@ -299,13 +304,16 @@ TEST(SyncBatch, EveryNameHoldsAWholeFileAtEveryStepAndNoOldFileIsSwept) {
             const QString name = QFileInfo(to).fileName();
             if (to.isEmpty() || !names.contains(name)) return 0;
             const int nth = ++renames[name];
-            return (nth == 1 && name == c.refused) || (nth == 2 && name == c.putBackRefused) ? EBUSY : 0;
+            const bool refuse =
+                (nth == 1 && name == c.refused) || (nth == 2 && name == c.putBackRefused);
+            return refuse ? EBUSY : 0;
         });
         bool finished;
         {
             SyncBatch batch(folder);
             for (const QString& n : names)
-                ASSERT_EQ(WriteLocalFile(folder + u'/' + n, "new " + n.toLatin1(), &batch), WriteResult::Ok);
+                ASSERT_EQ(WriteLocalFile(folder + u'/' + n, "new " + n.toLatin1(), &batch),
+                          WriteResult::Ok);
             finished = batch.Finish();
         }
         SetRefusedFileHook({});
@@ -319,7 +327,8 @@ TEST(SyncBatch, EveryNameHoldsAWholeFileAtEveryStepAndNoOldFileIsSwept) {
         QStringList contents;
         for (const QString& n : Entries(folder)) {
             const QByteArray bytes = drives.ReadBytes(QStringLiteral("C:\\") + n);
-            contents << QString::fromLatin1(IsTemporaryName(n) ? "kept " + bytes : n.toLatin1() + ": " + bytes);
+            contents << QString::fromLatin1(IsTemporaryName(n) ? "kept " + bytes
+                                                               : n.toLatin1() + ": " + bytes);
         }
         QStringList expected;
         const bool keptNew = !c.putBackRefused.isEmpty() && c.putBackRefused != c.refused;

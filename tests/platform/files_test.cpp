@@ -96,7 +96,8 @@ TEST(TextFile, AFileBeingReplacedIsWaitedForAMomentAMissingOneIsNot) {
         SCOPED_TRACE(c.beside);
         clock.now = 0;
         const QString beside = folder + u'/' + QString::fromLatin1(c.beside);
-        if (*c.beside) drives.WriteBytes(QStringLiteral("C:\\") + QString::fromLatin1(c.beside), "part");
+        if (*c.beside)
+            drives.WriteBytes(QStringLiteral("C:\\") + QString::fromLatin1(c.beside), "part");
         EXPECT_FALSE(TextReader(QStringLiteral("C:\\N_1.DAT")).IsOpen());
         if (c.waits) {
             EXPECT_GE(clock.now, kReplacementWaitMs);
