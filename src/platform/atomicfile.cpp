@@ -27,6 +27,13 @@ const QString kTempPrefix = QStringLiteral(".kptmp.");
 // An old file that could not be put back in its place: hidden like a
 // temporary, but never swept as one.
 const QString kKeptPrefix = QStringLiteral(".kptmp.kept.");
+
+// Whether a folder entry is a temporary file on its way in (or left by a
+// crash), not an old file a batch kept.
+bool IsPassingTemporary(const QString& name) {
+    return name.startsWith(kTempPrefix) && !name.startsWith(kKeptPrefix);
+}
+
 constexpr qsizetype kMaxNameBytes = 255;
 
 // A name for a new temporary file beside `targetName`; the target's name is
@@ -179,10 +186,9 @@ int RemoveStaleTemporaries(const QString& localFolder, qint64 maxAgeSeconds) {
     const QByteArray prefix = kTempPrefix.toLatin1();
     const time_t now = ::time(nullptr);
     int removed = 0;
-    const QByteArray kept = kKeptPrefix.toLatin1();
     while (const dirent* e = ::readdir(dir)) {
         if (::strncmp(e->d_name, prefix.constData(), size_t(prefix.size())) != 0 ||
-            ::strncmp(e->d_name, kept.constData(), size_t(kept.size())) == 0)
+            !IsPassingTemporary(QFile::decodeName(e->d_name)))
             continue;
         struct stat st;
         if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
@@ -453,20 +459,10 @@ namespace {
 // Whether a temporary file of `name` stands in the local folder: a
 // replacement of it is under way (or one was cut short).
 bool ReplacementUnderWay(const QString& localFolder, const QString& name) {
-    DIR* dir = ::opendir(QFile::encodeName(localFolder).constData());
-    if (!dir) return false;
     const QString tail = u'.' + name;
-    bool found = false;
-    while (const dirent* e = ::readdir(dir)) {
-        const QString entry = QFile::decodeName(e->d_name);
-        if (IsTemporaryName(entry) && !entry.startsWith(kKeptPrefix) &&
-            entry.endsWith(tail, Qt::CaseInsensitive)) {
-            found = true;
-            break;
-        }
-    }
-    ::closedir(dir);
-    return found;
+    for (const QString& entry : KeptEntries(localFolder))
+        if (IsPassingTemporary(entry) && entry.endsWith(tail, Qt::CaseInsensitive)) return true;
+    return false;
 }
 }  // namespace
 
