@@ -110,7 +110,13 @@ bool RenameLocalFile(const QString& localFrom, const QString& localTo) {
     if (Refused(localFrom, localTo)) return false;
     const QByteArray from = QFile::encodeName(localFrom);
     const QByteArray to = QFile::encodeName(localTo);
-    return RetryWhileBusy([&] { return ::rename(from.constData(), to.constData()); }) == 0;
+    return RetryWhileBusy([&] {
+               // A share's client replaces a file by removing it first; while
+               // another machine has it open that fails, and it says EEXIST.
+               const int result = ::rename(from.constData(), to.constData());
+               if (result != 0 && errno == EEXIST) errno = EBUSY;
+               return result;
+           }) == 0;
 }
 
 bool IsTemporaryName(const QString& name) { return name.startsWith(kTempPrefix); }

@@ -43,7 +43,8 @@ constexpr int64_t kBusyRetryMs = 3000;
 int RetryWhileBusy(const std::function<int()>& op);
 // Removes a local file that another machine may have open; true when gone.
 bool RemoveLocalFile(const QString& localPath);
-// Renames a local file (over the target); true when done.
+// Renames a local file (over the target); true when done. A target that
+// another machine holds open is tried again as for EBUSY.
 bool RenameLocalFile(const QString& localFrom, const QString& localTo);
 // Tests stand in for a share that refuses to remove or replace a file that
 // another machine holds open: for each removal (`to` empty) and rename the
