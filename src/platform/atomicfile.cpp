@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStringList>
 #include <QRandomGenerator>
 #include <algorithm>
@@ -462,25 +463,39 @@ bool SyncBatch::Finish() {
 }
 
 namespace {
-// Whether a temporary file of `name` stands in the local folder: a
+// The temporary file of `name` standing in the local folder, if any: a
 // replacement of it is under way (or one was cut short).
-bool ReplacementUnderWay(const QString& localFolder, const QString& name) {
+QString TemporaryOf(const QString& localFolder, const QString& name) {
     const QString tail = u'.' + name;
     for (const QString& entry : KeptEntries(localFolder))
-        if (IsPassingTemporary(entry) && entry.endsWith(tail, Qt::CaseInsensitive)) return true;
-    return false;
+        if (IsPassingTemporary(entry) && entry.endsWith(tail, Qt::CaseInsensitive))
+            return localFolder + u'/' + entry;
+    return QString();
 }
 }  // namespace
 
 std::optional<QByteArray> ReadLocalFile(const QString& localPath) {
+    // Temporaries waited for in vain: one that a crash left holds a read of
+    // its missing file once, not at every draw until it is swept.
+    static std::mutex mutex;
+    static QSet<QString> vain;
     const QByteArray path = QFile::encodeName(localPath);
     const int64_t start = MonotonicMs();
     int64_t pause = 2;
     int fd;
     while ((fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC)) < 0) {
-        if (errno != ENOENT || MonotonicMs() - start >= kReplacementWaitMs) return std::nullopt;
+        if (errno != ENOENT) return std::nullopt;
         const QFileInfo info(localPath);
-        if (!ReplacementUnderWay(info.absolutePath(), info.fileName())) return std::nullopt;
+        const QString temp = TemporaryOf(info.absolutePath(), info.fileName());
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            if (temp.isEmpty() || vain.contains(temp)) return std::nullopt;
+            if (MonotonicMs() - start >= kReplacementWaitMs) {
+                if (vain.size() >= 64) vain.clear();
+                vain.insert(temp);
+                return std::nullopt;
+            }
+        }
         Sleep(pause);
         pause = std::min<int64_t>(pause * 2, 50);
     }

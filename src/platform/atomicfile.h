@@ -31,7 +31,8 @@ int RemoveStaleTemporaries(const QString& localFolder, qint64 maxAgeSeconds = 36
 // a moment: found missing while a temporary of its name stands in its
 // folder, it is looked for again at short pauses for at most
 // kReplacementWaitMs. A file missing with no temporary beside it is missing
-// at once. Nothing when it cannot be read.
+// at once, and so is one whose temporary was waited for in vain before (what
+// a crash left). Nothing when it cannot be read.
 constexpr int64_t kReplacementWaitMs = 250;
 std::optional<QByteArray> ReadLocalFile(const QString& localPath);
 

@@ -76,7 +76,7 @@ TEST(TextFile, ReplaceIsAtomicAndReadOnlyIsReported) {
 // finds it missing while a temporary of its name stands beside it looks
 // again for a moment; a file missing with nothing of its name beside it (or
 // only an old file a batch kept) is missing at once; a temporary left by a
-// crash holds a read for a bounded time only.
+// crash holds a read for a bounded time, once.
 TEST(TextFile, AFileBeingReplacedIsWaitedForAMomentAMissingOneIsNot) {
     testenv::TempDrives drives;
     const QString folder = drives.Local(QStringLiteral("C:\\"));
@@ -102,6 +102,10 @@ TEST(TextFile, AFileBeingReplacedIsWaitedForAMomentAMissingOneIsNot) {
         if (c.waits) {
             EXPECT_GE(clock.now, kReplacementWaitMs);
             EXPECT_LT(clock.now, kReplacementWaitMs + 100);
+            // Once only: a temporary waited for in vain holds no later read.
+            clock.now = 0;
+            EXPECT_FALSE(TextReader(QStringLiteral("C:\\N_1.DAT")).IsOpen());
+            EXPECT_EQ(clock.now, 0);
         } else {
             EXPECT_EQ(clock.now, 0);
         }
