@@ -283,7 +283,9 @@ TEST(SyncBatch, EveryNameHoldsAWholeFileAtEveryStepAndNoOldFileIsSwept) {
         {false, "C.DAT", "A.DAT"},
         {true, "C.DAT", "B.DAT"},
     };
-    const bool canLink = testenv::HoldsLinks(folder);
+    // Asked of the root, not of the folder whose entries are counted.
+    const bool canLink = testenv::HoldsLinks(drives.root());
+    const bool keepsTimes = testenv::KeepsSetFileTimes(drives.root());
     for (const Case& c : cases) {
         if (c.links && !canLink) continue;
         SCOPED_TRACE(testing::Message() << c.links << " " << c.refused.toStdString() << " "
@@ -321,7 +323,7 @@ TEST(SyncBatch, EveryNameHoldsAWholeFileAtEveryStepAndNoOldFileIsSwept) {
         EXPECT_EQ(finished, c.refused.isEmpty());
         EXPECT_EQ(broken, QStringList());
         // An old file that could not be put back is kept, whatever its age.
-        if (testenv::KeepsSetFileTimes(folder))
+        if (keepsTimes)
             for (const QString& n : Entries(folder)) Age(folder + u'/' + n, 2 * 3600);
         RemoveStaleTemporaries(folder);
         QStringList contents;
