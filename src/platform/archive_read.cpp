@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <QStorageInfo>
 #include <algorithm>
 #include <memory>
@@ -149,7 +150,14 @@ public:
             const QString folded = e.toCaseFolded();
             if (!names_.contains(folded)) names_.insert(folded, e);  // the first of a name wins
         }
+        for (const QString& e :
+             QDir(localFolder)
+                 .entryList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+            folders_.insert(e.toCaseFolded());
     }
+    // Whether a folder there has the member's name (in any case): no member
+    // takes a folder's place.
+    bool IsFolder(const QString& name) const { return folders_.contains(name.toCaseFolded()); }
     // The name the member is written under.
     QString Take(const QString& name) {
         auto it = names_.constFind(name.toCaseFolded());
@@ -160,6 +168,7 @@ public:
 
 private:
     QHash<QString, QString> names_;
+    QSet<QString> folders_;
 };
 
 }  // namespace
@@ -237,6 +246,10 @@ ExtractResult ExtractArchive(const QString& archivePath, const QString& windowsF
         if (!header.regularFile) continue;
         const QString name = MemberName(header);
         if (!IsPlainName(name)) continue;  // listed as refused above
+        if (names.IsFolder(name)) {
+            result.refused << name;
+            continue;
+        }
         AtomicFile out(target, names.Take(name));
         if (!out.Open(0666, false)) {
             result.error = QStringLiteral("%1 を書き出せません。").arg(name);

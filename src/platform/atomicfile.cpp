@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStringList>
 #include <QRandomGenerator>
 #include <algorithm>
@@ -24,16 +25,26 @@ namespace platform {
 namespace {
 
 const QString kTempPrefix = QStringLiteral(".kptmp.");
+// An old file that could not be put back in its place: hidden like a
+// temporary, but never swept as one.
+const QString kKeptPrefix = QStringLiteral(".kptmp.kept.");
+
+// Whether a folder entry is a temporary file on its way in (or left by a
+// crash), not an old file a batch kept.
+bool IsPassingTemporary(const QString& name) {
+    return name.startsWith(kTempPrefix) && !name.startsWith(kKeptPrefix);
+}
+
 constexpr qsizetype kMaxNameBytes = 255;
 
 // A name for a new temporary file beside `targetName`; the target's name is
 // shortened where a long one would not fit in a file name.
-QString TemporaryName(const QString& targetName) {
+QString TemporaryName(const QString& targetName, const QString& prefix = kTempPrefix) {
     static const char digits[] = "0123456789abcdefghijklmnopqrstuv";
     QString random;
     quint64 bits = QRandomGenerator::global()->generate64();
     for (int i = 0; i < 12; ++i, bits >>= 5) random += QLatin1Char(digits[bits & 31]);
-    const QString head = kTempPrefix + random + u'.';
+    const QString head = prefix + random + u'.';
     QString name = targetName;
     while (!name.isEmpty() && QFile::encodeName(head + name).size() > kMaxNameBytes) {
         name.chop(1);
@@ -100,7 +111,13 @@ bool RenameLocalFile(const QString& localFrom, const QString& localTo) {
     if (Refused(localFrom, localTo)) return false;
     const QByteArray from = QFile::encodeName(localFrom);
     const QByteArray to = QFile::encodeName(localTo);
-    return RetryWhileBusy([&] { return ::rename(from.constData(), to.constData()); }) == 0;
+    return RetryWhileBusy([&] {
+               // A share's client replaces a file by removing it first; while
+               // another machine has it open that fails, and it says EEXIST.
+               const int result = ::rename(from.constData(), to.constData());
+               if (result != 0 && errno == EEXIST) errno = EBUSY;
+               return result;
+           }) == 0;
 }
 
 bool IsTemporaryName(const QString& name) { return name.startsWith(kTempPrefix); }
@@ -202,7 +219,9 @@ int RemoveStaleTemporaries(const QString& localFolder, qint64 maxAgeSeconds) {
     const time_t now = ::time(nullptr);
     int removed = 0;
     while (const dirent* e = ::readdir(dir)) {
-        if (::strncmp(e->d_name, prefix.constData(), size_t(prefix.size())) != 0) continue;
+        if (::strncmp(e->d_name, prefix.constData(), size_t(prefix.size())) != 0 ||
+            !IsPassingTemporary(QFile::decodeName(e->d_name)))
+            continue;
         struct stat st;
         if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
             !S_ISREG(st.st_mode))
@@ -353,6 +372,62 @@ bool AtomicFile::Fail() {
     return false;
 }
 
+namespace {
+bool& HardLinksRefused() {
+    static bool refused = false;
+    return refused;
+}
+
+// A new file `to` with the bytes and permissions of `from`; false when it
+// could not be made whole.
+bool CopyFile(const QByteArray& from, const QByteArray& to, mode_t mode) {
+    const int in = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    const int out = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode & 07777);
+    bool ok = out >= 0 && (::fchmod(out, mode & 07777) == 0 || errno == EPERM);
+    char buffer[1 << 16];
+    while (ok) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        for (ssize_t done = 0; ok && done < n;) {
+            const ssize_t w = ::write(out, buffer + done, size_t(n - done));
+            if (w < 0 && errno == EINTR) continue;
+            ok = w > 0;
+            done += std::max<ssize_t>(w, 0);
+        }
+    }
+    ::close(in);
+    if (out >= 0 && ::close(out) != 0) ok = false;
+    return ok;
+}
+
+// Gives the file at `target` a second, new name `aside`, the target staying
+// as it is: a hard link, or where the file system has none (a share) a copy.
+// Only a file or a link is set aside, never a folder.
+bool SetAside(const QString& target, const QString& aside) {
+    const QByteArray from = QFile::encodeName(target), to = QFile::encodeName(aside);
+    struct stat st;
+    if (::lstat(from.constData(), &st) != 0) return false;
+    if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+        errno = EISDIR;
+        return false;
+    }
+    if (!HardLinksRefused() && ::link(from.constData(), to.constData()) == 0) return true;
+    if (S_ISREG(st.st_mode)) return CopyFile(from, to, st.st_mode);
+    QByteArray named(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(from.constData(), named.data(), size_t(named.size()));
+    if (n <= 0 || n >= named.size()) return false;
+    named.truncate(n);
+    return ::symlink(named.constData(), to.constData()) == 0;
+}
+}  // namespace
+
+void SetHardLinksRefusedForTest(bool refused) { HardLinksRefused() = refused; }
+
 SyncBatch::SyncBatch(const QString& localFolder, Sync sync) : sync_(sync) {
     RemoveStaleTemporaries(localFolder);
 }
@@ -381,11 +456,12 @@ bool SyncBatch::Finish() {
         if (fd < 0 || (::fdatasync(fd) != 0 && errno != EINVAL)) synced = false;
         if (fd >= 0) ::close(fd);
     }
-    // Each file a new one replaces is kept aside first: a hard link where
-    // the file system has them, so that the replacement stays one rename;
-    // else (a share) the old file is renamed aside. When a later rename is
-    // refused, the files replaced so far are put back and those made are
-    // removed, so the folder holds the old set whole.
+    // Each file a new one replaces is set aside first under a second name,
+    // and the new one takes its name in one rename: the name holds a whole
+    // file at every moment, on a share without hard links too. When a later
+    // rename is refused, the files replaced so far are put back and those
+    // made are removed, so the folder holds the old set whole; an old file
+    // that cannot be put back is kept under a name the stale sweep passes over.
     struct Placed {
         QString target;
         QString aside;  // empty: no file was there before
@@ -398,21 +474,16 @@ bool SyncBatch::Finish() {
         const auto& [temp, target] = files[next];
         const QFileInfo info(target);
         QString aside;
-        bool linked = false;
         if (info.exists() || info.isSymLink()) {
             aside = info.absolutePath() + u'/' + TemporaryName(info.fileName());
-            const QByteArray from = QFile::encodeName(target), to = QFile::encodeName(aside);
-            linked = ::link(from.constData(), to.constData()) == 0;
-            if (!linked && !RenameLocalFile(target, aside)) {
+            if (!SetAside(target, aside)) {
+                RemoveLocalFile(aside);
                 ok = false;
                 break;
             }
         }
         if (!RenameLocalFile(temp, target)) {
-            // A link is the old file still in place (renaming it back would
-            // do nothing); a file renamed aside goes back.
-            if (linked) RemoveLocalFile(aside);
-            else if (!aside.isEmpty()) RenameLocalFile(aside, target);
+            if (!aside.isEmpty()) RemoveLocalFile(aside);
             ok = false;
             break;
         }
@@ -420,17 +491,66 @@ bool SyncBatch::Finish() {
         if (!folders.contains(info.absolutePath())) folders << info.absolutePath();
     }
     for (auto it = placed.rbegin(); it != placed.rend(); ++it) {
-        if (ok) {
-            if (!it->aside.isEmpty()) RemoveLocalFile(it->aside);
-        } else if (it->aside.isEmpty()) {
-            RemoveLocalFile(it->target);
-        } else {
-            RenameLocalFile(it->aside, it->target);
+        if (it->aside.isEmpty()) {
+            if (!ok) RemoveLocalFile(it->target);
+        } else if (ok) {
+            RemoveLocalFile(it->aside);
+        } else if (!RenameLocalFile(it->aside, it->target)) {
+            const QFileInfo target(it->target);
+            RenameLocalFile(it->aside, target.absolutePath() + u'/' +
+                                           TemporaryName(target.fileName(), kKeptPrefix));
         }
     }
     for (const QString& folder : folders) SyncFolder(folder);
     for (size_t i = next; i < files.size(); ++i) RemoveLocalFile(files[i].first);
     return ok;
+}
+
+namespace {
+// The temporary file of `name` standing in the local folder, if any: a
+// replacement of it is under way (or one was cut short).
+QString TemporaryOf(const QString& localFolder, const QString& name) {
+    const QString tail = u'.' + name;
+    for (const QString& entry : KeptEntries(localFolder))
+        if (IsPassingTemporary(entry) && entry.endsWith(tail, Qt::CaseInsensitive))
+            return localFolder + u'/' + entry;
+    return QString();
+}
+}  // namespace
+
+std::optional<QByteArray> ReadLocalFile(const QString& localPath) {
+    // Temporaries waited for in vain: one that a crash left holds a read of
+    // its missing file once, not at every draw until it is swept.
+    static std::mutex mutex;
+    static QSet<QString> vain;
+    const QByteArray path = QFile::encodeName(localPath);
+    const int64_t start = MonotonicMs();
+    int64_t pause = 2;
+    int fd;
+    while ((fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC)) < 0) {
+        if (errno != ENOENT) return std::nullopt;
+        const QFileInfo info(localPath);
+        const QString temp = TemporaryOf(info.absolutePath(), info.fileName());
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            if (temp.isEmpty() || vain.contains(temp)) return std::nullopt;
+            if (MonotonicMs() - start >= kReplacementWaitMs) {
+                if (vain.size() >= 64) vain.clear();
+                vain.insert(temp);
+                return std::nullopt;
+            }
+        }
+        Sleep(pause);
+        pause = std::min<int64_t>(pause * 2, 50);
+    }
+    struct stat st;
+    QFile file;
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    return file.readAll();
 }
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -21,9 +22,19 @@ bool IsTemporaryName(const QString& name);
 
 // Removes the temporary files of a local folder that were last written more
 // than `maxAgeSeconds` ago: what a crash or a pulled plug left behind. A fresh
-// one may belong to another machine writing now, and stays. Returns how many
-// were removed.
+// one may belong to another machine writing now, and stays; an old file kept
+// by a batch that could not put it back stays too. Returns how many were
+// removed.
 int RemoveStaleTemporaries(const QString& localFolder, qint64 maxAgeSeconds = 3600);
+
+// Reads a whole local file. On a share a file being replaced is missing for
+// a moment: found missing while a temporary of its name stands in its
+// folder, it is looked for again at short pauses for at most
+// kReplacementWaitMs. A file missing with no temporary beside it is missing
+// at once, and so is one whose temporary was waited for in vain before (what
+// a crash left). Nothing when it cannot be read.
+constexpr int64_t kReplacementWaitMs = 250;
+std::optional<QByteArray> ReadLocalFile(const QString& localPath);
 
 // A share (SMB) refuses to replace or remove a file while another machine
 // has it open, with EBUSY for a moment: `op` (returning 0 on
@@ -33,21 +44,29 @@ constexpr int64_t kBusyRetryMs = 3000;
 int RetryWhileBusy(const std::function<int()>& op);
 // Removes a local file that another machine may have open; true when gone.
 bool RemoveLocalFile(const QString& localPath);
-// Renames a local file (over the target); true when done.
+// Renames a local file (over the target); true when done. A target that
+// another machine holds open is tried again as for EBUSY.
 bool RenameLocalFile(const QString& localFrom, const QString& localTo);
 // Tests stand in for a share that refuses to remove or replace a file that
 // another machine holds open: for each removal (`to` empty) and rename the
 // hook answers an errno to fail with at once, or 0 to go on.
 using RefusedFileHook = std::function<int(const QString& localFrom, const QString& localTo)>;
 void SetRefusedFileHook(RefusedFileHook hook);
+// Tests stand in for a share that holds no hard links: while set, a batch
+// makes none.
+void SetHardLinksRefusedForTest(bool refused);
 
 // Files written whole under temporary names and put in place together: each
 // file's way to the disk starts when it is handed over and is waited for once
 // at the end, then the files are renamed in the order they were handed over
 // and each folder is synced once. Nothing is renamed before every file is on
 // the disk, so a batch whose files cannot all be written leaves every target
-// as it was; a rename refused part-way puts back the files replaced before
-// it and removes those it made, so the folder holds the old set whole.
+// as it was. Each new file takes its target's name in one rename, the old
+// file set aside beforehand (linked, or copied where there are no links), so
+// the name never stands empty. A rename refused part-way puts back the files
+// replaced before it and removes those it made, so the folder holds the old
+// set whole; an old file that cannot be put back stays hidden beside it,
+// never swept as a stale temporary. A folder is never replaced.
 // Handing over is thread-safe.
 class SyncBatch {
 public:

@@ -1,4 +1,5 @@
 // Reading and writing picture files.
+#include "platform/atomicfile.h"
 #include "platform/colour.h"
 #include "platform/imaging.h"
 #include "platform/imaging_detail.h"
@@ -62,10 +63,9 @@ std::vector<KeptDecode>& KeptDecodes() {
 // only the kinds the program reads.
 std::optional<Decoded> DecodeFile(const QString& path) {
     if (HasNoDecoder(path)) return std::nullopt;
-    QFile file(LocalPath(path));
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    QByteArray bytes = file.readAll();
-    file.close();
+    std::optional<QByteArray> read = ReadLocalFile(LocalPath(path));
+    if (!read) return std::nullopt;
+    QByteArray& bytes = *read;
     std::vector<KeptDecode>& kept = KeptDecodes();
     for (auto it = kept.begin(); it != kept.end(); ++it) {
         if (it->bytes != bytes) continue;

@@ -284,4 +284,6 @@ QString JoinPath(const QString& folder, const QString& name) {
     return folder + u'\\' + name;
 }
 
+QStringList KeptEntries(const QString& localFolder) { return ListingOf(localFolder).names.values(); }
+
 }  // namespace platform

@@ -64,4 +64,10 @@ qint64 FileSize(const QString& windowsPath);  // -1 when missing
 // Joins a folder ending with "\" (or not) and a name.
 QString JoinPath(const QString& folder, const QString& name);
 
+// The entries of a local folder, hidden ones included, in no order (of names
+// that differ only in case, one). The listing a lookup made serves again
+// while the folder has not changed: asking costs a look at the folder, not a
+// listing of it.
+QStringList KeptEntries(const QString& localFolder);
+
 }  // namespace platform

@@ -118,10 +118,10 @@ QStringList SplitLines(const QString& text) {
 }
 
 TextReader::TextReader(const QString& windowsPath) {
-    QFile f(LocalPath(windowsPath));
-    if (!f.open(QIODevice::ReadOnly)) return;
+    std::optional<QByteArray> read = ReadLocalFile(LocalPath(windowsPath));
+    if (!read) return;
     open_ = true;
-    QByteArray bytes = f.readAll();
+    QByteArray bytes = std::move(*read);
     // A trailing end-of-file mark (Ctrl+Z) of old editors is not a line.
     while (bytes.endsWith('\x1a')) bytes.chop(1);
     lines_ = SplitLines(DecodeCP932(bytes, &invalid_));

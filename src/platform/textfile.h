@@ -23,7 +23,8 @@ QString DecodeCP932(const QByteArray& bytes, bool* invalid = nullptr);
 int ByteLength(const QString& text);
 
 // Reads a whole text file into lines. The file is read at once, so a reader
-// never holds it open.
+// never holds it open; one being replaced on a share is waited for a moment
+// (see ReadLocalFile).
 class TextReader {
 public:
     explicit TextReader(const QString& windowsPath);

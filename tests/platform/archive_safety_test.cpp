@@ -214,6 +214,25 @@ TEST_F(ArchiveSafety, DamageIsFoundBeforeAnyMemberIsWritten) {
     }
 }
 
+// A member named like a folder there, in any case, is refused and named: the
+// folder stays as it was, and the other members are unpacked.
+TEST_F(ArchiveSafety, AMemberNamedLikeAFolderIsRefusedAndTheFolderStays) {
+    platform::MakeFolder("C:\\OUT\\Animals");
+    drives.WriteBytes("C:\\OUT\\Animals\\CAT.BMP", "cat");
+    for (const char* member : {"Animals", "ANIMALS", "animals"}) {
+        SCOPED_TRACE(member);
+        const platform::ExtractResult x =
+            Extract(testenv::StoredLhaArchive({{member, "x"}, {"N_2.DAT", "card"}}));
+        ASSERT_TRUE(x.ok) << x.error.toStdString();
+        EXPECT_EQ(x.written, QStringList{"N_2.DAT"});
+        EXPECT_EQ(x.refused, QStringList{member});
+        EXPECT_EQ(QDir(drives.Local("C:\\OUT"))
+                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  (QStringList{"Animals", "N_1.DAT", "N_2.DAT"}));
+        EXPECT_EQ(drives.ReadBytes("C:\\OUT\\Animals\\CAT.BMP"), QByteArray("cat"));
+    }
+}
+
 // A share that reports no sizes (a total of 0) says nothing of its free
 // space: the archive is unpacked, each write checked. Reported sizes are
 // believed.

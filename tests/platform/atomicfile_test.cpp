@@ -224,7 +224,7 @@ TEST(Cp932, UnencodableCharactersAreNamedOnceEach) {
 // A rename refused part-way (another machine holds that file open) puts back
 // the files replaced before it and removes those the batch made: the folder
 // holds the old set whole, whichever rename was refused. On a file system
-// without hard links (a share) the old files are renamed aside instead.
+// without hard links (a share) the old files are copied aside instead.
 TEST(SyncBatch, ARefusedRenameLeavesTheOldSetWhole) {
     testenv::TempDrives drives;
     const QString folder = drives.Local(QStringLiteral("C:\\"));
@@ -259,4 +259,87 @@ TEST(SyncBatch, ARefusedRenameLeavesTheOldSetWhole) {
     EXPECT_TRUE(batch.Finish());
     EXPECT_EQ(Entries(folder), (QStringList{"A.DAT", "B.DAT", "C.DAT", "D.DAT"}));
     EXPECT_EQ(drives.ReadBytes(QStringLiteral("C:\\A.DAT")), QByteArray("new A.DAT"));
+}
+
+// At every step of a batch each replaced name holds a whole file, old or new,
+// with hard links or without (a share): a reader never finds it missing. An
+// old file whose putting back is refused too stays in the folder, never
+// swept as a stale temporary; a refused replacement leaves the old file.
+TEST(SyncBatch, EveryNameHoldsAWholeFileAtEveryStepAndNoOldFileIsSwept) {
+    testenv::TempDrives drives;
+    const QString folder = drives.Local(QStringLiteral("C:\\"));
+    const QStringList names = {"A.DAT", "B.DAT", "C.DAT", "D.DAT"};
+    const QStringList olds = {"A.DAT", "B.DAT", "D.DAT"};
+    struct Case {
+        bool links;              // the file system holds hard links
+        QString refused;         // the rename of this file's replacement is refused
+        QString putBackRefused;  // and then the putting back of this old file
+    };
+    const Case cases[] = {
+        {true, "", ""},
+        {false, "", ""},
+        {false, "C.DAT", ""},
+        {false, "A.DAT", "A.DAT"},
+        {false, "C.DAT", "A.DAT"},
+        {true, "C.DAT", "B.DAT"},
+    };
+    // Asked of the root, not of the folder whose entries are counted.
+    const bool canLink = testenv::HoldsLinks(drives.root());
+    const bool keepsTimes = testenv::KeepsSetFileTimes(drives.root());
+    for (const Case& c : cases) {
+        if (c.links && !canLink) continue;
+        SCOPED_TRACE(testing::Message() << c.links << " " << c.refused.toStdString() << " "
+                                        << c.putBackRefused.toStdString());
+        for (const QString& n : Entries(folder)) QFile::remove(folder + u'/' + n);
+        for (const QString& n : olds)
+            drives.WriteBytes(QStringLiteral("C:\\") + n, "old " + n.toLatin1());
+        SetHardLinksRefusedForTest(!c.links);
+        QMap<QString, int> renames;  // renames to each name so far
+        QStringList broken;          // a name found without a whole file
+        SetRefusedFileHook([&](const QString&, const QString& to) {
+            for (const QString& n : names) {
+                const QByteArray bytes = drives.ReadBytes(QStringLiteral("C:\\") + n);
+                if (bytes != "old " + n.toLatin1() && bytes != "new " + n.toLatin1() &&
+                    (olds.contains(n) || QFileInfo::exists(folder + u'/' + n)))
+                    broken << n;
+            }
+            const QString name = QFileInfo(to).fileName();
+            if (to.isEmpty() || !names.contains(name)) return 0;
+            const int nth = ++renames[name];
+            const bool refuse =
+                (nth == 1 && name == c.refused) || (nth == 2 && name == c.putBackRefused);
+            return refuse ? EBUSY : 0;
+        });
+        bool finished;
+        {
+            SyncBatch batch(folder);
+            for (const QString& n : names)
+                ASSERT_EQ(WriteLocalFile(folder + u'/' + n, "new " + n.toLatin1(), &batch),
+                          WriteResult::Ok);
+            finished = batch.Finish();
+        }
+        SetRefusedFileHook({});
+        SetHardLinksRefusedForTest(false);
+        EXPECT_EQ(finished, c.refused.isEmpty());
+        EXPECT_EQ(broken, QStringList());
+        // An old file that could not be put back is kept, whatever its age.
+        if (keepsTimes)
+            for (const QString& n : Entries(folder)) Age(folder + u'/' + n, 2 * 3600);
+        RemoveStaleTemporaries(folder);
+        QStringList contents;
+        for (const QString& n : Entries(folder)) {
+            const QByteArray bytes = drives.ReadBytes(QStringLiteral("C:\\") + n);
+            contents << QString::fromLatin1(IsTemporaryName(n) ? "kept " + bytes
+                                                               : n.toLatin1() + ": " + bytes);
+        }
+        QStringList expected;
+        const bool keptNew = !c.putBackRefused.isEmpty() && c.putBackRefused != c.refused;
+        for (const QString& n : names) {
+            if (!c.refused.isEmpty() && !olds.contains(n)) continue;
+            const bool isNew = c.refused.isEmpty() || (keptNew && n == c.putBackRefused);
+            expected << n + QStringLiteral(": ") + (isNew ? "new " : "old ") + n;
+        }
+        if (keptNew) expected.prepend(QStringLiteral("kept old ") + c.putBackRefused);
+        EXPECT_EQ(contents, expected);
+    }
 }

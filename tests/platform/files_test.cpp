@@ -1,3 +1,5 @@
+#include "platform/atomicfile.h"
+#include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
 #include "support/testenv.h"
@@ -6,7 +8,9 @@
 #include <QFile>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <chrono>
 #include <ctime>
+#include <thread>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -66,6 +70,60 @@ TEST(TextFile, ReplaceIsAtomicAndReadOnlyIsReported) {
     // No temporary file is left beside it.
     EXPECT_EQ(QDir(drives.Local(QStringLiteral("C:\\"))).entryList(QDir::Files), QStringList{"R.TXT"});
     EXPECT_EQ(WriteTextFile(QStringLiteral("C:\\NOFOLDER\\X.TXT"), {}), WriteResult::Failed);
+}
+
+// On a share a file being replaced is missing for a moment. A read that
+// finds it missing while a temporary of its name stands beside it looks
+// again for a moment; a file missing with nothing of its name beside it (or
+// only an old file a batch kept) is missing at once; a temporary left by a
+// crash holds a read for a bounded time, once.
+TEST(TextFile, AFileBeingReplacedIsWaitedForAMomentAMissingOneIsNot) {
+    testenv::TempDrives drives;
+    const QString folder = drives.Local(QStringLiteral("C:\\"));
+    struct Case {
+        const char* beside;  // what stands in the folder instead of N_1.DAT
+        bool waits;
+    };
+    const Case cases[] = {
+        {"", false},
+        {".kptmp.kept.aaaaaaaaaaaa.N_1.DAT", false},
+        {".kptmp.aaaaaaaaaaaa.N_10.DAT", false},
+        {".kptmp.aaaaaaaaaaaa.N_1.DAT", true},
+    };
+    FakeClock clock;
+    InstallFakeClock(&clock);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.beside);
+        clock.now = 0;
+        const QString beside = folder + u'/' + QString::fromLatin1(c.beside);
+        if (*c.beside)
+            drives.WriteBytes(QStringLiteral("C:\\") + QString::fromLatin1(c.beside), "part");
+        EXPECT_FALSE(TextReader(QStringLiteral("C:\\N_1.DAT")).IsOpen());
+        if (c.waits) {
+            EXPECT_GE(clock.now, kReplacementWaitMs);
+            EXPECT_LT(clock.now, kReplacementWaitMs + 100);
+            // Once only: a temporary waited for in vain holds no later read.
+            clock.now = 0;
+            EXPECT_FALSE(TextReader(QStringLiteral("C:\\N_1.DAT")).IsOpen());
+            EXPECT_EQ(clock.now, 0);
+        } else {
+            EXPECT_EQ(clock.now, 0);
+        }
+        if (*c.beside) QFile::remove(beside);
+    }
+    InstallFakeClock(nullptr);
+
+    // Another machine's rename puts the new card in place a moment later.
+    const QString temp = folder + QStringLiteral("/.kptmp.bbbbbbbbbbbb.N_1.DAT");
+    drives.WriteBytes(QStringLiteral("C:\\.kptmp.bbbbbbbbbbbb.N_1.DAT"), "new\r\n");
+    std::thread replacer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        QFile::rename(temp, folder + QStringLiteral("/N_1.DAT"));
+    });
+    const TextReader card(QStringLiteral("C:\\N_1.DAT"));
+    replacer.join();
+    EXPECT_TRUE(card.IsOpen());
+    EXPECT_EQ(card.Lines(), QStringList{"new"});
 }
 
 TEST(Paths, WindowsPathsResolveWithoutRegardToCase) {
