@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QStandardPaths>
 #include <algorithm>
+#include <mutex>
 #include <sys/stat.h>
 
 namespace platform {
@@ -39,9 +40,17 @@ qint64 ChangeTime(const QString& folder) {
     return qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
 }
 
+// Pictures are decoded and files read on worker threads too: the kept
+// listings are touched only under this mutex.
+std::mutex& ListingsMutex() {
+    static std::mutex m;
+    return m;
+}
+
 // Lookups of missing names list their folder: a card's missing pictures and
 // sounds would list a folder of thousands of files on every draw. Listings
 // are kept while the folder's change time says nothing came or went.
+// Called with ListingsMutex held; the reference lives only as long as it is.
 const Listing& ListingOf(const QString& folder) {
     static QHash<QString, Listing> listings;
     const qint64 changed = ChangeTime(folder);
@@ -68,8 +77,8 @@ const Listing& ListingOf(const QString& folder) {
 // Finds an entry of a folder without regard to case; the exact name wins.
 QString FindEntry(const QString& folder, const QString& name) {
     if (QFileInfo::exists(folder + u'/' + name)) return name;
-    const Listing& listing = ListingOf(folder);
-    return listing.names.value(name.toCaseFolded());
+    const std::lock_guard<std::mutex> lock(ListingsMutex());
+    return ListingOf(folder).names.value(name.toCaseFolded());
 }
 
 QString ResolveComponents(QString base, const QStringList& parts) {
@@ -284,6 +293,9 @@ QString JoinPath(const QString& folder, const QString& name) {
     return folder + u'\\' + name;
 }
 
-QStringList KeptEntries(const QString& localFolder) { return ListingOf(localFolder).names.values(); }
+QStringList KeptEntries(const QString& localFolder) {
+    const std::lock_guard<std::mutex> lock(ListingsMutex());
+    return ListingOf(localFolder).names.values();
+}
 
 }  // namespace platform

@@ -8,9 +8,11 @@
 #include <QFile>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <atomic>
 #include <chrono>
 #include <ctime>
 #include <thread>
+#include <vector>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -170,6 +172,28 @@ TEST(Paths, LookupsSeeFilesThatCameAfterTheFolderWasListed) {
     // A file that went is missing at once.
     QFile::remove(drives.Local(QStringLiteral("C:\\D\\NEW.PNG")));
     EXPECT_FALSE(FileExists(QStringLiteral("C:\\D\\new.png")));
+}
+
+// Pictures are decoded and files read on worker threads: lookups of missing
+// names in many folders at once (past the number of listings kept) must not
+// tear the kept listings.
+TEST(Paths, LookupsFromManyThreadsAtOnceAreSafe) {
+    testenv::TempDrives drives;
+    constexpr int kFolders = 300;
+    for (int f = 0; f < kFolders; ++f)
+        drives.WriteBytes(QStringLiteral("C:\\F%1\\A.PNG").arg(f), "x");
+    std::vector<std::thread> threads;
+    std::atomic<int> found{0};
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([t, &found] {
+            for (int i = 0; i < 3 * kFolders; ++i) {
+                const int f = (i * 7 + t * 37) % kFolders;
+                if (FileExists(QStringLiteral("C:\\F%1\\a.png").arg(f))) ++found;
+                EXPECT_FALSE(FileExists(QStringLiteral("C:\\F%1\\missing%2.png").arg(f).arg(t)));
+            }
+        });
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(found, 8 * 3 * kFolders);
 }
 
 TEST(Paths, PlainNamesAndWildcards) {
