@@ -183,8 +183,8 @@ TEST_F(FileOpsTest, ABrokenRowLeavesTheListOnlyAfterAQuestion) {
         SCOPED_TRACE(c.name);
         QList<Row> rows = Files(2);
         MakeFiles(rows);
-        drives.WriteBytes(QStringLiteral("C:\SAKUHIN\N_1.DAT"), "board");
-        rows[0].folder = QStringLiteral("..\SAKUHIN");
+        drives.WriteBytes(QStringLiteral("C:\\SAKUHIN\\N_1.DAT"), "board");
+        rows[0].folder = QStringLiteral("..\\SAKUHIN");
         if (!c.own) rows[0].owner = other;
         WriteCatalogue(rows);
         store::LoadCatalogue();
@@ -199,7 +199,7 @@ TEST_F(FileOpsTest, ABrokenRowLeavesTheListOnlyAfterAQuestion) {
         EXPECT_EQ(dialogs->Texts(), c.texts);
         EXPECT_EQ(Titles().size(), c.rowsLeft);
         EXPECT_EQ(store::catalogue.CatalogueCount, c.rowsLeft);
-        EXPECT_TRUE(platform::FileExists(QStringLiteral("C:\SAKUHIN\N_1.DAT")));
+        EXPECT_TRUE(platform::FileExists(QStringLiteral("C:\\SAKUHIN\\N_1.DAT")));
         EXPECT_TRUE(platform::FolderExists(kData + "KIPO_2"));
     }
 }
