@@ -84,6 +84,6 @@ TEST(NameLength, NamesWindowsCannotHoldNeverReachTheSystem) {
             QDir(c).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         EXPECT_EQ(left, planted ? QStringList{name} : QStringList{});
         if (planted) EXPECT_EQ(QFileInfo(c + u'/' + name).size(), 0);
-        QFile::remove(c + u'/' + name);
+        if (planted) QFile::remove(c + u'/' + name);  // never on a share, whose client it stalls
     }
 }
