@@ -148,7 +148,9 @@ TEST_F(EditorTest, PauseButtonCaptionsKeepClearOfTheirEdges) {
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->text(), QString::fromLatin1(c.caption));
         EXPECT_LE(QFontMetrics(b->font()).horizontalAdvance(b->text()) + 2 * 6, b->width());
-        if (c.fullSize) EXPECT_EQ(b->font().pixelSize(), full);
+        if (c.fullSize) {
+            EXPECT_EQ(b->font().pixelSize(), full);
+        }
     }
 }
 

@@ -104,7 +104,7 @@ TEST_F(PickerModalityTest, TheBrowserGivesTheKeysBackToThePicker) {
         QTimer::singleShot(0, [&] {
             QWidget* browser = platform::FindForm(QStringLiteral("Form40"));
             browsed = browser && browser->isVisible();
-            if (browser) QTest::qWaitForWindowActive(browser);
+            if (browser) (void)QTest::qWaitForWindowActive(browser);
             c.close();
         });
         picker->findChild<QPushButton*>(QStringLiteral("Command3"))->click();
