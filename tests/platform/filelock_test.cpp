@@ -132,7 +132,7 @@ TEST_F(FileLockTest, ALockOfAnEndedProcessOfThisMachineIsTakenOverAtOnce) {
     drives.WriteBytes(kLock, LockContents(QSysInfo::machineHostName(), EndedProcess(), "dead"));
     FileLock lock(kData);
     EXPECT_EQ(lock.Acquire(), LockResult::Held);
-    EXPECT_EQ(clock.now, 0);
+    EXPECT_LT(clock.now, 1000);  // no wait for a stale time; a share may take a retry's pause
 }
 
 TEST_F(FileLockTest, ALockTakenOverByAnotherIsNotRemovedByItsFormerOwner) {
