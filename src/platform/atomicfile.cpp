@@ -8,9 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QStringList>
-#include <QRandomGenerator>
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -18,6 +18,7 @@
 #include <ctime>
 
 #include "platform/clock.h"
+#include "platform/filecalls.h"
 #include "platform/paths.h"
 
 namespace platform {
@@ -63,10 +64,10 @@ bool Within(const QString& path, const QString& folder) {
 
 void SyncFolder(const QString& folder) {
     const int dfd =
-        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        sys::Open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd < 0) return;
-    ::fsync(dfd);  // best effort: the rename is already done
-    ::close(dfd);
+    sys::Fsync(dfd);  // best effort: the rename is already done
+    sys::Close(dfd);
 }
 
 }  // namespace
@@ -104,7 +105,7 @@ void SetRefusedFileHook(RefusedFileHook hook) { RefusedHook() = std::move(hook);
 bool RemoveLocalFile(const QString& localPath) {
     if (Refused(localPath, QString())) return false;
     const QByteArray path = QFile::encodeName(localPath);
-    return RetryWhileBusy([&] { return ::unlink(path.constData()); }) == 0 || errno == ENOENT;
+    return RetryWhileBusy([&] { return sys::Unlink(path.constData()); }) == 0 || errno == ENOENT;
 }
 
 bool RenameLocalFile(const QString& localFrom, const QString& localTo) {
@@ -114,7 +115,7 @@ bool RenameLocalFile(const QString& localFrom, const QString& localTo) {
     return RetryWhileBusy([&] {
                // A share's client replaces a file by removing it first; while
                // another machine has it open that fails, and it says EEXIST.
-               const int result = ::rename(from.constData(), to.constData());
+               const int result = sys::Rename(from.constData(), to.constData());
                if (result != 0 && errno == EEXIST) errno = EBUSY;
                return result;
            }) == 0;
@@ -138,7 +139,7 @@ QString ResolvedPath(const QString& localPath) {
         const QString next = done + u'/' + part;
         const QByteArray encoded = QFile::encodeName(next);
         struct stat st;
-        if (::lstat(encoded.constData(), &st) != 0) {
+        if (sys::Lstat(encoded.constData(), &st) != 0) {
             // Not there (yet): the rest stays as written.
             done = next;
             for (const QString& rest : pending) {
@@ -256,7 +257,7 @@ void AtomicFile::CheckTarget(bool replaceLink, const std::function<bool()>& fold
     // Every component counts, not only the last: a folder on the way may be
     // such a link too. Replacing a link puts the file in the link's place.
     struct stat st;
-    if (!replaceLink && ::lstat(QFile::encodeName(target_).constData(), &st) == 0 &&
+    if (!replaceLink && sys::Lstat(QFile::encodeName(target_).constData(), &st) == 0 &&
         S_ISLNK(st.st_mode)) {
         const QString named = ResolvedPath(target_);
         linkRefused_ = !ResolvesInsideDrives(named);
@@ -286,13 +287,14 @@ bool AtomicFile::Open(mode_t newMode, bool clearStale) {
 
     struct stat st;
     // A link being replaced gives nothing of the file it named.
-    const bool exists = replaceLink_
-                            ? ::lstat(QFile::encodeName(target_).constData(), &st) == 0 && !S_ISLNK(st.st_mode)
-                            : ::stat(QFile::encodeName(target_).constData(), &st) == 0;
+    const bool exists =
+        replaceLink_
+            ? sys::Lstat(QFile::encodeName(target_).constData(), &st) == 0 && !S_ISLNK(st.st_mode)
+            : sys::Stat(QFile::encodeName(target_).constData(), &st) == 0;
     for (int attempt = 0; attempt < 16; ++attempt) {
         const QString temp = folder + u'/' + TemporaryName(fi.fileName());
-        fd_ = ::open(QFile::encodeName(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                     newMode);
+        fd_ = sys::Open(QFile::encodeName(temp).constData(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, newMode);
         if (fd_ >= 0) {
             temp_ = temp;
             break;
@@ -311,7 +313,7 @@ bool AtomicFile::Open(mode_t newMode, bool clearStale) {
 bool AtomicFile::Write(const char* data, qint64 size) {
     if (fd_ < 0) return false;
     while (size > 0) {
-        const ssize_t n = ::write(fd_, data, size_t(size));
+        const ssize_t n = sys::Write(fd_, data, size_t(size));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             if (n == 0) errno = ENOSPC;
@@ -332,11 +334,11 @@ bool AtomicFile::Seek(qint64 offset) {
 bool AtomicFile::Commit(const PutConfirm& confirm) {
     if (fd_ < 0) return false;
     // A file system that cannot sync (EINVAL) has nothing to flush.
-    if (::fsync(fd_) != 0 && errno != EINVAL) return Fail();
+    if (sys::Fsync(fd_) != 0 && errno != EINVAL) return Fail();
     const int fd = fd_;
     fd_ = -1;
     // A share may report a lost write only when the file is closed.
-    if (::close(fd) != 0) return Fail();
+    if (sys::Close(fd) != 0) return Fail();
     if (confirm && !confirm()) {
         errno = ESTALE;
         return Fail();
@@ -353,14 +355,14 @@ bool AtomicFile::CommitInto(SyncBatch& batch) {
     fd_ = -1;
     // Sent on its way now; the batch waits for it at the end.
     ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-    if (::close(fd) != 0) return Fail();
+    if (sys::Close(fd) != 0) return Fail();
     batch.Add(temp_, target_);
     temp_.clear();
     return true;
 }
 
 void AtomicFile::Discard() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) sys::Close(fd_);
     fd_ = -1;
     if (!temp_.isEmpty()) RemoveLocalFile(temp_);
     temp_.clear();
@@ -381,27 +383,28 @@ bool& HardLinksRefused() {
 // A new file `to` with the bytes and permissions of `from`; false when it
 // could not be made whole.
 bool CopyFile(const QByteArray& from, const QByteArray& to, mode_t mode) {
-    const int in = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
+    const int in = sys::Open(from.constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return false;
-    const int out = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode & 07777);
+    const int out =
+        sys::Open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode & 07777);
     bool ok = out >= 0 && (::fchmod(out, mode & 07777) == 0 || errno == EPERM);
     char buffer[1 << 16];
     while (ok) {
-        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        const ssize_t n = sys::Read(in, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             ok = n == 0;
             break;
         }
         for (ssize_t done = 0; ok && done < n;) {
-            const ssize_t w = ::write(out, buffer + done, size_t(n - done));
+            const ssize_t w = sys::Write(out, buffer + done, size_t(n - done));
             if (w < 0 && errno == EINTR) continue;
             ok = w > 0;
             done += std::max<ssize_t>(w, 0);
         }
     }
-    ::close(in);
-    if (out >= 0 && ::close(out) != 0) ok = false;
+    sys::Close(in);
+    if (out >= 0 && sys::Close(out) != 0) ok = false;
     return ok;
 }
 
@@ -411,12 +414,12 @@ bool CopyFile(const QByteArray& from, const QByteArray& to, mode_t mode) {
 bool SetAside(const QString& target, const QString& aside) {
     const QByteArray from = QFile::encodeName(target), to = QFile::encodeName(aside);
     struct stat st;
-    if (::lstat(from.constData(), &st) != 0) return false;
+    if (sys::Lstat(from.constData(), &st) != 0) return false;
     if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
         errno = EISDIR;
         return false;
     }
-    if (!HardLinksRefused() && ::link(from.constData(), to.constData()) == 0) return true;
+    if (!HardLinksRefused() && sys::Link(from.constData(), to.constData()) == 0) return true;
     if (S_ISREG(st.st_mode)) return CopyFile(from, to, st.st_mode);
     QByteArray named(PATH_MAX, '\0');
     const ssize_t n = ::readlink(from.constData(), named.data(), size_t(named.size()));
@@ -451,10 +454,11 @@ bool SyncBatch::Finish() {
     // program's writes to the disk as well.
     bool synced = true;
     for (size_t i = 0; i < files.size() && synced && sync_ == Sync::EachFile; ++i) {
-        const int fd = ::open(QFile::encodeName(files[i].first).constData(), O_RDONLY | O_CLOEXEC);
+        const int fd =
+            sys::Open(QFile::encodeName(files[i].first).constData(), O_RDONLY | O_CLOEXEC);
         // A file system that cannot sync (EINVAL) has nothing to flush.
-        if (fd < 0 || (::fdatasync(fd) != 0 && errno != EINVAL)) synced = false;
-        if (fd >= 0) ::close(fd);
+        if (fd < 0 || (sys::Fdatasync(fd) != 0 && errno != EINVAL)) synced = false;
+        if (fd >= 0) sys::Close(fd);
     }
     // Each file a new one replaces is set aside first under a second name,
     // and the new one takes its name in one rename: the name holds a whole
@@ -527,7 +531,7 @@ std::optional<QByteArray> ReadLocalFile(const QString& localPath) {
     const int64_t start = MonotonicMs();
     int64_t pause = 2;
     int fd;
-    while ((fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC)) < 0) {
+    while ((fd = sys::Open(path.constData(), O_RDONLY | O_CLOEXEC)) < 0) {
         if (errno != ENOENT) return std::nullopt;
         const QFileInfo info(localPath);
         const QString temp = TemporaryOf(info.absolutePath(), info.fileName());
@@ -545,9 +549,9 @@ std::optional<QByteArray> ReadLocalFile(const QString& localPath) {
     }
     struct stat st;
     QFile file;
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) ||
+    if (sys::Fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) ||
         !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
+        sys::Close(fd);
         return std::nullopt;
     }
     return file.readAll();

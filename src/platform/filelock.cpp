@@ -16,6 +16,7 @@
 
 #include "platform/atomicfile.h"
 #include "platform/clock.h"
+#include "platform/filecalls.h"
 #include "platform/paths.h"
 
 namespace platform {
@@ -157,7 +158,7 @@ Look LookAt(const QString& path) {
     const QByteArray name = QFile::encodeName(path);
     Look look;
     // Non-blocking, so that whatever stands under the name cannot hold the open.
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = sys::Open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR) return look;
         look.state = Look::Unreadable;
@@ -166,9 +167,9 @@ Look LookAt(const QString& path) {
         qsizetype got = 0;
         ssize_t n = 0;
         while (got < qsizetype(sizeof buf) &&
-               (n = ::read(fd, buf + got, sizeof buf - size_t(got))) > 0)
+               (n = sys::Read(fd, buf + got, sizeof buf - size_t(got))) > 0)
             got += n;
-        ::close(fd);
+        sys::Close(fd);
         look.state = n < 0 ? Look::Unreadable : Look::Read;
         if (n >= 0) look.contents = QByteArray(buf, got);
     }
@@ -177,7 +178,7 @@ Look LookAt(const QString& path) {
         return look;
     }
     struct stat st;
-    if (::stat(name.constData(), &st) != 0) {
+    if (sys::Stat(name.constData(), &st) != 0) {
         if (errno == ENOENT) return Look{};
         return look;  // neither time nor size: it counts as unchanged
     }
@@ -193,14 +194,15 @@ enum class Attempt { Made, Exists, Failed };
 // umask: a waiter of another user must be able to tell who holds it.
 Attempt CreateExclusive(const QString& path, const QByteArray& contents) {
     const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const int fd = sys::Open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return errno == EEXIST ? Attempt::Exists : Attempt::Failed;
     ::fchmod(fd, 0644);  // a share that keeps no modes refuses it; nothing to do then
-    const bool written = ::write(fd, contents.constData(), size_t(contents.size())) == contents.size();
-    const bool closed = ::close(fd) == 0;
+    const bool written =
+        sys::Write(fd, contents.constData(), size_t(contents.size())) == contents.size();
+    const bool closed = sys::Close(fd) == 0;
     if (written && closed) return Attempt::Made;
     // A lock that says nothing could not be told from one left behind.
-    ::unlink(name.constData());
+    sys::Unlink(name.constData());
     return Attempt::Failed;
 }
 

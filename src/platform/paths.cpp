@@ -1,6 +1,6 @@
 #include "platform/paths.h"
 
-#include "platform/atomicfile.h"
+#include <sys/stat.h>
 
 #include <QDateTime>
 #include <QDir>
@@ -10,7 +10,9 @@
 #include <QStandardPaths>
 #include <algorithm>
 #include <mutex>
-#include <sys/stat.h>
+
+#include "platform/atomicfile.h"
+#include "platform/filecalls.h"
 
 namespace platform {
 
@@ -36,7 +38,7 @@ constexpr qsizetype kMaxListings = 256;
 
 qint64 ChangeTime(const QString& folder) {
     struct stat st {};
-    if (::stat(QFile::encodeName(folder).constData(), &st) != 0) return -1;
+    if (sys::Stat(QFile::encodeName(folder).constData(), &st) != 0) return -1;
     return qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
 }
 
@@ -206,8 +208,8 @@ bool IsEntryOfKind(const QString& localFolder, const QString& name, EntryKind ki
     const QByteArray path = QFile::encodeName(localFolder + u'/' + name);
     struct stat st {};
     if (kind == EntryKind::FileOrLinkToOne)
-        return ::stat(path.constData(), &st) == 0 && S_ISREG(st.st_mode);
-    if (::lstat(path.constData(), &st) != 0) return false;
+        return sys::Stat(path.constData(), &st) == 0 && S_ISREG(st.st_mode);
+    if (sys::Lstat(path.constData(), &st) != 0) return false;
     return kind == EntryKind::File ? S_ISREG(st.st_mode) : S_ISDIR(st.st_mode);
 }
 

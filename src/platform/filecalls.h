@@ -1,0 +1,60 @@
+#pragma once
+// The file calls of the locks, the writers and the readers of shared files,
+// through one table: a test program stands in for a slow share, a refused
+// call, a machine that stalls inside a call or is killed at one. The
+// program's own table calls the system directly.
+#include <sys/stat.h>
+#include <sys/types.h>
+
+namespace platform::sys {
+
+struct FileCalls {
+    int (*open)(const char* path, int flags, mode_t mode);
+    int (*close)(int fd);
+    ssize_t (*read)(int fd, void* buf, size_t size);
+    ssize_t (*write)(int fd, const void* buf, size_t size);
+    int (*fsync)(int fd);
+    int (*fdatasync)(int fd);
+    int (*fstat)(int fd, struct stat* st);
+    int (*stat)(const char* path, struct stat* st);
+    int (*lstat)(const char* path, struct stat* st);
+    int (*rename)(const char* from, const char* to);
+    // A rename that fails with EEXIST where `to` stands (no replacing); EINVAL
+    // or ENOSYS where the file system has no such rename.
+    int (*renameNoReplace)(const char* from, const char* to);
+    int (*link)(const char* from, const char* to);
+    int (*unlink)(const char* path);
+};
+
+// The system's own calls.
+const FileCalls& SystemCalls();
+// The table in use; tests install their own (null puts the system's back).
+// Installed before any other thread makes a call, and left in place while
+// calls run.
+void InstallFileCalls(const FileCalls* calls);
+
+namespace detail {
+extern const FileCalls* g_calls;
+}
+
+inline int Open(const char* path, int flags, mode_t mode = 0) {
+    return detail::g_calls->open(path, flags, mode);
+}
+inline int Close(int fd) { return detail::g_calls->close(fd); }
+inline ssize_t Read(int fd, void* buf, size_t size) { return detail::g_calls->read(fd, buf, size); }
+inline ssize_t Write(int fd, const void* buf, size_t size) {
+    return detail::g_calls->write(fd, buf, size);
+}
+inline int Fsync(int fd) { return detail::g_calls->fsync(fd); }
+inline int Fdatasync(int fd) { return detail::g_calls->fdatasync(fd); }
+inline int Fstat(int fd, struct stat* st) { return detail::g_calls->fstat(fd, st); }
+inline int Stat(const char* path, struct stat* st) { return detail::g_calls->stat(path, st); }
+inline int Lstat(const char* path, struct stat* st) { return detail::g_calls->lstat(path, st); }
+inline int Rename(const char* from, const char* to) { return detail::g_calls->rename(from, to); }
+inline int RenameNoReplace(const char* from, const char* to) {
+    return detail::g_calls->renameNoReplace(from, to);
+}
+inline int Link(const char* from, const char* to) { return detail::g_calls->link(from, to); }
+inline int Unlink(const char* path) { return detail::g_calls->unlink(path); }
+
+}  // namespace platform::sys
