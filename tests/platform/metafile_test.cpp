@@ -75,6 +75,7 @@ protected:
     void TearDown() override {
         detail::SetMetafileHelperForTest({});
         detail::SetMetafileTimeLimitForTest(3000);
+        detail::SetMetafileStartLimitsForTest(10000, 30000);
     }
     QImage Load(const char* name, const QByteArray& bytes) {
         drives.WriteBytes(kImages + QString::fromLatin1(name), bytes);
@@ -284,6 +285,94 @@ TEST_F(Metafiles, AHelperLostForAnotherReasonIsStartedAgainAndBlamesNoMetafile) 
         EXPECT_EQ(Load("AGAIN.WMF", first).size(), QSize(200, 100)) << c.what;
         EXPECT_EQ(Starts(log).size(), c.starts) << c.what;
     }
+}
+
+TEST_F(Metafiles, AMetafileUnderWhichTheHelperEndsTwiceIsRememberedAsACrashIs) {
+    const QString log = helperFiles.filePath(QStringLiteral("starts"));
+    // Every helper ends once asked, as the system's memory killer ends one.
+    const struct Case {
+        const char* what;
+        const char* end;
+    } cases[] = {{"killed", "kill -KILL $$"}, {"exits", "exit 3"}};
+    for (const Case& c : cases) {
+        QFile::remove(log);
+        detail::SetMetafileHelperForTest(NotingHelper(
+            log,
+            kSayReady +
+                QStringLiteral("; dd bs=4 count=1 >/dev/null 2>&1; %1").arg(QLatin1String(c.end))));
+        const QByteArray wmf = Unseen(Drawing().Placeable(0, 0, 200, 100, 96));
+        EXPECT_TRUE(Load("ENDS.WMF", wmf).isNull()) << c.what;
+        EXPECT_EQ(Starts(log).size(), 2) << c.what;
+        // Its card drawn again: no helper is started for it.
+        EXPECT_TRUE(Load("ENDS.WMF", wmf).isNull()) << c.what;
+        EXPECT_EQ(Starts(log).size(), 2) << c.what;
+        // Another metafile is asked for.
+        EXPECT_TRUE(Load("OTHER.WMF", Unseen(Drawing().Placeable(0, 0, 200, 100, 192))).isNull())
+            << c.what;
+        EXPECT_EQ(Starts(log).size(), 4) << c.what;
+    }
+}
+
+TEST_F(Metafiles, AHelperThatNeverBecomesReadyIsNotStartedAgainForAWhile) {
+    const QString log = helperFiles.filePath(QStringLiteral("starts"));
+    const QString once = helperFiles.filePath(QStringLiteral("once"));
+    detail::SetMetafileStartLimitsForTest(300, 60000);
+    detail::SetMetafileHelperForTest(
+        NotingHelper(log, QStringLiteral("[ -e '%1' ] && exec '%2'; touch '%1'; exec sleep 60")
+                              .arg(once, RealHelper())));
+    const QByteArray first = Unseen(Drawing().Placeable(0, 0, 200, 100, 96));
+    EXPECT_TRUE(Load("FIRST.WMF", first).isNull());
+    EXPECT_EQ(Starts(log).size(), 1);
+    // Meanwhile metafiles show as missing at once, without a start.
+    EXPECT_TRUE(Load("NEXT.WMF", Unseen(Drawing().Placeable(0, 0, 200, 100, 192))).isNull());
+    EXPECT_TRUE(Load("FIRST.WMF", first).isNull());
+    EXPECT_EQ(Starts(log).size(), 1);
+    // After the while a helper is started again, and the metafile was not blamed.
+    detail::SetMetafileStartLimitsForTest(10000, 0);
+    EXPECT_EQ(Load("FIRST.WMF", first).size(), QSize(200, 100));
+    EXPECT_EQ(Starts(log).size(), 2);
+}
+
+TEST_F(Metafiles, AHelperThatEndsWhileIdleIsReapedWhenItEnds) {
+    const QString log = helperFiles.filePath(QStringLiteral("starts"));
+    detail::SetMetafileHelperForTest(
+        NotingHelper(log, QStringLiteral("exec '%1'").arg(RealHelper())));
+    EXPECT_EQ(Load("FIRST.WMF", Unseen(Drawing().Placeable(0, 0, 200, 100, 96))).size(),
+              QSize(200, 100));
+    ASSERT_EQ(Starts(log).size(), 1);
+    const pid_t helper = pid_t(Starts(log)[0].toInt());
+    ASSERT_EQ(kill(helper, SIGKILL), 0);
+    // Gone, not left as a zombie until the next metafile.
+    bool gone = false;
+    for (int i = 0; i < 500 && !gone; ++i) {
+        gone = kill(helper, 0) != 0 && errno == ESRCH;
+        if (!gone) usleep(10000);
+    }
+    EXPECT_TRUE(gone);
+    EXPECT_EQ(Load("NEXT.WMF", Unseen(Drawing().Placeable(0, 0, 200, 100, 192))).size(),
+              QSize(100, 50));
+    EXPECT_EQ(Starts(log).size(), 2);
+}
+
+TEST_F(Metafiles, WhatAHelperThatDrewOthersCannotDrawIsAskedOfAFreshOne) {
+    const QString log = helperFiles.filePath(QStringLiteral("starts"));
+    const QString once = helperFiles.filePath(QStringLiteral("once"));
+    // The first helper draws one metafile (a white pixel), then is spent, as
+    // one at its memory's cap is: it answers that it cannot draw.
+    const QString spent = QStringLiteral(
+        "a='\\001\\000\\000\\000\\001\\000\\000\\000\\377\\377\\377\\377'; "
+        "while n=$(dd bs=4 count=1 2>/dev/null | od -An -tu4) && [ -n \"$n\" ]; do "
+        "dd bs=$n count=1 iflag=fullblock >/dev/null 2>&1; printf \"$a\" >&0; "
+        "a='\\000\\000\\000\\000\\000\\000\\000\\000'; done");
+    detail::SetMetafileHelperForTest(
+        NotingHelper(log, QStringLiteral("[ -e '%1' ] && exec '%2'; touch '%1'; %3; %4")
+                              .arg(once, RealHelper(), kSayReady, spent)));
+    EXPECT_EQ(Load("FIRST.WMF", Unseen(Drawing().Placeable(0, 0, 200, 100, 96))).size(),
+              QSize(1, 1));
+    const QByteArray next = Unseen(Drawing().Placeable(0, 0, 200, 100, 192));
+    EXPECT_EQ(Load("NEXT.WMF", next).size(), QSize(100, 50));
+    EXPECT_EQ(Starts(log).size(), 2);
+    EXPECT_EQ(Load("NEXT.WMF", next).size(), QSize(100, 50));
 }
 
 TEST_F(Metafiles, AMetafileIsDigestedOnlyWhenOneOfItsSizeCouldNotBeDrawn) {
