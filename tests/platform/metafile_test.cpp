@@ -3,11 +3,11 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -373,6 +374,50 @@ TEST_F(Metafiles, WhatAHelperThatDrewOthersCannotDrawIsAskedOfAFreshOne) {
     EXPECT_EQ(Load("NEXT.WMF", next).size(), QSize(100, 50));
     EXPECT_EQ(Starts(log).size(), 2);
     EXPECT_EQ(Load("NEXT.WMF", next).size(), QSize(100, 50));
+}
+
+// The helper's resident memory in MB, from the system's view of it.
+long ResidentMb(pid_t pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ')[0].toLong() / 1024;
+    return -1;
+}
+
+TEST_F(Metafiles, MetafilesNamingManyFontsKeepTheHelpersMemoryBounded) {
+    const QString log = helperFiles.filePath(QStringLiteral("starts"));
+    detail::SetMetafileHelperForTest(
+        NotingHelper(log, QStringLiteral("exec '%1'").arg(RealHelper())));
+    // Each names 300 fonts no other names, as a classmate's clip art may.
+    auto manyFonts = [](int n) {
+        test_wmf::Metafile m;
+        m.WindowOrigin(0, 0);
+        m.WindowExtent(600, 300);
+        m.TextColour(kBlack);
+        m.TransparentText();
+        for (int i = 0; i < 300; ++i) {
+            m.Select(m.Font(12, QStringLiteral("Face %1-%2").arg(n).arg(i).toLatin1().constData()));
+            m.Text(10 + (i % 20) * 28, 10 + (i / 20) * 18, "Ab");
+        }
+        return m.Placeable(0, 0, 600, 300, 96);
+    };
+    long first = -1, most = -1;
+    for (int n = 0; n < 16; ++n) {
+        const QImage img = Load("FONTS.WMF", manyFonts(n));
+        EXPECT_EQ(img.size(), QSize(600, 300)) << n;
+        ASSERT_FALSE(Starts(log).isEmpty());
+        const long now = ResidentMb(pid_t(Starts(log).last().toInt()));
+        if (n == 0) first = now;
+        most = std::max(most, now);
+    }
+    std::printf("helper after 1 metafile: %ld MB, at most: %ld MB\n", first, most);
+    EXPECT_LT(most - first, 64);
+    EXPECT_EQ(Starts(log).size(), 1);
+    // A plain metafile with text still draws.
+    const QImage plain = Load("PLAIN.WMF", Unseen(Drawing().Placeable(0, 0, 200, 100, 96)));
+    EXPECT_EQ(plain.size(), QSize(200, 100));
+    EXPECT_GT(DarkPixels(plain, QRect(10, 60, 40, 30)), 10);
 }
 
 TEST_F(Metafiles, AMetafileIsDigestedOnlyWhenOneOfItsSizeCouldNotBeDrawn) {
