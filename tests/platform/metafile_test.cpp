@@ -26,6 +26,7 @@
 #include "platform/imaging_wmf.h"
 #include "platform/late/api.h"
 #include "platform/latelibs.h"
+#include "platform/textfile.h"
 #include "support/testenv.h"
 
 extern char** environ;
@@ -127,6 +128,44 @@ TEST_F(Metafiles, PlainMetafileTakesTheSizeOfWhatItDraws) {
     EXPECT_TRUE(Near(img.pixel(img.width() / 2, img.height() / 2), kBlue));
     EXPECT_TRUE(Near(img.pixel(5, 5), kRed));
     EXPECT_TRUE(Near(img.pixel(img.width() - 5, img.height() - 5), kRed));
+}
+
+// Two Latin and two Japanese lines, as a Japanese office program's export
+// writes them: CP932 text under Shift-JIS fonts named in CP932.
+TEST_F(Metafiles, JapaneseWordsAreDrawnWithTheProgramsJapaneseFonts) {
+    test_wmf::Metafile m;
+    m.WindowOrigin(0, 0);
+    m.WindowExtent(400, 200);
+    m.TextColour(kBlack);
+    m.TransparentText();
+    constexpr int kShiftJis = 128;
+    m.Select(m.Font(24, "Arial"));
+    m.Text(10, 10, "Hello");
+    m.Select(m.Font(32, EncodeCP932(QStringLiteral("ＭＳ ゴシック")).constData(), kShiftJis));
+    m.Text(10, 50, EncodeCP932(QStringLiteral("日本語")));
+    m.Select(m.Font(32, EncodeCP932(QStringLiteral("ＭＳ 明朝")).constData(), kShiftJis));
+    // A width for each byte: the character's on its first byte, none on its second.
+    m.TextWithAdvances(10, 100, EncodeCP932(QStringLiteral("がっこう")),
+                       {32, 0, 32, 0, 32, 0, 32, 0});
+    m.Select(m.Font(24, "Arial"));
+    m.Text(10, 160, "World");
+    const QImage img = Load("JAPANESE.WMF", m.Placeable(0, 0, 400, 200, 96));
+    ASSERT_EQ(img.size(), QSize(400, 200));
+    // Every character's cell holds its strokes.
+    const struct Line {
+        const char* what;
+        int top, characters;
+    } lines[] = {{"日本語", 50, 3}, {"がっこう", 100, 4}};
+    for (const Line& line : lines)
+        for (int k = 0; k < line.characters; ++k)
+            EXPECT_GT(DarkPixels(img, QRect(10 + 32 * k + 2, line.top, 28, 40)), 25)
+                << line.what << " " << k;
+    // Nothing past the last character.
+    EXPECT_EQ(DarkPixels(img, QRect(10 + 32 * 3 + 4, 50, 150, 40)), 0);
+    EXPECT_EQ(DarkPixels(img, QRect(10 + 32 * 4 + 4, 100, 150, 40)), 0);
+    // The Latin lines as before.
+    EXPECT_GT(DarkPixels(img, QRect(10, 10, 80, 35)), 20);
+    EXPECT_GT(DarkPixels(img, QRect(10, 160, 80, 35)), 20);
 }
 
 TEST_F(Metafiles, DamagedOrAbsurdMetafilesCountAsMissing) {

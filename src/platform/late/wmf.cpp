@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/late/api.h"
+#include "platform/late/wmf_text.h"
 
 // Last: libwmf defines U16 and U32 as macros, which Qt's headers also use as names.
 #include <libwmf/api.h>
@@ -149,6 +150,15 @@ void MapKeepingFaces(wmfAPI* api, wmfFont* font) {
         UseKept(api, font, kept);
         return;
     }
+    // Japanese text is drawn with the program's Japanese fonts.
+    if (wmftext::IsJapanese(font)) {
+        const std::string file = wmftext::JapaneseFontFile(font);
+        if (const KeptFace* kept = file.empty() ? nullptr : KeptFaceOf(file.c_str(), "Japanese");
+            kept && UseKept(api, font, kept)) {
+            Names().Add(key, kept);
+            return;
+        }
+    }
     wmf_ipa_font_map(api, font);
     const char* psName = WMF_FONT_PSNAME(font);
     const char* glyphs = psName ? wmf_ipa_font_lookup(api, const_cast<char*>(psName)) : nullptr;
@@ -231,6 +241,7 @@ extern "C" bool kiporin_wmf_render(const char* bytes, std::size_t size, std::uin
     wmfAPI* api = holder.get();
     if (!api) return false;
     wmf_ipa_font_map_set(api, MapKeepingFaces);
+    wmftext::Install(api);
     // libwmf reads the buffer only; it takes no const.
     std::vector<unsigned char> copy(bytes, bytes + size);
     if (wmf_mem_open(api, copy.data(), static_cast<long>(copy.size())) != wmf_E_None) return false;
@@ -253,6 +264,7 @@ extern "C" bool kiporin_wmf_render(const char* bytes, std::size_t size, std::uin
     device->bbox = frame;
     device->width = static_cast<unsigned>(width);
     device->height = static_cast<unsigned>(height);
+    wmftext::Place(frame, width, height);
     if (wmf_play(api, 0, &frame) != wmf_E_None || !device->gd_image) return false;
     const int* drawnPixels = wmf_gd_image_pixels(device->gd_image);
     if (!drawnPixels) return false;
