@@ -122,9 +122,9 @@ bool SameAcross(const QRgb* row, int x0, int x1) {
     return true;
 }
 
-QRgb ShrinkBlock(const QImage& src, const Columns& c, int x0, int x1, int y0, int y1) {
-    const int rows = y1 - y0;
-    const auto* first = reinterpret_cast<const QRgb*>(src.constScanLine(y0));
+// The block of columns x0 to x1 of the band's `rows` rows from `top`.
+QRgb ShrinkBlock(const uchar* top, qsizetype stride, int rows, const Columns& c, int x0, int x1) {
+    const auto* first = reinterpret_cast<const QRgb*>(top);
     // Most of a card is blocks of one colour: every column as its first row, which is even.
     std::uint32_t anyChanged = 0;
     for (int x = x0; x < x1; ++x) anyChanged |= c.changed[std::size_t(x)];
@@ -147,9 +147,8 @@ QRgb ShrinkBlock(const QImage& src, const Columns& c, int x0, int x1, int y0, in
     if (allColumnsChanged && rows > 1) {
         QRgb runColour = 0;
         int run = 0;
-        for (int y = y0; y <= y1; ++y) {
-            const auto* row =
-                y < y1 ? reinterpret_cast<const QRgb*>(src.constScanLine(y)) : nullptr;
+        for (int y = 0; y <= rows; ++y) {
+            const auto* row = y < rows ? reinterpret_cast<const QRgb*>(top + y * stride) : nullptr;
             const bool even = row && SameAcross(row, x0, x1);
             if (run > 0 && !(even && row[x0] == runColour)) {
                 block.ConsiderLine(runColour, run, std::int64_t(run) * (x1 - x0));
@@ -175,11 +174,12 @@ void ShrinkForThumbnail(const QImage& src, QImage& to, int w, int h) {
     for (int y = 0; y < h && y < to.height(); ++y) {
         const int y0 = y * sh / h;
         const int y1 = std::min(std::max(y0 + 1, (y + 1) * sh / h), y0 + kMaxRows);
-        SumColumns(src.constScanLine(y0), src.bytesPerLine(), y1 - y0, sw, columns);
+        const uchar* top = src.constBits() + y0 * src.bytesPerLine();
+        SumColumns(top, src.bytesPerLine(), y1 - y0, sw, columns);
         auto* out = reinterpret_cast<QRgb*>(to.scanLine(y));
         for (int x = 0; x < w && x < to.width(); ++x) {
             const int x0 = x * sw / w, x1 = std::max(x0 + 1, (x + 1) * sw / w);
-            out[x] = ShrinkBlock(src, columns, x0, x1, y0, y1);
+            out[x] = ShrinkBlock(top, src.bytesPerLine(), y1 - y0, columns, x0, x1);
         }
     }
 }
