@@ -9,7 +9,6 @@
 #include <QString>
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <map>
 #include <string>
 
