@@ -2,13 +2,13 @@
 // that cannot be written keeps the editor open, with WriteCard's message;
 // one refused as a link outside the drives may be saved in the link's place
 // or left unsaved, so that the editor can always be left.
-#include <algorithm>
 
 #include "drawing/feedback.h"
 #include "drawing/toolcodes.h"
 #include "editor/edit.h"
 #include "editor/form2.h"
 #include "editor/reedit.h"
+#include "editor/thumbshrink.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"
 #include "platform/gdi.h"
@@ -62,32 +62,6 @@ bool WriteEditedCard(bool& saved) {
 
 namespace {
 
-// Shrinks `from` into the top-left w × h of `to`, each pixel the darkest of
-// its block, channel by channel, as the "black on white" stretch does: a
-// one-pixel line on a light card (a game's grid, a figure's outline) stays
-// in the thumbnail instead of falling between the sampled pixels.
-void ShrinkKeepingLines(const QImage& src, QImage& to, int w, int h) {
-    const int sw = src.width(), sh = src.height();
-    if (sw <= 0 || sh <= 0) return;
-    for (int y = 0; y < h && y < to.height(); ++y) {
-        const int y0 = y * sh / h, y1 = std::max(y0 + 1, (y + 1) * sh / h);
-        auto* out = reinterpret_cast<QRgb*>(to.scanLine(y));
-        for (int x = 0; x < w && x < to.width(); ++x) {
-            const int x0 = x * sw / w, x1 = std::max(x0 + 1, (x + 1) * sw / w);
-            int r = 255, g = 255, b = 255;
-            for (int sy = y0; sy < y1; ++sy) {
-                const auto* in = reinterpret_cast<const QRgb*>(src.constScanLine(sy));
-                for (int sx = x0; sx < x1; ++sx) {
-                    r = std::min(r, qRed(in[sx]));
-                    g = std::min(g, qGreen(in[sx]));
-                    b = std::min(b, qBlue(in[sx]));
-                }
-            }
-            out[x] = qRgb(r, g, b);
-        }
-    }
-}
-
 // The canvas without the snap grid's dots, which are no part of the card: each
 // dot still showing takes the colour beside it.
 QImage CardWithoutGridDots(const platform::Canvas& canvas) {
@@ -116,7 +90,7 @@ bool SaveCardThumbnail() {
     scratch.Resize(84, 54);
     scratch.Cls();
     const platform::Canvas& canvas = render::Picture5();
-    ShrinkKeepingLines(CardWithoutGridDots(canvas), scratch.image(), 80, 50);
+    ShrinkForThumbnail(CardWithoutGridDots(canvas), scratch.image(), 80, 50);
     const QString path = store::folders.FilePrefix +
                          QStringLiteral("_%1.BMP").arg(store::openFile.CurrentCardNumber);
     platform::WriteResult r = platform::SavePicture(scratch.image(), path);

@@ -9,15 +9,9 @@
 #include <QString>
 #include <QStringView>
 
+#include "platform/fontnames.h"
+
 namespace platform {
-
-struct FontFace {
-    QString family;         // installed family, e.g. "IPAMincho"
-    bool vertical = false;  // the name began with "@"
-};
-
-// The installed family for a font name; unknown names get the Gothic face.
-FontFace MapFontName(const QString& name);
 
 // Em height in pixels of a size in points at 96 DPI (12 pt is 16 px).
 int PointsToPixels(double points);

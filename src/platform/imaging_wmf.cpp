@@ -2,11 +2,15 @@
 // metafile and fed one at a time over a socket. It is started without a copy
 // of the program (posix_spawn) and with every descriptor above the socket
 // closed, and lives until the program closes the socket: no thread of the
-// program owns it. A helper that crashes is started again for the next
-// metafile, one that passes the time limit is killed; the limit counts from a
-// ready helper. What could not be drawn is kept by its content and not asked
-// for again; a helper that ended for another reason, or never became ready,
-// blames no metafile.
+// program owns it, and a watcher thread reaps it as soon as it ends. A helper
+// that crashes is started again for the next metafile, one that passes the
+// time limit is killed; the limit counts from a ready helper. What could not
+// be drawn is kept by its content and not asked for again. The helper's own
+// state blames no metafile: a helper that ended for another reason, or never
+// became ready, blames none, and what a helper that drew others before could
+// not draw is asked of a fresh one before it is kept; only a metafile under
+// which two helpers in a row ended is kept as one that crashed it. A helper
+// that cannot be started or made ready is not tried again for a while.
 #include "platform/imaging_wmf.h"
 
 #include <fcntl.h>
@@ -14,6 +18,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -27,6 +32,7 @@
 #include <climits>
 #include <deque>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/late/api.h"
@@ -42,8 +48,15 @@ using late::MetafileAnswer;
 
 int g_timeLimitMs = 3000;
 // How long a new helper may take to become ready: a busy machine's start.
-constexpr int kStartLimitMs = 10000;
+int g_startLimitMs = 10000;
+// How long metafiles show as missing at once after a helper could not be
+// started or made ready.
+int g_pauseMs = 30000;
 QStringList g_commandForTest;
+
+// Starts the watcher that reaps helper `generation` (process `pid`) when it
+// ends; defined with the metafiles' state below.
+void WatchForEnd(pid_t pid, std::uint64_t generation);
 
 std::int64_t NowMs() {
     timespec ts{};
@@ -77,19 +90,27 @@ bool IsCrash(int status) {
 
 class Helper {
 public:
-    // Failed: the metafile's doing (a crash, the time limit, a wrong answer).
-    // Lost: the helper ended for another reason, also before it was ready.
-    // NoHelper: none could be started, or it did not become ready in time.
-    enum class Outcome { Drawn, NotDrawn, Failed, Lost, NoHelper };
+    // NotDrawn: the helper answered that it cannot draw the metafile.
+    // Crashed: the helper crashed under the metafile, or answered wrongly.
+    // TimedOut: the metafile ran past the time limit.
+    // Lost: the helper ended under the metafile without a crash signal.
+    // LostStarting: the helper ended before it was ready.
+    // NoHelper: none could be started, it did not become ready in time, or
+    // that happened a short while ago.
+    enum class Outcome { Drawn, NotDrawn, Crashed, TimedOut, Lost, LostStarting, NoHelper };
 
-    ~Helper() { Stop(); }
-
-    Outcome Draw(const QByteArray& bytes, QImage& image) {
+    // `fresh`: the helper had drawn no metafile before this one.
+    Outcome Draw(const QByteArray& bytes, QImage& image, bool& fresh) {
         ForgetIfEnded();
         if (pid_ < 0) {
+            if (Paused()) return Outcome::NoHelper;
             bool ended = false;
-            if (!Start(ended)) return ended ? Outcome::Lost : Outcome::NoHelper;
+            if (!Start(ended)) {
+                if (!ended) Pause();
+                return ended ? Outcome::LostStarting : Outcome::NoHelper;
+            }
         }
+        fresh = asked_++ == 0;
         const std::int64_t deadline = NowMs() + g_timeLimitMs;
         const auto size = std::uint32_t(bytes.size());
         MetafileAnswer answer;
@@ -99,8 +120,10 @@ public:
         if (answer.width == 0 && answer.height == 0) return Outcome::NotDrawn;
         if (answer.width < 1 || answer.height < 1 || answer.width > late::kMetafileMaxSide ||
             answer.height > late::kMetafileMaxSide ||
-            std::int64_t(answer.width) * answer.height > late::kMetafileMaxPixels)
-            return Failed();
+            std::int64_t(answer.width) * answer.height > late::kMetafileMaxPixels) {
+            Stop();
+            return Outcome::Crashed;
+        }
         image = QImage(answer.width, answer.height, QImage::Format_RGB32);
         for (int y = 0; y < answer.height; ++y)
             if (!Receive(image.scanLine(y), std::size_t(answer.width) * 4, deadline)) {
@@ -121,6 +144,19 @@ public:
         if (fd_ >= 0) close(fd_);
         fd_ = -1;
     }
+
+    // The watcher saw helper `generation` end: it is reaped now, not at the
+    // next metafile.
+    void ReapIfEnded(std::uint64_t generation) {
+        if (generation == generation_) ForgetIfEnded();
+    }
+
+    // Starting is tried again at once (tests, a new helper program).
+    void Unpause() { pausedAt_ = -1; }
+
+    // A helper that could not start or become ready: metafiles show as
+    // missing at once for a while, rather than each waiting for a start.
+    void Pause() { pausedAt_ = NowMs(); }
 
 private:
     // Whether a helper is ready; `ended` tells one that ended before it was.
@@ -170,8 +206,10 @@ private:
         fcntl(ends[0], F_SETFL, fcntl(ends[0], F_GETFL) | O_NONBLOCK);
         pid_ = pid;
         fd_ = ends[0];
+        asked_ = 0;
+        WatchForEnd(pid, ++generation_);
         char ready = 0;
-        const std::int64_t deadline = NowMs() + kStartLimitMs;
+        const std::int64_t deadline = NowMs() + g_startLimitMs;
         if (!Receive(&ready, 1, deadline) || ready != late::kMetafileHelperReady) {
             ended = NowMs() < deadline;
             Stop();
@@ -192,15 +230,20 @@ private:
                 pid_ = -1;  // not ours to wait for
                 break;
             }
-            if (NowMs() >= deadline) return Failed();
+            if (NowMs() >= deadline) {
+                Stop();
+                return Outcome::TimedOut;
+            }
             const timespec pause{0, 1000000};
             nanosleep(&pause, nullptr);
         }
         const bool crashed = pid_ > 0 && IsCrash(status);
         pid_ = -1;
         Stop();
-        return crashed ? Outcome::Failed : Outcome::Lost;
+        return crashed ? Outcome::Crashed : Outcome::Lost;
     }
+
+    bool Paused() const { return pausedAt_ >= 0 && NowMs() - pausedAt_ < g_pauseMs; }
 
     // A helper that ended while idle (killed from outside) is not blamed on
     // the next metafile.
@@ -209,11 +252,6 @@ private:
             pid_ = -1;  // reaped, or not ours to wait for: never killed by this number again
             Stop();
         }
-    }
-
-    Outcome Failed() {
-        Stop();
-        return Outcome::Failed;
     }
 
     bool Send(const void* from, std::size_t size, std::int64_t deadline) {
@@ -252,6 +290,9 @@ private:
 
     pid_t pid_ = -1;
     int fd_ = -1;
+    std::uint64_t generation_ = 0;  // counts the helpers started
+    int asked_ = 0;                 // metafiles this helper was asked for
+    std::int64_t pausedAt_ = -1;
     bool warned_ = false;
 };
 
@@ -304,9 +345,25 @@ struct Metafiles {
     Undrawable undrawable;
 };
 
+// Never destroyed: a watcher may still look at it while the program ends,
+// and the helper ends with the program's end of its socket anyway.
 Metafiles& TheMetafiles() {
-    static Metafiles m;
-    return m;
+    static Metafiles* m = new Metafiles;
+    return *m;
+}
+
+void WatchForEnd(pid_t pid, std::uint64_t generation) {
+    const int ended = int(syscall(SYS_pidfd_open, pid, 0));
+    if (ended < 0) return;  // reaped at the next metafile instead
+    std::thread([ended, generation] {
+        pollfd p{ended, POLLIN, 0};
+        while (poll(&p, 1, -1) < 0 && errno == EINTR) {
+        }
+        close(ended);
+        Metafiles& m = TheMetafiles();
+        const std::lock_guard<std::mutex> lock(m.mutex);
+        m.helper.ReapIfEnded(generation);
+    }).detach();
 }
 
 }  // namespace
@@ -327,20 +384,41 @@ QImage DecodeMetafile(const QByteArray& bytes) {
     const std::lock_guard<std::mutex> lock(m.mutex);
     if (m.undrawable.Contains(bytes)) return QImage();
     QImage image;
-    // A helper lost under a metafile is started again once for it.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        switch (m.helper.Draw(bytes, image)) {
-        case Helper::Outcome::Drawn:
-            return image;
-        case Helper::Outcome::Lost:
-            continue;  // not the metafile's doing: asked again next time
-        case Helper::Outcome::NoHelper:
-            return QImage();
-        case Helper::Outcome::NotDrawn:
-        case Helper::Outcome::Failed:
-            m.undrawable.Add(bytes);
-            return QImage();
+    bool lost = false, lostStarting = false, askedFresh = false;
+    // At most: a helper lost once, and a fresh one asked after a used one.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        bool fresh = false;
+        switch (m.helper.Draw(bytes, image, fresh)) {
+            case Helper::Outcome::Drawn:
+                return image;
+            case Helper::Outcome::NoHelper:
+                return QImage();
+            case Helper::Outcome::LostStarting:
+                if (lostStarting) {
+                    m.helper.Pause();
+                    return QImage();
+                }
+                lostStarting = true;
+                continue;
+            case Helper::Outcome::Lost:
+                // Twice in a row under this metafile: its doing, as a crash is.
+                if (lost) break;
+                lost = true;
+                continue;
+            case Helper::Outcome::NotDrawn:
+            case Helper::Outcome::Crashed:
+                // A helper that drew others may be spent (its memory, its fonts).
+                if (!fresh && !askedFresh) {
+                    m.helper.Stop();
+                    askedFresh = true;
+                    continue;
+                }
+                break;
+            case Helper::Outcome::TimedOut:
+                break;
         }
+        m.undrawable.Add(bytes);
+        return QImage();
     }
     return QImage();
 }
@@ -349,11 +427,17 @@ void SetMetafileHelperForTest(const QStringList& command) {
     Metafiles& m = TheMetafiles();
     const std::lock_guard<std::mutex> lock(m.mutex);
     m.helper.Stop();
+    m.helper.Unpause();
     m.undrawable.Clear();
     g_commandForTest = command;
 }
 
 void SetMetafileTimeLimitForTest(int ms) { g_timeLimitMs = ms; }
+
+void SetMetafileStartLimitsForTest(int startMs, int pauseMs) {
+    g_startLimitMs = startMs;
+    g_pauseMs = pauseMs;
+}
 
 int MetafileDigestsTakenForTest() {
     Metafiles& m = TheMetafiles();

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstdlib>
 
 #include "editor/edit.h"
 #include "editor/form2.h"
@@ -81,6 +83,89 @@ TEST_F(FinishTest, ThinLinesStayInTheThumbnail) {
             for (int x = tx - 1; x <= tx + 1; ++x)
                 darkest = std::min(darkest, qGray(thumb.pixel(x, y)));
         EXPECT_LT(darkest, 64);
+    }
+}
+
+// Each thumbnail pixel the plain average of its block of the canvas.
+QImage AreaAverage(const QImage& canvas, int w, int h) {
+    QImage out(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int x0 = x * canvas.width() / w, x1 = (x + 1) * canvas.width() / w;
+            const int y0 = y * canvas.height() / h, y1 = (y + 1) * canvas.height() / h;
+            long r = 0, g = 0, b = 0, n = 0;
+            for (int sy = y0; sy < y1; ++sy)
+                for (int sx = x0; sx < x1; ++sx, ++n) {
+                    const QRgb p = canvas.pixel(sx, sy);
+                    r += qRed(p), g += qGreen(p), b += qBlue(p);
+                }
+            out.setPixel(x, y, qRgb(int(r / n), int(g / n), int(b / n)));
+        }
+    return out;
+}
+
+double MeanGrey(const QImage& img, QRect area) {
+    double sum = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) sum += qGray(img.pixel(x, y));
+    return sum / (area.width() * area.height());
+}
+
+// A photo, white words on it and a card full of words look in the card list
+// as they look from afar: as light as an average of each block, no darker.
+TEST_F(FinishTest, PhotosAndWordsKeepTheirLightnessInTheThumbnail) {
+    enum class Kind { Photo, WhiteWordsOnPhoto, Words };
+    const struct Case {
+        const char* what;
+        Kind kind;
+    } cases[] = {{"photo", Kind::Photo},
+                 {"white words on a photo", Kind::WhiteWordsOnPhoto},
+                 {"a card full of words", Kind::Words}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        store::card.CardLineCount = 0;
+        render::DrawCard();
+        platform::Canvas& canvas = render::Picture5();
+        const auto& g = store::geometry;
+        const QRect card(g.CardLeft + 1, g.CardTop + 1, g.CardWidth - 1, g.CardHeight - 1);
+        if (c.kind != Kind::Words) {
+            // Sky above, ground below, and the grain of a camera's picture.
+            quint32 seed = 12345;
+            for (int y = card.top(); y <= card.bottom(); ++y) {
+                auto* line = reinterpret_cast<QRgb*>(canvas.image().scanLine(y));
+                for (int x = card.left(); x <= card.right(); ++x) {
+                    seed = seed * 1103515245u + 12345u;
+                    const int grain = int((seed >> 16) % 97) - 48;
+                    const int base = y < card.center().y() ? 170 : 90;
+                    const int v = std::clamp(base + grain + (x % 37), 0, 255);
+                    line[x] = qRgb(v, std::clamp(v + 10, 0, 255), std::clamp(v - 20, 0, 255));
+                }
+            }
+        }
+        if (c.kind != Kind::Photo) {
+            canvas.ForeColor =
+                c.kind == Kind::Words ? platform::RGB(0, 0, 0) : platform::RGB(255, 255, 255);
+            canvas.FontSize = 12;
+            for (int row = 0; row < (c.kind == Kind::Words ? 24 : 6); ++row) {
+                canvas.CurrentX = card.left() + 4;
+                canvas.CurrentY = card.top() + 4 + 20 * row;
+                canvas.Print(
+                    QStringLiteral("きょうは はれ。みんなで こうえんに いきました。"
+                                   "すなばで あそびました。"));
+            }
+        }
+        const QImage expected = AreaAverage(canvas.image(), 80, 50);
+        platform::ScriptedDialogs dialogs;
+        ASSERT_EQ(editor::StoreEditedCard(), 0);
+        const QImage thumb(ThumbPath());
+        ASSERT_EQ(thumb.size(), QSize(84, 54));
+        const QRect inside(2, 2, 76, 46);
+        EXPECT_NEAR(MeanGrey(thumb, inside), MeanGrey(expected, inside), 6);
+        double apart = 0;
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                apart += std::abs(qGray(thumb.pixel(x, y)) - qGray(expected.pixel(x, y)));
+        EXPECT_LT(apart / (inside.width() * inside.height()), 12);
     }
 }
 

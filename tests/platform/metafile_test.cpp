@@ -3,11 +3,11 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -25,6 +26,7 @@
 #include "platform/imaging_wmf.h"
 #include "platform/late/api.h"
 #include "platform/latelibs.h"
+#include "platform/textfile.h"
 #include "support/testenv.h"
 
 extern char** environ;
@@ -75,6 +77,7 @@ protected:
     void TearDown() override {
         detail::SetMetafileHelperForTest({});
         detail::SetMetafileTimeLimitForTest(3000);
+        detail::SetMetafileStartLimitsForTest(10000, 30000);
     }
     QImage Load(const char* name, const QByteArray& bytes) {
         drives.WriteBytes(kImages + QString::fromLatin1(name), bytes);
@@ -125,6 +128,44 @@ TEST_F(Metafiles, PlainMetafileTakesTheSizeOfWhatItDraws) {
     EXPECT_TRUE(Near(img.pixel(img.width() / 2, img.height() / 2), kBlue));
     EXPECT_TRUE(Near(img.pixel(5, 5), kRed));
     EXPECT_TRUE(Near(img.pixel(img.width() - 5, img.height() - 5), kRed));
+}
+
+// Two Latin and two Japanese lines, as a Japanese office program's export
+// writes them: CP932 text under Shift-JIS fonts named in CP932.
+TEST_F(Metafiles, JapaneseWordsAreDrawnWithTheProgramsJapaneseFonts) {
+    test_wmf::Metafile m;
+    m.WindowOrigin(0, 0);
+    m.WindowExtent(400, 200);
+    m.TextColour(kBlack);
+    m.TransparentText();
+    constexpr int kShiftJis = 128;
+    m.Select(m.Font(24, "Arial"));
+    m.Text(10, 10, "Hello");
+    m.Select(m.Font(32, EncodeCP932(QStringLiteral("ＭＳ ゴシック")).constData(), kShiftJis));
+    m.Text(10, 50, EncodeCP932(QStringLiteral("日本語")));
+    m.Select(m.Font(32, EncodeCP932(QStringLiteral("ＭＳ 明朝")).constData(), kShiftJis));
+    // A width for each byte: the character's on its first byte, none on its second.
+    m.TextWithAdvances(10, 100, EncodeCP932(QStringLiteral("がっこう")),
+                       {32, 0, 32, 0, 32, 0, 32, 0});
+    m.Select(m.Font(24, "Arial"));
+    m.Text(10, 160, "World");
+    const QImage img = Load("JAPANESE.WMF", m.Placeable(0, 0, 400, 200, 96));
+    ASSERT_EQ(img.size(), QSize(400, 200));
+    // Every character's cell holds its strokes.
+    const struct Line {
+        const char* what;
+        int top, characters;
+    } lines[] = {{"日本語", 50, 3}, {"がっこう", 100, 4}};
+    for (const Line& line : lines)
+        for (int k = 0; k < line.characters; ++k)
+            EXPECT_GT(DarkPixels(img, QRect(10 + 32 * k + 2, line.top, 28, 40)), 25)
+                << line.what << " " << k;
+    // Nothing past the last character.
+    EXPECT_EQ(DarkPixels(img, QRect(10 + 32 * 3 + 4, 50, 150, 40)), 0);
+    EXPECT_EQ(DarkPixels(img, QRect(10 + 32 * 4 + 4, 100, 150, 40)), 0);
+    // The Latin lines as before.
+    EXPECT_GT(DarkPixels(img, QRect(10, 10, 80, 35)), 20);
+    EXPECT_GT(DarkPixels(img, QRect(10, 160, 80, 35)), 20);
 }
 
 TEST_F(Metafiles, DamagedOrAbsurdMetafilesCountAsMissing) {
@@ -284,6 +325,138 @@ TEST_F(Metafiles, AHelperLostForAnotherReasonIsStartedAgainAndBlamesNoMetafile) 
         EXPECT_EQ(Load("AGAIN.WMF", first).size(), QSize(200, 100)) << c.what;
         EXPECT_EQ(Starts(log).size(), c.starts) << c.what;
     }
+}
+
+TEST_F(Metafiles, AMetafileUnderWhichTheHelperEndsTwiceIsRememberedAsACrashIs) {
+    const QString log = helperFiles.filePath(QStringLiteral("starts"));
+    // Every helper ends once asked, as the system's memory killer ends one.
+    const struct Case {
+        const char* what;
+        const char* end;
+    } cases[] = {{"killed", "kill -KILL $$"}, {"exits", "exit 3"}};
+    for (const Case& c : cases) {
+        QFile::remove(log);
+        detail::SetMetafileHelperForTest(NotingHelper(
+            log,
+            kSayReady +
+                QStringLiteral("; dd bs=4 count=1 >/dev/null 2>&1; %1").arg(QLatin1String(c.end))));
+        const QByteArray wmf = Unseen(Drawing().Placeable(0, 0, 200, 100, 96));
+        EXPECT_TRUE(Load("ENDS.WMF", wmf).isNull()) << c.what;
+        EXPECT_EQ(Starts(log).size(), 2) << c.what;
+        // Its card drawn again: no helper is started for it.
+        EXPECT_TRUE(Load("ENDS.WMF", wmf).isNull()) << c.what;
+        EXPECT_EQ(Starts(log).size(), 2) << c.what;
+        // Another metafile is asked for.
+        EXPECT_TRUE(Load("OTHER.WMF", Unseen(Drawing().Placeable(0, 0, 200, 100, 192))).isNull())
+            << c.what;
+        EXPECT_EQ(Starts(log).size(), 4) << c.what;
+    }
+}
+
+TEST_F(Metafiles, AHelperThatNeverBecomesReadyIsNotStartedAgainForAWhile) {
+    const QString log = helperFiles.filePath(QStringLiteral("starts"));
+    const QString once = helperFiles.filePath(QStringLiteral("once"));
+    detail::SetMetafileStartLimitsForTest(300, 60000);
+    detail::SetMetafileHelperForTest(
+        NotingHelper(log, QStringLiteral("[ -e '%1' ] && exec '%2'; touch '%1'; exec sleep 60")
+                              .arg(once, RealHelper())));
+    const QByteArray first = Unseen(Drawing().Placeable(0, 0, 200, 100, 96));
+    EXPECT_TRUE(Load("FIRST.WMF", first).isNull());
+    EXPECT_EQ(Starts(log).size(), 1);
+    // Meanwhile metafiles show as missing at once, without a start.
+    EXPECT_TRUE(Load("NEXT.WMF", Unseen(Drawing().Placeable(0, 0, 200, 100, 192))).isNull());
+    EXPECT_TRUE(Load("FIRST.WMF", first).isNull());
+    EXPECT_EQ(Starts(log).size(), 1);
+    // After the while a helper is started again, and the metafile was not blamed.
+    detail::SetMetafileStartLimitsForTest(10000, 0);
+    EXPECT_EQ(Load("FIRST.WMF", first).size(), QSize(200, 100));
+    EXPECT_EQ(Starts(log).size(), 2);
+}
+
+TEST_F(Metafiles, AHelperThatEndsWhileIdleIsReapedWhenItEnds) {
+    const QString log = helperFiles.filePath(QStringLiteral("starts"));
+    detail::SetMetafileHelperForTest(
+        NotingHelper(log, QStringLiteral("exec '%1'").arg(RealHelper())));
+    EXPECT_EQ(Load("FIRST.WMF", Unseen(Drawing().Placeable(0, 0, 200, 100, 96))).size(),
+              QSize(200, 100));
+    ASSERT_EQ(Starts(log).size(), 1);
+    const pid_t helper = pid_t(Starts(log)[0].toInt());
+    ASSERT_EQ(kill(helper, SIGKILL), 0);
+    // Gone, not left as a zombie until the next metafile.
+    bool gone = false;
+    for (int i = 0; i < 500 && !gone; ++i) {
+        gone = kill(helper, 0) != 0 && errno == ESRCH;
+        if (!gone) usleep(10000);
+    }
+    EXPECT_TRUE(gone);
+    EXPECT_EQ(Load("NEXT.WMF", Unseen(Drawing().Placeable(0, 0, 200, 100, 192))).size(),
+              QSize(100, 50));
+    EXPECT_EQ(Starts(log).size(), 2);
+}
+
+TEST_F(Metafiles, WhatAHelperThatDrewOthersCannotDrawIsAskedOfAFreshOne) {
+    const QString log = helperFiles.filePath(QStringLiteral("starts"));
+    const QString once = helperFiles.filePath(QStringLiteral("once"));
+    // The first helper draws one metafile (a white pixel), then is spent, as
+    // one at its memory's cap is: it answers that it cannot draw.
+    const QString spent = QStringLiteral(
+        "a='\\001\\000\\000\\000\\001\\000\\000\\000\\377\\377\\377\\377'; "
+        "while n=$(dd bs=4 count=1 2>/dev/null | od -An -tu4) && [ -n \"$n\" ]; do "
+        "dd bs=$n count=1 iflag=fullblock >/dev/null 2>&1; printf \"$a\" >&0; "
+        "a='\\000\\000\\000\\000\\000\\000\\000\\000'; done");
+    detail::SetMetafileHelperForTest(
+        NotingHelper(log, QStringLiteral("[ -e '%1' ] && exec '%2'; touch '%1'; %3; %4")
+                              .arg(once, RealHelper(), kSayReady, spent)));
+    EXPECT_EQ(Load("FIRST.WMF", Unseen(Drawing().Placeable(0, 0, 200, 100, 96))).size(),
+              QSize(1, 1));
+    const QByteArray next = Unseen(Drawing().Placeable(0, 0, 200, 100, 192));
+    EXPECT_EQ(Load("NEXT.WMF", next).size(), QSize(100, 50));
+    EXPECT_EQ(Starts(log).size(), 2);
+    EXPECT_EQ(Load("NEXT.WMF", next).size(), QSize(100, 50));
+}
+
+// The helper's resident memory in MB, from the system's view of it.
+long ResidentMb(pid_t pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ')[0].toLong() / 1024;
+    return -1;
+}
+
+TEST_F(Metafiles, MetafilesNamingManyFontsKeepTheHelpersMemoryBounded) {
+    const QString log = helperFiles.filePath(QStringLiteral("starts"));
+    detail::SetMetafileHelperForTest(
+        NotingHelper(log, QStringLiteral("exec '%1'").arg(RealHelper())));
+    // Each names 300 fonts no other names, as a classmate's clip art may.
+    auto manyFonts = [](int n) {
+        test_wmf::Metafile m;
+        m.WindowOrigin(0, 0);
+        m.WindowExtent(600, 300);
+        m.TextColour(kBlack);
+        m.TransparentText();
+        for (int i = 0; i < 300; ++i) {
+            m.Select(m.Font(12, QStringLiteral("Face %1-%2").arg(n).arg(i).toLatin1().constData()));
+            m.Text(10 + (i % 20) * 28, 10 + (i / 20) * 18, "Ab");
+        }
+        return m.Placeable(0, 0, 600, 300, 96);
+    };
+    long first = -1, most = -1;
+    for (int n = 0; n < 16; ++n) {
+        const QImage img = Load("FONTS.WMF", manyFonts(n));
+        EXPECT_EQ(img.size(), QSize(600, 300)) << n;
+        ASSERT_FALSE(Starts(log).isEmpty());
+        const long now = ResidentMb(pid_t(Starts(log).last().toInt()));
+        if (n == 0) first = now;
+        most = std::max(most, now);
+    }
+    std::printf("helper after 1 metafile: %ld MB, at most: %ld MB\n", first, most);
+    EXPECT_LT(most - first, 64);
+    EXPECT_EQ(Starts(log).size(), 1);
+    // A plain metafile with text still draws.
+    const QImage plain = Load("PLAIN.WMF", Unseen(Drawing().Placeable(0, 0, 200, 100, 96)));
+    EXPECT_EQ(plain.size(), QSize(200, 100));
+    EXPECT_GT(DarkPixels(plain, QRect(10, 60, 40, 30)), 10);
 }
 
 TEST_F(Metafiles, AMetafileIsDigestedOnlyWhenOneOfItsSizeCouldNotBeDrawn) {

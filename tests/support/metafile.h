@@ -2,6 +2,7 @@
 // Windows metafiles written record by record, for the picture loader's tests
 // and the fuzz seeds.
 #include <QByteArray>
+#include <QList>
 #include <QRgb>
 #include <QtEndian>
 #include <algorithm>
@@ -22,9 +23,11 @@ public:
         Record(0x02FA, {0, width, 0, Low(c), High(c)});
         return objects_++;
     }
-    int Font(int height, const char* face) {
+    // `face` in the bytes the metafile holds (CP932 for a Japanese name).
+    int Font(int height, const char* face, int charset = 0) {
         QByteArray tail(
             8, '\0');  // italic, underline, strike-out, charset, precisions, quality, pitch
+        tail[3] = char(charset);
         tail += QByteArray(face).leftJustified(32, '\0', true);
         Record(0x02FB, {-height, 0, 0, 0, 400}, tail);
         return objects_++;
@@ -39,6 +42,13 @@ public:
         if (tail.size() % 2) tail += '\0';
         Words(tail, {y, x});
         Record(0x0521, {int(text.size())}, tail);
+    }
+    // Text with the advance of each byte, as office programs write it.
+    void TextWithAdvances(int x, int y, const QByteArray& text, const QList<int>& advances) {
+        QByteArray tail = text;
+        if (tail.size() % 2) tail += '\0';
+        for (int a : advances) Words(tail, {a});
+        Record(0x0A32, {y, x, int(text.size()), 0}, tail);
     }
     // Any record, for damaged files.
     void Record(int function, std::initializer_list<int> words, const QByteArray& tail = {}) {

@@ -2,14 +2,17 @@
 // renderer in its helper program kiporin-wmf (wmf_helper.cpp, started by
 // imaging_wmf.cpp); the fuzz harness loads it as a module. This file only
 // renders.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <deque>
 #include <string>
-#include <sys/stat.h>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/late/api.h"
+#include "platform/late/wmf_text.h"
 
 // Last: libwmf defines U16 and U32 as macros, which Qt's headers also use as names.
 #include <libwmf/api.h>
@@ -45,18 +48,51 @@ void DrawEllipseAsPolygon(wmfAPI* api, wmfDrawArc_t* arc) {
     polygon(api, &line);
 }
 
-// A font face libwmf chose, opened once for the life of the process: libwmf
-// opens the faces of every metafile again, and drops them with it.
+// A font file's face, opened once for the life of the process: libwmf opens
+// the faces of every metafile again, and drops them with it. Kept by the
+// file, of which there are few, never by the metafile's font name, of which
+// a metafile may bring hundreds.
 struct KeptFace {
-    std::string face;  // the metafile's font name, italic and bold
+    std::string glyphs;  // the font file
     std::string psName;
     FT_Face ftFace = nullptr;
 };
 
-// A deque: the names stay where they are while more are kept.
+// A deque: the faces stay where they are while more are kept.
 std::deque<KeptFace>& KeptFaces() {
     static std::deque<KeptFace> kept;
     return kept;
+}
+// More font files than any installed map names are left to libwmf.
+constexpr std::size_t kMaxKeptFaces = 32;
+
+// The metafiles' font names (italic and bold) seen last, with the kept face
+// each maps to; the oldest are forgotten first.
+class KnownNames {
+public:
+    const KeptFace* Find(const std::string& key) const {
+        const auto it = faces_.find(key);
+        return it == faces_.end() ? nullptr : it->second;
+    }
+    void Add(const std::string& key, const KeptFace* face) {
+        if (faces_.count(key)) return;
+        if (order_.size() >= kKept) {
+            faces_.erase(order_.front());
+            order_.pop_front();
+        }
+        order_.push_back(key);
+        faces_[key] = face;
+    }
+
+private:
+    static constexpr std::size_t kKept = 256;
+    std::unordered_map<std::string, const KeptFace*> faces_;
+    std::deque<std::string> order_;
+};
+
+KnownNames& Names() {
+    static KnownNames names;
+    return names;
 }
 
 FT_Library KeptLibrary() {
@@ -84,31 +120,52 @@ FT_Face OpenKept(const char* glyphs) {
     return face;
 }
 
+// The kept face of a font file, opened now if need be; null when no more are kept.
+const KeptFace* KeptFaceOf(const char* glyphs, const char* psName) {
+    for (const KeptFace& k : KeptFaces())
+        if (k.glyphs == glyphs) return &k;
+    if (KeptFaces().size() >= kMaxKeptFaces) return nullptr;
+    FT_Face face = OpenKept(glyphs);
+    if (!face) return nullptr;
+    KeptFaces().push_back({glyphs, psName, face});
+    return &KeptFaces().back();
+}
+
+bool UseKept(wmfAPI* api, wmfFont* font, const KeptFace* kept) {
+    if (!font->user_data) font->user_data = wmf_malloc(api, sizeof(wmfIPAFont));
+    if (!font->user_data) return false;
+    auto* ipa = static_cast<wmfIPAFont*>(font->user_data);
+    ipa->ps_name = const_cast<char*>(kept->psName.c_str());
+    ipa->ft_face = kept->ftFace;
+    return true;
+}
+
 // libwmf's font map, with the faces kept from one metafile to the next.
 void MapKeepingFaces(wmfAPI* api, wmfFont* font) {
     if (!font) return;
     std::string key = font->lfFaceName ? font->lfFaceName : "";
     key += font->lfItalic == 1 ? "/i" : "/-";
     key += font->lfWeight > 550 ? "b" : "-";
-    for (const KeptFace& k : KeptFaces()) {
-        if (k.face != key) continue;
-        if (!font->user_data) font->user_data = wmf_malloc(api, sizeof(wmfIPAFont));
-        if (!font->user_data) return;
-        auto* ipa = static_cast<wmfIPAFont*>(font->user_data);
-        ipa->ps_name = const_cast<char*>(k.psName.c_str());
-        ipa->ft_face = k.ftFace;
+    if (const KeptFace* kept = Names().Find(key)) {
+        UseKept(api, font, kept);
         return;
+    }
+    // Japanese text is drawn with the program's Japanese fonts.
+    if (wmftext::IsJapanese(font)) {
+        const std::string file = wmftext::JapaneseFontFile(font);
+        if (const KeptFace* kept = file.empty() ? nullptr : KeptFaceOf(file.c_str(), "Japanese");
+            kept && UseKept(api, font, kept)) {
+            Names().Add(key, kept);
+            return;
+        }
     }
     wmf_ipa_font_map(api, font);
     const char* psName = WMF_FONT_PSNAME(font);
     const char* glyphs = psName ? wmf_ipa_font_lookup(api, const_cast<char*>(psName)) : nullptr;
     if (!glyphs) return;
-    FT_Face face = OpenKept(glyphs);
-    if (!face) return;
-    KeptFaces().push_back({key, psName, face});
-    auto* ipa = static_cast<wmfIPAFont*>(font->user_data);
-    ipa->ps_name = const_cast<char*>(KeptFaces().back().psName.c_str());
-    ipa->ft_face = face;
+    // Else libwmf's own face serves this metafile.
+    if (const KeptFace* kept = KeptFaceOf(glyphs, psName); kept && UseKept(api, font, kept))
+        Names().Add(key, kept);
 }
 
 // The picture's frame in libwmf's points and its size in pixels: a placeable
@@ -184,6 +241,7 @@ extern "C" bool kiporin_wmf_render(const char* bytes, std::size_t size, std::uin
     wmfAPI* api = holder.get();
     if (!api) return false;
     wmf_ipa_font_map_set(api, MapKeepingFaces);
+    wmftext::Install(api);
     // libwmf reads the buffer only; it takes no const.
     std::vector<unsigned char> copy(bytes, bytes + size);
     if (wmf_mem_open(api, copy.data(), static_cast<long>(copy.size())) != wmf_E_None) return false;
@@ -206,6 +264,7 @@ extern "C" bool kiporin_wmf_render(const char* bytes, std::size_t size, std::uin
     device->bbox = frame;
     device->width = static_cast<unsigned>(width);
     device->height = static_cast<unsigned>(height);
+    wmftext::Place(frame, width, height);
     if (wmf_play(api, 0, &frame) != wmf_E_None || !device->gd_image) return false;
     const int* drawnPixels = wmf_gd_image_pixels(device->gd_image);
     if (!drawnPixels) return false;

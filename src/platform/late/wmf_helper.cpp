@@ -106,5 +106,11 @@ int main() {
         if (!WriteAll(&answer, sizeof answer) ||
             !WriteAll(pixels.get(), std::size_t(answer.width) * std::size_t(answer.height) * 4))
             return 1;
+#if !defined(__SANITIZE_ADDRESS__)
+        // Past half its allowance this helper ends, between metafiles: the
+        // program starts a fresh one for the next, and no metafile meets a
+        // helper that has no memory left.
+        if (MappedBytes() > cap - rlim_t(kMetafileMemoryBytes / 2)) return 0;
+#endif
     }
 }
