@@ -83,7 +83,9 @@ public:
         : folder_(std::move(folder)),
           local_(platform::LocalPath(folder_)),
           target_(local_),
-          batch_(local_) {
+          // A page may be missing for the moment of its replacement: a
+          // browser asks again, and this program's readers wait for it.
+          batch_(local_, platform::SyncBatch::Sync::EachFile, platform::SyncBatch::Aside::MayMove) {
         // Listed once: the lookup of each new name would list the folder
         // again while the export changes it.
         const auto kinds = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
