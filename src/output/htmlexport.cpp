@@ -1,6 +1,5 @@
 #include "output/htmlexport.h"
 
-#include "output/busybox.h"
 #include "output/htmlpages.h"
 #include "output/printpage.h"
 #include "output/state.h"
@@ -14,6 +13,7 @@
 #include "platform/imaging.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
+#include "render/busybox.h"
 #include "render/canvases.h"
 #include "render/drawcard.h"
 #include "render/state.h"
@@ -202,7 +202,7 @@ void mnumakehp_Click() {
         platform::Beep();
         return;
     }
-    ShowBusyBox(QStringLiteral("【ﾎｰﾑﾍﾟｰｼﾞ作成中】"), 269, 188);
+    render::ShowBusyBox(QStringLiteral("【ﾎｰﾑﾍﾟｰｼﾞ作成中】"), 269, 188);
     SizeEditingCanvas();
 
     const auto& g = store::geometry;
