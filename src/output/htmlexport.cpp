@@ -8,6 +8,7 @@
 #include "platform/basic.h"
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
+#include "platform/filedialog.h"
 #include "platform/forms.h"
 #include "platform/gdi.h"
 #include "platform/imaging.h"
@@ -196,7 +197,15 @@ void mnumakehp_Click() {
         pageFolder = page.left(slash + 1);
         pageName = page.mid(slash + 1);
         dot = pageName.indexOf(QStringLiteral(".htm"), 0, Qt::CaseInsensitive);
-        if (dot > 0 && platform::IsPlainName(pageName)) break;
+        if (dot <= 0 || !platform::IsPlainName(pageName)) continue;
+        // The pages and pictures beside the page are named from it and are
+        // longer: the longest of them must fit on a disk too.
+        HtmlExportInfo named;
+        named.base = pageName.left(dot);
+        if (platform::NameFitsOnDisk(ThumbnailName(named, n)) &&
+            platform::NameFitsOnDisk(CardPageName(named, n)))
+            break;
+        platform::MsgBox(platform::kNameTooLongMessage);
     }
     if (!hooks.ShowPageTypeDialog || !hooks.ShowPageTypeDialog(page)) {
         platform::Beep();
