@@ -6,6 +6,7 @@
 #include "output/state.h"
 #include "platform/archive.h"
 #include "platform/dialogs.h"
+#include "platform/folders.h"
 #include "platform/imaging.h"
 #include "platform/paths.h"
 #include "platform/printer.h"
@@ -127,7 +128,8 @@ void BM_PrintToPdf100Cards(benchmark::State& state) {
 }
 BENCHMARK(BM_PrintToPdf100Cards)->Unit(benchmark::kMillisecond);
 
-// The list page (range 1) and a page per card with thumbnails (range 0).
+// The list page (list 1) and a page per card with thumbnails (list 0), into
+// an empty folder (again 0) or over the previous export (again 1).
 void BM_HtmlExport100Cards(benchmark::State& state) {
     HundredCards file;
     output::hooks.ChooseFile = [](const QString&, const QString&, const QString&, bool) {
@@ -138,14 +140,28 @@ void BM_HtmlExport100Cards(benchmark::State& state) {
         output::state.HtmlListPageFlag = listPage;
         return true;
     };
-    for (auto _ : state) {
+    const auto exportOnce = [&state] {
         platform::ScriptedDialogs dialogs;
         output::mnumakehp_Click();
         if (!dialogs->seen.empty() && dialogs->seen.back().kind != QStringLiteral("beep"))
             state.SkipWithError("the export failed");
+    };
+    const bool again = state.range(1) == 1;
+    if (again) exportOnce();
+    for (auto _ : state) {
+        if (!again) {
+            state.PauseTiming();
+            platform::EmptyFolder(QStringLiteral("C:\\OUT"));
+            state.ResumeTiming();
+        }
+        exportOnce();
     }
 }
-BENCHMARK(BM_HtmlExport100Cards)->ArgName("list")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HtmlExport100Cards)
+    ->ArgNames({"list", "again"})
+    ->ArgsProduct({{1, 0}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_ArchiveWriteAndRead100Cards(benchmark::State& state) {
     HundredCards file;

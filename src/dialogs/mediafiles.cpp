@@ -15,11 +15,11 @@ namespace dialogs {
 
 QString PickerPath(const QString& name) { return mediaPicker.MediaPickerFolder + name; }
 
-void ListPickerFolder(const QString& form) {
+void ListPickerFolder(const QString& form, const std::function<bool(const QString& name)>& keep) {
     QStringList names;
     for (const QString& pattern : mediaPicker.MediaListPattern.split(u';', Qt::SkipEmptyParts))
         for (const QString& name : platform::ListFiles(mediaPicker.MediaPickerFolder, pattern))
-            if (!names.contains(name, Qt::CaseInsensitive)) names << name;
+            if (!names.contains(name, Qt::CaseInsensitive) && (!keep || keep(name))) names << name;
     names.sort(Qt::CaseInsensitive);
     platform::ClearControlItems(form, QStringLiteral("File1"));
     for (const QString& name : names) platform::AddControlItem(form, QStringLiteral("File1"), name);

@@ -5,6 +5,7 @@
 // into the picker's folder.
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace dialogs {
 
@@ -19,8 +20,10 @@ inline const QString kCopyQuestionTitle = QStringLiteral("ファイルコピー�
 
 // The picker folder's path of a name.
 QString PickerPath(const QString& name);
-// Fills `form`'s File1 with the picker folder's files of the list's patterns.
-void ListPickerFolder(const QString& form);
+// Fills `form`'s File1 with the picker folder's files of the list's patterns
+// (those `keep` answers true for, where given).
+void ListPickerFolder(const QString& form,
+                      const std::function<bool(const QString& name)>& keep = {});
 
 // False, after saying why, when `name` is no plain file name or holds a
 // character the card cannot hold; `forCardLine` also refuses a "'".

@@ -17,6 +17,7 @@
 #include "platform/formbuilder.h"
 #include "platform/forms.h"
 #include "render/state.h"
+#include "store/programtarget.h"
 #include "store/state.h"
 #include "store/textblock.h"
 
@@ -25,7 +26,15 @@ namespace dialogs {
 namespace {
 
 const QString kForm11 = QStringLiteral("Form11");
-const QString kProgramFolder = QStringLiteral("C:\\");
+
+// The list shows the user's folder, where the documents an area may open
+// lie (inside the data folder), never a drive's root of programs.
+QString ListFolder() {
+    const auto& f = store::folders;
+    return f.DataFolder.isEmpty() || f.CurrentFolder.startsWith(f.DataFolder, Qt::CaseInsensitive)
+               ? f.CurrentFolder
+               : f.DataFolder;
+}
 
 using platform::ControlKind;
 const platform::ControlSpec kForm11Controls[] = {
@@ -38,10 +47,13 @@ const platform::ControlSpec kForm11Controls[] = {
     {ControlKind::Option, "Option2", "Frame1", 140, 18, 160, 20, u"すべて（*.*）"},
 };
 
+// Only what a program area opens is offered: no program.
 void Relist(const QString& pattern) {
-    mediaPicker.MediaPickerFolder = kProgramFolder;
+    mediaPicker.MediaPickerFolder = ListFolder();
     mediaPicker.MediaListPattern = pattern;
-    ListPickerFolder(kForm11);
+    ListPickerFolder(kForm11, [](const QString& name) {
+        return store::ProgramTargetRefusal(mediaPicker.MediaPickerFolder + name).isEmpty();
+    });
 }
 
 void Form11_File1_Click(const QString& name) { platform::SetControlText(kForm11, QStringLiteral("Text1"), name); }
@@ -69,9 +81,10 @@ void DefineForm11() { DefineForm(kForm11, kForm11Controls); }
 
 void Form2_Command31_Click() {
     platform::SetControlText(kForm11, QStringLiteral("Text1"), QString());
-    platform::SetControlChecked(kForm11, QStringLiteral("Option1"), true);
-    platform::SetControlChecked(kForm11, QStringLiteral("Option2"), false);
-    Relist(QStringLiteral("*.EXE"));
+    // Programs are never opened by an area: the list starts with every file.
+    platform::SetControlChecked(kForm11, QStringLiteral("Option1"), false);
+    platform::SetControlChecked(kForm11, QStringLiteral("Option2"), true);
+    Relist(QStringLiteral("*.*"));
     editor::HideToolbox();
     editor::ShowModalForm(kForm11, MakeForm11Window);
     platform::MsgBox(QStringLiteral("ボタンの範囲を指定してください。"));
@@ -93,7 +106,18 @@ void Form11_Command1_Click() {
     // A secure address is a web address too, kept as typed.
     const QString head = typed.left(6).toUpper();
     const bool web = head.startsWith(QStringLiteral("HTTP:")) || head == QStringLiteral("HTTPS:");
-    const QString target = web ? typed : kProgramFolder + typed;
+    // A full path stays as typed; a name is one of the list's folder.
+    const bool full = typed.size() >= 3 && typed[1] == u':' && typed[2] == u'\\';
+    const QString target = web ? typed : full ? typed : mediaPicker.MediaPickerFolder + typed;
+    // What the area could never open is told now, not in front of the class.
+    if (!web) {
+        const QString refusal = store::ProgramTargetRefusal(target);
+        if (!refusal.isEmpty()) {
+            platform::MsgBox(refusal, platform::MsgButtons::Ok, QString(),
+                             platform::MsgIcon::Exclamation);
+            return;
+        }
+    }
     mediaPicker.PendingProgramCommand = QStringLiteral("！プログラム '") + target + QStringLiteral("',");
     render::rs.ExtentWidth = 88;
     render::rs.ExtentHeight = 32;

@@ -245,10 +245,16 @@ void ShowForm14() {
 
 void Form14_Command1_Click() {
     auto& tb = store::textBlock;
-    QString text = platform::ControlText(kForm14, QStringLiteral("Text1"));
+    const QString typed = platform::ControlText(kForm14, QStringLiteral("Text1"));
+    QString text = typed;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
         .replace(u'\n', QStringLiteral("\r\n"));
-    if (RefuseUnsavedText(text, QStringLiteral("文章入力"))) return;
+    if (RefuseUnsavedText(text, QStringLiteral("文章入力"))) {
+        // The characters the message named leave the box, the rest of the
+        // typing stays: the next ＯＫ takes it.
+        Set(kForm14, "Text1", editor::WithoutUnsavedCharacters(typed));
+        return;
+    }
     drawing::feedback.TextEntryPendingFlag = 0;
     drawing::objects.TextBlockSelectedFlag = 0;
     const int16_t lengthBefore = tb.TextBlockLength, sizeBefore = tb.TextBlockFontSize;

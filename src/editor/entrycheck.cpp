@@ -15,6 +15,21 @@ bool RefuseUnsavedText(const QString& text, const QString& title) {
     return true;
 }
 
+QString WithoutUnsavedCharacters(const QString& text) {
+    const QString refused = platform::UnencodableCharacters(text);
+    if (refused.isEmpty()) return text;
+    QString kept;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype n =
+            text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2
+                                                                                             : 1;
+        const QString ch = text.mid(i, n);
+        i += n - 1;
+        if (!refused.contains(ch)) kept += ch;
+    }
+    return kept;
+}
+
 QString QuoteSafe(QString text) { return text.replace(u'\'', u'’'); }
 
 }  // namespace editor

@@ -77,8 +77,15 @@ void Form17_Command1_Click() {
         if (!selected[k]) continue;
         const QString friendName = net.Participants[k + 1][1];
         const QString m = net.Participants[k + 1][2];
-        const QString inbox = g_inboxRoot + QStringLiteral("NODE") + m + u'\\';
+        // The friend looks in its own class's inbox, which may be another
+        // class's than the sender's (a teacher and a pupil); a participant
+        // file that names none keeps the sender's class.
+        const QString& friendClass = net.Participants[k + 1][0];
+        const QString classInbox =
+            friendClass.isEmpty() ? g_inboxRoot : ClassInboxNamed(friendClass);
+        const QString inbox = classInbox + QStringLiteral("NODE") + m + u'\\';
         store::target.TargetFolder = inbox;
+        platform::MakeFolder(classInbox);
         platform::MakeFolder(inbox);
         const QString name = ClaimInboxFolder(inbox, QString::number(r), code);
         std::array<QString, store::kCatalogueColumns> record{};

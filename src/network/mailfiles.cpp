@@ -86,8 +86,14 @@ void FillParticipants(const QString& formName, const QString& listName) {
         if (!r.IsOpen() || !r.ReadLine(first)) continue;
         const QString name = shell::DelimitedField(first);
         if (name.isEmpty()) continue;
+        // The class inbox the login named, read as a plain folder name only.
+        QString date, time, inbox;
+        if (!r.ReadLine(date) || !r.ReadLine(time) || !r.ReadLine(inbox) ||
+            !inbox.startsWith(QStringLiteral("CLASS"), Qt::CaseInsensitive) ||
+            !platform::IsPlainName(inbox))
+            inbox.clear();
         ++count;
-        net.Participants[count] = {QString(), name, QString::number(m)};
+        net.Participants[count] = {inbox, name, QString::number(m)};
         if (!listName.isEmpty()) platform::AddControlItem(formName, listName, name);
     }
     net.ParticipantCount = static_cast<int16_t>(count);

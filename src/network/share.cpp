@@ -32,8 +32,9 @@ QString Root() {
 QString BoardFolder() { return Root() + QStringLiteral("SAKUHIN\\"); }
 QString GalleryFolder() { return Root() + QStringLiteral("GALLERY\\"); }
 QString MailFolder() { return Root() + QStringLiteral("MAIL\\"); }
-QString ClassInbox() {
-    return Root() + QStringLiteral("ZYUSIN\\CLASS") + shell::state.ClassCode + u'\\';
+QString ClassInbox() { return ClassInboxNamed(QStringLiteral("CLASS") + shell::state.ClassCode); }
+QString ClassInboxNamed(const QString& classFolder) {
+    return Root() + QStringLiteral("ZYUSIN\\") + classFolder + u'\\';
 }
 QString MachineInbox(const QString& machine) {
     return ClassInbox() + QStringLiteral("NODE") + machine + u'\\';

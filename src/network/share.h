@@ -14,6 +14,8 @@ QString BoardFolder();    // NetworkRoot + "SAKUHIN\"
 QString GalleryFolder();  // NetworkRoot + "GALLERY\"
 QString MailFolder();     // NetworkRoot + "MAIL\"
 QString ClassInbox();     // NetworkRoot + "ZYUSIN\CLASS" + ClassCode + "\"
+// The class inbox folder `classFolder` ("CLASS" + a class code) under ZYUSIN.
+QString ClassInboxNamed(const QString& classFolder);
 // The inbox of machine `machine` in the user's class.
 QString MachineInbox(const QString& machine);
 

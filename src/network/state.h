@@ -16,7 +16,9 @@ struct NetworkState {
     int16_t PollTickCount = 0;    // tick within the 16-tick cycle; the timer raises it
     int16_t PollBusyFlag = 0;     // 1 while a tick is at work
     int16_t MailWaitingFlag = 0;  // 1 from a mail's arrival until the mail or send window opens
-    // Users on the share: column 1 the name, column 2 the machine number; rows 1..ParticipantCount.
+    // Users on the share: column 1 the name, column 2 the machine number, column 0 the
+    // folder of the user's class inbox under ZYUSIN ("CLASS1-1", "CLASS" for the teacher),
+    // empty when the participant file names none; rows 1..ParticipantCount.
     std::array<std::array<QString, 3>, kMaxParticipants + 1> Participants;
     int16_t ParticipantCount = 0;
     // Participant list items selected in the open dialog (Form17.List1 or Form18.List2), by item

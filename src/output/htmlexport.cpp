@@ -1,6 +1,5 @@
 #include "output/htmlexport.h"
 
-#include "output/busybox.h"
 #include "output/htmlpages.h"
 #include "output/printpage.h"
 #include "output/state.h"
@@ -9,11 +8,13 @@
 #include "platform/basic.h"
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
+#include "platform/filedialog.h"
 #include "platform/forms.h"
 #include "platform/gdi.h"
 #include "platform/imaging.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
+#include "render/busybox.h"
 #include "render/canvases.h"
 #include "render/drawcard.h"
 #include "render/state.h"
@@ -83,7 +84,9 @@ public:
         : folder_(std::move(folder)),
           local_(platform::LocalPath(folder_)),
           target_(local_),
-          batch_(local_) {
+          // A page may be missing for the moment of its replacement: a
+          // browser asks again, and this program's readers wait for it.
+          batch_(local_, platform::SyncBatch::Sync::EachFile, platform::SyncBatch::Aside::MayMove) {
         // Listed once: the lookup of each new name would list the folder
         // again while the export changes it.
         const auto kinds = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
@@ -194,13 +197,21 @@ void mnumakehp_Click() {
         pageFolder = page.left(slash + 1);
         pageName = page.mid(slash + 1);
         dot = pageName.indexOf(QStringLiteral(".htm"), 0, Qt::CaseInsensitive);
-        if (dot > 0 && platform::IsPlainName(pageName)) break;
+        if (dot <= 0 || !platform::IsPlainName(pageName)) continue;
+        // The pages and pictures beside the page are named from it and are
+        // longer: the longest of them must fit on a disk too.
+        HtmlExportInfo named;
+        named.base = pageName.left(dot);
+        if (platform::NameFitsOnDisk(ThumbnailName(named, n)) &&
+            platform::NameFitsOnDisk(CardPageName(named, n)))
+            break;
+        platform::MsgBox(platform::kNameTooLongMessage);
     }
     if (!hooks.ShowPageTypeDialog || !hooks.ShowPageTypeDialog(page)) {
         platform::Beep();
         return;
     }
-    ShowBusyBox(QStringLiteral("【ﾎｰﾑﾍﾟｰｼﾞ作成中】"), 269, 188);
+    render::ShowBusyBox(QStringLiteral("【ﾎｰﾑﾍﾟｰｼﾞ作成中】"), 269, 188);
     SizeEditingCanvas();
 
     const auto& g = store::geometry;

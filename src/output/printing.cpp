@@ -1,6 +1,5 @@
 #include "output/printing.h"
 
-#include "output/busybox.h"
 #include "output/printpage.h"
 #include "output/state.h"
 #include "platform/canvas.h"
@@ -8,6 +7,7 @@
 #include "platform/forms.h"
 #include "platform/paths.h"
 #include "platform/printer.h"
+#include "render/busybox.h"
 #include "render/canvases.h"
 #include "render/drawcard.h"
 #include "render/state.h"
@@ -205,7 +205,7 @@ void PrintMarkedCards(SheetLayout layout) {
         platform::Beep();
         return;
     }
-    ShowBusyBox(QStringLiteral("【印刷中です。】"), 280, 186);
+    render::ShowBusyBox(QStringLiteral("【印刷中です。】"), 280, 186);
     SizeEditingCanvas(layout);
     auto& f = store::openFile;
     bool printed = false, cancelled = false;

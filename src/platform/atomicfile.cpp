@@ -409,17 +409,30 @@ bool CopyFile(const QByteArray& from, const QByteArray& to, mode_t mode) {
 }
 
 // Gives the file at `target` a second, new name `aside`, the target staying
-// as it is: a hard link, or where the file system has none (a share) a copy.
-// Only a file or a link is set aside, never a folder.
-bool SetAside(const QString& target, const QString& aside) {
+// as it is: a hard link, or where the file system has none (a share) a copy;
+// where `mayMove`, the file is renamed to `aside` instead of copied, and
+// `moved` says so (and `linksFail`, so that the next file tries no link).
+// Only a file or a link is set aside, never a folder. False with ENOENT when
+// there is no file to set aside.
+bool SetAside(const QString& target, const QString& aside, bool mayMove, bool& moved,
+              bool& linksFail) {
+    moved = false;
     const QByteArray from = QFile::encodeName(target), to = QFile::encodeName(aside);
     struct stat st;
-    if (sys::Lstat(from.constData(), &st) != 0) return false;
+    if (sys::Lstat(from.constData(), &st) != 0) {
+        errno = ENOENT;
+        return false;
+    }
     if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
         errno = EISDIR;
         return false;
     }
-    if (!HardLinksRefused() && sys::Link(from.constData(), to.constData()) == 0) return true;
+    if (!HardLinksRefused() && !linksFail && sys::Link(from.constData(), to.constData()) == 0)
+        return true;
+    if (mayMove) {
+        linksFail = true;
+        return moved = RenameLocalFile(target, aside);
+    }
     if (S_ISREG(st.st_mode)) return CopyFile(from, to, st.st_mode);
     QByteArray named(PATH_MAX, '\0');
     const ssize_t n = ::readlink(from.constData(), named.data(), size_t(named.size()));
@@ -431,7 +444,8 @@ bool SetAside(const QString& target, const QString& aside) {
 
 void SetHardLinksRefusedForTest(bool refused) { HardLinksRefused() = refused; }
 
-SyncBatch::SyncBatch(const QString& localFolder, Sync sync) : sync_(sync) {
+SyncBatch::SyncBatch(const QString& localFolder, Sync sync, Aside aside)
+    : sync_(sync), aside_(aside) {
     RemoveStaleTemporaries(localFolder);
 }
 
@@ -474,20 +488,28 @@ bool SyncBatch::Finish() {
     QStringList folders;
     size_t next = 0;
     bool ok = synced;
+    bool linksFail = false;
     for (; ok && next < files.size(); ++next) {
         const auto& [temp, target] = files[next];
         const QFileInfo info(target);
-        QString aside;
-        if (info.exists() || info.isSymLink()) {
-            aside = info.absolutePath() + u'/' + TemporaryName(info.fileName());
-            if (!SetAside(target, aside)) {
+        QString aside = info.absolutePath() + u'/' + TemporaryName(info.fileName());
+        bool moved = false;
+        // One look tells whether there is an old file to set aside.
+        if (!SetAside(target, aside, aside_ == Aside::MayMove, moved, linksFail)) {
+            if (errno == ENOENT) {
+                aside.clear();
+            } else {
                 RemoveLocalFile(aside);
                 ok = false;
                 break;
             }
         }
         if (!RenameLocalFile(temp, target)) {
-            if (!aside.isEmpty()) RemoveLocalFile(aside);
+            if (moved) {
+                placed.push_back({target, aside});  // put back below with the others
+            } else if (!aside.isEmpty()) {
+                RemoveLocalFile(aside);
+            }
             ok = false;
             break;
         }

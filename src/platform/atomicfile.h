@@ -68,15 +68,24 @@ void SetHardLinksRefusedForTest(bool refused);
 // set whole; an old file that cannot be put back stays hidden beside it,
 // never swept as a stale temporary. A folder is never replaced.
 // Handing over is thread-safe.
+//
+// Files whose name may stand empty for a moment (the pages of an export,
+// which a reader of this program waits for meanwhile) are moved aside by a
+// rename instead where there are no links: a copy of every old file through a
+// slow share would cost more than the export itself.
 class SyncBatch {
 public:
     // How the files reach the disk before they are renamed: each one synced,
     // or (for a folder of many small files that a crash may lose whole, such
     // as a work folder) only started on their way, the folder synced once.
     enum class Sync { EachFile, FolderOnly };
+    // How an old file is set aside: under a second name while it keeps its
+    // own, or moved away for the moment until the new one takes its name.
+    enum class Aside { KeepName, MayMove };
     // `localFolder` is where the files go; its stale temporaries are cleared
     // once here, not at each file.
-    explicit SyncBatch(const QString& localFolder, Sync sync = Sync::EachFile);
+    explicit SyncBatch(const QString& localFolder, Sync sync = Sync::EachFile,
+                       Aside aside = Aside::KeepName);
     ~SyncBatch();  // removes the temporaries not put in place
     SyncBatch(const SyncBatch&) = delete;
     SyncBatch& operator=(const SyncBatch&) = delete;
@@ -91,6 +100,7 @@ private:
     std::mutex mutex_;
     std::vector<std::pair<QString, QString>> files_;  // temporary, target
     Sync sync_;
+    Aside aside_;
 };
 
 // A local path with every symbolic link on its way followed, as far as it

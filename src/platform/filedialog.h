@@ -18,6 +18,10 @@ struct FileDialogSpec {
     bool newFile = false;   // an open dialog that may name a file not there yet
 };
 
+// Told when a chosen name, or a name made from it, is longer than a disk holds.
+inline const QString kNameTooLongMessage =
+    QStringLiteral("ファイル名が長すぎます。短い名前にしてください。");
+
 // The chosen file as a Windows path (a drive of the drive root), or "" when
 // the dialog was cancelled. Saving over a file asks first.
 QString FileDialog(const FileDialogSpec& spec);

@@ -213,7 +213,7 @@ bool DriveFileDialog::Take() {
     // Said before anything else: such a name maps to no file, which would
     // otherwise be told as missing or as a link out of the drives.
     const auto refuseLong = [] {
-        MsgBox(QStringLiteral("ファイル名が長すぎます。短い名前にしてください。"));
+        MsgBox(kNameTooLongMessage);
         return false;
     };
     if (!NameFitsOnDisk(name.mid(name.lastIndexOf(u'\\') + 1))) return refuseLong();

@@ -15,6 +15,7 @@
 #include "render/loader.h"
 #include "render/state.h"
 #include "run/popupwindow.h"
+#include "store/programtarget.h"
 #include "store/state.h"
 
 namespace run {
@@ -23,43 +24,22 @@ namespace {
 
 int Round(double v) { return static_cast<int>(platform::RoundHalfEven(v)); }
 
-bool IsWebAddress(const QString& target) {
-    return target.startsWith(QStringLiteral("http://"), Qt::CaseInsensitive) ||
-           target.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive);
-}
-
-bool InsideDataFolder(const QFileInfo& file) {
-    const QString data =
-        QFileInfo(platform::LocalPath(store::folders.DataFolder)).canonicalFilePath();
-    const QString path = file.canonicalFilePath();
-    return !data.isEmpty() && !path.isEmpty() && path.startsWith(data + u'/');
-}
-
 }  // namespace
 
 void OpenProgramTarget(const QString& target) {
-    if (IsWebAddress(target)) {
+    if (store::IsWebAddress(target)) {
         const QUrl url(target, QUrl::StrictMode);
         if (!url.isValid() || url.host().isEmpty() || !platform::OpenWithDesktop(url)) {
             platform::MsgBox(QStringLiteral("「%1」を開けませんでした。").arg(target));
         }
         return;
     }
-    const QString local = target.isEmpty() ? QString() : platform::LocalPath(target);
-    const QFileInfo file(local);
-    if (local.isEmpty() || !file.isFile()) {
-        platform::MsgBox(QStringLiteral("「%1」が見つかりません。").arg(target));
+    const QString refusal = store::ProgramTargetRefusal(target);
+    if (!refusal.isEmpty()) {
+        platform::MsgBox(refusal);
         return;
     }
-    if (platform::IsProgramFile(file.filePath())) {
-        platform::MsgBox(QStringLiteral("「%1」はプログラムなので、開けません。").arg(target));
-        return;
-    }
-    if (!InsideDataFolder(file)) {
-        platform::MsgBox(
-            QStringLiteral("「%1」は、データのフォルダーの外にあるので、開けません。").arg(target));
-        return;
-    }
+    const QFileInfo file(platform::LocalPath(target));
     if (!platform::OpenWithDesktop(QUrl::fromLocalFile(file.canonicalFilePath()))) {
         platform::MsgBox(QStringLiteral("「%1」を開けませんでした。").arg(target));
     }

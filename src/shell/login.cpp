@@ -127,8 +127,12 @@ void WriteParticipantFile() {
     if (path.isEmpty()) return;
     platform::RemoveFile(path);
     const QDateTime now = platform::Now();
-    platform::WriteTextFile(path, {store::session.UserName, now.toString(QStringLiteral("yyyy-MM-dd")),
-                                   now.toString(QStringLiteral("HH:mm:ss"))});
+    // The fourth line names this login's class inbox, where a friend's send
+    // must go to be seen here; programs that read three lines pass it over.
+    platform::WriteTextFile(
+        path,
+        {store::session.UserName, now.toString(QStringLiteral("yyyy-MM-dd")),
+         now.toString(QStringLiteral("HH:mm:ss")), QStringLiteral("CLASS") + state.ClassCode});
 }
 
 }  // namespace
@@ -215,12 +219,12 @@ LoginOutcome Form38_Command9_Click(int k) {
     if (userName != state.DefaultUserName) platform::WriteTextFile(ButtonNameFile(k), {userName});
 
     const bool network = state.NetworkModeText == kNetwork;
-    if (network) WriteParticipantFile();
-
     const LoginClassInfo info = LoginClassFor(k);
     state.LoginGrade = info.grade;
     state.LoginClass = info.cls;
     state.ClassCode = info.classCode;
+    // Written with this login's class, whose inbox it names.
+    if (network) WriteParticipantFile();
     session.SchoolClassName = state.SchoolName + info.classCode;
 
     const QString who = userName + QStringLiteral(" <") + session.SchoolClassName + u'>';

@@ -228,6 +228,10 @@ void Command2_Click() {
     bool made = false;        // this creation made the folder
     bool madeWhole = false;   // and everything in it
     const store::CatalogueChange change = store::ChangeCatalogue([&] {
+        // Run again after the lock was taken over, the change starts afresh:
+        // the folder its earlier run claimed is listed nowhere and goes.
+        if (made) RemoveFileFolder(folder);
+        made = madeWhole = false;
         if (cat.CatalogueCount >= store::kMaxCatalogueRows) {
             full = true;
             return false;

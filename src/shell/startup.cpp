@@ -8,6 +8,7 @@
 #include "platform/imaging.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
+#include "render/busybox.h"
 #include "render/loader.h"
 #include "shell/install.h"
 #include "shell/settings.h"
@@ -94,6 +95,9 @@ bool OpenArchiveFromCommandLine(const QString& archivePath) {
     // The card panel at the window's corner, at its design size.
     platform::SetControlGeometry(QStringLiteral("Form1"), QStringLiteral("Picture2"), QRect(0, 0, 757, 513));
     platform::SetControlVisible(QStringLiteral("Form1"), QStringLiteral("Picture2"), true);
+    // Unpacking a large file onto a share takes long: the window says so at
+    // once instead of standing black until it is done.
+    render::ShowBusyBox(kOpeningHeading, 266, 188);
     state.CurrentScreen = static_cast<int16_t>(ScreenCode::CardList);
     f.CurrentFolder = f.WorkFolder;
     f.ImageFolder = f.WorkFolder + u'\\';

@@ -37,6 +37,8 @@ StartOutcome RunStartup(const QString& programFolder, const QString& commandLine
 void RunImagingSelfTest();
 // Unpacks an archive into the work folder and opens its file on the card panel.
 bool OpenArchiveFromCommandLine(const QString& archivePath);
+// The heading of the busy box shown while such a file is unpacked.
+inline const QString kOpeningHeading = QStringLiteral("【開いています。】");
 // Reads a card order file into the open file's CardCount and CardOrder.
 bool ReadOpenFileOrder(const QString& path);
 // Empties the work folder (start-up and exit).

@@ -132,10 +132,14 @@ TEST_F(PlacingTest, AWebAddressIsStoredAsTypedAndTheToolStays) {
         QString head;
     };
     const Case cases[] = {
-        {QStringLiteral("http://www.example.jp/a?b=1"), QStringLiteral("！プログラム 'http://www.example.jp/a?b=1',")},
-        {QStringLiteral("https://example.jp/"), QStringLiteral("！プログラム 'https://example.jp/',")},
-        {QStringLiteral("calc.exe"), QStringLiteral("！プログラム 'C:\\calc.exe',")},
+        {QStringLiteral("http://www.example.jp/a?b=1"),
+         QStringLiteral("！プログラム 'http://www.example.jp/a?b=1',")},
+        {QStringLiteral("https://example.jp/"),
+         QStringLiteral("！プログラム 'https://example.jp/',")},
+        {QStringLiteral("memo.txt"), QStringLiteral("！プログラム 'C:\\DATA\\memo.txt',")},
     };
+    store::folders.DataFolder = QStringLiteral("C:\\DATA\\");
+    drives->WriteBytes(QStringLiteral("C:\\DATA\\memo.txt"), "memo");
     for (const Case& c : cases) {
         editor::modalForms.answer = [&](const QString& form) {
             if (form != QStringLiteral("Form11")) return;
@@ -151,9 +155,64 @@ TEST_F(PlacingTest, AWebAddressIsStoredAsTypedAndTheToolStays) {
     Click(10, 20);
     Click(100, 100);
     Click(120, 130);
-    EXPECT_EQ(Lines(), (QStringList{QStringLiteral("！プログラム 'C:\\calc.exe',10,20,60,70"),
-                                    QStringLiteral("！プログラム 'C:\\calc.exe',100,100,120,130")}));
+    EXPECT_EQ(Lines(),
+              (QStringList{QStringLiteral("！プログラム 'C:\\DATA\\memo.txt',10,20,60,70"),
+                           QStringLiteral("！プログラム 'C:\\DATA\\memo.txt',100,100,120,130")}));
     EXPECT_EQ(render::view.CurrentTool, drawing::Code(ToolCode::ProgramButton));
+}
+
+// The picker offers the documents of the user's folder that an area opens
+// (no program, nothing of a drive's root); a typed full path is kept as
+// typed, and a target the area could never open is refused at once with the
+// reason run mode would give, the picker staying open.
+TEST_F(PlacingTest, TheProgramPickerOffersAndTakesOnlyWhatAnAreaOpens) {
+    store::folders.DataFolder = QStringLiteral("C:\\DATA\\");
+    store::folders.CurrentFolder = QStringLiteral("C:\\DATA\\CLASS_31\\");
+    drives->WriteBytes(QStringLiteral("C:\\DATA\\CLASS_31\\memo.txt"), "memo");
+    drives->WriteBytes(QStringLiteral("C:\\DATA\\CLASS_31\\game.exe"), "MZ");
+    drives->WriteBytes(QStringLiteral("C:\\DATA\\KIPO_1\\note.txt"), "note");
+    drives->WriteBytes(QStringLiteral("C:\\OTHER\\secret.txt"), "x");
+    drives->WriteBytes(QStringLiteral("C:\\root.txt"), "x");
+    struct Case {
+        const char* typed;
+        const char* head;     // "" when refused
+        const char* message;  // the refusal
+    };
+    const Case cases[] = {
+        {"memo.txt", "！プログラム 'C:\\DATA\\CLASS_31\\memo.txt',", ""},
+        {"C:\\DATA\\KIPO_1\\note.txt", "！プログラム 'C:\\DATA\\KIPO_1\\note.txt',", ""},
+        {"calc.exe", "", "「C:\\DATA\\CLASS_31\\calc.exe」が見つかりません。"},
+        {"game.exe", "", "「C:\\DATA\\CLASS_31\\game.exe」はプログラムなので、開けません。"},
+        {"C:\\OTHER\\secret.txt", "",
+         "「C:\\OTHER\\secret.txt」は、データのフォルダーの外にあるので、開けません。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        dialogs::mediaPicker.PendingProgramCommand.clear();
+        platform::ScriptedDialogs dialogs;
+        dialogs->fallback = MsgAnswer::Ok;
+        QStringList listed;
+        bool stayed = false;
+        editor::modalForms.answer = [&](const QString& form) {
+            if (form != QStringLiteral("Form11")) return;
+            listed = platform::ControlItems("Form11", "File1");
+            platform::SetControlText("Form11", "Text1", QString::fromUtf8(c.typed));
+            dialogs::Form11_Command1_Click();
+            stayed = editor::OpenModalForm() == QStringLiteral("Form11");
+            if (stayed) dialogs::Form11_Command2_Click();
+        };
+        editor::Form2_Command31_Click();
+        EXPECT_EQ(listed, QStringList{"memo.txt"});
+        EXPECT_EQ(dialogs::mediaPicker.PendingProgramCommand, QString::fromUtf8(c.head));
+        const QString message = QString::fromUtf8(c.message);
+        EXPECT_EQ(stayed, !message.isEmpty());
+        if (!message.isEmpty()) {
+            EXPECT_EQ(dialogs->Texts().first(), message);
+            EXPECT_EQ(render::view.CurrentTool, 0);
+        } else {
+            EXPECT_EQ(render::view.CurrentTool, drawing::Code(ToolCode::ProgramButton));
+        }
+    }
 }
 
 TEST_F(PlacingTest, AQuoteInAProgramTargetIsRefused) {

@@ -220,6 +220,40 @@ TEST_F(TextEntryTest, TextTheCardCannotHoldIsRefused) {
     EXPECT_EQ(store::card.TextLineCount, 0);
 }
 
+// After the refusal the characters it named leave the box and the rest of
+// the typing stays, so the next ＯＫ takes the text without a second refusal.
+TEST_F(TextEntryTest, RefusedCharactersLeaveTheBoxAndTheNextOkTakesTheRest) {
+    struct Case {
+        QString typed, named, kept;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {QStringLiteral("café"), QStringLiteral("é"), QStringLiteral("caf"), {"caf"}},
+        {QStringLiteral("😀あ😀"), QStringLiteral("😀"), QStringLiteral("あ"), {"あ"}},
+        {QStringLiteral("aé\n😀b"), QStringLiteral("é😀"), QStringLiteral("a\nb"), {"a", "b"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        store::card.TextLineCount = 0;
+        platform::ScriptedDialogs dialogs;
+        dialogs->answers = {platform::MsgAnswer::Ok};
+        QString kept;
+        Answer([] { dialogs::Form31_Command2_Click(); }, c.typed,
+               [&] {
+                   dialogs::Form14_Command1_Click();
+                   kept = platform::ControlText("Form14", "Text1");
+                   EXPECT_EQ(editor::OpenModalForm(), QStringLiteral("Form14"));
+                   dialogs::Form14_Command1_Click();
+               });
+        editor::Form2_Command19_Click();
+        EXPECT_EQ(kept, c.kept);
+        EXPECT_EQ(dialogs->Texts(),
+                  QStringList{QStringLiteral("この文字は保存できません：") + c.named +
+                              QStringLiteral("\nほかの文字で書いてください。")});
+        EXPECT_EQ(TextLines().mid(1), c.lines);
+    }
+}
+
 TEST_F(TextEntryTest, ApostrophesAndCommasAreKeptAndReadBack) {
     Answer([] { dialogs::Form31_Command2_Click(); }, QStringLiteral("It's 1,2\n三"));
     editor::Form2_Command19_Click();

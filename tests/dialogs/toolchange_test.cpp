@@ -15,6 +15,7 @@
 #include "editor/textbar.h"
 #include "picking_fixture.h"
 #include "pictures/cardpictures.h"
+#include "platform/textfile.h"
 #include "run/game.h"
 #include "run/quizsetup.h"
 
@@ -42,13 +43,16 @@ protected:
         store::card.LinkButtonCount = 1;
     }
     static int SubMode() { return render::view.CurrentEditSubMode; }
-    // The program and link set-ups are answered with ＯＫ on a typed name;
+    // The program and link set-ups are answered with ＯＫ on a typed name (a
+    // document of the data folder, which a program area opens);
     // every other dialog is left at once, as if closed unanswered.
     void AnswerForms() {
+        store::folders.DataFolder = QStringLiteral("C:\\DATA\\");
+        platform::WriteBinaryFile(QStringLiteral("C:\\DATA\\a.txt"), "a");
         editor::modalForms.answer = [this](const QString& form) {
             forms << form;
             if (form == QStringLiteral("Form11")) {
-                platform::SetControlText(form, QStringLiteral("Text1"), QStringLiteral("a.exe"));
+                platform::SetControlText(form, QStringLiteral("Text1"), QStringLiteral("a.txt"));
                 dialogs::Form11_Command1_Click();
             } else if (form == QStringLiteral("Form16")) {
                 platform::SetControlText(form, QStringLiteral("Text1"), QStringLiteral("つぎ"));

@@ -1,8 +1,12 @@
 #include "network/friends.h"
 
+#include <QDir>
+
 #include "network/mailfiles.h"
 #include "network_fixture.h"
 #include "platform/basic.h"
+#include "platform/paths.h"
+#include "shell/state.h"
 
 using namespace netfixture;
 
@@ -97,4 +101,43 @@ TEST_F(FriendsTest, AFailedCopyIsToldAndNotAnnounced) {
     EXPECT_TRUE(Files(Inbox(8), QStringLiteral("TKIPOMENU*.*")).isEmpty());
     EXPECT_FALSE(platform::FileExists(network::MailFolder() + QStringLiteral("MAIL_8_1_AKU.TXT")));
     EXPECT_TRUE(platform::FileExists(Inbox(3) + QStringLiteral("TKIPOMENU2_1_1_AKU.DAT")));
+}
+
+// A friend of another class (the teacher, whose inbox is ZYUSIN\CLASS, or a
+// pupil of 1-1) looks in its own class's inbox: the send goes there, as the
+// friend's login named it. A participant file that names no class keeps the
+// sender's class inbox.
+TEST_F(FriendsTest, TheFileGoesToTheInboxOfTheFriendsOwnClass) {
+    struct Case {
+        const char* what;
+        QStringList participantLines;
+        QString friendClassCode;  // where the friend's tab looks
+    };
+    const Case cases[] = {
+        {"teacher", {"先生", "2026-12-14", "10:00:00", "CLASS"}, ""},
+        {"another class", {"いちのいち", "2026-12-14", "10:00:00", "CLASS1-1"}, "1-1"},
+        {"the same class", {"さぶ", "2026-12-14", "10:00:00", "CLASS3-1"}, "3-1"},
+        {"named no class", {"さぶ", "2026-12-14", "10:00:00"}, "3-1"},
+        {"a path, not a class", {"さぶ", "2026-12-14", "10:00:00", "CLASS\\..\\X"}, "3-1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::RemoveFile(kRoot + QStringLiteral("SANKASYA\\RIYOSYA8.DAT"));
+        QDir(drives.Local(kRoot + QStringLiteral("ZYUSIN"))).removeRecursively();
+        platform::MakeFolder(kRoot + QStringLiteral("ZYUSIN"));
+        drives.WriteBytes(kRoot + QStringLiteral("SANKASYA\\RIYOSYA3.DAT"),
+                          testenv::Cp932Lines(c.participantLines));
+        Open(1);
+        SendTo({0}, false);
+        EXPECT_EQ(dialogs->seen.back().text, QStringLiteral("えらんだファイルを送りました。"));
+        // The friend's tab: its own class code and machine number.
+        const QString sender = shell::state.ClassCode;
+        shell::state.ClassCode = c.friendClassCode;
+        const QString seen = Inbox(3);
+        shell::state.ClassCode = sender;
+        EXPECT_EQ(network::MergeFragments(seen).merged, 1) << seen.toStdString();
+        EXPECT_TRUE(platform::FileExists(seen + QStringLiteral("TKIPO_1_1_AKU\\NFRAME.DAT")));
+        const int inboxes = platform::ListFolders(kRoot + QStringLiteral("ZYUSIN")).size();
+        EXPECT_EQ(inboxes, 1);
+    }
 }

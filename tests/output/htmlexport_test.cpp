@@ -4,6 +4,7 @@
 #include "output_fixture.h"
 #include "platform/atomicfile.h"
 #include "platform/basic.h"
+#include "platform/filedialog.h"
 
 #include <QRegularExpression>
 #include <deque>
@@ -153,6 +154,36 @@ TEST_F(HtmlExportTest, CancelAndRetry) {
     EXPECT_EQ(shownPage, QStringLiteral("C:\\OUT\\page.htm"));
     EXPECT_EQ(dialogs->beeps, 2);
     EXPECT_TRUE(Files().isEmpty());
+}
+
+// A page name that fits on a disk while the pages and pictures named from it
+// do not (83 「あ」: 254 bytes with ".html", 258 for "_img3M.png") is
+// refused in the dialog with the long-name message, which asks again.
+TEST_F(HtmlExportTest, APageNameWhosePagesCannotBeNamedIsRefusedInTheDialog) {
+    struct Case {
+        int length;
+        bool refused;
+    };
+    for (const Case c : {Case{83, true}, Case{80, false}}) {
+        SCOPED_TRACE(c.length);
+        const QString folder = QStringLiteral("C:\\OUT%1").arg(c.length);
+        QDir().mkpath(drives->Local(folder));
+        MakeCards({1, 2, 3});
+        Mark({1, 2, 3});
+        pageType = 0;
+        const QString base = QString(c.length, QChar(u'あ'));
+        chosen = {folder + u'\\' + base + QStringLiteral(".html"),
+                  folder + QStringLiteral("\\b.htm")};
+        platform::ScriptedDialogs dialogs;
+        dialogs->answers = {platform::MsgAnswer::Ok};
+        output::mnumakehp_Click();
+        EXPECT_EQ(dialogs->Texts(),
+                  c.refused ? QStringList{platform::kNameTooLongMessage} : QStringList{});
+        const QString made = c.refused ? QStringLiteral("b") : base;
+        EXPECT_TRUE(Files(folder).contains(made + QStringLiteral("_img3M.png")));
+        EXPECT_TRUE(Files(folder).contains(made + QStringLiteral("_3.HTML")));
+        EXPECT_EQ(chosen.size(), c.refused ? 0u : 1u);
+    }
 }
 
 // A folder that refuses a file part-way: the failure is told and the files

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <cerrno>
 
 #include "platform/clock.h"
@@ -259,6 +260,59 @@ TEST(SyncBatch, ARefusedRenameLeavesTheOldSetWhole) {
     EXPECT_TRUE(batch.Finish());
     EXPECT_EQ(Entries(folder), (QStringList{"A.DAT", "B.DAT", "C.DAT", "D.DAT"}));
     EXPECT_EQ(drives.ReadBytes(QStringLiteral("C:\\A.DAT")), QByteArray("new A.DAT"));
+}
+
+// On a file system without hard links (a share) a batch whose names may
+// stand empty for a moment moves each old file aside instead of copying it
+// through: a refused rename puts back the very files that were there, and a
+// finished batch leaves nothing beside the new set.
+TEST(SyncBatch, ABatchThatMayMoveSetsTheOldFilesAsideWithoutCopyingThem) {
+    testenv::TempDrives drives;
+    const QString folder = drives.Local(QStringLiteral("C:\\"));
+    const QStringList names = {"A.DAT", "B.DAT", "C.DAT", "D.DAT"};
+    const QStringList olds = {"A.DAT", "B.DAT", "D.DAT"};
+    const auto inode = [&](const QString& n) {
+        struct stat st {};
+        return ::lstat(QFile::encodeName(folder + u'/' + n).constData(), &st) == 0 ? st.st_ino
+                                                                                   : ino_t(0);
+    };
+    SetHardLinksRefusedForTest(true);
+    for (const char* refused : {"", "A.DAT", "B.DAT", "C.DAT", "D.DAT"}) {
+        SCOPED_TRACE(refused);
+        for (const QString& n : Entries(folder)) QFile::remove(folder + u'/' + n);
+        QMap<QString, ino_t> before;
+        for (const QString& n : olds) {
+            drives.WriteBytes(QStringLiteral("C:\\") + n, "old " + n.toLatin1());
+            before.insert(n, inode(n));
+        }
+        const QString target = u'/' + QString::fromLatin1(refused);
+        bool done = false;
+        SetRefusedFileHook([&](const QString&, const QString& to) {
+            if (to.isEmpty() || *refused == 0 || !to.endsWith(target) || done) return 0;
+            done = true;
+            return EBUSY;
+        });
+        bool finished;
+        {
+            SyncBatch batch(folder, SyncBatch::Sync::EachFile, SyncBatch::Aside::MayMove);
+            for (const QString& n : names)
+                ASSERT_EQ(WriteLocalFile(folder + u'/' + n, "new " + n.toLatin1(), &batch),
+                          WriteResult::Ok);
+            finished = batch.Finish();
+        }
+        SetRefusedFileHook({});
+        EXPECT_EQ(finished, *refused == 0);
+        EXPECT_EQ(Entries(folder), finished ? names : olds);
+        for (const QString& n : finished ? names : olds) {
+            EXPECT_EQ(drives.ReadBytes(QStringLiteral("C:\\") + n),
+                      (finished ? "new " : "old ") + n.toLatin1())
+                << n.toStdString();
+        }
+        if (!finished) {
+            for (const QString& n : olds) EXPECT_EQ(inode(n), before.value(n)) << n.toStdString();
+        }
+    }
+    SetHardLinksRefusedForTest(false);
 }
 
 // At every step of a batch each replaced name holds a whole file, old or new,

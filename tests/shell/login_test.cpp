@@ -180,7 +180,7 @@ TEST_F(LoginTest, TeacherOnTheNetwork) {
     EXPECT_EQ(platform::ControlText("Form1", "Label24"), QStringLiteral("使用者 先生 <ひかり小>"));
     EXPECT_TRUE(platform::FolderExists("F:\\DUVEZER\\ZYUSIN\\CLASS"));
     EXPECT_EQ(drives.ReadBytes("F:\\DUVEZER\\SANKASYA\\RIYOSYA3.DAT"),
-              testenv::Cp932Lines({"先生", "2026-12-14", "09:30:15"}));
+              testenv::Cp932Lines({"先生", "2026-12-14", "09:30:15", "CLASS"}));
     // The catalogue with a file is left as it was.
     EXPECT_EQ(store::catalogue.CatalogueCount, 1);
     EXPECT_EQ(drives.ReadBytes("C:\\DATA\\KIPOMENU2.DAT").left(5), QByteArray(" 1 \r\n"));
@@ -193,7 +193,7 @@ TEST_F(LoginTest, TeacherOnTheNetwork) {
     EXPECT_EQ(Form38_Command9_Click(31), LoginOutcome::LoggedIn);
     EXPECT_TRUE(platform::FolderExists("F:\\DUVEZER\\ZYUSIN\\CLASS01"));
     EXPECT_EQ(drives.ReadBytes("F:\\DUVEZER\\SANKASYA\\RIYOSYA3.DAT"),
-              testenv::Cp932Lines({"じろう", "2026-12-14", "09:30:15"}));
+              testenv::Cp932Lines({"じろう", "2026-12-14", "09:30:15", "CLASS01"}));
 }
 
 TEST_F(LoginTest, UnusableMachineNumberWritesNoParticipantFile) {

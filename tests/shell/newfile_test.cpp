@@ -1,8 +1,12 @@
 #include "files_fixture.h"
 
+#include "platform/clock.h"
+#include "platform/filelock.h"
 #include "shell/form1.h"
 #include "shell/newfile.h"
 #include "store/card.h"
+
+#include <QDir>
 
 using namespace filesfixture;
 using namespace shell;
@@ -228,6 +232,46 @@ TEST_F(NewFileTest, AFolderLeftOnDiskIsNotTakenOver) {
     EXPECT_EQ(store::catalogue.Catalogue[1][2], QStringLiteral("KIPO_3"));
     EXPECT_EQ(Bytes(kData + "KIPO_2\\N_1.DAT"), QByteArray("old card"));
     EXPECT_FALSE(platform::FileExists(kData + "KIPO_2\\NFRAME.DAT"));
+}
+
+// A machine that stalls past the stale time before its catalogue is put in
+// place finds its lock taken over and makes the file again from a new read:
+// the folder its first run claimed does not stay behind, listed nowhere.
+TEST_F(NewFileTest, AFileMadeAgainAfterATakeoverLeavesNoFolderOfItsFirstRun) {
+    WriteCatalogue({{"一", "KIPO_1", Own()}});
+    platform::FakeClock fake;
+    platform::InstallFakeClock(&fake);
+    const QString catalogue = kData + store::kCatalogueFileName;
+    int puts = 0;
+    platform::SetWriteFaultHook([&](const QString& local) {
+        if (local == platform::LocalPath(catalogue) && ++puts == 1) {
+            fake.now += platform::kLockStaleMs + 2000;
+            // Another machine took the lock over, added its file and let the lock go.
+            WriteCatalogue({{"よそ", "KIPO_5", "たろう"}, {"一", "KIPO_1", Own()}});
+            platform::RemoveFile(kData + platform::LockFileName(store::kCatalogueFileName));
+        }
+        return platform::WriteResult::Ok;
+    });
+    platform::ScriptedDialogs dialogs;
+    Make(QStringLiteral("あたらしい"));
+    platform::SetWriteFaultHook({});
+    platform::InstallFakeClock(nullptr);
+    EXPECT_EQ(puts, 2);
+    EXPECT_TRUE(dialogs->seen.empty());
+    store::ResetCatalogueState();
+    ASSERT_EQ(store::LoadCatalogue(), store::CatalogueRead::Read);
+    ASSERT_EQ(store::catalogue.CatalogueCount, 3);
+    EXPECT_EQ(store::catalogue.Catalogue[1][1], QStringLiteral("あたらしい"));
+    const QString listed = store::catalogue.Catalogue[1][2];
+    EXPECT_TRUE(platform::FileExists(kData + listed + "\\NFRAME.DAT"));
+    // Every KIPO_ folder on disk is one the catalogue lists.
+    for (const QString& name : QDir(platform::LocalPath(kData)).entryList({"KIPO_*"}, QDir::Dirs)) {
+        bool found = false;
+        for (int r = 1; r <= store::catalogue.CatalogueCount; ++r)
+            found =
+                found || store::catalogue.Catalogue[r][2].compare(name, Qt::CaseInsensitive) == 0;
+        EXPECT_TRUE(found) << name.toStdString();
+    }
 }
 
 TEST_F(NewFileTest, AGalleryFileStaysInTheList) {

@@ -1,4 +1,5 @@
 #include "platform/archive.h"
+#include "platform/canvas.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"
 #include "platform/imaging.h"
@@ -12,6 +13,7 @@
 #include "store/state.h"
 #include "support/testenv.h"
 
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -259,6 +261,25 @@ TEST_F(StartupTest, ArchiveOnTheCommandLineOpensOnTheCardPanel) {
         dialogs->Texts()[0].startsWith(QStringLiteral("次のファイルは名前が安全でないため")));
     EXPECT_TRUE(dialogs->Texts()[0].endsWith(QStringLiteral("evil.dat")))
         << dialogs->Texts()[0].toStdString();
+}
+
+// A file opened at start may take long to unpack onto a share: the card
+// panel shows the busy box from the start, not an empty window.
+TEST_F(StartupTest, AFileOpenedAtStartShowsTheBusyBoxWhileItUnpacks) {
+    ReadyToStart(QStringLiteral("単体"));
+    drives.WriteBytes("C:\\IN\\SAKU.KPO",
+                      testenv::StoredLhaArchive({
+                          {"KIPOMENU.DAT", testenv::Cp932Lines({" 1 ", "うんどうかい"})},
+                          {"NFRAME.DAT", testenv::Cp932Lines({" 1 ", " 1 "})},
+                      }));
+    platform::Canvas& panel =
+        platform::CanvasOf(QStringLiteral("Form1"), QStringLiteral("Picture2"));
+    panel.Resize(757, 513);
+    panel.Cls();
+    platform::ScriptedDialogs dialogs;
+    EXPECT_EQ(RunStartup(kProgram, QStringLiteral("C:\\IN\\SAKU.KPO")), StartOutcome::Archive);
+    EXPECT_TRUE(dialogs->Texts().isEmpty());
+    EXPECT_EQ(QColor(std::as_const(panel).image().pixel(250, 180)), QColor(255, 255, 96));
 }
 
 // An archive that cannot be opened says why, and the program ends with an

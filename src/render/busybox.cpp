@@ -1,12 +1,17 @@
-#include "output/busybox.h"
+#include "render/busybox.h"
 
+#include "platform/appear.h"
 #include "platform/canvas.h"
 #include "platform/forms.h"
 
-namespace output {
+namespace render {
 
 void ShowBusyBox(const QString& heading, int headingX, int headingY) {
-    platform::Canvas& panel = platform::CanvasOf(QStringLiteral("Form1"), QStringLiteral("Picture2"));
+    // A window shown only now (a file opened at start) comes up first, so
+    // that nothing it still had to draw covers the box.
+    platform::LetShownFormAppear(QStringLiteral("Form1"));
+    platform::Canvas& panel =
+        platform::CanvasOf(QStringLiteral("Form1"), QStringLiteral("Picture2"));
     panel.Line(240, 170, 400, 230, platform::RGB(255, 255, 96), platform::LineKind::FilledBox);
     panel.Line(240, 170, 400, 230, platform::RGB(0, 0, 0), platform::LineKind::Box);
     panel.Line(243, 173, 397, 227, platform::RGB(0, 0, 0), platform::LineKind::Box);
@@ -19,4 +24,4 @@ void ShowBusyBox(const QString& heading, int headingX, int headingY) {
     panel.Refresh();
 }
 
-}  // namespace output
+}  // namespace render

@@ -1,0 +1,15 @@
+#pragma once
+// What a program area may open: a web address, or a document inside the data
+// folder that exists and is no program. Judged alike where a target is typed
+// and where a pressed area opens it.
+#include <QString>
+
+namespace store {
+
+// "http://" or "https://" at the start, in any case.
+bool IsWebAddress(const QString& target);
+// Why a target that is no web address cannot be opened (the message to
+// show), or "" when it is a document the area opens.
+QString ProgramTargetRefusal(const QString& target);
+
+}  // namespace store
