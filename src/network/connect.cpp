@@ -1,6 +1,7 @@
 #include "network/connect.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QPushButton>
 
 #include "network/friends.h"
@@ -8,10 +9,12 @@
 #include "network/home.h"
 #include "network/mailwindow.h"
 #include "network/polling.h"
+#include "network/takenmails.h"
 #include "network/transfer.h"
 #include "platform/clock.h"
 #include "platform/formbuilder.h"
 #include "platform/forms.h"
+#include "shell/program.h"
 
 namespace network {
 
@@ -68,6 +71,11 @@ void ConnectNetwork() {
     platform::FormTimer& timer = platform::TimerOf(kForm1, QStringLiteral("Timer2"));
     timer.onTick = &Timer2_Timer;
     timer.SetInterval(1000);
+    // The list of taken mail files is written off the window's thread; the
+    // program's end waits for it.
+    shell::programHooks.BeforeEnd = &FinishTakenMails;
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QObject::connect(app, &QCoreApplication::aboutToQuit, app, &FinishTakenMails);
 }
 
 }  // namespace network

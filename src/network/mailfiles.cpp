@@ -1,6 +1,5 @@
 #include "network/mailfiles.h"
 
-#include <QFileInfo>
 #include <QSet>
 
 #include "network/share.h"
@@ -39,26 +38,6 @@ bool SaveRecords(const QString& prefix, const shell::MailTable& table, int count
     }
     if (refused) *refused = !written;
     return written;
-}
-
-QString TakenMailsPath() {
-    const QString folder = store::folders.ProgramFolder;
-    return folder.isEmpty() ? QString() : folder + QStringLiteral("MAILTAKEN.DAT");
-}
-
-// Every entry of the list, this machine's and the others'.
-QStringList ReadAllTakenMails(const QString& path) {
-    const platform::TextReader reader(path);
-    QStringList entries;
-    for (const QString& line : reader.Lines())
-        if (line.contains(u'\t')) entries << line;
-    return entries;
-}
-
-// An entry of one of this machine's drop files, MAIL_<own>_….
-bool IsOwnTakenMail(const QString& entry) {
-    const QString prefix = QStringLiteral("MAIL_") + shell::state.MachineNumber + u'_';
-    return entry.startsWith(prefix, Qt::CaseInsensitive);
 }
 
 }  // namespace
@@ -126,33 +105,6 @@ bool SaveReceivedRecords(bool* refused) {
 bool SaveSentRecords() {
     return SaveRecords(QStringLiteral("sMAILREC_"), shell::mail.SentMails,
                        shell::mail.SentMailCount, nullptr);
-}
-
-QString TakenMailEntry(const QString& name, const QString& localPath) {
-    const QFileInfo fi(localPath);
-    return name + u'\t' + QString::number(fi.lastModified().toMSecsSinceEpoch()) + u'/' +
-           QString::number(fi.size());
-}
-
-QStringList ReadTakenMails() {
-    const QString path = TakenMailsPath();
-    if (path.isEmpty()) return {};
-    QStringList own = ReadAllTakenMails(path);
-    own.removeIf([](const QString& entry) { return !IsOwnTakenMail(entry); });
-    return own;
-}
-
-bool SaveTakenMails(const QStringList& entries) {
-    const QString path = TakenMailsPath();
-    if (path.isEmpty()) return false;
-    // Machines that share the program folder each rewrite the list: the
-    // others' entries are read again under the lock and kept as they are.
-    platform::FileLock lock(path);
-    if (lock.Acquire() != platform::LockResult::Held) return false;
-    QStringList lines = ReadAllTakenMails(path);
-    lines.removeIf(IsOwnTakenMail);
-    lines << entries;
-    return platform::WriteTextFile(path, lines) == platform::WriteResult::Ok;
 }
 
 bool WriteDropFile(const QString& to, const QString& code, const QString& title,

@@ -52,18 +52,6 @@ struct DropMail {
 // Reads a drop file; false when it cannot be read or ends before its sender line.
 bool ReadDropFile(const QString& path, DropMail& mail);
 
-// Drop files this machine has taken but could not remove (the share kept
-// them open, or the folder lets a pupil make files but not remove them), as
-// "name<TAB>stamp" entries. They are kept in the program's folder, so that a
-// restart does not take them again; the stamp (time written and size) tells
-// a later mail under the same name from the one taken. A program folder on
-// the server holds the entries of several machines: each reads and replaces
-// only those of its own drop files (MAIL_<own>_…), the list rewritten under
-// its lock.
-QString TakenMailEntry(const QString& name, const QString& localPath);
-QStringList ReadTakenMails();
-bool SaveTakenMails(const QStringList& entries);
-
 // Appends a row to a mail table; in a table of 100 rows the oldest read row
 // (else the oldest) gives way.
 void AppendMailRow(shell::MailTable& table, int16_t& count, const std::array<QString, 5>& row);

@@ -8,6 +8,7 @@
 #include "network/mailwindow.h"
 #include "network/share.h"
 #include "network/state.h"
+#include "network/takenmails.h"
 #include "platform/atomicfile.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"
@@ -61,7 +62,10 @@ void TakeMail(const QString& name, const DropMail& mail) {
 
 }  // namespace
 
-bool ReadOneMail() {
+namespace {
+
+// ReadOneMail but for the list of the files taken.
+bool TakeOneMail() {
     const QString pattern =
         QStringLiteral("MAIL_") + shell::state.MachineNumber + QStringLiteral("_*.TXT");
     const QStringList names = platform::ListFiles(MailFolder(), pattern);
@@ -129,7 +133,15 @@ bool ReadOneMail() {
     net.TakenMails = taken;
     // Kept in memory as well: a program folder that cannot be written still
     // takes each mail once while the program runs.
-    if (changed) SaveTakenMails(QStringList(taken.begin(), taken.end()));
+    if (changed) KeepTakenMails(QStringList(taken.begin(), taken.end()));
+    return read;
+}
+
+}  // namespace
+
+bool ReadOneMail() {
+    const bool read = TakeOneMail();
+    PassTakenMails();
     return read;
 }
 

@@ -4,8 +4,10 @@
 // instance; the mail tables themselves are the shell's (read at login).
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace network {
 
@@ -34,6 +36,9 @@ struct NetworkState {
     // share would not let be removed yet ("name<TAB>stamp", as kept in the
     // program folder's list): removed later, never taken again.
     QSet<QString> TakenMails;
+    // Those entries as the list in the program folder is to hold them, until
+    // a write off the window's thread has put them there.
+    std::optional<QStringList> TakenMailsToWrite;
     // The user who was told that their folder refuses the mail record.
     QString RecordRefusalToldTo;
 };

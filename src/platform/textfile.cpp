@@ -193,6 +193,13 @@ WriteResult WriteLocalFile(const QString& local, const QByteArray& bytes, SyncBa
     return WriteChecked(f, local, bytes, batch, replaceLink, confirm);
 }
 
+WriteResult WriteLocalFileBeside(const QString& localTarget, const QByteArray& bytes,
+                                 QString& hidden) {
+    hidden = TemporaryPathBeside(localTarget);
+    AtomicFile f(hidden);
+    return WriteChecked(f, localTarget, bytes, nullptr, false, {});
+}
+
 WriteResult WriteLocalFile(const TargetFolder& folder, const QString& name, const QByteArray& bytes,
                            SyncBatch* batch) {
     AtomicFile f(folder, name);

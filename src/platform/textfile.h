@@ -85,6 +85,11 @@ WriteResult WriteBinaryFileConfirmed(const QString& windowsPath, const QByteArra
 WriteResult WriteLocalFile(const QString& localPath, const QByteArray& bytes,
                            SyncBatch* batch = nullptr, bool replaceLink = false,
                            const PutConfirm& confirm = {});
+// Writes a whole file for `localTarget` under a new hidden name beside it
+// (`hidden`, see TemporaryPathBeside), for a writer that puts it in place
+// itself; refused as a write of the target would be.
+WriteResult WriteLocalFileBeside(const QString& localTarget, const QByteArray& bytes,
+                                 QString& hidden);
 // The same for the file `name` of a folder checked once for many files.
 WriteResult WriteLocalFile(const TargetFolder& folder, const QString& name, const QByteArray& bytes,
                            SyncBatch* batch = nullptr);

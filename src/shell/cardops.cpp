@@ -120,13 +120,13 @@ void InsertCard() {
             marks.insert(at - 1, 0);
             return true;
         },
-        [&] {
-            return platform::WriteTextFile(CardPath(number, ".DAT"),
-                                           {QStringLiteral("！カード %1").arg(number), QStringLiteral("！テキスト"),
-                                            QStringLiteral("！表"), QStringLiteral("！ボタン"), QStringLiteral("！提示")}) ==
+        [&](platform::PutFiles& put) {
+            const QStringList lines = {QStringLiteral("！カード %1").arg(number),
+                                       QStringLiteral("！テキスト"), QStringLiteral("！表"),
+                                       QStringLiteral("！ボタン"), QStringLiteral("！提示")};
+            return put.PutNew(CardPath(number, ".DAT"), platform::TextFileBytes(lines)) ==
                    platform::WriteResult::Ok;
-        },
-        [&] { platform::RemoveFile(CardPath(number, ".DAT")); });
+        });
     if (done) f.CurrentCardNumber = number;
     Redraw();
 }
@@ -150,16 +150,14 @@ void MoveCardHere() {
     }
     const int to = std::min<int>(f.CardPosition, f.CardCount);
     const int16_t number = f.CardOrder[from];
-    ChangeCardOrder(
-        [&](QList<int16_t>& order, QList<int16_t>& marks) {
-            const int16_t mark = marks[from - 1];
-            order.removeAt(from - 1);
-            marks.removeAt(from - 1);
-            order.insert(to - 1, number);
-            marks.insert(to - 1, mark);
-            return true;
-        },
-        [] { return true; }, [] {});
+    ChangeCardOrder([&](QList<int16_t>& order, QList<int16_t>& marks) {
+        const int16_t mark = marks[from - 1];
+        order.removeAt(from - 1);
+        marks.removeAt(from - 1);
+        order.insert(to - 1, number);
+        marks.insert(to - 1, mark);
+        return true;
+    });
     state.MoveSourcePosition = -1;
     Redraw();
     BackToSourcePicking(int(PanelMode::Move));
@@ -197,13 +195,11 @@ void DeleteCard() {
     if (!ShowForm12()) return;
     const int at = f.CardPosition;
     // The order forgets the card first: its files go only once no order names it.
-    const bool done = ChangeCardOrder(
-        [&](QList<int16_t>& order, QList<int16_t>& marks) {
-            order.removeAt(at - 1);
-            marks.removeAt(at - 1);
-            return true;
-        },
-        [] { return true; }, [] {});
+    const bool done = ChangeCardOrder([&](QList<int16_t>& order, QList<int16_t>& marks) {
+        order.removeAt(at - 1);
+        marks.removeAt(at - 1);
+        return true;
+    });
     if (done) {
         platform::RemoveFile(CardPath(number, ".DAT"));
         platform::RemoveFile(CardPath(number, ".BMP"));

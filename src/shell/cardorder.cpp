@@ -1,13 +1,15 @@
 #include "shell/cardorder.h"
 
+#include <algorithm>
+#include <optional>
+
+#include "platform/atomicfile.h"
 #include "platform/dialogs.h"
 #include "platform/filelock.h"
 #include "platform/paths.h"
 #include "shell/cardpanel.h"
 #include "store/order.h"
 #include "store/state.h"
-
-#include <algorithm>
 
 namespace shell {
 
@@ -35,10 +37,8 @@ void TakeInOrder(const QList<int16_t>& onDisk) {
 namespace {
 
 // ChangeCardOrder under the order file's lock.
-bool ChangeCardOrderLocked(
-    platform::FileLock& lock,
-    const std::function<bool(QList<int16_t>& order, QList<int16_t>& marks)>& change,
-    const std::function<bool()>& writeFiles, const std::function<void()>& undoFiles) {
+bool ChangeCardOrderLocked(platform::FileLock& lock, const OrderChange& change,
+                           const CardFilesWriter& writeFiles, platform::PutFiles& put) {
     auto& f = store::openFile;
     const QString orderPath = store::folders.FilePrefix + QStringLiteral("FRAME.DAT");
     QList<int16_t> order, marks;
@@ -61,17 +61,16 @@ bool ChangeCardOrderLocked(
         platform::Beep();
         return false;
     }
-    if (!writeFiles()) {
-        undoFiles();
-        platform::MsgBox(kCardNotWrittenMessage);
-        return false;
-    }
-    if (!store::WriteCardOrderFile(orderPath, order, lock.Confirmation())) {
-        undoFiles();
-        // A lock taken over meanwhile: the change runs again.
+    // Each file and the order are put only while the lock is still ours; a
+    // lock taken over on the way runs the change again, without a word.
+    const bool written = (!writeFiles || writeFiles(put)) && !lock.TakenOver() &&
+                         store::WriteCardOrderFile(orderPath, order, lock.Confirmation());
+    if (!written) {
+        put.Undo();
         if (!lock.TakenOver()) platform::MsgBox(kCardNotWrittenMessage);
         return false;
     }
+    put.Keep();
     lock.Release();
     for (int p = 1; p <= store::kMaxCards; ++p) {
         f.CardOrder[p] = p <= order.size() ? order[p - 1] : 0;
@@ -83,13 +82,12 @@ bool ChangeCardOrderLocked(
 
 }  // namespace
 
-bool ChangeCardOrder(
-    const std::function<bool(QList<int16_t>& order, QList<int16_t>& marks)>& change,
-    const std::function<bool()>& writeFiles, const std::function<void()>& undoFiles) {
+bool ChangeCardOrder(const OrderChange& change, const CardFilesWriter& writeFiles) {
     platform::FileLock lock(store::folders.FilePrefix + QStringLiteral("FRAME.DAT"));
+    platform::PutFiles put(lock);
     bool done = false;
     const platform::LockResult locked =
-        lock.Run([&] { done = ChangeCardOrderLocked(lock, change, writeFiles, undoFiles); });
+        put.Run([&] { done = ChangeCardOrderLocked(lock, change, writeFiles, put); });
     if (locked != platform::LockResult::Held) {
         platform::MsgBox(locked == platform::LockResult::Busy ? kCardFileBusyMessage
                                                               : kCardNotWrittenMessage);
@@ -113,14 +111,18 @@ int16_t InsertCardCopy(const QString& cardFile, const QString& thumbnail, int po
             marks.insert(at - 1, 0);
             return true;
         },
-        [&] {
-            // A card without its thumbnail is still a card; its file must be whole.
-            platform::CopyFile(thumbnail, path(number, ".BMP"));
-            return platform::CopyFile(cardFile, path(number, ".DAT"));
-        },
-        [&] {
-            platform::RemoveFile(path(number, ".DAT"));
-            platform::RemoveFile(path(number, ".BMP"));
+        [&](platform::PutFiles& put) {
+            // The card file claims the number: it never replaces a file that
+            // stands there. Then the number is this change's, and its
+            // thumbnail may replace what a card of an earlier life left.
+            const std::optional<QByteArray> card =
+                platform::ReadLocalFile(platform::LocalPath(cardFile));
+            if (!card || put.PutNew(path(number, ".DAT"), *card) != platform::WriteResult::Ok)
+                return false;
+            // A card without its thumbnail is still a card.
+            if (const auto picture = platform::ReadLocalFile(platform::LocalPath(thumbnail)))
+                put.Put(path(number, ".BMP"), *picture);
+            return true;
         });
     return done ? number : 0;
 }

@@ -8,13 +8,17 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/putfiles.h"
+
 namespace shell {
 
-// `change` edits the order and marks (position 1 at index 0) and may refuse;
-// `writeFiles` writes the new files the new order names, `undoFiles` removes
-// them again. Failures are told to the user. True when everything was written.
-bool ChangeCardOrder(const std::function<bool(QList<int16_t>& order, QList<int16_t>& marks)>& change,
-                     const std::function<bool()>& writeFiles, const std::function<void()>& undoFiles);
+// `change` edits the order and marks (position 1 at index 0) and may refuse.
+using OrderChange = std::function<bool(QList<int16_t>& order, QList<int16_t>& marks)>;
+// Writes the new files the new order names through `put`, which takes them
+// back again when the change cannot be finished.
+using CardFilesWriter = std::function<bool(platform::PutFiles& put)>;
+// Failures are told to the user. True when everything was written.
+bool ChangeCardOrder(const OrderChange& change, const CardFilesWriter& writeFiles = {});
 
 // A copy of a card file and its thumbnail as a new card at `position`
 // (CardCount + 1 appends), unmarked, under the smallest free number. Returns

@@ -62,7 +62,10 @@ void ConnectShell() {
     ConnectStartControls();
 }
 
+ProgramHooks programHooks;
+
 void EndProgram(int code) {
+    if (programHooks.BeforeEnd) programHooks.BeforeEnd();
     if (Lock()) Lock()->unlock();
     std::exit(code);
 }

@@ -2,6 +2,7 @@
 // The program as a whole: where its folders are, the one-copy lock, and the
 // run from start-up to the end.
 #include <QString>
+#include <functional>
 
 namespace shell {
 
@@ -20,5 +21,12 @@ void ConnectShell();
 
 // Ends the program at once, from anywhere (also inside a dialog).
 [[noreturn]] void EndProgram(int code = 0);
+
+struct ProgramHooks {
+    // Run by EndProgram first: a subsystem writing off the window's thread
+    // finishes its write.
+    std::function<void()> BeforeEnd;
+};
+extern ProgramHooks programHooks;
 
 }  // namespace shell

@@ -1,17 +1,18 @@
 #include "store/order.h"
 
+#include <QImage>
+#include <algorithm>
+#include <functional>
+#include <limits>
+
 #include "platform/basic.h"
 #include "platform/dialogs.h"
 #include "platform/filelock.h"
 #include "platform/imaging.h"
 #include "platform/paths.h"
+#include "platform/putfiles.h"
 #include "platform/textfile.h"
 #include "store/card.h"
-
-#include <QImage>
-#include <algorithm>
-#include <functional>
-#include <limits>
 
 namespace store {
 
@@ -84,10 +85,19 @@ int16_t FreeCardNumber(const QList<int16_t>& taken, const QString& prefix) {
     return SmallestFreeNumber(taken, [&](int n) { return platform::FileExists(CardFilePath(prefix, n)); });
 }
 
-bool SaveBlankThumbnail(const QString& path) {
+namespace {
+
+QByteArray BlankThumbnailBytes() {
     QImage image(84, 54, QImage::Format_RGB32);
     image.fill(QColor(255, 255, 255));  // the window colour of a picture box
-    return platform::SavePicture(image, path) == platform::WriteResult::Ok;
+    return platform::PictureFileBytes(image, false);
+}
+
+}  // namespace
+
+bool SaveBlankThumbnail(const QString& path) {
+    const QByteArray bytes = BlankThumbnailBytes();
+    return !bytes.isEmpty() && platform::WriteBinaryFile(path, bytes) == platform::WriteResult::Ok;
 }
 
 namespace {
@@ -112,7 +122,7 @@ QStringList NewCardLines(int number, const QString& author, const QString& stamp
 }
 
 // AddNewCard under the order file's lock.
-int AddNewCardLocked(platform::FileLock& lock) {
+int AddNewCardLocked(platform::FileLock& lock, platform::PutFiles& put) {
     const QString prefix = folders.FilePrefix;
     const QString orderPath = prefix + QStringLiteral("FRAME.DAT");
     // The cards in memory keep their order; numbers another program added
@@ -137,23 +147,27 @@ int AddNewCardLocked(platform::FileLock& lock) {
 
     // The card file goes first, so that the order file never names a card
     // that is not there; until both are written nothing in memory changes.
-    if (platform::WriteTextFileConfirmed(base + QStringLiteral(".DAT"),
-                                         NewCardLines(number, session.UserName, stamp),
-                                         lock.Confirmation()) != platform::WriteResult::Ok)
+    // It never replaces a file that stands under its name (another machine's
+    // card); then the number is this change's, and its thumbnail may replace
+    // what a card of an earlier life left.
+    if (put.PutNew(base + QStringLiteral(".DAT"),
+                   platform::TextFileBytes(NewCardLines(number, session.UserName, stamp))) !=
+        platform::WriteResult::Ok)
         return kCardNotAdded;
     // A card without its thumbnail is usable (the panel shows a blank
     // picture, and finishing the card writes it again), so the card stays;
     // the caller tells the user.
-    const bool thumbnail = SaveBlankThumbnail(base + QStringLiteral(".BMP"));
+    const bool thumbnail =
+        put.Put(base + QStringLiteral(".BMP"), BlankThumbnailBytes()) == platform::WriteResult::Ok;
 
     QList<int16_t> newOrder = order + addedElsewhere;
     newOrder.append(number);
-    if (!WriteCardOrderFile(orderPath, newOrder, lock.Confirmation())) {
+    if (lock.TakenOver() || !WriteCardOrderFile(orderPath, newOrder, lock.Confirmation())) {
         // No order names the new card: its files would only hold its number.
-        platform::RemoveFile(base + QStringLiteral(".DAT"));
-        platform::RemoveFile(base + QStringLiteral(".BMP"));
+        put.Undo();
         return kCardNotAdded;
     }
+    put.Keep();
     lock.Release();
 
     for (int i = order.size() + 1; i <= newOrder.size(); ++i) {
@@ -208,8 +222,9 @@ int AddNewCard() {
         return kCardNotAdded;
     }
     platform::FileLock lock(folders.FilePrefix + QStringLiteral("FRAME.DAT"));
+    platform::PutFiles put(lock);
     int result = kCardNotAdded;
-    const platform::LockResult locked = lock.Run([&] { result = AddNewCardLocked(lock); });
+    const platform::LockResult locked = put.Run([&] { result = AddNewCardLocked(lock, put); });
     return LockedResult(locked, result);
 }
 

@@ -1,11 +1,20 @@
+#include <fcntl.h>
 #include <utime.h>
 
 #include <QFile>
+#include <QProcess>
+#include <QSysInfo>
+#include <atomic>
+#include <thread>
 
 #include "network/mailfiles.h"
 #include "network/polling.h"
-#include "platform/atomicfile.h"
+#include "network/takenmails.h"
 #include "network_fixture.h"
+#include "platform/atomicfile.h"
+#include "platform/clock.h"
+#include "platform/filecalls.h"
+#include "platform/filelock.h"
 
 using namespace netfixture;
 
@@ -14,6 +23,7 @@ namespace {
 class MailTest : public NetworkTest {
 protected:
     void TearDown() override {
+        network::FinishTakenMails();
         platform::SetRefusedFileHook({});
         platform::SetWriteFaultHook({});
         NetworkTest::TearDown();
@@ -178,6 +188,7 @@ TEST_F(MailTest, AMailWhoseFileStaysIsTakenOnceAcrossARestart) {
 
     // Started again: what is known is what the files hold.
     const QString record = kUser + QStringLiteral("MAILREC_はなこ.TXT");
+    network::FinishTakenMails();
     network::ResetNetworkState();
     shell::ResetMailState();
     shell::mail.ReceivedMailCount = int16_t(shell::ReadMailRecords(record, shell::mail.ReceivedMails));
@@ -190,6 +201,7 @@ TEST_F(MailTest, AMailWhoseFileStaysIsTakenOnceAcrossARestart) {
                                           "//END"}));
 
     // The share lets it go; a later mail under the same name is new mail.
+    network::WaitForTakenMails();
     platform::SetRefusedFileHook({});
     EXPECT_FALSE(network::ReadOneMail());
     EXPECT_TRUE(Files(Mail()).isEmpty());
@@ -211,6 +223,7 @@ TEST_F(MailTest, MachinesSharingTheProgramFolderKeepEachOthersTakenMails) {
     const QString record = kUser + QStringLiteral("MAILREC_はなこ.TXT");
     // Machine `m` started again with the user's record read back.
     const auto start = [&](const char* m, const char* user) {
+        network::FinishTakenMails();
         network::ResetNetworkState();
         shell::ResetMailState();
         shell::state.MachineNumber = QString::fromLatin1(m);
@@ -244,15 +257,114 @@ TEST_F(MailTest, MachinesSharingTheProgramFolderKeepEachOthersTakenMails) {
     EXPECT_EQ(shell::mail.ReceivedMailCount, 1);
 
     // Once the share lets machine 7's files go, its entries go with them; machine 5's stays.
+    network::FinishTakenMails();
     platform::SetRefusedFileHook([](const QString& from, const QString& to) {
         return to.isEmpty() && from.contains(QStringLiteral("/MAIL_5_")) ? EACCES : 0;
     });
     start("7", "はなこ");
     EXPECT_FALSE(network::ReadOneMail());
     EXPECT_EQ(Files(Mail()), QStringList{QStringLiteral("MAIL_5_3_AAC.TXT")});
+    network::WaitForTakenMails();
     const QStringList list = Lines(store::folders.ProgramFolder + QStringLiteral("MAILTAKEN.DAT"));
     ASSERT_EQ(list.size(), 1);
     EXPECT_TRUE(list[0].startsWith(QStringLiteral("MAIL_5_3_AAC.TXT\t")));
+}
+
+namespace {
+
+// The list of taken mail files while another machine works on it: its lock
+// held by a running process (busy for the whole wait), or this machine
+// stalling inside its write while another machine takes the lock over and
+// adds its entry.
+std::thread::id g_windowThread;
+std::atomic<bool> g_lockOnWindowThread = false;
+std::atomic<bool> g_stallInside = false;
+const testenv::TempDrives* g_listDrives = nullptr;
+const QString kList = QStringLiteral("C:\\KIPORIN\\MAILTAKEN.DAT");
+const QString kListLock = QStringLiteral("C:\\KIPORIN\\MAILTAKEN.LCK");
+const QString kTheirs = QStringLiteral("MAIL_7_3_OLD.TXT\t1/1");
+const QString kTheirsMeanwhile = QStringLiteral("MAIL_7_3_NEW.TXT\t2/2");
+
+int OpenBesideAnotherMachine(const char* path, int flags, mode_t mode) {
+    const QString name = QString::fromLocal8Bit(path);
+    if (name.endsWith(QStringLiteral("MAILTAKEN.LCK")) &&
+        std::this_thread::get_id() == g_windowThread)
+        g_lockOnWindowThread = true;
+    if ((flags & O_CREAT) && name.contains(QStringLiteral(".kptmp.")) &&
+        name.endsWith(QStringLiteral("MAILTAKEN.DAT")) && g_stallInside.exchange(false)) {
+        g_listDrives->WriteBytes(kList, testenv::Cp932Lines({kTheirs, kTheirsMeanwhile}));
+        platform::RemoveFile(kListLock);  // taken over, then let go
+    }
+    return platform::sys::SystemCalls().open(path, flags, mode);
+}
+
+}  // namespace
+
+// The list of taken mail files is written under its lock off the window's
+// thread, read again and put only while the lock is its own: a machine that
+// stalls inside the write erases no other machine's entry, and a list that
+// could not be written (the lock busy) is written at the next poll. Started
+// again, the machine takes its mail once.
+TEST_F(MailTest, TheTakenListKeepsEveryMachinesEntryAndIsWrittenOffTheWindowsThread) {
+    struct Case {
+        const char* what;
+        bool lockBusy, stallInside;
+        QStringList others;  // the other machine's entries at the end
+    };
+    const Case cases[] = {
+        {"stalled inside the write past the stale time", false, true, {kTheirs, kTheirsMeanwhile}},
+        {"the lock busy for the whole wait", true, false, {kTheirs}},
+    };
+    QProcess holder;
+    holder.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    ASSERT_TRUE(holder.waitForStarted());
+    platform::SetRefusedFileHook([](const QString& from, const QString& to) {
+        return to.isEmpty() && from.contains(QStringLiteral("/MAIL/")) ? EACCES : 0;
+    });
+    platform::sys::FileCalls calls = platform::sys::SystemCalls();
+    calls.open = OpenBesideAnotherMachine;
+    g_windowThread = std::this_thread::get_id();
+    g_listDrives = &drives;
+    platform::FakeClock fake;
+    platform::InstallFakeClock(&fake);
+    for (const Case& c : cases) {
+        network::ResetNetworkState();
+        shell::ResetMailState();
+        for (const QString& name : Files(Mail())) platform::RemoveFile(Mail() + name);
+        const QString name = QStringLiteral("MAIL_5_3_AAA.TXT");
+        Drop(name, {"こんにちは", "たろう", "本文"});
+        drives.WriteBytes(kList, testenv::Cp932Lines({kTheirs}));
+        if (c.lockBusy)
+            drives.WriteBytes(kListLock, platform::LockContents(QSysInfo::machineHostName(),
+                                                                holder.processId(), "busy"));
+        g_lockOnWindowThread = false;
+        g_stallInside = c.stallInside;
+        platform::sys::InstallFileCalls(&calls);
+
+        ASSERT_TRUE(network::ReadOneMail()) << c.what;
+        network::WaitForTakenMails();
+        platform::RemoveFile(kListLock);                 // the other machine lets go
+        EXPECT_FALSE(network::ReadOneMail()) << c.what;  // the next poll
+        network::WaitForTakenMails();
+        platform::sys::InstallFileCalls(nullptr);
+
+        EXPECT_FALSE(g_lockOnWindowThread) << c.what;
+        QStringList list = Lines(kList);
+        list.sort();
+        QStringList expected = c.others;
+        expected << network::TakenMailEntry(name, platform::LocalPath(Mail() + name));
+        expected.sort();
+        EXPECT_EQ(list.join(u' ').toStdString(), expected.join(u' ').toStdString()) << c.what;
+
+        // Started again: the mail is not taken again.
+        network::ResetNetworkState();
+        shell::ResetMailState();
+        EXPECT_FALSE(network::ReadOneMail()) << c.what;
+        EXPECT_EQ(shell::mail.ReceivedMailCount, 0) << c.what;
+    }
+    platform::InstallFakeClock(nullptr);
+    holder.kill();
+    holder.waitForFinished();
 }
 
 // A user folder that will not take the record: the mail stays on the share,

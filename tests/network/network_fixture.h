@@ -8,6 +8,7 @@
 #include "network/mailwindow.h"
 #include "network/share.h"
 #include "network/state.h"
+#include "network/takenmails.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"
 #include "platform/paths.h"
@@ -59,6 +60,9 @@ protected:
             QDir().mkpath(drives.Local(kUser + QString::fromLatin1(sub)));
         QDir().mkpath(drives.Local(f.ProgramFolder));
     }
+
+    // A write off the window's thread ends before the next test.
+    void TearDown() override { network::FinishTakenMails(); }
 
     QString Own() const {
         return store::OwnerValue(store::session.UserName, store::session.SchoolClassName);

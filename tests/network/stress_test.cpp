@@ -14,6 +14,7 @@
 #include "network/home.h"
 #include "network/mailfiles.h"
 #include "network/polling.h"
+#include "network/takenmails.h"
 #include "network_fixture.h"
 #include "platform/atomicfile.h"
 
@@ -229,6 +230,7 @@ TEST_F(StressTest, MachinesSharingTheProgramFolderTakeEachMailOnce) {
             start(m);
             int taken = 0;
             for (int tick = 0; tick < 2 * kEach; ++tick) taken += network::ReadOneMail() ? 1 : 0;
+            network::FinishTakenMails();  // as the program's end does
             ::_exit(taken == kEach ? 0 : 1);
         }
         children << pid;

@@ -33,7 +33,10 @@ protected:
                                          QStringLiteral("0")};
         shell::state.SelectedCatalogueRow = 1;
     }
-    void TearDown() override { network::DestroyNetworkWindows(); }
+    void TearDown() override {
+        network::DestroyNetworkWindows();
+        NetworkTest::TearDown();
+    }
     // The drive dialog answers with drive A: and its entry `entry` chosen;
     // the file dialog with its line `line` chosen.
     void Answer(int entry, int line = 1) {

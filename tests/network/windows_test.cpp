@@ -18,7 +18,10 @@ protected:
         NetworkTest::SetUp();
         network::BuildNetworkWindows();
     }
-    void TearDown() override { network::DestroyNetworkWindows(); }
+    void TearDown() override {
+        network::DestroyNetworkWindows();
+        NetworkTest::TearDown();
+    }
 };
 
 TEST_F(NetworkWindowsTest, HidingAWindowNeverMadeMakesNothing) {

@@ -1,5 +1,9 @@
-#include "cardpanel_fixture.h"
 #include "shell/cardops.h"
+
+#include <fcntl.h>
+
+#include "cardpanel_fixture.h"
+#include "platform/filecalls.h"
 #include "shell/cardorder.h"
 #include "store/order.h"
 
@@ -192,4 +196,89 @@ TEST_F(CardOpsTest, OrderChangedElsewhereIsTakenIn) {
     EXPECT_EQ(dialogs->Texts(), QStringList{shell::kOrderChangedMessage});
     EXPECT_EQ(Order(), (QList<int>{1, 2, 3}));
     EXPECT_TRUE(platform::FileExists(kFileFolder + "N_1.DAT"));
+}
+
+namespace {
+
+// Another machine that takes the order file's lock over while this one
+// stalls inside a file call of its new card, adds a card of its own and lets
+// the lock go. The stall comes at the first file made whose name holds
+// `stallAt`.
+struct Interloper {
+    QString stallAt;
+    int number = 0;  // the number it writes under; 0 for the one free on disk
+    int wrote = 0;   // the number it wrote under, once it has
+};
+Interloper* g_interloper = nullptr;
+const testenv::TempDrives* g_drives = nullptr;
+
+int OpenWithInterloper(const char* path, int flags, mode_t mode) {
+    Interloper* other = g_interloper;
+    if (other && other->wrote == 0 && (flags & O_CREAT) &&
+        QString::fromLocal8Bit(path).contains(other->stallAt)) {
+        QList<int16_t> order;
+        store::ReadCardOrderFile(kFileFolder + "NFRAME.DAT", order);
+        const int n =
+            other->number > 0 ? other->number : store::FreeCardNumber(order, kFileFolder + "N");
+        g_drives->WriteBytes(kFileFolder + QStringLiteral("N_%1.DAT").arg(n), "their card");
+        g_drives->WriteBytes(kFileFolder + QStringLiteral("N_%1.BMP").arg(n), "their thumbnail");
+        order << int16_t(n);
+        QStringList lines{QStringLiteral(" %1 ").arg(order.size())};
+        for (int16_t c : order) lines << QStringLiteral(" %1 ").arg(c);
+        g_drives->WriteBytes(kFileFolder + "NFRAME.DAT", testenv::Cp932Lines(lines));
+        // Taken over, then let go.
+        platform::RemoveFile(kFileFolder + "NFRAME.LCK");
+        other->wrote = n;
+    }
+    return platform::sys::SystemCalls().open(path, flags, mode);
+}
+
+}  // namespace
+
+// A new card or a copy stalled after choosing its number, while another
+// machine took the lock over and added its own card: the other machine's card
+// keeps its files, whatever number it chose, and only what this change put is
+// taken back. The change runs again from its read and finds the order changed.
+TEST_F(CardOpsTest, AStalledNewCardNeverTakesAnotherMachinesCard) {
+    struct Case {
+        const char* what;
+        shell::PanelMode mode;
+        Interloper other;
+    };
+    const Case cases[] = {
+        {"new card, stalled at its card file", shell::PanelMode::Insert, {"N_2.DAT"}},
+        {"copy, stalled at its card file", shell::PanelMode::Copy, {"N_2.DAT"}},
+        {"copy, stalled at its thumbnail", shell::PanelMode::Copy, {"N_2.BMP"}},
+        {"copy, its number written over by a late machine", shell::PanelMode::Copy, {"N_2.BMP", 2}},
+    };
+    platform::sys::FileCalls calls = platform::sys::SystemCalls();
+    calls.open = OpenWithInterloper;
+    platform::sys::InstallFileCalls(&calls);
+    g_drives = &drives;
+    for (const Case& c : cases) {
+        for (const QString& name : platform::ListFiles(kFileFolder))
+            platform::RemoveFile(kFileFolder + name);
+        MakeCards({1, 3});
+        Interloper other = c.other;
+        g_interloper = &other;
+        platform::ScriptedDialogs dialogs;
+        dialogs->answers = {platform::MsgAnswer::Ok};
+        Click(c.mode, 1);
+        if (c.mode == shell::PanelMode::Copy) Target(1);
+        g_interloper = nullptr;
+        ASSERT_GT(other.wrote, 0) << c.what;
+        EXPECT_EQ(Bytes(other.wrote, ".DAT"), "their card") << c.what;
+        EXPECT_EQ(Bytes(other.wrote, ".BMP"), "their thumbnail") << c.what;
+        const QList<int> order{1, 3, other.wrote};
+        EXPECT_EQ(OrderOnDisk(), order) << c.what;
+        EXPECT_EQ(Order(), order) << c.what;
+        EXPECT_EQ(dialogs->Texts(), QStringList{shell::kOrderChangedMessage}) << c.what;
+        // Nothing of this change is left under a number no order names.
+        QStringList left = platform::ListFiles(kFileFolder, "N_*.*");
+        left.removeIf([&](const QString& name) {
+            return order.contains(name.mid(2).section(u'.', 0, 0).toInt());
+        });
+        EXPECT_EQ(left.join(u' ').toStdString(), "") << c.what;
+    }
+    platform::sys::InstallFileCalls(nullptr);
 }

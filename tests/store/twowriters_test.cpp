@@ -244,28 +244,39 @@ TEST_F(SharedOrderTest, AnOrderFileThatCannotBeWrittenLeavesNoCardFiles) {
 // A machine that stalls past the stale time after choosing a number finds its
 // lock taken over meanwhile by another, which gave that number to a card of
 // its own: the card goes in again under the next number, and the other's
-// card stays as it was.
+// card stays as it was, also when the other wrote over the card file this
+// machine had put already (a machine whose look came before it).
 TEST_F(SharedOrderTest, AWriterWhoseLockWasTakenOverMeanwhileGivesNoNumberTwice) {
-    Open({1});
-    drives.WriteBytes(kOrder, OrderBytes({1}));
-    const QString theirCard = kFile + QStringLiteral("N_2.DAT");
-    bool stalled = false;
-    platform::SetWriteFaultHook([&](const QString& local) {
-        if (!stalled && local == platform::LocalPath(theirCard)) {
-            stalled = true;
-            fakeClock.now += platform::kLockStaleMs + 2000;
-            // The other machine took the lock over, added its card 2 and let the lock go.
-            drives.WriteBytes(theirCard, "their card");
-            drives.WriteBytes(kOrder, OrderBytes({1, 2}));
-            platform::RemoveFile(kFile + QStringLiteral("NFRAME.LCK"));
-        }
-        return platform::WriteResult::Ok;
-    });
-    EXPECT_EQ(AddNewCard(), kCardAdded);
-    platform::SetWriteFaultHook({});
-    EXPECT_TRUE(stalled);
-    EXPECT_EQ(openFile.CurrentCardNumber, 3);
-    EXPECT_EQ(drives.ReadBytes(kOrder), OrderBytes({1, 2, 3}));
-    EXPECT_EQ(drives.ReadBytes(theirCard), QByteArray("their card"));
-    EXPECT_TRUE(platform::FileExists(kFile + QStringLiteral("N_3.DAT")));
+    const std::pair<const char*, const char*> cases[] = {
+        {"stalled at its card file", "N_2.DAT"},
+        {"stalled at its thumbnail, its card file written over", "N_2.BMP"},
+    };
+    for (const auto& [what, stallAt] : cases) {
+        for (const QString& name : platform::ListFiles(kFile)) platform::RemoveFile(kFile + name);
+        Open({1});
+        drives.WriteBytes(kOrder, OrderBytes({1}));
+        const QString theirCard = kFile + QStringLiteral("N_2.DAT");
+        const QString theirThumbnail = kFile + QStringLiteral("N_2.BMP");
+        bool stalled = false;
+        platform::SetWriteFaultHook([&, stallAt = stallAt](const QString& local) {
+            if (!stalled && local == platform::LocalPath(kFile + QString::fromLatin1(stallAt))) {
+                stalled = true;
+                fakeClock.now += platform::kLockStaleMs + 2000;
+                // The other machine took the lock over, added its card 2 and let the lock go.
+                drives.WriteBytes(theirCard, "their card");
+                drives.WriteBytes(theirThumbnail, "their thumbnail");
+                drives.WriteBytes(kOrder, OrderBytes({1, 2}));
+                platform::RemoveFile(kFile + QStringLiteral("NFRAME.LCK"));
+            }
+            return platform::WriteResult::Ok;
+        });
+        EXPECT_EQ(AddNewCard(), kCardAdded) << what;
+        platform::SetWriteFaultHook({});
+        EXPECT_TRUE(stalled) << what;
+        EXPECT_EQ(openFile.CurrentCardNumber, 3) << what;
+        EXPECT_EQ(drives.ReadBytes(kOrder), OrderBytes({1, 2, 3})) << what;
+        EXPECT_EQ(drives.ReadBytes(theirCard), QByteArray("their card")) << what;
+        EXPECT_EQ(drives.ReadBytes(theirThumbnail), QByteArray("their thumbnail")) << what;
+        EXPECT_TRUE(platform::FileExists(kFile + QStringLiteral("N_3.DAT"))) << what;
+    }
 }

@@ -1,0 +1,119 @@
+#include "platform/putfiles.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <QFile>
+#include <cerrno>
+
+#include "platform/filecalls.h"
+#include "platform/paths.h"
+
+namespace platform {
+
+namespace {
+
+// Claims the name `to` with an empty file made by an exclusive create (which
+// the server itself refuses where a file stands, on any share), then renames
+// the whole file over that claim. The empty claim stands under the name for a
+// moment; a new card's file is read by nobody before an order names it.
+int ClaimThenRename(const QByteArray& from, const QByteArray& to) {
+    const int fd = sys::Open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return errno;
+    struct stat claim;
+    const bool seen = sys::Fstat(fd, &claim) == 0;
+    sys::Close(fd);
+    if (sys::Rename(from.constData(), to.constData()) == 0) return 0;
+    const int error = errno;
+    struct stat st;
+    if (seen && sys::Lstat(to.constData(), &st) == 0 && st.st_dev == claim.st_dev &&
+        st.st_ino == claim.st_ino && st.st_size == 0)
+        sys::Unlink(to.constData());
+    return error;
+}
+
+// Puts the whole file at `from` in place at `to` only where no file stands
+// there: 0, else the errno (EEXIST where one stands). A hard link or a
+// no-replace rename where the file system has one; else the claim.
+int PutWithoutReplacing(const QByteArray& from, const QByteArray& to) {
+    if (sys::Link(from.constData(), to.constData()) == 0) return 0;
+    if (errno == EEXIST) return EEXIST;
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS && errno != EMLINK) return errno;
+    if (sys::RenameNoReplace(from.constData(), to.constData()) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
+    return ClaimThenRename(from, to);
+}
+
+}  // namespace
+
+PutFiles::PutFiles(FileLock& lock) : lock_(lock), confirm_(lock.Confirmation()) {}
+
+LockResult PutFiles::Run(const std::function<void()>& change, int64_t waitMs) {
+    const LockResult locked = lock_.Run(
+        [&] {
+            Undo();
+            change();
+        },
+        waitMs);
+    if (!Empty() && lock_.Acquire(waitMs) == LockResult::Held) Undo();
+    return locked;
+}
+
+WriteResult PutFiles::PutNew(const QString& windowsPath, const QByteArray& bytes) {
+    nameTaken_ = false;
+    const QString local = LocalPath(windowsPath);
+    QString hidden;
+    const WriteResult written = WriteLocalFileBeside(local, bytes, hidden);
+    if (written != WriteResult::Ok) return written;
+    const QByteArray from = QFile::encodeName(hidden);
+    const QByteArray to = QFile::encodeName(local);
+    struct stat st;
+    int error = sys::Lstat(from.constData(), &st) == 0 ? 0 : errno;
+    // Every try follows a fresh confirm; a no-replace put that lands late
+    // erases nothing.
+    if (error == 0) {
+        RetryWhileBusy([&] {
+            error = confirm_() ? PutWithoutReplacing(from, to) : ESTALE;
+            errno = error;
+            return error == 0 ? 0 : -1;
+        });
+    }
+    RemoveLocalFile(hidden);  // the second name of a link; gone after a rename
+    if (error != 0) {
+        nameTaken_ = error == EEXIST;
+        return WriteResult::Failed;
+    }
+    files_.push_back({local, st.st_dev, st.st_ino, bytes});
+    return WriteResult::Ok;
+}
+
+WriteResult PutFiles::Put(const QString& windowsPath, const QByteArray& bytes) {
+    const QString local = LocalPath(windowsPath);
+    const WriteResult written = WriteLocalFile(local, bytes, nullptr, false, confirm_);
+    if (written != WriteResult::Ok) return written;
+    // Looked at right after its put, while the lock was just confirmed ours.
+    struct stat st;
+    if (sys::Lstat(QFile::encodeName(local).constData(), &st) == 0)
+        files_.push_back({local, st.st_dev, st.st_ino, bytes});
+    return WriteResult::Ok;
+}
+
+void PutFiles::Undo() {
+    while (!files_.empty()) {
+        if (!confirm_()) return;
+        const Placed& f = files_.back();
+        const QByteArray path = QFile::encodeName(f.local);
+        // Each try looks again: a file another machine put under the name
+        // meanwhile stays.
+        RetryWhileBusy([&] {
+            struct stat st;
+            if (sys::Lstat(path.constData(), &st) != 0) return 0;
+            if (st.st_dev != f.device || st.st_ino != f.inode) return 0;
+            if (ReadLocalFile(f.local) != f.bytes) return 0;
+            return sys::Unlink(path.constData()) == 0 || errno == ENOENT ? 0 : -1;
+        });
+        files_.pop_back();
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,63 @@
+#pragma once
+// The files one change under a lock puts in place, and taking them back. A
+// change that fails part-way (a full disk, its lock taken over by another
+// machine) removes what it put, but only what it put: right before each
+// removal it looks whether the file under that name is still the one it put
+// (the same file and the same bytes) and leaves any other machine's file be.
+#include <sys/types.h>
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/atomicfile.h"
+#include "platform/filelock.h"
+#include "platform/textfile.h"
+
+namespace platform {
+
+class PutFiles {
+public:
+    // The lock is confirmed right before each put and each removal.
+    explicit PutFiles(FileLock& lock);
+
+    // Runs a change that puts files under the lock (see FileLock::Run). What
+    // a run whose lock was taken over put is taken back first thing in the
+    // next run, under the lock taken again, and once more after the last
+    // run; a file that cannot be taken back holds a name nothing names.
+    LockResult Run(const std::function<void()>& change, int64_t waitMs = kLockWaitMs);
+
+    // A new file (a new card's file): written whole under a hidden name, then
+    // put in place only where no file stands under its name. One standing
+    // there already, another machine's or one it put meanwhile, is never
+    // replaced: Failed, and NameTaken() tells so.
+    WriteResult PutNew(const QString& windowsPath, const QByteArray& bytes);
+    // A file that may replace the one there (see WriteBinaryFileConfirmed).
+    WriteResult Put(const QString& windowsPath, const QByteArray& bytes);
+    // Whether the last PutNew found its name taken.
+    bool NameTaken() const { return nameTaken_; }
+
+    // Removes the files put, the last first, each only while it is still the
+    // one put. When the lock is found taken over the rest stay listed, for
+    // the next run.
+    void Undo();
+    // The change is done: its files stay.
+    void Keep() { files_.clear(); }
+    bool Empty() const { return files_.empty(); }
+
+private:
+    struct Placed {
+        QString local;
+        dev_t device;
+        ino_t inode;
+        QByteArray bytes;
+    };
+    FileLock& lock_;
+    PutConfirm confirm_;
+    std::vector<Placed> files_;
+    bool nameTaken_ = false;
+};
+
+}  // namespace platform

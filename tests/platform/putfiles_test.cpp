@@ -1,0 +1,98 @@
+#include "platform/putfiles.h"
+
+#include <gtest/gtest.h>
+#include <stdio.h>
+
+#include <QDir>
+#include <QFile>
+#include <cerrno>
+
+#include "platform/filecalls.h"
+#include "platform/filelock.h"
+#include "platform/paths.h"
+#include "support/testenv.h"
+
+using namespace platform;
+
+namespace {
+
+// What the file system answers a hard link and a no-replace rename with; 0
+// lets the call go on.
+int g_linkError = 0;
+int g_renameNoReplaceError = 0;
+
+int RefusingLink(const char* from, const char* to) {
+    if (g_linkError == 0) return sys::SystemCalls().link(from, to);
+    errno = g_linkError;
+    return -1;
+}
+
+int RefusingRenameNoReplace(const char* from, const char* to) {
+    if (g_renameNoReplaceError == 0) return sys::SystemCalls().renameNoReplace(from, to);
+    errno = g_renameNoReplaceError;
+    return -1;
+}
+
+const QString kCard = QStringLiteral("C:\\KIPO_1\\N_2.DAT");
+
+}  // namespace
+
+// A new file is put only where none stands, on every kind of file system, and
+// taking it back removes it only while it is still the file put.
+TEST(PutFiles, ANewFileNeverReplacesOneAndUndoTakesBackOnlyItsOwn) {
+    struct Case {
+        const char* what;
+        int linkError, renameNoReplaceError;
+    };
+    const Case cases[] = {
+        {"hard links", 0, 0},
+        {"no hard links", EPERM, 0},
+        {"neither links nor a no-replace rename (a share)", ENOSYS, EINVAL},
+    };
+    sys::FileCalls calls = sys::SystemCalls();
+    calls.link = RefusingLink;
+    calls.renameNoReplace = RefusingRenameNoReplace;
+    sys::InstallFileCalls(&calls);
+    for (const Case& c : cases) {
+        testenv::TempDrives drives;
+        g_linkError = c.linkError;
+        g_renameNoReplaceError = c.renameNoReplaceError;
+        FileLock lock(QStringLiteral("C:\\KIPO_1\\NFRAME.DAT"));
+        drives.WriteBytes(kCard, "theirs");
+        ASSERT_EQ(lock.Acquire(), LockResult::Held) << c.what;
+        PutFiles put(lock);
+
+        EXPECT_EQ(put.PutNew(kCard, "mine"), WriteResult::Failed) << c.what;
+        EXPECT_TRUE(put.NameTaken()) << c.what;
+        EXPECT_EQ(drives.ReadBytes(kCard), "theirs") << c.what;
+
+        RemoveFile(kCard);
+        ASSERT_EQ(put.PutNew(kCard, "mine"), WriteResult::Ok) << c.what;
+        EXPECT_FALSE(put.NameTaken()) << c.what;
+        EXPECT_EQ(drives.ReadBytes(kCard), "mine") << c.what;
+        const QString folder = drives.Local(QStringLiteral("C:\\KIPO_1"));
+        QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        entries.sort();
+        EXPECT_EQ(entries, (QStringList{"NFRAME.LCK", "N_2.DAT"})) << c.what;
+
+        // Written over in place by another machine, or replaced by its file
+        // of the same bytes: its file stays.
+        drives.WriteBytes(kCard, "theirs");
+        put.Undo();
+        EXPECT_EQ(drives.ReadBytes(kCard), "theirs") << c.what;
+        RemoveFile(kCard);
+        ASSERT_EQ(put.PutNew(kCard, "mine"), WriteResult::Ok) << c.what;
+        const QString local = drives.Local(kCard);
+        drives.WriteBytes(kCard + ".NEW", "mine");
+        ASSERT_EQ(::rename(QFile::encodeName(local + ".NEW"), QFile::encodeName(local)), 0);
+        put.Undo();
+        EXPECT_EQ(drives.ReadBytes(kCard), "mine") << c.what;
+
+        RemoveFile(kCard);
+        ASSERT_EQ(put.PutNew(kCard, "mine"), WriteResult::Ok) << c.what;
+        put.Undo();
+        EXPECT_FALSE(FileExists(kCard)) << c.what;
+    }
+    sys::InstallFileCalls(nullptr);
+    g_linkError = g_renameNoReplaceError = 0;
+}
