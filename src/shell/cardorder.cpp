@@ -47,7 +47,13 @@ bool ChangeCardOrderLocked(platform::FileLock& lock, const OrderChange& change,
         marks << f.CardMarks[p];
     }
     QList<int16_t> onDisk;
-    if (store::ReadCardOrderFile(orderPath, onDisk) && onDisk != order) {
+    const store::OrderOnDisk read = store::ReadCardOrderForChange(orderPath, onDisk);
+    if (read == store::OrderOnDisk::Unreadable) {
+        lock.Release();
+        platform::MsgBox(kCardNotWrittenMessage);
+        return false;
+    }
+    if (read == store::OrderOnDisk::Whole && onDisk != order) {
         lock.Release();
         TakeInOrder(onDisk);
         platform::MsgBox(kOrderChangedMessage);

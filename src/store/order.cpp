@@ -1,5 +1,6 @@
 #include "store/order.h"
 
+#include <QFileInfo>
 #include <QImage>
 #include <algorithm>
 #include <functional>
@@ -42,6 +43,14 @@ bool ReadCardOrderFile(const QString& path, QList<int16_t>& numbers, int maxCoun
     if (count < 0 || count > maxCount) return false;
     numbers = items.mid(1, count);
     return numbers.size() == count;
+}
+
+OrderOnDisk ReadCardOrderForChange(const QString& path, QList<int16_t>& numbers) {
+    if (ReadCardOrderFile(path, numbers)) return OrderOnDisk::Whole;
+    // Opened, yet no whole order: damaged, not missing for a moment.
+    if (!numbers.isEmpty() || platform::TextReader(path).IsOpen()) return OrderOnDisk::Damaged;
+    const QFileInfo entry(platform::LocalPath(path));
+    return entry.exists() || entry.isSymLink() ? OrderOnDisk::Unreadable : OrderOnDisk::Missing;
 }
 
 bool WriteCardOrderFile(const QString& path, const QList<int16_t>& numbers,
@@ -131,7 +140,7 @@ int AddNewCardLocked(platform::FileLock& lock, platform::PutFiles& put) {
     // file gives what could be read of it.
     const QList<int16_t> order = OrderList(openFile.CardOrder, openFile.CardCount);
     QList<int16_t> onDisk;
-    ReadCardOrderFile(orderPath, onDisk);
+    if (ReadCardOrderForChange(orderPath, onDisk) == OrderOnDisk::Unreadable) return kCardNotAdded;
     QList<int16_t> addedElsewhere;
     for (int16_t n : onDisk) {
         if (n > 0 && !order.contains(n) && !addedElsewhere.contains(n)) addedElsewhere.append(n);

@@ -16,6 +16,16 @@ namespace store {
 // cannot be opened, holds fewer numbers than its count says, or a count
 // outside 0..maxCount; `numbers` then holds what was read.
 bool ReadCardOrderFile(const QString& path, QList<int16_t>& numbers, int maxCount = kMaxCards);
+// How an order file stood when a change under its lock read it. One that
+// stands but cannot be opened now (a share that failed the read) is never
+// written over: it may well name another machine's cards.
+enum class OrderOnDisk {
+    Whole,
+    Missing,
+    Damaged,     // what could be read of it is in `numbers`
+    Unreadable,  // leave it as it is
+};
+OrderOnDisk ReadCardOrderForChange(const QString& path, QList<int16_t>& numbers);
 // Rewrites an order file (temporary file, then renamed). True when written.
 // A writer under the order file's lock passes its confirmation (see
 // FileLock::Confirm): the file is put in place only while the lock is its own.

@@ -1,13 +1,18 @@
-#include "store/card.h"
 #include "store/order.h"
-#include "store/state.h"
-#include "platform/dialogs.h"
-#include "platform/paths.h"
-#include "platform/textfile.h"
-#include "support/testenv.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
 
 #include <QImage>
-#include <gtest/gtest.h>
+#include <cerrno>
+
+#include "platform/dialogs.h"
+#include "platform/filecalls.h"
+#include "platform/paths.h"
+#include "platform/textfile.h"
+#include "store/card.h"
+#include "store/state.h"
+#include "support/testenv.h"
 
 using namespace store;
 
@@ -183,4 +188,35 @@ TEST_F(OrderTest, AddTargetCardNumberRewritesTheOtherOrderFile) {
     target.TargetFileFolder = QStringLiteral("C:\\KIPORIN\\GALLERY\\NONE\\");
     EXPECT_EQ(AddTargetCardNumber(), 1);
     EXPECT_EQ(target.TargetCardNumber, 0);
+}
+
+namespace {
+// A share that fails the open of the order file for a moment (EIO), as one
+// whose file is being replaced may.
+int OpenFailingOrder(const char* path, int flags, mode_t mode) {
+    if (QByteArray(path).endsWith("NFRAME.DAT") && !(flags & (O_WRONLY | O_RDWR))) {
+        errno = EIO;
+        return -1;
+    }
+    return platform::sys::SystemCalls().open(path, flags, mode);
+}
+}  // namespace
+
+// An order file that stands but could not be read names cards this machine
+// does not know: a new card never writes it over with only its own cards.
+TEST_F(OrderTest, AnOrderFileThatCouldNotBeReadIsNeverWrittenOver) {
+    Open({1, 2, 3});
+    openFile.CardCount = 0;  // opened before another machine added 1..3
+    platform::sys::FileCalls calls = platform::sys::SystemCalls();
+    calls.open = OpenFailingOrder;
+    platform::sys::InstallFileCalls(&calls);
+    const int added = AddNewCard();
+    platform::sys::InstallFileCalls(nullptr);
+    EXPECT_EQ(added, 1);
+    EXPECT_EQ(drives.ReadBytes(kFolder + QStringLiteral("NFRAME.DAT")), OrderBytes({1, 2, 3}));
+    EXPECT_EQ(platform::ListFiles(kFolder, QStringLiteral("N_*.*")), QStringList{});
+    // A damaged one still gives what could be read of it.
+    drives.WriteBytes(kFolder + QStringLiteral("NFRAME.DAT"), testenv::Cp932Lines({" 3 ", " 1 "}));
+    ASSERT_EQ(AddNewCard(), 0);
+    EXPECT_EQ(drives.ReadBytes(kFolder + QStringLiteral("NFRAME.DAT")), OrderBytes({1, 2}));
 }
