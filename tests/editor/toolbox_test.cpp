@@ -316,12 +316,16 @@ TEST_F(EditorTest, ToolboxNearTheBottomLeavesTheTitleStripClear) {
     main.move(0, 0);
     main.show();
     auto& g = store::geometry;
-    g.CardHeight = 375;  // the small screen's card, its strip right under it
-    const int stripTop = g.CardTop + g.CardHeight + 16;
-    platform::SetControlGeometry("Form1", "Picture10", QRect(0, stripTop, 795, 41));
+    g.CardHeight = 375;  // the small screen's card
+    // The strip stands where the toolbox, 200 pixels above the card's bottom,
+    // would reach over it.
+    QWidget* strip = platform::FindControl("Form1", "Picture10");
+    const int below = g.CardHeight - 200 + editor::kToolboxHeight;
+    const int parentTop = strip->parentWidget()->mapToGlobal(QPoint(0, 0)).y();
+    platform::SetControlGeometry("Form1", "Picture10", QRect(0, below - 30 - parentTop, 795, 41));
     platform::SetControlVisible("Form1", "Picture10", true);
-    const int stripOnScreen =
-        platform::FindControl("Form1", "Picture10")->mapToGlobal(QPoint(0, 0)).y();
+    const int stripOnScreen = strip->mapToGlobal(QPoint(0, 0)).y();
+    ASSERT_LT(stripOnScreen, below);
     for (const QPointF press : {QPointF(780, 370), QPointF(400, 300), QPointF(20, 380)}) {
         SCOPED_TRACE(press.x());
         Tool(ToolCode::Line);
