@@ -59,6 +59,7 @@ void DefineForm5() { DefineForm(kForm5, kForm5Controls); }
 QDialog* MakeForm25Window() {
     auto* w = new editor::DialogWindow(kForm25, QStringLiteral("編集メニュー"), 161, 201, kForm25Controls);
     w->setFont(platform::FontFor(QStringLiteral("ＭＳ ゴシック"), 15.75, false).qfont());
+    w->StretchAcross();
     w->OnClick("Command1", Form25_Command1_Click);
     w->OnClick("Command2", Form25_Command2_Click);
     w->OnClick("Command3", Form25_Command3_Click);

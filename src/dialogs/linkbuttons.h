@@ -18,7 +18,7 @@ inline const QString kDeleteLinkButtonQuestion = QStringLiteral("このリンク
 inline const QString kLinkEditOnlyMessage = QStringLiteral("リンクボタンのみ、編集できます。");
 inline const QString kQuotedPictureNameMessage =
     QStringLiteral("名前に「'」のある画像はボタンにできません。\nファイル名を変えてから選んでください。");
-// Asked by Escape and the close box of Form16 when a caption has been typed.
+// Asked by Escape and the close box of Form16 and Form15 when a caption has been typed.
 inline const QString kDiscardCaptionQuestion =
     QStringLiteral("ボタンの文字を取り消して、とじますか。");
 inline const QString kLinkPickPrompt = QStringLiteral(" リンク先を　指定してください。");
@@ -57,6 +57,8 @@ void Form10_Command2_Click();  // "削　除"
 void Form10_Command3_Click();  // "キャンセル"
 void Form15_Command1_Click();  // "ＯＫ"
 void Form15_Command2_Click();  // "キャンセル"
+// True when キャンセル would lose a retyped caption (the box opens with the button's own).
+bool Form15_CaptionTyped();
 
 // Deletion.
 void Form1_MNUBUTTONEDIT_Click();

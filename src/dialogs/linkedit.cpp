@@ -145,6 +145,10 @@ void Form15_Command1_Click() {
 
 void Form15_Command2_Click() { editor::CloseModalForm(kForm15); }
 
+bool Form15_CaptionTyped() {
+    return platform::ControlText(kForm15, QStringLiteral("Text1")) != L().LinkButtonCaption;
+}
+
 void Form1_MNUBUTTONEDIT_Click() {
     if (RefuseWithoutButtons()) return;
     auto& l = L();

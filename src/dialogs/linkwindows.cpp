@@ -84,6 +84,7 @@ QDialog* MakeForm16Window() {
 
 QDialog* MakeForm10Window() {
     auto* w = new editor::DialogWindow(kForm10, QStringLiteral("リンクボタン編集"), 162, 128, kForm10Controls);
+    w->StretchAcross();
     w->OnClick("Command1", Form10_Command1_Click);
     w->OnClick("Command2", Form10_Command2_Click);
     w->OnClick("Command3", Form10_Command3_Click);
@@ -95,6 +96,8 @@ QDialog* MakeForm15Window() {
         new editor::DialogWindow(kForm15, QStringLiteral("リンクボタン（テキスト編集）"), 303, 154, kForm15Controls);
     w->OnClick("Command1", Form15_Command1_Click);
     w->OnClick("Command2", Form15_Command2_Click);
+    w->OnCloseBox(platform::AskingCancel(kDiscardCaptionQuestion, Form15_CaptionTyped,
+                                         Form15_Command2_Click));
     return w;
 }
 

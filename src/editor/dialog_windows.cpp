@@ -11,6 +11,7 @@
 #include "platform/formbuilder.h"
 #include "platform/forms.h"
 #include "platform/picturebox.h"
+#include "store/tables.h"
 
 namespace editor {
 
@@ -80,8 +81,13 @@ QDialog* MakeForm7Window() {
     auto* w = new DialogWindow(QStringLiteral("Form7"), Form7Caption(), Form7Width(fill), 210,
                                fill ? std::span<const platform::ControlSpec>(kForm7Fill)
                                     : std::span<const platform::ControlSpec>(kForm7Line));
-    // The grid fills the window; the window manager shortens the title instead.
-    w->setFixedSize(Form7Width(fill), 210);
+    // The window is as wide as its title needs; the grid and its buttons
+    // stand in its middle, on the grid's own grey.
+    w->CentreAcross();
+    QPalette grey = w->palette();
+    grey.setColor(QPalette::Window,
+                  platform::ToQColor(static_cast<platform::Colour>(store::PaletteColour(7))));
+    w->setPalette(grey);
     w->move(kDialogCorner, kDialogCorner);
     w->OnPress("Form7", Form7_MouseDown);
     w->OnClick("Command2", Form7_Command2_Click);

@@ -28,7 +28,8 @@ public:
                  std::span<const platform::ControlSpec> specs)
         : QDialog(platform::FindForm(QStringLiteral("Form1")),
                   Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-          name_(name) {
+          name_(name),
+          designWidth_(w) {
         setObjectName(name);
         setWindowTitle(title);
         setFixedSize(std::max(w, TitleFitWidth(title)), h);
@@ -56,6 +57,23 @@ public:
                     [handler](int b, int s, int x, int y) { handler(b, s, float(x), float(y)); });
     }
 
+    // A window widened for its title: the controls that reach across its
+    // designed width (a column of buttons) widen with it, keeping their right
+    // margin, so that no empty strip stands beside them.
+    void StretchAcross() {
+        const int extra = width() - designWidth_;
+        constexpr int kMargin = 8;
+        for (QWidget* child : Children())
+            if (child->x() + child->width() >= designWidth_ - kMargin)
+                child->resize(child->width() + extra, child->height());
+    }
+    // The same for controls that cannot widen (a grid of colours): they stand
+    // in the middle of the window.
+    void CentreAcross() {
+        const int dx = (width() - designWidth_) / 2;
+        for (QWidget* child : Children()) child->move(child->pos() + QPoint(dx, 0));
+    }
+
     // The close box and Escape act as this handler rather than as the button
     // captioned キャンセル.
     void OnCloseBox(std::function<void()> handler) { platform::SetFormCancel(name_, std::move(handler)); }
@@ -67,6 +85,13 @@ public:
     }
 
 protected:
+    QList<QWidget*> Children() const {
+        QList<QWidget*> out;
+        for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!child->isWindow()) out << child;
+        return out;
+    }
+
     // What QDialog itself would end by a rejection ends as the window's キャンセル.
     void reject() override { platform::CancelForm(name_); }
 
@@ -85,6 +110,7 @@ protected:
 
 private:
     QString name_;
+    int designWidth_;  // the width its controls were laid out for
 };
 
 }  // namespace editor

@@ -9,6 +9,7 @@
 #include "editor/form2.h"
 #include "editor/reedit.h"
 #include "editor/thumbshrink.h"
+#include "editor/smalldialogs.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"
 #include "platform/gdi.h"
@@ -132,6 +133,7 @@ int StoreEditedCard() {
     drawing::SetTool(drawing::ToolCode::Select);
     render::view.SelectedLine = 0;
     HideToolbox();
+    CloseEditorDialogs();
     // The quiz set-up's ○ and × belong to the card just closed.
     for (const char* b : {"Command63(0)", "Command63(1)"})
         if (platform::ControlDefined(kForm1, QString::fromLatin1(b)))

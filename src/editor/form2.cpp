@@ -1,6 +1,10 @@
 #include "editor/form2.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
+#include <algorithm>
+#include <limits>
 
 #include "drawing/feedback.h"
 #include "drawing/hooks.h"
@@ -42,6 +46,33 @@ void HideToolbox() {
     if (drawing::drawingHooks.FocusCanvas) drawing::drawingHooks.FocusCanvas();
 }
 
+namespace {
+
+// The lowest top at which the toolbox covers neither the title strip (with
+// 固, 点 and 終) nor leaves the screen: on a small screen the toolbox is taller
+// than the room the card leaves under a click.
+int LowestToolboxTop() {
+    QWidget* main = platform::FindForm(QStringLiteral("Form1"));
+    QWidget* box = platform::FindBuiltForm(kForm2);
+    // A toolbox not shown yet has no frame: it will have the main window's.
+    int height = kToolboxHeight;
+    if (box && box->frameGeometry().height() > box->height())
+        height = box->frameGeometry().height();
+    else if (main)
+        height += main->frameGeometry().height() - main->height();
+    int lowest = std::numeric_limits<int>::max();
+    QWidget* strip =
+        platform::ControlDefined(QStringLiteral("Form1"), QStringLiteral("Picture10"))
+            ? platform::FindControl(QStringLiteral("Form1"), QStringLiteral("Picture10"))
+            : nullptr;
+    if (strip && strip->isVisible()) lowest = strip->mapToGlobal(QPoint(0, 0)).y() - height;
+    if (const QScreen* screen = main ? main->screen() : QGuiApplication::primaryScreen())
+        lowest = std::min(lowest, screen->availableGeometry().bottom() + 1 - height);
+    return lowest;
+}
+
+}  // namespace
+
 void ShowToolboxNearClick() {
     int formLeft = 0, formTop = 0;
     if (QWidget* f = platform::FindForm(QStringLiteral("Form1"))) {
@@ -56,6 +87,7 @@ void ShowToolboxNearClick() {
     // The upper limits win when both apply.
     if (left > formLeft + g.CardWidth - 200) left = formLeft + g.CardWidth - 200;
     if (top > formTop + g.CardHeight - 200) top = formTop + g.CardHeight - 200;
+    top = std::max(0, std::min(top, LowestToolboxTop()));
     state.ToolboxLeft = left;
     state.ToolboxTop = top;
     ShowToolbox();

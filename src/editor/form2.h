@@ -8,6 +8,8 @@
 namespace editor {
 
 inline const QString kForm2 = QStringLiteral("Form2");
+// The toolbox window's inside.
+constexpr int kToolboxWidth = 193, kToolboxHeight = 233;
 
 void ShowToolbox();
 void HideToolbox();

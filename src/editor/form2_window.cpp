@@ -165,7 +165,7 @@ public:
         setObjectName(kForm2);
         setWindowTitle(QStringLiteral("作図ボックス"));
         // 2895 x 3495 twips outside: the inside holds the seven rows of buttons.
-        setFixedSize(193, 233);
+        setFixedSize(kToolboxWidth, kToolboxHeight);
         QPalette pal = palette();
         pal.setColor(QPalette::Window, QColor(224, 224, 224));
         setPalette(pal);

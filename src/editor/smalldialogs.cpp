@@ -37,6 +37,10 @@ void RefuseFullCard() {
     platform::MsgBox(QStringLiteral("このカードには、これ以上かきこめません。（1000こまで）"));
 }
 
+void CloseEditorDialogs() {
+    for (const QString& form : {QStringLiteral("Form7"), kForm4}) CloseModelessForm(form);
+}
+
 // Shown without waiting: the toolbox and the canvas stay usable meanwhile.
 void ShowForm4() { ShowModelessForm(kForm4, MakeForm4Window); }
 

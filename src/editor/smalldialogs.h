@@ -36,6 +36,10 @@ void ShowForm23();
 void Form23_Command1_Click(int index);
 void Form23_Command2_Click();  // "キャンセル"
 
+// The dialogs that do not wait (the colours, the line style) close with the
+// editor: none stays over the card panel or run mode.
+void CloseEditorDialogs();
+
 // Beeps and says that the card holds no more objects.
 void RefuseFullCard();
 

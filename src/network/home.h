@@ -1,7 +1,17 @@
 #pragma once
 // The network's buttons on the home screen: the four tabs, posting to the
 // board, taking a shared file into my files and removing it.
+#include <QString>
+
 namespace network {
+
+// Asked when the file to post is on the board already (posted before, or
+// still waiting to be listed); Enter keeps the board as it is.
+inline const QString kPostedAgainQuestion =
+    QStringLiteral("このファイルは、もうけいじしてあります。もう一度けいじしますか。");
+// Told when the selected row names no folder of ours (a broken or foreign row).
+inline const QString kCannotPostRowMessage =
+    QStringLiteral("このファイルはフォルダ名が正しくないので、けいじできません。");
 
 // The tabs: my files, friends' files, the bulletin board, the gallery.
 void Command48_Click();

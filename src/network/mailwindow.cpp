@@ -6,7 +6,6 @@
 #include "platform/basic.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"
-#include "platform/windowrules.h"
 #include "shell/mailrecords.h"
 #include "shell/state.h"
 #include "store/state.h"
@@ -41,8 +40,8 @@ void MarkButton(const char* chosen) {
 
 void SetComposing(bool composing) {
     net.Composing = composing;
-    platform::SetControlVisible(kForm18, QStringLiteral("Command5"),
-                                composing && shell::state.HomeTab == 0);
+    // Sending takes nothing from the home list: a mail written from any tab can be sent.
+    platform::SetControlVisible(kForm18, QStringLiteral("Command5"), composing);
     platform::SetControlVisible(kForm18, QStringLiteral("Command6"), composing);
     for (const char* c : {"Command1", "Command2", "Command3", "Command4", "Command7", "List1"})
         platform::SetControlEnabled(kForm18, QString::fromLatin1(c), !composing);
@@ -210,7 +209,10 @@ void Form18_Command5_Click() {
 
 void Form18_Command6_Click() {
     MarkButton("Command1");
-    if (!platform::AskToDiscard(QStringLiteral("この文を取り消します。"))) return;
+    // The mail window's own question, with its own default (はい).
+    if (platform::MsgBox(QStringLiteral("この文を取り消します。"), platform::MsgButtons::YesNo) !=
+        platform::MsgAnswer::Yes)
+        return;
     Set("Text1", QString());
     Set("Text2", QString());
     SetComposing(false);

@@ -2,9 +2,10 @@
 #include "network/home.h"
 #include "network/share.h"
 #include "network/sharecopy.h"
-#include "platform/pointer.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
+#include "platform/pointer.h"
+#include "platform/textfile.h"
 #include "shell/state.h"
 #include "store/catalogue.h"
 #include "store/state.h"
@@ -33,13 +34,41 @@ bool ClaimPostNumber(int k) {
 
 const QString kCannotPost = QStringLiteral("けいじ板に書き込めませんでした。");
 
+// The same file on the board is the same record but for its folder: listed in
+// the board's catalogue, or in a fragment that waits to be merged.
+bool OnTheBoard(const std::array<QString, store::kCatalogueColumns>& row) {
+    const auto same = [&row](const std::array<QString, store::kCatalogueColumns>& other) {
+        for (int column : {0, 1, 3, 4, 5})
+            if (other[column] != row[column]) return false;
+        return true;
+    };
+    auto& c = store::catalogue;
+    if (store::LoadCatalogueFrom(BoardFolder() + store::kCatalogueFileName) ==
+        store::CatalogueRead::Read)
+        for (int r = 1; r <= c.MergeCatalogueCount; ++r)
+            if (same(c.MergeCatalogue[r])) return true;
+    for (const QString& name :
+         platform::ListFiles(BoardFolder(), QStringLiteral("TKIPOMENU2_*.DAT"))) {
+        platform::TextReader reader(BoardFolder() + name);
+        if (reader.Lines().size() < 2) continue;
+        std::array<QString, store::kCatalogueColumns> posted{};
+        store::ParseCatalogueRecord(reader.Lines().at(1), posted);
+        if (same(posted)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void Command37_Click() {
     auto& c = store::catalogue;
     const int r = SelectedRow();
     if (!store::CatalogueRowUsable(r)) {
-        platform::Beep();
+        // A row that names no folder of ours is told; no row at all only beeps.
+        if (r >= 1 && r <= c.CatalogueCount)
+            platform::MsgBox(kCannotPostRowMessage);
+        else
+            platform::Beep();
         return;
     }
     shell::state.SelectedCatalogueRow = static_cast<int16_t>(r);
@@ -48,6 +77,12 @@ void Command37_Click() {
                                  ? QStringLiteral("他の人が作ったファイルです。けいじしますか。")
                                  : QStringLiteral("えらんだファイルをけいじします。");
     if (platform::MsgBox(question, platform::MsgButtons::YesNo) != platform::MsgAnswer::Yes) return;
+    // A second post of the same file would stand as a second, identical row.
+    if (OnTheBoard(row) &&
+        platform::MsgBox(kPostedAgainQuestion, platform::MsgButtons::YesNo, QString(),
+                         platform::MsgIcon::None,
+                         platform::MsgDefault::Second) != platform::MsgAnswer::Yes)
+        return;
 
     store::openFile.FileTitle = row[1];
     store::target.TargetFolder = BoardFolder();

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "pictures/picker.h"
 #include "pictures/state.h"
 #include "pictures/thumbnails.h"
 #include "platform/canvas.h"
@@ -34,6 +35,8 @@ QString PlaceTopOf(const QString& folder) {
 
 void UnloadForm40() {
     if (auto* d = qobject_cast<QDialog*>(platform::FindForm(kForm40))) d->accept();
+    // The browser's pictures passed through the image plane.
+    PreviewSelectedCell();
 }
 
 void ShowFolder(const QString& folder) {
@@ -146,6 +149,7 @@ void CopyMarkedImages() {
     s.BrowseMarkCount = 0;
     ListPickerImages();
     DrawPickerThumbnails();
+    PreviewSelectedCell();
     if (!failed.isEmpty())
         platform::MsgBox(QStringLiteral("コピーできなかった画像があります。\n") + failed.join(QStringLiteral("、")),
                          platform::MsgButtons::Ok, QStringLiteral("画像コピー"));

@@ -97,10 +97,29 @@ void HideForm3() {
     if (QWidget* w = platform::FindBuiltForm(kForm3)) w->hide();
 }
 
+namespace {
+// The preview box, white.
+platform::Canvas& ClearedPreview() {
+    platform::Canvas& box = platform::CanvasOf(kForm3, QStringLiteral("Picture1"));
+    if (box.Width() < 161 || box.Height() < 161) box.Resize(161, 161);
+    box.Line(0, 0, 157, 157, 0xFFFFFF, platform::LineKind::FilledBox);
+    return box;
+}
+
+// The file of the selected cell in the listing now shown; empty for an empty
+// cell and for no selection (none since a file was opened).
+QString SelectedCellName() {
+    const int sel = shell::state.PickerSelection;
+    const int n = sel >= 1 ? 6 * state.PickerTopRow + sel : 0;
+    return n >= 1 && n <= kMaxListedPictures ? state.PickerFileNames[n] : QString();
+}
+}  // namespace
+
 void Form3_TypeOption_Click(int filter) {
     state.PickerTypeFilter = static_cast<int16_t>(filter);
     ListPickerImages();
     DrawPickerThumbnails();
+    PreviewSelectedCell();
 }
 
 void Form3_FolderOption_Click(int option) {
@@ -114,6 +133,7 @@ void Form3_FolderOption_Click(int option) {
     s.PickerFolder = s.PictureSourceFolder;
     ListPickerImages();
     DrawPickerThumbnails();
+    PreviewSelectedCell();
 }
 
 void Form3_Option7_Click(int index) {
@@ -192,6 +212,17 @@ void Form3_Picture2_MouseDown(int button, float x, float y) {
     DrawCutOutPreview();
 }
 
+void PreviewSelectedCell() {
+    const QString name = SelectedCellName();
+    if (name.isEmpty()) {
+        ClearedPreview().Refresh();
+        return;
+    }
+    render::rs.PictureLoadPath = state.PictureSourceFolder + name;
+    render::LoadSpritePicture();
+    DrawCutOutPreview();
+}
+
 void Form3_VScroll1_Change(int value) {
     state.PickerTopRow = static_cast<int16_t>(value);
     DrawPickerThumbnails();
@@ -199,9 +230,7 @@ void Form3_VScroll1_Change(int value) {
 
 void DrawCutOutPreview() {
     NoteCutOutPreviewDrawn();
-    platform::Canvas& box = platform::CanvasOf(kForm3, QStringLiteral("Picture1"));
-    if (box.Width() < 161 || box.Height() < 161) box.Resize(161, 161);
-    box.Line(0, 0, 157, 157, 0xFFFFFF, platform::LineKind::FilledBox);
+    platform::Canvas& box = ClearedPreview();
     const int w = render::rs.ExtentWidth, h = render::rs.ExtentHeight;
     const QImage& picture = render::Picture6().image();
     // A folder without pictures has nothing to preview: the plane and its
@@ -261,9 +290,7 @@ void Form3_Command1_Click() {
     HideForm3();
     if (pictureHooks.ShowWaitBanner) pictureHooks.ShowWaitBanner();
     s.PictureTransparency = 999;
-    // No selection since a file was opened counts as the empty cell.
-    const int n = shell::state.PickerSelection >= 1 ? 6 * s.PickerTopRow + shell::state.PickerSelection : 0;
-    const QString name = n >= 1 && n <= kMaxListedPictures ? s.PickerFileNames[n] : QString();
+    const QString name = SelectedCellName();
     if (name.isEmpty()) {
         s.LinkButtonCaption.clear();
         platform::Beep();

@@ -32,6 +32,10 @@ void Form3_Option3_Click(int index);
 void Form3_Picture2_MouseDown(int button, float x, float y);
 void Form3_VScroll1_Change(int value);
 void DrawCutOutPreview();
+// The preview shows the selected cell's picture of the listing now shown (a
+// white box for an empty cell): after a new folder, a copy or the browser,
+// which leave another picture in the image plane.
+void PreviewSelectedCell();
 void Form3_Command1_Click();  // "ＯＫ"
 void Form3_Command2_Click();  // "キャンセル"
 

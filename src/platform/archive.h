@@ -19,6 +19,7 @@ struct ExtractResult {
     bool ok = false;          // the archive could be read to its end
     QStringList written;      // names written into the folder
     QStringList refused;      // members that are not one plain file name
+    QStringList folderNamed;  // members named as a folder that stands there
     QString error;            // what went wrong, for the user
 };
 
@@ -47,7 +48,8 @@ struct DiskSizes {
 void SetDiskSizesForTest(std::optional<DiskSizes> sizes);
 
 // What the user is told of an extraction: why it failed, and the members
-// refused as unsafe, by name. Empty when there is nothing to tell.
+// refused, by name, each with its reason (an unsafe name, a folder of that
+// name). Empty when there is nothing to tell.
 QString ExtractMessage(const ExtractResult& result);
 
 }  // namespace platform

@@ -65,10 +65,12 @@ struct Contents {
 
 // Reads a member's data through without keeping it, with the checks its
 // writing makes: damage, or more data than `limit`, shows before anything is
-// written, so a refused archive leaves nothing to clear away. Returns how
-// many bytes the member holds; -1 (with the reason) when refused.
+// written, so a refused archive leaves nothing to clear away. A member that
+// holds more than its header declared (`declared`, when that is the limit) is
+// damaged rather than too large. Returns how many bytes the member holds; -1
+// (with the reason) when refused.
 std::int64_t ReadThrough(late::ArchiveReader& a, const QString& name, std::int64_t limit,
-                         QString& error) {
+                         bool declared, QString& error) {
     const char* buf = nullptr;
     std::size_t size = 0;
     std::int64_t offset = 0;
@@ -76,7 +78,10 @@ std::int64_t ReadThrough(late::ArchiveReader& a, const QString& name, std::int64
     late::ArchiveReader::Step dr;
     while ((dr = a.NextBlock(buf, size, offset)) == late::ArchiveReader::Step::Item) {
         if (offset < 0 || size > std::size_t(limit) || offset > limit - std::int64_t(size)) {
-            error = kCannotOpen + QStringLiteral("%1 が大きすぎます。").arg(name);
+            error = kCannotOpen + (declared
+                                       ? QStringLiteral("%1 が壊れています（大きさが合いません）。")
+                                       : QStringLiteral("%1 が大きすぎます。"))
+                                      .arg(name);
             return -1;
         }
         length = std::max(length, offset + std::int64_t(size));
@@ -113,8 +118,9 @@ bool ReadContents(late::ArchiveReader& a, Contents& c, QString& error) {
         // Past the cap the archive is refused for its size: nothing more to read.
         if (c.total > kMaxArchiveBytes) continue;
         const std::int64_t room = kMaxArchiveBytes - c.read;
+        const bool declared = header.size >= 0 && header.size <= room;
         const std::int64_t length =
-            ReadThrough(a, name, header.size >= 0 ? std::min(header.size, room) : room, error);
+            ReadThrough(a, name, declared ? header.size : room, declared, error);
         if (length < 0) return false;
         c.read += length;
     }
@@ -177,14 +183,18 @@ void SetDiskSizesForTest(std::optional<DiskSizes> sizes) { SizesForTest() = size
 
 QString ExtractMessage(const ExtractResult& result) {
     QString text = result.ok ? QString() : result.error;
-    if (!result.refused.isEmpty()) {
+    const auto list = [&text](const QString& why, const QStringList& names) {
+        if (names.isEmpty()) return;
         if (!text.isEmpty()) text += u'\n';
-        text += QStringLiteral("次のファイルは名前が安全でないため、取り出しませんでした：");
-        for (qsizetype i = 0; i < result.refused.size() && i < kNamesShown; ++i)
-            text += u'\n' + result.refused[i];
-        if (result.refused.size() > kNamesShown)
-            text += QStringLiteral("\nほか %1 個").arg(result.refused.size() - kNamesShown);
-    }
+        text += why;
+        for (qsizetype i = 0; i < names.size() && i < kNamesShown; ++i) text += u'\n' + names[i];
+        if (names.size() > kNamesShown)
+            text += QStringLiteral("\nほか %1 個").arg(names.size() - kNamesShown);
+    };
+    list(QStringLiteral("次のファイルは名前が安全でないため、取り出しませんでした："),
+         result.refused);
+    list(QStringLiteral("次のファイルは同じ名前のフォルダがあるため、取り出しませんでした："),
+         result.folderNamed);
     return text;
 }
 
@@ -247,7 +257,7 @@ ExtractResult ExtractArchive(const QString& archivePath, const QString& windowsF
         const QString name = MemberName(header);
         if (!IsPlainName(name)) continue;  // listed as refused above
         if (names.IsFolder(name)) {
-            result.refused << name;
+            result.folderNamed << name;
             continue;
         }
         AtomicFile out(target, names.Take(name));

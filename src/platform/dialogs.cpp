@@ -1,7 +1,5 @@
 #include "platform/dialogs.h"
 
-#include "platform/plaintext.h"
-
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -10,6 +8,9 @@
 #include <QPushButton>
 #include <QSpacerItem>
 #include <utility>
+
+#include "platform/plaintext.h"
+#include "platform/windowrules.h"
 
 namespace platform {
 
@@ -30,6 +31,22 @@ void WidenForTitle(QMessageBox& box) {
     grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
                   grid->columnCount());
 }
+
+// An input box whose キャンセル, Escape and close box ask before typed text
+// (composing text included) is thrown away.
+class DiscardAskingInput final : public QInputDialog {
+public:
+    explicit DiscardAskingInput(QString given) : given_(std::move(given)) {}
+
+    void reject() override {
+        CommitComposition(this);
+        if (textValue() != given_ && !AskToDiscard(kDiscardInputQuestion)) return;
+        QInputDialog::reject();
+    }
+
+private:
+    QString given_;  // the text the box opened with
+};
 
 }  // namespace
 
@@ -71,9 +88,10 @@ bool GuardUnscriptedDialog(const QString& kind, const QString& text) {
     return true;
 }
 
-MsgAnswer MsgBox(const QString& text, MsgButtons buttons, const QString& title, MsgIcon icon) {
+MsgAnswer MsgBox(const QString& text, MsgButtons buttons, const QString& title, MsgIcon icon,
+                 MsgDefault defaultButton) {
     if (g_script) {
-        g_script->seen.push_back({QStringLiteral("msg"), text, title, buttons});
+        g_script->seen.push_back({QStringLiteral("msg"), text, title, buttons, defaultButton});
         if (g_script->answers.empty()) {
             ++g_script->unexpected;
             return buttons == MsgButtons::Ok ? MsgAnswer::Ok : g_script->fallback;
@@ -122,6 +140,11 @@ MsgAnswer MsgBox(const QString& text, MsgButtons buttons, const QString& title, 
             cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
             break;
     }
+    QAbstractButton* first = ok ? ok : yes ? yes : retry;
+    QAbstractButton* second = no ? no : cancel;
+    if (auto* button = qobject_cast<QPushButton*>(
+            defaultButton == MsgDefault::Second && second ? second : first))
+        box.setDefaultButton(button);
     WidenForTitle(box);
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
@@ -130,7 +153,6 @@ MsgAnswer MsgBox(const QString& text, MsgButtons buttons, const QString& title, 
     if (clicked && clicked == no) return MsgAnswer::No;
     if (clicked && clicked == retry) return MsgAnswer::Retry;
     if (buttons == MsgButtons::YesNo) return MsgAnswer::No;
-    (void)cancel;
     return buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::Cancel;
 }
 
@@ -148,7 +170,7 @@ QString InputBox(const QString& prompt, const QString& title, const QString& def
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()) ||
         GuardUnscriptedDialog(QStringLiteral("input"), prompt))
         return QString();
-    QInputDialog box;
+    DiscardAskingInput box(defaultText);
     SetPlainWindowTitle(&box, ApplicationTitle(title));
     box.setInputMode(QInputDialog::TextInput);
     box.setLabelText(prompt);

@@ -12,10 +12,17 @@ namespace platform {
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
 enum class MsgIcon { None, Information, Question, Exclamation, Critical };
 enum class MsgAnswer { Ok, Cancel, Yes, No, Retry };
+// The button that Enter presses: the first, or the second (いいえ of a
+// question whose はい throws work away).
+enum class MsgDefault { First, Second };
 
-MsgAnswer MsgBox(const QString& text, MsgButtons buttons = MsgButtons::Ok, const QString& title = QString(),
-                 MsgIcon icon = MsgIcon::None);
-// Returns the typed text; empty when cancelled.
+MsgAnswer MsgBox(const QString& text, MsgButtons buttons = MsgButtons::Ok,
+                 const QString& title = QString(), MsgIcon icon = MsgIcon::None,
+                 MsgDefault defaultButton = MsgDefault::First);
+// Returns the typed text; empty when cancelled. Before a changed text is
+// thrown away by キャンセル, Escape or the close box, kDiscardInputQuestion is
+// asked (いいえ keeps the box).
+inline const QString kDiscardInputQuestion = QStringLiteral("入れた文字を取り消して、とじますか。");
 QString InputBox(const QString& prompt, const QString& title = QString(), const QString& defaultText = QString());
 void Beep();
 
@@ -32,6 +39,7 @@ struct DialogRecord {
     QString text;
     QString title;
     MsgButtons buttons = MsgButtons::Ok;
+    MsgDefault defaultButton = MsgDefault::First;
 };
 
 // A test script: answers in order. An unexpected dialog (no answer left)

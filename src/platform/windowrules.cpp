@@ -6,12 +6,15 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QHash>
+#include <QInputMethod>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
 #include <QWindow>
 
+#include "platform/clickguard.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"
 
@@ -23,6 +26,8 @@ struct Rules {
     QHash<QString, std::function<void()>> cancel;
     QSet<QString> keepOwn;
     QSet<QString> cancelling;  // forms whose cancel runs now: their own close() goes through
+    QPointer<QWidget> composingIn;  // the widget whose input method text is not yet confirmed
+    QString composing;              // that text, as the input method last showed it
 };
 
 Rules& rules() {
@@ -49,6 +54,25 @@ QAbstractButton* CancelButton(QWidget* window) {
     return nullptr;
 }
 
+// The widget of this window that holds text not yet confirmed; null when none.
+QWidget* ComposingIn(const QWidget* window) {
+    QWidget* w = rules().composingIn;
+    if (!w || rules().composing.isEmpty() || w->window() != window) return nullptr;
+    return w;
+}
+
+// Ends the composition in `widget`, confirming its text or dropping it; the
+// input method is told, so that it holds no text of its own either.
+void EndComposition(QWidget* widget, bool confirm) {
+    const QString text = rules().composing;
+    rules().composingIn = nullptr;
+    rules().composing.clear();
+    QInputMethodEvent end;
+    if (confirm) end.setCommitString(text);
+    QCoreApplication::sendEvent(widget, &end);
+    QGuiApplication::inputMethod()->reset();
+}
+
 // The window of a Qt window handle, among the program's windows.
 QWidget* WidgetOf(const QWindow* handle) {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -61,6 +85,7 @@ public:
     using QObject::QObject;
 
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (clicks_.Swallow(watched, event)) return true;
         switch (event->type()) {
         case QEvent::Close: {
             // Only the window manager's close (the close box, Alt+F4) is the
@@ -74,10 +99,28 @@ public:
             CancelForm(form);
             return true;
         }
+        case QEvent::InputMethod: {
+            auto* w = qobject_cast<QWidget*>(watched);
+            if (!w) break;
+            const QString preedit = static_cast<QInputMethodEvent*>(event)->preeditString();
+            if (!preedit.isEmpty()) {
+                rules().composingIn = w;
+                rules().composing = preedit;
+            } else if (rules().composingIn == w) {
+                rules().composingIn = nullptr;
+                rules().composing.clear();
+            }
+            break;
+        }
         case QEvent::KeyPress: {
             auto* key = static_cast<QKeyEvent*>(event);
             if (key->key() != Qt::Key_Escape || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) break;
             auto* w = qobject_cast<QWidget*>(watched);
+            // An input method that lets Escape through still means it for the composition.
+            if (QWidget* composing = w ? ComposingIn(w->window()) : nullptr) {
+                EndComposition(composing, false);
+                return true;
+            }
             const QString form = w ? FormOf(w->window()) : QString();
             if (form.isEmpty()) break;
             CancelForm(form);
@@ -94,7 +137,14 @@ public:
         }
         case QEvent::Hide: {
             auto* w = qobject_cast<QWidget*>(watched);
-            if (w && w->isWindow()) LeaveModalList();
+            if (!w || !w->isWindow()) break;
+            clicks_.WindowHidden(w);
+            // The input method drops a hidden window's composition.
+            if (ComposingIn(w)) {
+                rules().composingIn = nullptr;
+                rules().composing.clear();
+            }
+            LeaveModalList();
             break;
         }
         default:
@@ -145,6 +195,7 @@ private:
 
     QHash<QWindow*, Qt::WindowModality> shown_;
     bool repairing_ = false;
+    ClickGuard clicks_;
 };
 
 }  // namespace
@@ -176,7 +227,16 @@ void SetFormCancelButtons(const QString& formName, const QStringList& buttonName
 }
 
 bool AskToDiscard(const QString& question) {
-    return MsgBox(question, MsgButtons::YesNo) == MsgAnswer::Yes;
+    return MsgBox(question, MsgButtons::YesNo, QString(), MsgIcon::None, MsgDefault::Second) ==
+           MsgAnswer::Yes;
+}
+
+bool CommitComposition(QWidget* window) {
+    if (!window || !ComposingIn(window)) return false;
+    // An input method that keeps its own text (ibus) hands it over on commit.
+    QGuiApplication::inputMethod()->commit();
+    if (QWidget* still = ComposingIn(window)) EndComposition(still, true);
+    return true;
 }
 
 std::function<void()> AskingCancel(const QString& question, std::function<bool()> typed,
@@ -196,6 +256,7 @@ void CancelForm(const QString& formName) {
     Rules& r = rules();
     if (r.cancelling.contains(formName)) return;  // a cancel never starts itself again
     r.cancelling.insert(formName);
+    CommitComposition(window);
     if (handler) {
         handler();
     } else if (QAbstractButton* cancel = CancelButton(window)) {

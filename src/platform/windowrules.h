@@ -5,7 +5,9 @@
 //   user, whatever the window manager draws on it);
 // - its modality is set before it is shown, and a window that hides leaves
 //   Qt's list of modal windows: a hidden window left on that list blocks every
-//   other window while nothing can be seen to close.
+//   other window while nothing can be seen to close;
+// - Escape while text is being composed in the input method ends only the
+//   composition, never the window.
 #include <QString>
 #include <QStringList>
 #include <Qt>
@@ -28,8 +30,13 @@ void SetFormCancel(const QString& formName, std::function<void()> cancel);
 // shown and enabled (a window whose way out is not captioned キャンセル).
 void SetFormCancelButtons(const QString& formName, const QStringList& buttonNames);
 // Asks before what the pupil typed is thrown away, with はい and いいえ: true on
-// はい. Escape on the question is いいえ and keeps the text.
+// はい. Enter and Escape on the question are いいえ and keep the text.
 bool AskToDiscard(const QString& question);
+// Text still being composed in the input method (not yet confirmed) in a
+// widget of this window is confirmed into the widget, so that it counts as
+// typed: the input method is asked to commit it, and what it leaves is
+// committed here. True when there was such text.
+bool CommitComposition(QWidget* window);
 // The close box and Escape (for SetFormCancel) of a window whose キャンセル
 // throws away what the pupil typed: while `typed` says there is such text,
 // `question` is asked first and only はい goes on to `cancel`; with nothing
@@ -40,6 +47,8 @@ std::function<void()> AskingCancel(const QString& question, std::function<bool()
 // toolbox, whose close boxes have their own meaning; the screen lock).
 void KeepOwnClose(const QString& formName);
 // Does what Escape does on the form's window (nothing when it is not built).
+// Text being composed in it is confirmed first, so that a question about
+// typed text sees it.
 void CancelForm(const QString& formName);
 
 // Installs the filter on the application; once, before the first window.

@@ -5,7 +5,11 @@
 #include <QBuffer>
 #include <QDialog>
 #include <QImage>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QSpontaneKeyEvent>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -27,6 +31,7 @@
 #include "pictures/connect.h"
 #include "pictures/picker.h"
 #include "pictures/stamppicker.h"
+#include "platform/picturebox.h"
 #include "platform/windowrules.h"
 #include "run/popupwindow.h"
 #include "shell/form1.h"
@@ -48,6 +53,20 @@ using namespace dialogs_test;
 namespace {
 
 enum class Way { Escape, CloseBox };
+
+// A placed button with the caption "mae ", selected for its caption editor.
+const QString kCaptionButton = QStringLiteral("'mae ',1, 2,40,60,80,30,2,0");
+void OpenCaptionEditor() {
+    store::card.LinkButtonCount = 1;
+    store::card.LinkButtons[1] = kCaptionButton;
+    auto& l = dialogs::linkButton;
+    l.SelectedLinkButton = 1;
+    l.LinkKind = 1;
+    l.LinkTarget = 2;
+    l.LinkTextSize = 2;
+    l.LinkButtonCaption = QStringLiteral("mae ");
+    dialogs::Form10_Command1_Click();
+}
 
 struct Case {
     const char* form;
@@ -320,6 +339,28 @@ TEST_F(CloseBoxesTest, EscapeAndTheCloseBoxAskBeforeTypedTextIsLost) {
          QString(),
          {},
          [] { EXPECT_EQ(store::card.LinkButtonCount, 0); }},
+        {"a retyped button caption",
+         "Form15",
+         OpenCaptionEditor,
+         {{"Text1", "ni"}},
+         "Text1",
+         dialogs::kDiscardCaptionQuestion,
+         [] { EXPECT_EQ(platform::ControlText(dialogs::kForm15, "Text1"), "mae ni"); },
+         [] {
+             EXPECT_EQ(store::card.LinkButtons[1], kCaptionButton);
+             store::card.LinkButtonCount = 0;
+         }},
+        {"a button caption left as it was",
+         "Form15",
+         OpenCaptionEditor,
+         {},
+         "Text1",
+         QString(),
+         {},
+         [] {
+             EXPECT_EQ(store::card.LinkButtons[1], kCaptionButton);
+             store::card.LinkButtonCount = 0;
+         }},
     };
     for (Way way : {Way::Escape, Way::CloseBox}) {
         for (const Typed& c : cases) {
@@ -355,6 +396,9 @@ TEST_F(CloseBoxesTest, EscapeAndTheCloseBoxAskBeforeTypedTextIsLost) {
                 }
                 leave();
                 asked = dialogs->Texts();
+                // Enter on the question keeps the work: only a deliberate はい throws it away.
+                for (const platform::DialogRecord& r : dialogs->seen)
+                    EXPECT_EQ(r.defaultButton, platform::MsgDefault::Second) << qPrintable(r.text);
                 if (w->isVisible()) {
                     ADD_FAILURE() << "still shown";
                     if (auto* d = qobject_cast<QDialog*>(w)) d->done(0);
@@ -374,3 +418,188 @@ TEST_F(CloseBoxesTest, EscapeAndTheCloseBoxAskBeforeTypedTextIsLost) {
 }
 
 }  // namespace
+
+namespace {
+
+const QString kPhrase = QStringLiteral("きょうははれ");
+
+// The windows whose キャンセル would throw away typing, each opened by the
+// program's own call, with the box typed in and what it holds.
+struct TypingWindow {
+    const char* form;
+    std::function<void()> open;
+    const char* control;
+    QString question;
+    std::function<QString()> typed;  // what the pupil's typing left
+    std::function<void()> gone;      // after はい: nothing of it stored
+};
+
+std::vector<TypingWindow> TypingWindows() {
+    return {
+        {"Form14",
+         [] {
+             platform::SetControlText(dialogs::kForm14, "Text1", {});
+             dialogs::ShowForm14();
+         },
+         "Text1", dialogs::kDiscardTextQuestion,
+         [] { return platform::ControlText(dialogs::kForm14, "Text1"); },
+         [] { EXPECT_EQ(store::card.TextLineCount, 0); }},
+        {"Form30", dialogs::ShowForm30, "Text1", dialogs::kDiscardTableQuestion,
+         [] { return dialogs::tableEditor.TableCells[1][0]; },
+         [] { EXPECT_EQ(store::card.TableLineCount, 0); }},
+        {"Form16", dialogs::Form1_MNUBUTTON_Click, "Text1", dialogs::kDiscardCaptionQuestion,
+         [] { return platform::ControlText(dialogs::kForm16, "Text1"); },
+         [] { EXPECT_EQ(store::card.LinkButtonCount, 0); }},
+        {"Form15", OpenCaptionEditor, "Text1", dialogs::kDiscardCaptionQuestion,
+         [] { return platform::ControlText(dialogs::kForm15, "Text1"); },
+         [] {
+             EXPECT_EQ(store::card.LinkButtons[1], kCaptionButton);
+             store::card.LinkButtonCount = 0;
+         }},
+    };
+}
+
+// The input method shows `text` underlined in the box, not yet confirmed.
+void Compose(QWidget* box, const QString& text) {
+    box->setFocus();
+    QInputMethodEvent composing(text, {});
+    QApplication::sendEvent(box, &composing);
+}
+
+}  // namespace
+
+// A phrase still being composed in the input method is typed text: the close
+// box confirms it into the box and asks, so いいえ keeps it; Escape ends only
+// the composition and leaves the window open.
+TEST_F(CloseBoxesTest, TextBeingComposedCountsAsTyped) {
+    shell::Form1 main;
+    for (const TypingWindow& c : TypingWindows()) {
+        SCOPED_TRACE(c.form);
+        platform::ScriptedDialogs dialogs;
+        QString before, afterEscape, kept;
+        bool openAfterEscape = false, openAfterNo = false;
+        QStringList askedAfterEscape;
+        testenv::ModalSteps steps({[&](QWidget* w) {
+            QWidget* box = platform::FindControl(QString::fromLatin1(c.form), QString::fromLatin1(c.control));
+            before = c.typed();
+            Compose(box, kPhrase);
+            QTest::keyClick(box, Qt::Key_Escape);
+            openAfterEscape = w->isVisible();
+            askedAfterEscape = dialogs->Texts();
+            afterEscape = c.typed();
+            Compose(box, kPhrase);
+            dialogs->answers = {platform::MsgAnswer::No};
+            testenv::PressCloseBox(w);
+            openAfterNo = w->isVisible();
+            kept = c.typed();
+            dialogs->answers = {platform::MsgAnswer::Yes};
+            testenv::PressCloseBox(w);
+            if (w->isVisible()) {
+                ADD_FAILURE() << "still shown";
+                qobject_cast<QDialog*>(w)->done(0);
+            }
+        }});
+        c.open();
+        ASSERT_EQ(steps.Done(), 1);
+        EXPECT_TRUE(openAfterEscape);
+        EXPECT_TRUE(askedAfterEscape.isEmpty());
+        EXPECT_EQ(afterEscape, before);
+        EXPECT_TRUE(openAfterNo) << "closed without asking";
+        EXPECT_EQ(kept, before + kPhrase);
+        EXPECT_EQ(dialogs->Texts(), (QStringList{c.question, c.question}));
+        c.gone();
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+}
+
+// On the real question, Enter is いいえ: a stray Escape followed by the
+// pupil's usual Enter keeps every character.
+TEST_F(CloseBoxesTest, EnterOnTheQuestionKeepsTheTyping) {
+    shell::Form1 main;
+    testenv::RealDialogs realDialogs;
+    for (const TypingWindow& c : TypingWindows()) {
+        SCOPED_TRACE(c.form);
+        const QString form = QString::fromLatin1(c.form);
+        QString question, kept;
+        bool openAfterEnter = false;
+        const auto box = [&] {
+            return platform::FindControl(form, QString::fromLatin1(c.control));
+        };
+        testenv::ModalSteps steps({
+            [&](QWidget*) {
+                QTest::keyClicks(box(), QStringLiteral("ame"));
+                QTest::keyClick(box(), Qt::Key_Escape);
+            },
+            [&](QWidget* q) {
+                if (auto* label = q->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+                    question = label->text();
+                QTest::keyClick(q, Qt::Key_Return);
+            },
+            [&](QWidget* w) {
+                openAfterEnter = w->isVisible();
+                kept = c.typed();
+                testenv::PressCloseBox(w);
+            },
+            [&](QWidget* q) { testenv::BoxButton(q, QStringLiteral("はい"))->click(); },
+        });
+        c.open();
+        EXPECT_EQ(steps.Done(), 4);
+        EXPECT_EQ(question, c.question);
+        EXPECT_TRUE(openAfterEnter);
+        EXPECT_TRUE(kept.endsWith(QStringLiteral("ame"))) << qPrintable(kept);
+        c.gone();
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+}
+
+// はい clicked five times fast: the first click answers and the question and
+// the table close; the later clicks, meant for the question, are taken by
+// nobody, not by the card's canvas beneath. A click after the burst reaches
+// the canvas.
+TEST_F(CloseBoxesTest, QuickClicksOnAQuestionNeverReachTheCanvasBeneath) {
+    shell::Form1 main;
+    auto* canvas = qobject_cast<platform::PictureBox*>(
+        platform::FindControl(QStringLiteral("Form1"), QStringLiteral("Picture5")));
+    ASSERT_NE(canvas, nullptr);
+    int presses = 0;
+    QObject::connect(canvas, &platform::PictureBox::MouseDown,
+                     [&](int, int, int, int) { ++presses; });
+    // Clicks as the window system delivers them, with their own times.
+    const auto click = [](QWidget* to, QPoint global, quint64 time) {
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, QPointF(to->mapFromGlobal(global)), QPointF(global), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+            e.setTimestamp(time);
+            QSpontaneKeyEvent::setSpontaneous(&e);
+            QApplication::instance()->notify(to, &e);
+            time += 8;
+        }
+    };
+    const quint64 start = 1'000'000;
+    QPoint yes;
+    {
+        testenv::RealDialogs realDialogs;
+        testenv::ModalSteps steps({
+            [&](QWidget* w) {
+                QTest::keyClicks(platform::FindControl(dialogs::kForm30, QStringLiteral("Text1")),
+                                 QStringLiteral("kion"));
+                testenv::PressCloseBox(w);
+            },
+            [&](QWidget* q) {
+                QAbstractButton* button = testenv::BoxButton(q, QStringLiteral("はい"));
+                yes = button->mapToGlobal(button->rect().center());
+                click(button, yes, start);
+            },
+        });
+        dialogs::ShowForm30();
+        ASSERT_EQ(steps.Done(), 2);
+    }
+    EXPECT_EQ(store::card.TableLineCount, 0);
+    platform::ScriptedDialogs dialogs;
+    dialogs->fallback = platform::MsgAnswer::Cancel;
+    for (int k = 1; k <= 4; ++k) click(canvas, yes, start + 60 * k);
+    EXPECT_EQ(presses, 0);
+    click(canvas, yes, start + 60 * 4 + 2000);
+    EXPECT_EQ(presses, 1);
+}

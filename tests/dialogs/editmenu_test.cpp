@@ -76,7 +76,9 @@ TEST_F(EditMenuTest, TheWindowIsItsTableOfButtons) {
         auto* button = window->findChild<QPushButton*>(QString::fromLatin1(b.name));
         ASSERT_NE(button, nullptr) << b.name;
         EXPECT_EQ(button->text(), QString::fromUtf16(b.caption));
-        EXPECT_EQ(button->geometry(), QRect(0, b.top, 161, 41)) << b.name;
+        // The column spans the window, widened as it is for its whole title.
+        EXPECT_EQ(button->geometry(), QRect(0, b.top, std::max(161, window->width()), 41))
+            << b.name;
     }
     // The hit tests switch "訂　正" through the drawing hook.
     EXPECT_FALSE(window->findChild<QPushButton*>(QStringLiteral("Command2"))->isEnabled());

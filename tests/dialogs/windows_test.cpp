@@ -31,6 +31,8 @@ QDialog* MakeForm14Window();
 QDialog* MakeForm16Window();
 QDialog* MakeForm21Window();
 QDialog* MakeForm31Window();
+QDialog* MakeForm25Window();
+QDialog* MakeForm10Window();
 }  // namespace dialogs
 
 using namespace dialogs_test;
@@ -218,6 +220,29 @@ TEST_F(WindowTest, TheCloseBoxActsAsCancel) {
         EXPECT_FALSE(open) << c.form;
         EXPECT_EQ(render::view.CurrentTool, drawing::Code(drawing::ToolCode::Select)) << c.form;
         EXPECT_TRUE(editor::state.ToolboxVisible) << c.form;
+    }
+}
+
+// A window widened so that its whole title shows widens its column of
+// buttons with it: no empty strip stands beside them.
+TEST_F(WindowTest, ButtonColumnsFillWindowsWidenedForTheirTitles) {
+    struct Case {
+        const char* title;
+        QDialog* (*make)();
+        int design;  // the width the buttons were laid out for
+        int margin;  // their own right margin
+    };
+    const Case cases[] = {
+        {"編集メニュー", dialogs::MakeForm25Window, 161, 0},
+        {"リンクボタン編集", dialogs::MakeForm10Window, 162, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        std::unique_ptr<QDialog> w(c.make());
+        ASSERT_GT(w->width(), c.design);
+        const auto buttons = w->findChildren<QPushButton*>();
+        ASSERT_FALSE(buttons.isEmpty());
+        for (const QPushButton* b : buttons) EXPECT_EQ(b->x() + b->width(), w->width() - c.margin);
     }
 }
 

@@ -1,9 +1,15 @@
 // The quiz's answers and the game set up on the editing canvas, compared as
 // the lines of the answer record and the game section.
+#include <QAbstractButton>
+#include <QInputDialog>
+#include <QLabel>
+#include <QTest>
+
 #include "drawing/toolstatus.h"
 #include "editor/editor_fixture.h"
 #include "render/quiz_record.h"
 #include "shell/state.h"
+#include "support/testenv.h"
 
 using namespace editor_test;
 using drawing::ToolCode;
@@ -143,6 +149,62 @@ TEST_F(GameTest, ACellGetsItsTextAndNoJumpThenIsCleared) {
     EXPECT_EQ(Game(), (QStringList{QStringLiteral("位置,20,30,740,490"), QStringLiteral("キャラクタファイル '1:kuma.png'"),
                                    QStringLiteral("ポイント, 0, 0,'',9999")}));
     EXPECT_EQ(render::view.CurrentTool, drawing::Code(ToolCode::GameLinks));
+}
+
+// The sentence box of a cell asks before Escape throws a typed sentence away:
+// Enter on the question is いいえ and the box comes back with the sentence;
+// an untouched box closes at once with no sentence.
+TEST_F(GameTest, EscapeInTheSentenceBoxAsksBeforeATypedSentenceIsLost) {
+    testenv::RealDialogs realDialogs;
+    struct Case {
+        QString typed;
+        QString line;  // the cell's line after it
+    };
+    const Case cases[] = {
+        {QStringLiteral("hana"), QStringLiteral("ポイント, 2, 2,'hana',9999")},
+        {QString(), QStringLiteral("ポイント, 2, 2,'',9999")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        render::rs.GameCellLinks[2][2] = 0;
+        QStringList texts;
+        QString kept;
+        const auto text = [&](QWidget* box) {
+            auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            if (!label) label = box->findChild<QLabel*>();
+            if (label) texts << label->text();
+        };
+        const auto answerNo = [&](QWidget* q) {
+            text(q);
+            QTest::keyClick(q, Qt::Key_Return);
+        };
+        std::vector<testenv::ModalSteps::Step> steps = {[&](QWidget* box) {
+            text(box);
+            QTest::keyClicks(box->focusWidget(), c.typed);
+            QTest::keyClick(box->focusWidget(), Qt::Key_Escape);
+        }};
+        if (!c.typed.isEmpty()) {
+            steps.push_back(answerNo);
+            steps.push_back([&](QWidget* box) {
+                kept = qobject_cast<QInputDialog*>(box)->textValue();
+                QTest::keyClick(box->focusWidget(), Qt::Key_Return);
+            });
+        }
+        steps.push_back([&](QWidget* q) {
+            text(q);
+            testenv::BoxButton(q, QStringLiteral("いいえ"))->click();
+        });
+        testenv::ModalSteps work(steps);
+        Press(98, 120);  // cell (2, 2)
+        EXPECT_EQ(work.Done(), int(steps.size()));
+        EXPECT_EQ(kept, c.typed);
+        EXPECT_EQ(Game().last(), c.line);
+        QStringList expected = {QStringLiteral("表示する文を入れてください。（入れなくてもよい）")};
+        if (!c.typed.isEmpty()) expected << platform::kDiscardInputQuestion;
+        expected << QStringLiteral("他のカードにとびますか。");
+        EXPECT_EQ(texts, expected);
+        --store::card.GameLineCount;
+    }
 }
 
 TEST_F(GameTest, ACellOutsideTheGridOrAFullSectionIsRefused) {

@@ -1,14 +1,18 @@
 // "終": the card and its thumbnail are written; a card that cannot be written
 // keeps the editor; a damaged card is saved over only when the user agrees.
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 #include "editor/edit.h"
 #include "editor/form2.h"
+#include "editor/smalldialogs.h"
 #include "editor/titleboxes.h"
 #include "editor_fixture.h"
 #include "platform/imaging.h"
@@ -199,6 +203,34 @@ TEST_F(FinishTest, ACardThatCannotBeWrittenKeepsTheEditor) {
     EXPECT_EQ(render::view.CurrentTool, drawing::Code(ToolCode::Circle));
     EXPECT_FALSE(QFileInfo::exists(ThumbPath()));
     EXPECT_EQ(store::card.CardLineCount, 1);
+}
+
+// The dialogs that do not wait close with the editor: 終 leaves none of them
+// over the card panel, nor over run mode or the exit question after it.
+TEST_F(FinishTest, TheEditorsOpenDialogsCloseWithIt) {
+    struct Case {
+        const char* what;
+        const char* form;
+        std::function<void()> open;
+    };
+    const Case cases[] = {
+        {"the line colours", "Form7", [] { editor::ShowForm7(QStringLiteral("線や縁の色設定")); }},
+        {"the fill colours 塗り opens by itself", "Form7", editor::Form2_Command26_Click},
+        {"the line style", "Form4", editor::ShowForm4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString form = QString::fromLatin1(c.form);
+        c.open();
+        QWidget* w = platform::FindBuiltForm(form);
+        ASSERT_TRUE(w && w->isVisible());
+        QPointer<QWidget> window = w;
+        platform::ScriptedDialogs dialogs;
+        EXPECT_EQ(editor::StoreEditedCard(), 0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(!window || !window->isVisible());
+        EXPECT_EQ(platform::FindBuiltForm(form), nullptr);
+    }
 }
 
 TEST_F(FinishTest, TheCardPanelComesBackOnlyAfterTheCardIsWritten) {

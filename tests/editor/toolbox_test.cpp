@@ -4,6 +4,7 @@
 #include "editor/form2.h"
 #include "editor/smalldialogs.h"
 #include "editor_fixture.h"
+#include "shell/form1.h"
 
 using namespace editor_test;
 using drawing::ToolCode;
@@ -305,6 +306,33 @@ TEST_F(EditorTest, ToolboxBesideThePress) {
     editor::Picture5_MouseDown(2, 0, 300, 200);
     EXPECT_EQ(editor::state.ToolboxLeft, 200);
     EXPECT_EQ(editor::state.ToolboxTop, 150);
+}
+
+// On a small screen the toolbox is taller than the room the card leaves under
+// a press near its bottom right: it stands above the title strip with 固, 点
+// and 終, never over it.
+TEST_F(EditorTest, ToolboxNearTheBottomLeavesTheTitleStripClear) {
+    shell::Form1 main;
+    main.move(0, 0);
+    main.show();
+    auto& g = store::geometry;
+    g.CardHeight = 375;  // the small screen's card
+    // The strip stands where the toolbox, 200 pixels above the card's bottom,
+    // would reach over it.
+    QWidget* strip = platform::FindControl("Form1", "Picture10");
+    const int below = g.CardHeight - 200 + editor::kToolboxHeight;
+    const int parentTop = strip->parentWidget()->mapToGlobal(QPoint(0, 0)).y();
+    platform::SetControlGeometry("Form1", "Picture10", QRect(0, below - 30 - parentTop, 795, 41));
+    platform::SetControlVisible("Form1", "Picture10", true);
+    const int stripOnScreen = strip->mapToGlobal(QPoint(0, 0)).y();
+    ASSERT_LT(stripOnScreen, below);
+    for (const QPointF press : {QPointF(780, 370), QPointF(400, 300), QPointF(20, 380)}) {
+        SCOPED_TRACE(press.x());
+        Tool(ToolCode::Line);
+        editor::Picture5_MouseDown(2, 0, float(press.x()), float(press.y()));
+        EXPECT_LE(editor::state.ToolboxTop + editor::kToolboxHeight, stripOnScreen);
+        EXPECT_GE(editor::state.ToolboxTop, 0);
+    }
 }
 
 TEST_F(EditorTest, ColourBarFramesTheCurrentColours) {

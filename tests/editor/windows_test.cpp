@@ -12,7 +12,11 @@
 #include "editor/form2.h"
 #include "editor/smalldialogs.h"
 #include "editor_fixture.h"
+#include "platform/colour.h"
 #include "platform/fonts.h"
+#include "platform/forms.h"
+#include "platform/picturebox.h"
+#include "store/tables.h"
 
 namespace editor {
 QDialog* MakeForm23Window();
@@ -192,26 +196,34 @@ TEST_F(EditorTest, DialogWindowsAreWideEnoughForTheirTitles) {
     }
 }
 
-// The grid fills the dialog: no white strip beside it, whatever its title.
-TEST_F(EditorTest, ColourDialogIsAsWideAsItsGrid) {
+// The dialog is as wide as its whole title needs; its grid and buttons stand
+// in the middle on the grid's own grey, so no white strip stands beside them.
+TEST_F(EditorTest, ColourDialogShowsItsWholeTitleAndCentresItsGrid) {
     struct Case {
         const char16_t* caption;
-        int width;
+        int grid;
     };
     const Case cases[] = {{u"線や縁の色設定", 8 * 20}, {u"中の色設定", 194}};
     for (const Case& c : cases) {
-        int width = 0, drawn = 0;
+        const QString caption = QString::fromUtf16(c.caption);
+        SCOPED_TRACE(caption.toStdString());
+        int width = 0, left = -1, drawn = 0;
+        QColor back;
         QTimer::singleShot(0, [&] {
             QWidget* w = platform::FindForm(QStringLiteral("Form7"));
             ASSERT_NE(w, nullptr);
             width = w->width();
+            left = w->findChild<platform::PictureBox*>()->x();
+            back = w->palette().color(QPalette::Window);
             drawn = platform::CanvasOf(QStringLiteral("Form7"), QStringLiteral("Form7")).Width();
             editor::Form7_Command2_Click();
         });
-        editor::ShowForm7(QString::fromUtf16(c.caption));
+        editor::ShowForm7(caption);
         QCoreApplication::processEvents();
-        EXPECT_EQ(width, c.width);
-        EXPECT_EQ(drawn, c.width);
+        EXPECT_EQ(width, std::max(c.grid, editor::TitleFitWidth(caption)));
+        EXPECT_EQ(drawn, c.grid);
+        EXPECT_EQ(left, (width - c.grid) / 2);
+        EXPECT_EQ(back, platform::ToQColor(static_cast<platform::Colour>(store::PaletteColour(7))));
     }
 }
 

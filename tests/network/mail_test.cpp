@@ -503,12 +503,19 @@ TEST_F(MailWindowTest, ReadingMarksReadAndAReplyQuotes) {
     EXPECT_EQ(platform::ControlBackColor("Form1", "Command51"), 0xFFC0FF);
 }
 
-TEST_F(MailWindowTest, SendIsOfferedOnlyOnMyFiles) {
-    shell::state.HomeTab = 2;
-    network::Command51_Click();
-    Compose("t", "b");
-    EXPECT_FALSE(platform::ControlVisible(network::kForm18, "Command5"));
-    EXPECT_TRUE(platform::ControlVisible(network::kForm18, "Command6"));
+// A mail is written and sent from the mail window whichever home tab it was
+// opened from (my files, a friend's file, the board, the gallery).
+TEST_F(MailWindowTest, SendIsOfferedOnEveryTab) {
+    for (int16_t tab = 0; tab <= 3; ++tab) {
+        SCOPED_TRACE(tab);
+        shell::state.HomeTab = tab;
+        network::Command51_Click();
+        Compose("t", "b");
+        EXPECT_TRUE(platform::ControlVisible(network::kForm18, "Command5"));
+        EXPECT_TRUE(platform::ControlVisible(network::kForm18, "Command6"));
+        network::Form18_Command1_Click();
+        EXPECT_FALSE(platform::ControlVisible(network::kForm18, "Command5"));
+    }
 }
 
 TEST_F(MailWindowTest, ScreenCommandsAreOfferedOnlyToTheTeacherOnTheMasterMachine) {

@@ -1,4 +1,5 @@
 #include "network/home.h"
+#include "network/share.h"
 #include "network_fixture.h"
 
 using namespace netfixture;
@@ -21,6 +22,13 @@ protected:
     void Post(int row, platform::MsgAnswer answer = platform::MsgAnswer::Yes) {
         ShowList(kUser, row);
         dialogs->answers = {answer, platform::MsgAnswer::Ok};
+        network::Command37_Click();
+    }
+    // The same file once more: asked, and answered はい.
+    void PostAgain(int row) {
+        ShowList(kUser, row);
+        dialogs->answers = {platform::MsgAnswer::Yes, platform::MsgAnswer::Yes,
+                            platform::MsgAnswer::Ok};
         network::Command37_Click();
     }
 };
@@ -51,13 +59,13 @@ TEST_F(PostTest, APostIsCopiedWholeThenAnnounced) {
 
 TEST_F(PostTest, RepostsTakeTheNextFreeNumberFrom1001) {
     Post(2);
-    Post(2);
-    Post(2);
+    PostAgain(2);
+    PostAgain(2);
     EXPECT_TRUE(platform::FileExists(Board() + QStringLiteral("TKIPO_5_1001\\NFRAME.DAT")));
     EXPECT_TRUE(platform::FileExists(Board() + QStringLiteral("TKIPOMENU2_5_1002.DAT")));
     // Another machine posting the same row is independent.
     shell::state.MachineNumber = QStringLiteral("6");
-    Post(2);
+    PostAgain(2);
     EXPECT_TRUE(platform::FileExists(Board() + QStringLiteral("TKIPOMENU2_6_2.DAT")));
 }
 
@@ -227,4 +235,41 @@ TEST_F(TakeInTest, ARowNamingAPathOutsideTheShareDeletesNothing) {
     dialogs->seen.clear();
     network::Command40_Click();
     EXPECT_EQ(dialogs->beeps, 1);
+}
+
+// The same file posted again would stand as a second, identical row on the
+// board: the pupil is asked, whether the first post is listed already or its
+// fragment still waits, and Enter (いいえ) posts nothing.
+TEST_F(PostTest, PostingTheSameFileAgainAsks) {
+    Post(2);
+    for (bool merged : {false, true}) {
+        SCOPED_TRACE(merged);
+        if (merged) network::MergeFragments(Board());
+        const QStringList before = Files(Board()) + platform::ListFolders(Board());
+        dialogs->seen.clear();
+        ShowList(kUser, 2);
+        dialogs->answers = {platform::MsgAnswer::Yes, platform::MsgAnswer::No};
+        network::Command37_Click();
+        EXPECT_EQ(dialogs->Texts(), (QStringList{QStringLiteral("えらんだファイルをけいじします。"),
+                                                 network::kPostedAgainQuestion}));
+        EXPECT_EQ(dialogs->seen.back().defaultButton, platform::MsgDefault::Second);
+        EXPECT_EQ(Files(Board()) + platform::ListFolders(Board()), before);
+    }
+    // Another file is posted without the question.
+    dialogs->seen.clear();
+    Post(1);
+    EXPECT_EQ(dialogs->Texts(),
+              (QStringList{QStringLiteral("えらんだファイルをけいじします。"),
+                           QStringLiteral("えらんだファイルをけいじしました。")}));
+}
+
+// A row whose folder is not one of ours cannot be posted: the pupil is told
+// why instead of a bare beep.
+TEST_F(PostTest, ARowNamingNoFolderOfOursIsTold) {
+    WriteCatalogue(kUser, {{QStringLiteral("そと"), QStringLiteral("..\\..\\OTHER"), Own()}});
+    ShowList(kUser, 1);
+    dialogs->answers = {platform::MsgAnswer::Ok};
+    network::Command37_Click();
+    EXPECT_EQ(dialogs->Texts(), QStringList{network::kCannotPostRowMessage});
+    EXPECT_TRUE(Files(Board()).isEmpty());
 }

@@ -95,3 +95,26 @@ TEST_F(BrowserTest, LeavingAFolderWithMarksAsks) {
 }
 
 }  // namespace
+
+namespace {
+
+// The browser lists other drives' pictures through the image plane the
+// picker's preview draws from: after a copy, and after the browser closes,
+// the preview shows the picker's own selected picture, not the last picture
+// the browser listed.
+TEST_F(BrowserTest, ThePickerPreviewShowsItsOwnSelectedPicture) {
+    const platform::Canvas& preview =
+        platform::CanvasOf(pictures::kForm3, QStringLiteral("Picture1"));
+    constexpr int kGreen = 0x008000;
+    Mark(1);
+    pictures::Form40_Command1_Click();  // a.png, green, into the empty IMG1
+    ASSERT_EQ(shell::state.PickerSelection, 1);
+    EXPECT_EQ(preview.Point(78, 78), kGreen);
+    Write(source + QStringLiteral("TRIP\\x.png"), Encoded(Filled(10, 10, qRgb(0, 0, 255)), "png"));
+    OpenOnPhotos();
+    pictures::Form40_Dir1_Change(QStringLiteral("TRIP"));
+    pictures::Form40_Command2_Click();
+    EXPECT_EQ(preview.Point(78, 78), kGreen);
+}
+
+}  // namespace

@@ -110,7 +110,7 @@ TEST_F(ArchiveSafety, AnythingButASoundLhaArchiveIsRefusedWhole) {
 
 // The headers are read first: an archive that claims more than a classroom
 // file holds writes nothing; one whose header understates a member stops at
-// what the headers claimed.
+// what the headers claimed, as damaged.
 TEST_F(ArchiveSafety, TheTotalIsCappedBeforeAndWhileWriting) {
     const quint32 big = quint32(platform::kMaxArchiveBytes / 2 + 1);
     const platform::ExtractResult claims =
@@ -123,7 +123,8 @@ TEST_F(ArchiveSafety, TheTotalIsCappedBeforeAndWhileWriting) {
     const platform::ExtractResult lies =
         Extract(testenv::StoredLhaArchive({{"B.BMP", QByteArray(5000, 'b')}}, {1}));
     EXPECT_FALSE(lies.ok);
-    EXPECT_EQ(lies.error, kCannotOpen + QStringLiteral("B.BMP が大きすぎます。"));
+    EXPECT_EQ(lies.error,
+              kCannotOpen + QStringLiteral("B.BMP が壊れています（大きさが合いません）。"));
     ExpectFolderAsItWas();
 
     QList<QPair<QString, QByteArray>> many;
@@ -168,7 +169,8 @@ TEST_F(ArchiveSafety, MembersArePutInPlaceTogetherUnderTheNamesTheFolderHas) {
     const platform::ExtractResult lies = Extract(testenv::StoredLhaArchive(
         {{"A.BMP", "a"}, {"B.BMP", QByteArray(5000, 'b')}}, {1, 1}));
     EXPECT_FALSE(lies.ok);
-    EXPECT_EQ(lies.error, kCannotOpen + QStringLiteral("B.BMP が大きすぎます。"));
+    EXPECT_EQ(lies.error,
+              kCannotOpen + QStringLiteral("B.BMP が壊れています（大きさが合いません）。"));
     EXPECT_TRUE(lies.written.isEmpty());
     ExpectFolderAsItWas();
 
@@ -196,7 +198,7 @@ TEST_F(ArchiveSafety, DamageIsFoundBeforeAnyMemberIsWritten) {
          kCannotOpen + QStringLiteral("N_4.DAT が壊れています。")},
         {"a last member larger than its header says",
          testenv::StoredLhaArchive({{"A.BMP", "a"}, {"B.BMP", QByteArray(5000, 'b')}}, {1, 1}),
-         kCannotOpen + QStringLiteral("B.BMP が大きすぎます。")},
+         kCannotOpen + QStringLiteral("B.BMP が壊れています（大きさが合いません）。")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -225,7 +227,13 @@ TEST_F(ArchiveSafety, AMemberNamedLikeAFolderIsRefusedAndTheFolderStays) {
             Extract(testenv::StoredLhaArchive({{member, "x"}, {"N_2.DAT", "card"}}));
         ASSERT_TRUE(x.ok) << x.error.toStdString();
         EXPECT_EQ(x.written, QStringList{"N_2.DAT"});
-        EXPECT_EQ(x.refused, QStringList{member});
+        EXPECT_EQ(x.folderNamed, QStringList{member});
+        EXPECT_TRUE(x.refused.isEmpty());
+        // The pupil is told the real reason: a folder stands there, not an unsafe name.
+        EXPECT_EQ(
+            platform::ExtractMessage(x),
+            QStringLiteral("次のファイルは同じ名前のフォルダがあるため、取り出しませんでした：\n") +
+                QString::fromLatin1(member));
         EXPECT_EQ(QDir(drives.Local("C:\\OUT"))
                       .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   (QStringList{"Animals", "N_1.DAT", "N_2.DAT"}));

@@ -1,12 +1,14 @@
 #include "platform/dialogs.h"
-#include "support/testenv.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QTest>
 #include <QTimer>
+
+#include "support/testenv.h"
 
 using namespace platform;
 
@@ -55,5 +57,33 @@ TEST(Dialogs, MessageBoxesAreWideEnoughForTheirTitles) {
         EXPECT_EQ(title, c.title[0] ? QString::fromUtf16(c.title) : QStringLiteral("きぽりん"));
         EXPECT_GE(width, TitleFitWidth(title));
         EXPECT_GT(width, textWidth);
+    }
+}
+
+// Enter presses the box's default button: the first unless the question asks
+// for the second (いいえ, where はい would throw work away). Escape is いいえ either way.
+TEST(Dialogs, EnterPressesTheDefaultButton) {
+    testenv::RealDialogs realDialogs;
+    struct Case {
+        MsgButtons buttons;
+        MsgDefault chosen;
+        Qt::Key key;
+        MsgAnswer answer;
+    };
+    const Case cases[] = {
+        {MsgButtons::YesNo, MsgDefault::First, Qt::Key_Return, MsgAnswer::Yes},
+        {MsgButtons::YesNo, MsgDefault::Second, Qt::Key_Return, MsgAnswer::No},
+        {MsgButtons::YesNo, MsgDefault::Second, Qt::Key_Enter, MsgAnswer::No},
+        {MsgButtons::YesNo, MsgDefault::First, Qt::Key_Escape, MsgAnswer::No},
+        {MsgButtons::OkCancel, MsgDefault::Second, Qt::Key_Return, MsgAnswer::Cancel},
+        {MsgButtons::OkCancel, MsgDefault::First, Qt::Key_Return, MsgAnswer::Ok},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.key));
+        testenv::ModalSteps steps({[&](QWidget* box) { QTest::keyClick(box, c.key); }});
+        EXPECT_EQ(
+            MsgBox(QStringLiteral("とじますか。"), c.buttons, QString(), MsgIcon::None, c.chosen),
+            c.answer);
+        EXPECT_EQ(steps.Done(), 1);
     }
 }

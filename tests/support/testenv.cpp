@@ -1,9 +1,8 @@
 #include "support/testenv.h"
 
-#include "platform/basic.h"
-#include "platform/paths.h"
-#include "platform/textfile.h"
+#include <sys/vfs.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -12,7 +11,9 @@
 #include <QSpontaneKeyEvent>
 #include <stdexcept>
 
-#include <sys/vfs.h>
+#include "platform/basic.h"
+#include "platform/paths.h"
+#include "platform/textfile.h"
 
 namespace testenv {
 
@@ -62,6 +63,32 @@ QByteArray TempDrives::ReadBytes(const QString& windowsPath) const {
     QFile f(platform::LocalPath(windowsPath));
     if (!f.open(QIODevice::ReadOnly)) return {};
     return f.readAll();
+}
+
+ModalSteps::ModalSteps(std::vector<Step> steps) : steps_(std::move(steps)) {
+    timer_.setInterval(0);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+        QWidget* top = QApplication::activeModalWidget();
+        if (!top || top == last_ || !top->isVisible() || done_ >= int(steps_.size())) return;
+        last_ = top;
+        const Step step = steps_[done_++];
+        QPointer<QWidget> window = top;
+        QTimer::singleShot(0, [step, window] {
+            if (window) step(window);
+        });
+    });
+    timer_.start();
+}
+
+ModalSteps::~ModalSteps() { timer_.stop(); }
+
+QAbstractButton* BoxButton(QWidget* box, const QString& caption) {
+    for (QAbstractButton* b : box->findChildren<QAbstractButton*>()) {
+        QString text = b->text();
+        text.remove(QStringLiteral("(&Y)")).remove(QStringLiteral("(&N)"));
+        if (text == caption) return b;
+    }
+    return nullptr;
 }
 
 RealDialogs::RealDialogs() : previous_(platform::SetUnscriptedDialogGuard({})) {}

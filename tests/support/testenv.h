@@ -1,9 +1,15 @@
 #pragma once
 // A throw-away drive root for one test: drives are folders under it, and the
 // clock is fixed so card stamps are known.
+#include <QPointer>
 #include <QString>
-#include <QWidget>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+class QAbstractButton;
 
 #include "platform/dialogs.h"
 
@@ -68,6 +74,30 @@ namespace testenv {
 // The close box of a window pressed: the close event the window manager's
 // request becomes.
 void PressCloseBox(QWidget* window);
+
+// Works the real windows a call opens, as a pupil would: each step is done
+// once, in order, to the next window that comes up as the modal one (a window
+// that comes back on top after a question counts again). A step runs in a
+// turn of the event loop of its own, so it may open another window.
+class ModalSteps {
+public:
+    using Step = std::function<void(QWidget* window)>;
+    explicit ModalSteps(std::vector<Step> steps);
+    ~ModalSteps();
+    ModalSteps(const ModalSteps&) = delete;
+    ModalSteps& operator=(const ModalSteps&) = delete;
+    // How many steps were done.
+    int Done() const { return done_; }
+
+private:
+    std::vector<Step> steps_;
+    int done_ = 0;
+    QPointer<QWidget> last_;
+    QTimer timer_;
+};
+
+// The button of a real message box captioned `caption` (the "(&Y)" marks aside).
+QAbstractButton* BoxButton(QWidget* box, const QString& caption);
 
 // A stored (-lh0-) LHA archive of the given members, as bytes; names are CP932.
 // `declaredSizes`, where given, are the sizes the headers claim instead.

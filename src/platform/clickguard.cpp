@@ -1,0 +1,59 @@
+#include "platform/clickguard.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QStyleHints>
+#include <QWidget>
+#include <QWindow>
+
+namespace platform {
+
+namespace {
+
+bool IsClick(QEvent::Type type) {
+    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
+           type == QEvent::MouseButtonRelease;
+}
+
+}  // namespace
+
+bool ClickGuard::Swallow(QObject* receiver, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (!event->spontaneous() || (!IsClick(type) && type != QEvent::MouseMove)) return false;
+    if (!receiver->isWidgetType() && !qobject_cast<QWindow*>(receiver)) return false;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    const quint64 time = mouse->timestamp();
+    // The rest of a click whose press nobody took: its moves and its release.
+    if (held_ != Qt::NoButton && type != QEvent::MouseButtonPress) {
+        if (type == QEvent::MouseButtonRelease) held_ &= ~mouse->button();
+        return true;
+    }
+    if (type == QEvent::MouseMove) return false;
+    const bool withinBurst =
+        armed_ && time >= burst_ &&
+        time - burst_ <= quint64(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    if (type != QEvent::MouseButtonRelease && withinBurst &&
+        area_.contains(mouse->globalPosition().toPoint())) {
+        burst_ = time;
+        held_ |= mouse->button();
+        return true;
+    }
+    if (!withinBurst) armed_ = false;
+    if (type == QEvent::MouseButtonPress)
+        held_ = Qt::NoButton;  // a press that is taken starts afresh
+    lastClick_ = time;
+    clicked_ = true;
+    return false;
+}
+
+void ClickGuard::WindowHidden(const QWidget* window) {
+    const Qt::WindowType type = window->windowType();
+    if (!clicked_ || type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen) return;
+    // Windows that close on the same click (a question and the window that asked it) add up.
+    if (!armed_ || burst_ != lastClick_) area_ = QRect();
+    area_ |= window->frameGeometry();
+    burst_ = lastClick_;
+    armed_ = true;
+}
+
+}  // namespace platform
