@@ -1,6 +1,7 @@
 // The shape tools: point, line, box, circle, ellipse, arc, half ellipses,
 // rounded box, fill and the press of a free line. A finished figure becomes
 // one command line and is drawn from that line, as the card will show it.
+#include <algorithm>
 #include <cmath>
 
 #include "drawing/arc.h"
@@ -99,18 +100,29 @@ Branch PointPress(float x, float y) {
     return Branch::Finished;
 }
 
-// Corners clamped onto the same edge (two presses in the margin) make a box
-// with no inside, hidden under the card's frame: it is not kept.
-bool FlatBox(ToolCode tool) {
+// Whether the card would show nothing of a box: the card draws its frame on
+// its last column and row and its margin beyond them over every figure, so a
+// box lying wholly there (both corners clamped or snapped onto the frame from
+// the margin) is hidden, as long as its pen is one pixel wide; a wider pen
+// reaches into the card. A rounded box with no inside draws nothing at all.
+// Any other box, one on a single row or column included, is drawn as a line
+// and kept as clicked.
+bool HiddenBox(ToolCode tool) {
     const auto& e = store::editPoints;
-    return (tool == ToolCode::Box || tool == ToolCode::RoundBox) &&
-           (e.PointsX[1] == e.PointsX[2] || e.PointsY[1] == e.PointsY[2]);
+    const auto& g = store::geometry;
+    const float left = std::min(e.PointsX[1], e.PointsX[2]);
+    const float top = std::min(e.PointsY[1], e.PointsY[2]);
+    if (tool == ToolCode::RoundBox)
+        return e.PointsX[1] == e.PointsX[2] || e.PointsY[1] == e.PointsY[2];
+    const int width = ReeditOpen() ? state.NewLineWidth : render::view.LineWidth;
+    return tool == ToolCode::Box && width <= 1 &&
+           (left >= g.CardWidth - 1 || top >= g.CardHeight - 1);
 }
 
 Branch TwoCornerPress(ToolCode tool) {
     auto& e = store::editPoints;
     if (e.PointCount < 2) return Branch::Ended;
-    if (FlatBox(tool)) {
+    if (HiddenBox(tool)) {
         e.PointCount = 0;
         return Branch::Finished;
     }

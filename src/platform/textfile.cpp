@@ -117,10 +117,11 @@ QStringList SplitLines(const QString& text) {
     return lines;
 }
 
-TextReader::TextReader(const QString& windowsPath) {
+TextReader::TextReader(const QString& windowsPath, QByteArray* raw) {
     std::optional<QByteArray> read = ReadLocalFile(LocalPath(windowsPath));
     if (!read) return;
     open_ = true;
+    if (raw) *raw = *read;
     QByteArray bytes = std::move(*read);
     // A trailing end-of-file mark (Ctrl+Z) of old editors is not a line.
     while (bytes.endsWith('\x1a')) bytes.chop(1);

@@ -27,7 +27,8 @@ int ByteLength(const QString& text);
 // (see ReadLocalFile).
 class TextReader {
 public:
-    explicit TextReader(const QString& windowsPath);
+    // `raw`, when given, receives the file's bytes as read.
+    explicit TextReader(const QString& windowsPath, QByteArray* raw = nullptr);
     bool IsOpen() const { return open_; }
     bool AtEnd() const { return next_ >= lines_.size(); }
     // Next line, false at the end of the file.

@@ -6,6 +6,8 @@
 #include <QString>
 #include <functional>
 
+#include "store/order.h"
+
 namespace shell {
 
 class Form1;
@@ -90,10 +92,8 @@ void OpenCardForEditing();
 // What the new-card slot's click says when the new card could not be made
 // whole: its files not written, its order file kept locked elsewhere, or its
 // thumbnail not written (the card is made all the same).
-inline const QString kCardNotWrittenMessage =
-    QStringLiteral("ファイルに書き込めませんでした。ディスクの空きや書き込み先を確かめてください。");
-inline const QString kCardFileBusyMessage =
-    QStringLiteral("ほかのコンピュータがこのファイルにカードを加えています。しばらくしてから、もう一度やってください。");
+using store::kCardFileBusyMessage;
+using store::kCardNotWrittenMessage;
 inline const QString kThumbnailNotWrittenMessage = QStringLiteral(
     "新しいカードの小さな絵（サムネイル）を書き込めませんでした。カードはそのまま使えます。ディスクの空きを確かめてください。");
 // A click on a card in mode 2: the file runs from that card.

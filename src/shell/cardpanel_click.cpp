@@ -1,5 +1,7 @@
 // A click on the card panel: where it fell, the steps every click takes, and
 // the hand-over to the operation of the panel mode.
+#include <algorithm>
+
 #include "platform/basic.h"
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
@@ -7,13 +9,12 @@
 #include "render/canvases.h"
 #include "render/hooks.h"
 #include "render/state.h"
+#include "shell/cardgrid.h"
 #include "shell/cardmarks.h"
 #include "shell/cardpanel.h"
 #include "shell/state.h"
 #include "store/order.h"
 #include "store/state.h"
-
-#include <algorithm>
 
 namespace shell {
 
@@ -33,14 +34,16 @@ bool PicksLinkTarget(int mode) {
     return mode == static_cast<int>(PanelMode::LinkTarget) || mode == static_cast<int>(PanelMode::GameLinkTarget);
 }
 
-// Another machine may have changed the file's order on the class share. The
-// list in memory is replaced only by a whole read.
-void ReReadOrderOnTheShare() {
-    QList<int16_t> order;
-    if (!store::ReadCardOrderFile(store::folders.FilePrefix + QStringLiteral("FRAME.DAT"), order)) return;
-    auto& f = store::openFile;
-    f.CardCount = static_cast<int16_t>(order.size());
-    for (int i = 0; i < order.size(); ++i) f.CardOrder[i + 1] = order[i];
+// The position now of what a click picked on the grid as it was drawn: the
+// new-card slot stays the new-card slot and a card stays that card, wherever
+// the order read since puts it; 0 when that card is no longer in the file.
+int PositionNow(int drawnPosition, int drawnCount, int16_t drawnCard) {
+    const auto& f = store::openFile;
+    if (drawnPosition > drawnCount) return f.CardCount + 1;
+    for (int p = 1; p <= f.CardCount; ++p) {
+        if (f.CardOrder[p] == drawnCard) return p;
+    }
+    return 0;
 }
 
 void ResetForTheCard() {
@@ -131,16 +134,29 @@ void Picture2_MouseDown(int button, int shift, double x, double y) {
 
     if (render::hooks.CloseMedia) render::hooks.CloseMedia();
     platform::SetControlVisible(kForm, QStringLiteral("Label13"), false);
-    if (state.NetworkModeText == QStringLiteral("ネットワーク")) ReReadOrderOnTheShare();
+    auto& f = store::openFile;
+    // What the pupil clicked, as the grid shows it.
+    int position = GridPositionAt(x, y);
+    const int drawnCount = f.CardCount;
+    const int16_t drawnCard = position <= drawnCount ? f.CardOrder[position] : 0;
+    // Another machine may have changed the order on the class share: the grid
+    // then shows the order read, and the click keeps to what it showed.
+    if (state.NetworkModeText == QStringLiteral("ネットワーク") &&
+        store::ReadOpenFileOrderAgain()) {
+        DrawCardGrid();
+        position = PositionNow(position, drawnCount, drawnCard);
+        if (position == 0) {
+            platform::Beep();
+            return;
+        }
+    }
     // A link target's pick returns to the card being edited: its title and pen stay.
     if (!PicksLinkTarget(mode)) ResetForTheCard();
 
-    const int position = GridPositionAt(x, y);
     if (button == 2 && PicksLinkTarget(mode)) {
         Run(cardPanelHooks.CancelLinkPick);
         return;
     }
-    auto& f = store::openFile;
     if (PicksLinkTarget(mode)) {
         state.LinkTargetPosition = static_cast<int16_t>(position);
     } else {

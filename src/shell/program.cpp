@@ -1,6 +1,12 @@
 #include "shell/program.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <cstdlib>
+
 #include "platform/dialogs.h"
+#include "platform/onecopy.h"
 #include "platform/paths.h"
 #include "shell/cardpanel.h"
 #include "shell/form1_files.h"
@@ -12,22 +18,12 @@
 #include "shell/startup.h"
 #include "store/state.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QLockFile>
-#include <cstdlib>
-#include <memory>
-
 namespace shell {
 
 namespace {
 QString& ShippedFolder() {
     static QString folder;
     return folder;
-}
-std::unique_ptr<QLockFile>& Lock() {
-    static std::unique_ptr<QLockFile> lock;
-    return lock;
 }
 }  // namespace
 
@@ -42,14 +38,14 @@ QString ShippedDataFolder() { return ShippedFolder(); }
 void SetShippedDataFolder(const QString& localPath) { ShippedFolder() = localPath; }
 
 bool TakeInstanceLock() {
+    // The program folder may lie on the class drive, where every machine
+    // starts from it: only a copy on this machine with the same folder counts.
     const QString folder = platform::LocalPath(store::folders.ProgramFolder);
-    QDir().mkpath(folder);
-    auto lock = std::make_unique<QLockFile>(folder + QStringLiteral("/kiporin.lock"));
-    // A lock left by a copy that crashed is taken over: its process is gone.
-    if (!lock->tryLock(0)) return false;
-    Lock() = std::move(lock);
-    return true;
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    return platform::HoldMachineLock(canonical.isEmpty() ? QDir::cleanPath(folder) : canonical);
 }
+
+void ReleaseInstanceLock() { platform::ReleaseMachineLock(); }
 
 void ConnectShell() {
     startupHooks.OtherInstanceRunning = [] { return !TakeInstanceLock(); };
@@ -66,7 +62,7 @@ ProgramHooks programHooks;
 
 void EndProgram(int code) {
     if (programHooks.BeforeEnd) programHooks.BeforeEnd();
-    if (Lock()) Lock()->unlock();
+    ReleaseInstanceLock();
     std::exit(code);
 }
 

@@ -13,8 +13,10 @@ QString DefaultProgramFolder();
 QString ShippedDataFolder();
 void SetShippedDataFolder(const QString& localPath);
 
-// Holds the one-copy lock of the program folder; false when another copy holds it.
+// Holds the one-copy lock of the program folder on this machine; false when
+// another copy on this machine holds it. A copy on another machine never does.
 bool TakeInstanceLock();
+void ReleaseInstanceLock();
 
 // Connects the shell's handlers and start-up hooks (the main window exists).
 void ConnectShell();

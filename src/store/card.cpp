@@ -1,10 +1,13 @@
 #include "store/card.h"
 
+#include <QCryptographicHash>
+
 #include "platform/basic.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
+#include "store/order.h"
 #include "store/state.h"
 
 namespace store {
@@ -134,11 +137,33 @@ void ClearCard() {
     card.Damaged = false;
 }
 
+namespace {
+
+QByteArray Digest(const QByteArray& bytes) {
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+// What a card file holds now; none when there is no file.
+std::optional<QByteArray> FileDigest(const QString& path) {
+    const std::optional<QByteArray> bytes = platform::ReadLocalFile(platform::LocalPath(path));
+    if (!bytes) return std::nullopt;
+    return Digest(*bytes);
+}
+
+void NoteSeen(const QString& path, std::optional<QByteArray> digest) {
+    card.SeenFilePath = platform::LocalPath(path);
+    card.SeenFileDigest = std::move(digest);
+}
+
+}  // namespace
+
 static CardReadResult ReadInto(const QString& path) {
     CardReadResult result;
     ClearCard();
     card.CurrentTransition.clear();
-    platform::TextReader reader(path);
+    QByteArray raw;
+    platform::TextReader reader(path, &raw);
+    NoteSeen(path, reader.IsOpen() ? std::optional<QByteArray>(Digest(raw)) : std::nullopt);
     if (!reader.IsOpen()) return result;
     result.opened = true;
     if (reader.HadInvalidBytes()) {
@@ -309,10 +334,12 @@ QStringList CardFileLines(int number, bool untilCardLines) {
     return out;
 }
 
-platform::WriteResult WriteTypedLines(const QString& path, const QStringList& lines, bool replaceLink) {
+platform::WriteResult WriteTypedLines(const QString& path, const QStringList& lines,
+                                      bool replaceLink, const platform::PutConfirm& confirm) {
     bool lossy = false;
-    const platform::WriteResult r = platform::WriteLocalFile(
-        platform::LocalPath(path), platform::TextFileBytes(lines, &lossy), nullptr, replaceLink);
+    const platform::WriteResult r =
+        platform::WriteLocalFile(platform::LocalPath(path), platform::TextFileBytes(lines, &lossy),
+                                 nullptr, replaceLink, confirm);
     if (r != platform::WriteResult::Ok || !lossy) return r;
     const QString lost = platform::UnencodableCharacters(lines.join(u'\n'));
     if (!lost.isEmpty()) {
@@ -322,11 +349,18 @@ platform::WriteResult WriteTypedLines(const QString& path, const QStringList& li
     return r;
 }
 
-int WriteCardLines(const QString& path, const QStringList& lines, const QString& driveText, bool replaceLink,
-                   bool* linkOutside) {
+int WriteCardLines(const QString& path, const QStringList& lines, const QString& driveText,
+                   bool replaceLink, bool* linkOutside, const platform::PutConfirm& confirm) {
     if (linkOutside) *linkOutside = false;
+    bool stopped = false;
+    platform::PutConfirm put;
+    if (confirm)
+        put = [&] {
+            stopped = !confirm();
+            return !stopped;
+        };
     while (true) {
-        const platform::WriteResult r = WriteTypedLines(path, lines, replaceLink);
+        const platform::WriteResult r = WriteTypedLines(path, lines, replaceLink, put);
         switch (r) {
             case platform::WriteResult::Ok: return 0;
             case platform::WriteResult::ReadOnly: {
@@ -349,6 +383,7 @@ int WriteCardLines(const QString& path, const QStringList& lines, const QString&
                 continue;
             }
             case platform::WriteResult::Failed:
+                if (stopped) return 1;
                 platform::MsgBox(QStringLiteral("ファイルに書き込めませんでした。ディスクの空きや書き込み先を確かめてください。"));
                 return 1;
             case platform::WriteResult::LinkOutside:
@@ -364,6 +399,34 @@ int WriteCardLines(const QString& path, const QStringList& lines, const QString&
 
 int WriteCard() { return WriteCardFile(LinkedCardFile::Refuse, nullptr); }
 
+namespace {
+
+// After a save found the card's file changed elsewhere: whether the card
+// goes to a new card (the file's order and the card's place in it follow).
+// A card that cannot be added is told as the new-card slot tells it.
+bool KeepAsNewCard(bool removed) {
+    const platform::MsgAnswer a =
+        platform::MsgBox(removed ? kCardRemovedElsewhereMessage : kCardChangedElsewhereMessage,
+                         platform::MsgButtons::YesNo, QStringLiteral("ファイル保存メッセージ"),
+                         platform::MsgIcon::Question);
+    if (a != platform::MsgAnswer::Yes) return false;
+    // Cards removed elsewhere meanwhile are not put back into the order.
+    ReadOpenFileOrderAgain();
+    const bool full = openFile.CardCount >= kMaxCards;
+    const CurrentCard kept = card;
+    const int added = AddNewCard();
+    if (added == kOrderFileBusy) platform::MsgBox(kCardFileBusyMessage);
+    if (added == kCardNotAdded && !full) platform::MsgBox(kCardNotWrittenMessage);
+    if (added == kOrderFileBusy || added == kCardNotAdded) return false;
+    // The new card's file, just made, is the one this card now goes to.
+    card = kept;
+    const QString path = CardFilePath(openFile.CurrentCardNumber);
+    NoteSeen(path, FileDigest(path));
+    return true;
+}
+
+}  // namespace
+
 int WriteCardFile(LinkedCardFile linked, bool* linkOutside) {
     if (linkOutside) *linkOutside = false;
     if (card.Damaged) {
@@ -373,9 +436,27 @@ int WriteCardFile(LinkedCardFile linked, bool* linkOutside) {
         if (a != platform::MsgAnswer::Yes) return 1;
         card.Damaged = false;
     }
-    card.CardUpdated = platform::CardStamp();
-    return WriteCardLines(CardFilePath(openFile.CurrentCardNumber), CardFileLines(openFile.CurrentCardNumber),
-                          folders.CurrentFolder, linked == LinkedCardFile::ReplaceLink, linkOutside);
+    while (true) {
+        const QString path = CardFilePath(openFile.CurrentCardNumber);
+        const std::optional<QByteArray> now = FileDigest(path);
+        // Another machine saved or removed this card since it was read here.
+        if (card.SeenFilePath == platform::LocalPath(path) && now != card.SeenFileDigest) {
+            if (!KeepAsNewCard(!now)) return 1;
+            continue;
+        }
+        card.CardUpdated = platform::CardStamp();
+        const QStringList lines = CardFileLines(openFile.CurrentCardNumber);
+        // Checked again right before the file is put in place.
+        bool changed = false;
+        const auto unchanged = [&] {
+            changed = FileDigest(path) != now;
+            return !changed;
+        };
+        const int r = WriteCardLines(path, lines, folders.CurrentFolder,
+                                     linked == LinkedCardFile::ReplaceLink, linkOutside, unchanged);
+        if (r == 0) NoteSeen(path, Digest(platform::TextFileBytes(lines)));
+        if (!changed) return r;
+    }
 }
 
 void TakeUndoCopy() {

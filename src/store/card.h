@@ -1,12 +1,13 @@
 #pragma once
 // The current card: the one card held in memory, and its card file
 // N_<number>.DAT (CP932, CR LF, header lines then seven sections).
-#include "platform/textfile.h"
-
 #include <QString>
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <optional>
+
+#include "platform/textfile.h"
 
 namespace store {
 
@@ -58,6 +59,11 @@ struct CurrentCard {
     // Set when the card file could not be read whole: the card is not saved
     // over its file without asking.
     bool Damaged = false;
+    // The card file last read or written (its path, and a digest of what it
+    // held; none when there was no file): a save over a file another machine
+    // changed since then asks first.
+    QString SeenFilePath;
+    std::optional<QByteArray> SeenFileDigest;
 };
 
 extern CurrentCard card;
@@ -114,13 +120,28 @@ inline const QString kUnsavedCharactersNote = QStringLiteral("「?」に置き�
 // Writes lines that hold typed text, as WriteTextFile does; when written, but
 // with characters that could not be written as typed, tells the user which.
 // With `replaceLink` a link at the path is replaced (see WriteLocalFile).
-platform::WriteResult WriteTypedLines(const QString& path, const QStringList& lines, bool replaceLink = false);
+platform::WriteResult WriteTypedLines(const QString& path, const QStringList& lines,
+                                      bool replaceLink = false,
+                                      const platform::PutConfirm& confirm = {});
 
 // Writes card-file lines to a path with the write messages of the card file:
 // the read-only question, the write-protect message naming `driveText`.
 // Returns 0 written, 1 not; `linkOutside` (when given) is set when the file
-// was refused as a link outside the drives.
+// was refused as a link outside the drives. A write that `confirm` stopped
+// right before its file was put in place says nothing and returns 1.
 int WriteCardLines(const QString& path, const QStringList& lines, const QString& driveText,
-                   bool replaceLink = false, bool* linkOutside = nullptr);
+                   bool replaceLink = false, bool* linkOutside = nullptr,
+                   const platform::PutConfirm& confirm = {});
+
+// The question before a save over a card file another machine changed (or
+// removed) since it was read; はい keeps the card as a new card.
+inline const QString kCardChangedElsewhereMessage = QStringLiteral(
+    "このカードは、開いたあとで、ほかのコンピュータで書きかえられました。\n"
+    "あなたのカードを、新しいカードとしてファイルの最後に保存しますか。\n"
+    "「いいえ」：保存しないで、編集にもどります。");
+inline const QString kCardRemovedElsewhereMessage = QStringLiteral(
+    "このカードは、開いたあとで、ほかのコンピュータで消されました。\n"
+    "あなたのカードを、新しいカードとしてファイルの最後に保存しますか。\n"
+    "「いいえ」：保存しないで、編集にもどります。");
 
 }  // namespace store

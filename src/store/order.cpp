@@ -225,6 +225,18 @@ int LockedResult(platform::LockResult locked, int result) {
 
 }  // namespace
 
+bool ReadOpenFileOrderAgain() {
+    QList<int16_t> order;
+    if (!ReadCardOrderFile(folders.FilePrefix + QStringLiteral("FRAME.DAT"), order)) return false;
+    bool changed = order.size() != openFile.CardCount;
+    for (int i = 0; i < order.size(); ++i) {
+        changed = changed || openFile.CardOrder[i + 1] != order[i];
+        openFile.CardOrder[i + 1] = order[i];
+    }
+    openFile.CardCount = static_cast<int16_t>(order.size());
+    return changed;
+}
+
 int AddNewCard() {
     if (openFile.CardCount >= kMaxCards) {
         platform::Beep();

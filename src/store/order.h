@@ -50,6 +50,19 @@ constexpr int kCardNotAdded = 1;               // a full file, or a file that co
 constexpr int kCardAddedWithoutThumbnail = 2;  // the card is there; its thumbnail could not be written
 constexpr int kOrderFileBusy = 3;              // another program kept the order file locked
 
+// What the user is told when a new card could not be made whole: its files
+// not written, or its order file kept locked elsewhere.
+inline const QString kCardNotWrittenMessage = QStringLiteral(
+    "ファイルに書き込めませんでした。ディスクの空きや書き込み先を確かめてください。");
+inline const QString kCardFileBusyMessage = QStringLiteral(
+    "ほかのコンピュータがこのファイルにカードを加えています。しばらくしてから、もう一度やってくださ"
+    "い。");
+
+// Reads the open file's order (FilePrefix + "FRAME.DAT") again into CardCount
+// and CardOrder, as another machine may have changed it; the marks stay. The
+// list in memory is replaced only by a whole read. True when it changed.
+bool ReadOpenFileOrderAgain();
+
 // Appends a new, empty card to the open file. Other programs may add cards
 // to the same file (another machine on the share, a card sent into it), so
 // under the order file's lock the order file is read again: the numbers

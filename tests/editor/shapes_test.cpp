@@ -18,6 +18,8 @@ struct ShapeCase {
     std::vector<Press> presses;  // left presses, card-relative, with a move to each before it
     QStringList lines;
     int beeps = 0;  // the band's beeps for a point straight above or below a centre
+    bool snap = false;  // 固: presses snap to the grid
+    int16_t width = 1;  // the pen's width
 };
 
 class ShapeToolTest : public EditorTest, public ::testing::WithParamInterface<ShapeCase> {};
@@ -26,6 +28,8 @@ TEST_P(ShapeToolTest, StoresTheLineForm) {
     const ShapeCase& c = GetParam();
     platform::ScriptedDialogs dialogs;
     editor::state.PointSize = 3;
+    drawing::feedback.GridSnapFlag = c.snap ? 1 : 0;
+    render::view.LineWidth = c.width;
     Tool(c.tool);
     for (const Press& p : c.presses) {
         Move(p.x, p.y);
@@ -66,12 +70,49 @@ const ShapeCase kShapeCases[] = {
      ToolCode::RoundBox,
      {{210, 40}, {10, 10}},
      {"＞座標角丸,210,40,10,10,0,-1, 0,1,0"}},
-    // Presses in the margin are clamped onto the card's edge: two of them
-    // would make a box with no inside, which is not kept.
+    // Presses in the margin are clamped onto the card's frame (its last
+    // column and row): two of them make a box hidden under the frame, which
+    // is not kept.
     {"BoxInTheRightMargin", ToolCode::Box, {{790, 100}, {795, 300}}, {}},
     {"BoxInTheBottomMargin", ToolCode::Box, {{100, 500}, {300, 510}}, {}},
+    {"BoxInTheBottomRightCorner", ToolCode::Box, {{790, 500}, {100, 495}}, {}},
+    // Snapped past the frame into the margin: hidden too.
+    {"BoxSnappedOntoTheRightMargin", ToolCode::Box, {{773, 100}, {774, 300}}, {}, 0, true},
+    // A wide pen reaches into the card beside the frame.
+    {"WideBoxInTheRightMargin",
+     ToolCode::Box,
+     {{790, 100}, {795, 300}},
+     {"＞座標箱,775,100,775,300,0,-1, 0,3,0"},
+     0,
+     false,
+     3},
+    // A rounded box with no inside draws nothing anywhere.
     {"RoundBoxInTheLeftMargin", ToolCode::RoundBox, {{-5, 100}, {-6, 200}}, {}},
-    {"BoxOfOnePlaceTwice", ToolCode::Box, {{40, 40}, {40, 40}}, {}},
+    {"RoundBoxOnOneRow", ToolCode::RoundBox, {{100, 100}, {300, 100}}, {}},
+    // A box on one row or column is drawn as a line, and a box of one place
+    // as a dot: each is kept as clicked.
+    {"BoxOnOneSnappedRow",
+     ToolCode::Box,
+     {{4, 92}, {775, 92}},
+     {"＞座標箱,0,96,776,96,0,-1, 0,1,0"},
+     0,
+     true},
+    {"BoxOnOneColumnRightToLeft",
+     ToolCode::Box,
+     {{300, 400}, {300, 50}},
+     {"＞座標箱,300,400,300,50,0,-1, 0,1,0"}},
+    {"BoxOnTheLeftEdge",
+     ToolCode::Box,
+     {{-5, 100}, {-6, 200}},
+     {"＞座標箱,0,100,0,200,0,-1, 0,1,0"}},
+    {"BoxOnTheTopEdgeFromTheMargin",
+     ToolCode::Box,
+     {{100, -5}, {300, -3}},
+     {"＞座標箱,100,0,300,0,0,-1, 0,1,0"}},
+    {"BoxOfOnePlaceTwice",
+     ToolCode::Box,
+     {{40, 40}, {40, 40}},
+     {"＞座標箱,40,40,40,40,0,-1, 0,1,0"}},
     {"BoxFromTheCardIntoTheMargin",
      ToolCode::Box,
      {{700, 100}, {790, 300}},
@@ -260,3 +301,18 @@ TEST_F(EditorTest, FiguresShowAsTheCardDrawsThemAgain) {
 }
 
 }  // namespace
+
+TEST_F(EditorTest, ABoxOnOneRowIsDrawnByTheCardAsALineAcrossIt) {
+    platform::ScriptedDialogs dialogs;
+    drawing::feedback.GridSnapFlag = 1;
+    Tool(ToolCode::Box);
+    for (Press p : {Press{4, 92}, Press{775, 92}}) {
+        Move(p.x, p.y);
+        Click(p.x, p.y);
+    }
+    ASSERT_EQ(store::card.CardLineCount, 1);
+    render::DrawCard();
+    for (int x : {0, 400, 774})
+        EXPECT_EQ(render::Picture5().Point(8 + x, 8 + 96), platform::RGB(0, 0, 0)) << x;
+    EXPECT_EQ(render::Picture5().Point(8 + 400, 8 + 97), platform::RGB(255, 255, 255));
+}

@@ -2,19 +2,17 @@
 // image do: one of them in PID and UTS namespaces of its own, where its
 // process numbers mean nothing to the other. Neither may take the other's
 // lock for one left behind.
-#include <sched.h>
-#include <sys/mount.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QSet>
-#include <QSysInfo>
-#include <functional>
 
 #include "network_fixture.h"
 #include "store/order.h"
+#include "support/machines.h"
 
 using namespace netfixture;
+using testenv::ExitCode;
+using testenv::ForkInNamespace;
 
 namespace {
 
@@ -46,33 +44,6 @@ int Writer(int id) {
         if (added != store::CatalogueChange::Written) ++failures;
     }
     return failures == 0 ? 0 : 1;
-}
-
-// Runs `body` in a child process in new PID, UTS and mount namespaces with a
-// /proc of its own, as a machine cloned from this one would be, whose host
-// name is this machine's. Exit status 77 when no namespace can be made here.
-pid_t ForkInNamespace(const std::function<int()>& body) {
-    const QByteArray host = QSysInfo::machineHostName().toUtf8();
-    const pid_t outer = ::fork();
-    if (outer != 0) return outer;
-    if (::unshare(CLONE_NEWPID | CLONE_NEWUTS | CLONE_NEWNS) != 0 ||
-        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        ::sethostname(host.constData(), size_t(host.size())) != 0)
-        ::_exit(77);
-    const pid_t inner = ::fork();  // the first process of the new namespace
-    if (inner == 0) {
-        if (::mount("proc", "/proc", "proc", 0, nullptr) != 0) ::_exit(77);
-        ::_exit(body());
-    }
-    int status = 0;
-    ::waitpid(inner, &status, 0);
-    ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 1);
-}
-
-int ExitCode(pid_t pid) {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 class ClonedMachinesTest : public NetworkTest {};
