@@ -23,6 +23,16 @@ int SystemRenameNoReplace(const char* from, const char* to) {
 #endif
 }
 
+int SystemRenameExchange(const char* from, const char* to) {
+#ifdef SYS_renameat2
+    return static_cast<int>(
+        ::syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, 2u /* RENAME_EXCHANGE */));
+#else
+    errno = ENOSYS;
+    return -1;
+#endif
+}
+
 const FileCalls kSystem = {
     SystemOpen,
     ::close,
@@ -37,6 +47,7 @@ const FileCalls kSystem = {
     SystemRenameNoReplace,
     ::link,
     ::unlink,
+    SystemRenameExchange,
 };
 
 }  // namespace
@@ -48,5 +59,13 @@ const FileCalls* g_calls = &kSystem;
 const FileCalls& SystemCalls() { return kSystem; }
 
 void InstallFileCalls(const FileCalls* calls) { detail::g_calls = calls ? calls : &kSystem; }
+
+int RenameExchange(const char* from, const char* to) {
+    if (!detail::g_calls->renameExchange) {
+        errno = ENOSYS;
+        return -1;
+    }
+    return detail::g_calls->renameExchange(from, to);
+}
 
 }  // namespace platform::sys
