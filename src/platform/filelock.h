@@ -13,11 +13,18 @@
 // second exclusive file beside the lock (<NAME>.LCK.TAKE, itself stale by
 // age, watched along with the lock from the start of each wait); the lock is
 // removed only while it is still the stale one and the guard still the
-// taker's own, never moved and put back, and every waiter then meets again
-// at the exclusive create. Every removal follows a fresh look at the file, so
-// that a machine that stalled in between takes away no later holder's lock.
+// taker's young one, never moved and put back; the taker makes its own lock
+// at once. Every removal, each retry of one the share refused as busy
+// included, follows its own fresh look at the file, so that a machine that
+// stalled in between takes away no later holder's lock. A look is fresh when
+// none of its calls took longer than a slow call may (a fifth of the stale
+// time) and the removal follows its end within the fresh-look time: on a
+// slow share the look's own calls take their time without making it stale.
+// What no look closes: a removal call that itself stalls past the stale time
+// and lands after another machine made a lock under the name.
 // A waiter tries again at spaced, growing intervals and gives up after a
-// bounded wait.
+// bounded wait, which every step of it keeps, retries and takeovers included
+// (at most one try of a takeover's removal runs past it).
 #include <QByteArray>
 #include <QString>
 #include <cstdint>

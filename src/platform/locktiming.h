@@ -26,7 +26,7 @@ struct LockTiming {
     int64_t busyRetryMs = kBusyRetryMs;
     // A single file call that takes longer than this is a stall, not a slow
     // share: a look that took it stands for nothing.
-    int64_t SlowCallMs() const { return staleMs / 6; }
+    int64_t SlowCallMs() const { return staleMs / 5; }
 };
 
 // The times in use.
