@@ -54,8 +54,6 @@ protected:
     FakeClock clock;
 };
 
-const QByteArray kTheirs = LockContents(QStringLiteral("laterpc"), 99, "later");
-
 }  // namespace
 
 // The share refuses a removal as busy (another machine has the file open
@@ -63,6 +61,7 @@ const QByteArray kTheirs = LockContents(QStringLiteral("laterpc"), 99, "later");
 // taken the lock over: the retry looks again and leaves the other's file.
 TEST_F(LockShareTest, ARemovalRefusedAsBusyLooksAgainBeforeItsRetry) {
     const QByteArray crashed = LockContents(QStringLiteral("otherpc"), 4242, "feed");
+    const QByteArray theirs = LockContents(QStringLiteral("laterpc"), 99, "later");
     struct Case {
         const char* what;
         QByteArray lock, guard;  // what stands before; no lock: ours, held
@@ -92,7 +91,7 @@ TEST_F(LockShareTest, ARemovalRefusedAsBusyLooksAgainBeforeItsRetry) {
                 if (met || call != testenv::Call::Unlink || refused != path) return 0;
                 met = true;
                 // Another machine takes over between the tries.
-                drives.WriteBytes(c.refused, kTheirs);
+                drives.WriteBytes(c.refused, theirs);
                 return EBUSY;
             });
             if (c.lock.isEmpty()) {
@@ -102,7 +101,7 @@ TEST_F(LockShareTest, ARemovalRefusedAsBusyLooksAgainBeforeItsRetry) {
             }
         }
         EXPECT_TRUE(met) << c.what;
-        EXPECT_EQ(drives.ReadBytes(c.refused).toStdString(), kTheirs.toStdString()) << c.what;
+        EXPECT_EQ(drives.ReadBytes(c.refused).toStdString(), theirs.toStdString()) << c.what;
         lock.Release();
     }
 }

@@ -57,6 +57,8 @@ struct Case {
     bool share;  // a file system with no swap of names
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
+
 const Case kCases[] = {
     {"a stall inside the rename", Meets::StallInside, false},
     {"a busy refusal, then a takeover", Meets::BusyThenTakenOver, false},
