@@ -394,19 +394,20 @@ LockResult FileLock::Acquire(int64_t waitMs) {
             const Owner owner =
                 look.state == Look::Read ? LockOwner(look.contents) : Owner::Unknown;
             const bool stood = lock.StoodStale(look.seen, look.at);
+            const bool stale = owner == Owner::Gone || (owner == Owner::Unknown && stood);
+            // Straight to the takeover: its guard's create tells whether a
+            // guard stands, a call less on a slow share.
+            if (stale && (attempt = TakeOver(look.seen, deadline)) != Attempt::Exists) continue;
             // The guard is watched from the start of the wait, so that one a
             // stopped taker left is judged along with the lock; one that has
             // stood the stale time goes whatever stands beside it.
             const Look taker = LookAt(guardPath_);
             if (taker.state == Look::Missing) {
                 guard = {};
-            } else if (guard.StoodStale(taker.seen, taker.at)) {
-                RemoveIfStill(guardPath_, taker.seen, deadline);
-            }
-            const bool stale = owner == Owner::Gone || (owner == Owner::Unknown && stood);
-            if (stale) {
-                attempt = TakeOver(look.seen, deadline);
-                if (attempt != Attempt::Exists) continue;
+            } else if (guard.StoodStale(taker.seen, taker.at) &&
+                       RemoveIfStill(guardPath_, taker.seen, deadline) && stale &&
+                       (attempt = TakeOver(look.seen, deadline)) != Attempt::Exists) {
+                continue;
             }
         }
         const int64_t now = MonotonicMs();
