@@ -1,0 +1,292 @@
+#include "machine.h"
+
+#include <sched.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QRegularExpression>
+#include <memory>
+#include <random>
+
+#include "network/mailfiles.h"
+#include "network/share.h"
+#include "platform/atomicfile.h"
+#include "platform/dialogs.h"
+#include "platform/paths.h"
+#include "platform/textfile.h"
+#include "shell/cardorder.h"
+#include "shell/state.h"
+#include "store/catalogue.h"
+#include "store/order.h"
+#include "store/state.h"
+
+namespace explore {
+
+namespace {
+
+std::string Std(const QString& s) { return s.toStdString(); }
+
+// Each process starts the program's way: its own application, its own
+// dialogs answered (a machine's messages are not what is checked), the
+// drive root of the schedule and the lock's scaled times.
+struct Process {
+    int argc = 1;
+    char name[16] = "explore_share";
+    char* argv[2] = {name, nullptr};
+    QCoreApplication app{argc, argv};
+    platform::ScriptedDialogs dialogs;
+    Process(const Places& places, const Schedule& schedule) {
+        platform::SetDriveRoot(QString::fromStdString(places.root));
+        dialogs->fallback = platform::MsgAnswer::Ok;
+        UseTiming(schedule.timing);
+    }
+};
+
+// A machine of its own: its own host name, as another computer has.
+bool BecomeMachine(const std::string& host) {
+    return ::unshare(CLONE_NEWUTS) == 0 && ::sethostname(host.data(), host.size()) == 0;
+}
+
+void EnterMachine(int m) {
+    auto& f = store::folders;
+    f.ProgramFolder = ProgramFolder();
+    f.NetworkRoot = kShare;
+    f.FileFolder = CardFolder();
+    f.FilePrefix = CardFolder() + u'N';
+    f.UserFolder = f.CurrentFolder = OwnFolder(m);
+    store::session.UserName = UserName(m);
+    shell::state.MachineNumber = QString::number(m);
+    shell::state.NetworkModeText = QStringLiteral("ネットワーク");
+    store::target.TargetFileFolder = GalleryFolder();
+}
+
+// The open file as a machine that opened it has it in memory.
+void OpenCardFile() {
+    QList<int16_t> order;
+    store::ReadCardOrderFile(CardFolder() + QStringLiteral("NFRAME.DAT"), order);
+    auto& o = store::openFile;
+    o.CardCount = int16_t(order.size());
+    for (int i = 0; i < order.size(); ++i) {
+        o.CardOrder[i + 1] = order[i];
+        o.CardMarks[i + 1] = 0;
+    }
+}
+
+QStringList SourceCard(int m) {
+    return {QStringLiteral("！カード 1"),
+            QStringLiteral("＞カードタイトル '") + CopyMarker(m) + u'\'',
+            QStringLiteral("！テキスト")};
+}
+
+class Machine {
+public:
+    Machine(const Places& places, const MachinePlan& plan)
+        : plan_(plan),
+          m_(plan.number),
+          rng_(plan.opSeed),
+          journal_(places.journals + "/m" + std::to_string(plan.number) + ".log") {}
+
+    void Run() {
+        EnterMachine(m_);
+        InstallFaults(plan_.faults, &journal_);
+        OpenCardFile();
+        for (op_ = 1; op_ <= plan_.ops; ++op_) {
+            switch (rng_() % 9) {
+                case 0:
+                    Row();
+                    break;
+                case 1:
+                    Fragment();
+                    break;
+                case 2:
+                    network::MergeFragments(BoardFolder());
+                    break;
+                case 3:
+                    NewCard();
+                    break;
+                case 4:
+                    CopyCard();
+                    break;
+                case 5:
+                    TargetCard();
+                    break;
+                case 6:
+                    Taken();
+                    break;
+                case 7:
+                    Publish();
+                    break;
+                default:
+                    Read();
+                    break;
+            }
+            Read();
+        }
+        journal_.Line("end " + std::to_string(Calls()) + " calls, " + std::to_string(InjectedMs()) +
+                      " ms injected");
+    }
+
+private:
+    std::string Tag() const { return std::to_string(m_) + '_' + std::to_string(op_); }
+
+    void Row() {
+        const QString title = QStringLiteral("r%1_%2").arg(m_).arg(op_);
+        const auto changed = store::ChangeCatalogueAt(BoardCatalogue(), [&] {
+            auto& c = store::catalogue;
+            for (int r = c.MergeCatalogueCount; r >= 1; --r)
+                c.MergeCatalogue[r + 1] = c.MergeCatalogue[r];
+            c.MergeCatalogue[1] = {};
+            c.MergeCatalogue[1][0] = UserName(m_);
+            c.MergeCatalogue[1][1] = title;
+            c.MergeCatalogue[1][2] = QStringLiteral("TKIPO_%1_%2").arg(m_).arg(op_);
+            ++c.MergeCatalogueCount;
+            return true;
+        });
+        if (changed == store::CatalogueChange::Written) journal_.Line("row " + Std(title));
+    }
+
+    void Fragment() {
+        std::array<QString, store::kCatalogueColumns> row{};
+        row[0] = UserName(m_);
+        row[1] = QStringLiteral("f%1_%2").arg(m_).arg(op_);
+        row[2] = QStringLiteral("TKIPO_%1_%2").arg(m_).arg(100 + op_);
+        const QString name = QStringLiteral("TKIPOMENU_%1_%2.DAT").arg(m_).arg(op_);
+        if (network::PublishTextFile(BoardFolder() + name, network::FragmentLines(row)))
+            journal_.Line("frag " + Std(row[1]) + ' ' + Std(name));
+    }
+
+    void NewCard() {
+        const int result = store::AddNewCard();
+        if (result == store::kCardAdded || result == store::kCardAddedWithoutThumbnail)
+            journal_.Line("card file " + std::to_string(store::openFile.CurrentCardNumber) + ' ' +
+                          Std(UserName(m_)));
+    }
+
+    void CopyCard() {
+        const QString source = OwnFolder(m_) + QStringLiteral("SRC.DAT");
+        const QString thumb = OwnFolder(m_) + QStringLiteral("SRC.BMP");
+        // An order another machine changed is taken in and the copy tried again, as the user would.
+        for (int tries = 0; tries < 2; ++tries) {
+            const int position = 1 + int(rng_() % uint64_t(store::openFile.CardCount + 1));
+            const int16_t n = shell::InsertCardCopy(source, thumb, position);
+            if (n > 0) {
+                journal_.Line("card file " + std::to_string(n) + ' ' + Std(CopyMarker(m_)));
+                return;
+            }
+        }
+    }
+
+    void TargetCard() {
+        if (store::AddTargetCardNumber() != store::kCardAdded) return;
+        const int n = store::target.TargetCardNumber;
+        journal_.Line("card gallery " + std::to_string(n) + " -");
+        // The card then goes in under its number, as a send writes it.
+        const QString path = GalleryFolder() + QStringLiteral("N_%1.DAT").arg(n);
+        if (platform::WriteTextFile(path, SourceCard(m_)) == platform::WriteResult::Ok)
+            journal_.Line("card gallery " + std::to_string(n) + ' ' + Std(CopyMarker(m_)));
+    }
+
+    void Taken() {
+        taken_ << QStringLiteral("MAIL_%1_0_%2.TXT\t%2/1").arg(m_).arg(op_);
+        if (!network::SaveTakenMails(taken_)) return;
+        std::string names;
+        for (const QString& e : taken_) names += Std(e.section(u'\t', 0, 0)) + ' ';
+        journal_.Line("taken " + names);
+    }
+
+    void Publish() {
+        // Some names are wanted by every machine: only one may have them.
+        const QString name = rng_() % 2 ? QStringLiteral("P_%1_%2.TXT").arg(m_).arg(op_)
+                                        : QStringLiteral("P_S_%1.TXT").arg(rng_() % 3);
+        QStringList lines = {QStringLiteral("from %1").arg(QString::fromStdString(Tag()))};
+        for (int i = 0; i < 20; ++i) lines << QStringLiteral("line %1 of %2").arg(i).arg(name);
+        lines << ChecksumLine(lines);
+        if (network::PublishTextFile(PublishFolder() + name, lines))
+            journal_.Line("pub " + Std(name) + ' ' + Tag());
+    }
+
+    // The program's readers, during the schedule: what they read is whole.
+    void Read() {
+        QStringList files = {BoardCatalogue(), CardFolder() + QStringLiteral("NFRAME.DAT"),
+                             GalleryFolder() + QStringLiteral("NFRAME.DAT"),
+                             ProgramFolder() + QStringLiteral("MAILTAKEN.DAT")};
+        for (const QString& name :
+             platform::ListFiles(BoardFolder(), QStringLiteral("TKIPOMENU*.*")))
+            files << BoardFolder() + name;
+        for (const QString& name : platform::ListFiles(PublishFolder()))
+            files << PublishFolder() + name;
+        const QString file = files.at(qsizetype(rng_() % uint64_t(files.size())));
+        const auto bytes = platform::ReadLocalFile(platform::LocalPath(file));
+        if (bytes && !WholeFile(file.section(u'\\', -1), *bytes))
+            journal_.Line("violation m" + std::to_string(m_) + " read a part of " + Std(file) +
+                          " (" + std::to_string(bytes->size()) + " bytes)");
+    }
+
+    MachinePlan plan_;
+    int m_;
+    std::mt19937_64 rng_;
+    Journal journal_;
+    int op_ = 0;
+    QStringList taken_;
+};
+
+}  // namespace
+
+bool WholeFile(const QString& name, const QByteArray& bytes) {
+    if (bytes.isEmpty()) return true;  // a missing list or a claim
+    if (!bytes.endsWith("\r\n")) return false;
+    QStringList lines = platform::SplitLines(platform::DecodeCP932(bytes));
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    const QString upper = name.toUpper();
+    auto counted = [&](const QRegularExpression& row) {
+        bool ok = false;
+        const int n = lines.value(0).trimmed().toInt(&ok);
+        if (!ok || n != lines.size() - 1) return false;
+        for (int i = 1; i < lines.size(); ++i)
+            if (!row.match(lines[i]).hasMatch()) return false;
+        return true;
+    };
+    static const QRegularExpression record(QStringLiteral("^'.*'$"));
+    static const QRegularExpression number(QStringLiteral("^ *[0-9]+ *$"));
+    if (upper == QStringLiteral("KIPOMENU2.DAT") || upper.startsWith(QStringLiteral("TKIPOMENU")))
+        return counted(record);
+    if (upper == QStringLiteral("NFRAME.DAT")) return counted(number);
+    if (upper == QStringLiteral("MAILTAKEN.DAT")) {
+        for (const QString& line : lines)
+            if (!line.contains(u'\t')) return false;
+        return true;
+    }
+    if (upper.startsWith(QStringLiteral("P_")))
+        return lines.size() >= 2 && lines.last() == ChecksumLine(lines.mid(0, lines.size() - 1));
+    return true;
+}
+
+int RunSetup(const Places& places, const Schedule& schedule) {
+    Process process(places, schedule);
+    Journal journal(places.journals + "/setup.log");
+    InstallFaults(Faults{}, &journal);  // no faults: only what it makes is noted
+    for (const QString& folder : {CardFolder(), GalleryFolder(), ProgramFolder(), PublishFolder()})
+        QDir().mkpath(platform::LocalPath(folder));
+    bool ok = store::MakeCatalogueIfNone(BoardCatalogue()) == store::CatalogueChange::Written &&
+              store::WriteCardOrderFile(CardFolder() + QStringLiteral("NFRAME.DAT"), {}) &&
+              store::WriteCardOrderFile(GalleryFolder() + QStringLiteral("NFRAME.DAT"), {});
+    for (const MachinePlan& m : schedule.machines) {
+        QDir().mkpath(platform::LocalPath(OwnFolder(m.number)));
+        ok = ok &&
+             platform::WriteTextFile(OwnFolder(m.number) + QStringLiteral("SRC.DAT"),
+                                     SourceCard(m.number)) == platform::WriteResult::Ok &&
+             store::SaveBlankThumbnail(OwnFolder(m.number) + QStringLiteral("SRC.BMP"));
+    }
+    journal.Line("end");
+    return ok ? 0 : 1;
+}
+
+int RunMachine(const Places& places, const Schedule& schedule, int machine) {
+    if (!BecomeMachine("explore-m" + std::to_string(machine))) return 3;
+    Process process(places, schedule);
+    Machine(places, schedule.machines.at(size_t(machine - 1))).Run();
+    return 0;
+}
+
+}  // namespace explore
