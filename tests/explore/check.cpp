@@ -59,6 +59,7 @@ public:
         CheckRemovals();
         CheckRows();
         CheckCards();
+        CheckGallery();
         CheckTaken();
         CheckPublished();
         CheckLocks();
@@ -196,6 +197,30 @@ private:
                               (card ? " holds another card" : " has no card file"));
             }
         }
+    }
+
+    // Every card a send was told went to the gallery is listed there once.
+    void CheckGallery() {
+        QList<int16_t> order;
+        store::ReadCardOrderFile(GalleryFolder() + QStringLiteral("NFRAME.DAT"), order);
+        std::map<std::string, int> listed;
+        for (int16_t n : order) {
+            const auto card = platform::ReadLocalFile(
+                platform::LocalPath(GalleryFolder() + QStringLiteral("N_%1.DAT").arg(n)));
+            if (!card) continue;
+            for (const QString& line : platform::SplitLines(platform::DecodeCP932(*card)))
+                if (line.startsWith(QStringLiteral("＞カードタイトル")))
+                    ++listed[Std(line.section(u'\'', 1, 1))];
+        }
+        for (const auto& [w, events] : events_)
+            for (const Event& e : events) {
+                if (e.word != "gal") continue;
+                for (const std::string& title : e.args)
+                    if (listed[title] != 1)
+                        Violation(w + " was told card " + title +
+                                  " went to the gallery; the gallery lists it " +
+                                  std::to_string(listed[title]) + " times");
+            }
     }
 
     void CheckTaken() {

@@ -165,6 +165,12 @@ int main(int argc, char** argv) {
             argv[0]);
         return 2;
     }
+    // The machines run the program's windows off the screen, quietly.
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    if (!std::getenv("XDG_RUNTIME_DIR")) {
+        static std::string runtime = MakeDir("/tmp", "explore-runtime");
+        ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    }
     std::random_device random;
     const auto start = std::chrono::steady_clock::now();
     long schedules = 0, violations = 0;

@@ -3,13 +3,15 @@
 #include <sched.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QRegularExpression>
 #include <memory>
 #include <random>
 
+#include "network/gallery.h"
 #include "network/mailfiles.h"
+#include "network/mailwindow.h"
 #include "network/share.h"
 #include "platform/atomicfile.h"
 #include "platform/dialogs.h"
@@ -17,6 +19,7 @@
 #include "platform/textfile.h"
 #include "shell/cardorder.h"
 #include "shell/state.h"
+#include "store/card.h"
 #include "store/catalogue.h"
 #include "store/order.h"
 #include "store/state.h"
@@ -34,7 +37,7 @@ struct Process {
     int argc = 1;
     char name[16] = "explore_share";
     char* argv[2] = {name, nullptr};
-    QCoreApplication app{argc, argv};
+    QApplication app{argc, argv};
     platform::ScriptedDialogs dialogs;
     Process(const Places& places, const Schedule& schedule) {
         platform::SetDriveRoot(QString::fromStdString(places.root));
@@ -92,7 +95,10 @@ public:
         InstallFaults(plan_.faults, &journal_);
         OpenCardFile();
         for (op_ = 1; op_ <= plan_.ops; ++op_) {
-            switch (rng_() % 9) {
+            switch (rng_() % 10) {
+                case 9:
+                    Gallery();
+                    break;
                 case 0:
                     Row();
                     break;
@@ -187,6 +193,45 @@ private:
             journal_.Line("card gallery " + std::to_string(n) + ' ' + Std(CopyMarker(m_)));
     }
 
+    // The machine's own file, its two cards marked and titled for this send,
+    // goes to the gallery as the menu sends it; the open file is the shared one again after.
+    void Gallery() {
+        const store::Folders folders = store::folders;
+        const auto open = std::make_unique<store::OpenFile>(store::openFile);
+        auto& o = store::openFile;
+        store::folders.FileFolder = OwnFile(m_);
+        store::folders.FilePrefix = OwnFile(m_) + u'N';
+        QStringList titles;
+        for (int n = 1; n <= 2; ++n) {
+            titles << QStringLiteral("g%1_%2_%3").arg(m_).arg(op_).arg(n);
+            store::ClearCard();
+            store::card.CardTitle = titles.last();
+            platform::WriteTextFile(OwnFile(m_) + QStringLiteral("N_%1.DAT").arg(n),
+                                    store::CardFileLines(n));
+            o.CardOrder[n] = int16_t(n);
+            o.CardMarks[n] = 1;
+        }
+        o.CardCount = 2;
+        network::windowHooks.ShowModal = [](const QString&) {
+            network::targetList.TargetSelectedListRow = 1;
+            network::Form28_Command1_Click();
+        };
+        auto& script = *platform::ActiveDialogScript();
+        const size_t seen = script.seen.size();
+        const int beeps = script.beeps;
+        network::mnusendgal_Click();
+        bool announced = false, failed = script.beeps != beeps;
+        for (size_t i = seen; i < script.seen.size(); ++i) {
+            announced = announced ||
+                        script.seen[i].text == QStringLiteral("マークしたカードを転送します。");
+            failed = failed || script.seen[i].text ==
+                                   QStringLiteral("ギャラリーにカードを転送できませんでした。");
+        }
+        if (announced && !failed) journal_.Line("gal " + Std(titles.join(u' ')));
+        store::folders = folders;
+        store::openFile = *open;
+    }
+
     void Taken() {
         taken_ << QStringLiteral("MAIL_%1_0_%2.TXT\t%2/1").arg(m_).arg(op_);
         if (!network::SaveTakenMails(taken_)) return;
@@ -271,8 +316,23 @@ int RunSetup(const Places& places, const Schedule& schedule) {
     bool ok = store::MakeCatalogueIfNone(BoardCatalogue()) == store::CatalogueChange::Written &&
               store::WriteCardOrderFile(CardFolder() + QStringLiteral("NFRAME.DAT"), {}) &&
               store::WriteCardOrderFile(GalleryFolder() + QStringLiteral("NFRAME.DAT"), {});
+    std::array<QString, store::kCatalogueColumns> everyone{};
+    everyone[1] = QStringLiteral("みんなの");
+    everyone[2] = QStringLiteral("KIPO_1");
+    ok = ok &&
+         platform::WriteTextFile(GalleryCatalogue(),
+                                 {QStringLiteral(" 1 "), store::CatalogueRecordLine(everyone)}) ==
+             platform::WriteResult::Ok;
+    ok = ok && platform::WriteTextFile(
+                   GalleryFolder() + QStringLiteral("NFRAMESIZE.DAT"),
+                   {QStringLiteral(" 800 "), QStringLiteral(" 700 "), QStringLiteral(" 0 "),
+                    QStringLiteral(" 0 "), QStringLiteral(" 776 "), QStringLiteral(" 492 ")}) ==
+                   platform::WriteResult::Ok;
     for (const MachinePlan& m : schedule.machines) {
-        QDir().mkpath(platform::LocalPath(OwnFolder(m.number)));
+        QDir().mkpath(platform::LocalPath(OwnFile(m.number)));
+        for (int n = 1; n <= 2; ++n)
+            ok = ok &&
+                 store::SaveBlankThumbnail(OwnFile(m.number) + QStringLiteral("N_%1.BMP").arg(n));
         ok = ok &&
              platform::WriteTextFile(OwnFolder(m.number) + QStringLiteral("SRC.DAT"),
                                      SourceCard(m.number)) == platform::WriteResult::Ok &&

@@ -15,11 +15,15 @@ inline const QString kShare = QStringLiteral("C:\\SHARE\\");
 inline QString BoardFolder() { return kShare + QStringLiteral("SAKUHIN\\"); }
 inline QString BoardCatalogue() { return BoardFolder() + QStringLiteral("KIPOMENU2.DAT"); }
 inline QString CardFolder() { return BoardFolder() + QStringLiteral("TKIPO_0_1\\"); }
-inline QString GalleryFolder() { return kShare + QStringLiteral("GALLERY\\TKIPO_0_2\\"); }
+// The class gallery: its catalogue names one file that everyone may send to.
+inline QString GalleryCatalogue() { return kShare + QStringLiteral("GALLERY\\KIPOMENU2.DAT"); }
+inline QString GalleryFolder() { return kShare + QStringLiteral("GALLERY\\KIPO_1\\"); }
 inline QString ProgramFolder() { return kShare + QStringLiteral("PROG\\"); }
 inline QString PublishFolder() { return kShare + QStringLiteral("PUB\\"); }
 inline QString OwnFolder(int m) { return QStringLiteral("C:\\M%1\\").arg(m); }
 inline QString UserName(int m) { return QStringLiteral("pupil%1").arg(m); }
+// The machine's own file, whose marked cards it sends to the gallery.
+inline QString OwnFile(int m) { return OwnFolder(m) + QStringLiteral("KIPO_1\\"); }
 inline QString CopyMarker(int m) { return QStringLiteral("copy-of-m%1").arg(m); }
 
 // The lock's times, a fraction of the program's, and the call times that
