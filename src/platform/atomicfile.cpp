@@ -72,13 +72,19 @@ void SyncFolder(const QString& folder) {
 
 }  // namespace
 
-int RetryWhileBusy(const std::function<int()>& op) {
+int RetryWhileBusy(const std::function<int()>& op, const PutConfirm& confirm) {
     const int64_t start = MonotonicMs();
     int64_t pause = 2;
     while (true) {
+        // Each try acts on its own look: a machine taken over between two
+        // tries must not act on the first one's.
+        if (confirm && !confirm()) {
+            errno = ESTALE;
+            return -1;
+        }
         const int result = op();
         if (result == 0 || (errno != EBUSY && errno != ETXTBSY)) return result;
-        if (MonotonicMs() - start >= kBusyRetryMs) return result;
+        if (MonotonicMs() - start >= CurrentLockTiming().busyRetryMs) return result;
         const int saved = errno;
         Sleep(pause);
         errno = saved;
@@ -102,26 +108,140 @@ bool Refused(const QString& from, const QString& to) {
 
 void SetRefusedFileHook(RefusedFileHook hook) { RefusedHook() = std::move(hook); }
 
-bool RemoveLocalFile(const QString& localPath) {
+bool RemoveLocalFile(const QString& localPath, const PutConfirm& confirm) {
     if (Refused(localPath, QString())) return false;
     const QByteArray path = QFile::encodeName(localPath);
-    return RetryWhileBusy([&] { return sys::Unlink(path.constData()); }) == 0 || errno == ENOENT;
+    return RetryWhileBusy([&] { return sys::Unlink(path.constData()); }, confirm) == 0 ||
+           errno == ENOENT;
 }
 
-bool RenameLocalFile(const QString& localFrom, const QString& localTo) {
+bool RenameLocalFile(const QString& localFrom, const QString& localTo, const PutConfirm& confirm) {
     if (Refused(localFrom, localTo)) return false;
     const QByteArray from = QFile::encodeName(localFrom);
     const QByteArray to = QFile::encodeName(localTo);
-    return RetryWhileBusy([&] {
-               // A share's client replaces a file by removing it first; while
-               // another machine has it open that fails, and it says EEXIST.
-               const int result = sys::Rename(from.constData(), to.constData());
-               if (result != 0 && errno == EEXIST) errno = EBUSY;
-               return result;
-           }) == 0;
+    return RetryWhileBusy(
+               [&] {
+                   // A share's client replaces a file by removing it first;
+                   // while another machine has it open that fails, and it
+                   // says EEXIST.
+                   const int result = sys::Rename(from.constData(), to.constData());
+                   if (result != 0 && errno == EEXIST) errno = EBUSY;
+                   return result;
+               },
+               confirm) == 0;
 }
 
 bool IsTemporaryName(const QString& name) { return name.startsWith(kTempPrefix); }
+
+std::optional<FileIdentity> IdentityOf(const QString& localPath) {
+    struct stat st;
+    if (sys::Lstat(QFile::encodeName(localPath).constData(), &st) != 0) return std::nullopt;
+    return FileIdentity{st.st_dev, st.st_ino, st.st_size,
+                        int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+namespace {
+
+bool Unsupported(int error) { return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP; }
+
+// Keeps a file that stood under `target` beside it, hidden and never swept,
+// where it can be put back no more.
+void KeepBeside(const QString& file, const QString& target) {
+    const QFileInfo info(target);
+    RenameLocalFile(file, info.absolutePath() + u'/' + TemporaryName(info.fileName(), kKeptPrefix));
+}
+
+// After a swap found another writer's file where `expected` should have
+// stood (now under `temp`, ours under `target`): swaps back. What comes out
+// is ours, unless a third writer's came meanwhile: then that one goes back
+// too, and the second is kept beside.
+void PutBack(const QByteArray& temp, const QByteArray& target, const FileIdentity& ours) {
+    const QString tempPath = QFile::decodeName(temp), targetPath = QFile::decodeName(target);
+    if (RetryWhileBusy([&] { return sys::RenameExchange(temp.constData(), target.constData()); }) !=
+        0) {
+        KeepBeside(tempPath, targetPath);
+        return;
+    }
+    if (IdentityOf(tempPath) == ours) return;
+    if (RetryWhileBusy([&] { return sys::RenameExchange(temp.constData(), target.constData()); }) ==
+        0)
+        KeepBeside(tempPath, targetPath);
+}
+
+}  // namespace
+
+bool PutLocalFile(const QString& tempPath, const QString& targetPath, const FileIdentity& ours,
+                  const PutConfirm& confirm) {
+    const QByteArray temp = QFile::encodeName(tempPath), target = QFile::encodeName(targetPath);
+    const LockedPutConfirm* locked = confirm.target<LockedPutConfirm>();
+    const auto guarded =
+        locked ? locked->lock->Guarded(targetPath) : std::optional<std::optional<FileIdentity>>();
+    std::optional<FileIdentity> expected;
+    bool swapped = false, overtaken = false;
+    // Asked of each file system anew: a local folder can, a share cannot.
+    bool noSwap = false, noNoReplace = false;
+    const int result = RetryWhileBusy(
+        [&] {
+            if (expected) {
+                if (!noSwap) {
+                    if (sys::RenameExchange(temp.constData(), target.constData()) == 0) {
+                        swapped = true;
+                        return 0;
+                    }
+                    if (!Unsupported(errno)) return -1;
+                    noSwap = true;
+                }
+                // No swap here: the target is compared right before the
+                // rename, which a rename that stalls can outrun.
+                if (IdentityOf(targetPath) != expected) {
+                    overtaken = true;
+                    errno = ESTALE;
+                    return -1;
+                }
+            } else {
+                if (!noNoReplace) {
+                    if (sys::RenameNoReplace(temp.constData(), target.constData()) == 0) return 0;
+                    if (errno == EEXIST) overtaken = true;
+                    if (!Unsupported(errno)) return -1;
+                    noNoReplace = true;
+                }
+                if (IdentityOf(targetPath)) {
+                    overtaken = true;
+                    errno = ESTALE;
+                    return -1;
+                }
+            }
+            const int renamed = sys::Rename(temp.constData(), target.constData());
+            if (renamed != 0 && errno == EEXIST) errno = EBUSY;
+            return renamed;
+        },
+        [&] {
+            // What the change read: the file as it stood when the lock was
+            // taken, or (for a file the lock does not guard) right now,
+            // before the confirm, so that no later put passes for it.
+            expected = guarded ? *guarded : IdentityOf(targetPath);
+            return confirm();
+        });
+    if (result == 0 && swapped) {
+        // What the swap took out of the name is what the change read, unless
+        // the put landed after the lock was lost and another writer's file
+        // stood there: that one goes back.
+        if (IdentityOf(tempPath) != expected) {
+            PutBack(temp, target, ours);
+            overtaken = true;
+        } else {
+            RemoveLocalFile(tempPath);
+        }
+    }
+    if (overtaken) {
+        if (locked) locked->lock->Overtaken();
+        errno = ESTALE;
+        return false;
+    }
+    if (result != 0) return false;
+    if (locked) locked->lock->Landed(targetPath, ours);
+    return true;
+}
 
 QString ResolvedPath(const QString& localPath) {
     QStringList pending = QDir::fromNativeSeparators(localPath).split(u'/', Qt::SkipEmptyParts);
@@ -339,11 +459,13 @@ bool AtomicFile::Commit(const PutConfirm& confirm) {
     fd_ = -1;
     // A share may report a lost write only when the file is closed.
     if (sys::Close(fd) != 0) return Fail();
-    if (confirm && !confirm()) {
-        errno = ESTALE;
+    if (confirm) {
+        // Known after the close: a share may set the time then.
+        const std::optional<FileIdentity> ours = IdentityOf(temp_);
+        if (!ours || !PutLocalFile(temp_, target_, *ours, confirm)) return Fail();
+    } else if (!RenameLocalFile(temp_, target_)) {
         return Fail();
     }
-    if (!RenameLocalFile(temp_, target_)) return Fail();
     temp_.clear();
     SyncFolder(QFileInfo(target_).absolutePath());
     return true;

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/locktiming.h"
+
 namespace platform {
 
 // Temporary files are named ".kptmp." + a random part + "." + the target's
@@ -36,17 +38,63 @@ int RemoveStaleTemporaries(const QString& localFolder, qint64 maxAgeSeconds = 36
 constexpr int64_t kReplacementWaitMs = 250;
 std::optional<QByteArray> ReadLocalFile(const QString& localPath);
 
+// Asked right before a file call that acts under a lock (a put, a removal);
+// false leaves everything as it was (a writer whose lock was taken over
+// meanwhile).
+using PutConfirm = std::function<bool()>;
+
+// What a file is on its disk: a file put under a name in place of another is
+// another one, whatever it holds.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    int64_t modifiedNs = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+// The identity of what stands under a local path (a link itself, not what it
+// names); nothing when nothing does.
+std::optional<FileIdentity> IdentityOf(const QString& localPath);
+
+// What a put under a lock asks of the lock (see FileLock): besides the
+// confirm before each try, the file its change read, so that a put that
+// lands late, after another machine's put, is told apart and undone.
+class LockedPut {
+public:
+    virtual ~LockedPut() = default;
+    // Whether the lock is still ours, right before a put.
+    virtual bool Confirm() = 0;
+    // For the file the lock guards, the file as it stood when the lock was
+    // taken (nothing inside: there was none); nothing for any other file.
+    virtual std::optional<std::optional<FileIdentity>> Guarded(
+        const QString& localTarget) const = 0;
+    // A put of ours stands now under the name.
+    virtual void Landed(const QString& localTarget, const FileIdentity& ours) = 0;
+    // The put found another writer's file where its change read another: the
+    // change runs again from its read.
+    virtual void Overtaken() = 0;
+};
+// The confirm of a put under a lock (what LockedPut hands out).
+struct LockedPutConfirm {
+    LockedPut* lock;
+    bool operator()() const { return lock->Confirm(); }
+};
+
 // A share (SMB) refuses to replace or remove a file while another machine
 // has it open, with EBUSY for a moment: `op` (returning 0 on
 // success, else -1 with errno set, as the system calls do) is tried again at
-// short, growing pauses for at most kBusyRetryMs. Returns op's last result.
-constexpr int64_t kBusyRetryMs = 3000;
-int RetryWhileBusy(const std::function<int()>& op);
+// short, growing pauses for at most the busy-retry time (see LockTiming).
+// `confirm`, when given, is asked before every try, the first and each retry:
+// false ends it with ESTALE. Returns op's last result.
+int RetryWhileBusy(const std::function<int()>& op, const PutConfirm& confirm = {});
 // Removes a local file that another machine may have open; true when gone.
-bool RemoveLocalFile(const QString& localPath);
+// `confirm` is asked before each try, as for RetryWhileBusy.
+bool RemoveLocalFile(const QString& localPath, const PutConfirm& confirm = {});
 // Renames a local file (over the target); true when done. A target that
-// another machine holds open is tried again as for EBUSY.
-bool RenameLocalFile(const QString& localFrom, const QString& localTo);
+// another machine holds open is tried again as for EBUSY, `confirm` asked
+// before each try.
+bool RenameLocalFile(const QString& localFrom, const QString& localTo,
+                     const PutConfirm& confirm = {});
 // Tests stand in for a share that refuses to remove or replace a file that
 // another machine holds open: for each removal (`to` empty) and rename the
 // hook answers an errno to fail with at once, or 0 to go on.
@@ -93,6 +141,12 @@ private:
     Sync sync_;
 };
 
+// Puts the closed file `temp` under the name `target` for a writer under a
+// lock, as AtomicFile::Commit does with a confirm; `ours` is the identity of
+// `temp`. False (errno set) leaves `temp` for the caller to remove.
+bool PutLocalFile(const QString& temp, const QString& target, const FileIdentity& ours,
+                  const PutConfirm& confirm);
+
 // A local path with every symbolic link on its way followed, as far as it
 // exists; the rest as written. Empty when links go round in circles.
 QString ResolvedPath(const QString& localPath);
@@ -119,10 +173,6 @@ private:
     QString path_;
     bool inside_ = false;
 };
-
-// Asked right before the rename that puts a file in place; false leaves the
-// target as it was (a writer whose lock was taken over meanwhile).
-using PutConfirm = std::function<bool()>;
 
 class AtomicFile {
 public:
@@ -151,7 +201,15 @@ public:
     bool Seek(qint64 offset);
     // Flushes, closes and renames over the target. False (the target as it
     // was, the temporary removed) when anything failed on the way, or when
-    // `confirm` answers false right before the rename.
+    // `confirm` answers false right before the rename (before each try).
+    // Under a confirm, the put never erases a file its change did not read:
+    // where the file system swaps two names in one step, the file replaced
+    // is compared after the swap with the one expected (the file as it stood
+    // when the lock was taken, for the file a LockedPut guards; else as it
+    // stood at the confirm) and, when another stood there, put back (errno
+    // ESTALE). Elsewhere it is compared right before the rename, and a
+    // target that had none is put without replacing where the file system
+    // can. See PutLocalFile.
     bool Commit(const PutConfirm& confirm = {});
     // Closes the file, its every write checked, and hands it to the batch,
     // which syncs and renames it with the others.

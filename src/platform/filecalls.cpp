@@ -13,14 +13,20 @@ namespace {
 
 int SystemOpen(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
 
-int SystemRenameNoReplace(const char* from, const char* to) {
+int Renameat2(const char* from, const char* to, unsigned flags) {
 #ifdef SYS_renameat2
-    return static_cast<int>(
-        ::syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, 1u /* RENAME_NOREPLACE */));
+    return static_cast<int>(::syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, flags));
 #else
     errno = ENOSYS;
     return -1;
 #endif
+}
+
+int SystemRenameNoReplace(const char* from, const char* to) {
+    return Renameat2(from, to, 1u /* RENAME_NOREPLACE */);
+}
+int SystemRenameExchange(const char* from, const char* to) {
+    return Renameat2(from, to, 2u /* RENAME_EXCHANGE */);
 }
 
 const FileCalls kSystem = {
@@ -37,6 +43,7 @@ const FileCalls kSystem = {
     SystemRenameNoReplace,
     ::link,
     ::unlink,
+    SystemRenameExchange,
 };
 
 }  // namespace
@@ -48,5 +55,13 @@ const FileCalls* g_calls = &kSystem;
 const FileCalls& SystemCalls() { return kSystem; }
 
 void InstallFileCalls(const FileCalls* calls) { detail::g_calls = calls ? calls : &kSystem; }
+
+int RenameExchange(const char* from, const char* to) {
+    if (!detail::g_calls->renameExchange) {
+        errno = ENOSYS;
+        return -1;
+    }
+    return detail::g_calls->renameExchange(from, to);
+}
 
 }  // namespace platform::sys

@@ -24,6 +24,9 @@ struct FileCalls {
     int (*renameNoReplace)(const char* from, const char* to);
     int (*link)(const char* from, const char* to);
     int (*unlink)(const char* path);
+    // Swaps two names in one step, both standing; EINVAL or ENOSYS where the
+    // file system cannot (a table that leaves it out stands for one so).
+    int (*renameExchange)(const char* from, const char* to);
 };
 
 // The system's own calls.
@@ -56,5 +59,6 @@ inline int RenameNoReplace(const char* from, const char* to) {
 }
 inline int Link(const char* from, const char* to) { return detail::g_calls->link(from, to); }
 inline int Unlink(const char* path) { return detail::g_calls->unlink(path); }
+int RenameExchange(const char* from, const char* to);
 
 }  // namespace platform::sys

@@ -152,24 +152,55 @@ struct Look {
     // What is compared to tell whether it has changed: what it says; for a
     // file that says nothing or cannot be read, its time and size.
     QByteArray seen;
+    // When the look began, how long its calls took in all, and whether one
+    // of them took so long that it was a stall rather than a slow share.
+    int64_t at = 0;
+    int64_t callsMs = 0;
+    bool stalled = false;
+
+    // Times one call of the look.
+    template <class Call>
+    auto Timed(Call call) {
+        const int64_t before = MonotonicMs();
+        const auto result = call();
+        const int64_t took = MonotonicMs() - before;
+        callsMs += took;
+        stalled = stalled || took > CurrentLockTiming().SlowCallMs();
+        return result;
+    }
+    // Whether an act on this look may follow now. The look stands for the
+    // file only for a moment after it: a machine that stalled in between
+    // looks again. On a slow share the calls of the look itself take their
+    // time; they count, each up to a slow call's time, but no stall does.
+    bool Fresh() const {
+        return !stalled && MonotonicMs() - at <= CurrentLockTiming().freshLookMs + callsMs;
+    }
 };
 
 Look LookAt(const QString& path) {
     const QByteArray name = QFile::encodeName(path);
     Look look;
+    look.at = MonotonicMs();
     // Non-blocking, so that whatever stands under the name cannot hold the open.
-    const int fd = sys::Open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd =
+        look.Timed([&] { return sys::Open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); });
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR) return look;
         look.state = Look::Unreadable;
     } else {
+        // A lock file is small: a read that gives less than asked has reached
+        // its end, and the share is not asked again.
         char buf[4096];
         qsizetype got = 0;
         ssize_t n = 0;
-        while (got < qsizetype(sizeof buf) &&
-               (n = sys::Read(fd, buf + got, sizeof buf - size_t(got))) > 0)
+        while (got < qsizetype(sizeof buf)) {
+            const size_t want = sizeof buf - size_t(got);
+            n = look.Timed([&] { return sys::Read(fd, buf + got, want); });
+            if (n <= 0) break;
             got += n;
-        sys::Close(fd);
+            if (size_t(n) < want) break;
+        }
+        look.Timed([&] { return sys::Close(fd); });
         look.state = n < 0 ? Look::Unreadable : Look::Read;
         if (n >= 0) look.contents = QByteArray(buf, got);
     }
@@ -178,8 +209,11 @@ Look LookAt(const QString& path) {
         return look;
     }
     struct stat st;
-    if (sys::Stat(name.constData(), &st) != 0) {
-        if (errno == ENOENT) return Look{};
+    if (look.Timed([&] { return sys::Stat(name.constData(), &st); }) != 0) {
+        if (errno == ENOENT) {
+            look.state = Look::Missing;
+            look.contents.clear();
+        }
         return look;  // neither time nor size: it counts as unchanged
     }
     look.seen = QByteArray("\0", 1) + QByteArray::number(qlonglong(st.st_mtim.tv_sec)) + '.' +
@@ -188,7 +222,13 @@ Look LookAt(const QString& path) {
     return look;
 }
 
-enum class Attempt { Made, Exists, Failed };
+}  // namespace
+
+// How an exclusive create went.
+enum class FileLock::Attempt { Made, Exists, Failed };
+
+namespace {
+using Attempt = FileLock::Attempt;
 
 // Makes the file with an exclusive create, readable by everyone whatever the
 // umask: a waiter of another user must be able to tell who holds it.
@@ -206,41 +246,48 @@ Attempt CreateExclusive(const QString& path, const QByteArray& contents) {
     return Attempt::Failed;
 }
 
-// A look at a file stands for what the file holds only for a moment: a
-// removal that follows its look later than this (the machine stalled in
-// between) looks again.
-constexpr int64_t kFreshLookMs = 500;
-
-// Removes the file while it is still as it was seen; true when it is gone.
-// The removal follows a fresh look, since one that lands late could take away
-// a file another machine has made under the name meanwhile. `mayRemove`,
-// asked last, is what else must still hold.
-bool RemoveIfStill(const QString& path, const QByteArray& seen,
-                   const std::function<bool()>& mayRemove = {}) {
-    const int64_t start = MonotonicMs();
-    while (true) {
-        const int64_t lookedAt = MonotonicMs();
-        const Look now = LookAt(path);
-        if (now.state == Look::Missing) return true;
-        if (now.seen != seen) return false;
-        Stall(path);
-        if (mayRemove && !mayRemove()) return false;
-        if (MonotonicMs() - lookedAt < kFreshLookMs) return RemoveLocalFile(path);
-        if (lookedAt - start >= kBusyRetryMs) return false;
-    }
-}
-
 // A look at one's own lock file: on a share the look may meet a waiter
-// looking at the file, and is tried again for a moment.
-Look LookAtOwn(const QString& path) {
-    const int64_t start = MonotonicMs();
+// looking at the file, and is tried again for a moment. A look that stalled
+// is made again too: it says nothing of the file now.
+Look LookAtOwn(const QString& path, int64_t until) {
     int64_t pause = 2;
     while (true) {
         const Look now = LookAt(path);
-        if (now.state != Look::Unreadable || MonotonicMs() - start >= kBusyRetryMs) return now;
-        Sleep(pause);
-        pause = std::min<int64_t>(pause * 2, 50);
+        if ((now.state != Look::Unreadable && !now.stalled) || MonotonicMs() >= until) return now;
+        if (now.state == Look::Unreadable) {
+            Sleep(pause);
+            pause = std::min<int64_t>(pause * 2, 50);
+        }
     }
+}
+
+// Removes the file while it is still as it was seen; true when it is gone.
+// Every try of the removal, each retry of a removal the share refused as
+// busy included, follows its own fresh look, since one that lands late could
+// take away a file another machine has made under the name meanwhile.
+// `mayRemove`, asked after each look, is what else must still hold. Looks
+// and retries end at `until`; one try is always made. `own`: the file is one
+// this machine made, whose look is tried again while it cannot be read.
+bool RemoveIfStill(const QString& path, const QByteArray& seen, int64_t until,
+                   const std::function<bool()>& mayRemove = {}, bool own = false) {
+    until = std::min(until, MonotonicMs() + CurrentLockTiming().busyRetryMs);
+    bool gone = false, first = true;
+    const bool removed = RemoveLocalFile(path, [&] {
+        while (true) {
+            if (!first && MonotonicMs() >= until) return false;
+            first = false;
+            const Look now = own ? LookAtOwn(path, until) : LookAt(path);
+            if (now.state == Look::Missing) {
+                gone = true;
+                return false;
+            }
+            if (now.seen != seen) return false;
+            Stall(path);
+            if (mayRemove && !mayRemove()) return false;
+            if (now.Fresh()) return true;
+        }
+    });
+    return removed || gone;
 }
 
 QByteArray NewToken() { return QByteArray::number(QRandomGenerator::global()->generate64(), 16); }
@@ -269,6 +316,7 @@ QByteArray LockContents(const QString& host, int64_t pid, const QByteArray& toke
 
 FileLock::FileLock(const QString& windowsPath) {
     const QFileInfo data(LocalPath(windowsPath));
+    dataPath_ = data.absoluteFilePath();
     lockPath_ = data.absolutePath() + u'/' + LockFileName(data.fileName());
     guardPath_ = lockPath_ + QStringLiteral(".TAKE");
 }
@@ -280,26 +328,32 @@ bool FileLock::Sighting::StoodStale(const QByteArray& now, int64_t at) {
         seen = now;
         since = at;
     }
-    return at - since >= kLockStaleMs;
+    return at - since >= CurrentLockTiming().staleMs;
 }
 
-// Under the guard, only one waiter at a time looks at the stale lock again
-// and removes it when it is still the one judged stale.
-bool FileLock::TakeOver(const QByteArray& stale) {
+// Under the guard, only one waiter at a time looks at the stale lock again,
+// removes it when it is still the one judged stale, and makes its own lock at
+// once. Exists when the lock was not removed.
+FileLock::Attempt FileLock::TakeOver(const QByteArray& stale, int64_t until) {
+    // Each guard says something new, so that no waiter takes it for one it
+    // saw standing before.
+    const QByteArray guardContents = contents_ + "take=" + NewToken() + '\n';
     const int64_t madeAt = MonotonicMs();
-    if (CreateExclusive(guardPath_, contents_) != Attempt::Made) return false;
-    // Right before the removal the guard is still ours and young: nobody can
-    // have judged it stale and begun a takeover of their own.
-    const bool removed = RemoveIfStill(lockPath_, stale, [&] {
-        return MonotonicMs() - madeAt < kLockStaleMs / 2 &&
-               LookAt(guardPath_).contents == contents_;
+    if (CreateExclusive(guardPath_, guardContents) != Attempt::Made) return Attempt::Exists;
+    // Right before the removal the guard is still young: nobody can have
+    // judged it stale (they saw it first after it was made) and begun a
+    // takeover of their own.
+    const bool removed = RemoveIfStill(lockPath_, stale, until, [&] {
+        return MonotonicMs() - madeAt < CurrentLockTiming().staleMs / 2;
     });
-    RemoveIfStill(guardPath_, contents_);
-    return removed;
+    const Attempt made = removed ? CreateExclusive(lockPath_, contents_) : Attempt::Exists;
+    RemoveIfStill(guardPath_, guardContents, MonotonicMs(), {}, true);
+    return made;
 }
 
 LockResult FileLock::Acquire(int64_t waitMs) {
     if (held_) return LockResult::Held;
+    if (waitMs < 0) waitMs = CurrentLockTiming().waitMs;
     takenOver_ = false;
     // A new token each time: a lock judged stale is never mistaken for a
     // later one of the same object.
@@ -309,53 +363,63 @@ LockResult FileLock::Acquire(int64_t waitMs) {
     // this process takes it for a leftover.
     NoteHeld(token, true);
     const int64_t start = MonotonicMs();
+    // Every step ends by then, retries included: on a slow share the calls
+    // take their time inside the wait, not after it.
+    const int64_t deadline = start + waitMs;
     Sighting lock, guard;
     int64_t pause = 5;
     bool retriedAtOnce = false;
+    Attempt attempt = CreateExclusive(lockPath_, contents_);
     while (true) {
-        switch (CreateExclusive(lockPath_, contents_)) {
-            case Attempt::Made:
-                held_ = true;
-                return LockResult::Held;
-            case Attempt::Failed:
-                NoteHeld(token, false);
-                return LockResult::Failed;
-            case Attempt::Exists:
-                break;
+        if (attempt != Attempt::Exists) {
+            held_ = attempt == Attempt::Made;
+            if (!held_) NoteHeld(token, false);
+            // Under the lock nobody else puts the file: what stands now is
+            // what the change will read.
+            if (held_) dataRead_ = IdentityOf(dataPath_);
+            return held_ ? LockResult::Held : LockResult::Failed;
         }
         const Look look = LookAt(lockPath_);
-        const int64_t now = MonotonicMs();
         // Just released: try again at once, but only once in a row.
-        if (look.state == Look::Missing && !retriedAtOnce && now - start < waitMs) {
+        if (look.state == Look::Missing && !retriedAtOnce && MonotonicMs() < deadline) {
             retriedAtOnce = true;
+            attempt = CreateExclusive(lockPath_, contents_);
             continue;
         }
         retriedAtOnce = false;
         if (look.state != Look::Missing) {
-            // One that cannot be read is judged by the unchanged rule.
+            // One that cannot be read is judged by the unchanged rule. Each
+            // sighting counts from the start of its look: on a slow share a
+            // look takes its time, and the lock stood so when it began.
             const Owner owner =
                 look.state == Look::Read ? LockOwner(look.contents) : Owner::Unknown;
-            const bool stood = lock.StoodStale(look.seen, now);
+            const bool stood = lock.StoodStale(look.seen, look.at);
+            const bool stale = owner == Owner::Gone || (owner == Owner::Unknown && stood);
+            // Straight to the takeover: its guard's create tells whether a
+            // guard stands, a call less on a slow share.
+            if (stale && (attempt = TakeOver(look.seen, deadline)) != Attempt::Exists) continue;
             // The guard is watched from the start of the wait, so that one a
             // stopped taker left is judged along with the lock; one that has
             // stood the stale time goes whatever stands beside it.
             const Look taker = LookAt(guardPath_);
             if (taker.state == Look::Missing) {
                 guard = {};
-            } else if (guard.StoodStale(taker.seen, now)) {
-                RemoveIfStill(guardPath_, taker.seen);
+            } else if (guard.StoodStale(taker.seen, taker.at) &&
+                       RemoveIfStill(guardPath_, taker.seen, deadline) && stale &&
+                       (attempt = TakeOver(look.seen, deadline)) != Attempt::Exists) {
+                continue;
             }
-            const bool stale = owner == Owner::Gone || (owner == Owner::Unknown && stood);
-            if (stale && TakeOver(look.seen)) continue;
         }
-        if (now - start >= waitMs) {
+        const int64_t now = MonotonicMs();
+        if (now >= deadline) {
             NoteHeld(token, false);
             return LockResult::Busy;
         }
         // Spaced and a little random, so that waiting machines do not knock in step.
         const int64_t jitter = QRandomGenerator::global()->bounded(static_cast<int>(pause / 2) + 1);
-        Sleep(std::min(pause + jitter, std::max<int64_t>(1, waitMs - (now - start))));
+        Sleep(std::min(pause + jitter, deadline - now));
         pause = std::min<int64_t>(pause * 2, 100);
+        attempt = CreateExclusive(lockPath_, contents_);
     }
 }
 
@@ -365,17 +429,38 @@ void FileLock::Release() {
     // A lock taken over by another waiter is theirs now. What still stands
     // after the removal is this program's leftover: its next lock of that
     // file takes it over at once.
-    if (LookAtOwn(lockPath_).contents == contents_) RemoveIfStill(lockPath_, contents_);
+    RemoveIfStill(lockPath_, contents_, MonotonicMs(), {}, true);
     NoteHeld(Field(contents_, "token"), false);
 }
 
 bool FileLock::Confirm() {
-    if (held_ && LookAtOwn(lockPath_).contents != contents_) {
+    if (!held_) return false;
+    // A look that stalled says nothing of the lock now.
+    const Look now = LookAtOwn(lockPath_, MonotonicMs() + CurrentLockTiming().busyRetryMs);
+    if (now.stalled || now.contents != contents_) {
         held_ = false;
         takenOver_ = true;
         NoteHeld(Field(contents_, "token"), false);
     }
     return held_;
+}
+
+std::optional<std::optional<FileIdentity>> FileLock::Guarded(const QString& localTarget) const {
+    // A share may spell the name in another case than the lock was asked for.
+    if (QFileInfo(localTarget).absoluteFilePath().compare(dataPath_, Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    return dataRead_;
+}
+
+void FileLock::Landed(const QString& localTarget, const FileIdentity& ours) {
+    if (Guarded(localTarget)) dataRead_ = ours;
+}
+
+void FileLock::Overtaken() {
+    // Another writer's file stood where this change expected the one it
+    // read: the change runs again from a new read, under a new lock.
+    if (held_) Release();
+    takenOver_ = true;
 }
 
 LockResult FileLock::Run(const std::function<void()>& change, int64_t waitMs) {

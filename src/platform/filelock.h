@@ -9,29 +9,33 @@
 // the lock: one its removal was refused), and when its owner cannot be
 // checked (another machine, a lock file that cannot be read, a process that
 // /proc does not show to this user) once it has stood unchanged for
-// kLockStaleMs. Takeovers go one at a time under a
+// the stale time (see LockTiming). Takeovers go one at a time under a
 // second exclusive file beside the lock (<NAME>.LCK.TAKE, itself stale by
 // age, watched along with the lock from the start of each wait); the lock is
 // removed only while it is still the stale one and the guard still the
-// taker's own, never moved and put back, and every waiter then meets again
-// at the exclusive create. Every removal follows a fresh look at the file, so
-// that a machine that stalled in between takes away no later holder's lock.
+// taker's young one, never moved and put back; the taker makes its own lock
+// at once. Every removal, each retry of one the share refused as busy
+// included, follows its own fresh look at the file, so that a machine that
+// stalled in between takes away no later holder's lock. A look is fresh when
+// none of its calls took longer than a slow call may (a fifth of the stale
+// time) and the removal follows its end within the fresh-look time: on a
+// slow share the look's own calls take their time without making it stale.
+// What no look closes: a removal call that itself stalls past the stale time
+// and lands after another machine made a lock under the name.
 // A waiter tries again at spaced, growing intervals and gives up after a
-// bounded wait.
+// bounded wait, which every step of it keeps, retries and takeovers included
+// (at most one try of a takeover's removal runs past it).
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "platform/atomicfile.h"
+#include "platform/locktiming.h"
 
 namespace platform {
 
-// Longest wait for a lock, and how long a lock whose owner cannot be checked
-// must stand unchanged before it counts as left behind (a lock is held for
-// the few writes of one change, well under a second).
-constexpr int64_t kLockWaitMs = 10000;
-constexpr int64_t kLockStaleMs = 6000;
 // How often a change under a lock runs at most (see FileLock::Run).
 constexpr int kLockAttempts = 3;
 
@@ -41,7 +45,7 @@ enum class LockResult {
     Failed,  // no lock file can be made there (missing folder, read-only medium, …)
 };
 
-class FileLock {
+class FileLock final : public LockedPut {
 public:
     // The lock of the file at `windowsPath` (which need not exist yet).
     explicit FileLock(const QString& windowsPath);
@@ -49,7 +53,7 @@ public:
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 
-    LockResult Acquire(int64_t waitMs = kLockWaitMs);
+    LockResult Acquire(int64_t waitMs = kLockTimingWait);
     // Removes the lock file when it is still ours.
     void Release();
     bool IsHeld() const { return held_; }
@@ -57,20 +61,26 @@ public:
     // before it puts a file the lock guards in place: a machine that stalled
     // past the stale time may find it taken over meanwhile. Then the lock is
     // no longer held, and the change starts again from its read.
-    bool Confirm();
-    // Confirm, for a write to ask right before its rename.
-    PutConfirm Confirmation() {
-        return [this] { return Confirm(); };
-    }
+    bool Confirm() override;
+    // Confirm, for a write to ask right before its rename (and each retry of
+    // it). A put of the file the lock guards under it compares the file it
+    // replaces with the file as it stood when the lock was taken (see
+    // AtomicFile::Commit): one that lands after the lock was lost erases no
+    // other writer's file, and its change runs again.
+    PutConfirm Confirmation() { return LockedPutConfirm{this}; }
     // Whether Confirm found the lock taken over since the last Acquire.
     bool TakenOver() const { return takenOver_; }
     // Acquires the lock and runs `change` holding it; a change whose lock was
     // taken over before it put its file in place runs again from its start,
     // a few times at most. Held when the change ran to its end under the lock;
     // Busy also when the lock was taken over at every run.
-    LockResult Run(const std::function<void()>& change, int64_t waitMs = kLockWaitMs);
+    LockResult Run(const std::function<void()>& change, int64_t waitMs = kLockTimingWait);
     // Local path of the lock file.
     const QString& LockPath() const { return lockPath_; }
+
+    std::optional<std::optional<FileIdentity>> Guarded(const QString& localTarget) const override;
+    void Landed(const QString& localTarget, const FileIdentity& ours) override;
+    void Overtaken() override;
 
 private:
     // What a waiter has seen of a file, and since when it has stood so.
@@ -80,8 +90,15 @@ private:
         // Notes what is there now; true once it has stood unchanged for the stale time.
         bool StoodStale(const QByteArray& now, int64_t at);
     };
-    bool TakeOver(const QByteArray& stale);
 
+public:
+    enum class Attempt;  // of an exclusive create
+
+private:
+    Attempt TakeOver(const QByteArray& stale, int64_t until);
+
+    QString dataPath_;                      // the file the lock guards
+    std::optional<FileIdentity> dataRead_;  // that file as it stood when the lock was taken
     QString lockPath_;
     QString guardPath_;    // the takeover guard beside the lock
     QByteArray contents_;  // what our lock file holds: this machine, process and a token new at each acquire

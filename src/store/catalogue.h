@@ -90,7 +90,7 @@ CatalogueChange ChangeCatalogue(const std::function<bool()>& change);
 // such as the class share's), waiting at most `waitMs` for its lock. Shows
 // nothing: the network's merges run on a timer.
 CatalogueChange ChangeCatalogueAt(const QString& path, const std::function<bool()>& change,
-                                  int64_t waitMs = platform::kLockWaitMs);
+                                  int64_t waitMs = platform::kLockTimingWait);
 // Writes an empty catalogue (" 0 ") at `path` when there is none there (no
 // file, or an empty one), under its lock. A catalogue that is there is left
 // as it is, readable or not. Shows nothing.

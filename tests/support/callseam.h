@@ -1,0 +1,118 @@
+#pragma once
+// A table of file calls for tests, in place of the system's: before each call
+// a test's hook runs, which may move a fake clock on (a slow share, a stall
+// inside the call), act as another machine, or answer an errno for the call
+// to fail with. With `share` the table also stands for the class share: no
+// hard links, no swap of two names, no rename that refuses to replace.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <functional>
+
+#include "platform/filecalls.h"
+
+namespace testenv {
+
+enum class Call { Open, Close, Read, Write, Sync, Stat, Rename, Link, Unlink };
+
+class CallSeam {
+public:
+    // `path` is null for a call on an open file; `to` is set for a rename or
+    // link. Answers 0 to go on, or an errno.
+    using Hook = std::function<int(Call call, const char* path, const char* to)>;
+
+    explicit CallSeam(Hook hook, bool share = false) {
+        Hooked() = std::move(hook);
+        Share() = share;
+        platform::sys::InstallFileCalls(&kTable);
+    }
+    ~CallSeam() {
+        platform::sys::InstallFileCalls(nullptr);
+        Hooked() = {};
+    }
+    CallSeam(const CallSeam&) = delete;
+    CallSeam& operator=(const CallSeam&) = delete;
+
+private:
+    static Hook& Hooked() {
+        static Hook hook;
+        return hook;
+    }
+    static bool& Share() {
+        static bool share = false;
+        return share;
+    }
+    static const platform::sys::FileCalls& Real() { return platform::sys::SystemCalls(); }
+    // Runs the hook; false (errno set) when the call is to fail.
+    // The hook's own file calls, if any, go straight through.
+    static bool Go(Call call, const char* path, const char* to = nullptr) {
+        static thread_local bool inside = false;
+        if (inside || !Hooked()) return true;
+        inside = true;
+        const int error = Hooked()(call, path, to);
+        inside = false;
+        if (error != 0) errno = error;
+        return error == 0;
+    }
+    static int Open(const char* p, int flags, mode_t mode) {
+        return Go(Call::Open, p) ? Real().open(p, flags, mode) : -1;
+    }
+    static int Close(int fd) {
+        if (!Go(Call::Close, nullptr)) {
+            Real().close(fd);
+            return -1;
+        }
+        return Real().close(fd);
+    }
+    static ssize_t Read(int fd, void* b, size_t n) {
+        return Go(Call::Read, nullptr) ? Real().read(fd, b, n) : -1;
+    }
+    static ssize_t Write(int fd, const void* b, size_t n) {
+        return Go(Call::Write, nullptr) ? Real().write(fd, b, n) : -1;
+    }
+    static int Fsync(int fd) { return Go(Call::Sync, nullptr) ? Real().fsync(fd) : -1; }
+    static int Fdatasync(int fd) { return Go(Call::Sync, nullptr) ? Real().fdatasync(fd) : -1; }
+    static int Fstat(int fd, struct stat* st) {
+        return Go(Call::Stat, nullptr) ? Real().fstat(fd, st) : -1;
+    }
+    static int Stat(const char* p, struct stat* st) {
+        return Go(Call::Stat, p) ? Real().stat(p, st) : -1;
+    }
+    static int Lstat(const char* p, struct stat* st) {
+        return Go(Call::Stat, p) ? Real().lstat(p, st) : -1;
+    }
+    static int Rename(const char* f, const char* t) {
+        return Go(Call::Rename, f, t) ? Real().rename(f, t) : -1;
+    }
+    static int RenameNoReplace(const char* f, const char* t) {
+        if (!Go(Call::Rename, f, t)) return -1;
+        if (!Share()) return Real().renameNoReplace(f, t);
+        // As the share's client answers: the system sees a target that
+        // stands, but cannot ask the server not to replace.
+        struct stat st;
+        errno = Real().lstat(t, &st) == 0 ? EEXIST : EINVAL;
+        return -1;
+    }
+    static int RenameExchange(const char* f, const char* t) {
+        if (!Go(Call::Rename, f, t)) return -1;
+        if (!Share()) return platform::sys::SystemCalls().renameExchange(f, t);
+        errno = EINVAL;
+        return -1;
+    }
+    static int Link(const char* f, const char* t) {
+        if (!Go(Call::Link, f, t)) return -1;
+        if (!Share()) return Real().link(f, t);
+        errno = EPERM;
+        return -1;
+    }
+    static int Unlink(const char* p) { return Go(Call::Unlink, p) ? Real().unlink(p) : -1; }
+
+    static constexpr platform::sys::FileCalls kTable = {
+        Open, Close, Read,   Write,           Fsync, Fdatasync, Fstat,
+        Stat, Lstat, Rename, RenameNoReplace, Link,  Unlink,    RenameExchange,
+    };
+};
+
+}  // namespace testenv
