@@ -115,10 +115,10 @@ private:
                                " ms old, its maker running";
                 } else if (StartsWith(name, "TKIPOMENU") || StartsWith(name, "MAIL_")) {
                     // fragments are merged away and mail taken: their protocol
-                } else if (e.word == "replaced" &&
-                           (name == "KIPOMENU2.DAT" || name == "NFRAME.DAT" ||
-                            name == "MAILTAKEN.DAT")) {
-                    // a put under the file's lock (what it erased is checked by content)
+                } else if (name == "KIPOMENU2.DAT" || name == "NFRAME.DAT" ||
+                           name == "MAILTAKEN.DAT") {
+                    // a put under the file's lock, the old file replaced or set aside and
+                    // removed (what it erased is checked by content)
                 } else {
                     what = "file " + name + " (" + std::to_string(ageMs) + " ms old)";
                 }
@@ -291,7 +291,9 @@ private:
         slow.seed = schedule_.seed;
         slow.slowMs = schedule_.timing.slowMs;
         slow.slowChance = 0.5;
+        slow.trace = schedule_.trace;
         for (const QString& path : left) {
+            journal_.Line("takeover " + WindowsPath(path));
             InstallFaults(slow, &journal_);
             const int64_t start = NowUs(), injected = InjectedMs();
             platform::FileLock lock(Q(WindowsPath(path)));

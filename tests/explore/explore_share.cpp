@@ -88,6 +88,7 @@ std::string MakeDir(const std::string& under, const char* name) {
 // Runs one schedule; returns the violations it found.
 std::vector<std::string> Explore(const Options& o, uint64_t seed, bool& setUp) {
     Schedule schedule = PlanSchedule(seed, o.scale);
+    schedule.trace = o.trace;
     for (MachinePlan& m : schedule.machines) m.faults.trace = o.trace;
     const char* tmp = std::getenv("TMPDIR");
     Places places;

@@ -225,12 +225,20 @@ int Link(const char* from, const char* to) {
         return done;
     });
 }
+int RenameExchange(const char* from, const char* to) {
+    return Run(Choose(Kind::Refusable, "renameExchange", std::string(from) + " " + to), [&] {
+        const int done = SystemCalls().renameExchange(from, to);
+        if (done == 0) Note("put", FileKey(to), to);
+        return done;
+    });
+}
 int Unlink(const char* path) {
     return Run(Choose(Kind::Refusable, "unlink", path), [&] { return RemoveTracked(path); });
 }
 
-const FileCalls kInjected = {Open, Close, Read,   Write,           Fsync, Fdatasync, Fstat,
-                             Stat, Lstat, Rename, RenameNoReplace, Link,  Unlink};
+const FileCalls kInjected = {Open,   Close,         Read,  Write,  Fsync,           Fdatasync,
+                             Fstat,  Stat,          Lstat, Rename, RenameNoReplace, Link,
+                             Unlink, RenameExchange};
 
 }  // namespace
 

@@ -3,16 +3,7 @@
 #include <QStringList>
 #include <random>
 
-#if __has_include("platform/locktiming.h")
 #include "platform/locktiming.h"
-#define EXPLORE_TIMING 1
-#else
-#include "platform/atomicfile.h"
-#include "platform/filelock.h"
-namespace platform {
-constexpr int64_t kFreshLookMs = 500;
-}
-#endif
 
 namespace explore {
 
@@ -23,17 +14,12 @@ Timing TimingAt(int divisor) {
 }
 
 void UseTiming(const Timing& t) {
-#ifndef EXPLORE_TIMING
-    (void)t;
-    return;
-#else
     platform::LockTiming timing;
     timing.staleMs = t.staleMs;
     timing.waitMs = t.waitMs;
     timing.freshLookMs = t.freshLookMs;
     timing.busyRetryMs = t.busyRetryMs;
     platform::SetLockTimingForTest(timing);
-#endif
 }
 
 Schedule PlanSchedule(uint64_t seed, int divisor) {

@@ -46,6 +46,7 @@ struct Schedule {
     uint64_t seed = 0;
     Timing timing{};
     std::vector<MachinePlan> machines;
+    bool trace = false;  // journals every file call
 };
 Schedule PlanSchedule(uint64_t seed, int divisor);
 
