@@ -114,7 +114,8 @@ std::vector<std::string> Explore(const Options& o, uint64_t seed, bool& setUp) {
             if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
                 violations.push_back("the check itself ended abnormally");
         }
-        for (const auto& entry : std::filesystem::directory_iterator(places.journals))
+        std::error_code missing;
+        for (const auto& entry : std::filesystem::directory_iterator(places.journals, missing))
             for (const Event& e : ReadJournal(entry.path()))
                 if (e.word == "violation") {
                     std::string text;

@@ -124,32 +124,33 @@ int RemoveTracked(const char* path) {
 
 // A rename over a file, done as an exchange where the file system has one,
 // so that the file replaced is known exactly; a plain rename elsewhere.
+int PlainRename(const char* from, const char* to) {
+    if (::rename(from, to) != 0) return -1;
+    Note("put", FileKey(to), to);
+    return 0;
+}
+
 int RenameTracked(const char* from, const char* to) {
-    for (int tries = 0; tries < 8; ++tries) {
 #ifdef SYS_renameat2
+    for (int tries = 0; tries < 8; ++tries) {
         if (::syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, 2u /* RENAME_EXCHANGE */) == 0) {
             Note("put", FileKey(to), to);
             Note("replaced", FileKey(from), to);
             ::unlink(from);
             return 0;
         }
-        if (errno == EINVAL || errno == ENOSYS) {
-            if (::rename(from, to) != 0) return -1;
-            Note("put", FileKey(to), to);
-            return 0;
-        }
+        if (errno == EINVAL || errno == ENOSYS) return PlainRename(from, to);
         if (errno != ENOENT) return -1;
         if (::syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, 1u /* RENAME_NOREPLACE */) ==
             0) {
             Note("put", FileKey(to), to);
             return 0;
         }
+        if (errno == EINVAL || errno == ENOSYS) return PlainRename(from, to);
         if (errno != EEXIST) return -1;
-#else
-        return ::rename(from, to);
-#endif
     }
-    return ::rename(from, to);
+#endif
+    return PlainRename(from, to);
 }
 
 int Open(const char* path, int flags, mode_t mode) {

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QRegularExpression>
+#include <cstdio>
 #include <memory>
 #include <random>
 
@@ -310,40 +311,66 @@ bool WholeFile(const QString& name, const QByteArray& bytes) {
 int RunSetup(const Places& places, const Schedule& schedule) {
     Process process(places, schedule);
     Journal journal(places.journals + "/setup.log");
-    InstallFaults(Faults{}, &journal);  // no faults: only what it makes is noted
+    Faults none;  // no faults: only what it makes is noted
+    none.trace = schedule.trace;
+    InstallFaults(none, &journal);
+    bool ok = true;
+    auto step = [&ok](const char* what, bool done) {
+        if (!done) std::fprintf(stderr, "explore_share: set-up: %s failed\n", what);
+        ok = ok && done;
+    };
+    const auto written = platform::WriteResult::Ok;
+    // Through the program's own calls, which keep its folder listings up to date.
+    auto makeFolder = [](const QString& windowsPath) {
+        QString path;
+        bool made = true;
+        for (const QString& part : windowsPath.split(u'\\', Qt::SkipEmptyParts)) {
+            path += part + u'\\';
+            if (path.size() > 3)
+                made = (platform::FolderExists(path) || platform::MakeFolder(path)) && made;
+        }
+        return made;
+    };
+    // The drive itself, then its folders.
+    step("the drive", QDir().mkpath(QString::fromStdString(places.root) + QStringLiteral("/c")));
     for (const QString& folder : {CardFolder(), GalleryFolder(), ProgramFolder(), PublishFolder()})
-        QDir().mkpath(platform::LocalPath(folder));
-    bool ok = store::MakeCatalogueIfNone(BoardCatalogue()) == store::CatalogueChange::Written &&
-              store::WriteCardOrderFile(CardFolder() + QStringLiteral("NFRAME.DAT"), {}) &&
-              store::WriteCardOrderFile(GalleryFolder() + QStringLiteral("NFRAME.DAT"), {});
+        step("a folder", makeFolder(folder));
+    step("the catalogue",
+         store::MakeCatalogueIfNone(BoardCatalogue()) == store::CatalogueChange::Written);
+    step("an order file",
+         store::WriteCardOrderFile(CardFolder() + QStringLiteral("NFRAME.DAT"), {}) &&
+             store::WriteCardOrderFile(GalleryFolder() + QStringLiteral("NFRAME.DAT"), {}));
     std::array<QString, store::kCatalogueColumns> everyone{};
     everyone[1] = QStringLiteral("みんなの");
     everyone[2] = QStringLiteral("KIPO_1");
-    ok = ok &&
-         platform::WriteTextFile(GalleryCatalogue(),
-                                 {QStringLiteral(" 1 "), store::CatalogueRecordLine(everyone)}) ==
-             platform::WriteResult::Ok;
-    ok = ok && platform::WriteTextFile(
-                   GalleryFolder() + QStringLiteral("NFRAMESIZE.DAT"),
-                   {QStringLiteral(" 800 "), QStringLiteral(" 700 "), QStringLiteral(" 0 "),
-                    QStringLiteral(" 0 "), QStringLiteral(" 776 "), QStringLiteral(" 492 ")}) ==
-                   platform::WriteResult::Ok;
+    step(
+        "the gallery",
+        platform::WriteTextFile(GalleryCatalogue(),
+                                {QStringLiteral(" 1 "), store::CatalogueRecordLine(everyone)}) ==
+                written &&
+            platform::WriteTextFile(GalleryFolder() + QStringLiteral("NFRAMESIZE.DAT"),
+                                    {QStringLiteral(" 800 "), QStringLiteral(" 700 "),
+                                     QStringLiteral(" 0 "), QStringLiteral(" 0 "),
+                                     QStringLiteral(" 776 "), QStringLiteral(" 492 ")}) == written);
     for (const MachinePlan& m : schedule.machines) {
-        QDir().mkpath(platform::LocalPath(OwnFile(m.number)));
+        step("a machine's folder", makeFolder(OwnFile(m.number)));
         for (int n = 1; n <= 2; ++n)
-            ok = ok &&
-                 store::SaveBlankThumbnail(OwnFile(m.number) + QStringLiteral("N_%1.BMP").arg(n));
-        ok = ok &&
+            step("a thumbnail",
+                 store::SaveBlankThumbnail(OwnFile(m.number) + QStringLiteral("N_%1.BMP").arg(n)));
+        step("a machine's card",
              platform::WriteTextFile(OwnFolder(m.number) + QStringLiteral("SRC.DAT"),
-                                     SourceCard(m.number)) == platform::WriteResult::Ok &&
-             store::SaveBlankThumbnail(OwnFolder(m.number) + QStringLiteral("SRC.BMP"));
+                                     SourceCard(m.number)) == written &&
+                 store::SaveBlankThumbnail(OwnFolder(m.number) + QStringLiteral("SRC.BMP")));
     }
     journal.Line("end");
     return ok ? 0 : 1;
 }
 
 int RunMachine(const Places& places, const Schedule& schedule, int machine) {
-    if (!BecomeMachine("explore-m" + std::to_string(machine))) return 3;
+    if (!BecomeMachine("explore-m" + std::to_string(machine))) {
+        std::perror("explore_share: a machine cannot have a host name of its own");
+        return 3;
+    }
     Process process(places, schedule);
     Machine(places, schedule.machines.at(size_t(machine - 1))).Run();
     return 0;
