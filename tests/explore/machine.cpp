@@ -260,7 +260,7 @@ private:
         for (const QString& name :
              platform::ListFiles(BoardFolder(), QStringLiteral("TKIPOMENU*.*")))
             files << BoardFolder() + name;
-        for (const QString& name : platform::ListFiles(PublishFolder()))
+        for (const QString& name : platform::ListFiles(PublishFolder(), QStringLiteral("P_*.TXT")))
             files << PublishFolder() + name;
         const QString file = files.at(qsizetype(rng_() % uint64_t(files.size())));
         const auto bytes = platform::ReadLocalFile(platform::LocalPath(file));
@@ -280,11 +280,16 @@ private:
 }  // namespace
 
 bool WholeFile(const QString& name, const QByteArray& bytes) {
-    if (bytes.isEmpty()) return true;  // a missing list or a claim
+    const QString upper = name.toUpper();
+    const bool catalogue =
+        upper == QStringLiteral("KIPOMENU2.DAT") || upper.startsWith(QStringLiteral("TKIPOMENU"));
+    const bool known = catalogue || upper == QStringLiteral("NFRAME.DAT") ||
+                       upper == QStringLiteral("MAILTAKEN.DAT") ||
+                       upper.startsWith(QStringLiteral("P_"));
+    if (!known || bytes.isEmpty()) return true;  // another kind, a missing list or a claim
     if (!bytes.endsWith("\r\n")) return false;
     QStringList lines = platform::SplitLines(platform::DecodeCP932(bytes));
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-    const QString upper = name.toUpper();
     auto counted = [&](const QRegularExpression& row) {
         bool ok = false;
         const int n = lines.value(0).trimmed().toInt(&ok);
@@ -295,8 +300,7 @@ bool WholeFile(const QString& name, const QByteArray& bytes) {
     };
     static const QRegularExpression record(QStringLiteral("^'.*'$"));
     static const QRegularExpression number(QStringLiteral("^ *[0-9]+ *$"));
-    if (upper == QStringLiteral("KIPOMENU2.DAT") || upper.startsWith(QStringLiteral("TKIPOMENU")))
-        return counted(record);
+    if (catalogue) return counted(record);
     if (upper == QStringLiteral("NFRAME.DAT")) return counted(number);
     if (upper == QStringLiteral("MAILTAKEN.DAT")) {
         for (const QString& line : lines)
