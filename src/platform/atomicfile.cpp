@@ -170,6 +170,21 @@ void PutBack(const QByteArray& temp, const QByteArray& target, const FileIdentit
 
 }  // namespace
 
+int RemovePendingPuts(const QString& localTarget) {
+    const QFileInfo target(localTarget);
+    const QString tail = u'.' + target.fileName();
+    int removed = 0;
+    const QStringList entries =
+        QDir(target.absolutePath())
+            .entryList({kTempPrefix + u'*'}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& entry : entries) {
+        if (IsPassingTemporary(entry) && entry.endsWith(tail, Qt::CaseInsensitive) &&
+            RemoveLocalFile(target.absolutePath() + u'/' + entry))
+            ++removed;
+    }
+    return removed;
+}
+
 bool PutLocalFile(const QString& tempPath, const QString& targetPath, const FileIdentity& ours,
                   const PutConfirm& confirm) {
     const QByteArray temp = QFile::encodeName(tempPath), target = QFile::encodeName(targetPath);
@@ -238,7 +253,14 @@ bool PutLocalFile(const QString& tempPath, const QString& targetPath, const File
         errno = ESTALE;
         return false;
     }
-    if (result != 0) return false;
+    if (result != 0) {
+        // A taker removed the file on its way (see RemovePendingPuts): the
+        // lock is gone, and the change runs again.
+        const int error = errno;
+        if (locked && error == ENOENT) locked->lock->Confirm();
+        errno = error;
+        return false;
+    }
     if (locked) locked->lock->Landed(targetPath, ours);
     return true;
 }

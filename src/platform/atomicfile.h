@@ -141,6 +141,13 @@ private:
     Sync sync_;
 };
 
+// Removes the temporaries on their way to `localTarget` (see IsTemporaryName):
+// the pending puts of a writer whose lock was taken over, which may be
+// stalled inside the rename that puts them. A taker removes them before its
+// change reads the file, so that such a put, landing late, finds nothing to
+// put and erases nothing. Returns how many were removed.
+int RemovePendingPuts(const QString& localTarget);
+
 // Puts the closed file `temp` under the name `target` for a writer under a
 // lock, as AtomicFile::Commit does with a confirm; `ours` is the identity of
 // `temp`. False (errno set) leaves `temp` for the caller to remove.

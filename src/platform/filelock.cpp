@@ -348,6 +348,9 @@ FileLock::Attempt FileLock::TakeOver(const QByteArray& stale, int64_t until) {
     });
     const Attempt made = removed ? CreateExclusive(lockPath_, contents_) : Attempt::Exists;
     RemoveIfStill(guardPath_, guardContents, MonotonicMs(), {}, true);
+    // The former holder may be stalled inside the rename that puts the
+    // file: its put, landing late, finds nothing to put.
+    if (made == Attempt::Made) RemovePendingPuts(dataPath_);
     return made;
 }
 

@@ -145,3 +145,27 @@ TEST_F(LockShareTest, OnASlowShareACrashedLockIsTakenOverAndAWaitEndsOnTime) {
         EXPECT_FALSE(QFile::exists(drives.Local(kLock))) << ms;
     }
 }
+
+// A taker removes the files on their way to the file the lock guards: the
+// former holder may be stalled inside the rename that puts one, which then
+// finds nothing to put. Files on their way elsewhere, and old files kept
+// beside, stay.
+TEST_F(LockShareTest, ATakeoverRemovesThePutsOnTheirWayOfTheFormerHolder) {
+    const QString folder = QStringLiteral("C:\\SHARE\\KIPO_1\\");
+    const QString pending = folder + QStringLiteral(".kptmp.abcdefghijkl.nframe.dat");
+    const QStringList staying = {folder + QStringLiteral(".kptmp.abcdefghijkl.N_1.DAT"),
+                                 folder + QStringLiteral(".kptmp.kept.abcdefghijkl.NFRAME.DAT")};
+    drives.WriteBytes(kLock, LockContents(QStringLiteral("otherpc"), 4242, "feed"));
+    drives.WriteBytes(pending, "stalled put");
+    for (const QString& file : staying) drives.WriteBytes(file, "other");
+    FileLock lock(kData);
+    ASSERT_EQ(lock.Acquire(), LockResult::Held);
+    EXPECT_FALSE(QFile::exists(drives.Local(pending)));
+    for (const QString& file : staying)
+        EXPECT_TRUE(QFile::exists(drives.Local(file))) << qPrintable(file);
+    // A lock that was free has no former holder: nothing is removed.
+    lock.Release();
+    drives.WriteBytes(pending, "a crash's leftover");
+    ASSERT_EQ(lock.Acquire(), LockResult::Held);
+    EXPECT_TRUE(QFile::exists(drives.Local(pending)));
+}

@@ -10,6 +10,7 @@
 #include <cctype>
 #include <memory>
 
+#include "platform/atomicfile.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/filelock.h"
@@ -55,14 +56,16 @@ struct Case {
     const char* what;
     Meets meets;
     bool share;  // a file system with no swap of names
+    bool takerRemovesPendingPuts;  // as a taker of this program does; an older one does not
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
 
 const Case kCases[] = {
-    {"a stall inside the rename", Meets::StallInside, false},
-    {"a busy refusal, then a takeover", Meets::BusyThenTakenOver, false},
-    {"a busy refusal, then a takeover, on a share", Meets::BusyThenTakenOver, true},
+    {"a stall inside the rename", Meets::StallInside, false, false},
+    {"a stall inside the rename, on a share", Meets::StallInside, true, true},
+    {"a busy refusal, then a takeover", Meets::BusyThenTakenOver, false, false},
+    {"a busy refusal, then a takeover, on a share", Meets::BusyThenTakenOver, true, true},
 };
 
 class LatePutTest : public ::testing::TestWithParam<Case> {
@@ -93,6 +96,8 @@ protected:
                 // Takes the lock over, puts its files each whole under a new
                 // name, and lets the lock go.
                 QFile::remove(lock);
+                if (GetParam().takerRemovesPendingPuts)
+                    platform::RemovePendingPuts(QFile::decodeName(local));
                 for (const auto& [path, bytes] : theirs) {
                     drives.WriteBytes(path + QStringLiteral(".other"), bytes);
                     ::rename(QFile::encodeName(drives.Local(path + QStringLiteral(".other"))),

@@ -86,26 +86,31 @@ private:
     static int Rename(const char* f, const char* t) {
         return Go(Call::Rename, f, t) ? Real().rename(f, t) : -1;
     }
+    // On the share these are refused by the client at once, the server never
+    // asked: no hook runs for them.
     static int RenameNoReplace(const char* f, const char* t) {
-        if (!Go(Call::Rename, f, t)) return -1;
-        if (!Share()) return Real().renameNoReplace(f, t);
-        // As the share's client answers: the system sees a target that
-        // stands, but cannot ask the server not to replace.
-        struct stat st;
-        errno = Real().lstat(t, &st) == 0 ? EEXIST : EINVAL;
-        return -1;
+        if (Share()) {
+            // The system sees a target that stands, but cannot ask the
+            // server not to replace.
+            struct stat st;
+            errno = Real().lstat(t, &st) == 0 ? EEXIST : EINVAL;
+            return -1;
+        }
+        return Go(Call::Rename, f, t) ? Real().renameNoReplace(f, t) : -1;
     }
     static int RenameExchange(const char* f, const char* t) {
-        if (!Go(Call::Rename, f, t)) return -1;
-        if (!Share()) return platform::sys::SystemCalls().renameExchange(f, t);
-        errno = EINVAL;
-        return -1;
+        if (Share()) {
+            errno = EINVAL;
+            return -1;
+        }
+        return Go(Call::Rename, f, t) ? Real().renameExchange(f, t) : -1;
     }
     static int Link(const char* f, const char* t) {
-        if (!Go(Call::Link, f, t)) return -1;
-        if (!Share()) return Real().link(f, t);
-        errno = EPERM;
-        return -1;
+        if (Share()) {
+            errno = EPERM;
+            return -1;
+        }
+        return Go(Call::Link, f, t) ? Real().link(f, t) : -1;
     }
     static int Unlink(const char* p) { return Go(Call::Unlink, p) ? Real().unlink(p) : -1; }
 
