@@ -104,7 +104,9 @@ private:
                 const auto maker = makers_.find(e.args[0]);
                 if (maker == makers_.end() || maker->second.who == w) continue;
                 const Maker& y = maker->second;
-                const std::string name = NameOf(e);
+                std::string name = NameOf(e);
+                // A temporary is named after the file it is on its way to.
+                if (StartsWith(name, ".KPTMP.")) name = name.substr(name.find('.', 7) + 1);
                 const int64_t ageMs = (e.us - y.us) / 1000;
                 std::string what;
                 if (EndsWith(name, ".LCK") || EndsWith(name, ".LCK.TAKE")) {
@@ -118,7 +120,8 @@ private:
                 } else if (name == "KIPOMENU2.DAT" || name == "NFRAME.DAT" ||
                            name == "MAILTAKEN.DAT") {
                     // a put under the file's lock, the old file replaced or set aside and
-                    // removed (what it erased is checked by content)
+                    // removed, or a stalled holder's new file taken off its way by the
+                    // lock's taker (what it erased is checked by content)
                 } else {
                     what = "file " + name + " (" + std::to_string(ageMs) + " ms old)";
                 }
