@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -23,6 +24,10 @@
 namespace {
 
 using namespace explore;
+
+// An interrupted run ends after the schedule under way and still sums up.
+volatile sig_atomic_t g_stop = 0;
+void Stop(int) { g_stop = 1; }
 
 struct Options {
     double seconds = 10;
@@ -41,7 +46,11 @@ template <typename F>
 pid_t Fork(F body) {
     std::fflush(nullptr);
     const pid_t pid = ::fork();
-    if (pid == 0) ::_exit(body());
+    if (pid == 0) {
+        std::signal(SIGINT, SIG_DFL);
+        std::signal(SIGTERM, SIG_DFL);
+        ::_exit(body());
+    }
     return pid;
 }
 
@@ -173,6 +182,8 @@ int main(int argc, char** argv) {
         static std::string runtime = MakeDir("/tmp", "explore-runtime");
         ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     }
+    std::signal(SIGINT, Stop);
+    std::signal(SIGTERM, Stop);
     std::random_device random;
     const auto start = std::chrono::steady_clock::now();
     long schedules = 0, violations = 0;
@@ -197,7 +208,7 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         const double took =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (o.one || took >= o.seconds) break;
+        if (o.one || took >= o.seconds || g_stop) break;
     }
     std::printf("explored %ld schedules, %ld violations\n", schedules, violations);
     return violations > 0 ? 1 : 0;
