@@ -289,7 +289,8 @@ private:
                           WindowsPath(path));
             if (EndsWith(name, ".LCK")) left.push_back(path);
         }
-        // What a crash left: the next machine, its calls slow, takes it over within one wait.
+        // What a crash (or a machine that failed to remove its lock) left: the next
+        // machine, its calls slow, takes it over within one wait.
         Faults slow;
         slow.seed = schedule_.seed;
         slow.slowMs = schedule_.timing.slowMs;
@@ -307,10 +308,10 @@ private:
             const int64_t allowed =
                 schedule_.timing.waitMs + slowMs + 2 * schedule_.timing.slowMs + 50;
             if (got != platform::LockResult::Held)
-                Violation("the lock " + WindowsPath(path) + " a crash left was not taken over in " +
-                          std::to_string(tookMs) + " ms");
+                Violation("the lock " + WindowsPath(path) +
+                          " left standing was not taken over in " + std::to_string(tookMs) + " ms");
             else if (tookMs > allowed)
-                Violation("taking over the lock " + WindowsPath(path) + " took " +
+                Violation("taking over the lock " + WindowsPath(path) + " left standing took " +
                           std::to_string(tookMs) + " ms, over one wait and the calls' " +
                           std::to_string(slowMs) + " ms");
         }
