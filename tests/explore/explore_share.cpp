@@ -3,9 +3,12 @@
 // the program's own writers while its file calls are slowed, stalled,
 // refused or cut short by its death, all drawn from the schedule's seed.
 // After each schedule the files are checked against what every machine was
-// told. A failing schedule prints its seed; --seed S runs that one again.
+// told. A failing schedule prints its seed; --seed S runs that one again: the
+// same machines, changes and faults at the same calls, though the machines'
+// interleaving may differ (--repeat N runs it until the fault shows, --keep
+// and --trace keep its folder and a journal line for every file call).
 //
-//   explore_share [--seconds T] [--seed S | --from S] [--scale D] [--keep] [--trace]
+//   explore_share [--seconds T] [--seed S | --from S] [--repeat N] [--scale D] [--keep] [--trace]
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -33,6 +36,7 @@ struct Options {
     double seconds = 10;
     uint64_t seed = 0;
     bool one = false;       // --seed: that schedule only
+    long repeat = 1;        // --repeat: runs of that schedule at most
     bool counting = false;  // --from: seeds counted up from `seed`
     int scale = 40;         // the lock's times are the program's divided by this
     bool trace = false;     // journals every file call (with --keep, to read them)
@@ -156,6 +160,8 @@ bool Parse(int argc, char** argv, Options& o) {
         } else if (v && (a == "--seed" || a == "--from")) {
             o.seed = std::strtoull(v, nullptr, 10), ++i;
             (a == "--seed" ? o.one : o.counting) = true;
+        } else if (v && a == "--repeat") {
+            o.repeat = std::atol(v), ++i;
         } else if (v && a == "--scale") {
             o.scale = std::atoi(v), ++i;
         } else {
@@ -170,10 +176,10 @@ bool Parse(int argc, char** argv, Options& o) {
 int main(int argc, char** argv) {
     Options o;
     if (!Parse(argc, argv, o)) {
-        std::fprintf(
-            stderr,
-            "usage: %s [--seconds T] [--seed S | --from S] [--scale D] [--keep] [--trace]\n",
-            argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s [--seconds T] [--seed S | --from S] [--repeat N] [--scale D] "
+                     "[--keep] [--trace]\n",
+                     argv[0]);
         return 2;
     }
     // The machines run the program's windows off the screen, quietly.
@@ -188,7 +194,9 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     long schedules = 0, violations = 0;
     for (uint64_t next = o.seed;; ++next) {
-        const uint64_t seed = o.one || o.counting ? next : (uint64_t(random()) << 32 | random());
+        const uint64_t seed = o.one        ? o.seed
+                              : o.counting ? next
+                                           : (uint64_t(random()) << 32 | random());
         bool setUp = false;
         const std::vector<std::string> found = Explore(o, seed, setUp);
         if (!setUp) {
@@ -203,12 +211,17 @@ int main(int argc, char** argv) {
         for (const std::string& v : found)
             std::printf("seed %llu: %s\n", (unsigned long long)seed, v.c_str());
         if (!found.empty())
-            std::printf("seed %llu: replay with: explore_share --seed %llu --scale %d\n",
-                        (unsigned long long)seed, (unsigned long long)seed, o.scale);
+            std::printf(
+                "seed %llu: replay with: explore_share --seed %llu --scale %d --repeat 20\n",
+                (unsigned long long)seed, (unsigned long long)seed, o.scale);
         std::fflush(stdout);
         const double took =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (o.one || took >= o.seconds || g_stop) break;
+        // A replay runs again until the schedule shows its fault: the
+        // machines' interleaving may differ between runs of one seed.
+        if (o.one && (!found.empty() || schedules >= o.repeat)) break;
+        if (!o.one && took >= o.seconds) break;
+        if (g_stop) break;
     }
     std::printf("explored %ld schedules, %ld violations\n", schedules, violations);
     return violations > 0 ? 1 : 0;

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <random>
 
@@ -24,7 +25,6 @@ using platform::sys::SystemCalls;
 std::mutex g_mutex;
 Faults g_faults;
 Journal* g_journal = nullptr;
-std::mt19937_64 g_rng;
 int64_t g_calls = 0;
 int64_t g_injectedMs = 0;
 int64_t g_gone = 0;
@@ -40,20 +40,54 @@ struct Plan {
 
 enum class Kind { Plain, Refusable, RenameOver, Fstat };
 
-double Chance() { return std::uniform_real_distribution<double>(0, 1)(g_rng); }
-int64_t Upto(int64_t n) { return n <= 0 ? 0 : int64_t(g_rng() % uint64_t(n + 1)); }
+// What a path names the same in every run of a schedule: the part under the
+// drive root, temporary names without their random part.
+std::string Stable(const std::string& what) {
+    std::string out;
+    size_t at = what.find("/c/");
+    at = at == std::string::npos ? 0 : at + 3;
+    while (at < what.size()) {
+        size_t end = what.find_first_of("/ ", at);
+        if (end == std::string::npos) end = what.size();
+        std::string part = what.substr(at, end - at);
+        for (const char* prefix : {".kptmp.", ".kpxgone."})
+            if (part.rfind(prefix, 0) == 0) {
+                const size_t random = part.find('.', std::strlen(prefix));
+                part = prefix + std::string("*") +
+                       (random == std::string::npos ? std::string() : part.substr(random));
+            }
+        out += part;
+        if (end < what.size()) out += what[end];
+        at = end + 1;
+    }
+    return out;
+}
 
-// The same number of draws for every call, so that a replay of the seed
-// meets the same faults at the same calls.
+uint64_t Mix(uint64_t h, const std::string& s) {
+    for (const unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+    return h;
+}
+
+std::map<int, std::string> g_fdPaths;       // what each open file descriptor names
+std::map<std::string, int64_t> g_ordinals;  // calls so far of each kind on each name
+
+// The faults of a call are drawn from the seed, the call's kind and name and
+// how many such calls came before it: a replay meets the same faults at the
+// same calls even where the machines' waits took other turns (a lock polled
+// more often shifts no other file's faults). The machine dies at its n-th call.
 Plan Choose(Kind kind, const char* name, const std::string& what = {}) {
     const std::lock_guard<std::mutex> guard(g_mutex);
     Plan p;
     ++g_calls;
-    const double timing = Chance(), refusal = Chance();
-    const int64_t stall = g_faults.stallMs + Upto(g_faults.stallMs / 2);
-    const int64_t slow = Upto(g_faults.slowMs);
-    const auto where = Where(g_rng() % 3);
-    const bool eexist = g_rng() % 2;
+    const std::string key = std::string(name) + ' ' + Stable(what);
+    std::mt19937_64 rng(Mix(g_faults.seed * 1000003u, key) + uint64_t(++g_ordinals[key]));
+    const auto chance = [&rng] { return std::uniform_real_distribution<double>(0, 1)(rng); };
+    const auto upto = [&rng](int64_t n) { return n <= 0 ? 0 : int64_t(rng() % uint64_t(n + 1)); };
+    const double timing = chance(), refusal = chance();
+    const int64_t stall = g_faults.stallMs + upto(g_faults.stallMs / 2);
+    const int64_t slow = upto(g_faults.slowMs);
+    const auto where = Where(rng() % 3);
+    const bool eexist = rng() % 2;
     if (timing < g_faults.stallChance) {
         p.sleepMs = stall;
         p.where = where;
@@ -74,6 +108,20 @@ Plan Choose(Kind kind, const char* name, const std::string& what = {}) {
         g_journal->Line("kill " + std::to_string(g_calls) + ' ' + name +
                         (g_faults.killAfterCall ? " after" : " before"));
     return p;
+}
+
+std::string FdPath(int fd) {
+    const std::lock_guard<std::mutex> guard(g_mutex);
+    const auto it = g_fdPaths.find(fd);
+    return it == g_fdPaths.end() ? "fd" + std::to_string(fd) : it->second;
+}
+void NoteFd(int fd, const char* path) {
+    const std::lock_guard<std::mutex> guard(g_mutex);
+    if (path) {
+        g_fdPaths[fd] = path;
+    } else {
+        g_fdPaths.erase(fd);
+    }
 }
 
 void Pause(int64_t ms) {
@@ -157,6 +205,7 @@ int Open(const char* path, int flags, mode_t mode) {
     const Plan p = Choose(Kind::Plain, "open", path);
     return Run(p, [&] {
         const int fd = ::open(path, flags, mode);
+        if (fd >= 0) NoteFd(fd, path);
         if (fd >= 0 && (flags & O_CREAT) && (flags & O_EXCL)) {
             const std::string key = FileKey(("/proc/self/fd/" + std::to_string(fd)).c_str());
             Note("made", key, path);
@@ -165,8 +214,10 @@ int Open(const char* path, int flags, mode_t mode) {
     });
 }
 int Close(int fd) {
-    return Run(Choose(Kind::Plain, "close", "fd" + std::to_string(fd)),
-               [&] { return ::close(fd); });
+    return Run(Choose(Kind::Plain, "close", FdPath(fd)), [&] {
+        NoteFd(fd, nullptr);
+        return ::close(fd);
+    });
 }
 
 // Slow inside a read or write: half of it done, the pause, then the rest.
@@ -182,25 +233,22 @@ ssize_t Split(const Plan& p, size_t size, Io io) {
     return rest < 0 ? first : first + rest;
 }
 ssize_t Read(int fd, void* buf, size_t size) {
-    return Split(Choose(Kind::Plain, "read", "fd" + std::to_string(fd)), size,
+    return Split(Choose(Kind::Plain, "read", FdPath(fd)), size,
                  [&](size_t at, size_t n) { return ::read(fd, static_cast<char*>(buf) + at, n); });
 }
 ssize_t Write(int fd, const void* buf, size_t size) {
-    return Split(
-        Choose(Kind::Plain, "write", "fd" + std::to_string(fd)), size,
-        [&](size_t at, size_t n) { return ::write(fd, static_cast<const char*>(buf) + at, n); });
+    return Split(Choose(Kind::Plain, "write", FdPath(fd)), size, [&](size_t at, size_t n) {
+        return ::write(fd, static_cast<const char*>(buf) + at, n);
+    });
 }
 int Fsync(int fd) {
-    return Run(Choose(Kind::Plain, "fsync", "fd" + std::to_string(fd)),
-               [&] { return ::fsync(fd); });
+    return Run(Choose(Kind::Plain, "fsync", FdPath(fd)), [&] { return ::fsync(fd); });
 }
 int Fdatasync(int fd) {
-    return Run(Choose(Kind::Plain, "fdatasync", "fd" + std::to_string(fd)),
-               [&] { return ::fdatasync(fd); });
+    return Run(Choose(Kind::Plain, "fdatasync", FdPath(fd)), [&] { return ::fdatasync(fd); });
 }
 int Fstat(int fd, struct stat* st) {
-    return Run(Choose(Kind::Fstat, "fstat", "fd" + std::to_string(fd)),
-               [&] { return ::fstat(fd, st); });
+    return Run(Choose(Kind::Fstat, "fstat", FdPath(fd)), [&] { return ::fstat(fd, st); });
 }
 int Stat(const char* path, struct stat* st) {
     return Run(Choose(Kind::Plain, "stat", path), [&] { return ::stat(path, st); });
@@ -248,7 +296,8 @@ void InstallFaults(const Faults& faults, Journal* journal) {
         const std::lock_guard<std::mutex> guard(g_mutex);
         g_faults = faults;
         g_journal = journal;
-        g_rng.seed(faults.seed);
+        g_ordinals.clear();
+        g_fdPaths.clear();
         g_calls = 0;
         g_injectedMs = 0;
     }
