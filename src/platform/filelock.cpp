@@ -347,7 +347,8 @@ FileLock::Attempt FileLock::TakeOver(const QByteArray& stale, int64_t until) {
         return MonotonicMs() - madeAt < CurrentLockTiming().staleMs / 2;
     });
     const Attempt made = removed ? CreateExclusive(lockPath_, contents_) : Attempt::Exists;
-    RemoveIfStill(guardPath_, guardContents, MonotonicMs(), {}, true);
+    RemoveIfStill(guardPath_, guardContents, MonotonicMs() + CurrentLockTiming().busyRetryMs, {},
+                  true);
     // The former holder may be stalled inside the rename that puts the
     // file: its put, landing late, finds nothing to put.
     if (made == Attempt::Made) RemovePendingPuts(dataPath_);
@@ -432,7 +433,7 @@ void FileLock::Release() {
     // A lock taken over by another waiter is theirs now. What still stands
     // after the removal is this program's leftover: its next lock of that
     // file takes it over at once.
-    RemoveIfStill(lockPath_, contents_, MonotonicMs(), {}, true);
+    RemoveIfStill(lockPath_, contents_, MonotonicMs() + CurrentLockTiming().busyRetryMs, {}, true);
     NoteHeld(Field(contents_, "token"), false);
 }
 
