@@ -53,15 +53,33 @@ void BM_LoadCard1000Lines(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadCard1000Lines)->Unit(benchmark::kMicrosecond);
 
-void BM_LoadCatalogue1000Rows(benchmark::State& state) {
-    BenchDrives drives;
+void WriteCatalogue1000Rows() {
     QStringList lines{QStringLiteral(" 1000 ")};
     for (int i = 1; i <= 1000; ++i) {
         lines << QStringLiteral("'作品%1','KIPO_%1','たろう ＜1年1組＞','26/12/14 09','カード','','%1'").arg(i);
     }
     platform::WriteTextFile(QStringLiteral("C:\\B\\KIPOMENU2.DAT"), lines);
+}
+
+void BM_LoadCatalogue1000Rows(benchmark::State& state) {
+    BenchDrives drives;
+    WriteCatalogue1000Rows();
     for (auto _ : state) store::LoadCatalogue();
 }
 BENCHMARK(BM_LoadCatalogue1000Rows)->Unit(benchmark::kMicrosecond);
+
+// A catalogue save as the home list makes it: locked, read again, changed,
+// written and put in place, the lock confirmed and released.
+void BM_SaveCatalogue1000Rows(benchmark::State& state) {
+    BenchDrives drives;
+    WriteCatalogue1000Rows();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(store::ChangeCatalogue([] {
+            store::catalogue.Catalogue[1][5] = QStringLiteral("メモ");
+            return true;
+        }));
+    }
+}
+BENCHMARK(BM_SaveCatalogue1000Rows)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

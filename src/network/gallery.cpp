@@ -124,7 +124,12 @@ GallerySend SendMarkedCards(const QList<int>& marked) {
     for (int i = 0; result == GallerySend::Sent && i < marked.size(); ++i) {
         o.CardPosition = static_cast<int16_t>(marked[i]);
         o.CurrentCardNumber = o.CardOrder[marked[i]];
-        store::LoadCard();
+        // A card that could not be read would go as an empty card.
+        const store::CardReadResult read = store::LoadCard();
+        if (!read.opened || read.damaged) {
+            result = GallerySend::Failed;
+            break;
+        }
         auto& card = store::card;
         // The card in memory is the open file's: its buttons are put back.
         const auto links = card.LinkButtons;

@@ -9,6 +9,7 @@
 
 #include "platform/atomicfile.h"
 #include "platform/basic.h"
+#include "platform/filecalls.h"
 #include "platform/filelock.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
@@ -58,7 +59,7 @@ bool PublishTextFile(const QString& windowsPath, const QStringList& lines) {
     const QByteArray from = QFile::encodeName(temp);
     const QByteArray to = QFile::encodeName(local);
     // A hard link appears whole or not at all and never replaces a file.
-    bool ok = ::link(from.constData(), to.constData()) == 0;
+    bool ok = platform::sys::Link(from.constData(), to.constData()) == 0;
     if (!ok && errno != EEXIST) {
         // A share without links (SMB): the look and the rename are held
         // together under the folder's publishing lock, so that two machines

@@ -286,7 +286,7 @@ CardReadResult ReadCardFile(const QString& path) {
     return r;
 }
 
-void LoadCard() {
+CardReadResult LoadCard() {
     ClearCard();
     card.CurrentTransition.clear();
     const int position = openFile.CardPosition;
@@ -300,6 +300,7 @@ void LoadCard() {
         platform::MsgBox(QStringLiteral("カードのファイルが壊れているため、一部しか読み込めませんでした。") + u'\n' + r.problem,
                          platform::MsgButtons::Ok, QStringLiteral("エラーメッセージ"), platform::MsgIcon::Exclamation);
     }
+    return r;
 }
 
 QStringList CardFileLines(int number, bool untilCardLines) {

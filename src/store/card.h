@@ -72,8 +72,6 @@ extern CurrentCard card;
 QString CardFilePath(int number);
 
 void ClearCard();
-// Reads the card at CardPosition of the open file; shows its title.
-void LoadCard();
 // Writes the current card to the file of CurrentCardNumber. Returns the flag:
 // 0 written, 1 not.
 int WriteCard();
@@ -106,6 +104,10 @@ struct CardReadResult {
 // Reads a card file into the current card (after ClearCard) with the rules of
 // LoadCard; the shared reader of every card file.
 CardReadResult ReadCardFile(const QString& path);
+// Reads the card at CardPosition of the open file; shows its title. Says how
+// the file could be read (a caller that copies the card elsewhere must not
+// copy an empty card for one it could not read).
+CardReadResult LoadCard();
 
 // The lines of the card file format for the current card, with `number` on
 // the first line. `untilCardLines` stops after the "！提示" section.

@@ -74,6 +74,23 @@ TEST_F(GalleryTest, MarkedCardsAreAppendedAndTheirLinksFollow) {
     EXPECT_TRUE(platform::FileExists(file + QStringLiteral("N_5.DAT")));
 }
 
+// A marked card whose file cannot be read is not sent as an empty card: the
+// send fails and the gallery stays as it was.
+TEST_F(GalleryTest, ACardThatCannotBeReadFailsTheSend) {
+    ASSERT_TRUE(platform::RemoveFile(kUser + QStringLiteral("KIPO_1\\N_9.DAT")));
+    Choose(1);
+    dialogs->answers = {platform::MsgAnswer::Ok, platform::MsgAnswer::Ok};
+    network::mnusendgal_Click();
+    EXPECT_EQ(dialogs->Texts(), (QStringList{QStringLiteral("マークしたカードを転送します。"),
+                                             QStringLiteral("ギャラリーにカードを転送できませんでした。")}));
+    const QString file = network::GalleryFolder() + QStringLiteral("KIPO_1\\");
+    QList<int16_t> order;
+    ASSERT_TRUE(store::ReadCardOrderFile(file + QStringLiteral("NFRAME.DAT"), order));
+    EXPECT_EQ(order, (QList<int16_t>{1, 2, 4}));
+    EXPECT_FALSE(platform::FileExists(file + QStringLiteral("N_3.DAT")));
+    EXPECT_FALSE(platform::FileExists(file + QStringLiteral("N_5.DAT")));
+}
+
 TEST_F(GalleryTest, AnotherUsersFileAndAnEmptyChoiceAreRefused) {
     store::target.TargetFolder = network::GalleryFolder();
     ASSERT_TRUE(network::ReadTargetCatalogue());

@@ -1,0 +1,344 @@
+// The check after a schedule: what every machine was told was saved is in
+// the files, no card number went out twice, no machine removed what another
+// made, a machine that ended left no lock, a crashed machine's lock is taken
+// over within one wait.
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <map>
+#include <set>
+
+#include "machine.h"
+#include "platform/dialogs.h"
+#include "platform/filecalls.h"
+#include "platform/filelock.h"
+#include "platform/paths.h"
+#include "platform/textfile.h"
+#include "store/catalogue.h"
+#include "store/order.h"
+
+namespace explore {
+
+namespace {
+
+std::string Std(const QString& s) { return s.toStdString(); }
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+std::string Base(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+std::string Upper(std::string s) {
+    for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+bool EndsWith(const std::string& s, const std::string& end) {
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+bool StartsWith(const std::string& s, const std::string& start) { return s.rfind(start, 0) == 0; }
+
+struct Maker {
+    std::string who;
+    int64_t us = 0;
+};
+
+struct Grant {
+    std::string who, marker;
+};
+
+class Checker {
+public:
+    Checker(const Places& places, const Schedule& schedule)
+        : places_(places), schedule_(schedule), journal_(places.journals + "/check.log") {}
+
+    void Run() {
+        ReadEnds();
+        std::vector<std::string> who = {"setup"};
+        for (const MachinePlan& m : schedule_.machines)
+            who.push_back("m" + std::to_string(m.number));
+        for (const std::string& w : who)
+            events_[w] = ReadJournal(places_.journals + '/' + w + ".log");
+        NoteMakers();
+        CheckRemovals();
+        CheckRows();
+        CheckCards();
+        CheckGallery();
+        CheckTaken();
+        CheckPublished();
+        CheckLocks();
+    }
+
+private:
+    void Violation(const std::string& text) { journal_.Line("violation " + text); }
+
+    void ReadEnds() {
+        for (const Event& e : ReadJournal(places_.journals + "/parent.log")) {
+            if (e.args.empty()) continue;
+            if (e.word == "exit" && e.args.size() > 1 && e.args[1] == "0") ended_.insert(e.args[0]);
+            if (e.word == "killed") killedAt_[e.args[0]] = e.us;
+        }
+        ended_.insert("setup");
+    }
+
+    void NoteMakers() {
+        for (const auto& [w, events] : events_)
+            for (const Event& e : events) {
+                if (e.args.size() < 2) continue;
+                if (e.word == "made") makers_[e.args[0]] = {w, e.us};
+                if (e.word == "put") named_[e.args[0]] = e.args[1];
+                if (e.word == "kill" && !killedAt_.count(w)) killedAt_[w] = e.us;
+            }
+        for (const auto& [w, at] : killedAt_)
+            for (const Event& e : events_[w])
+                if (e.word == "kill") killedAt_[w] = std::min(at, e.us);
+    }
+
+    // A file's name: where it was last put, else where it was removed.
+    std::string NameOf(const Event& e) const {
+        const auto put = named_.find(e.args[0]);
+        return Upper(Base(put != named_.end() ? put->second : e.args[1]));
+    }
+
+    void CheckRemovals() {
+        const int64_t staleUs = (schedule_.timing.staleMs - schedule_.timing.freshLookMs) * 1000;
+        for (const auto& [w, events] : events_)
+            for (const Event& e : events) {
+                if ((e.word != "gone" && e.word != "replaced") || e.args.size() < 2) continue;
+                const auto maker = makers_.find(e.args[0]);
+                if (maker == makers_.end() || maker->second.who == w) continue;
+                const Maker& y = maker->second;
+                std::string name = NameOf(e);
+                // A temporary is named after the file it is on its way to.
+                if (StartsWith(name, ".KPTMP.")) name = name.substr(name.find('.', 7) + 1);
+                const int64_t ageMs = (e.us - y.us) / 1000;
+                std::string what;
+                if (EndsWith(name, ".LCK") || EndsWith(name, ".LCK.TAKE")) {
+                    const auto killed = killedAt_.find(y.who);
+                    const bool dead = killed != killedAt_.end() && killed->second <= e.us;
+                    if (!dead && e.us - y.us < staleUs)
+                        what = "lock or guard " + name + ", " + std::to_string(ageMs) +
+                               " ms old, its maker running";
+                } else if (StartsWith(name, "TKIPOMENU") || StartsWith(name, "MAIL_")) {
+                    // fragments are merged away and mail taken: their protocol
+                } else if (name == "KIPOMENU2.DAT" || name == "NFRAME.DAT" ||
+                           name == "MAILTAKEN.DAT") {
+                    // a put under the file's lock, the old file replaced or set aside and
+                    // removed, or a stalled holder's new file taken off its way by the
+                    // lock's taker (what it erased is checked by content)
+                } else {
+                    what = "file " + name + " (" + std::to_string(ageMs) + " ms old)";
+                }
+                if (!what.empty())
+                    Violation(w + (e.word == "gone" ? " removed " : " put a file over ") + y.who +
+                              "'s " + what + " at " + e.args[1]);
+            }
+    }
+
+    QStringList Titles() {
+        store::LoadCatalogueFrom(BoardCatalogue());
+        QStringList titles;
+        for (int r = 1; r <= store::catalogue.MergeCatalogueCount; ++r)
+            titles << store::catalogue.MergeCatalogue[r][1];
+        return titles;
+    }
+
+    void CheckRows() {
+        const auto catalogue = platform::ReadLocalFile(platform::LocalPath(BoardCatalogue()));
+        if (!catalogue || !WholeFile(QStringLiteral("KIPOMENU2.DAT"), *catalogue)) {
+            Violation("the catalogue is not whole at the end");
+            return;
+        }
+        const QStringList titles = Titles();
+        std::set<QString> twice;
+        for (const QString& t : titles)
+            if (titles.count(t) > 1) twice.insert(t);
+        for (const QString& t : twice)
+            Violation("row " + Std(t) + " stands in the catalogue more than once");
+        for (const auto& [w, events] : events_)
+            for (const Event& e : events) {
+                if (e.word == "row" && !titles.contains(Q(e.args.at(0))))
+                    Violation(w + " was told row " + e.args[0] +
+                              " was written; it is not in the catalogue");
+                if (e.word == "frag" && e.args.size() > 1 && !titles.contains(Q(e.args[0])) &&
+                    !platform::FileExists(BoardFolder() + Q(e.args[1])))
+                    Violation(w + " published fragment " + e.args[1] +
+                              "; it is neither in the catalogue nor waiting");
+            }
+    }
+
+    void CheckCards() {
+        for (const auto& [folder, tag] : {std::pair{CardFolder(), std::string("file")},
+                                          std::pair{GalleryFolder(), std::string("gallery")}}) {
+            QList<int16_t> order;
+            if (!store::ReadCardOrderFile(folder + QStringLiteral("NFRAME.DAT"), order))
+                Violation("the order file " + Std(folder) + "NFRAME.DAT cannot be read at the end");
+            std::map<int, std::vector<Grant>> given;
+            for (const auto& [w, events] : events_)
+                for (const Event& e : events) {
+                    if (e.word != "card" || e.args.size() < 3 || e.args[0] != tag) continue;
+                    const int n = std::stoi(e.args[1]);
+                    auto& grants = given[n];
+                    // the gallery's card file follows its number: one grant
+                    if (!grants.empty() && grants.back().who == w && grants.back().marker == "-") {
+                        grants.back().marker = e.args[2];
+                        continue;
+                    }
+                    grants.push_back({w, e.args[2]});
+                }
+            for (const auto& [n, grants] : given) {
+                if (grants.size() > 1) {
+                    std::string to;
+                    for (const Grant& g : grants) to += ' ' + g.who;
+                    Violation("card " + std::to_string(n) + " of " + tag + " given" + to);
+                }
+                if (!order.contains(int16_t(n)))
+                    Violation(grants[0].who + " was given card " + std::to_string(n) + " of " +
+                              tag + "; the order file does not list it");
+                const Grant& g = grants.back();
+                if (g.marker == "-") continue;
+                const auto card = platform::ReadLocalFile(
+                    platform::LocalPath(folder + QStringLiteral("N_%1.DAT").arg(n)));
+                if (!card || !platform::DecodeCP932(*card).contains(Q(g.marker)))
+                    Violation(g.who + "'s card " + std::to_string(n) + " of " + tag +
+                              (card ? " holds another card" : " has no card file"));
+            }
+        }
+    }
+
+    // Every card a send was told went to the gallery is listed there once.
+    void CheckGallery() {
+        QList<int16_t> order;
+        store::ReadCardOrderFile(GalleryFolder() + QStringLiteral("NFRAME.DAT"), order);
+        std::map<std::string, int> listed;
+        for (int16_t n : order) {
+            const auto card = platform::ReadLocalFile(
+                platform::LocalPath(GalleryFolder() + QStringLiteral("N_%1.DAT").arg(n)));
+            if (!card) continue;
+            for (const QString& line : platform::SplitLines(platform::DecodeCP932(*card)))
+                if (line.startsWith(QStringLiteral("＞カードタイトル")))
+                    ++listed[Std(line.section(u'\'', 1, 1))];
+        }
+        for (const auto& [w, events] : events_)
+            for (const Event& e : events) {
+                if (e.word != "gal") continue;
+                for (const std::string& title : e.args)
+                    if (listed[title] != 1)
+                        Violation(w + " was told card " + title +
+                                  " went to the gallery; the gallery lists it " +
+                                  std::to_string(listed[title]) + " times");
+            }
+    }
+
+    void CheckTaken() {
+        const auto bytes = platform::ReadLocalFile(
+            platform::LocalPath(ProgramFolder() + QStringLiteral("MAILTAKEN.DAT")));
+        QSet<QString> names;
+        if (bytes)
+            for (const QString& line : platform::SplitLines(platform::DecodeCP932(*bytes)))
+                names.insert(line.section(u'\t', 0, 0));
+        for (const auto& [w, events] : events_) {
+            const Event* last = nullptr;
+            for (const Event& e : events)
+                if (e.word == "taken") last = &e;
+            if (!last) continue;
+            for (const std::string& name : last->args)
+                if (!names.contains(Q(name)))
+                    Violation(w + " was told its taken mail " + name +
+                              " was kept; MAILTAKEN.DAT lacks it");
+        }
+    }
+
+    void CheckPublished() {
+        std::map<std::string, std::vector<std::pair<std::string, std::string>>> savers;
+        for (const auto& [w, events] : events_)
+            for (const Event& e : events)
+                if (e.word == "pub" && e.args.size() > 1)
+                    savers[e.args[0]].push_back({w, e.args[1]});
+        for (const auto& [name, who] : savers) {
+            if (who.size() > 1) {
+                std::string list;
+                for (const auto& s : who) list += ' ' + s.first;
+                Violation("several machines were told they published " + name + ":" + list);
+            }
+            const auto bytes =
+                platform::ReadLocalFile(platform::LocalPath(PublishFolder() + Q(name)));
+            const QString first =
+                bytes ? platform::SplitLines(platform::DecodeCP932(*bytes)).value(0) : QString();
+            if (first != QStringLiteral("from ") + Q(who.back().second))
+                Violation(who.back().first + " published " + name +
+                          (bytes ? "; another machine's file stands there" : "; it is gone"));
+        }
+    }
+
+    std::string WindowsPath(const QString& local) const {
+        const QString rel = QDir(Q(places_.root)).relativeFilePath(local);
+        const QString drive = rel.section(u'/', 0, 0).toUpper();
+        return Std(drive + QStringLiteral(":\\") + rel.section(u'/', 1).replace(u'/', u'\\'));
+    }
+
+    void CheckLocks() {
+        std::vector<QString> left;
+        QDirIterator it(Q(places_.root), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const std::string name = Upper(Std(it.fileName()));
+            if (!EndsWith(name, ".LCK") && !EndsWith(name, ".LCK.TAKE")) continue;
+            const auto maker = makers_.find(FileKey(path.toLocal8Bit().constData()));
+            const std::string who =
+                maker == makers_.end() ? "an unknown machine" : maker->second.who;
+            if (ended_.count(who))
+                Violation(who + " ended normally and left " +
+                          std::string(EndsWith(name, "TAKE") ? "guard " : "lock ") +
+                          WindowsPath(path));
+            if (EndsWith(name, ".LCK")) left.push_back(path);
+        }
+        // What a crash (or a machine that failed to remove its lock) left: the next
+        // machine, its calls slow, takes it over within one wait.
+        Faults slow;
+        slow.seed = schedule_.seed;
+        slow.slowMs = schedule_.timing.slowMs;
+        slow.slowChance = 0.5;
+        slow.trace = schedule_.trace;
+        for (const QString& path : left) {
+            journal_.Line("takeover " + WindowsPath(path));
+            InstallFaults(slow, &journal_);
+            const int64_t start = NowUs(), injected = InjectedMs();
+            platform::FileLock lock(Q(WindowsPath(path)));
+            const platform::LockResult got = lock.Acquire();
+            const int64_t tookMs = (NowUs() - start) / 1000, slowMs = InjectedMs() - injected;
+            lock.Release();
+            platform::sys::InstallFileCalls(nullptr);
+            const int64_t allowed =
+                schedule_.timing.waitMs + slowMs + 2 * schedule_.timing.slowMs + 50;
+            if (got != platform::LockResult::Held)
+                Violation("the lock " + WindowsPath(path) +
+                          " left standing was not taken over in " + std::to_string(tookMs) + " ms");
+            else if (tookMs > allowed)
+                Violation("taking over the lock " + WindowsPath(path) + " left standing took " +
+                          std::to_string(tookMs) + " ms, over one wait and the calls' " +
+                          std::to_string(slowMs) + " ms");
+        }
+    }
+
+    Places places_;
+    Schedule schedule_;
+    Journal journal_;
+    std::map<std::string, std::vector<Event>> events_;
+    std::map<std::string, Maker> makers_;
+    std::map<std::string, std::string> named_;
+    std::set<std::string> ended_;
+    std::map<std::string, int64_t> killedAt_;
+};
+
+}  // namespace
+
+int RunCheck(const Places& places, const Schedule& schedule) {
+    int argc = 1;
+    char name[] = "explore_share";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    platform::ScriptedDialogs dialogs;
+    platform::SetDriveRoot(Q(places.root));
+    UseTiming(schedule.timing);
+    Checker(places, schedule).Run();
+    return 0;
+}
+
+}  // namespace explore

@@ -1,0 +1,328 @@
+#include "inject.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <random>
+
+#include "platform/filecalls.h"
+
+namespace explore {
+
+namespace {
+
+using platform::sys::FileCalls;
+using platform::sys::SystemCalls;
+
+std::mutex g_mutex;
+Faults g_faults;
+Journal* g_journal = nullptr;
+int64_t g_calls = 0;
+int64_t g_injectedMs = 0;
+int64_t g_gone = 0;
+
+enum class Where { Before, Inside, After };
+
+struct Plan {
+    int64_t sleepMs = 0;
+    Where where = Where::Before;
+    int error = 0;
+    bool kill = false;
+};
+
+enum class Kind { Plain, Refusable, RenameOver, Fstat };
+
+// What a path names the same in every run of a schedule: the part under the
+// drive root, temporary names without their random part.
+std::string Stable(const std::string& what) {
+    std::string out;
+    size_t at = what.find("/c/");
+    at = at == std::string::npos ? 0 : at + 3;
+    while (at < what.size()) {
+        size_t end = what.find_first_of("/ ", at);
+        if (end == std::string::npos) end = what.size();
+        std::string part = what.substr(at, end - at);
+        for (const char* prefix : {".kptmp.", ".kpxgone."})
+            if (part.rfind(prefix, 0) == 0) {
+                const size_t random = part.find('.', std::strlen(prefix));
+                part = prefix + std::string("*") +
+                       (random == std::string::npos ? std::string() : part.substr(random));
+            }
+        out += part;
+        if (end < what.size()) out += what[end];
+        at = end + 1;
+    }
+    return out;
+}
+
+uint64_t Mix(uint64_t h, const std::string& s) {
+    for (const unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+    return h;
+}
+
+std::map<int, std::string> g_fdPaths;       // what each open file descriptor names
+std::map<std::string, int64_t> g_ordinals;  // calls so far of each kind on each name
+
+// The faults of a call are drawn from the seed, the call's kind and name and
+// how many such calls came before it: a replay meets the same faults at the
+// same calls even where the machines' waits took other turns (a lock polled
+// more often shifts no other file's faults). The machine dies at its n-th call.
+Plan Choose(Kind kind, const char* name, const std::string& what = {}) {
+    const std::lock_guard<std::mutex> guard(g_mutex);
+    Plan p;
+    ++g_calls;
+    const std::string key = std::string(name) + ' ' + Stable(what);
+    std::mt19937_64 rng(Mix(g_faults.seed * 1000003u, key) + uint64_t(++g_ordinals[key]));
+    const auto chance = [&rng] { return std::uniform_real_distribution<double>(0, 1)(rng); };
+    const auto upto = [&rng](int64_t n) { return n <= 0 ? 0 : int64_t(rng() % uint64_t(n + 1)); };
+    const double timing = chance(), refusal = chance();
+    const int64_t stall = g_faults.stallMs + upto(g_faults.stallMs / 2);
+    const int64_t slow = upto(g_faults.slowMs);
+    const auto where = Where(rng() % 3);
+    const bool eexist = rng() % 2;
+    if (timing < g_faults.stallChance) {
+        p.sleepMs = stall;
+        p.where = where;
+    } else if (timing < g_faults.stallChance + g_faults.slowChance) {
+        p.sleepMs = slow;
+        p.where = where;
+    }
+    if ((kind == Kind::Refusable || kind == Kind::RenameOver) && refusal < g_faults.refuseChance)
+        p.error = kind == Kind::RenameOver && eexist ? EEXIST : EBUSY;
+    if (kind == Kind::Fstat && refusal < g_faults.vanishChance) p.error = ENOENT;
+    p.kill = g_calls == g_faults.killAtCall;
+    if (g_faults.trace && g_journal)
+        g_journal->Line("call " + std::to_string(g_calls) + ' ' + name + ' ' + what + " sleep=" +
+                        std::to_string(p.sleepMs) + " where=" + std::to_string(int(p.where)) +
+                        " error=" + std::to_string(p.error));
+    g_injectedMs += p.sleepMs;
+    if (p.kill && g_journal)
+        g_journal->Line("kill " + std::to_string(g_calls) + ' ' + name +
+                        (g_faults.killAfterCall ? " after" : " before"));
+    return p;
+}
+
+std::string FdPath(int fd) {
+    const std::lock_guard<std::mutex> guard(g_mutex);
+    const auto it = g_fdPaths.find(fd);
+    return it == g_fdPaths.end() ? "fd" + std::to_string(fd) : it->second;
+}
+void NoteFd(int fd, const char* path) {
+    const std::lock_guard<std::mutex> guard(g_mutex);
+    if (path) {
+        g_fdPaths[fd] = path;
+    } else {
+        g_fdPaths.erase(fd);
+    }
+}
+
+void Pause(int64_t ms) {
+    if (ms > 0) ::usleep(useconds_t(ms * 1000));
+}
+
+void Die() { ::kill(::getpid(), SIGKILL); }
+
+// Runs `call` as the plan says; an injected refusal fails it unrun.
+template <typename F>
+auto Run(const Plan& p, F call) -> decltype(call()) {
+    if (p.kill && !g_faults.killAfterCall) Die();
+    if (p.where != Where::After) Pause(p.sleepMs);
+    if (p.error) {
+        errno = p.error;
+        if (p.where == Where::After) Pause(p.sleepMs);
+        return -1;
+    }
+    auto result = call();
+    const int saved = errno;
+    if (p.kill) Die();
+    if (p.where == Where::After) Pause(p.sleepMs);
+    errno = saved;
+    return result;
+}
+
+void Note(const std::string& what, const std::string& key, const char* path) {
+    if (g_journal && !key.empty()) g_journal->Line(what + ' ' + key + ' ' + path);
+}
+
+std::string FolderOf(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    return slash ? std::string(path, size_t(slash - path)) : std::string(".");
+}
+
+// A removal, done as a rename to a name of this machine's own and then
+// removed: to the others the same step, and it tells exactly which file went.
+int RemoveTracked(const char* path) {
+    struct stat st;
+    if (::lstat(path, &st) != 0 || S_ISDIR(st.st_mode)) return ::unlink(path);
+    const std::string aside =
+        FolderOf(path) + "/.kpxgone." + std::to_string(::getpid()) + '.' + std::to_string(++g_gone);
+    if (::rename(path, aside.c_str()) != 0) return -1;
+    Note("gone", FileKey(aside.c_str()), path);
+    ::unlink(aside.c_str());
+    return 0;
+}
+
+// A rename over a file, done as an exchange where the file system has one,
+// so that the file replaced is known exactly; a plain rename elsewhere.
+int PlainRename(const char* from, const char* to) {
+    if (::rename(from, to) != 0) return -1;
+    Note("put", FileKey(to), to);
+    return 0;
+}
+
+int RenameTracked(const char* from, const char* to) {
+#ifdef SYS_renameat2
+    for (int tries = 0; tries < 8; ++tries) {
+        if (::syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, 2u /* RENAME_EXCHANGE */) == 0) {
+            Note("put", FileKey(to), to);
+            Note("replaced", FileKey(from), to);
+            ::unlink(from);
+            return 0;
+        }
+        if (errno == EINVAL || errno == ENOSYS) return PlainRename(from, to);
+        if (errno != ENOENT) return -1;
+        if (::syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, 1u /* RENAME_NOREPLACE */) ==
+            0) {
+            Note("put", FileKey(to), to);
+            return 0;
+        }
+        if (errno == EINVAL || errno == ENOSYS) return PlainRename(from, to);
+        if (errno != EEXIST) return -1;
+    }
+#endif
+    return PlainRename(from, to);
+}
+
+int Open(const char* path, int flags, mode_t mode) {
+    const Plan p = Choose(Kind::Plain, "open", path);
+    return Run(p, [&] {
+        const int fd = ::open(path, flags, mode);
+        if (fd >= 0) NoteFd(fd, path);
+        if (fd >= 0 && (flags & O_CREAT) && (flags & O_EXCL)) {
+            const std::string key = FileKey(("/proc/self/fd/" + std::to_string(fd)).c_str());
+            Note("made", key, path);
+        }
+        return fd;
+    });
+}
+int Close(int fd) {
+    return Run(Choose(Kind::Plain, "close", FdPath(fd)), [&] {
+        NoteFd(fd, nullptr);
+        return ::close(fd);
+    });
+}
+
+// Slow inside a read or write: half of it done, the pause, then the rest.
+template <typename Io>
+ssize_t Split(const Plan& p, size_t size, Io io) {
+    if (p.where != Where::Inside || p.error || size < 2) return Run(p, [&] { return io(0, size); });
+    if (p.kill && !g_faults.killAfterCall) Die();
+    const ssize_t first = io(0, size / 2);
+    if (first <= 0) return first;
+    Pause(p.sleepMs);
+    const ssize_t rest = io(size_t(first), size - size_t(first));
+    if (p.kill) Die();
+    return rest < 0 ? first : first + rest;
+}
+ssize_t Read(int fd, void* buf, size_t size) {
+    return Split(Choose(Kind::Plain, "read", FdPath(fd)), size,
+                 [&](size_t at, size_t n) { return ::read(fd, static_cast<char*>(buf) + at, n); });
+}
+ssize_t Write(int fd, const void* buf, size_t size) {
+    return Split(Choose(Kind::Plain, "write", FdPath(fd)), size, [&](size_t at, size_t n) {
+        return ::write(fd, static_cast<const char*>(buf) + at, n);
+    });
+}
+int Fsync(int fd) {
+    return Run(Choose(Kind::Plain, "fsync", FdPath(fd)), [&] { return ::fsync(fd); });
+}
+int Fdatasync(int fd) {
+    return Run(Choose(Kind::Plain, "fdatasync", FdPath(fd)), [&] { return ::fdatasync(fd); });
+}
+int Fstat(int fd, struct stat* st) {
+    return Run(Choose(Kind::Fstat, "fstat", FdPath(fd)), [&] { return ::fstat(fd, st); });
+}
+int Stat(const char* path, struct stat* st) {
+    return Run(Choose(Kind::Plain, "stat", path), [&] { return ::stat(path, st); });
+}
+int Lstat(const char* path, struct stat* st) {
+    return Run(Choose(Kind::Plain, "lstat", path), [&] { return ::lstat(path, st); });
+}
+int Rename(const char* from, const char* to) {
+    return Run(Choose(Kind::RenameOver, "rename", std::string(from) + " " + to),
+               [&] { return RenameTracked(from, to); });
+}
+int RenameNoReplace(const char* from, const char* to) {
+    return Run(Choose(Kind::Refusable, "renameNoReplace", std::string(from) + " " + to), [&] {
+        const int done = SystemCalls().renameNoReplace(from, to);
+        if (done == 0) Note("put", FileKey(to), to);
+        return done;
+    });
+}
+int Link(const char* from, const char* to) {
+    return Run(Choose(Kind::Refusable, "link", std::string(from) + " " + to), [&] {
+        const int done = ::link(from, to);
+        if (done == 0) Note("put", FileKey(to), to);
+        return done;
+    });
+}
+int RenameExchange(const char* from, const char* to) {
+    return Run(Choose(Kind::Refusable, "renameExchange", std::string(from) + " " + to), [&] {
+        const int done = SystemCalls().renameExchange(from, to);
+        if (done == 0) Note("put", FileKey(to), to);
+        return done;
+    });
+}
+int Unlink(const char* path) {
+    return Run(Choose(Kind::Refusable, "unlink", path), [&] { return RemoveTracked(path); });
+}
+
+const FileCalls kInjected = {Open,   Close,         Read,  Write,  Fsync,           Fdatasync,
+                             Fstat,  Stat,          Lstat, Rename, RenameNoReplace, Link,
+                             Unlink, RenameExchange};
+
+}  // namespace
+
+void InstallFaults(const Faults& faults, Journal* journal) {
+    {
+        const std::lock_guard<std::mutex> guard(g_mutex);
+        g_faults = faults;
+        g_journal = journal;
+        g_ordinals.clear();
+        g_fdPaths.clear();
+        g_calls = 0;
+        g_injectedMs = 0;
+    }
+    platform::sys::InstallFileCalls(&kInjected);
+}
+
+int64_t InjectedMs() {
+    const std::lock_guard<std::mutex> guard(g_mutex);
+    return g_injectedMs;
+}
+
+int64_t Calls() {
+    const std::lock_guard<std::mutex> guard(g_mutex);
+    return g_calls;
+}
+
+std::string FileKey(const char* path) {
+    struct statx sx;
+    if (::statx(AT_FDCWD, path, 0, STATX_INO | STATX_BTIME, &sx) != 0) return {};
+    std::string key = std::to_string(sx.stx_dev_major) + ':' + std::to_string(sx.stx_dev_minor) +
+                      ':' + std::to_string(sx.stx_ino);
+    if (sx.stx_mask & STATX_BTIME)
+        key +=
+            ':' + std::to_string(sx.stx_btime.tv_sec) + '.' + std::to_string(sx.stx_btime.tv_nsec);
+    return key;
+}
+
+}  // namespace explore

@@ -1,0 +1,41 @@
+#pragma once
+// The file calls of a simulated machine: each call, chosen at random from the
+// machine's seed, may be slow, stall past the lock's stale time before,
+// inside or after its work (landing late, or answered late), be refused as a
+// share refuses a file another machine holds open (EBUSY, EEXIST), lose its
+// file right after the open (ENOENT from fstat), or be the call at which the
+// machine is killed. Every file the machine makes, removes or replaces is
+// journalled with the file's identity, so that the explorer can tell whose
+// file a removal took.
+#include <cstdint>
+#include <string>
+
+#include "journal.h"
+
+namespace explore {
+
+struct Faults {
+    uint64_t seed = 1;
+    int64_t slowMs = 0;          // a slow call takes 0..slowMs
+    int64_t stallMs = 0;         // a stall takes stallMs..1.5 stallMs (past the stale time)
+    double slowChance = 0;       // per call
+    double stallChance = 0;      // per call
+    double refuseChance = 0;     // per rename, link or removal
+    double vanishChance = 0;     // per fstat
+    int64_t killAtCall = 0;      // 0: never
+    bool killAfterCall = false;  // the call lands, its answer never comes
+    bool trace = false;          // journals every call and what it met
+};
+
+// Installs the machine's calls; `journal` lives as long as they do.
+void InstallFaults(const Faults& faults, Journal* journal);
+// Milliseconds that injected slowness and stalls have added so far.
+int64_t InjectedMs();
+// File calls made so far.
+int64_t Calls();
+
+// The identity of a file: device, inode and birth time, so that a number
+// given again to a later file names another file.
+std::string FileKey(const char* path);
+
+}  // namespace explore

@@ -1,0 +1,57 @@
+#pragma once
+// The class folder the simulated machines share, the times they keep, and
+// what one schedule is made of (all drawn from its seed).
+#include <QString>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "inject.h"
+
+namespace explore {
+
+// Windows paths under the drive root of the schedule.
+inline const QString kShare = QStringLiteral("C:\\SHARE\\");
+inline QString BoardFolder() { return kShare + QStringLiteral("SAKUHIN\\"); }
+inline QString BoardCatalogue() { return BoardFolder() + QStringLiteral("KIPOMENU2.DAT"); }
+inline QString CardFolder() { return BoardFolder() + QStringLiteral("TKIPO_0_1\\"); }
+// The class gallery: its catalogue names one file that everyone may send to.
+inline QString GalleryCatalogue() { return kShare + QStringLiteral("GALLERY\\KIPOMENU2.DAT"); }
+inline QString GalleryFolder() { return kShare + QStringLiteral("GALLERY\\KIPO_1\\"); }
+inline QString ProgramFolder() { return kShare + QStringLiteral("PROG\\"); }
+inline QString PublishFolder() { return kShare + QStringLiteral("PUB\\"); }
+inline QString OwnFolder(int m) { return QStringLiteral("C:\\M%1\\").arg(m); }
+inline QString UserName(int m) { return QStringLiteral("pupil%1").arg(m); }
+// The machine's own file, whose marked cards it sends to the gallery.
+inline QString OwnFile(int m) { return OwnFolder(m) + QStringLiteral("KIPO_1\\"); }
+inline QString CopyMarker(int m) { return QStringLiteral("copy-of-m%1").arg(m); }
+
+// The lock's times, a fraction of the program's, and the call times that
+// go with them: a slow call takes up to what 1 s is at that scale.
+struct Timing {
+    int64_t staleMs, waitMs, freshLookMs, busyRetryMs, slowMs;
+};
+Timing TimingAt(int divisor);
+// Sets the lock's times of this process.
+void UseTiming(const Timing& timing);
+
+struct MachinePlan {
+    int number = 1;  // 1.., also the machine number of its mail
+    int ops = 0;
+    uint64_t opSeed = 0;
+    Faults faults;
+};
+
+struct Schedule {
+    uint64_t seed = 0;
+    Timing timing{};
+    std::vector<MachinePlan> machines;
+    bool trace = false;  // journals every file call
+};
+Schedule PlanSchedule(uint64_t seed, int divisor);
+
+// A checksum line closes every published file, so that a reader tells a
+// whole one from a part.
+QString ChecksumLine(const QStringList& lines);
+
+}  // namespace explore
