@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSet>
 #include <QStringList>
 #include <algorithm>
 #include <cerrno>
@@ -29,12 +28,6 @@ const QString kTempPrefix = QStringLiteral(".kptmp.");
 // An old file that could not be put back in its place: hidden like a
 // temporary, but never swept as one.
 const QString kKeptPrefix = QStringLiteral(".kptmp.kept.");
-
-// Whether a folder entry is a temporary file on its way in (or left by a
-// crash), not an old file a batch kept.
-bool IsPassingTemporary(const QString& name) {
-    return name.startsWith(kTempPrefix) && !name.startsWith(kKeptPrefix);
-}
 
 constexpr qsizetype kMaxNameBytes = 255;
 
@@ -122,6 +115,10 @@ bool RenameLocalFile(const QString& localFrom, const QString& localTo) {
 }
 
 bool IsTemporaryName(const QString& name) { return name.startsWith(kTempPrefix); }
+
+bool IsPassingTemporary(const QString& name) {
+    return name.startsWith(kTempPrefix) && !name.startsWith(kKeptPrefix);
+}
 
 QString ResolvedPath(const QString& localPath) {
     QStringList pending = QDir::fromNativeSeparators(localPath).split(u'/', Qt::SkipEmptyParts);
@@ -508,53 +505,6 @@ bool SyncBatch::Finish() {
     for (const QString& folder : folders) SyncFolder(folder);
     for (size_t i = next; i < files.size(); ++i) RemoveLocalFile(files[i].first);
     return ok;
-}
-
-namespace {
-// The temporary file of `name` standing in the local folder, if any: a
-// replacement of it is under way (or one was cut short).
-QString TemporaryOf(const QString& localFolder, const QString& name) {
-    const QString tail = u'.' + name;
-    for (const QString& entry : KeptEntries(localFolder))
-        if (IsPassingTemporary(entry) && entry.endsWith(tail, Qt::CaseInsensitive))
-            return localFolder + u'/' + entry;
-    return QString();
-}
-}  // namespace
-
-std::optional<QByteArray> ReadLocalFile(const QString& localPath) {
-    // Temporaries waited for in vain: one that a crash left holds a read of
-    // its missing file once, not at every draw until it is swept.
-    static std::mutex mutex;
-    static QSet<QString> vain;
-    const QByteArray path = QFile::encodeName(localPath);
-    const int64_t start = MonotonicMs();
-    int64_t pause = 2;
-    int fd;
-    while ((fd = sys::Open(path.constData(), O_RDONLY | O_CLOEXEC)) < 0) {
-        if (errno != ENOENT) return std::nullopt;
-        const QFileInfo info(localPath);
-        const QString temp = TemporaryOf(info.absolutePath(), info.fileName());
-        {
-            const std::lock_guard<std::mutex> lock(mutex);
-            if (temp.isEmpty() || vain.contains(temp)) return std::nullopt;
-            if (MonotonicMs() - start >= kReplacementWaitMs) {
-                if (vain.size() >= 64) vain.clear();
-                vain.insert(temp);
-                return std::nullopt;
-            }
-        }
-        Sleep(pause);
-        pause = std::min<int64_t>(pause * 2, 50);
-    }
-    struct stat st;
-    QFile file;
-    if (sys::Fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) ||
-        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        sys::Close(fd);
-        return std::nullopt;
-    }
-    return file.readAll();
 }
 
 }  // namespace platform

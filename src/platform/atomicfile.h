@@ -14,11 +14,16 @@
 #include <utility>
 #include <vector>
 
+#include "platform/readfile.h"
+
 namespace platform {
 
 // Temporary files are named ".kptmp." + a random part + "." + the target's
 // name: hidden, and never taken for a card or a picture by the listings.
 bool IsTemporaryName(const QString& name);
+// A temporary file on its way in (or left by a crash), not an old file that
+// a batch kept aside.
+bool IsPassingTemporary(const QString& name);
 
 // Removes the temporary files of a local folder that were last written more
 // than `maxAgeSeconds` ago: what a crash or a pulled plug left behind. A fresh
@@ -26,15 +31,6 @@ bool IsTemporaryName(const QString& name);
 // by a batch that could not put it back stays too. Returns how many were
 // removed.
 int RemoveStaleTemporaries(const QString& localFolder, qint64 maxAgeSeconds = 3600);
-
-// Reads a whole local file. On a share a file being replaced is missing for
-// a moment: found missing while a temporary of its name stands in its
-// folder, it is looked for again at short pauses for at most
-// kReplacementWaitMs. A file missing with no temporary beside it is missing
-// at once, and so is one whose temporary was waited for in vain before (what
-// a crash left). Nothing when it cannot be read.
-constexpr int64_t kReplacementWaitMs = 250;
-std::optional<QByteArray> ReadLocalFile(const QString& localPath);
 
 // A share (SMB) refuses to replace or remove a file while another machine
 // has it open, with EBUSY for a moment: `op` (returning 0 on
