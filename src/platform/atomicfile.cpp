@@ -31,21 +31,28 @@ const QString kKeptPrefix = QStringLiteral(".kptmp.kept.");
 
 constexpr qsizetype kMaxNameBytes = 255;
 
+constexpr int kRandomLength = 12;
+
+// The target's name as it follows `headBytes` bytes of a temporary's name:
+// shortened where a long one would not fit in a file name.
+QString FittedAfter(qsizetype headBytes, QString name) {
+    while (!name.isEmpty() && headBytes + QFile::encodeName(name).size() > kMaxNameBytes) {
+        name.chop(1);
+        if (!name.isEmpty() && name.back().isHighSurrogate())
+            name.chop(1);  // never half a character
+    }
+    return name;
+}
+
 // A name for a new temporary file beside `targetName`; the target's name is
 // shortened where a long one would not fit in a file name.
 QString TemporaryName(const QString& targetName, const QString& prefix = kTempPrefix) {
     static const char digits[] = "0123456789abcdefghijklmnopqrstuv";
     QString random;
     quint64 bits = QRandomGenerator::global()->generate64();
-    for (int i = 0; i < 12; ++i, bits >>= 5) random += QLatin1Char(digits[bits & 31]);
+    for (int i = 0; i < kRandomLength; ++i, bits >>= 5) random += QLatin1Char(digits[bits & 31]);
     const QString head = prefix + random + u'.';
-    QString name = targetName;
-    while (!name.isEmpty() && QFile::encodeName(head + name).size() > kMaxNameBytes) {
-        name.chop(1);
-        if (!name.isEmpty() && name.back().isHighSurrogate())
-            name.chop(1);  // never half a character
-    }
-    return head + name;
+    return head + FittedAfter(head.size(), targetName);
 }
 
 // Whether a resolved path is `folder` or lies in it.
@@ -118,6 +125,17 @@ bool IsTemporaryName(const QString& name) { return name.startsWith(kTempPrefix);
 
 bool IsPassingTemporary(const QString& name) {
     return name.startsWith(kTempPrefix) && !name.startsWith(kKeptPrefix);
+}
+
+QString TemporaryTarget(const QString& entry) {
+    const qsizetype head = kTempPrefix.size() + kRandomLength + 1;
+    if (!IsPassingTemporary(entry) || entry.size() <= head || entry[head - 1] != u'.')
+        return QString();
+    return entry.mid(head);
+}
+
+QString TemporaryTargetOf(const QString& targetName) {
+    return FittedAfter(kTempPrefix.size() + kRandomLength + 1, targetName);
 }
 
 QString ResolvedPath(const QString& localPath) {

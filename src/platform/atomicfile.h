@@ -24,6 +24,11 @@ bool IsTemporaryName(const QString& name);
 // A temporary file on its way in (or left by a crash), not an old file that
 // a batch kept aside.
 bool IsPassingTemporary(const QString& name);
+// The name of the file a passing temporary stands for, as far as it fits in
+// the temporary's name; empty for any other entry.
+QString TemporaryTarget(const QString& entry);
+// What TemporaryTarget yields for a temporary of `targetName`.
+QString TemporaryTargetOf(const QString& targetName);
 
 // Removes the temporary files of a local folder that were last written more
 // than `maxAgeSeconds` ago: what a crash or a pulled plug left behind. A fresh

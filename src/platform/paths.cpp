@@ -1,5 +1,6 @@
 #include "platform/paths.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <QDateTime>
@@ -7,8 +8,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMultiHash>
+#include <QSet>
 #include <QStandardPaths>
 #include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <limits>
 #include <mutex>
 
 #include "platform/atomicfile.h"
@@ -25,9 +31,15 @@ QString& RootSetting() {
 
 // A folder's entries by their case-folded names, as last listed.
 struct Listing {
-    qint64 changed = 0;   // the folder's change time then, in nanoseconds
-    qint64 listedAt = 0;  // when it was listed, in nanoseconds of the wall clock
+    qint64 changed = 0;             // the folder's change time then, in nanoseconds
+    qint64 listedAt = 0;            // when it was listed, in nanoseconds of the wall clock
+    qint64 listedSince = 0;         // when the listing began, on the steady clock (ListingStamp)
+    quint64 used = 0;               // the count of lookups when it was last asked
     QHash<QString, QString> names;  // folded name -> the first entry of that name
+    // Passing temporaries by the folded name of the file each stands for.
+    QMultiHash<QString, QString> temporaries;
+    // Temporaries a read waited for in vain, kept while they stand.
+    QSet<QString> givenUp;
 };
 
 // A listing older than its folder's change time by less than this may have
@@ -35,6 +47,7 @@ struct Listing {
 // in whole seconds, or two), and another machine's clock may differ a little.
 constexpr qint64 kChangeTimeTick = 3'000'000'000;
 constexpr qsizetype kMaxListings = 256;
+constexpr qint64 kNotSince = std::numeric_limits<qint64>::max();
 
 qint64 ChangeTime(const QString& folder) {
     struct stat st {};
@@ -49,36 +62,70 @@ std::mutex& ListingsMutex() {
     return m;
 }
 
+QHash<QString, Listing>& Listings() {
+    static QHash<QString, Listing> listings;
+    return listings;
+}
+
 // Lookups of missing names list their folder: a card's missing pictures and
 // sounds would list a folder of thousands of files on every draw. Listings
-// are kept while the folder's change time says nothing came or went.
+// are kept while the folder's change time says nothing came or went; one
+// made since `since` (a stamp taken when a read began) serves that read
+// however lately the folder changed, so a read lists its folder once.
 // Called with ListingsMutex held; the reference lives only as long as it is.
-const Listing& ListingOf(const QString& folder) {
-    static QHash<QString, Listing> listings;
+const Listing& ListingOf(const QString& folder, qint64 since = kNotSince) {
+    static quint64 uses = 0;
+    QHash<QString, Listing>& listings = Listings();
     const qint64 changed = ChangeTime(folder);
     auto it = listings.find(folder);
-    if (it != listings.end() && changed >= 0 && it->changed == changed && it->listedAt - changed >= kChangeTimeTick)
+    if (it != listings.end() && changed >= 0 && it->changed == changed &&
+        (it->listedAt - changed >= kChangeTimeTick || it->listedSince >= since)) {
+        it->used = ++uses;
         return *it;
+    }
     if (it == listings.end()) {
-        if (listings.size() >= kMaxListings) listings.clear();
+        // The least lately used goes, not all: what reads gave up on in the
+        // folders in use is kept.
+        if (listings.size() >= kMaxListings)
+            listings.erase(std::min_element(
+                listings.begin(), listings.end(),
+                [](const Listing& a, const Listing& b) { return a.used < b.used; }));
         it = listings.insert(folder, Listing{});
     }
     Listing& l = *it;
+    l.used = ++uses;
     l.changed = changed;
     l.listedAt = QDateTime::currentMSecsSinceEpoch() * 1'000'000;
+    l.listedSince = ListingStamp();
     l.names.clear();
-    const QStringList entries =
-        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& e : entries) {
+    l.temporaries.clear();
+    QSet<QString> givenUp;
+    // Names only: nothing is asked of each entry.
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    while (const dirent* d = dir ? ::readdir(dir) : nullptr) {
+        if (::strcmp(d->d_name, ".") == 0 || ::strcmp(d->d_name, "..") == 0) continue;
+        const QString e = QFile::decodeName(d->d_name);
         const QString folded = e.toCaseFolded();
-        if (!l.names.contains(folded)) l.names.insert(folded, e);  // the first of a name wins
+        // Of names alike but for case, the first in order wins, as listed.
+        auto same = l.names.find(folded);
+        if (same == l.names.end())
+            l.names.insert(folded, e);
+        else if (e < *same)
+            *same = e;
+        const QString target = TemporaryTarget(e);
+        if (target.isEmpty()) continue;
+        l.temporaries.insert(target.toCaseFolded(), e);
+        if (l.givenUp.contains(e)) givenUp.insert(e);
     }
+    if (dir) ::closedir(dir);
+    l.givenUp.swap(givenUp);
     return l;
 }
 
 // Finds an entry of a folder without regard to case; the exact name wins.
 QString FindEntry(const QString& folder, const QString& name) {
-    if (QFileInfo::exists(folder + u'/' + name)) return name;
+    struct stat st {};
+    if (sys::Stat(QFile::encodeName(folder + u'/' + name).constData(), &st) == 0) return name;
     const std::lock_guard<std::mutex> lock(ListingsMutex());
     return ListingOf(folder).names.value(name.toCaseFolded());
 }
@@ -295,9 +342,26 @@ QString JoinPath(const QString& folder, const QString& name) {
     return folder + u'\\' + name;
 }
 
-QStringList KeptEntries(const QString& localFolder) {
+qint64 ListingStamp() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+QString PendingTemporaryOf(const QString& localFolder, const QString& name, qint64 since) {
     const std::lock_guard<std::mutex> lock(ListingsMutex());
-    return ListingOf(localFolder).names.values();
+    const Listing& l = ListingOf(localFolder, since);
+    const QString key = TemporaryTargetOf(name).toCaseFolded();
+    for (auto it = l.temporaries.constFind(key); it != l.temporaries.constEnd() && it.key() == key;
+         ++it)
+        if (!l.givenUp.contains(it.value())) return it.value();
+    return QString();
+}
+
+void GiveUpOnTemporary(const QString& localFolder, const QString& entry) {
+    const std::lock_guard<std::mutex> lock(ListingsMutex());
+    const auto it = Listings().find(localFolder);
+    if (it != Listings().end()) it->givenUp.insert(entry);
 }
 
 }  // namespace platform

@@ -64,10 +64,18 @@ qint64 FileSize(const QString& windowsPath);  // -1 when missing
 // Joins a folder ending with "\" (or not) and a name.
 QString JoinPath(const QString& folder, const QString& name);
 
-// The entries of a local folder, hidden ones included, in no order (of names
-// that differ only in case, one). The listing a lookup made serves again
-// while the folder has not changed: asking costs a look at the folder, not a
-// listing of it.
-QStringList KeptEntries(const QString& localFolder);
+// A stamp of the steady clock, taken when a read begins: a folder listing
+// made after it serves the read's lookups (see PendingTemporaryOf).
+qint64 ListingStamp();
+// A temporary file (IsPassingTemporary) standing in a local folder for the
+// file `name`, found without regard to case in the folder's kept listing,
+// that no read gave up on: a replacement of that file is under way, or a
+// crash cut one short. Empty when none stands. The kept listing serves while
+// the folder has not changed, or when it was made since `since`: asking
+// costs a look at the folder, not a listing of it, and no copy of it.
+QString PendingTemporaryOf(const QString& localFolder, const QString& name, qint64 since);
+// A read waited for this temporary of the folder in vain: no later lookup
+// yields it for as long as it stands there, whatever else changes.
+void GiveUpOnTemporary(const QString& localFolder, const QString& entry);
 
 }  // namespace platform

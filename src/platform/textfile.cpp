@@ -118,7 +118,7 @@ QStringList SplitLines(const QString& text) {
 }
 
 TextReader::TextReader(const QString& windowsPath) {
-    std::optional<QByteArray> read = ReadLocalFile(LocalPath(windowsPath));
+    std::optional<QByteArray> read = ReadFile(windowsPath);
     if (!read) return;
     open_ = true;
     QByteArray bytes = std::move(*read);
