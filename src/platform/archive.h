@@ -18,7 +18,7 @@ inline constexpr int kMaxArchiveMembers = 20000;
 struct ExtractResult {
     bool ok = false;          // the archive could be read to its end
     QStringList written;      // names written into the folder
-    QStringList refused;      // members that are not one plain file name
+    QStringList refused;      // members whose names Windows cannot hold
     QString error;            // what went wrong, for the user
 };
 

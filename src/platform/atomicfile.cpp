@@ -260,9 +260,11 @@ AtomicFile::AtomicFile(const TargetFolder& folder, const QString& name, bool rep
 }
 
 void AtomicFile::CheckTarget(bool replaceLink, const std::function<bool()>& folderInside) {
-    // A name Windows cannot hold is refused before any call is made with it.
-    const QString name = QFileInfo(target_).fileName();
-    if (!NameWindowsHolds(name)) {
+    // A name its folder cannot be handed is refused before any call is made
+    // with it.
+    const QFileInfo target(target_);
+    const QString name = target.fileName();
+    if (!NameHeldIn(target.absolutePath(), name)) {
         nameError_ = NameFitsOnDisk(name) ? EINVAL : ENAMETOOLONG;
         return;
     }

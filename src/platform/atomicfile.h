@@ -179,7 +179,7 @@ private:
     int fd_ = -1;
     int error_ = 0;
     bool linkRefused_ = false;
-    int nameError_ = 0;  // why the target's name is one Windows cannot hold; 0 when it can
+    int nameError_ = 0;  // why its folder cannot be handed the target's name; 0 when it can
     bool replaceLink_ = false;
 };
 

@@ -37,6 +37,7 @@ const FileCalls kSystem = {
     SystemRenameNoReplace,
     ::link,
     ::unlink,
+    ::statfs,
 };
 
 }  // namespace

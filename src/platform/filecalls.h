@@ -4,6 +4,7 @@
 // call, a machine that stalls inside a call or is killed at one. The
 // program's own table calls the system directly.
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/types.h>
 
 namespace platform::sys {
@@ -24,6 +25,7 @@ struct FileCalls {
     int (*renameNoReplace)(const char* from, const char* to);
     int (*link)(const char* from, const char* to);
     int (*unlink)(const char* path);
+    int (*statfs)(const char* path, struct statfs* fs);
 };
 
 // The system's own calls.
@@ -56,5 +58,6 @@ inline int RenameNoReplace(const char* from, const char* to) {
 }
 inline int Link(const char* from, const char* to) { return detail::g_calls->link(from, to); }
 inline int Unlink(const char* path) { return detail::g_calls->unlink(path); }
+inline int Statfs(const char* path, struct statfs* fs) { return detail::g_calls->statfs(path, fs); }
 
 }  // namespace platform::sys

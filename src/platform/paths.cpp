@@ -16,9 +16,11 @@
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <optional>
 
 #include "platform/atomicfile.h"
 #include "platform/filecalls.h"
+#include "platform/filesystem.h"
 
 namespace platform {
 
@@ -130,6 +132,7 @@ QString FindEntry(const QString& folder, const QString& name) {
     return ListingOf(folder).names.value(name.toCaseFolded());
 }
 
+// Empty when a name would reach a folder that cannot be handed it.
 QString ResolveComponents(QString base, const QStringList& parts) {
     bool exists = QFileInfo::exists(base.isEmpty() ? QStringLiteral("/") : base);
     for (const QString& part : parts) {
@@ -139,6 +142,7 @@ QString ResolveComponents(QString base, const QStringList& parts) {
             base = slash > 0 ? base.left(slash) : QString();
             continue;
         }
+        if (!NameHeldIn(base.isEmpty() ? QStringLiteral("/") : base, part)) return QString();
         QString actual = part;
         if (exists) {
             const QString found = FindEntry(base.isEmpty() ? QStringLiteral("/") : base, part);
@@ -187,27 +191,56 @@ QString LocalPath(const QString& windowsPath) {
     if (base.endsWith(u'/')) base.chop(1);
     const bool trailing = p.endsWith(u'/') && p.size() > 1;
     const QStringList parts = p.split(u'/', Qt::SkipEmptyParts);
-    // The place's own name is one Windows cannot hold either, so that a
-    // writer refuses it by its name, before it looks for links on the way.
-    for (const QString& part : parts)
-        if (!NameWindowsHolds(part)) return QStringLiteral("/dev/null/*");
+    // The place's own name is one its folder cannot be handed either, so
+    // that a writer refuses it by its name, before it looks for links on the
+    // way.
     QString out = ResolveComponents(base, parts);
+    if (out.isEmpty()) return QStringLiteral("/dev/null/*");
     if (trailing && !out.endsWith(u'/')) out += u'/';
     return out;
 }
 
 bool DriveExists(QChar letter) { return QFileInfo(DriveRoot() + u'/' + letter.toLower()).isDir(); }
 
+namespace {
+
+// A name Windows takes for a device, with or without an extension, and a
+// blank before the extension: "CON", "nul.txt", "COM1 .bmp".
+bool IsDeviceName(const QString& name) {
+    QStringView base = QStringView(name).left(name.indexOf(u'.'));
+    while (base.endsWith(u' ')) base.chop(1);
+    if (base.size() == 3)
+        for (const char* device : {"CON", "PRN", "AUX", "NUL"})
+            if (base.compare(QLatin1String(device), Qt::CaseInsensitive) == 0) return true;
+    if (base.size() != 4) return false;
+    const QStringView port = base.left(3);
+    const QChar n = base[3];
+    return (port.compare(QLatin1String("COM"), Qt::CaseInsensitive) == 0 ||
+            port.compare(QLatin1String("LPT"), Qt::CaseInsensitive) == 0) &&
+           ((n >= u'0' && n <= u'9') || n == QChar(0xB9) || n == QChar(0xB2) || n == QChar(0xB3));
+}
+
+}  // namespace
+
 bool NameWindowsHolds(const QString& name) {
-    static const QString kNotHeld = QStringLiteral("\\/:*?\"<>|");
+    static const QString kNotHeld = QStringLiteral("*?\"<>|");
+    if (!IsPlainName(name)) return false;
     for (QChar c : name)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f || kNotHeld.contains(c)) return false;
-    return NameFitsOnDisk(name);
+        if (kNotHeld.contains(c)) return false;
+    // Windows drops a last dot or blank: the file would take another name.
+    return !name.endsWith(u'.') && !name.endsWith(u' ') && !IsDeviceName(name);
 }
 
 bool IsPlainName(const QString& name) {
+    static const QString kNeverHeld = QStringLiteral("\\/:");
     if (name.isEmpty() || name == u'.' || name == QStringLiteral("..")) return false;
-    return NameWindowsHolds(name);
+    for (QChar c : name)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || kNeverHeld.contains(c)) return false;
+    return NameFitsOnDisk(name);
+}
+
+bool NameHeldIn(const QString& localFolder, const QString& name) {
+    return NameWindowsHolds(name) || (IsPlainName(name) && !NamesReachWindows(localFolder));
 }
 
 namespace {
@@ -269,9 +302,14 @@ QStringList ListEntries(const QString& windowsFolder, const QString& pattern, En
     QStringList names;
     const QStringList entries = dir.entryList(
         QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden, QDir::NoSort);
+    std::optional<bool> reachesWindows;  // asked only of a name Windows cannot hold
     for (const QString& e : entries) {
         // A file being written (or left by a crash) is nobody's card or picture.
         if (!IsPlainName(e) || IsTemporaryName(e) || !WildcardMatch(e, pattern)) continue;
+        if (!NameWindowsHolds(e)) {
+            if (!reachesWindows) reachesWindows = NamesReachWindows(local);
+            if (*reachesWindows) continue;
+        }
         if (IsEntryOfKind(local, e, kind)) names << e;
     }
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
