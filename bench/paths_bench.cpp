@@ -65,17 +65,11 @@ struct PictureFolder {
     }
 };
 
-// Apart from the first look, so that callgrind can count the looks alone
-// (--toggle-collect='*LoadMissingPicture*').
-[[gnu::noinline]] QImage LoadMissingPicture(const QString& path) {
-    return platform::LoadPicture(path);
-}
-
 void BM_MissingPictureIn5000(benchmark::State& state) {
     PictureFolder folder(state.range(0) != 0);
     const QString missing = QStringLiteral("C:\\IMG1\\nothere.png");
     platform::LoadPicture(missing);
-    for (auto _ : state) benchmark::DoNotOptimize(LoadMissingPicture(missing));
+    for (auto _ : state) benchmark::DoNotOptimize(platform::LoadPicture(missing));
 }
 BENCHMARK(BM_MissingPictureIn5000)
     ->ArgName("settled")
