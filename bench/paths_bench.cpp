@@ -1,14 +1,17 @@
 // Looking up a file that is not there in a folder of 2000 files, as the
-// picture and sound lookups do for every missing medium.
-#include "platform/paths.h"
-#include "platform/textfile.h"
+// picture and sound lookups do for every missing medium; and loading a
+// missing picture from a folder of 5,000 files, as a card's draw does.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <ctime>
-#include <benchmark/benchmark.h>
+
+#include "platform/imaging.h"
+#include "platform/paths.h"
+#include "platform/textfile.h"
 
 namespace {
 
@@ -41,5 +44,37 @@ void BM_ExistingFileOtherCaseIn2000(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(platform::FileExists(other));
 }
 BENCHMARK(BM_ExistingFileOtherCaseIn2000)->Unit(benchmark::kMicrosecond);
+
+// A class folder of 5,000 pictures, settled (changed a minute ago) or just
+// changed (its change time ahead of the clock: every look finds it changed
+// within the last seconds).
+struct PictureFolder {
+    QTemporaryDir dir;
+    explicit PictureFolder(bool settled) {
+        platform::SetDriveRoot(dir.path());
+        platform::MakeFolder(QStringLiteral("C:\\"));
+        platform::MakeFolder(QStringLiteral("C:\\IMG1"));
+        const QString local = platform::LocalPath(QStringLiteral("C:\\IMG1"));
+        for (int i = 1; i <= 5000; ++i) {
+            QFile f(local + QStringLiteral("/P_%1.PNG").arg(i));
+            if (!f.open(QIODevice::WriteOnly)) std::abort();
+        }
+        const time_t when = settled ? time(nullptr) - 60 : time(nullptr) + 3600;
+        const timespec times[2] = {{when, 0}, {when, 0}};
+        utimensat(AT_FDCWD, QFile::encodeName(local).constData(), times, 0);
+    }
+};
+
+void BM_MissingPictureIn5000(benchmark::State& state) {
+    PictureFolder folder(state.range(0) != 0);
+    const QString missing = QStringLiteral("C:\\IMG1\\nothere.png");
+    platform::LoadPicture(missing);
+    for (auto _ : state) benchmark::DoNotOptimize(platform::LoadPicture(missing));
+}
+BENCHMARK(BM_MissingPictureIn5000)
+    ->ArgName("settled")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

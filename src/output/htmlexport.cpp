@@ -197,7 +197,7 @@ void mnumakehp_Click() {
         pageFolder = page.left(slash + 1);
         pageName = page.mid(slash + 1);
         dot = pageName.indexOf(QStringLiteral(".htm"), 0, Qt::CaseInsensitive);
-        if (dot <= 0 || !platform::IsPlainName(pageName)) continue;
+        if (dot <= 0 || !platform::NameWindowsHolds(pageName)) continue;
         // The pages and pictures beside the page are named from it and are
         // longer: the longest of them must fit on a disk too.
         HtmlExportInfo named;
@@ -257,9 +257,10 @@ void mnumakehp_Click() {
         card.tags = c.CardTags;
         card.items = c.CardItems;
         if (x.database) card.memoLines = MemoLines(c.CardMemo, 780 - std::min<int>(g.CardWidth, 500));
-        // A sound travels only under one plain name, from a file that is there.
+        // A sound travels only under a name Windows holds (pages go to any
+        // server), from a file that is there.
         const QString sound = render::rs.CardSoundName;
-        if (!render::rs.CardSoundPath.isEmpty() && platform::IsPlainName(sound) &&
+        if (!render::rs.CardSoundPath.isEmpty() && platform::NameWindowsHolds(sound) &&
             platform::FileExists(render::rs.CardSoundPath)) {
             files.Copy(sound, render::rs.CardSoundPath);
             card.soundName = sound;

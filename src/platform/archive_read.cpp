@@ -59,7 +59,7 @@ struct Contents {
     int members = 0;         // plain regular members
     std::int64_t total = 0;  // their declared sizes added up
     bool sized = true;       // every member declared its size
-    QStringList refused;     // members whose names are not plain
+    QStringList refused;     // members whose names Windows cannot hold
     std::int64_t read = 0;   // the bytes their data held, as read through
 };
 
@@ -103,7 +103,7 @@ bool ReadContents(late::ArchiveReader& a, Contents& c, QString& error) {
     while ((r = a.NextHeader(header)) == Step::Item) {
         if (!header.regularFile) continue;
         const QString name = MemberName(header);
-        if (!IsPlainName(name)) {
+        if (!NameWindowsHolds(name)) {
             c.refused << name;
             continue;
         }
@@ -255,7 +255,7 @@ ExtractResult ExtractArchive(const QString& archivePath, const QString& windowsF
     while ((r = a->NextHeader(header)) == Step::Item) {
         if (!header.regularFile) continue;
         const QString name = MemberName(header);
-        if (!IsPlainName(name)) continue;  // listed as refused above
+        if (!NameWindowsHolds(name)) continue;  // listed as refused above
         if (names.IsFolder(name)) {
             result.folderNamed << name;
             continue;

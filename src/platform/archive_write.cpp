@@ -71,7 +71,8 @@ WriteArchiveResult WriteArchive(const QString& archivePath, const QList<ArchiveM
     }
     bool written = true;
     for (const ArchiveMember& m : members) {
-        if (!IsPlainName(m.name)) {
+        // An archive goes to other machines, Windows ones too.
+        if (!NameWindowsHolds(m.name)) {
             result.error = QStringLiteral("%1 は書庫に入れられません。").arg(m.name);
             return result;
         }

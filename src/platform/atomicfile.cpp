@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSet>
 #include <QStringList>
 #include <algorithm>
 #include <cerrno>
@@ -30,13 +29,20 @@ const QString kTempPrefix = QStringLiteral(".kptmp.");
 // temporary, but never swept as one.
 const QString kKeptPrefix = QStringLiteral(".kptmp.kept.");
 
-// Whether a folder entry is a temporary file on its way in (or left by a
-// crash), not an old file a batch kept.
-bool IsPassingTemporary(const QString& name) {
-    return name.startsWith(kTempPrefix) && !name.startsWith(kKeptPrefix);
-}
-
 constexpr qsizetype kMaxNameBytes = 255;
+
+constexpr int kRandomLength = 12;
+
+// The target's name as it follows `headBytes` bytes of a temporary's name:
+// shortened where a long one would not fit in a file name.
+QString FittedAfter(qsizetype headBytes, QString name) {
+    while (!name.isEmpty() && headBytes + QFile::encodeName(name).size() > kMaxNameBytes) {
+        name.chop(1);
+        if (!name.isEmpty() && name.back().isHighSurrogate())
+            name.chop(1);  // never half a character
+    }
+    return name;
+}
 
 // A name for a new temporary file beside `targetName`; the target's name is
 // shortened where a long one would not fit in a file name.
@@ -44,15 +50,9 @@ QString TemporaryName(const QString& targetName, const QString& prefix = kTempPr
     static const char digits[] = "0123456789abcdefghijklmnopqrstuv";
     QString random;
     quint64 bits = QRandomGenerator::global()->generate64();
-    for (int i = 0; i < 12; ++i, bits >>= 5) random += QLatin1Char(digits[bits & 31]);
+    for (int i = 0; i < kRandomLength; ++i, bits >>= 5) random += QLatin1Char(digits[bits & 31]);
     const QString head = prefix + random + u'.';
-    QString name = targetName;
-    while (!name.isEmpty() && QFile::encodeName(head + name).size() > kMaxNameBytes) {
-        name.chop(1);
-        if (!name.isEmpty() && name.back().isHighSurrogate())
-            name.chop(1);  // never half a character
-    }
-    return head + name;
+    return head + FittedAfter(head.size(), targetName);
 }
 
 // Whether a resolved path is `folder` or lies in it.
@@ -263,6 +263,19 @@ bool PutLocalFile(const QString& tempPath, const QString& targetPath, const File
     }
     if (locked) locked->lock->Landed(targetPath, ours);
     return true;
+bool IsPassingTemporary(const QString& name) {
+    return name.startsWith(kTempPrefix) && !name.startsWith(kKeptPrefix);
+}
+
+QString TemporaryTarget(const QString& entry) {
+    const qsizetype head = kTempPrefix.size() + kRandomLength + 1;
+    if (!IsPassingTemporary(entry) || entry.size() <= head || entry[head - 1] != u'.')
+        return QString();
+    return entry.mid(head);
+}
+
+QString TemporaryTargetOf(const QString& targetName) {
+    return FittedAfter(kTempPrefix.size() + kRandomLength + 1, targetName);
 }
 
 QString ResolvedPath(const QString& localPath) {
@@ -387,9 +400,11 @@ AtomicFile::AtomicFile(const TargetFolder& folder, const QString& name, bool rep
 }
 
 void AtomicFile::CheckTarget(bool replaceLink, const std::function<bool()>& folderInside) {
-    // A name Windows cannot hold is refused before any call is made with it.
-    const QString name = QFileInfo(target_).fileName();
-    if (!NameWindowsHolds(name)) {
+    // A name its folder cannot be handed is refused before any call is made
+    // with it.
+    const QFileInfo target(target_);
+    const QString name = target.fileName();
+    if (!NameHeldIn(target.absolutePath(), name)) {
         nameError_ = NameFitsOnDisk(name) ? EINVAL : ENAMETOOLONG;
         return;
     }
@@ -674,53 +689,6 @@ bool SyncBatch::Finish() {
     for (const QString& folder : folders) SyncFolder(folder);
     for (size_t i = next; i < files.size(); ++i) RemoveLocalFile(files[i].first);
     return ok;
-}
-
-namespace {
-// The temporary file of `name` standing in the local folder, if any: a
-// replacement of it is under way (or one was cut short).
-QString TemporaryOf(const QString& localFolder, const QString& name) {
-    const QString tail = u'.' + name;
-    for (const QString& entry : KeptEntries(localFolder))
-        if (IsPassingTemporary(entry) && entry.endsWith(tail, Qt::CaseInsensitive))
-            return localFolder + u'/' + entry;
-    return QString();
-}
-}  // namespace
-
-std::optional<QByteArray> ReadLocalFile(const QString& localPath) {
-    // Temporaries waited for in vain: one that a crash left holds a read of
-    // its missing file once, not at every draw until it is swept.
-    static std::mutex mutex;
-    static QSet<QString> vain;
-    const QByteArray path = QFile::encodeName(localPath);
-    const int64_t start = MonotonicMs();
-    int64_t pause = 2;
-    int fd;
-    while ((fd = sys::Open(path.constData(), O_RDONLY | O_CLOEXEC)) < 0) {
-        if (errno != ENOENT) return std::nullopt;
-        const QFileInfo info(localPath);
-        const QString temp = TemporaryOf(info.absolutePath(), info.fileName());
-        {
-            const std::lock_guard<std::mutex> lock(mutex);
-            if (temp.isEmpty() || vain.contains(temp)) return std::nullopt;
-            if (MonotonicMs() - start >= kReplacementWaitMs) {
-                if (vain.size() >= 64) vain.clear();
-                vain.insert(temp);
-                return std::nullopt;
-            }
-        }
-        Sleep(pause);
-        pause = std::min<int64_t>(pause * 2, 50);
-    }
-    struct stat st;
-    QFile file;
-    if (sys::Fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) ||
-        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        sys::Close(fd);
-        return std::nullopt;
-    }
-    return file.readAll();
 }
 
 }  // namespace platform

@@ -15,12 +15,21 @@
 #include <vector>
 
 #include "platform/locktiming.h"
+#include "platform/readfile.h"
 
 namespace platform {
 
 // Temporary files are named ".kptmp." + a random part + "." + the target's
 // name: hidden, and never taken for a card or a picture by the listings.
 bool IsTemporaryName(const QString& name);
+// A temporary file on its way in (or left by a crash), not an old file that
+// a batch kept aside.
+bool IsPassingTemporary(const QString& name);
+// The name of the file a passing temporary stands for, as far as it fits in
+// the temporary's name; empty for any other entry.
+QString TemporaryTarget(const QString& entry);
+// What TemporaryTarget yields for a temporary of `targetName`.
+QString TemporaryTargetOf(const QString& targetName);
 
 // Removes the temporary files of a local folder that were last written more
 // than `maxAgeSeconds` ago: what a crash or a pulled plug left behind. A fresh
@@ -28,15 +37,6 @@ bool IsTemporaryName(const QString& name);
 // by a batch that could not put it back stays too. Returns how many were
 // removed.
 int RemoveStaleTemporaries(const QString& localFolder, qint64 maxAgeSeconds = 3600);
-
-// Reads a whole local file. On a share a file being replaced is missing for
-// a moment: found missing while a temporary of its name stands in its
-// folder, it is looked for again at short pauses for at most
-// kReplacementWaitMs. A file missing with no temporary beside it is missing
-// at once, and so is one whose temporary was waited for in vain before (what
-// a crash left). Nothing when it cannot be read.
-constexpr int64_t kReplacementWaitMs = 250;
-std::optional<QByteArray> ReadLocalFile(const QString& localPath);
 
 // Asked right before a file call that acts under a lock (a put, a removal);
 // false leaves everything as it was (a writer whose lock was taken over
@@ -253,7 +253,7 @@ private:
     int fd_ = -1;
     int error_ = 0;
     bool linkRefused_ = false;
-    int nameError_ = 0;  // why the target's name is one Windows cannot hold; 0 when it can
+    int nameError_ = 0;  // why its folder cannot be handed the target's name; 0 when it can
     bool replaceLink_ = false;
 };
 

@@ -44,6 +44,7 @@ const FileCalls kSystem = {
     ::link,
     ::unlink,
     SystemRenameExchange,
+    ::statfs,
 };
 
 }  // namespace

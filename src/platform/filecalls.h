@@ -4,6 +4,7 @@
 // call, a machine that stalls inside a call or is killed at one. The
 // program's own table calls the system directly.
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/types.h>
 
 namespace platform::sys {
@@ -27,6 +28,7 @@ struct FileCalls {
     // Swaps two names in one step, both standing; EINVAL or ENOSYS where the
     // file system cannot (a table that leaves it out stands for one so).
     int (*renameExchange)(const char* from, const char* to);
+    int (*statfs)(const char* path, struct statfs* fs);
 };
 
 // The system's own calls.
@@ -60,5 +62,6 @@ inline int RenameNoReplace(const char* from, const char* to) {
 inline int Link(const char* from, const char* to) { return detail::g_calls->link(from, to); }
 inline int Unlink(const char* path) { return detail::g_calls->unlink(path); }
 int RenameExchange(const char* from, const char* to);
+inline int Statfs(const char* path, struct statfs* fs) { return detail::g_calls->statfs(path, fs); }
 
 }  // namespace platform::sys

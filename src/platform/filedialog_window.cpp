@@ -223,7 +223,7 @@ bool DriveFileDialog::Take() {
         ShowFolder(name);
         return false;
     }
-    if (!IsPlainName(name) || name.contains(u':')) {
+    if (!NameHeldIn(LocalPath(folder_), name)) {
         MsgBox(QStringLiteral("このファイル名は使えません。"));
         return false;
     }

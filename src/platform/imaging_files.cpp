@@ -63,7 +63,7 @@ std::vector<KeptDecode>& KeptDecodes() {
 // only the kinds the program reads.
 std::optional<Decoded> DecodeFile(const QString& path) {
     if (HasNoDecoder(path)) return std::nullopt;
-    std::optional<QByteArray> read = ReadLocalFile(LocalPath(path));
+    std::optional<QByteArray> read = ReadFile(path);
     if (!read) return std::nullopt;
     QByteArray& bytes = *read;
     std::vector<KeptDecode>& kept = KeptDecodes();

@@ -1,5 +1,6 @@
 #include "platform/paths.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <QDateTime>
@@ -7,12 +8,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMultiHash>
+#include <QSet>
 #include <QStandardPaths>
 #include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <limits>
 #include <mutex>
+#include <optional>
 
 #include "platform/atomicfile.h"
 #include "platform/filecalls.h"
+#include "platform/filesystem.h"
 
 namespace platform {
 
@@ -25,9 +33,15 @@ QString& RootSetting() {
 
 // A folder's entries by their case-folded names, as last listed.
 struct Listing {
-    qint64 changed = 0;   // the folder's change time then, in nanoseconds
-    qint64 listedAt = 0;  // when it was listed, in nanoseconds of the wall clock
+    qint64 changed = 0;             // the folder's change time then, in nanoseconds
+    qint64 listedAt = 0;            // when it was listed, in nanoseconds of the wall clock
+    qint64 listedSince = 0;         // when the listing began, on the steady clock (ListingStamp)
+    quint64 used = 0;               // the count of lookups when it was last asked
     QHash<QString, QString> names;  // folded name -> the first entry of that name
+    // Passing temporaries by the folded name of the file each stands for.
+    QMultiHash<QString, QString> temporaries;
+    // Temporaries a read waited for in vain, kept while they stand.
+    QSet<QString> givenUp;
 };
 
 // A listing older than its folder's change time by less than this may have
@@ -35,6 +49,7 @@ struct Listing {
 // in whole seconds, or two), and another machine's clock may differ a little.
 constexpr qint64 kChangeTimeTick = 3'000'000'000;
 constexpr qsizetype kMaxListings = 256;
+constexpr qint64 kNotSince = std::numeric_limits<qint64>::max();
 
 qint64 ChangeTime(const QString& folder) {
     struct stat st {};
@@ -49,40 +64,75 @@ std::mutex& ListingsMutex() {
     return m;
 }
 
+QHash<QString, Listing>& Listings() {
+    static QHash<QString, Listing> listings;
+    return listings;
+}
+
 // Lookups of missing names list their folder: a card's missing pictures and
 // sounds would list a folder of thousands of files on every draw. Listings
-// are kept while the folder's change time says nothing came or went.
+// are kept while the folder's change time says nothing came or went; one
+// made since `since` (a stamp taken when a read began) serves that read
+// however lately the folder changed, so a read lists its folder once.
 // Called with ListingsMutex held; the reference lives only as long as it is.
-const Listing& ListingOf(const QString& folder) {
-    static QHash<QString, Listing> listings;
+const Listing& ListingOf(const QString& folder, qint64 since = kNotSince) {
+    static quint64 uses = 0;
+    QHash<QString, Listing>& listings = Listings();
     const qint64 changed = ChangeTime(folder);
     auto it = listings.find(folder);
-    if (it != listings.end() && changed >= 0 && it->changed == changed && it->listedAt - changed >= kChangeTimeTick)
+    if (it != listings.end() && changed >= 0 && it->changed == changed &&
+        (it->listedAt - changed >= kChangeTimeTick || it->listedSince >= since)) {
+        it->used = ++uses;
         return *it;
+    }
     if (it == listings.end()) {
-        if (listings.size() >= kMaxListings) listings.clear();
+        // The least lately used goes, not all: what reads gave up on in the
+        // folders in use is kept.
+        if (listings.size() >= kMaxListings)
+            listings.erase(std::min_element(
+                listings.begin(), listings.end(),
+                [](const Listing& a, const Listing& b) { return a.used < b.used; }));
         it = listings.insert(folder, Listing{});
     }
     Listing& l = *it;
+    l.used = ++uses;
     l.changed = changed;
     l.listedAt = QDateTime::currentMSecsSinceEpoch() * 1'000'000;
+    l.listedSince = ListingStamp();
     l.names.clear();
-    const QStringList entries =
-        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& e : entries) {
+    l.temporaries.clear();
+    QSet<QString> givenUp;
+    // Names only: nothing is asked of each entry.
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    while (const dirent* d = dir ? ::readdir(dir) : nullptr) {
+        if (::strcmp(d->d_name, ".") == 0 || ::strcmp(d->d_name, "..") == 0) continue;
+        const QString e = QFile::decodeName(d->d_name);
         const QString folded = e.toCaseFolded();
-        if (!l.names.contains(folded)) l.names.insert(folded, e);  // the first of a name wins
+        // Of names alike but for case, the first in order wins, as listed.
+        auto same = l.names.find(folded);
+        if (same == l.names.end())
+            l.names.insert(folded, e);
+        else if (e < *same)
+            *same = e;
+        const QString target = TemporaryTarget(e);
+        if (target.isEmpty()) continue;
+        l.temporaries.insert(target.toCaseFolded(), e);
+        if (l.givenUp.contains(e)) givenUp.insert(e);
     }
+    if (dir) ::closedir(dir);
+    l.givenUp.swap(givenUp);
     return l;
 }
 
 // Finds an entry of a folder without regard to case; the exact name wins.
 QString FindEntry(const QString& folder, const QString& name) {
-    if (QFileInfo::exists(folder + u'/' + name)) return name;
+    struct stat st {};
+    if (sys::Stat(QFile::encodeName(folder + u'/' + name).constData(), &st) == 0) return name;
     const std::lock_guard<std::mutex> lock(ListingsMutex());
     return ListingOf(folder).names.value(name.toCaseFolded());
 }
 
+// Empty when a name would reach a folder that cannot be handed it.
 QString ResolveComponents(QString base, const QStringList& parts) {
     bool exists = QFileInfo::exists(base.isEmpty() ? QStringLiteral("/") : base);
     for (const QString& part : parts) {
@@ -92,6 +142,7 @@ QString ResolveComponents(QString base, const QStringList& parts) {
             base = slash > 0 ? base.left(slash) : QString();
             continue;
         }
+        if (!NameHeldIn(base.isEmpty() ? QStringLiteral("/") : base, part)) return QString();
         QString actual = part;
         if (exists) {
             const QString found = FindEntry(base.isEmpty() ? QStringLiteral("/") : base, part);
@@ -140,27 +191,56 @@ QString LocalPath(const QString& windowsPath) {
     if (base.endsWith(u'/')) base.chop(1);
     const bool trailing = p.endsWith(u'/') && p.size() > 1;
     const QStringList parts = p.split(u'/', Qt::SkipEmptyParts);
-    // The place's own name is one Windows cannot hold either, so that a
-    // writer refuses it by its name, before it looks for links on the way.
-    for (const QString& part : parts)
-        if (!NameWindowsHolds(part)) return QStringLiteral("/dev/null/*");
+    // The place's own name is one its folder cannot be handed either, so
+    // that a writer refuses it by its name, before it looks for links on the
+    // way.
     QString out = ResolveComponents(base, parts);
+    if (out.isEmpty()) return QStringLiteral("/dev/null/*");
     if (trailing && !out.endsWith(u'/')) out += u'/';
     return out;
 }
 
 bool DriveExists(QChar letter) { return QFileInfo(DriveRoot() + u'/' + letter.toLower()).isDir(); }
 
+namespace {
+
+// A name Windows takes for a device, with or without an extension, and a
+// blank before the extension: "CON", "nul.txt", "COM1 .bmp".
+bool IsDeviceName(const QString& name) {
+    QStringView base = QStringView(name).left(name.indexOf(u'.'));
+    while (base.endsWith(u' ')) base.chop(1);
+    if (base.size() == 3)
+        for (const char* device : {"CON", "PRN", "AUX", "NUL"})
+            if (base.compare(QLatin1String(device), Qt::CaseInsensitive) == 0) return true;
+    if (base.size() != 4) return false;
+    const QStringView port = base.left(3);
+    const QChar n = base[3];
+    return (port.compare(QLatin1String("COM"), Qt::CaseInsensitive) == 0 ||
+            port.compare(QLatin1String("LPT"), Qt::CaseInsensitive) == 0) &&
+           ((n >= u'0' && n <= u'9') || n == QChar(0xB9) || n == QChar(0xB2) || n == QChar(0xB3));
+}
+
+}  // namespace
+
 bool NameWindowsHolds(const QString& name) {
-    static const QString kNotHeld = QStringLiteral("\\/:*?\"<>|");
+    static const QString kNotHeld = QStringLiteral("*?\"<>|");
+    if (!IsPlainName(name)) return false;
     for (QChar c : name)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f || kNotHeld.contains(c)) return false;
-    return NameFitsOnDisk(name);
+        if (kNotHeld.contains(c)) return false;
+    // Windows drops a last dot or blank: the file would take another name.
+    return !name.endsWith(u'.') && !name.endsWith(u' ') && !IsDeviceName(name);
 }
 
 bool IsPlainName(const QString& name) {
+    static const QString kNeverHeld = QStringLiteral("\\/:");
     if (name.isEmpty() || name == u'.' || name == QStringLiteral("..")) return false;
-    return NameWindowsHolds(name);
+    for (QChar c : name)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || kNeverHeld.contains(c)) return false;
+    return NameFitsOnDisk(name);
+}
+
+bool NameHeldIn(const QString& localFolder, const QString& name) {
+    return NameWindowsHolds(name) || (IsPlainName(name) && !NamesReachWindows(localFolder));
 }
 
 namespace {
@@ -222,9 +302,14 @@ QStringList ListEntries(const QString& windowsFolder, const QString& pattern, En
     QStringList names;
     const QStringList entries = dir.entryList(
         QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden, QDir::NoSort);
+    std::optional<bool> reachesWindows;  // asked only of a name Windows cannot hold
     for (const QString& e : entries) {
         // A file being written (or left by a crash) is nobody's card or picture.
         if (!IsPlainName(e) || IsTemporaryName(e) || !WildcardMatch(e, pattern)) continue;
+        if (!NameWindowsHolds(e)) {
+            if (!reachesWindows) reachesWindows = NamesReachWindows(local);
+            if (*reachesWindows) continue;
+        }
         if (IsEntryOfKind(local, e, kind)) names << e;
     }
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
@@ -295,9 +380,26 @@ QString JoinPath(const QString& folder, const QString& name) {
     return folder + u'\\' + name;
 }
 
-QStringList KeptEntries(const QString& localFolder) {
+qint64 ListingStamp() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+QString PendingTemporaryOf(const QString& localFolder, const QString& name, qint64 since) {
     const std::lock_guard<std::mutex> lock(ListingsMutex());
-    return ListingOf(localFolder).names.values();
+    const Listing& l = ListingOf(localFolder, since);
+    const QString key = TemporaryTargetOf(name).toCaseFolded();
+    for (auto it = l.temporaries.constFind(key); it != l.temporaries.constEnd() && it.key() == key;
+         ++it)
+        if (!l.givenUp.contains(it.value())) return it.value();
+    return QString();
+}
+
+void GiveUpOnTemporary(const QString& localFolder, const QString& entry) {
+    const std::lock_guard<std::mutex> lock(ListingsMutex());
+    const auto it = Listings().find(localFolder);
+    if (it != Listings().end()) it->givenUp.insert(entry);
 }
 
 }  // namespace platform

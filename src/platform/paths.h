@@ -15,7 +15,7 @@ void SetDriveRoot(const QString& root);
 // Maps a Windows path to a local one. Existing components are found without
 // regard to case; the rest keep their spelling (so a new file gets the name it
 // was given). A path that is already local (starts with "/") is only resolved.
-// A path with a name Windows cannot hold (NameWindowsHolds) maps to a place
+// A path with a name its folder cannot be handed (NameHeldIn) maps to a place
 // under /dev/null, where every call fails at once on this machine: the name
 // is never handed to a disk or a share.
 QString LocalPath(const QString& windowsPath);
@@ -25,26 +25,37 @@ QString LocalPath(const QString& windowsPath);
 // the whole mount fail for seconds.
 bool NameFitsOnDisk(const QString& name);
 
-// False for a name that Windows cannot hold: one with any of \ / : * ? " < > |
-// or a control character, or longer than a disk holds (NameFitsOnDisk). The
-// share's client passes such a name on, and one call with it makes the whole
-// mount fail for seconds.
+// False for a name that Windows cannot hold: one that is no plain name
+// (IsPlainName), one with any of * ? " < > |, one that ends in a dot or a
+// blank (Windows drops it: the file would take another name), and a name
+// Windows keeps for a device (CON, PRN, AUX, NUL, COM0-9, LPT0-9, with or
+// without an extension). The share's client passes such a name on, and one
+// call with it makes the whole mount fail for seconds or stores the file
+// under a changed name.
 bool NameWindowsHolds(const QString& name);
+
+// Whether a local folder may be handed the name: a plain name (IsPlainName)
+// where its names stay on this machine, one Windows holds where they reach a
+// share or Windows (NamesReachWindows). An old picture named "a?b.bmp" on a
+// local disk is found; on a share the name is never asked for.
+bool NameHeldIn(const QString& localFolder, const QString& name);
 
 // True when a drive letter's folder exists (a drive with a medium).
 bool DriveExists(QChar letter);
 
-// One plain file name: not empty, not "." or "..", and one that Windows
-// holds (NameWindowsHolds): no "\", "/" or drive, no wildcard.
+// One plain file name: not empty, not "." or "..", no "\\", "/" or drive
+// (":"), no control character, not longer than a disk holds. Where it may be
+// used depends on the folder (NameHeldIn).
 bool IsPlainName(const QString& name);
 
 // Windows wildcard match of a name ("*.*" matches a name without a dot).
 bool WildcardMatch(const QString& name, const QString& pattern);
 
 // Names (not paths) in a folder that match a pattern, sorted by name.
-// Files only, or folders only; only plain names (IsPlainName) of files and
-// folders in themselves, never of symbolic links, so that every caller may
-// join a listed name to the folder's path, whoever made the entry.
+// Files only, or folders only; only names the folder may be handed
+// (NameHeldIn) of files and folders in themselves, never of symbolic links,
+// so that every caller may join a listed name to the folder's path, whoever
+// made the entry.
 QStringList ListFiles(const QString& windowsFolder, const QString& pattern = QStringLiteral("*.*"));
 QStringList ListFolders(const QString& windowsFolder, const QString& pattern = QStringLiteral("*"));
 // The files of the program's own read-only folder, links to files included:
@@ -64,10 +75,18 @@ qint64 FileSize(const QString& windowsPath);  // -1 when missing
 // Joins a folder ending with "\" (or not) and a name.
 QString JoinPath(const QString& folder, const QString& name);
 
-// The entries of a local folder, hidden ones included, in no order (of names
-// that differ only in case, one). The listing a lookup made serves again
-// while the folder has not changed: asking costs a look at the folder, not a
-// listing of it.
-QStringList KeptEntries(const QString& localFolder);
+// A stamp of the steady clock, taken when a read begins: a folder listing
+// made after it serves the read's lookups (see PendingTemporaryOf).
+qint64 ListingStamp();
+// A temporary file (IsPassingTemporary) standing in a local folder for the
+// file `name`, found without regard to case in the folder's kept listing,
+// that no read gave up on: a replacement of that file is under way, or a
+// crash cut one short. Empty when none stands. The kept listing serves while
+// the folder has not changed, or when it was made since `since`: asking
+// costs a look at the folder, not a listing of it, and no copy of it.
+QString PendingTemporaryOf(const QString& localFolder, const QString& name, qint64 since);
+// A read waited for this temporary of the folder in vain: no later lookup
+// yields it for as long as it stands there, whatever else changes.
+void GiveUpOnTemporary(const QString& localFolder, const QString& entry);
 
 }  // namespace platform

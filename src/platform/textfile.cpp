@@ -118,7 +118,7 @@ QStringList SplitLines(const QString& text) {
 }
 
 TextReader::TextReader(const QString& windowsPath, QByteArray* raw) {
-    std::optional<QByteArray> read = ReadLocalFile(LocalPath(windowsPath));
+    std::optional<QByteArray> read = ReadFile(windowsPath);
     if (!read) return;
     open_ = true;
     if (raw) *raw = *read;

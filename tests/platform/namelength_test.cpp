@@ -4,9 +4,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/atomicfile.h"
+#include "platform/filecalls.h"
+#include "platform/filesystem.h"
 #include "platform/paths.h"
+#include "platform/readfile.h"
 #include "platform/textfile.h"
 #include "support/testenv.h"
 
@@ -52,38 +58,129 @@ TEST(NameLength, NamesOverTheDiskLimitNeverReachTheSystem) {
     }
 }
 
-// A name with a character Windows cannot hold is refused, or counts as
-// missing, before any call is made with it: on a share, one call with such a
-// name makes the whole mount fail for seconds. Where the disk holds the name,
-// a file of that name is still not found nor written.
-TEST(NameLength, NamesWindowsCannotHoldNeverReachTheSystem) {
+namespace {
+
+// Every path the program's file calls are handed, and a share standing in
+// for a local folder: its statfs answers SMB2.
+std::vector<std::string> g_handed;
+QByteArray g_share;
+
+const char* Handed(const char* path) {
+    g_handed.emplace_back(path);
+    return path;
+}
+int RecordedOpen(const char* p, int flags, mode_t mode) {
+    return sys::SystemCalls().open(Handed(p), flags, mode);
+}
+int RecordedStat(const char* p, struct stat* st) { return sys::SystemCalls().stat(Handed(p), st); }
+int RecordedLstat(const char* p, struct stat* st) {
+    return sys::SystemCalls().lstat(Handed(p), st);
+}
+int RecordedRename(const char* a, const char* b) {
+    return sys::SystemCalls().rename(Handed(a), Handed(b));
+}
+int RecordedLink(const char* a, const char* b) {
+    return sys::SystemCalls().link(Handed(a), Handed(b));
+}
+int RecordedUnlink(const char* p) { return sys::SystemCalls().unlink(Handed(p)); }
+int RecordedStatfs(const char* p, struct statfs* fs) {
+    const int result = sys::SystemCalls().statfs(Handed(p), fs);
+    if (result == 0 && QByteArray(p).startsWith(g_share)) fs->f_type = 0xFE534D42;
+    return result;
+}
+
+class RecordedCalls {
+public:
+    explicit RecordedCalls(const QString& share) : calls_(sys::SystemCalls()) {
+        g_share = QFile::encodeName(QDir::cleanPath(share));
+        calls_.open = RecordedOpen;
+        calls_.stat = RecordedStat;
+        calls_.lstat = RecordedLstat;
+        calls_.rename = RecordedRename;
+        calls_.link = RecordedLink;
+        calls_.unlink = RecordedUnlink;
+        calls_.statfs = RecordedStatfs;
+        sys::InstallFileCalls(&calls_);
+    }
+    ~RecordedCalls() {
+        sys::InstallFileCalls(nullptr);
+        g_handed.clear();
+    }
+
+private:
+    sys::FileCalls calls_;
+};
+
+}  // namespace
+
+// A name is refused, or counts as missing, before any call is made with it,
+// where the folder would hand it to a share or to Windows: on a share, one
+// call with a name Windows cannot hold makes the whole mount fail for
+// seconds, and a name Windows keeps for a device is stored under a changed
+// name. On a disk of this machine such a name is found and written, as old
+// pictures have it; a name no disk takes as one plain name never is.
+TEST(NameLength, NamesReachOnlyFoldersThatCanHoldThem) {
     testenv::TempDrives drives;
     const QString c = drives.Local(QStringLiteral("C:\\"));
-    ASSERT_TRUE(QDir().mkpath(c));
+    const QString s = drives.Local(QStringLiteral("S:\\"));
+    ASSERT_TRUE(QDir().mkpath(c + QStringLiteral("/SUB")) &&
+                QDir().mkpath(s + QStringLiteral("/SUB")));
+    // A real share runs these tests too: there every folder is one.
     const bool share = testenv::IsShare(drives.root());
-    for (const char* raw :
-         {"a*b.bmp", "a?b.wav", "a\"b.bmp", "a<b.bmp", "a>b.bmp", "a|b.wav", "a:b.bmp",
-          "a\x01"
-          "b.bmp"}) {
-        const QString name = QString::fromUtf8(raw);
-        SCOPED_TRACE(raw);
-        EXPECT_FALSE(NameWindowsHolds(name));
-        EXPECT_FALSE(IsPlainName(name));
-        const bool planted = !share && QFile(c + u'/' + name).open(QIODevice::WriteOnly);
-        for (const QString& path :
-             {QStringLiteral("C:\\") + name, QStringLiteral("C:\\") + name + "\\x.dat"}) {
-            EXPECT_FALSE(LocalPath(path).contains(name));
-            EXPECT_FALSE(FileExists(path));
-            EXPECT_NE(WriteBinaryFile(path, "x"), WriteResult::Ok);
+    EXPECT_EQ(NamesReachWindows(c), share);
+    RecordedCalls calls(s);
+    EXPECT_TRUE(NamesReachWindows(s));
+    const struct {
+        const char* name;
+        bool windows;  // Windows holds it
+        bool plain;    // a disk of this machine holds it as one plain name
+    } cases[] = {
+        {"a*b.bmp", false, true},    {"a?b.wav", false, true},       {"a\"b.bmp", false, true},
+        {"a<b.bmp", false, true},    {"a>b.bmp", false, true},       {"a|b.wav", false, true},
+        {"CON", false, true},        {"con.txt", false, true},       {"Nul.tar.gz", false, true},
+        {"PRN", false, true},        {"AUX .bmp", false, true},      {"COM1.bmp", false, true},
+        {"lpt9.wav", false, true},   {"COM\u00b9.bmp", false, true}, {"a.", false, true},
+        {"a.bmp ", false, true},     {"a:b.bmp", false, false},      {"a\x01b.bmp", false, false},
+        {"CONSOLE.bmp", true, true}, {"COM10.bmp", true, true},      {"xNUL.bmp", true, true},
+        {"LPT.wav", true, true},     {" a.bmp", true, true},         {"a.b c.bmp", true, true},
+    };
+    for (const auto& k : cases) {
+        const QString name = QString::fromUtf8(k.name);
+        EXPECT_EQ(NameWindowsHolds(name), k.windows) << k.name;
+        EXPECT_EQ(IsPlainName(name), k.plain) << k.name;
+        for (const QString& drive : {QStringLiteral("C:"), QStringLiteral("S:")}) {
+            SCOPED_TRACE(std::string(k.name) + " on " + drive.toStdString());
+            const QString folder = drives.Local(drive + u'\\');
+            const bool reaches = share || drive == QStringLiteral("S:");
+            const bool held = reaches ? k.windows : k.plain;
+            EXPECT_EQ(NameHeldIn(folder, name), held);
+            // Planted where no share's client would be handed the name.
+            const bool planted = !share && QFile(folder + u'/' + name).open(QIODevice::WriteOnly);
+            g_handed.clear();
+            const QString path = drive + u'\\' + name;
+            EXPECT_EQ(FileExists(path), held && planted);
+            EXPECT_EQ(ListFiles(drive + u'\\').contains(name), held && planted);
+            EXPECT_EQ(
+                LocalPath(drive + QStringLiteral("\\SUB\\") + name + "\\x.dat").contains(name),
+                held);
+            EXPECT_EQ(WriteBinaryFile(path, "x") == WriteResult::Ok, held);
+            EXPECT_EQ(ReadFile(path), held ? std::optional<QByteArray>("x") : std::nullopt);
+            EXPECT_EQ(MakeFolder(drive + QStringLiteral("\\SUB\\") + name), held);
+            AtomicFile f(folder + u'/' + name);
+            EXPECT_EQ(f.Open(), held);
+            if (!held) EXPECT_EQ(f.Error(), EINVAL);
+            f.Discard();
+            if (!held)
+                for (const std::string& handed : g_handed)
+                    EXPECT_FALSE(QFile::decodeName(handed.c_str()).contains(name)) << handed;
+            // Nothing is left of the refused ones, not even a temporary file.
+            QStringList left =
+                QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+            left.removeOne(QStringLiteral("SUB"));
+            EXPECT_EQ(left, held || planted ? QStringList{name} : QStringList{});
+            // Never on a share with a name it cannot hold, whose client it stalls.
+            if (held || planted) QFile::remove(folder + u'/' + name);
+            if (held) QDir(folder + QStringLiteral("/SUB")).rmdir(name);
         }
-        EXPECT_FALSE(MakeFolder(QStringLiteral("C:\\d") + name));
-        AtomicFile f(c + u'/' + name);
-        EXPECT_FALSE(f.Open());
-        EXPECT_EQ(f.Error(), EINVAL);
-        const QStringList left =
-            QDir(c).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-        EXPECT_EQ(left, planted ? QStringList{name} : QStringList{});
-        if (planted) EXPECT_EQ(QFileInfo(c + u'/' + name).size(), 0);
-        if (planted) QFile::remove(c + u'/' + name);  // never on a share, whose client it stalls
     }
 }

@@ -1,8 +1,10 @@
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "platform/imaging.h"
 #include "render/picture_fixtures.h"
+#include "support/testenv.h"
 
 using namespace render;
 using namespace picfix;
@@ -35,13 +37,39 @@ TEST_F(Loader, MediaNamesResolveByPrefix) {
         {"2:..\\..\\secret.bmp", ""},
         {"sub\\cat.bmp", ""},
         {"C:\\cat.bmp", ""},
-        // Characters Windows cannot hold: missing, and never asked for.
-        {"a*b.bmp", ""},
-        {"1:a?b.bmp", ""},
-        {"2:a|b.bmp", ""},
-        {"STP:a<b>.gif", ""},
+        // Characters only Windows cannot hold: a path, which is handed only
+        // to a folder whose names stay on this machine (see the test below).
+        {"a*b.bmp", kImages + "a*b.bmp"},
+        {"1:a?b.bmp", kFileFolder + "IMG1\\a?b.bmp"},
+        {"2:a|b.bmp", kFileFolder + "IMG2\\a|b.bmp"},
+        {"STP:a<b>.gif", kProgram + "IMG\\a<b>.PNG"},
+        {"1:CON.bmp", kFileFolder + "IMG1\\CON.bmp"},
     };
     for (const Case& c : cases) EXPECT_EQ(PicturePathOf(QString::fromUtf8(c.name)), c.path) << c.name;
+}
+
+// Old cards name pictures with characters only Windows cannot hold (an
+// earlier picture copy kept such names): on a disk of this machine the
+// picture is there and shows. Where the folder is a share, the name is never
+// asked for, and the picture is missing.
+TEST_F(Loader, PicturesNamedAsOnlyWindowsRefusesShowFromALocalDisk) {
+    const QString img1 = drives.Local(kFileFolder + "IMG1");
+    ASSERT_TRUE(QDir().mkpath(img1));
+    const bool share = testenv::IsShare(img1);
+    const platform::Colour red = RGB(200, 0, 0);
+    for (const char* name :
+         {"a?b.bmp", "a\"b.bmp", "a<b>.bmp", "a|b.bmp", "a*b.bmp", "CON.bmp", "nul", "a.bmp."}) {
+        SCOPED_TRACE(name);
+        const QString file = QString::fromUtf8(name);
+        if (!share) {  // planted beside the program, as the earlier copy left it
+            QFile planted(img1 + u'/' + file);
+            ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+            planted.write(Encode(Rows({{red, red}}), "bmp"));
+        }
+        const QImage shown = platform::LoadPicture(PicturePathOf(QStringLiteral("1:") + file));
+        EXPECT_EQ(shown.isNull(), share);
+        if (!share) EXPECT_EQ(shown.size(), QSize(2, 1));
+    }
 }
 
 TEST_F(Loader, PngWithTransparentPixelsGivesMaskAndBlackenedImage) {

@@ -84,12 +84,13 @@ TEST_F(MediaTest, MediaNamesThatAreNoPlainFileNameNameNoFile) {
         {u"1:..\\a.wav", u""},
         {u"C:\\a.wav", u""},
         {u"sub/a.wav", u""},
-        // Characters Windows cannot hold: the sound counts as missing, never asked for.
-        {u"a*b.wav", u""},
-        {u"1:a?b.wav", u""},
-        {u"a<b>.wav", u""},
-        {u"a|b.wav", u""},
-        {u"a\"b.wav", u""},
+        // Characters only Windows cannot hold: a path, handed only to a folder
+        // whose names stay on this machine.
+        {u"a*b.wav", u"C:\\USER\\MMDRV\\a*b.wav"},
+        {u"1:a?b.wav", u"C:\\USER\\KIPO_1\\MMDRV1\\a?b.wav"},
+        {u"a<b>.wav", u"C:\\USER\\MMDRV\\a<b>.wav"},
+        {u"a|b.wav", u"C:\\USER\\MMDRV\\a|b.wav"},
+        {u"a\"b.wav", u"C:\\USER\\MMDRV\\a\"b.wav"},
         {u"", u""},
     };
     for (const auto& c : cases) {

@@ -1,0 +1,71 @@
+#include "platform/filesystem.h"
+
+#include <sys/stat.h>
+#include <sys/vfs.h>
+
+#include <QFile>
+#include <QHash>
+#include <mutex>
+
+#include "platform/filecalls.h"
+
+namespace platform {
+
+namespace {
+
+// File system types (statfs f_type) whose names reach a share or Windows.
+bool ReachesWindows(unsigned long type) {
+    switch (type) {
+        case 0xFF534D42UL:  // CIFS
+        case 0xFE534D42UL:  // SMB2
+        case 0x517BUL:      // SMB
+        case 0x6969UL:      // NFS
+        case 0x01021997UL:  // 9P (a Windows drive seen from its Linux subsystem)
+        case 0x65735546UL:  // FUSE
+        case 0x4D44UL:      // FAT
+        case 0x2011BAB0UL:  // exFAT
+        case 0x5346544EUL:  // NTFS
+        case 0x7366746EUL:  // NTFS (ntfs3)
+            return true;
+        default:
+            return false;
+    }
+}
+
+struct Known {
+    dev_t device;  // the mount the folder was on when asked
+    bool reaches;
+};
+
+}  // namespace
+
+bool NamesReachWindows(const QString& localFolder) {
+    static std::mutex mutex;
+    static QHash<QString, Known> known;
+    // A folder not there yet takes the names of the nearest one above it.
+    QString folder = localFolder.isEmpty() ? QStringLiteral("/") : localFolder;
+    QByteArray path = QFile::encodeName(folder);
+    struct stat st {};
+    while (sys::Stat(path.constData(), &st) != 0) {
+        const qsizetype slash = folder.lastIndexOf(u'/');
+        if (slash < 0 || folder == QStringLiteral("/")) return true;  // nothing to ask: as a share
+        folder = slash == 0 ? QStringLiteral("/") : folder.left(slash);
+        path = QFile::encodeName(folder);
+    }
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        const auto it = known.constFind(folder);
+        if (it != known.constEnd() && it->device == st.st_dev) return it->reaches;
+    }
+    struct statfs fs {};
+    // A folder that cannot be asked is taken for a share: a name refused
+    // there costs less than one that stalls a share's mount.
+    const bool reaches = sys::Statfs(path.constData(), &fs) != 0 ||
+                         ReachesWindows(static_cast<unsigned long>(fs.f_type));
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (known.size() >= 256) known.erase(known.begin());  // asked again when needed
+    known.insert(folder, Known{st.st_dev, reaches});
+    return reaches;
+}
+
+}  // namespace platform

@@ -1,0 +1,92 @@
+#include "platform/readfile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/clock.h"
+#include "platform/filecalls.h"
+#include "platform/paths.h"
+
+namespace platform {
+
+namespace {
+
+// The file went between its open and its read: a replacement landed (on a
+// share the old file's handle then says so), or it was removed.
+bool Gone(int error) { return error == ENOENT || error == ESTALE; }
+
+// Reads an open file whole and closes it; false, errno set, when any read
+// failed: a file read in part is no file.
+bool ReadOpenFile(int fd, QByteArray& bytes) {
+    struct stat st;
+    bool ok = sys::Fstat(fd, &st) == 0;
+    if (ok && S_ISDIR(st.st_mode)) {
+        errno = EISDIR;
+        ok = false;
+    }
+    qsizetype size = 0;
+    if (ok) bytes.resize(std::max<qsizetype>(qsizetype(st.st_size) + 1, 1 << 12));
+    while (ok) {
+        if (size == bytes.size()) bytes.resize(size * 2);
+        const ssize_t n = sys::Read(fd, bytes.data() + size, size_t(bytes.size() - size));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        size += n;
+    }
+    bytes.truncate(size);
+    const int error = errno;
+    sys::Close(fd);
+    errno = error;
+    return ok;
+}
+
+}  // namespace
+
+std::optional<QByteArray> ReadFile(const QString& windowsPath) {
+    const qint64 since = ListingStamp();
+    return ReadLocalFile(LocalPath(windowsPath), since);
+}
+
+std::optional<QByteArray> ReadLocalFile(const QString& localPath, qint64 since) {
+    if (since < 0) since = ListingStamp();
+    const QByteArray path = QFile::encodeName(localPath);
+    const QFileInfo info(localPath);
+    const int64_t start = MonotonicMs();
+    int64_t pause = 2;
+    bool openedAgain = false;
+    while (true) {
+        QString temp;
+        const int fd = sys::Open(path.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            QByteArray bytes;
+            if (ReadOpenFile(fd, bytes)) return bytes;
+            if (!Gone(errno)) return std::nullopt;
+            // Most likely the new file stands already: opened again at once,
+            // and waited for as a missing one after that.
+            if (!openedAgain) {
+                openedAgain = true;
+                continue;
+            }
+        } else {
+            if (errno != ENOENT) return std::nullopt;
+            temp = PendingTemporaryOf(info.absolutePath(), info.fileName(), since);
+            if (temp.isEmpty()) return std::nullopt;
+        }
+        if (MonotonicMs() - start >= kReplacementWaitMs) {
+            // What a crash left delays one read, however many there are.
+            if (!temp.isEmpty()) GiveUpOnTemporary(info.absolutePath(), temp);
+            return std::nullopt;
+        }
+        Sleep(pause);
+        pause = std::min<int64_t>(pause * 2, 50);
+        since = ListingStamp();
+    }
+}
+
+}  // namespace platform

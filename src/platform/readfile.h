@@ -1,0 +1,26 @@
+#pragma once
+// Reading a whole file that another machine may be replacing.
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+namespace platform {
+
+// Reads a whole local file. On a share a file being replaced is missing for
+// a moment: found missing while a temporary of its name stands in its
+// folder, it is looked for again at short pauses for at most
+// kReplacementWaitMs; one that goes between its open and its read (the
+// replacement landed) is opened again and, still missing, waited for alike.
+// A file missing with no temporary beside it is missing at once, and so is
+// one whose temporary a read waited for in vain before (what a crash left),
+// for as long as that temporary stands. Nothing when it cannot be read
+// whole. `since` is a ListingStamp taken when the read began (or -1: now):
+// a look at the folder made after it serves the read.
+constexpr int64_t kReplacementWaitMs = 250;
+std::optional<QByteArray> ReadLocalFile(const QString& localPath, qint64 since = -1);
+// Reads the file at a Windows path (see LocalPath): the look at its folder
+// that finding the path took serves the read too.
+std::optional<QByteArray> ReadFile(const QString& windowsPath);
+
+}  // namespace platform

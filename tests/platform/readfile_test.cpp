@@ -1,0 +1,141 @@
+#include "platform/readfile.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <cerrno>
+
+#include "platform/clock.h"
+#include "platform/filecalls.h"
+#include "platform/paths.h"
+#include "support/testenv.h"
+
+using namespace platform;
+
+namespace {
+
+// The file calls of a share where another machine's replacement lands
+// between a reader's open and its read: the next `fails` calls of one kind
+// answer `error`.
+struct Faults {
+    bool atFstat = true;
+    int error = 0;
+    int fails = 0;
+};
+Faults g_faults;
+
+bool Fault() {
+    if (g_faults.fails <= 0) return false;
+    --g_faults.fails;
+    errno = g_faults.error;
+    return true;
+}
+
+int FaultyFstat(int fd, struct stat* st) {
+    if (g_faults.atFstat && Fault()) return -1;
+    return sys::SystemCalls().fstat(fd, st);
+}
+
+ssize_t FaultyRead(int fd, void* buf, size_t size) {
+    if (!g_faults.atFstat && Fault()) return -1;
+    return sys::SystemCalls().read(fd, buf, size);
+}
+
+class FaultyCalls {
+public:
+    FaultyCalls() : calls_(sys::SystemCalls()) {
+        calls_.fstat = FaultyFstat;
+        calls_.read = FaultyRead;
+        sys::InstallFileCalls(&calls_);
+    }
+    ~FaultyCalls() {
+        sys::InstallFileCalls(nullptr);
+        g_faults = {};
+    }
+
+private:
+    sys::FileCalls calls_;
+};
+
+}  // namespace
+
+// A file opened and then gone before it is read was replaced meanwhile (a
+// second mount of a share sees the new file land so): it is opened again,
+// and read whole, not given up. A read that fails otherwise gives nothing,
+// never a part taken for the whole.
+TEST(ReadFile, AFileGoneBetweenItsOpenAndItsReadIsOpenedAgain) {
+    testenv::TempDrives drives;
+    drives.WriteBytes(QStringLiteral("C:\\N_1.DAT"), "new card\r\n");
+    const struct {
+        const char* what;
+        Faults faults;
+        bool read;
+        bool waits;  // the whole replacement wait
+    } cases[] = {
+        {"fstat ENOENT once", {true, ENOENT, 1}, true, false},
+        {"fstat ESTALE once", {true, ESTALE, 1}, true, false},
+        {"read ENOENT once", {false, ENOENT, 1}, true, false},
+        {"fstat ENOENT twice", {true, ENOENT, 2}, true, false},
+        {"fstat ENOENT every time", {true, ENOENT, 1000}, false, true},
+        {"read EIO once", {false, EIO, 1}, false, false},
+        {"fstat EACCES once", {true, EACCES, 1}, false, false},
+    };
+    FakeClock clock;
+    InstallFakeClock(&clock);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        clock.now = 0;
+        std::optional<QByteArray> read;
+        {
+            FaultyCalls calls;
+            g_faults = c.faults;
+            read = ReadFile(QStringLiteral("C:\\N_1.DAT"));
+        }
+        EXPECT_EQ(read.has_value(), c.read);
+        if (c.read) EXPECT_EQ(*read, QByteArray("new card\r\n"));
+        if (c.waits) {
+            EXPECT_GE(clock.now, kReplacementWaitMs);
+            EXPECT_LT(clock.now, kReplacementWaitMs + 100);
+        } else {
+            EXPECT_LT(clock.now, 10);
+        }
+    }
+    InstallFakeClock(nullptr);
+}
+
+// Temporaries a crash left beside missing files each hold one read for the
+// replacement wait, however many stand in the folder, and no later read,
+// also after the folder changed.
+TEST(ReadFile, EachLeftoverTemporaryDelaysOneReadHoweverMany) {
+    FakeClock clock;
+    InstallFakeClock(&clock);
+    for (const int leftovers : {1, 64, 65, 200}) {
+        SCOPED_TRACE(leftovers);
+        testenv::TempDrives drives;
+        const auto picture = [](int i) { return QStringLiteral("C:\\IMG1\\P_%1.PNG").arg(i); };
+        for (int i = 1; i <= leftovers; ++i)
+            drives.WriteBytes(QStringLiteral("C:\\IMG1\\.kptmp.%1.P_%2.PNG")
+                                  .arg(QString::number(i).rightJustified(12, u'a'))
+                                  .arg(i),
+                              "part");
+        int waited = 0;
+        for (int i = 1; i <= leftovers; ++i) {
+            clock.now = 0;
+            EXPECT_FALSE(ReadFile(picture(i)));
+            if (clock.now >= kReplacementWaitMs) ++waited;
+        }
+        EXPECT_EQ(waited, leftovers);
+        for (const bool changed : {false, true}) {
+            if (changed) drives.WriteBytes(QStringLiteral("C:\\IMG1\\OTHER.PNG"), "x");
+            waited = 0;
+            for (int round = 0; round < 2; ++round)
+                for (int i = 1; i <= leftovers; ++i) {
+                    clock.now = 0;
+                    EXPECT_FALSE(ReadFile(picture(i)));
+                    if (clock.now > 0) ++waited;
+                }
+            EXPECT_EQ(waited, 0) << "folder changed: " << changed;
+        }
+    }
+    InstallFakeClock(nullptr);
+}
