@@ -14,6 +14,7 @@
 #include "network/mailfiles.h"
 #include "network/mailwindow.h"
 #include "network/share.h"
+#include "network/takenmails.h"
 #include "platform/atomicfile.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
@@ -235,7 +236,9 @@ private:
 
     void Taken() {
         taken_ << QStringLiteral("MAIL_%1_0_%2.TXT\t%2/1").arg(m_).arg(op_);
-        if (!network::SaveTakenMails(taken_)) return;
+        if (!network::SaveTakenMails(store::folders.ProgramFolder + QStringLiteral("MAILTAKEN.DAT"),
+                                     shell::state.MachineNumber, taken_))
+            return;
         std::string names;
         for (const QString& e : taken_) names += Std(e.section(u'\t', 0, 0)) + ' ';
         journal_.Line("taken " + names);
