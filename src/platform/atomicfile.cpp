@@ -263,6 +263,8 @@ bool PutLocalFile(const QString& tempPath, const QString& targetPath, const File
     }
     if (locked) locked->lock->Landed(targetPath, ours);
     return true;
+}
+
 bool IsPassingTemporary(const QString& name) {
     return name.startsWith(kTempPrefix) && !name.startsWith(kKeptPrefix);
 }
