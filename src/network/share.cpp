@@ -68,8 +68,10 @@ bool PublishTextFile(const QString& windowsPath, const QStringList& lines) {
                                 kPublishLockName);
         bool renamed = false;
         const platform::LockResult locked = lock.Run([&] {
-            renamed = !QFileInfo::exists(local) && lock.Confirm() &&
-                      platform::RenameLocalFile(temp, local);
+            // Looked at again before each try: a retry after a busy answer
+            // must neither follow a lost lock nor land on a name taken meanwhile.
+            renamed = platform::RenameLocalFile(
+                temp, local, [&] { return !QFileInfo::exists(local) && lock.Confirm(); });
         });
         ok = locked == platform::LockResult::Held && renamed;
     }
