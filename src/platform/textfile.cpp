@@ -14,7 +14,7 @@ namespace platform {
 
 namespace {
 
-// One converter each way for the program's lifetime.
+// One converter each way for each thread's lifetime.
 struct Converter {
     iconv_t cd;
     Converter(const char* to, const char* from) : cd(iconv_open(to, from)) {}
@@ -63,7 +63,8 @@ QByteArray Convert(iconv_t cd, const QByteArray& in, int unitIn, const QByteArra
 }  // namespace
 
 QByteArray EncodeCP932(const QString& text, bool* lossy) {
-    static Converter enc("CP932", "UTF-16LE");
+    // An iconv state is not to be shared: lists are also written off the window's thread.
+    thread_local Converter enc("CP932", "UTF-16LE");
     QByteArray in(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
     bool bad = false;
     QByteArray out = Convert(enc.cd, in, 2, QByteArray("?"), &bad);
@@ -86,7 +87,7 @@ QString UnencodableCharacters(const QString& text) {
 }
 
 QString DecodeCP932(const QByteArray& bytes, bool* invalid) {
-    static Converter dec("UTF-16LE", "CP932");
+    thread_local Converter dec("UTF-16LE", "CP932");
     bool bad = false;
     const char16_t replacement = 0xFFFD;
     QByteArray out = Convert(dec.cd, bytes, 1, QByteArray(reinterpret_cast<const char*>(&replacement), 2), &bad);
