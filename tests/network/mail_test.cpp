@@ -360,6 +360,7 @@ TEST_F(MailTest, TheTakenListKeepsEveryMachinesEntryAndIsWrittenOffTheWindowsThr
         network::ResetNetworkState();
         shell::ResetMailState();
         EXPECT_FALSE(network::ReadOneMail()) << c.what;
+        network::WaitForTakenMails();  // before the next case changes the calls and the clock
         EXPECT_EQ(shell::mail.ReceivedMailCount, 0) << c.what;
     }
     platform::InstallFakeClock(nullptr);
