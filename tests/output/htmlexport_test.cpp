@@ -311,6 +311,23 @@ TEST_F(HtmlExportTest, AFileHeldOpenOnTheShareIsNamedAndThePreviousExportStays) 
     platform::InstallFakeClock(nullptr);
 }
 
+// The same on a real share, with the page open in another program: only a
+// share refuses to replace a file that is open elsewhere.
+TEST_F(HtmlExportTest, APageOpenElsewhereOnARealShareIsNamed) {
+    if (!testenv::IsShare(drives->Local(QStringLiteral("C:\\"))))
+        GTEST_SKIP() << "a local disk replaces a file that is open";
+    const QString folder = QStringLiteral("C:\\OUT");
+    const auto before = PreviousExport(folder);
+    QFile reader(drives->Local(folder + QStringLiteral("\\a.htm")));
+    ASSERT_TRUE(reader.open(QIODevice::ReadOnly));
+    platform::ScriptedDialogs dialogs;
+    dialogs->answers = {platform::MsgAnswer::Ok};
+    output::mnumakehp_Click();
+    EXPECT_EQ(dialogs->Texts(), QStringList{HeldOpenMessage(folder + QStringLiteral("\\a.htm"))});
+    EXPECT_EQ(dialogs->beeps, 0);
+    EXPECT_EQ(Snapshot(folder), before);
+}
+
 // A class menu page that is there but cannot be read just now is not
 // written over: the entries of the earlier exports would be lost with it.
 TEST_F(HtmlExportTest, AMenuPageThatCannotBeReadIsNotWrittenOver) {
