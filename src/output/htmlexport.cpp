@@ -134,6 +134,13 @@ public:
         if (!failed_ && !batch_.Finish()) failed_ = true;
         return !failed_;
     }
+    void Fail() { failed_ = true; }
+    // After a failed Finish: the file of the folder that another machine
+    // holds open, so that it could not be replaced; empty for any other failure.
+    QString HeldOpen() const {
+        if (!failed_ || !platform::HeldOpenElsewhere(batch_.Error())) return QString();
+        return QFileInfo(batch_.FailedTarget()).fileName();
+    }
 
 private:
     // The entry of the folder a file goes to, found without regard to case
@@ -165,6 +172,13 @@ private:
     std::atomic<bool> failed_{false};
     WorkTasks tasks_;  // last: its end waits for the workers before the rest goes
 };
+
+// A page or picture that a classmate's machine has open cannot be replaced
+// on the share: the pupil is told which one, to close it and try again.
+QString HeldOpenMessage(const QString& path) {
+    return QStringLiteral("ホームページを作成できませんでした。\r\nほかのコンピュータが「") + path +
+           QStringLiteral("」を開いています。\r\nとじてから、もう一度やってください。");
+}
 
 QString ChooseFile(const QString& title, const QString& folder, const QString& filter) {
     return hooks.ChooseFile ? hooks.ChooseFile(title, folder, filter, true) : QString();
@@ -272,10 +286,17 @@ void mnumakehp_Click() {
     render::view.CurrentPrintMode = 0;
     // The pages that name the others go in place last.
     if (files.WaitForPictures() && files.WritePage(pageName, main)) {
-        platform::TextReader old(pageFolder + QStringLiteral("kpomenu.html"));
-        // A page of any length keeps all its lines.
+        const QString menu = pageFolder + QStringLiteral("kpomenu.html");
+        platform::TextReader old(menu);
+        // A page of any length keeps all its lines. One that is there but
+        // could not be read is not written over: its entries of the earlier
+        // exports would be lost.
         const QString className = store::session.SchoolClassName;
-        files.WritePage(QStringLiteral("kpomenu.html"), MenuPage(old.Lines(), old.IsOpen(), x, className));
+        if (!old.IsOpen() && platform::FileExists(menu))
+            files.Fail();
+        else
+            files.WritePage(QStringLiteral("kpomenu.html"),
+                            MenuPage(old.Lines(), old.IsOpen(), x, className));
     }
     const bool ok = files.Finish();
 
@@ -283,7 +304,10 @@ void mnumakehp_Click() {
     panel.Line(0, 0, 800, 600, platform::RGB(128, 192, 192), platform::LineKind::FilledBox);
     if (hooks.RedrawCardPanel) hooks.RedrawCardPanel();
     if (!ok) {
-        platform::MsgBox(QStringLiteral("ホームページを作成できませんでした。\r\n") + pageFolder);
+        const QString held = files.HeldOpen();
+        platform::MsgBox(
+            held.isEmpty() ? QStringLiteral("ホームページを作成できませんでした。\r\n") + pageFolder
+                           : HeldOpenMessage(pageFolder + held));
         return;
     }
     platform::Beep();

@@ -83,7 +83,7 @@ int RetryWhileBusy(const std::function<int()>& op, const PutConfirm& confirm) {
             return -1;
         }
         const int result = op();
-        if (result == 0 || (errno != EBUSY && errno != ETXTBSY)) return result;
+        if (result == 0 || !HeldOpenElsewhere(errno)) return result;
         if (MonotonicMs() - start >= CurrentLockTiming().busyRetryMs) return result;
         const int saved = errno;
         Sleep(pause);
@@ -91,6 +91,8 @@ int RetryWhileBusy(const std::function<int()>& op, const PutConfirm& confirm) {
         pause = std::min<int64_t>(pause * 2, 50);
     }
 }
+
+bool HeldOpenElsewhere(int error) { return error == EBUSY || error == ETXTBSY; }
 
 namespace {
 RefusedFileHook& RefusedHook() {
@@ -625,6 +627,8 @@ bool SyncBatch::Finish() {
         const std::lock_guard<std::mutex> lock(mutex_);
         files.swap(files_);
     }
+    error_ = 0;
+    failedTarget_.clear();
     // Not one sync of the whole file system: that would wait for every other
     // program's writes to the disk as well.
     bool synced = true;
@@ -632,7 +636,10 @@ bool SyncBatch::Finish() {
         const int fd =
             sys::Open(QFile::encodeName(files[i].first).constData(), O_RDONLY | O_CLOEXEC);
         // A file system that cannot sync (EINVAL) has nothing to flush.
-        if (fd < 0 || (sys::Fdatasync(fd) != 0 && errno != EINVAL)) synced = false;
+        if (fd < 0 || (sys::Fdatasync(fd) != 0 && errno != EINVAL)) {
+            synced = false;
+            error_ = errno;
+        }
         if (fd >= 0) sys::Close(fd);
     }
     // Each file a new one replaces is set aside first under a second name,
@@ -660,12 +667,16 @@ bool SyncBatch::Finish() {
             if (errno == ENOENT) {
                 aside.clear();
             } else {
+                error_ = errno;
+                failedTarget_ = target;
                 RemoveLocalFile(aside);
                 ok = false;
                 break;
             }
         }
         if (!RenameLocalFile(temp, target)) {
+            error_ = errno;
+            failedTarget_ = target;
             if (moved) {
                 placed.push_back({target, aside});  // put back below with the others
             } else if (!aside.isEmpty()) {

@@ -87,6 +87,9 @@ struct LockedPutConfirm {
 // `confirm`, when given, is asked before every try, the first and each retry:
 // false ends it with ESTALE. Returns op's last result.
 int RetryWhileBusy(const std::function<int()>& op, const PutConfirm& confirm = {});
+// Whether a refusal to replace or remove a file (errno) is a share's answer
+// for a file that another machine holds open.
+bool HeldOpenElsewhere(int error);
 // Removes a local file that another machine may have open; true when gone.
 // `confirm` is asked before each try, as for RetryWhileBusy.
 bool RemoveLocalFile(const QString& localPath, const PutConfirm& confirm = {});
@@ -143,9 +146,15 @@ public:
     // Syncs, renames and syncs the folders. False when anything failed; the
     // temporaries not yet renamed are removed then.
     bool Finish();
+    // After a failed Finish: errno of the failure, and the target it met
+    // (empty when it met no single file).
+    int Error() const { return error_; }
+    const QString& FailedTarget() const { return failedTarget_; }
 
 private:
     std::mutex mutex_;
+    int error_ = 0;
+    QString failedTarget_;
     std::vector<std::pair<QString, QString>> files_;  // temporary, target
     Sync sync_;
     Aside aside_;

@@ -1,13 +1,17 @@
 #include "output/htmlexport.h"
+
+#include <QRegularExpression>
+#include <atomic>
+#include <deque>
+
 #include "output/htmlpages.h"
 #include "output/printing.h"
 #include "output_fixture.h"
 #include "platform/atomicfile.h"
 #include "platform/basic.h"
+#include "platform/clock.h"
 #include "platform/filedialog.h"
-
-#include <QRegularExpression>
-#include <deque>
+#include "support/callseam.h"
 
 using output_test::OutputTest;
 
@@ -45,6 +49,38 @@ protected:
     }
     QStringList Files(const QString& folder = QStringLiteral("C:\\OUT")) const {
         return QDir(drives->Local(folder)).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+    QMap<QString, QByteArray> Snapshot(const QString& folder) const {
+        QMap<QString, QByteArray> files;
+        for (const QString& name : Files(folder))
+            files.insert(name, drives->ReadBytes(folder + u'\\' + name));
+        return files;
+    }
+    // Exports cards 1 to 3 a page per card into `folder` and readies the next
+    // export into it (new titles, a fourth card); returns the folder's files.
+    QMap<QString, QByteArray> PreviousExport(const QString& folder) {
+        QDir().mkpath(drives->Local(folder));
+        MakeCards({1, 2, 3, 4});
+        store::openFile.FileTitle = QStringLiteral("はっぴょう");
+        store::openFile.CardMarks.fill(0);
+        Mark({1, 2, 3});
+        pageType = 0;
+        chosen = {folder + QStringLiteral("\\a.htm")};
+        platform::ScriptedDialogs dialogs;
+        output::mnumakehp_Click();
+        EXPECT_TRUE(dialogs->Texts().isEmpty());
+        const auto files = Snapshot(folder);
+        EXPECT_TRUE(files.contains(QStringLiteral("a_3.HTML")));
+        MakeCards({1, 2, 3, 4}, QStringLiteral("あたらしい"));
+        store::openFile.FileTitle = QStringLiteral("つぎ");
+        Mark({4});
+        chosen = {folder + QStringLiteral("\\a.htm")};
+        return files;
+    }
+    static QString HeldOpenMessage(const QString& path) {
+        return "ホームページを作成できませんでした。\r\nほかのコンピュータが「" + path +
+               "」を開いています。\r\nとじてから、もう一度やってください。";
     }
 
     std::deque<QString> chosen;
@@ -207,35 +243,15 @@ TEST_F(HtmlExportTest, FailedWriteLeavesNothingHalfMade) {
 }
 
 // A rename refused part-way (another machine holds one of the old files
-// open): the failure is told and the folder holds the previous export
-// exactly, with nothing of the new one, whichever file was refused.
+// open): the pupil is told which file to close, and the folder holds the
+// previous export exactly, with nothing of the new one, whichever file was
+// refused.
 TEST_F(HtmlExportTest, ARefusedRenameLeavesThePreviousExportAsItWas) {
-    const auto snapshot = [this](const QString& folder) {
-        QMap<QString, QByteArray> files;
-        for (const QString& name : Files(folder)) files.insert(name, drives->ReadBytes(folder + u'\\' + name));
-        return files;
-    };
     int k = 0;
     for (const char* refused : {"a_img2.png", "a_2.HTML", "a.htm", "kpomenu.html"}) {
         SCOPED_TRACE(refused);
         const QString folder = QStringLiteral("C:\\OUT%1").arg(++k);
-        QDir().mkpath(drives->Local(folder));
-        MakeCards({1, 2, 3, 4});
-        store::openFile.CardMarks.fill(0);
-        Mark({1, 2, 3});
-        pageType = 0;
-        chosen = {folder + QStringLiteral("\\a.htm")};
-        platform::ScriptedDialogs dialogs;
-        output::mnumakehp_Click();
-        EXPECT_TRUE(dialogs->Texts().isEmpty());
-        const auto before = snapshot(folder);
-        ASSERT_TRUE(before.contains(QStringLiteral("a_3.HTML")));
-
-        // The next export has new titles and a fourth card.
-        MakeCards({1, 2, 3, 4}, QStringLiteral("あたらしい"));
-        store::openFile.FileTitle = QStringLiteral("つぎ");
-        Mark({4});
-        chosen = {folder + QStringLiteral("\\a.htm")};
+        const auto before = PreviousExport(folder);
         const QString target = u'/' + QString::fromLatin1(refused);
         int refusals = 0;
         platform::SetRefusedFileHook([&](const QString& from, const QString& to) {
@@ -243,16 +259,93 @@ TEST_F(HtmlExportTest, ARefusedRenameLeavesThePreviousExportAsItWas) {
             ++refusals;
             return EBUSY;
         });
+        platform::ScriptedDialogs dialogs;
         dialogs->answers = {platform::MsgAnswer::Ok};
         output::mnumakehp_Click();
         platform::SetRefusedFileHook({});
         EXPECT_EQ(refusals, 1);
-        EXPECT_EQ(dialogs->Texts(), QStringList{"ホームページを作成できませんでした。\r\n" + folder + u'\\'});
-        const auto after = snapshot(folder);
-        EXPECT_EQ(after.keys(), before.keys());
-        for (const QString& name : before.keys())
-            EXPECT_EQ(after.value(name), before.value(name)) << name.toStdString();
+        EXPECT_EQ(dialogs->Texts(),
+                  QStringList{HeldOpenMessage(folder + u'\\' + QLatin1String(refused))});
+        EXPECT_EQ(dialogs->beeps, 0);
+        EXPECT_EQ(Snapshot(folder), before);
     }
+}
+
+// On the class share a classmate's window holds one of the previous
+// export's files open: the share refuses to move, replace or remove it for
+// as long as it is open. The pupil is told which file to close; nothing of
+// the previous export is lost and nothing of the new one is left.
+TEST_F(HtmlExportTest, AFileHeldOpenOnTheShareIsNamedAndThePreviousExportStays) {
+    platform::FakeClock clock;
+    platform::InstallFakeClock(&clock);
+    int k = 0;
+    for (const char* held : {"a_img1.png", "a_img2M.png", "a_3.HTML", "a.htm", "kpomenu.html"}) {
+        SCOPED_TRACE(held);
+        const QString folder = QStringLiteral("C:\\SHARE%1").arg(++k);
+        const auto before = PreviousExport(folder);
+        const QByteArray name = QByteArray("/") + held;
+        const auto isHeld = [&](const char* path) {
+            return path && QByteArray(path).endsWith(name);
+        };
+        std::atomic<int> refusals = 0;
+        platform::ScriptedDialogs dialogs;
+        dialogs->answers = {platform::MsgAnswer::Ok};
+        {
+            testenv::CallSeam share(
+                [&](testenv::Call call, const char* path, const char* to) {
+                    if ((call != testenv::Call::Rename && call != testenv::Call::Unlink) ||
+                        !(isHeld(path) || isHeld(to)))
+                        return 0;
+                    ++refusals;
+                    return EBUSY;
+                },
+                true);
+            output::mnumakehp_Click();
+        }
+        EXPECT_GT(refusals, 0);
+        EXPECT_EQ(dialogs->Texts(),
+                  QStringList{HeldOpenMessage(folder + u'\\' + QLatin1String(held))});
+        EXPECT_EQ(dialogs->beeps, 0);
+        EXPECT_EQ(Snapshot(folder), before);
+    }
+    platform::InstallFakeClock(nullptr);
+}
+
+// The same on a real share, with the page open in another program: only a
+// share refuses to replace a file that is open elsewhere.
+TEST_F(HtmlExportTest, APageOpenElsewhereOnARealShareIsNamed) {
+    if (!testenv::IsShare(drives->Local(QStringLiteral("C:\\"))))
+        GTEST_SKIP() << "a local disk replaces a file that is open";
+    const QString folder = QStringLiteral("C:\\OUT");
+    const auto before = PreviousExport(folder);
+    QFile reader(drives->Local(folder + QStringLiteral("\\a.htm")));
+    ASSERT_TRUE(reader.open(QIODevice::ReadOnly));
+    platform::ScriptedDialogs dialogs;
+    dialogs->answers = {platform::MsgAnswer::Ok};
+    output::mnumakehp_Click();
+    EXPECT_EQ(dialogs->Texts(), QStringList{HeldOpenMessage(folder + QStringLiteral("\\a.htm"))});
+    EXPECT_EQ(dialogs->beeps, 0);
+    EXPECT_EQ(Snapshot(folder), before);
+}
+
+// A class menu page that is there but cannot be read just now is not
+// written over: the entries of the earlier exports would be lost with it.
+TEST_F(HtmlExportTest, AMenuPageThatCannotBeReadIsNotWrittenOver) {
+    const QString folder = QStringLiteral("C:\\OUT");
+    const auto before = PreviousExport(folder);
+    platform::ScriptedDialogs dialogs;
+    dialogs->answers = {platform::MsgAnswer::Ok};
+    {
+        testenv::CallSeam refusing([](testenv::Call call, const char* path, const char*) {
+            return call == testenv::Call::Open && path && QByteArray(path).endsWith("/kpomenu.html")
+                       ? EACCES
+                       : 0;
+        });
+        output::mnumakehp_Click();
+    }
+    EXPECT_EQ(dialogs->Texts(), QStringList{"ホームページを作成できませんでした。\r\nC:\\OUT\\"});
+    EXPECT_EQ(dialogs->beeps, 0);
+    EXPECT_EQ(Snapshot(folder), before);
 }
 
 TEST(HtmlMenuPage, EntryGoesBeforeTheRuleAfterALink) {

@@ -113,10 +113,18 @@ private:
         return Go(Call::Link, f, t) ? Real().link(f, t) : -1;
     }
     static int Unlink(const char* p) { return Go(Call::Unlink, p) ? Real().unlink(p) : -1; }
+    // A folder on the share cannot be asked what it is: taken for a share.
+    static int Statfs(const char* p, struct statfs* fs) {
+        if (Share()) {
+            errno = ENOSYS;
+            return -1;
+        }
+        return Real().statfs(p, fs);
+    }
 
     static constexpr platform::sys::FileCalls kTable = {
-        Open, Close, Read,   Write,           Fsync, Fdatasync, Fstat,
-        Stat, Lstat, Rename, RenameNoReplace, Link,  Unlink,    RenameExchange,
+        Open,   Close,           Read, Write,  Fsync,          Fdatasync, Fstat, Stat, Lstat,
+        Rename, RenameNoReplace, Link, Unlink, RenameExchange, Statfs,
     };
 };
 
