@@ -189,7 +189,11 @@ void ReadDown(Band& b, int s) {
             if (reinterpret_cast<const QRgb*>(at + offset)[k] != first[k]) steady[k] = 0;
     }
 #endif
-    for (int k = 0; k < 4; ++k) steady[k] &= b.even[std::size_t(s + k)];
+    std::uint32_t flags, even;
+    std::memcpy(&flags, steady, 4);
+    std::memcpy(&even, b.even.data() + s, 4);
+    flags &= even;
+    std::memcpy(steady, &flags, 4);
 }
 
 bool RowIs(const QRgb* row, int x0, int x1, QRgb colour) {
@@ -247,11 +251,11 @@ public:
             int next = y + 1;
             for (at += b_.stride; next < rows && row()[0] == colour && row()[last] == end; ++next)
                 at += b_.stride;
-            if (end == colour && next - y <= kMaxLineWidth && next - y < rows &&
-                AcrossIs(y, next, colour)) {
+            if (end == colour && next - y <= kMaxLineWidth && next - y < rows) {
                 int sampled = 0;
                 for (int k = y; k < next; ++k) sampled += b_.isSampled[std::size_t(k)];
-                if (Darker(colour, (x1_ - x0_) * sampled)) Take(colour);
+                if (Darker(colour, (x1_ - x0_) * sampled) && AcrossIs(y, next, colour))
+                    Take(colour);
             }
             y = next;
         }
@@ -350,7 +354,9 @@ void ShrinkForThumbnail(const QImage& image, QImage& to, int w, int h) {
             const int x0 = edge[std::size_t(x)], x1 = std::max(x0 + 1, edge[std::size_t(x) + 1]);
             // A line across the block crosses its columns read down: where
             // they keep their colour all the way, no line of another runs across.
-            const bool steady = pairs && AllSet(band.steady.data() + (x % 2 ? x0 : x1 - 2), 2);
+            std::uint16_t read = 0;
+            if (pairs) std::memcpy(&read, band.steady.data() + (x % 2 ? x0 : x1 - 2), 2);
+            const bool steady = read == 0xFFFF;
             if (steady && AllSet(band.flat.data() + x0, x1 - 1 - x0) &&
                 band.even[std::size_t(x1 - 1)]) {
                 out[x] = first[x0];
