@@ -18,6 +18,7 @@
 #include "platform/imaging.h"
 #include "shell/cardfinish.h"
 #include "shell/state.h"
+#include "thumb_fixture.h"
 
 using namespace editor_test;
 using drawing::ToolCode;
@@ -90,41 +91,18 @@ TEST_F(FinishTest, ThinLinesStayInTheThumbnail) {
     }
 }
 
-// Each thumbnail pixel the plain average of its block of the canvas.
-QImage AreaAverage(const QImage& canvas, int w, int h) {
-    QImage out(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const int x0 = x * canvas.width() / w, x1 = (x + 1) * canvas.width() / w;
-            const int y0 = y * canvas.height() / h, y1 = (y + 1) * canvas.height() / h;
-            long r = 0, g = 0, b = 0, n = 0;
-            for (int sy = y0; sy < y1; ++sy)
-                for (int sx = x0; sx < x1; ++sx, ++n) {
-                    const QRgb p = canvas.pixel(sx, sy);
-                    r += qRed(p), g += qGreen(p), b += qBlue(p);
-                }
-            out.setPixel(x, y, qRgb(int(r / n), int(g / n), int(b / n)));
-        }
-    return out;
-}
-
-double MeanGrey(const QImage& img, QRect area) {
-    double sum = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) sum += qGray(img.pixel(x, y));
-    return sum / (area.width() * area.height());
-}
-
 // A photo, white words on it and a card full of words look in the card list
 // as they look from afar: as light as an average of each block, no darker.
 TEST_F(FinishTest, PhotosAndWordsKeepTheirLightnessInTheThumbnail) {
     enum class Kind { Photo, WhiteWordsOnPhoto, Words };
+    // Words on white darken a little: a stroke across a whole block keeps its ink.
     const struct Case {
         const char* what;
         Kind kind;
-    } cases[] = {{"photo", Kind::Photo},
-                 {"white words on a photo", Kind::WhiteWordsOnPhoto},
-                 {"a card full of words", Kind::Words}};
+        double meanWithin;
+    } cases[] = {{"photo", Kind::Photo, 2},
+                 {"white words on a photo", Kind::WhiteWordsOnPhoto, 2},
+                 {"a card full of words", Kind::Words, 6}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         store::card.CardLineCount = 0;
@@ -132,20 +110,7 @@ TEST_F(FinishTest, PhotosAndWordsKeepTheirLightnessInTheThumbnail) {
         platform::Canvas& canvas = render::Picture5();
         const auto& g = store::geometry;
         const QRect card(g.CardLeft + 1, g.CardTop + 1, g.CardWidth - 1, g.CardHeight - 1);
-        if (c.kind != Kind::Words) {
-            // Sky above, ground below, and the grain of a camera's picture.
-            quint32 seed = 12345;
-            for (int y = card.top(); y <= card.bottom(); ++y) {
-                auto* line = reinterpret_cast<QRgb*>(canvas.image().scanLine(y));
-                for (int x = card.left(); x <= card.right(); ++x) {
-                    seed = seed * 1103515245u + 12345u;
-                    const int grain = int((seed >> 16) % 97) - 48;
-                    const int base = y < card.center().y() ? 170 : 90;
-                    const int v = std::clamp(base + grain + (x % 37), 0, 255);
-                    line[x] = qRgb(v, std::clamp(v + 10, 0, 255), std::clamp(v - 20, 0, 255));
-                }
-            }
-        }
+        if (c.kind != Kind::Words) PaintPhoto(canvas.image(), card);
         if (c.kind != Kind::Photo) {
             canvas.ForeColor =
                 c.kind == Kind::Words ? platform::RGB(0, 0, 0) : platform::RGB(255, 255, 255);
@@ -164,12 +129,8 @@ TEST_F(FinishTest, PhotosAndWordsKeepTheirLightnessInTheThumbnail) {
         const QImage thumb(ThumbPath());
         ASSERT_EQ(thumb.size(), QSize(84, 54));
         const QRect inside(2, 2, 76, 46);
-        EXPECT_NEAR(MeanGrey(thumb, inside), MeanGrey(expected, inside), 6);
-        double apart = 0;
-        for (int y = inside.top(); y <= inside.bottom(); ++y)
-            for (int x = inside.left(); x <= inside.right(); ++x)
-                apart += std::abs(qGray(thumb.pixel(x, y)) - qGray(expected.pixel(x, y)));
-        EXPECT_LT(apart / (inside.width() * inside.height()), 12);
+        EXPECT_NEAR(MeanGrey(thumb, inside), MeanGrey(expected, inside), c.meanWithin);
+        EXPECT_LT(GreyApart(thumb, expected, inside), 12);
     }
 }
 
