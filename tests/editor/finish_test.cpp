@@ -297,7 +297,9 @@ TEST_F(FinishTest, ATypedTitleIsCheckedAsTheTextBarsText) {
         EXPECT_EQ(platform::ControlText("Form1", "Text3"), c.shown) << c.typed.toStdString();
         EXPECT_EQ(platform::ControlText("Form1", "Text20"), c.shown) << c.typed.toStdString();
         EXPECT_EQ(dialogs->seen.size(), c.refused ? 1u : 0u) << c.typed.toStdString();
-        if (c.refused) EXPECT_TRUE(dialogs->seen[0].text.contains(QStringLiteral("😀")));
+        if (c.refused) {
+            EXPECT_TRUE(dialogs->seen[0].text.contains(QStringLiteral("😀")));
+        }
         ASSERT_EQ(editor::StoreEditedCard(), 0);
         const QByteArray bytes = drives->ReadBytes(kFileFolder + "N_1.DAT");
         EXPECT_TRUE(bytes.contains(testenv::Cp932Lines({"＞カードタイトル " + c.written})))

@@ -47,10 +47,14 @@ TEST(NameLength, NamesOverTheDiskLimitNeverReachTheSystem) {
             const WriteResult written = WriteBinaryFile(path, "x");
             EXPECT_EQ(written == WriteResult::Ok, c.fits && path.endsWith(c.name));
             EXPECT_EQ(FileExists(path), c.fits && path.endsWith(c.name));
-            if (c.fits && path.endsWith(c.name)) EXPECT_TRUE(RemoveFile(path));
+            if (c.fits && path.endsWith(c.name)) {
+                EXPECT_TRUE(RemoveFile(path));
+            }
         }
         EXPECT_EQ(MakeFolder(QStringLiteral("C:\\") + c.name), c.fits);
-        if (c.fits) EXPECT_TRUE(RemoveFolder(QStringLiteral("C:\\") + c.name));
+        if (c.fits) {
+            EXPECT_TRUE(RemoveFolder(QStringLiteral("C:\\") + c.name));
+        }
         // Nothing is left of the refused ones, not even a temporary file.
         EXPECT_TRUE(QDir(drives.Local(QStringLiteral("C:\\")))
                         .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
@@ -168,11 +172,14 @@ TEST(NameLength, NamesReachOnlyFoldersThatCanHoldThem) {
             EXPECT_EQ(MakeFolder(drive + QStringLiteral("\\SUB\\") + name), held);
             AtomicFile f(folder + u'/' + name);
             EXPECT_EQ(f.Open(), held);
-            if (!held) EXPECT_EQ(f.Error(), EINVAL);
+            if (!held) {
+                EXPECT_EQ(f.Error(), EINVAL);
+            }
             f.Discard();
-            if (!held)
+            if (!held) {
                 for (const std::string& handed : g_handed)
                     EXPECT_FALSE(QFile::decodeName(handed.c_str()).contains(name)) << handed;
+            }
             // Nothing is left of the refused ones, not even a temporary file.
             QStringList left =
                 QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);

@@ -265,7 +265,9 @@ TEST_F(OpenFileTest, TheScrapbookListIsRead) {
         EXPECT_EQ(state.ScrapCount, c.count);
         EXPECT_EQ(state.ScrapOrder[1], c.first);
         EXPECT_EQ(state.ScrapOrder[std::max(c.count, 1)], c.last);
-        if (c.count < 20) EXPECT_EQ(state.ScrapOrder[c.count + 1], 0);
+        if (c.count < 20) {
+            EXPECT_EQ(state.ScrapOrder[c.count + 1], 0);
+        }
     }
 }
 
