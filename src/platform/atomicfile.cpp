@@ -5,11 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStringList>
+#include <QtEndian>
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -44,15 +46,29 @@ QString FittedAfter(qsizetype headBytes, QString name) {
     return name;
 }
 
-// A name for a new temporary file beside `targetName`; the target's name is
-// shortened where a long one would not fit in a file name.
-QString TemporaryName(const QString& targetName, const QString& prefix = kTempPrefix) {
+// A temporary name beside `targetName` whose random part is drawn from
+// `bits`; the target's name is shortened where a long one would not fit in a
+// file name.
+QString TemporaryNameOf(quint64 bits, const QString& targetName,
+                        const QString& prefix = kTempPrefix) {
     static const char digits[] = "0123456789abcdefghijklmnopqrstuv";
     QString random;
-    quint64 bits = QRandomGenerator::global()->generate64();
     for (int i = 0; i < kRandomLength; ++i, bits >>= 5) random += QLatin1Char(digits[bits & 31]);
     const QString head = prefix + random + u'.';
     return head + FittedAfter(head.size(), targetName);
+}
+
+// A name for a new temporary file beside `targetName`.
+QString TemporaryName(const QString& targetName, const QString& prefix = kTempPrefix) {
+    return TemporaryNameOf(QRandomGenerator::global()->generate64(), targetName, prefix);
+}
+
+// The temporary name a writer under the lock holding `lockContents` puts
+// `targetName` through. Drawn from a digest, so that whatever another
+// machine's lock file holds gives a plain name.
+QString LockedTemporaryName(const QString& targetName, const QByteArray& lockContents) {
+    const QByteArray digest = QCryptographicHash::hash(lockContents, QCryptographicHash::Sha256);
+    return TemporaryNameOf(qFromLittleEndian<quint64>(digest.constData()), targetName);
 }
 
 // Whether a resolved path is `folder` or lies in it.
@@ -172,19 +188,18 @@ void PutBack(const QByteArray& temp, const QByteArray& target, const FileIdentit
 
 }  // namespace
 
-int RemovePendingPuts(const QString& localTarget) {
+QString LockedTemporaryPath(const QString& localTarget, const QByteArray& lockContents) {
     const QFileInfo target(localTarget);
-    const QString tail = u'.' + target.fileName();
-    int removed = 0;
-    const QStringList entries =
-        QDir(target.absolutePath())
-            .entryList({kTempPrefix + u'*'}, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& entry : entries) {
-        if (IsPassingTemporary(entry) && entry.endsWith(tail, Qt::CaseInsensitive) &&
-            RemoveLocalFile(target.absolutePath() + u'/' + entry))
-            ++removed;
-    }
-    return removed;
+    return target.absolutePath() + u'/' + LockedTemporaryName(target.fileName(), lockContents);
+}
+
+bool RemovePendingPuts(const QString& localTarget, const QByteArray& staleLock) {
+    // By its name alone: a look at the folder may not show it yet, and a
+    // look at the file would add nothing, since nobody else makes that name.
+    const QString pending = LockedTemporaryPath(localTarget, staleLock);
+    if (Refused(pending, QString())) return false;
+    const QByteArray path = QFile::encodeName(pending);
+    return RetryWhileBusy([&] { return sys::Unlink(path.constData()); }) == 0;
 }
 
 bool PutLocalFile(const QString& tempPath, const QString& targetPath, const FileIdentity& ours,
@@ -431,7 +446,7 @@ void AtomicFile::CheckTarget(bool replaceLink, const std::function<bool()>& fold
 
 AtomicFile::~AtomicFile() { Discard(); }
 
-bool AtomicFile::Open(mode_t newMode, bool clearStale) {
+bool AtomicFile::Open(mode_t newMode, bool clearStale, const PutConfirm& confirm) {
     Discard();
     error_ = 0;
     if (nameError_ != 0) {
@@ -452,8 +467,11 @@ bool AtomicFile::Open(mode_t newMode, bool clearStale) {
         replaceLink_
             ? sys::Lstat(QFile::encodeName(target_).constData(), &st) == 0 && !S_ISLNK(st.st_mode)
             : sys::Stat(QFile::encodeName(target_).constData(), &st) == 0;
+    const LockedPutConfirm* locked = confirm ? confirm.target<LockedPutConfirm>() : nullptr;
+    const QByteArray lock = locked ? locked->lock->Contents() : QByteArray();
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const QString temp = folder + u'/' + TemporaryName(fi.fileName());
+        const QString temp = lock.isEmpty() ? folder + u'/' + TemporaryName(fi.fileName())
+                                            : LockedTemporaryPath(target_, lock);
         fd_ = sys::Open(QFile::encodeName(temp).constData(),
                         O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, newMode);
         if (fd_ >= 0) {
@@ -461,6 +479,12 @@ bool AtomicFile::Open(mode_t newMode, bool clearStale) {
             break;
         }
         if (errno != EEXIST) break;
+        // The lock's name is this writer's alone: what stands under it is
+        // its own earlier temporary, whose removal was refused. It goes.
+        if (!lock.isEmpty() && (attempt > 0 || !RemoveLocalFile(temp))) {
+            errno = EEXIST;
+            break;
+        }
     }
     if (fd_ < 0) {
         error_ = errno;

@@ -64,6 +64,9 @@ public:
     virtual ~LockedPut() = default;
     // Whether the lock is still ours, right before a put.
     virtual bool Confirm() = 0;
+    // What the lock file holds while the lock is ours: a put's temporary is
+    // named after it (see LockedTemporaryPath). Empty while none is held.
+    virtual QByteArray Contents() const = 0;
     // For the file the lock guards, the file as it stood when the lock was
     // taken (nothing inside: there was none); nothing for any other file.
     virtual std::optional<std::optional<FileIdentity>> Guarded(
@@ -160,12 +163,21 @@ private:
     Aside aside_;
 };
 
-// Removes the temporaries on their way to `localTarget` (see IsTemporaryName):
-// the pending puts of a writer whose lock was taken over, which may be
-// stalled inside the rename that puts them. A taker removes them before its
-// change reads the file, so that such a put, landing late, finds nothing to
-// put and erases nothing. Returns how many were removed.
-int RemovePendingPuts(const QString& localTarget);
+// The temporary through which a writer under the lock whose file holds
+// `lockContents` puts `localTarget`: a temporary name (see IsTemporaryName)
+// whose random part is drawn from those contents, so that a taker of the
+// lock, having read the lock file, knows it without a listing (a share's
+// client may list a folder as it stood a moment ago).
+QString LockedTemporaryPath(const QString& localTarget, const QByteArray& lockContents);
+
+// Removes the pending put of `localTarget` by the writer whose lock file held
+// `staleLock`, by its name (see LockedTemporaryPath): that writer's lock was
+// taken over, and it may be stalled inside the rename that puts the file. A
+// taker removes it before its change reads the file, so that such a put,
+// landing late, finds nothing to put and erases nothing. Nothing else is
+// removed: no other writer's temporary has that name. False (errno set,
+// ENOENT where none stood) when none was removed.
+bool RemovePendingPuts(const QString& localTarget, const QByteArray& staleLock);
 
 // Puts the closed file `temp` under the name `target` for a writer under a
 // lock, as AtomicFile::Commit does with a confirm; `ours` is the identity of
@@ -219,7 +231,9 @@ public:
     // Creates the temporary file. It takes the target's permissions when the
     // target exists, else `newMode` (less the umask). Stale temporaries of the
     // folder are cleared first, unless a batch has cleared them already.
-    bool Open(mode_t newMode = 0666, bool clearStale = true);
+    // `confirm` is the one Commit will be given: under a lock the temporary
+    // takes the name the lock gives (see LockedTemporaryPath).
+    bool Open(mode_t newMode = 0666, bool clearStale = true, const PutConfirm& confirm = {});
     // Writes all of `size` bytes at the current position.
     bool Write(const char* data, qint64 size);
     bool Write(const QByteArray& bytes) { return Write(bytes.constData(), bytes.size()); }

@@ -351,7 +351,7 @@ FileLock::Attempt FileLock::TakeOver(const QByteArray& stale, int64_t until) {
                   true);
     // The former holder may be stalled inside the rename that puts the
     // file: its put, landing late, finds nothing to put.
-    if (made == Attempt::Made) RemovePendingPuts(dataPath_);
+    if (made == Attempt::Made) RemovePendingPuts(dataPath_, stale);
     return made;
 }
 

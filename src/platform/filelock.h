@@ -78,6 +78,7 @@ public:
     // Local path of the lock file.
     const QString& LockPath() const { return lockPath_; }
 
+    QByteArray Contents() const override { return held_ ? contents_ : QByteArray(); }
     std::optional<std::optional<FileIdentity>> Guarded(const QString& localTarget) const override;
     void Landed(const QString& localTarget, const FileIdentity& ours) override;
     void Overtaken() override;

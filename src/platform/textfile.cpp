@@ -177,7 +177,7 @@ static WriteResult WriteChecked(AtomicFile& f, const QString& local, const QByte
         if (HasNoWriteBit(fi)) return WriteResult::ReadOnly;
         if (fi.isDir()) return WriteResult::Failed;
     }
-    if (!f.Open(0666, batch == nullptr)) {
+    if (!f.Open(0666, batch == nullptr, confirm)) {
         if (!QFileInfo(fi.absolutePath()).isDir()) return WriteResult::Failed;
         errno = f.Error();
         return ClassifyError(local);

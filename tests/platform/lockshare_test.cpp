@@ -6,12 +6,15 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <QSysInfo>
 #include <cstring>
 
+#include "platform/atomicfile.h"
 #include "platform/clock.h"
 #include "platform/filelock.h"
 #include "platform/paths.h"
+#include "platform/textfile.h"
 #include "support/callseam.h"
 #include "support/testenv.h"
 
@@ -146,26 +149,67 @@ TEST_F(LockShareTest, OnASlowShareACrashedLockIsTakenOverAndAWaitEndsOnTime) {
     }
 }
 
-// A taker removes the files on their way to the file the lock guards: the
-// former holder may be stalled inside the rename that puts one, which then
-// finds nothing to put. Files on their way elsewhere, and old files kept
-// beside, stay.
+// A writer under a lock puts its file through a temporary named after its
+// lock, which a taker of the lock removes by that name (below); its own
+// earlier temporary standing under the name, whose removal was refused, goes.
+TEST_F(LockShareTest, AWriterUnderALockPutsThroughTheTemporaryItsLockNames) {
+    const QString data = drives.Local(kData);
+    for (const bool leftover : {false, true}) {
+        for (const bool share : {false, true}) {
+            FileLock lock(kData);
+            ASSERT_EQ(lock.Acquire(), LockResult::Held);
+            const QString named = LockedTemporaryPath(data, drives.ReadBytes(kLock));
+            if (leftover) QFile(named).open(QIODevice::WriteOnly);
+            QString put;
+            {
+                const testenv::CallSeam seam(
+                    [&](testenv::Call call, const char* from, const char* to) {
+                        if (call == testenv::Call::Rename && to && QFile::decodeName(to) == data)
+                            put = QFile::decodeName(from);
+                        return 0;
+                    },
+                    share);
+                EXPECT_EQ(WriteBinaryFileConfirmed(kData, "mine", lock.Confirmation()),
+                          WriteResult::Ok);
+            }
+            EXPECT_EQ(put.toStdString(), named.toStdString()) << leftover << share;
+            EXPECT_EQ(drives.ReadBytes(kData), "mine");
+            EXPECT_FALSE(QFileInfo::exists(named));
+        }
+    }
+}
+
+// A taker removes the former holder's file on its way to the file the lock
+// guards, by the name its lock gives, which a listing on a share may not
+// show yet: the former holder may be stalled inside the rename that puts it,
+// which then finds nothing to put. Files on their way elsewhere, another
+// writer's or another lock's on their way to the same file, and old files
+// kept beside, stay.
 TEST_F(LockShareTest, ATakeoverRemovesThePutsOnTheirWayOfTheFormerHolder) {
     const QString folder = QStringLiteral("C:\\SHARE\\KIPO_1\\");
-    const QString pending = folder + QStringLiteral(".kptmp.abcdefghijkl.nframe.dat");
-    const QStringList staying = {folder + QStringLiteral(".kptmp.abcdefghijkl.N_1.DAT"),
-                                 folder + QStringLiteral(".kptmp.kept.abcdefghijkl.NFRAME.DAT")};
-    drives.WriteBytes(kLock, LockContents(QStringLiteral("otherpc"), 4242, "feed"));
-    drives.WriteBytes(pending, "stalled put");
-    for (const QString& file : staying) drives.WriteBytes(file, "other");
+    const QString data = drives.Local(kData);
+    const QByteArray stale = LockContents(QStringLiteral("otherpc"), 4242, "feed");
+    const QString pending = LockedTemporaryPath(data, stale);
+    const QStringList staying = {
+        LockedTemporaryPath(drives.Local(folder + QStringLiteral("N_1.DAT")), stale),
+        LockedTemporaryPath(data, LockContents(QStringLiteral("laterpc"), 99, "later")),
+        TemporaryPathBeside(data),
+        drives.Local(folder + QStringLiteral(".kptmp.kept.abcdefghijkl.NFRAME.DAT"))};
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    };
+    drives.WriteBytes(kLock, stale);
+    write(pending, "stalled put");
+    for (const QString& file : staying) write(file, "other");
     FileLock lock(kData);
     ASSERT_EQ(lock.Acquire(), LockResult::Held);
-    EXPECT_FALSE(QFile::exists(drives.Local(pending)));
-    for (const QString& file : staying)
-        EXPECT_TRUE(QFile::exists(drives.Local(file))) << qPrintable(file);
+    EXPECT_FALSE(QFile::exists(pending));
+    for (const QString& file : staying) EXPECT_TRUE(QFile::exists(file)) << qPrintable(file);
     // A lock that was free has no former holder: nothing is removed.
     lock.Release();
-    drives.WriteBytes(pending, "a crash's leftover");
+    write(pending, "a crash's leftover");
     ASSERT_EQ(lock.Acquire(), LockResult::Held);
-    EXPECT_TRUE(QFile::exists(drives.Local(pending)));
+    EXPECT_TRUE(QFile::exists(pending));
 }

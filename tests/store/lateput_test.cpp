@@ -5,11 +5,15 @@
 // writer's own change is made again from a new read.
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <cctype>
-#include <cstdlib>
+#include <cerrno>
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <thread>
 
 #include "platform/atomicfile.h"
 #include "platform/clock.h"
@@ -47,6 +51,18 @@ QByteArray OrderBytes(const QList<int>& numbers) {
     return testenv::Cp932Lines(lines);
 }
 
+// Runs a file call (0, else -1 with errno set) as another machine does: a
+// real share answers busy while the writer's client has not yet closed the
+// file on the server, and the call is tried again.
+bool AsAnotherMachine(const std::function<int()>& call) {
+    for (int tries = 0; tries < 500; ++tries) {
+        if (call() == 0) return true;
+        if (errno != EBUSY) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
 // How the writer's put meets the other machine.
 enum class Meets {
     StallInside,        // stalls inside the rename past the stale time; the rename lands after
@@ -72,11 +88,6 @@ const Case kCases[] = {
 class LatePutTest : public ::testing::TestWithParam<Case> {
 protected:
     void SetUp() override {
-        // On the real share its client's listing may not show the holder's
-        // temporary to the taker yet, so the taker cannot remove it: that
-        // window is still open there, and the row would fail by chance.
-        if (GetParam().share && GetParam().meets == Meets::StallInside && std::getenv("SMB_SHARE"))
-            GTEST_SKIP() << "a late put is not yet closed on a real share's stale listing";
         ResetSharedState();
         ResetCatalogueState();
         card = CurrentCard{};
@@ -101,9 +112,17 @@ protected:
                     clock.now += platform::kLockStaleMs + 2000;
                 // Takes the lock over, puts its files each whole under a new
                 // name, and lets the lock go.
-                QFile::remove(lock);
-                if (GetParam().takerRemovesPendingPuts)
-                    platform::RemovePendingPuts(QFile::decodeName(local));
+                QFile held(lock);
+                const QByteArray stale = held.open(QIODevice::ReadOnly) ? held.readAll() : "";
+                held.close();
+                EXPECT_TRUE(AsAnotherMachine(
+                    [&] { return ::unlink(QFile::encodeName(lock).constData()); }));
+                if (GetParam().takerRemovesPendingPuts) {
+                    EXPECT_TRUE(AsAnotherMachine([&] {
+                        return platform::RemovePendingPuts(QFile::decodeName(local), stale) ? 0
+                                                                                            : -1;
+                    }));
+                }
                 for (const auto& [path, bytes] : theirs) {
                     drives.WriteBytes(path + QStringLiteral(".other"), bytes);
                     ::rename(QFile::encodeName(drives.Local(path + QStringLiteral(".other"))),
