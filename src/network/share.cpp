@@ -54,8 +54,10 @@ QStringList FragmentLines(const std::array<QString, store::kCatalogueColumns>& r
 
 bool PublishTextFile(const QString& windowsPath, const QStringList& lines) {
     const QString local = platform::LocalPath(windowsPath);
-    const QString temp = platform::TemporaryPathBeside(local);
-    if (platform::WriteTextFile(temp, lines) != platform::WriteResult::Ok) return false;
+    QString temp;
+    if (platform::WriteLocalFileBeside(local, platform::TextFileBytes(lines), temp) !=
+        platform::WriteResult::Ok)
+        return false;
     const QByteArray from = QFile::encodeName(temp);
     const QByteArray to = QFile::encodeName(local);
     // A hard link appears whole or not at all and never replaces a file.

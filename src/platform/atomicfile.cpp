@@ -600,9 +600,9 @@ bool CopyFile(const QByteArray& from, const QByteArray& to, mode_t mode) {
 // where `mayMove`, the file is renamed to `aside` instead of copied, and
 // `moved` says so (and `linksFail`, so that the next file tries no link).
 // Only a file or a link is set aside, never a folder. False with ENOENT when
-// there is no file to set aside.
+// there is no file to set aside. `mode` is the mode the file had.
 bool SetAside(const QString& target, const QString& aside, bool mayMove, bool& moved,
-              bool& linksFail) {
+              bool& linksFail, mode_t& mode) {
     moved = false;
     const QByteArray from = QFile::encodeName(target), to = QFile::encodeName(aside);
     struct stat st;
@@ -610,6 +610,7 @@ bool SetAside(const QString& target, const QString& aside, bool mayMove, bool& m
         errno = ENOENT;
         return false;
     }
+    mode = st.st_mode;
     if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
         errno = EISDIR;
         return false;
@@ -628,6 +629,20 @@ bool SetAside(const QString& target, const QString& aside, bool mayMove, bool& m
     return ::symlink(named.constData(), to.constData()) == 0;
 }
 }  // namespace
+
+void UnhideBeforePut(const QString& localPath, std::optional<mode_t> before) {
+    // Hidden or executable then, it is so again: the renames kept it.
+    if (before && (*before & S_IXOTH)) return;
+    const int fd =
+        sys::Open(QFile::encodeName(localPath).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    // Given even where it looks given: the share's client may show the file
+    // as it last saw it.
+    struct stat st;
+    if (sys::Fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+        ::fchmod(fd, (before ? *before : st.st_mode) & 07777 & ~S_IXOTH);
+    sys::Close(fd);
+}
 
 void SetHardLinksRefusedForTest(bool refused) { HardLinksRefused() = refused; }
 
@@ -675,6 +690,7 @@ bool SyncBatch::Finish() {
     struct Placed {
         QString target;
         QString aside;  // empty: no file was there before
+        mode_t moved;   // the old file's mode where it was moved aside, else 0
     };
     std::vector<Placed> placed;
     QStringList folders;
@@ -686,8 +702,9 @@ bool SyncBatch::Finish() {
         const QFileInfo info(target);
         QString aside = info.absolutePath() + u'/' + TemporaryName(info.fileName());
         bool moved = false;
+        mode_t mode = 0;
         // One look tells whether there is an old file to set aside.
-        if (!SetAside(target, aside, aside_ == Aside::MayMove, moved, linksFail)) {
+        if (!SetAside(target, aside, aside_ == Aside::MayMove, moved, linksFail, mode)) {
             if (errno == ENOENT) {
                 aside.clear();
             } else {
@@ -702,14 +719,14 @@ bool SyncBatch::Finish() {
             error_ = errno;
             failedTarget_ = target;
             if (moved) {
-                placed.push_back({target, aside});  // put back below with the others
+                placed.push_back({target, aside, mode});  // put back below with the others
             } else if (!aside.isEmpty()) {
                 RemoveLocalFile(aside);
             }
             ok = false;
             break;
         }
-        placed.push_back({target, aside});
+        placed.push_back({target, aside, moved ? mode : 0});
         if (!folders.contains(info.absolutePath())) folders << info.absolutePath();
     }
     for (auto it = placed.rbegin(); it != placed.rend(); ++it) {
@@ -717,10 +734,13 @@ bool SyncBatch::Finish() {
             if (!ok) RemoveLocalFile(it->target);
         } else if (ok) {
             RemoveLocalFile(it->aside);
-        } else if (!RenameLocalFile(it->aside, it->target)) {
-            const QFileInfo target(it->target);
-            RenameLocalFile(it->aside, target.absolutePath() + u'/' +
-                                           TemporaryName(target.fileName(), kKeptPrefix));
+        } else {
+            if (it->moved != 0) UnhideBeforePut(it->aside, it->moved);
+            if (!RenameLocalFile(it->aside, it->target)) {
+                const QFileInfo target(it->target);
+                RenameLocalFile(it->aside, target.absolutePath() + u'/' +
+                                               TemporaryName(target.fileName(), kKeptPrefix));
+            }
         }
     }
     for (const QString& folder : folders) SyncFolder(folder);

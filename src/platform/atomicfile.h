@@ -106,6 +106,15 @@ bool RenameLocalFile(const QString& localFrom, const QString& localTo,
 // hook answers an errno to fail with at once, or 0 to go on.
 using RefusedFileHook = std::function<int(const QString& localFrom, const QString& localTo)>;
 void SetRefusedFileHook(RefusedFileHook hook);
+// A share that hides the names beginning with a dot (Samba) stores the
+// Hidden attribute with a file renamed to one, and the file keeps it under
+// every later name; the share's client shows it as the other-execute bit.
+// Gives such a file of this program's, still under its dot name, the mode it
+// is to have under its own name, through the open file, before the rename
+// that shows it: `before`, the mode of the old file it stands for (left
+// alone where that had the bit), or for a new file its own less the bit. A
+// file that cannot be opened stays as it is.
+void UnhideBeforePut(const QString& localPath, std::optional<mode_t> before = std::nullopt);
 // Tests stand in for a share that holds no hard links: while set, a batch
 // makes none.
 void SetHardLinksRefusedForTest(bool refused);

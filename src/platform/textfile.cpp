@@ -199,7 +199,10 @@ WriteResult WriteLocalFileBeside(const QString& localTarget, const QByteArray& b
                                  QString& hidden) {
     hidden = TemporaryPathBeside(localTarget);
     AtomicFile f(hidden);
-    return WriteChecked(f, localTarget, bytes, nullptr, false, {});
+    const WriteResult written = WriteChecked(f, localTarget, bytes, nullptr, false, {});
+    // Renamed to its hidden name, it would come out hidden on a share.
+    if (written == WriteResult::Ok) UnhideBeforePut(hidden);
+    return written;
 }
 
 WriteResult WriteLocalFile(const TargetFolder& folder, const QString& name, const QByteArray& bytes,

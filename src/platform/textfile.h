@@ -88,7 +88,8 @@ WriteResult WriteLocalFile(const QString& localPath, const QByteArray& bytes,
                            const PutConfirm& confirm = {});
 // Writes a whole file for `localTarget` under a new hidden name beside it
 // (`hidden`, see TemporaryPathBeside), for a writer that puts it in place
-// itself; refused as a write of the target would be.
+// itself, which shows it as visible as any new file (see UnhideBeforePut);
+// refused as a write of the target would be.
 WriteResult WriteLocalFileBeside(const QString& localTarget, const QByteArray& bytes,
                                  QString& hidden);
 // The same for the file `name` of a folder checked once for many files.

@@ -1,5 +1,6 @@
 #include "network/home.h"
 #include "network_fixture.h"
+#include "support/hiddenshare.h"
 
 using namespace netfixture;
 
@@ -34,6 +35,17 @@ TEST_F(ShareTest, FragmentsMergeNewestOnTopAndAreDeleted) {
         lines[3],
         QStringLiteral("'A','TKIPO_1_1','たろう ＜ひかり小3-1＞','26/12/01 10','カード','め',''"));
     EXPECT_TRUE(lines[4].startsWith(QStringLiteral("'まえ','TKIPO_2_1'")));
+}
+
+// A published file (a fragment, a mail) is written under a hidden name first,
+// yet shows on the share as any other file does.
+TEST_F(ShareTest, APublishedFileIsNotHidden) {
+    const QString path = Board() + QStringLiteral("TKIPOMENU2_1_1.DAT");
+    const auto seam =
+        testenv::OnRealShare(drives.Local(Board())) ? nullptr : testenv::HidingShare();
+    ASSERT_TRUE(network::PublishTextFile(path, {"1", "'A','TKIPO_1_1','','','カード',''"}));
+    EXPECT_EQ(Lines(path), (QStringList{"1", "'A','TKIPO_1_1','','','カード',''"}));
+    EXPECT_EQ(testenv::ShownHidden(drives.Local(path)), std::optional<bool>(false));
 }
 
 TEST_F(ShareTest, AFolderWithoutFragmentsIsLeftAlone) {

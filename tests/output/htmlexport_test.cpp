@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/filedialog.h"
 #include "support/callseam.h"
+#include "support/hiddenshare.h"
 
 using output_test::OutputTest;
 
@@ -326,6 +327,12 @@ TEST_F(HtmlExportTest, APageOpenElsewhereOnARealShareIsNamed) {
     EXPECT_EQ(dialogs->Texts(), QStringList{HeldOpenMessage(folder + QStringLiteral("\\a.htm"))});
     EXPECT_EQ(dialogs->beeps, 0);
     EXPECT_EQ(Snapshot(folder), before);
+    // The old pages moved aside under hidden names went back visible.
+    for (const QString& name : Files(folder)) {
+        EXPECT_EQ(testenv::ShownHidden(drives->Local(folder + u'\\' + name)),
+                  std::optional<bool>(false))
+            << name.toStdString();
+    }
 }
 
 // A class menu page that is there but cannot be read just now is not
