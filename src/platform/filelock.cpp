@@ -299,10 +299,10 @@ Look LookAtOwn(const QString& path, int64_t until) {
 enum class Verdict { Remove, Again, Leave };
 
 // How long a removal goes on trying while the share refuses it as busy or
-// its look stalled: for the busy-retry time, the looks' own calls and what
-// the removal waited for on purpose not counted (on a slow share a look
-// takes its time, and a holder must still remove its own lock), a few
-// stalled looks at most, and never past `until`.
+// a call of it stalled: for the busy-retry time, the looks' own calls, the
+// stalled removal calls and what the removal waited for on purpose not
+// counted (on a slow share a look takes its time, and a holder must still
+// remove its own lock), a few stalls at most, and never past `until`.
 class Patience {
 public:
     explicit Patience(int64_t until) : until_(until), start_(MonotonicMs()) {}
@@ -310,22 +310,25 @@ public:
         notCounted_ += MonotonicMs() - look.at;
         if (look.stalled) ++stalls_;
     }
-    void Waited(int64_t ms) { notCounted_ += ms; }
-    bool Left() const {
-        const int64_t now = MonotonicMs();
-        return now < until_ && stalls_ <= kStalledLooks &&
-               now - start_ - notCounted_ < CurrentLockTiming().busyRetryMs;
+    void Tried(int64_t ms) {
+        if (ms <= CurrentLockTiming().SlowCallMs()) return;
+        notCounted_ += ms;
+        ++stalls_;
     }
+    void Waited(int64_t ms) { notCounted_ += ms; }
     // Pauses before the next try; false when no time is left for one.
     bool Again() {
-        if (!Left()) return false;
+        const int64_t now = MonotonicMs();
+        if (now >= until_ || stalls_ > kStalls ||
+            now - start_ - notCounted_ >= CurrentLockTiming().busyRetryMs)
+            return false;
         Sleep(pause_);
         pause_ = std::min<int64_t>(pause_ * 2, 50);
         return true;
     }
 
 private:
-    static constexpr int kStalledLooks = 3;
+    static constexpr int kStalls = 3;
     int64_t until_, start_, notCounted_ = 0, pause_ = 2;
     int stalls_ = 0;
 };
@@ -335,40 +338,33 @@ private:
 // busy included, follows its own fresh look, since one that lands late could
 // take away a file another machine has made under the name meanwhile.
 // `judge`, asked after each such look, is what else must hold (it may wait
-// and ask for another look). `own`: the
-// file is one this machine made, whose look is tried again while it cannot
-// be read.
+// and ask for another look). `own`: the file is one this machine made, whose
+// look is tried again while it cannot be read.
 bool RemoveIfStill(const QString& path, const QByteArray& seen, int64_t until,
                    const std::function<Verdict(const Look&, Patience&)>& judge = {},
                    bool own = false) {
     Patience patience(until);
     while (true) {
-        bool gone = false, first = true;
+        const Look now = LookAt(path);
+        patience.Looked(now);
+        if (now.state == Look::Missing) return true;
         Verdict verdict = Verdict::Again;
-        const bool removed = RemoveLocalFile(path, [&] {
-            verdict = Verdict::Again;
-            if (!first && !patience.Left()) return false;
-            first = false;
-            const Look now = LookAt(path);
-            patience.Looked(now);
-            if (now.state == Look::Missing) {
-                gone = true;
-                return false;
-            }
-            if (now.stalled || (own && now.state == Look::Unreadable)) return false;
-            if (now.seen != seen) {
-                verdict = Verdict::Leave;
-                return false;
-            }
+        if (!now.stalled && !(own && now.state == Look::Unreadable)) {
+            if (now.seen != seen) return false;
             Stall(path);
-            if (!now.Fresh()) return false;
-            verdict = judge ? judge(now, patience) : Verdict::Remove;
-            return verdict == Verdict::Remove;
-        });
-        if (removed || gone) return true;
-        // Refused for good (not busy): no retry helps.
-        if (verdict == Verdict::Remove && errno != EBUSY && errno != ETXTBSY) return false;
-        if (verdict == Verdict::Leave || !patience.Again()) return false;
+            if (now.Fresh()) verdict = judge ? judge(now, patience) : Verdict::Remove;
+        }
+        if (verdict == Verdict::Leave) return false;
+        if (verdict == Verdict::Remove) {
+            // One try on this look: a retry follows its own.
+            int asked = 0;
+            const int64_t before = MonotonicMs();
+            if (RemoveLocalFile(path, [&asked] { return ++asked == 1; })) return true;
+            // Asked again only after the share answered busy.
+            if (asked < 2 && errno != EBUSY && errno != ETXTBSY) return false;
+            patience.Tried(MonotonicMs() - before);
+        }
+        if (!patience.Again()) return false;
     }
 }
 

@@ -126,13 +126,16 @@ TEST_F(LockShareTest, AHolderRemovesItsOwnLockAndGuardWhateverOneTryMet) {
         QString file;   // whose look stalls or whose removal is refused
         int64_t callMs;
         int stalls, refusals;
+        int64_t refusalMs;  // what a refused removal takes besides the call time
     };
     const Case cases[] = {
-        {"its lock's look stalls", false, kLock, 0, 1, 0},
-        {"its lock's looks stall three times", false, kLock, 0, 3, 0},
-        {"its lock's removal is refused as busy on a slow share", false, kLock, 1000, 0, 2},
-        {"its guard's look stalls", true, kGuard, 0, 1, 0},
-        {"its guard's removal is refused as busy on a slow share", true, kGuard, 300, 0, 8},
+        {"its lock's look stalls", false, kLock, 0, 1, 0, 0},
+        {"its lock's looks stall three times", false, kLock, 0, 3, 0, 0},
+        {"its lock's removal is refused as busy on a slow share", false, kLock, 1000, 0, 2, 0},
+        {"its lock's removal stalls and is refused as busy", false, kLock, 0, 0, 1, kLockStaleMs},
+        {"its guard's look stalls", true, kGuard, 0, 1, 0, 0},
+        {"its guard's removal is refused as busy on a slow share", true, kGuard, 300, 0, 8, 0},
+        {"its guard's removal stalls and is refused as busy", true, kGuard, 0, 0, 1, kLockStaleMs},
     };
     const QByteArray lockName = QFile::encodeName(drives.Local(kLock));
     for (const Case& c : cases) {
@@ -161,6 +164,7 @@ TEST_F(LockShareTest, AHolderRemovesItsOwnLockAndGuardWhateverOneTryMet) {
                 }
                 if (call == testenv::Call::Unlink && target == path && refusals > 0) {
                     --refusals;
+                    clock.now += c.refusalMs;
                     return EBUSY;
                 }
                 return 0;
