@@ -467,7 +467,7 @@ void FileLock::RemoveGuard() {
 
 LockResult FileLock::Acquire(int64_t waitMs) {
     if (held_) return LockResult::Held;
-    RemoveGuard();
+    Release();
     if (waitMs < 0) waitMs = CurrentLockTiming().waitMs;
     takenOver_ = false;
     // A new token each time: a lock judged stale is never mistaken for a
@@ -494,7 +494,7 @@ LockResult FileLock::Acquire(int64_t waitMs) {
     Attempt attempt = create();
     while (true) {
         if (attempt != Attempt::Exists) {
-            held_ = attempt == Attempt::Made;
+            held_ = made_ = attempt == Attempt::Made;
             if (!held_) NoteHeld(token, false);
             // Under the lock nobody else puts the file: what stands now is
             // what the change will read.
@@ -559,8 +559,9 @@ LockResult FileLock::Acquire(int64_t waitMs) {
 }
 
 void FileLock::Release() {
-    if (held_) {
-        held_ = false;
+    // Also a lock whose confirm could not look at it: it may stand still.
+    if (made_) {
+        held_ = made_ = false;
         // A lock taken over by another waiter is theirs now. What still
         // stands after the removal is this program's leftover: its next lock
         // of that file takes it over at once.
@@ -576,6 +577,7 @@ bool FileLock::Confirm() {
     const Look now = LookAtOwn(lockPath_, MonotonicMs() + CurrentLockTiming().busyRetryMs);
     if (now.stalled || now.contents != contents_) {
         held_ = false;
+        made_ = now.stalled;
         takenOver_ = true;
         NoteHeld(Field(contents_, "token"), false);
     }
@@ -596,7 +598,7 @@ void FileLock::Landed(const QString& localTarget, const FileIdentity& ours) {
 void FileLock::Overtaken() {
     // Another writer's file stood where this change expected the one it
     // read: the change runs again from a new read, under a new lock.
-    if (held_) Release();
+    Release();
     takenOver_ = true;
 }
 

@@ -21,7 +21,8 @@
 // included, follows its own fresh look at the file, so that a machine that
 // stalled in between takes away no later holder's lock; a holder goes on
 // trying to remove its own lock and guard for the busy-retry time, its
-// looks' own calls not counted. A look shows what stands under the name
+// looks' own calls not counted, also a lock its confirm gave up on because
+// the look stalled. A look shows what stands under the name
 // after its calls: it ends with a stat of the name, which must give the file
 // it read. A look is fresh when none of its calls took longer than a slow
 // call may (a fifth of the stale time) and the removal follows its end
@@ -122,6 +123,7 @@ private:
     QString guardPath_;    // the takeover guard beside the lock
     QByteArray contents_;  // what our lock file holds: this machine, process and a token new at each acquire
     bool held_ = false;
+    bool made_ = false;  // our lock file may stand: held, or its confirm's look stalled
     bool takenOver_ = false;
     QByteArray guardContents_;  // what the guard of our takeover holds, removed at release
 };

@@ -179,6 +179,28 @@ TEST_F(LockShareTest, AHolderRemovesItsOwnLockAndGuardWhateverOneTryMet) {
     }
 }
 
+// A holder whose confirm could not look at its lock (the look stalled) runs
+// its change again, and still removes its lock at its release.
+TEST_F(LockShareTest, AHolderWhoseConfirmStalledStillRemovesItsLock) {
+    FileLock lock(kData);
+    ASSERT_EQ(lock.Acquire(), LockResult::Held);
+    {
+        bool stalled = false;
+        testenv::CallSeam seam([&](testenv::Call call, const char*, const char*) {
+            if (call == testenv::Call::Read && !stalled) {
+                stalled = true;
+                clock.now += kLockStaleMs;
+            }
+            return 0;
+        });
+        EXPECT_FALSE(lock.Confirm());
+        EXPECT_TRUE(lock.TakenOver());
+        lock.Release();
+        EXPECT_TRUE(stalled);
+    }
+    EXPECT_FALSE(FileExists(kLock));
+}
+
 // A look shows what stands under the name after its calls: a share may
 // answer an open late, with the file that stood there before another machine
 // replaced it. A removal leaves the file made meanwhile.
