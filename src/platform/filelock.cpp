@@ -328,7 +328,7 @@ public:
     }
 
 private:
-    static constexpr int kStalls = 3;
+    static constexpr int kStalls = 8;
     int64_t until_, start_, notCounted_ = 0, pause_ = 2;
     int stalls_ = 0;
 };

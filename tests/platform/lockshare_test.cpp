@@ -130,7 +130,7 @@ TEST_F(LockShareTest, AHolderRemovesItsOwnLockAndGuardWhateverOneTryMet) {
     };
     const Case cases[] = {
         {"its lock's look stalls", false, kLock, 0, 1, 0, 0},
-        {"its lock's looks stall three times", false, kLock, 0, 3, 0, 0},
+        {"its lock's looks stall eight times", false, kLock, 0, 8, 0, 0},
         {"its lock's removal is refused as busy on a slow share", false, kLock, 1000, 0, 2, 0},
         {"its lock's removal stalls and is refused as busy", false, kLock, 0, 0, 1, kLockStaleMs},
         {"its guard's look stalls", true, kGuard, 0, 1, 0, 0},
