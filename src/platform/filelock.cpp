@@ -12,6 +12,7 @@
 #include <QSysInfo>
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <mutex>
 
 #include "platform/atomicfile.h"
@@ -152,11 +153,15 @@ struct Look {
     // What is compared to tell whether it has changed: what it says; for a
     // file that says nothing or cannot be read, its time and size.
     QByteArray seen;
-    // When the look began, how long its calls took in all, and whether one
-    // of them took so long that it was a stall rather than a slow share.
+    // When the look began, how long its calls took in all, and whether it
+    // shows nothing of the file now: one of its calls took so long that it
+    // was a stall rather than a slow share, or the name moved during it.
     int64_t at = 0;
     int64_t callsMs = 0;
     bool stalled = false;
+    // What it saw stood under the name by the end of the call that showed it
+    // and still at the start of its last call: it stood at least that long.
+    int64_t shownFrom = 0, shownAt = 0;
 
     // Times one call of the look.
     template <class Call>
@@ -177,6 +182,20 @@ struct Look {
     }
 };
 
+QByteArray TimeAndSize(const struct stat& st) {
+    return QByteArray("\0", 1) + QByteArray::number(qlonglong(st.st_mtim.tv_sec)) + '.' +
+           QByteArray::number(qlonglong(st.st_mtim.tv_nsec)) + '/' +
+           QByteArray::number(qlonglong(st.st_size));
+}
+
+// Whether two answers name one file: a share that keeps no stable file
+// numbers still gives each new file its own time.
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
 Look LookAt(const QString& path) {
     const QByteArray name = QFile::encodeName(path);
     Look look;
@@ -184,6 +203,9 @@ Look LookAt(const QString& path) {
     // Non-blocking, so that whatever stands under the name cannot hold the open.
     const int fd =
         look.Timed([&] { return sys::Open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); });
+    look.shownFrom = MonotonicMs();
+    struct stat opened;
+    bool known = false;
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR) return look;
         look.state = Look::Unreadable;
@@ -200,25 +222,36 @@ Look LookAt(const QString& path) {
             got += n;
             if (size_t(n) < want) break;
         }
+        known = look.Timed([&] { return sys::Fstat(fd, &opened); }) == 0;
         look.Timed([&] { return sys::Close(fd); });
         look.state = n < 0 ? Look::Unreadable : Look::Read;
         if (n >= 0) look.contents = QByteArray(buf, got);
     }
-    if (look.state == Look::Read && !look.contents.isEmpty()) {
-        look.seen = look.contents;
-        return look;
-    }
+    // What stands under the name now: an open answered late may have given
+    // the file that stood there before another machine replaced it.
     struct stat st;
+    look.shownAt = MonotonicMs();
     if (look.Timed([&] { return sys::Stat(name.constData(), &st); }) != 0) {
         if (errno == ENOENT) {
             look.state = Look::Missing;
             look.contents.clear();
         }
-        return look;  // neither time nor size: it counts as unchanged
+        // Neither time nor size: it counts as unchanged, but what was read
+        // cannot be told to stand there still.
+        look.stalled = look.stalled || fd >= 0;
+        return look;
     }
-    look.seen = QByteArray("\0", 1) + QByteArray::number(qlonglong(st.st_mtim.tv_sec)) + '.' +
-                QByteArray::number(qlonglong(st.st_mtim.tv_nsec)) + '/' +
-                QByteArray::number(qlonglong(st.st_size));
+    if (fd >= 0 && !(known && SameFile(opened, st))) {
+        look.stalled = true;
+        look.state = Look::Unreadable;
+        look.contents.clear();
+    }
+    if (look.state == Look::Read && !look.contents.isEmpty()) {
+        look.seen = look.contents;
+    } else {
+        look.seen = TimeAndSize(st);
+        look.shownFrom = MonotonicMs();
+    }
     return look;
 }
 
@@ -261,34 +294,82 @@ Look LookAtOwn(const QString& path, int64_t until) {
     }
 }
 
+// What a removal's look allows, once it is fresh and shows the file as it
+// was seen.
+enum class Verdict { Remove, Again, Leave };
+
+// How long a removal goes on trying while the share refuses it as busy or
+// a call of it stalled: for the busy-retry time, the looks' own calls, the
+// stalled removal calls and what the removal waited for on purpose not
+// counted (on a slow share a look takes its time, and a holder must still
+// remove its own lock), a few stalls at most, and never past `until`.
+class Patience {
+public:
+    explicit Patience(int64_t until) : until_(until), start_(MonotonicMs()) {}
+    void Looked(const Look& look) {
+        notCounted_ += MonotonicMs() - look.at;
+        if (look.stalled) ++stalls_;
+    }
+    void Tried(int64_t ms) {
+        if (ms <= CurrentLockTiming().SlowCallMs()) return;
+        notCounted_ += ms;
+        ++stalls_;
+    }
+    void Waited(int64_t ms) { notCounted_ += ms; }
+    // Pauses before the next try; false when no time is left for one.
+    bool Again() {
+        const int64_t now = MonotonicMs();
+        if (now >= until_ || stalls_ > kStalls ||
+            now - start_ - notCounted_ >= CurrentLockTiming().busyRetryMs)
+            return false;
+        Sleep(pause_);
+        pause_ = std::min<int64_t>(pause_ * 2, 50);
+        return true;
+    }
+
+private:
+    static constexpr int kStalls = 8;
+    int64_t until_, start_, notCounted_ = 0, pause_ = 2;
+    int stalls_ = 0;
+};
+
 // Removes the file while it is still as it was seen; true when it is gone.
 // Every try of the removal, each retry of a removal the share refused as
 // busy included, follows its own fresh look, since one that lands late could
 // take away a file another machine has made under the name meanwhile.
-// `mayRemove`, asked after each look, is what else must still hold. Looks
-// and retries end at `until`; one try is always made. `own`: the file is one
-// this machine made, whose look is tried again while it cannot be read.
+// `judge`, asked after each such look, is what else must hold (it may wait
+// and ask for another look). `own`: the file is one this machine made, whose
+// look is tried again while it cannot be read.
 bool RemoveIfStill(const QString& path, const QByteArray& seen, int64_t until,
-                   const std::function<bool()>& mayRemove = {}, bool own = false) {
-    until = std::min(until, MonotonicMs() + CurrentLockTiming().busyRetryMs);
-    bool gone = false, first = true;
-    const bool removed = RemoveLocalFile(path, [&] {
-        while (true) {
-            if (!first && MonotonicMs() >= until) return false;
-            first = false;
-            const Look now = own ? LookAtOwn(path, until) : LookAt(path);
-            if (now.state == Look::Missing) {
-                gone = true;
-                return false;
-            }
+                   const std::function<Verdict(const Look&, Patience&)>& judge = {},
+                   bool own = false) {
+    Patience patience(until);
+    while (true) {
+        const Look now = LookAt(path);
+        patience.Looked(now);
+        if (now.state == Look::Missing) return true;
+        Verdict verdict = Verdict::Again;
+        if (!now.stalled && !(own && now.state == Look::Unreadable)) {
             if (now.seen != seen) return false;
             Stall(path);
-            if (mayRemove && !mayRemove()) return false;
-            if (now.Fresh()) return true;
+            if (now.Fresh()) verdict = judge ? judge(now, patience) : Verdict::Remove;
         }
-    });
-    return removed || gone;
+        if (verdict == Verdict::Leave) return false;
+        if (verdict == Verdict::Remove) {
+            // One try on this look: a retry follows its own.
+            int asked = 0;
+            const int64_t before = MonotonicMs();
+            if (RemoveLocalFile(path, [&asked] { return ++asked == 1; })) return true;
+            // Asked again only after the share answered busy.
+            if (asked < 2 && errno != EBUSY && errno != ETXTBSY) return false;
+            patience.Tried(MonotonicMs() - before);
+        }
+        if (!patience.Again()) return false;
+    }
 }
+
+// No end but the removal's own patience.
+constexpr int64_t kNoEnd = std::numeric_limits<int64_t>::max();
 
 QByteArray NewToken() { return QByteArray::number(QRandomGenerator::global()->generate64(), 16); }
 
@@ -323,40 +404,70 @@ FileLock::FileLock(const QString& windowsPath) {
 
 FileLock::~FileLock() { Release(); }
 
-bool FileLock::Sighting::StoodStale(const QByteArray& now, int64_t at) {
+bool FileLock::Sighting::StoodStale(const QByteArray& now, int64_t from, int64_t at) {
     if (since < 0 || now != seen) {
         seen = now;
-        since = at;
+        since = from;
     }
     return at - since >= CurrentLockTiming().staleMs;
 }
 
+int64_t FileLock::Sighting::StaleAt() const { return since + CurrentLockTiming().staleMs; }
+
 // Under the guard, only one waiter at a time looks at the stale lock again,
 // removes it when it is still the one judged stale, and makes its own lock at
-// once. Exists when the lock was not removed.
-FileLock::Attempt FileLock::TakeOver(const QByteArray& stale, int64_t until) {
+// once. Exists when the lock was not removed. A takeover may begin before the
+// lock has stood the stale time: its look waits for that moment.
+FileLock::Attempt FileLock::TakeOver(Sighting& lock, bool ownerGone, int64_t until) {
     // Each guard says something new, so that no waiter takes it for one it
     // saw standing before.
     const QByteArray guardContents = contents_ + "take=" + NewToken() + '\n';
     const int64_t madeAt = MonotonicMs();
     if (CreateExclusive(guardPath_, guardContents) != Attempt::Made) return Attempt::Exists;
-    // Right before the removal the guard is still young: nobody can have
-    // judged it stale (they saw it first after it was made) and begun a
-    // takeover of their own.
-    const bool removed = RemoveIfStill(lockPath_, stale, until, [&] {
-        return MonotonicMs() - madeAt < CurrentLockTiming().staleMs / 2;
-    });
+    // Others first see the guard after its create began and take it for a
+    // stopped taker's only once it has stood the stale time from then: the
+    // removal is sent while a slow call's time is still left before that, so
+    // that it lands before any other taker could begin.
+    const LockTiming& timing = CurrentLockTiming();
+    const int64_t youngUntil = madeAt + timing.staleMs - timing.SlowCallMs();
+    const QByteArray stale = lock.seen;
+    const bool removed =
+        RemoveIfStill(lockPath_, stale, until, [&](const Look& look, Patience& patience) {
+            if (MonotonicMs() >= youngUntil) return Verdict::Leave;
+            if (ownerGone || lock.StoodStale(look.seen, look.shownFrom, look.shownAt))
+                return Verdict::Remove;
+            // Early: this look showed it unchanged; the next one comes when
+            // it has stood the stale time, if the guard is young then still.
+            const int64_t wait = lock.StaleAt() - look.shownAt;
+            const int64_t lookMs = MonotonicMs() - look.at;
+            if (MonotonicMs() + wait + lookMs >= std::min(youngUntil, until)) return Verdict::Leave;
+            Sleep(wait);
+            patience.Waited(wait);
+            return Verdict::Again;
+        });
     const Attempt made = removed ? CreateExclusive(lockPath_, contents_) : Attempt::Exists;
-    RemoveIfStill(guardPath_, guardContents, MonotonicMs() + CurrentLockTiming().busyRetryMs, {},
-                  true);
+    if (made != Attempt::Made) {
+        RemoveIfStill(guardPath_, guardContents, kNoEnd, {}, true);
+        return made;
+    }
+    // The guard goes with the lock at its release, so that the wait ends
+    // with the lock made.
+    guardContents_ = guardContents;
     // The former holder may be stalled inside the rename that puts the
     // file: its put, landing late, finds nothing to put.
-    if (made == Attempt::Made) RemovePendingPuts(dataPath_, stale);
+    RemovePendingPuts(dataPath_, stale);
     return made;
+}
+
+void FileLock::RemoveGuard() {
+    if (guardContents_.isEmpty()) return;
+    RemoveIfStill(guardPath_, guardContents_, kNoEnd, {}, true);
+    guardContents_.clear();
 }
 
 LockResult FileLock::Acquire(int64_t waitMs) {
     if (held_) return LockResult::Held;
+    Release();
     if (waitMs < 0) waitMs = CurrentLockTiming().waitMs;
     takenOver_ = false;
     // A new token each time: a lock judged stale is never mistaken for a
@@ -373,68 +484,91 @@ LockResult FileLock::Acquire(int64_t waitMs) {
     Sighting lock, guard;
     int64_t pause = 5;
     bool retriedAtOnce = false;
-    Attempt attempt = CreateExclusive(lockPath_, contents_);
+    int64_t createMs = 0;
+    const auto create = [&] {
+        const int64_t before = MonotonicMs();
+        const Attempt made = CreateExclusive(lockPath_, contents_);
+        createMs = MonotonicMs() - before;
+        return made;
+    };
+    Attempt attempt = create();
     while (true) {
         if (attempt != Attempt::Exists) {
-            held_ = attempt == Attempt::Made;
+            held_ = made_ = attempt == Attempt::Made;
             if (!held_) NoteHeld(token, false);
             // Under the lock nobody else puts the file: what stands now is
             // what the change will read.
             if (held_) dataRead_ = IdentityOf(dataPath_);
             return held_ ? LockResult::Held : LockResult::Failed;
         }
+        if (MonotonicMs() >= deadline) break;
+        const int64_t roundStart = MonotonicMs() - createMs;
         const Look look = LookAt(lockPath_);
         // Just released: try again at once, but only once in a row.
         if (look.state == Look::Missing && !retriedAtOnce && MonotonicMs() < deadline) {
             retriedAtOnce = true;
-            attempt = CreateExclusive(lockPath_, contents_);
+            attempt = create();
             continue;
         }
         retriedAtOnce = false;
+        // When a takeover is to begin: its guard's create and its look's
+        // first calls come before the look finds the lock stood the stale time.
+        int64_t dueAt = -1;
         if (look.state != Look::Missing) {
-            // One that cannot be read is judged by the unchanged rule. Each
-            // sighting counts from the start of its look: on a slow share a
-            // look takes its time, and the lock stood so when it began.
+            // One that cannot be read is judged by the unchanged rule.
             const Owner owner =
                 look.state == Look::Read ? LockOwner(look.contents) : Owner::Unknown;
-            const bool stood = lock.StoodStale(look.seen, look.at);
-            const bool stale = owner == Owner::Gone || (owner == Owner::Unknown && stood);
+            const bool stood = lock.StoodStale(look.seen, look.shownFrom, look.shownAt);
+            if (owner == Owner::Unknown) dueAt = lock.StaleAt() - createMs - (look.shownAt - look.at);
+            const bool gone = owner == Owner::Gone;
+            const bool due = gone || (owner == Owner::Unknown && (stood || MonotonicMs() >= dueAt));
             // Straight to the takeover: its guard's create tells whether a
             // guard stands, a call less on a slow share.
-            if (stale && (attempt = TakeOver(look.seen, deadline)) != Attempt::Exists) continue;
+            if (due && (attempt = TakeOver(lock, gone, deadline)) != Attempt::Exists) continue;
+            if (MonotonicMs() >= deadline) break;
             // The guard is watched from the start of the wait, so that one a
             // stopped taker left is judged along with the lock; one that has
             // stood the stale time goes whatever stands beside it.
             const Look taker = LookAt(guardPath_);
             if (taker.state == Look::Missing) {
                 guard = {};
-            } else if (guard.StoodStale(taker.seen, taker.at) &&
-                       RemoveIfStill(guardPath_, taker.seen, deadline) && stale &&
-                       (attempt = TakeOver(look.seen, deadline)) != Attempt::Exists) {
+            } else if (guard.StoodStale(taker.seen, taker.shownFrom, taker.shownAt) &&
+                       RemoveIfStill(guardPath_, taker.seen, deadline) && due &&
+                       (attempt = TakeOver(lock, gone, deadline)) != Attempt::Exists) {
                 continue;
             }
         }
         const int64_t now = MonotonicMs();
-        if (now >= deadline) {
-            NoteHeld(token, false);
-            return LockResult::Busy;
-        }
+        if (now >= deadline) break;
         // Spaced and a little random, so that waiting machines do not knock in step.
         const int64_t jitter = QRandomGenerator::global()->bounded(static_cast<int>(pause / 2) + 1);
-        Sleep(std::min(pause + jitter, deadline - now));
+        const int64_t nap = std::min(pause + jitter, deadline - now);
         pause = std::min<int64_t>(pause * 2, 100);
-        attempt = CreateExclusive(lockPath_, contents_);
+        // A round of looks that would pass the moment the takeover is due
+        // gives way to it: on a slow share a round takes seconds.
+        if (dueAt > now && now + nap + (now - roundStart) > dueAt) {
+            Sleep(std::min(dueAt, deadline) - now);
+            attempt = TakeOver(lock, false, deadline);
+            continue;
+        }
+        Sleep(nap);
+        attempt = create();
     }
+    NoteHeld(token, false);
+    return LockResult::Busy;
 }
 
 void FileLock::Release() {
-    if (!held_) return;
-    held_ = false;
-    // A lock taken over by another waiter is theirs now. What still stands
-    // after the removal is this program's leftover: its next lock of that
-    // file takes it over at once.
-    RemoveIfStill(lockPath_, contents_, MonotonicMs() + CurrentLockTiming().busyRetryMs, {}, true);
-    NoteHeld(Field(contents_, "token"), false);
+    // Also a lock whose confirm could not look at it: it may stand still.
+    if (made_) {
+        held_ = made_ = false;
+        // A lock taken over by another waiter is theirs now. What still
+        // stands after the removal is this program's leftover: its next lock
+        // of that file takes it over at once.
+        RemoveIfStill(lockPath_, contents_, kNoEnd, {}, true);
+        NoteHeld(Field(contents_, "token"), false);
+    }
+    RemoveGuard();
 }
 
 bool FileLock::Confirm() {
@@ -443,6 +577,7 @@ bool FileLock::Confirm() {
     const Look now = LookAtOwn(lockPath_, MonotonicMs() + CurrentLockTiming().busyRetryMs);
     if (now.stalled || now.contents != contents_) {
         held_ = false;
+        made_ = now.stalled;
         takenOver_ = true;
         NoteHeld(Field(contents_, "token"), false);
     }
@@ -463,7 +598,7 @@ void FileLock::Landed(const QString& localTarget, const FileIdentity& ours) {
 void FileLock::Overtaken() {
     // Another writer's file stood where this change expected the one it
     // read: the change runs again from a new read, under a new lock.
-    if (held_) Release();
+    Release();
     takenOver_ = true;
 }
 

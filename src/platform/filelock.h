@@ -14,17 +14,32 @@
 // age, watched along with the lock from the start of each wait); the lock is
 // removed only while it is still the stale one and the guard still the
 // taker's young one, never moved and put back; the taker makes its own lock
-// at once. Every removal, each retry of one the share refused as busy
+// at once and removes its guard along with the lock at its release. A lock
+// counts as standing unchanged only from the end of the call that first
+// showed it to the start of the last call that showed it still. Every
+// removal, each retry of one the share refused as busy or whose look stalled
 // included, follows its own fresh look at the file, so that a machine that
-// stalled in between takes away no later holder's lock. A look is fresh when
-// none of its calls took longer than a slow call may (a fifth of the stale
-// time) and the removal follows its end within the fresh-look time: on a
-// slow share the look's own calls take their time without making it stale.
-// What no look closes: a removal call that itself stalls past the stale time
-// and lands after another machine made a lock under the name.
+// stalled in between takes away no later holder's lock; a holder goes on
+// trying to remove its own lock and guard for the busy-retry time, its
+// looks' own calls not counted, also a lock its confirm gave up on because
+// the look stalled. A look shows what stands under the name
+// after its calls: it ends with a stat of the name, which must give the file
+// it read. A look is fresh when none of its calls took longer than a slow
+// call may (a fifth of the stale time) and the removal follows its end
+// within the fresh-look time: on a slow share the look's own calls take
+// their time without making it stale.
+// The one window left open: a removal goes by name, so a lock made under the
+// name between the look's last call and the moment the removal call reaches
+// the share goes with it (a removal call that stalls inside, a stat answered
+// late). No look can close it, and moving the file aside to see what went
+// would need a rename to put another's lock back. The confirm before every
+// put keeps the data whole then: the holder whose lock went finds it gone
+// and runs its change again.
 // A waiter tries again at spaced, growing intervals and gives up after a
 // bounded wait, which every step of it keeps, retries and takeovers included
-// (at most one try of a takeover's removal runs past it).
+// (at most one try of a takeover's removal runs past it). A takeover begins
+// early by its guard's create and its look's first calls, so that on a slow
+// share its look comes as the lock has stood the stale time.
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -54,7 +69,8 @@ public:
     FileLock& operator=(const FileLock&) = delete;
 
     LockResult Acquire(int64_t waitMs = kLockTimingWait);
-    // Removes the lock file when it is still ours.
+    // Removes the lock file, and the guard of the takeover that made it, when
+    // they are still ours.
     void Release();
     bool IsHeld() const { return held_; }
     // Whether the lock file still holds our lock, asked by a writer right
@@ -88,15 +104,19 @@ private:
     struct Sighting {
         QByteArray seen;
         int64_t since = -1;
-        // Notes what is there now; true once it has stood unchanged for the stale time.
-        bool StoodStale(const QByteArray& now, int64_t at);
+        // Notes what a look showed standing from `from` and still at `at`;
+        // true once it has stood unchanged for the stale time.
+        bool StoodStale(const QByteArray& now, int64_t from, int64_t at);
+        // When it will have stood the stale time, unchanged.
+        int64_t StaleAt() const;
     };
 
 public:
     enum class Attempt;  // of an exclusive create
 
 private:
-    Attempt TakeOver(const QByteArray& stale, int64_t until);
+    Attempt TakeOver(Sighting& lock, bool ownerGone, int64_t until);
+    void RemoveGuard();
 
     QString dataPath_;                      // the file the lock guards
     std::optional<FileIdentity> dataRead_;  // that file as it stood when the lock was taken
@@ -104,7 +124,9 @@ private:
     QString guardPath_;    // the takeover guard beside the lock
     QByteArray contents_;  // what our lock file holds: this machine, process and a token new at each acquire
     bool held_ = false;
+    bool made_ = false;  // our lock file may stand: held, or its confirm's look stalled
     bool takenOver_ = false;
+    QByteArray guardContents_;  // what the guard of our takeover holds, removed at release
 };
 
 // Name of the lock file of a data file: its name in capitals with the

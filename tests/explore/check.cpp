@@ -96,10 +96,34 @@ private:
         return Upper(Base(put != named_.end() ? put->second : e.args[1]));
     }
 
+    // The one window a removal by name leaves (see FileLock): the lock was
+    // made after the share answered the remover's last look at the name (a
+    // stat), while its removal call was on its way. Told from the call
+    // traces only (--trace).
+    bool InRemovalWindow(const std::vector<Event>& events, size_t gone, int64_t madeUs) const {
+        const std::string& path = events[gone].args[1];
+        bool unlink = false;
+        for (size_t i = gone; i-- > 0;) {
+            const Event& c = events[i];
+            if (c.word != "call" || c.args.size() < 6 || c.args[2] != path) continue;
+            if (!unlink) {
+                if (c.args[1] != "unlink") return false;
+                unlink = true;
+                continue;
+            }
+            if (c.args[1] != "stat") return false;
+            // A call answered late (where=2) reached the share before its pause.
+            const int64_t sleepUs = std::stoll(c.args[3].substr(6)) * 1000;
+            return madeUs >= c.us + (c.args[4] == "where=2" ? 0 : sleepUs);
+        }
+        return false;
+    }
+
     void CheckRemovals() {
         const int64_t staleUs = (schedule_.timing.staleMs - schedule_.timing.freshLookMs) * 1000;
         for (const auto& [w, events] : events_)
-            for (const Event& e : events) {
+            for (size_t at = 0; at < events.size(); ++at) {
+                const Event& e = events[at];
                 if ((e.word != "gone" && e.word != "replaced") || e.args.size() < 2) continue;
                 const auto maker = makers_.find(e.args[0]);
                 if (maker == makers_.end() || maker->second.who == w) continue;
@@ -112,9 +136,16 @@ private:
                 if (EndsWith(name, ".LCK") || EndsWith(name, ".LCK.TAKE")) {
                     const auto killed = killedAt_.find(y.who);
                     const bool dead = killed != killedAt_.end() && killed->second <= e.us;
-                    if (!dead && e.us - y.us < staleUs)
-                        what = "lock or guard " + name + ", " + std::to_string(ageMs) +
-                               " ms old, its maker running";
+                    const std::string lock = "lock or guard " + name + ", " +
+                                             std::to_string(ageMs) + " ms old, its maker running";
+                    if (!dead && e.us - y.us < staleUs && e.word == "gone" &&
+                        InRemovalWindow(events, at, y.us))
+                        journal_.Line("accepted " + w + " removed " + y.who + "'s " + lock +
+                                      ", made after its look, at " + e.args[1]);
+                    else if (!dead && e.us - y.us < staleUs)
+                        what = lock + (schedule_.trace ? ""
+                                                       : " (a replay with --trace tells whether it "
+                                                         "was made after the remover's look)");
                 } else if (StartsWith(name, "TKIPOMENU") || StartsWith(name, "MAIL_")) {
                     // fragments are merged away and mail taken: their protocol
                 } else if (name == "KIPOMENU2.DAT" || name == "NFRAME.DAT" ||

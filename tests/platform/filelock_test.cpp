@@ -204,6 +204,10 @@ TEST_F(FileLockTest, AGuardLeftByATakerThatStoppedIsRemovedOnceItHasStoodLongEno
     EXPECT_EQ(lock.Acquire(), LockResult::Held);
     EXPECT_GE(clock.now, kLockStaleMs / 2 + kLockStaleMs);
     EXPECT_LT(clock.now, kLockStaleMs / 2 + kLockStaleMs + 200);
+    // What stands beside the lock now is the taker's own guard, which goes
+    // with the lock.
+    EXPECT_TRUE(!FileExists(kGuard) || drives.ReadBytes(kGuard).startsWith(drives.ReadBytes(kLock)));
+    lock.Release();
     EXPECT_FALSE(QFileInfo::exists(guard));
 }
 
@@ -228,8 +232,11 @@ TEST_F(FileLockTest, AGuardLeftBesideALeftLockIsRemovedWithinOneWait) {
         EXPECT_EQ(lock.Acquire(), LockResult::Held) << what;
         EXPECT_GE(clock.now, kLockStaleMs) << what;
         EXPECT_LT(clock.now, kLockStaleMs + 200) << what;
-        EXPECT_FALSE(FileExists(kGuard)) << what;
+        EXPECT_TRUE(!FileExists(kGuard) ||
+                    drives.ReadBytes(kGuard).startsWith(drives.ReadBytes(kLock)))
+            << what;
         lock.Release();
+        EXPECT_FALSE(FileExists(kGuard)) << what;
     }
 }
 
@@ -287,11 +294,9 @@ TEST_F(FileLockTest, ARemovalThatStalledPastTheStaleTimeLeavesTheFilesOfALaterTa
             if (c.guardTakenOver) RemoveFile(kGuard);
             drives.WriteBytes(c.stalled, theirs);
         });
-        if (c.lock.isEmpty()) {
-            lock.Release();
-        } else {
-            lock.Acquire();
-        }
+        // A taker's guard goes with its lock.
+        if (!c.lock.isEmpty()) lock.Acquire();
+        lock.Release();
         SetLockStallHook({});
         EXPECT_TRUE(stalled) << c.what;
         EXPECT_EQ(drives.ReadBytes(c.stalled).toStdString(), theirs.toStdString()) << c.what;

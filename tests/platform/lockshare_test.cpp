@@ -97,15 +97,12 @@ TEST_F(LockShareTest, ARemovalRefusedAsBusyLooksAgainBeforeItsRetry) {
                 drives.WriteBytes(c.refused, theirs);
                 return EBUSY;
             });
-            if (c.lock.isEmpty()) {
-                lock.Release();
-            } else {
-                lock.Acquire();
-            }
+            // A taker's guard goes with its lock.
+            if (!c.lock.isEmpty()) lock.Acquire();
+            lock.Release();
         }
         EXPECT_TRUE(met) << c.what;
         EXPECT_EQ(drives.ReadBytes(c.refused).toStdString(), theirs.toStdString()) << c.what;
-        lock.Release();
     }
 }
 
@@ -122,13 +119,158 @@ TEST_F(LockShareTest, AHolderRemovesItsOwnLockWhateverTheCallTime) {
     }
 }
 
+// A holder removes its own lock and its takeover's guard whatever one try
+// met: a look that stalled (past the busy-retry time), a removal the share
+// refused as busy while each call took its time.
+TEST_F(LockShareTest, AHolderRemovesItsOwnLockAndGuardWhateverOneTryMet) {
+    struct Case {
+        const char* what;
+        bool takeover;  // the lock was taken over from a crashed machine
+        QString file;   // whose look stalls or whose removal is refused
+        int64_t callMs;
+        int stalls, refusals;
+        int64_t refusalMs;  // what a refused removal takes besides the call time
+    };
+    const Case cases[] = {
+        {"its lock's look stalls", false, kLock, 0, 1, 0, 0},
+        {"its lock's looks stall eight times", false, kLock, 0, 8, 0, 0},
+        {"its lock's removal is refused as busy on a slow share", false, kLock, 1000, 0, 2, 0},
+        {"its lock's removal stalls and is refused as busy", false, kLock, 0, 0, 1, kLockStaleMs},
+        {"its guard's look stalls", true, kGuard, 0, 1, 0, 0},
+        {"its guard's removal is refused as busy on a slow share", true, kGuard, 300, 0, 8, 0},
+        {"its guard's removal stalls and is refused as busy", true, kGuard, 0, 0, 1, kLockStaleMs},
+    };
+    const QByteArray lockName = QFile::encodeName(drives.Local(kLock));
+    for (const Case& c : cases) {
+        QFile::remove(drives.Local(kLock));
+        QFile::remove(drives.Local(kGuard));
+        if (c.takeover) drives.WriteBytes(kLock, LockContents(QStringLiteral("otherpc"), 4242, "feed"));
+        clock.now = 0;
+        const QByteArray target = QFile::encodeName(drives.Local(c.file));
+        QByteArray opened;
+        // The taker's own steps begin once the crashed lock is gone.
+        bool armed = !c.takeover;
+        int stalls = c.stalls, refusals = c.refusals;
+        {
+            testenv::CallSeam seam([&](testenv::Call call, const char* path, const char*) {
+                if (IsLockFile(path) && (call == testenv::Call::Open || call == testenv::Call::Stat ||
+                                         call == testenv::Call::Unlink))
+                    clock.now += c.callMs;
+                if (call == testenv::Call::Open) opened = path;
+                if (!armed) {
+                    armed = call == testenv::Call::Unlink && lockName == path;
+                    return 0;
+                }
+                if (call == testenv::Call::Read && opened == target && stalls > 0) {
+                    --stalls;
+                    clock.now += kLockStaleMs;
+                }
+                if (call == testenv::Call::Unlink && target == path && refusals > 0) {
+                    --refusals;
+                    clock.now += c.refusalMs;
+                    return EBUSY;
+                }
+                return 0;
+            });
+            FileLock lock(kData);
+            ASSERT_EQ(lock.Acquire(), LockResult::Held) << c.what;
+            lock.Release();
+        }
+        EXPECT_EQ(stalls + refusals, 0) << c.what;
+        EXPECT_FALSE(FileExists(kLock)) << c.what;
+        EXPECT_FALSE(FileExists(kGuard)) << c.what;
+    }
+}
+
+// A holder whose confirm could not look at its lock (the look stalled) runs
+// its change again, and still removes its lock at its release.
+TEST_F(LockShareTest, AHolderWhoseConfirmStalledStillRemovesItsLock) {
+    FileLock lock(kData);
+    ASSERT_EQ(lock.Acquire(), LockResult::Held);
+    {
+        bool stalled = false;
+        testenv::CallSeam seam([&](testenv::Call call, const char*, const char*) {
+            if (call == testenv::Call::Read && !stalled) {
+                stalled = true;
+                clock.now += kLockStaleMs;
+            }
+            return 0;
+        });
+        EXPECT_FALSE(lock.Confirm());
+        EXPECT_TRUE(lock.TakenOver());
+        lock.Release();
+        EXPECT_TRUE(stalled);
+    }
+    EXPECT_FALSE(FileExists(kLock));
+}
+
+// A look shows what stands under the name after its calls: a share may
+// answer an open late, with the file that stood there before another machine
+// replaced it. A removal leaves the file made meanwhile.
+TEST_F(LockShareTest, ARemovalLeavesAFileThatReplacedTheOneItsLookOpened) {
+    const QByteArray crashed = LockContents(QStringLiteral("otherpc"), 4242, "feed");
+    const QByteArray theirs = LockContents(QStringLiteral("laterpc"), 99, "later");
+    struct Case {
+        const char* what;
+        bool takeover;
+        QString replaced;  // replaced while the removal's look has it open
+    };
+    const Case cases[] = {
+        {"a holder removing its lock", false, kLock},
+        {"a taker removing the stale lock", true, kLock},
+        {"a taker removing its guard", true, kGuard},
+    };
+    const QByteArray lockName = QFile::encodeName(drives.Local(kLock));
+    const QByteArray guardName = QFile::encodeName(drives.Local(kGuard));
+    for (const Case& c : cases) {
+        QFile::remove(drives.Local(kLock));
+        QFile::remove(drives.Local(kGuard));
+        if (c.takeover) drives.WriteBytes(kLock, crashed);
+        clock.now = 0;
+        const QByteArray target = QFile::encodeName(drives.Local(c.replaced));
+        QByteArray opened;
+        // The removal's look comes once the guard is made (the taker's look at
+        // the stale lock), or the stale lock is gone (its guard's removal).
+        bool armed = !c.takeover, met = false;
+        {
+            testenv::CallSeam seam([&](testenv::Call call, const char* path, const char*) {
+                if (call == testenv::Call::Open) opened = path;
+                if (!armed) {
+                    armed = c.replaced == kLock ? call == testenv::Call::Write && opened == guardName
+                                                : call == testenv::Call::Unlink && lockName == path;
+                    return 0;
+                }
+                if (call == testenv::Call::Read && opened == target && !met) {
+                    met = true;
+                    QFile::remove(drives.Local(c.replaced));
+                    drives.WriteBytes(c.replaced, theirs);
+                }
+                return 0;
+            });
+            FileLock lock(kData);
+            if (c.takeover) {
+                lock.Acquire();
+            } else {
+                ASSERT_EQ(lock.Acquire(), LockResult::Held) << c.what;
+            }
+            lock.Release();
+        }
+        EXPECT_TRUE(met) << c.what;
+        EXPECT_EQ(drives.ReadBytes(c.replaced).toStdString(), theirs.toStdString()) << c.what;
+    }
+}
+
 // A crashed machine's lock on a slow share is taken over within one wait,
-// and a wait for a lock that is held ends on time.
+// and a wait for a lock that is held ends on time. The takeover's look comes
+// at the earliest when the lock has stood the stale time since the end of the
+// first look's open, which follows the first create: two calls. Its stat, the
+// removal and the new lock's create follow: at 6 s + 5 calls, a share whose
+// calls take 1 s each has the lock taken over only at 11 s.
 TEST_F(LockShareTest, OnASlowShareACrashedLockIsTakenOverAndAWaitEndsOnTime) {
     const QByteArray crashed = LockContents(QStringLiteral("otherpc"), 4242, "feed");
-    for (const int64_t ms : {300, 600, 1000}) {
+    for (const int64_t ms : {300, 600, 800, 1000}) {
         const auto share = SlowShare(ms);
-        if (ms <= 300) {
+        if (ms <= 800) {
             drives.WriteBytes(kLock, crashed);
             clock.now = 0;
             FileLock taker(kData);
