@@ -25,7 +25,8 @@ int64_t MonotonicMs() { return g_fake ? g_fake->now : Monotonic().elapsed(); }
 void InstallFakeClock(FakeClock* clock) { g_fake = clock; }
 
 void YieldEvents() {
-    if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 bool Wait(int64_t ms, const std::function<bool()>& stop) {
@@ -36,7 +37,8 @@ bool Wait(int64_t ms, const std::function<bool()>& stop) {
         if (g_fake) {
             g_fake->now = std::min(end, g_fake->now + 10);
         } else {
-            QThread::msleep(static_cast<unsigned long>(std::min<int64_t>(5, end - MonotonicMs() > 0 ? end - MonotonicMs() : 0)));
+            QThread::msleep(static_cast<unsigned long>(
+                std::min<int64_t>(5, end - MonotonicMs() > 0 ? end - MonotonicMs() : 0)));
         }
     }
     return !(stop && stop());
@@ -46,10 +48,13 @@ void Sleep(int64_t ms) {
     if (ms <= 0) return;
     if (g_fake) {
         g_fake->now += ms;
+        if (g_fake->realMs > 0)
+            QThread::msleep(static_cast<unsigned long>(std::min(ms, g_fake->realMs)));
         return;
     }
     const int64_t end = MonotonicMs() + ms;
-    for (int64_t left = ms; left > 0; left = end - MonotonicMs()) QThread::msleep(static_cast<unsigned long>(left));
+    for (int64_t left = ms; left > 0; left = end - MonotonicMs())
+        QThread::msleep(static_cast<unsigned long>(left));
 }
 
 FormTimer::FormTimer(QObject* parent) : QObject(parent) {

@@ -13,6 +13,10 @@ int64_t MonotonicMs();
 // Tests install a fake clock; `advance` is called by Wait instead of sleeping.
 struct FakeClock {
     int64_t now = 0;
+    // A sleep also passes up to this long for real: on a real share the
+    // client finishes a close behind the call, and a busy retry must leave
+    // it that time.
+    int64_t realMs = 0;
 };
 void InstallFakeClock(FakeClock* clock);  // null restores the real clock
 
