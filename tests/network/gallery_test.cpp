@@ -4,12 +4,37 @@
 
 #include "network/connect.h"
 #include "network_fixture.h"
+#include "platform/filecalls.h"
 #include "shell/form1.h"
 #include "store/order.h"
 
 using namespace netfixture;
 
 namespace {
+
+// Another machine, while the first card's claim is on its way: it took the
+// stalled sender's lock over and gave number 3 to a card of its own (whose
+// file it writes later), the claim not there yet when it looked.
+bool g_tookOver = false;
+int OtherMachineFirst(const char* to) {
+    if (g_tookOver || !QString::fromLocal8Bit(to).endsWith(QStringLiteral("/N_3.DAT"))) return 0;
+    g_tookOver = true;
+    const QString file = network::GalleryFolder() + QStringLiteral("KIPO_1\\");
+    QFile::remove(platform::LocalPath(file + QStringLiteral("NFRAME.LCK")));
+    return store::AddTargetCardNumber();
+}
+int LinkAfterOther(const char* from, const char* to) {
+    OtherMachineFirst(to);
+    return platform::sys::SystemCalls().link(from, to);
+}
+int RenameNoReplaceAfterOther(const char* from, const char* to) {
+    OtherMachineFirst(to);
+    return platform::sys::SystemCalls().renameNoReplace(from, to);
+}
+int RenameAfterOther(const char* from, const char* to) {
+    OtherMachineFirst(to);
+    return platform::sys::SystemCalls().rename(from, to);
+}
 
 class GalleryTest : public NetworkTest {
 protected:
@@ -89,6 +114,34 @@ TEST_F(GalleryTest, ACardThatCannotBeReadFailsTheSend) {
     EXPECT_EQ(order, (QList<int16_t>{1, 2, 4}));
     EXPECT_FALSE(platform::FileExists(file + QStringLiteral("N_3.DAT")));
     EXPECT_FALSE(platform::FileExists(file + QStringLiteral("N_5.DAT")));
+}
+
+// A claim that lands after the sender's lock was taken over may name a number
+// the taker gave out meanwhile: the sender claims again, and every number
+// stands in the order once.
+TEST_F(GalleryTest, AClaimLandingAfterATakeoverIsClaimedAgain) {
+    platform::sys::FileCalls calls = platform::sys::SystemCalls();
+    calls.link = LinkAfterOther;
+    calls.renameNoReplace = RenameNoReplaceAfterOther;
+    calls.rename = RenameAfterOther;
+    g_tookOver = false;
+    platform::sys::InstallFileCalls(&calls);
+    Choose(1);
+    dialogs->answers = {platform::MsgAnswer::Ok};
+    network::mnusendgal_Click();
+    platform::sys::InstallFileCalls(nullptr);
+    ASSERT_TRUE(g_tookOver);
+    EXPECT_EQ(dialogs->Texts(), QStringList{QStringLiteral("マークしたカードを転送します。")});
+    const QString file = network::GalleryFolder() + QStringLiteral("KIPO_1\\");
+    QList<int16_t> order;
+    ASSERT_TRUE(store::ReadCardOrderFile(file + QStringLiteral("NFRAME.DAT"), order));
+    EXPECT_EQ(order, (QList<int16_t>{1, 2, 4, 3, 5, 6}));
+    // Number 3 is the other machine's: the sender's claim of it is gone.
+    EXPECT_FALSE(platform::FileExists(file + QStringLiteral("N_3.DAT")));
+    EXPECT_EQ(Lines(file + QStringLiteral("N_5.DAT")).value(0), QStringLiteral("！カード 5"));
+    EXPECT_TRUE(Lines(file + QStringLiteral("N_5.DAT"))
+                    .contains(QStringLiteral("'つぎへ',1, 6,10,10,60,30,1,0")));
+    EXPECT_TRUE(platform::FileExists(file + QStringLiteral("N_6.DAT")));
 }
 
 TEST_F(GalleryTest, AnotherUsersFileAndAnEmptyChoiceAreRefused) {
