@@ -168,6 +168,51 @@ int ClaimNewFileFolder() {
     return 0;
 }
 
+NewFileMade MakeNewFile(const QString& title, const QString& typeCode) {
+    auto& f = store::folders;
+    auto& cat = store::catalogue;
+    // The folder number is chosen, the folder made and the row added while
+    // the catalogue is locked, so that a file made at the same moment on
+    // another machine neither takes the same folder nor loses its row. The
+    // folder and its files are made before the row, so a failure leaves
+    // neither a half-made file nor a row naming it.
+    int n = 0;
+    QString folder;
+    bool full = false;
+    bool made = false;       // this creation made the folder
+    bool madeWhole = false;  // and everything in it
+    const store::CatalogueChange change = store::ChangeCatalogue([&] {
+        // Run again after the lock was taken over, the change starts afresh:
+        // the folder its earlier run claimed is listed nowhere and goes.
+        if (made) RemoveFileFolder(folder);
+        made = madeWhole = false;
+        if (cat.CatalogueCount >= store::kMaxCatalogueRows) {
+            full = true;
+            return false;
+        }
+        n = ClaimNewFileFolder();
+        made = n > 0;
+        folder = f.CurrentFolder + FolderName(n);
+        madeWhole = made && FillFileFolder(folder, title);
+        if (!madeWhole) return false;
+        InsertTopRow();
+        auto& row = cat.Catalogue[1];
+        row[1] = title;
+        row[3] = CreatedText();
+        row[2] = FolderName(n);
+        row[5] = QString();
+        row[6] = QStringLiteral("0");
+        row[0] = store::OwnerValue(store::session.UserName, store::session.SchoolClassName);
+        row[4] = typeCode;
+        return true;
+    });
+    if (change != store::CatalogueChange::Written) {
+        if (made) RemoveFileFolder(folder);
+        if (madeWhole) RemoveTopRow();  // the row that could not be written
+    }
+    return {change, n, folder, full};
+}
+
 void Command13_Click() { ShowPanel(); }
 
 void Command62_Click() {
@@ -217,44 +262,12 @@ void Command2_Click() {
         return;
     }
 
-    // The folder number is chosen, the folder made and the row added while
-    // the catalogue is locked, so that a file made at the same moment on
-    // another machine neither takes the same folder nor loses its row. The
-    // folder and its files are made before the row, so a failure leaves
-    // neither a half-made file nor a row naming it.
-    int n = 0;
-    QString folder;
-    bool full = false;
-    bool made = false;        // this creation made the folder
-    bool madeWhole = false;   // and everything in it
-    const store::CatalogueChange change = store::ChangeCatalogue([&] {
-        // Run again after the lock was taken over, the change starts afresh:
-        // the folder its earlier run claimed is listed nowhere and goes.
-        if (made) RemoveFileFolder(folder);
-        made = madeWhole = false;
-        if (cat.CatalogueCount >= store::kMaxCatalogueRows) {
-            full = true;
-            return false;
-        }
-        n = ClaimNewFileFolder();
-        made = n > 0;
-        folder = f.CurrentFolder + FolderName(n);
-        madeWhole = made && FillFileFolder(folder, title);
-        if (!madeWhole) return false;
-        InsertTopRow();
-        auto& row = cat.Catalogue[1];
-        row[1] = title;
-        row[3] = CreatedText();
-        row[2] = FolderName(n);
-        row[5] = QString();
-        row[6] = QStringLiteral("0");
-        row[0] = store::OwnerValue(store::session.UserName, store::session.SchoolClassName);
-        row[4] = QString::fromUtf16(kind.code);
-        return true;
-    });
+    const NewFileMade made = MakeNewFile(title, QString::fromUtf16(kind.code));
+    const store::CatalogueChange change = made.change;
+    const int n = made.number;
+    const QString& folder = made.folder;
+    const bool full = made.full;
     if (change != store::CatalogueChange::Written) {
-        if (made) RemoveFileFolder(folder);
-        if (madeWhole) RemoveTopRow();  // the row that could not be written
         store::geometry = previous;
         // Busy and a failed write have been shown.
         if (change == store::CatalogueChange::Unreadable) platform::MsgBox(kCatalogueUnreadableMessage);
