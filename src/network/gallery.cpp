@@ -2,6 +2,7 @@
 
 #include "network/mailwindow.h"
 #include "network/share.h"
+#include "platform/atomicfile.h"
 #include "platform/basic.h"
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
@@ -154,9 +155,10 @@ GallerySend SendMarkedCards(const QList<int>& marked) {
     }
     if (result == GallerySend::Sent) result = AppendCardNumbers(numbers);
     if (result != GallerySend::Sent) {
+        // The card file, which holds the number, goes last.
         for (int16_t n : numbers) {
-            platform::RemoveFile(GalleryCardFile(n, ".DAT"));
-            platform::RemoveFile(GalleryCardFile(n, ".BMP"));
+            platform::RemoveLocalFile(platform::LocalPath(GalleryCardFile(n, ".BMP")));
+            platform::RemoveLocalFile(platform::LocalPath(GalleryCardFile(n, ".DAT")));
         }
     }
     return result;

@@ -80,6 +80,22 @@ protected:
     }
 };
 
+// Another machine gives number 3 to a card of its own as soon as no card
+// file holds it, and writes that card's thumbnail and file.
+bool g_otherWrote = false;
+int UnlinkThenOtherWrites(const char* path) {
+    const int done = platform::sys::SystemCalls().unlink(path);
+    const QString file = network::GalleryFolder() + QStringLiteral("KIPO_1\\");
+    if (!g_otherWrote && !platform::FileExists(file + QStringLiteral("N_3.DAT"))) {
+        g_otherWrote = true;
+        for (const char* name : {"N_3.BMP", "N_3.DAT"}) {
+            QFile f(platform::LocalPath(file + QString::fromLatin1(name)));
+            if (f.open(QIODevice::WriteOnly)) f.write("other machine's");
+        }
+    }
+    return done;
+}
+
 }  // namespace
 
 TEST_F(GalleryTest, MarkedCardsAreAppendedAndTheirLinksFollow) {
@@ -142,6 +158,29 @@ TEST_F(GalleryTest, AClaimLandingAfterATakeoverIsClaimedAgain) {
     EXPECT_TRUE(Lines(file + QStringLiteral("N_5.DAT"))
                     .contains(QStringLiteral("'つぎへ',1, 6,10,10,60,30,1,0")));
     EXPECT_TRUE(platform::FileExists(file + QStringLiteral("N_6.DAT")));
+}
+
+// A failed send takes its cards away card file last: a machine that gives a
+// freed number to its own card meanwhile keeps that card's thumbnail.
+TEST_F(GalleryTest, AFailedSendLeavesTheFilesOfACardThatTookANumberMeanwhile) {
+    platform::SetWriteFaultHook([](const QString& local) {
+        return local.endsWith(QStringLiteral("/NFRAME.DAT")) ? platform::WriteResult::Failed
+                                                             : platform::WriteResult::Ok;
+    });
+    platform::sys::FileCalls calls = platform::sys::SystemCalls();
+    calls.unlink = UnlinkThenOtherWrites;
+    g_otherWrote = false;
+    platform::sys::InstallFileCalls(&calls);
+    Choose(1);
+    dialogs->answers = {platform::MsgAnswer::Ok, platform::MsgAnswer::Ok};
+    network::mnusendgal_Click();
+    platform::sys::InstallFileCalls(nullptr);
+    platform::SetWriteFaultHook({});
+    ASSERT_TRUE(g_otherWrote);
+    const QString file = network::GalleryFolder() + QStringLiteral("KIPO_1\\");
+    EXPECT_EQ(drives.ReadBytes(file + QStringLiteral("N_3.BMP")), QByteArray("other machine's"));
+    EXPECT_EQ(drives.ReadBytes(file + QStringLiteral("N_3.DAT")), QByteArray("other machine's"));
+    EXPECT_FALSE(platform::FileExists(file + QStringLiteral("N_5.DAT")));
 }
 
 TEST_F(GalleryTest, AnotherUsersFileAndAnEmptyChoiceAreRefused) {
