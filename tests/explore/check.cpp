@@ -63,6 +63,7 @@ public:
         CheckCards();
         CheckGallery();
         CheckNewFiles();
+        CheckLeftCards();
         CheckMailRecords();
         CheckTaken();
         CheckPublished();
@@ -273,6 +274,27 @@ private:
                                        .entryList({QStringLiteral("KIPO_*")}, QDir::Dirs))
             if (!rows.count(name.toUpper()))
                 Violation("the folder " + Std(name) + " stands; no row names it");
+    }
+
+    // No card file stands that its order does not list, but one whose maker
+    // died before it could list it or take it back.
+    void CheckLeftCards() {
+        for (const QString& folder : {CardFolder(), GalleryFolder()}) {
+            QList<int16_t> order;
+            store::ReadCardOrderFile(folder + QStringLiteral("NFRAME.DAT"), order);
+            const QDir dir(platform::LocalPath(folder));
+            for (const QString& name : dir.entryList({QStringLiteral("N_*.DAT")}, QDir::Files)) {
+                bool number = false;
+                const int n = name.mid(2, name.size() - 6).toInt(&number);
+                if (!number || order.contains(int16_t(n))) continue;
+                const auto maker =
+                    makers_.find(FileKey(dir.filePath(name).toLocal8Bit().constData()));
+                const std::string who = maker == makers_.end() ? "setup" : maker->second.who;
+                if (!killedAt_.count(who))
+                    Violation(who + " left card file " + Std(folder + name) +
+                              ", which its order does not list");
+            }
+        }
     }
 
     // The record file of the user logged in everywhere holds the whole mail
