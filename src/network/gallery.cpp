@@ -79,14 +79,15 @@ GallerySend ClaimCardNumbers(int count, QList<int16_t>& numbers) {
             result = GallerySend::Full;
             return;
         }
-        while (numbers.size() < count) {
+        // A name taken meanwhile is passed over for the next free number.
+        for (int tries = 0; numbers.size() < count && tries < store::kMaxCards; ++tries) {
             const int16_t n =
                 store::FreeCardNumber(order + numbers, store::target.TargetFileFolder + u'N');
             if (n <= 0) break;
             if (put.PutNew(GalleryCardFile(n, ".DAT"), {}) == platform::WriteResult::Ok)
                 numbers << n;
             else if (!put.NameTaken())
-                break;  // a name taken meanwhile: the next free number
+                break;
         }
         if (numbers.size() == count && lock.Confirm()) {
             put.Keep();

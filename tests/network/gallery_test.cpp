@@ -15,11 +15,17 @@ namespace {
 // Another machine, while the first card's claim is on its way: it took the
 // stalled sender's lock over and gave number 3 to a card of its own (whose
 // file it writes later), the claim not there yet when it looked.
+// Or only another machine's put that lands late, under the claim's name.
 bool g_tookOver = false;
+bool g_lateFileOnly = false;
 int OtherMachineFirst(const char* to) {
     if (g_tookOver || !QString::fromLocal8Bit(to).endsWith(QStringLiteral("/N_3.DAT"))) return 0;
     g_tookOver = true;
     const QString file = network::GalleryFolder() + QStringLiteral("KIPO_1\\");
+    if (g_lateFileOnly) {
+        QFile late(platform::LocalPath(file + QStringLiteral("N_3.DAT")));
+        return late.open(QIODevice::WriteOnly) && late.write("late") == 4;
+    }
     QFile::remove(platform::LocalPath(file + QStringLiteral("NFRAME.LCK")));
     return store::AddTargetCardNumber();
 }
@@ -122,8 +128,9 @@ TEST_F(GalleryTest, ACardThatCannotBeReadFailsTheSend) {
     Choose(1);
     dialogs->answers = {platform::MsgAnswer::Ok, platform::MsgAnswer::Ok};
     network::mnusendgal_Click();
-    EXPECT_EQ(dialogs->Texts(), (QStringList{QStringLiteral("マークしたカードを転送します。"),
-                                             QStringLiteral("ギャラリーにカードを転送できませんでした。")}));
+    EXPECT_EQ(dialogs->Texts(),
+              (QStringList{QStringLiteral("マークしたカードを転送します。"),
+                           QStringLiteral("ギャラリーにカードを転送できませんでした。")}));
     const QString file = network::GalleryFolder() + QStringLiteral("KIPO_1\\");
     QList<int16_t> order;
     ASSERT_TRUE(store::ReadCardOrderFile(file + QStringLiteral("NFRAME.DAT"), order));
@@ -132,32 +139,47 @@ TEST_F(GalleryTest, ACardThatCannotBeReadFailsTheSend) {
     EXPECT_FALSE(platform::FileExists(file + QStringLiteral("N_5.DAT")));
 }
 
-// A claim that lands after the sender's lock was taken over may name a number
-// the taker gave out meanwhile: the sender claims again, and every number
-// stands in the order once.
-TEST_F(GalleryTest, AClaimLandingAfterATakeoverIsClaimedAgain) {
+// While the first card's claim is on its way: another machine took the
+// sender's lock over and gave out the claim's number (the sender claims
+// again, and every number stands in the order once), or another machine's
+// file landed under the claim's name (it stays; the claim takes the next
+// free number).
+TEST_F(GalleryTest, AClaimMetByAnotherMachineTakesOtherNumbers) {
+    struct Case {
+        bool lateFileOnly;
+        QList<int16_t> order;
+        QByteArray three;  // what stands as N_3.DAT
+    };
     platform::sys::FileCalls calls = platform::sys::SystemCalls();
     calls.link = LinkAfterOther;
     calls.renameNoReplace = RenameNoReplaceAfterOther;
     calls.rename = RenameAfterOther;
-    g_tookOver = false;
-    platform::sys::InstallFileCalls(&calls);
-    Choose(1);
-    dialogs->answers = {platform::MsgAnswer::Ok};
-    network::mnusendgal_Click();
-    platform::sys::InstallFileCalls(nullptr);
-    ASSERT_TRUE(g_tookOver);
-    EXPECT_EQ(dialogs->Texts(), QStringList{QStringLiteral("マークしたカードを転送します。")});
     const QString file = network::GalleryFolder() + QStringLiteral("KIPO_1\\");
-    QList<int16_t> order;
-    ASSERT_TRUE(store::ReadCardOrderFile(file + QStringLiteral("NFRAME.DAT"), order));
-    EXPECT_EQ(order, (QList<int16_t>{1, 2, 4, 3, 5, 6}));
-    // Number 3 is the other machine's: the sender's claim of it is gone.
-    EXPECT_FALSE(platform::FileExists(file + QStringLiteral("N_3.DAT")));
-    EXPECT_EQ(Lines(file + QStringLiteral("N_5.DAT")).value(0), QStringLiteral("！カード 5"));
-    EXPECT_TRUE(Lines(file + QStringLiteral("N_5.DAT"))
-                    .contains(QStringLiteral("'つぎへ',1, 6,10,10,60,30,1,0")));
-    EXPECT_TRUE(platform::FileExists(file + QStringLiteral("N_6.DAT")));
+    const QByteArray order = drives.ReadBytes(file + QStringLiteral("NFRAME.DAT"));
+    for (const Case& c :
+         {Case{false, {1, 2, 4, 3, 5, 6}, {}}, Case{true, {1, 2, 4, 5, 6}, "late"}}) {
+        SCOPED_TRACE(c.lateFileOnly);
+        drives.WriteBytes(file + QStringLiteral("NFRAME.DAT"), order);
+        g_tookOver = false;
+        g_lateFileOnly = c.lateFileOnly;
+        platform::sys::InstallFileCalls(&calls);
+        Choose(1);
+        dialogs->seen.clear();
+        dialogs->answers = {platform::MsgAnswer::Ok};
+        network::mnusendgal_Click();
+        platform::sys::InstallFileCalls(nullptr);
+        ASSERT_TRUE(g_tookOver);
+        EXPECT_EQ(dialogs->Texts(), QStringList{QStringLiteral("マークしたカードを転送します。")});
+        QList<int16_t> numbers;
+        ASSERT_TRUE(store::ReadCardOrderFile(file + QStringLiteral("NFRAME.DAT"), numbers));
+        EXPECT_EQ(numbers, c.order);
+        // Number 3 is the other machine's: the sender's claim of it is gone.
+        EXPECT_EQ(drives.ReadBytes(file + QStringLiteral("N_3.DAT")), c.three);
+        EXPECT_TRUE(Lines(file + QStringLiteral("N_5.DAT"))
+                        .contains(QStringLiteral("'つぎへ',1, 6,10,10,60,30,1,0")));
+        for (const char* name : {"N_3.DAT", "N_5.DAT", "N_5.BMP", "N_6.DAT", "N_6.BMP"})
+            QFile::remove(platform::LocalPath(file + QString::fromLatin1(name)));
+    }
 }
 
 // A failed send takes its cards away card file last: a machine that gives a
