@@ -181,9 +181,15 @@ NewFileMade MakeNewFile(const QString& title, const QString& typeCode) {
     bool full = false;
     bool made = false;       // this creation made the folder
     bool madeWhole = false;  // and everything in it
+    bool landed = false;     // a write found overtaken stands after all
     const store::CatalogueChange change = store::ChangeCatalogue([&] {
         // Run again after the lock was taken over, the change starts afresh:
-        // the folder its earlier run claimed is listed nowhere and goes.
+        // the folder its earlier run claimed goes, unless the new read shows
+        // that run's row (its write stayed in place): then the file is made.
+        for (int i = 1; madeWhole && !landed && i <= cat.CatalogueCount; ++i)
+            landed = cat.Catalogue[i][1] == title &&
+                     cat.Catalogue[i][2].compare(FolderName(n), Qt::CaseInsensitive) == 0;
+        if (landed) return false;
         if (made) RemoveFileFolder(folder);
         made = madeWhole = false;
         if (cat.CatalogueCount >= store::kMaxCatalogueRows) {
@@ -206,6 +212,7 @@ NewFileMade MakeNewFile(const QString& title, const QString& typeCode) {
         row[4] = typeCode;
         return true;
     });
+    if (landed) return {store::CatalogueChange::Written, n, folder, false};
     if (change != store::CatalogueChange::Written) {
         if (made) RemoveFileFolder(folder);
         if (madeWhole) RemoveTopRow();  // the row that could not be written
@@ -280,16 +287,17 @@ void Command2_Click() {
         }
         return;
     }
-    const auto& row = cat.Catalogue[1];
+    const QString owner =
+        store::OwnerValue(store::session.UserName, store::session.SchoolClassName);
 
     // The list's selection stands on the row of the folder number (a visible row).
     cat.SelectedListRow = static_cast<int16_t>(std::min(n, store::kListRows));
-    o.FileTypeCode = row[4];
+    o.FileTypeCode = QString::fromUtf16(kind.code);
     EnterFileFolders(folder + QStringLiteral("\\N"), folder + u'\\');
     FillTagLists(false);
 
     SetWindowCaption(CaptionWithFile(title));
-    const QString caption = FileCaptionText(title, row[0]);
+    const QString caption = FileCaptionText(title, owner);
     platform::SetControlText(kForm, QStringLiteral("Label26"), caption);
     store::card.CardTitle = caption;
     o.CardOrder[0] = 0;
