@@ -2,13 +2,15 @@
 
 #include "network/mailwindow.h"
 #include "network/share.h"
-#include "platform/pointer.h"
+#include "platform/atomicfile.h"
 #include "platform/basic.h"
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
 #include "platform/filelock.h"
 #include "platform/forms.h"
 #include "platform/paths.h"
+#include "platform/pointer.h"
+#include "platform/putfiles.h"
 #include "platform/textfile.h"
 #include "store/card.h"
 #include "store/filelist.h"
@@ -57,35 +59,48 @@ QString GalleryCardFile(int number, const char* extension) {
 QString GalleryOrderPath() { return store::target.TargetFileFolder + QStringLiteral("NFRAME.DAT"); }
 
 // Under the gallery order file's lock: a free number for each of `count`
-// cards, claimed by an empty card file (other machines give out numbers that
-// name no card file), so that the copies need not hold the lock.
+// cards, claimed by a new empty card file (other machines give out numbers
+// that name no card file), so that the copies need not hold the lock.
+// `numbers` holds the claims only when Sent.
 GallerySend ClaimCardNumbers(int count, QList<int16_t>& numbers) {
     const QString orderPath = GalleryOrderPath();
     platform::FileLock lock(orderPath);
+    platform::PutFiles put(lock);
     GallerySend result = GallerySend::Failed;
-    // A claim is put in place only while the lock is ours; those made before
-    // the lock was taken over stand, and the rest are claimed again.
-    const platform::LockResult locked = lock.Run([&] {
+    // Each run claims afresh; a run's claims are taken back when it does not
+    // end with the lock still its own: a claim that landed after another
+    // machine took the lock over and looked may name a number it gave out.
+    const platform::LockResult locked = put.Run([&] {
         result = GallerySend::Failed;
+        numbers.clear();
         QList<int16_t> order;
         if (!store::ReadCardOrderFile(orderPath, order)) return;
         if (order.size() + count > store::kMaxCards) {
             result = GallerySend::Full;
             return;
         }
-        while (numbers.size() < count) {
+        // A name taken meanwhile is passed over for the next free number.
+        for (int tries = 0; numbers.size() < count && tries < store::kMaxCards; ++tries) {
             const int16_t n =
                 store::FreeCardNumber(order + numbers, store::target.TargetFileFolder + u'N');
-            if (n <= 0) return;
-            if (platform::WriteBinaryFileConfirmed(GalleryCardFile(n, ".DAT"), {},
-                                                   lock.Confirmation()) !=
-                platform::WriteResult::Ok)
-                return;
-            numbers << n;
+            if (n <= 0) break;
+            if (put.PutNew(GalleryCardFile(n, ".DAT"), {}) == platform::WriteResult::Ok)
+                numbers << n;
+            else if (!put.NameTaken())
+                break;
         }
-        result = GallerySend::Sent;
+        if (numbers.size() == count && lock.Confirm()) {
+            put.Keep();
+            result = GallerySend::Sent;
+        } else {
+            put.Undo();
+        }
     });
-    return locked == platform::LockResult::Held ? result : GallerySend::Failed;
+    if (locked != platform::LockResult::Held || result != GallerySend::Sent) {
+        numbers.clear();
+        return locked == platform::LockResult::Held ? result : GallerySend::Failed;
+    }
+    return result;
 }
 
 // The announcement, last: the numbers join the order file under its lock.
@@ -141,9 +156,10 @@ GallerySend SendMarkedCards(const QList<int>& marked) {
     }
     if (result == GallerySend::Sent) result = AppendCardNumbers(numbers);
     if (result != GallerySend::Sent) {
+        // The card file, which holds the number, goes last.
         for (int16_t n : numbers) {
-            platform::RemoveFile(GalleryCardFile(n, ".DAT"));
-            platform::RemoveFile(GalleryCardFile(n, ".BMP"));
+            platform::RemoveLocalFile(platform::LocalPath(GalleryCardFile(n, ".BMP")));
+            platform::RemoveLocalFile(platform::LocalPath(GalleryCardFile(n, ".DAT")));
         }
     }
     return result;

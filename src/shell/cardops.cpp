@@ -1,5 +1,6 @@
 #include "shell/cardops.h"
 
+#include "platform/atomicfile.h"
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
 #include "platform/filelock.h"
@@ -10,8 +11,8 @@
 #include "render/canvases.h"
 #include "render/state.h"
 #include "shell/cardgrid.h"
-#include "shell/cardpanel.h"
 #include "shell/cardorder.h"
+#include "shell/cardpanel.h"
 #include "shell/state.h"
 #include "store/order.h"
 #include "store/state.h"
@@ -200,9 +201,11 @@ void DeleteCard() {
         marks.removeAt(at - 1);
         return true;
     });
+    // The card file goes last: while it stands no other machine gives out
+    // its number, so the thumbnail removed is still this card's.
     if (done) {
-        platform::RemoveFile(CardPath(number, ".DAT"));
-        platform::RemoveFile(CardPath(number, ".BMP"));
+        platform::RemoveLocalFile(platform::LocalPath(CardPath(number, ".BMP")));
+        platform::RemoveLocalFile(platform::LocalPath(CardPath(number, ".DAT")));
     }
     Redraw();
 }

@@ -168,6 +168,58 @@ int ClaimNewFileFolder() {
     return 0;
 }
 
+NewFileMade MakeNewFile(const QString& title, const QString& typeCode) {
+    auto& f = store::folders;
+    auto& cat = store::catalogue;
+    // The folder number is chosen, the folder made and the row added while
+    // the catalogue is locked, so that a file made at the same moment on
+    // another machine neither takes the same folder nor loses its row. The
+    // folder and its files are made before the row, so a failure leaves
+    // neither a half-made file nor a row naming it.
+    int n = 0;
+    QString folder;
+    bool full = false;
+    bool made = false;       // this creation made the folder
+    bool madeWhole = false;  // and everything in it
+    bool landed = false;     // a write found overtaken stands after all
+    const store::CatalogueChange change = store::ChangeCatalogue([&] {
+        // Run again after the lock was taken over, the change starts afresh:
+        // the folder its earlier run claimed goes, unless the new read shows
+        // that run's row (its write stayed in place): then the file is made.
+        for (int i = 1; madeWhole && !landed && i <= cat.CatalogueCount; ++i)
+            landed = cat.Catalogue[i][1] == title &&
+                     cat.Catalogue[i][2].compare(FolderName(n), Qt::CaseInsensitive) == 0;
+        if (landed) return false;
+        if (made) RemoveFileFolder(folder);
+        made = madeWhole = false;
+        if (cat.CatalogueCount >= store::kMaxCatalogueRows) {
+            full = true;
+            return false;
+        }
+        n = ClaimNewFileFolder();
+        made = n > 0;
+        folder = f.CurrentFolder + FolderName(n);
+        madeWhole = made && FillFileFolder(folder, title);
+        if (!madeWhole) return false;
+        InsertTopRow();
+        auto& row = cat.Catalogue[1];
+        row[1] = title;
+        row[3] = CreatedText();
+        row[2] = FolderName(n);
+        row[5] = QString();
+        row[6] = QStringLiteral("0");
+        row[0] = store::OwnerValue(store::session.UserName, store::session.SchoolClassName);
+        row[4] = typeCode;
+        return true;
+    });
+    if (landed) return {store::CatalogueChange::Written, n, folder, false};
+    if (change != store::CatalogueChange::Written) {
+        if (made) RemoveFileFolder(folder);
+        if (madeWhole) RemoveTopRow();  // the row that could not be written
+    }
+    return {change, n, folder, full};
+}
+
 void Command13_Click() { ShowPanel(); }
 
 void Command62_Click() {
@@ -217,44 +269,12 @@ void Command2_Click() {
         return;
     }
 
-    // The folder number is chosen, the folder made and the row added while
-    // the catalogue is locked, so that a file made at the same moment on
-    // another machine neither takes the same folder nor loses its row. The
-    // folder and its files are made before the row, so a failure leaves
-    // neither a half-made file nor a row naming it.
-    int n = 0;
-    QString folder;
-    bool full = false;
-    bool made = false;        // this creation made the folder
-    bool madeWhole = false;   // and everything in it
-    const store::CatalogueChange change = store::ChangeCatalogue([&] {
-        // Run again after the lock was taken over, the change starts afresh:
-        // the folder its earlier run claimed is listed nowhere and goes.
-        if (made) RemoveFileFolder(folder);
-        made = madeWhole = false;
-        if (cat.CatalogueCount >= store::kMaxCatalogueRows) {
-            full = true;
-            return false;
-        }
-        n = ClaimNewFileFolder();
-        made = n > 0;
-        folder = f.CurrentFolder + FolderName(n);
-        madeWhole = made && FillFileFolder(folder, title);
-        if (!madeWhole) return false;
-        InsertTopRow();
-        auto& row = cat.Catalogue[1];
-        row[1] = title;
-        row[3] = CreatedText();
-        row[2] = FolderName(n);
-        row[5] = QString();
-        row[6] = QStringLiteral("0");
-        row[0] = store::OwnerValue(store::session.UserName, store::session.SchoolClassName);
-        row[4] = QString::fromUtf16(kind.code);
-        return true;
-    });
+    const NewFileMade made = MakeNewFile(title, QString::fromUtf16(kind.code));
+    const store::CatalogueChange change = made.change;
+    const int n = made.number;
+    const QString& folder = made.folder;
+    const bool full = made.full;
     if (change != store::CatalogueChange::Written) {
-        if (made) RemoveFileFolder(folder);
-        if (madeWhole) RemoveTopRow();  // the row that could not be written
         store::geometry = previous;
         // Busy and a failed write have been shown.
         if (change == store::CatalogueChange::Unreadable) platform::MsgBox(kCatalogueUnreadableMessage);
@@ -267,16 +287,17 @@ void Command2_Click() {
         }
         return;
     }
-    const auto& row = cat.Catalogue[1];
+    const QString owner =
+        store::OwnerValue(store::session.UserName, store::session.SchoolClassName);
 
     // The list's selection stands on the row of the folder number (a visible row).
     cat.SelectedListRow = static_cast<int16_t>(std::min(n, store::kListRows));
-    o.FileTypeCode = row[4];
+    o.FileTypeCode = QString::fromUtf16(kind.code);
     EnterFileFolders(folder + QStringLiteral("\\N"), folder + u'\\');
     FillTagLists(false);
 
     SetWindowCaption(CaptionWithFile(title));
-    const QString caption = FileCaptionText(title, row[0]);
+    const QString caption = FileCaptionText(title, owner);
     platform::SetControlText(kForm, QStringLiteral("Label26"), caption);
     store::card.CardTitle = caption;
     o.CardOrder[0] = 0;

@@ -4,6 +4,8 @@
 #include <QString>
 #include <functional>
 
+#include "store/catalogue.h"
+
 namespace shell {
 
 // "作る" on the my-files strip and on the gallery strip: open the panel.
@@ -31,6 +33,19 @@ QString FolderName(int n);
 bool RemoveFileFolder(const QString& folder);
 // A new, empty row 1 of the catalogue; every other row moves down one.
 void InsertTopRow();
+
+// What making a new file in the current folder came to.
+struct NewFileMade {
+    store::CatalogueChange change;  // Written: the folder and its row stand
+    int number = 0;                 // of its folder
+    QString folder;                 // the folder, without a closing backslash
+    bool full = false;              // the catalogue had no room
+};
+// Makes a new file titled `title` (its type code `typeCode`) in the current
+// folder: under the catalogue's lock, a folder of its own with its order,
+// size and information files, then its row at the top. Nothing of it stays
+// when the row could not be written.
+NewFileMade MakeNewFile(const QString& title, const QString& typeCode);
 
 // The information file of a new file.
 QStringList FileInfoTemplate(const QString& title);

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -15,6 +16,7 @@
 #include "platform/filelock.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
+#include "shell/mailrecords.h"
 #include "store/catalogue.h"
 #include "store/order.h"
 
@@ -60,6 +62,9 @@ public:
         CheckRows();
         CheckCards();
         CheckGallery();
+        CheckNewFiles();
+        CheckLeftCards();
+        CheckMailRecords();
         CheckTaken();
         CheckPublished();
         CheckLocks();
@@ -149,7 +154,7 @@ private:
                 } else if (StartsWith(name, "TKIPOMENU") || StartsWith(name, "MAIL_")) {
                     // fragments are merged away and mail taken: their protocol
                 } else if (name == "KIPOMENU2.DAT" || name == "NFRAME.DAT" ||
-                           name == "MAILTAKEN.DAT") {
+                           name == "MAILTAKEN.DAT" || StartsWith(name, "MAILREC_")) {
                     // a put under the file's lock, the old file replaced or set aside and
                     // removed, or a stalled holder's new file taken off its way by the
                     // lock's taker (what it erased is checked by content)
@@ -226,7 +231,11 @@ private:
                 if (g.marker == "-") continue;
                 const auto card = platform::ReadLocalFile(
                     platform::LocalPath(folder + QStringLiteral("N_%1.DAT").arg(n)));
-                if (!card || !platform::DecodeCP932(*card).contains(Q(g.marker)))
+                // "#": a card the card panel made, which names its number first
+                const QString text = card ? platform::DecodeCP932(*card) : QString();
+                if (!card ||
+                    !(g.marker == "#" ? text.startsWith(QStringLiteral("！カード %1\r\n").arg(n))
+                                      : text.contains(Q(g.marker))))
                     Violation(g.who + "'s card " + std::to_string(n) + " of " + tag +
                               (card ? " holds another card" : " has no card file"));
             }
@@ -255,6 +264,101 @@ private:
                                   " went to the gallery; the gallery lists it " +
                                   std::to_string(listed[title]) + " times");
             }
+    }
+
+    // Every new file a machine was told was made has its row and its folder,
+    // no folder is named by two rows, and no folder stands that no row names
+    // but one whose maker died making it.
+    void CheckNewFiles() {
+        Titles();
+        const auto& c = store::catalogue;
+        std::map<QString, std::vector<QString>> rows;  // folder: titles
+        for (int r = 1; r <= c.MergeCatalogueCount; ++r)
+            rows[c.MergeCatalogue[r][2].toUpper()].push_back(c.MergeCatalogue[r][1]);
+        for (const auto& [folder, titles] : rows)
+            if (titles.size() > 1)
+                Violation("the folder " + Std(folder) + " is named by " +
+                          std::to_string(titles.size()) + " rows");
+        bool dying = false;
+        for (const auto& [w, events] : events_) {
+            int open = 0;
+            for (const Event& e : events) {
+                if (e.word == "newtry") ++open;
+                if (e.word == "newdone") --open;
+                if (e.word != "newfile" || e.args.size() < 2) continue;
+                const QString folder = Q(e.args[1]);
+                const auto row = rows.find(folder.toUpper());
+                if (row == rows.end() || std::find(row->second.begin(), row->second.end(),
+                                                   Q(e.args[0])) == row->second.end())
+                    Violation(w + " was told file " + e.args[0] + " was made in " + e.args[1] +
+                              "; no row names it there");
+                QList<int16_t> order;
+                if (!store::ReadCardOrderFile(
+                        BoardFolder() + folder + QStringLiteral("\\NFRAME.DAT"), order))
+                    Violation(w + "'s new file " + e.args[0] + " has no order file in " +
+                              e.args[1]);
+            }
+            dying = dying || open > 0;
+        }
+        if (dying) return;
+        for (const QString& name : QDir(platform::LocalPath(BoardFolder()))
+                                       .entryList({QStringLiteral("KIPO_*")}, QDir::Dirs))
+            if (!rows.count(name.toUpper()))
+                Violation("the folder " + Std(name) + " stands; no row names it");
+    }
+
+    // No card file stands that its order does not list, but one whose maker
+    // died before it could list it or take it back.
+    void CheckLeftCards() {
+        for (const QString& folder : {CardFolder(), GalleryFolder()}) {
+            QList<int16_t> order;
+            store::ReadCardOrderFile(folder + QStringLiteral("NFRAME.DAT"), order);
+            const QDir dir(platform::LocalPath(folder));
+            for (const QString& name : dir.entryList({QStringLiteral("N_*.DAT")}, QDir::Files)) {
+                bool number = false;
+                const int n = name.mid(2, name.size() - 6).toInt(&number);
+                if (!number || order.contains(int16_t(n))) continue;
+                const auto maker =
+                    makers_.find(FileKey(dir.filePath(name).toLocal8Bit().constData()));
+                const std::string who = maker == makers_.end() ? "setup" : maker->second.who;
+                if (!killedAt_.count(who))
+                    Violation(who + " left card file " + Std(folder + name) +
+                              ", which its order does not list");
+            }
+        }
+    }
+
+    // The record file of the user logged in everywhere holds the whole mail
+    // table of one save, and no save of a machine is undone by its own older one.
+    void CheckMailRecords() {
+        std::vector<std::pair<std::string, std::string>> tries, saved;  // machine, titles
+        for (const auto& [w, events] : events_)
+            for (const Event& e : events) {
+                if (e.word != "mailtry" && e.word != "mailrec") continue;
+                std::string titles;
+                for (const std::string& a : e.args) titles += ' ' + a;
+                (e.word == "mailtry" ? tries : saved).push_back({w, titles});
+            }
+        shell::MailTable table;
+        const int count = shell::ReadMailRecords(SharedMailRecord(), table);
+        if (!platform::FileExists(SharedMailRecord())) {
+            if (!saved.empty())
+                Violation(saved[0].first + " was told its mail records were saved; there are none");
+            return;
+        }
+        std::string titles;
+        for (int r = 1; r <= count; ++r) titles += ' ' + Std(table[r][0]);
+        const auto tried = std::find_if(tries.begin(), tries.end(),
+                                        [&](const auto& t) { return t.second == titles; });
+        if (tried == tries.end()) {
+            Violation("the mail record file holds what no machine saved:" + titles);
+            return;
+        }
+        // A machine's tables grow: a later one of its own told saved must stand.
+        for (const auto& [w, later] : saved)
+            if (w == tried->first && later.size() > titles.size())
+                Violation(w + " was told its mail records" + later +
+                          " were saved; its older ones stand:" + titles);
     }
 
     void CheckTaken() {

@@ -19,7 +19,10 @@
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
+#include "shell/cardops.h"
 #include "shell/cardorder.h"
+#include "shell/mailrecords.h"
+#include "shell/newfile.h"
 #include "shell/state.h"
 #include "store/card.h"
 #include "store/catalogue.h"
@@ -90,12 +93,14 @@ public:
         : plan_(plan),
           m_(plan.number),
           rng_(plan.opSeed),
+          extra_(plan.opSeed ^ 0x9e3779b97f4a7c15ull),
           journal_(places.journals + "/m" + std::to_string(plan.number) + ".log") {}
 
     void Run() {
         EnterMachine(m_);
         InstallFaults(plan_.faults, &journal_);
         OpenCardFile();
+        shell::form12Answer = [] { return true; };
         for (op_ = 1; op_ <= plan_.ops; ++op_) {
             switch (rng_() % 10) {
                 case 9:
@@ -128,6 +133,21 @@ public:
                 default:
                     Read();
                     break;
+            }
+            // The later writers draw from their own numbers: a seed keeps the
+            // changes it had before them.
+            if (extra_() % 10 < 3) {
+                switch (extra_() % 3) {
+                    case 0:
+                        MailRecords();
+                        break;
+                    case 1:
+                        NewFile();
+                        break;
+                    default:
+                        InsertCard();
+                        break;
+                }
             }
             Read();
         }
@@ -183,6 +203,58 @@ private:
                 return;
             }
         }
+    }
+
+    // A new card at a card of the file, as the card panel's あける makes it.
+    void InsertCard() {
+        auto& o = store::openFile;
+        // An order another machine changed is taken in and the insert tried again.
+        for (int tries = 0; tries < 2 && o.CardCount > 0; ++tries) {
+            o.CardPosition = int16_t(1 + int(extra_() % uint64_t(o.CardCount)));
+            const int16_t before = o.CardOrder[o.CardPosition];
+            shell::state.CurrentPanelMode = int16_t(shell::PanelMode::Insert);
+            shell::InsertCard();
+            if (o.CurrentCardNumber != before) {
+                journal_.Line("card file " + std::to_string(o.CurrentCardNumber) + " #");
+                return;
+            }
+        }
+    }
+
+    // A new file of the class: its folder and its row in the board's catalogue.
+    void NewFile() {
+        const QString title = QStringLiteral("n%1_%2").arg(m_).arg(op_);
+        const store::Folders folders = store::folders;
+        store::folders.CurrentFolder = BoardFolder();
+        journal_.Line("newtry " + Std(title));
+        store::LoadCatalogue();
+        const shell::NewFileMade made = shell::MakeNewFile(title, QStringLiteral("カード"));
+        store::folders = folders;
+        journal_.Line("newdone " + Std(title));
+        if (made.change == store::CatalogueChange::Written)
+            journal_.Line("newfile " + Std(title) + ' ' + Std(shell::FolderName(made.number)));
+    }
+
+    // The same user on every machine: each saves the whole record of the
+    // mail it received, as the polling does after each mail.
+    void MailRecords() {
+        auto& mail = shell::mail;
+        network::AppendMailRow(
+            mail.ReceivedMails, mail.ReceivedMailCount,
+            {QStringLiteral("mr%1_%2").arg(m_).arg(op_), UserName(1), network::MailDateText(),
+             QStringLiteral("body\r\n"), network::kUnread});
+        std::string titles;
+        for (int r = 1; r <= mail.ReceivedMailCount; ++r)
+            titles += ' ' + Std(mail.ReceivedMails[r][0]);
+        journal_.Line("mailtry" + titles);
+        const store::Folders folders = store::folders;
+        const QString user = store::session.UserName;
+        store::folders.UserFolder = SharedUserFolder();
+        store::session.UserName = SharedUser();
+        const bool saved = network::SaveReceivedRecords();
+        store::folders = folders;
+        store::session.UserName = user;
+        if (saved) journal_.Line("mailrec" + titles);
     }
 
     void TargetCard() {
@@ -259,7 +331,7 @@ private:
     void Read() {
         QStringList files = {BoardCatalogue(), CardFolder() + QStringLiteral("NFRAME.DAT"),
                              GalleryFolder() + QStringLiteral("NFRAME.DAT"),
-                             ProgramFolder() + QStringLiteral("MAILTAKEN.DAT")};
+                             ProgramFolder() + QStringLiteral("MAILTAKEN.DAT"), SharedMailRecord()};
         for (const QString& name :
              platform::ListFiles(BoardFolder(), QStringLiteral("TKIPOMENU*.*")))
             files << BoardFolder() + name;
@@ -275,6 +347,7 @@ private:
     MachinePlan plan_;
     int m_;
     std::mt19937_64 rng_;
+    std::mt19937_64 extra_;
     Journal journal_;
     int op_ = 0;
     QStringList taken_;
@@ -288,9 +361,11 @@ bool WholeFile(const QString& name, const QByteArray& bytes) {
         upper == QStringLiteral("KIPOMENU2.DAT") || upper.startsWith(QStringLiteral("TKIPOMENU"));
     const bool known = catalogue || upper == QStringLiteral("NFRAME.DAT") ||
                        upper == QStringLiteral("MAILTAKEN.DAT") ||
-                       upper.startsWith(QStringLiteral("P_"));
+                       upper.startsWith(QStringLiteral("P_")) ||
+                       upper.startsWith(QStringLiteral("MAILREC_"));
     if (!known || bytes.isEmpty()) return true;  // another kind, a missing list or a claim
     if (!bytes.endsWith("\r\n")) return false;
+    if (upper.startsWith(QStringLiteral("MAILREC_"))) return bytes.endsWith("//END\r\n");
     QStringList lines = platform::SplitLines(platform::DecodeCP932(bytes));
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
     auto counted = [&](const QRegularExpression& row) {
@@ -340,7 +415,8 @@ int RunSetup(const Places& places, const Schedule& schedule) {
     };
     // The drive itself, then its folders.
     step("the drive", QDir().mkpath(QString::fromStdString(places.root) + QStringLiteral("/c")));
-    for (const QString& folder : {CardFolder(), GalleryFolder(), ProgramFolder(), PublishFolder()})
+    for (const QString& folder :
+         {CardFolder(), GalleryFolder(), ProgramFolder(), PublishFolder(), SharedUserFolder()})
         step("a folder", makeFolder(folder));
     step("the catalogue",
          store::MakeCatalogueIfNone(BoardCatalogue()) == store::CatalogueChange::Written);

@@ -25,6 +25,13 @@ inline QString UserName(int m) { return QStringLiteral("pupil%1").arg(m); }
 // The machine's own file, whose marked cards it sends to the gallery.
 inline QString OwnFile(int m) { return OwnFolder(m) + QStringLiteral("KIPO_1\\"); }
 inline QString CopyMarker(int m) { return QStringLiteral("copy-of-m%1").arg(m); }
+// One user logged in on every machine at once: its folder on the share and
+// its received mail's record file there.
+inline QString SharedUserFolder() { return kShare + QStringLiteral("HOME\\"); }
+inline QString SharedUser() { return QStringLiteral("class1"); }
+inline QString SharedMailRecord() {
+    return SharedUserFolder() + QStringLiteral("MAILREC_") + SharedUser() + QStringLiteral(".TXT");
+}
 
 // The lock's times, a fraction of the program's, and the call times that
 // go with them: a slow call takes up to what 1 s is at that scale.

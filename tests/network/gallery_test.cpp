@@ -4,12 +4,43 @@
 
 #include "network/connect.h"
 #include "network_fixture.h"
+#include "platform/filecalls.h"
 #include "shell/form1.h"
 #include "store/order.h"
 
 using namespace netfixture;
 
 namespace {
+
+// Another machine, while the first card's claim is on its way: it took the
+// stalled sender's lock over and gave number 3 to a card of its own (whose
+// file it writes later), the claim not there yet when it looked.
+// Or only another machine's put that lands late, under the claim's name.
+bool g_tookOver = false;
+bool g_lateFileOnly = false;
+int OtherMachineFirst(const char* to) {
+    if (g_tookOver || !QString::fromLocal8Bit(to).endsWith(QStringLiteral("/N_3.DAT"))) return 0;
+    g_tookOver = true;
+    const QString file = network::GalleryFolder() + QStringLiteral("KIPO_1\\");
+    if (g_lateFileOnly) {
+        QFile late(platform::LocalPath(file + QStringLiteral("N_3.DAT")));
+        return late.open(QIODevice::WriteOnly) && late.write("late") == 4;
+    }
+    QFile::remove(platform::LocalPath(file + QStringLiteral("NFRAME.LCK")));
+    return store::AddTargetCardNumber();
+}
+int LinkAfterOther(const char* from, const char* to) {
+    OtherMachineFirst(to);
+    return platform::sys::SystemCalls().link(from, to);
+}
+int RenameNoReplaceAfterOther(const char* from, const char* to) {
+    OtherMachineFirst(to);
+    return platform::sys::SystemCalls().renameNoReplace(from, to);
+}
+int RenameAfterOther(const char* from, const char* to) {
+    OtherMachineFirst(to);
+    return platform::sys::SystemCalls().rename(from, to);
+}
 
 class GalleryTest : public NetworkTest {
 protected:
@@ -55,6 +86,22 @@ protected:
     }
 };
 
+// Another machine gives number 3 to a card of its own as soon as no card
+// file holds it, and writes that card's thumbnail and file.
+bool g_otherWrote = false;
+int UnlinkThenOtherWrites(const char* path) {
+    const int done = platform::sys::SystemCalls().unlink(path);
+    const QString file = network::GalleryFolder() + QStringLiteral("KIPO_1\\");
+    if (!g_otherWrote && !platform::FileExists(file + QStringLiteral("N_3.DAT"))) {
+        g_otherWrote = true;
+        for (const char* name : {"N_3.BMP", "N_3.DAT"}) {
+            QFile f(platform::LocalPath(file + QString::fromLatin1(name)));
+            if (f.open(QIODevice::WriteOnly)) f.write("other machine's");
+        }
+    }
+    return done;
+}
+
 }  // namespace
 
 TEST_F(GalleryTest, MarkedCardsAreAppendedAndTheirLinksFollow) {
@@ -81,13 +128,80 @@ TEST_F(GalleryTest, ACardThatCannotBeReadFailsTheSend) {
     Choose(1);
     dialogs->answers = {platform::MsgAnswer::Ok, platform::MsgAnswer::Ok};
     network::mnusendgal_Click();
-    EXPECT_EQ(dialogs->Texts(), (QStringList{QStringLiteral("マークしたカードを転送します。"),
-                                             QStringLiteral("ギャラリーにカードを転送できませんでした。")}));
+    EXPECT_EQ(dialogs->Texts(),
+              (QStringList{QStringLiteral("マークしたカードを転送します。"),
+                           QStringLiteral("ギャラリーにカードを転送できませんでした。")}));
     const QString file = network::GalleryFolder() + QStringLiteral("KIPO_1\\");
     QList<int16_t> order;
     ASSERT_TRUE(store::ReadCardOrderFile(file + QStringLiteral("NFRAME.DAT"), order));
     EXPECT_EQ(order, (QList<int16_t>{1, 2, 4}));
     EXPECT_FALSE(platform::FileExists(file + QStringLiteral("N_3.DAT")));
+    EXPECT_FALSE(platform::FileExists(file + QStringLiteral("N_5.DAT")));
+}
+
+// While the first card's claim is on its way: another machine took the
+// sender's lock over and gave out the claim's number (the sender claims
+// again, and every number stands in the order once), or another machine's
+// file landed under the claim's name (it stays; the claim takes the next
+// free number).
+TEST_F(GalleryTest, AClaimMetByAnotherMachineTakesOtherNumbers) {
+    struct Case {
+        bool lateFileOnly;
+        QList<int16_t> order;
+        QByteArray three;  // what stands as N_3.DAT
+    };
+    platform::sys::FileCalls calls = platform::sys::SystemCalls();
+    calls.link = LinkAfterOther;
+    calls.renameNoReplace = RenameNoReplaceAfterOther;
+    calls.rename = RenameAfterOther;
+    const QString file = network::GalleryFolder() + QStringLiteral("KIPO_1\\");
+    const QByteArray order = drives.ReadBytes(file + QStringLiteral("NFRAME.DAT"));
+    for (const Case& c :
+         {Case{false, {1, 2, 4, 3, 5, 6}, {}}, Case{true, {1, 2, 4, 5, 6}, "late"}}) {
+        SCOPED_TRACE(c.lateFileOnly);
+        drives.WriteBytes(file + QStringLiteral("NFRAME.DAT"), order);
+        g_tookOver = false;
+        g_lateFileOnly = c.lateFileOnly;
+        platform::sys::InstallFileCalls(&calls);
+        Choose(1);
+        dialogs->seen.clear();
+        dialogs->answers = {platform::MsgAnswer::Ok};
+        network::mnusendgal_Click();
+        platform::sys::InstallFileCalls(nullptr);
+        ASSERT_TRUE(g_tookOver);
+        EXPECT_EQ(dialogs->Texts(), QStringList{QStringLiteral("マークしたカードを転送します。")});
+        QList<int16_t> numbers;
+        ASSERT_TRUE(store::ReadCardOrderFile(file + QStringLiteral("NFRAME.DAT"), numbers));
+        EXPECT_EQ(numbers, c.order);
+        // Number 3 is the other machine's: the sender's claim of it is gone.
+        EXPECT_EQ(drives.ReadBytes(file + QStringLiteral("N_3.DAT")), c.three);
+        EXPECT_TRUE(Lines(file + QStringLiteral("N_5.DAT"))
+                        .contains(QStringLiteral("'つぎへ',1, 6,10,10,60,30,1,0")));
+        for (const char* name : {"N_3.DAT", "N_5.DAT", "N_5.BMP", "N_6.DAT", "N_6.BMP"})
+            QFile::remove(platform::LocalPath(file + QString::fromLatin1(name)));
+    }
+}
+
+// A failed send takes its cards away card file last: a machine that gives a
+// freed number to its own card meanwhile keeps that card's thumbnail.
+TEST_F(GalleryTest, AFailedSendLeavesTheFilesOfACardThatTookANumberMeanwhile) {
+    platform::SetWriteFaultHook([](const QString& local) {
+        return local.endsWith(QStringLiteral("/NFRAME.DAT")) ? platform::WriteResult::Failed
+                                                             : platform::WriteResult::Ok;
+    });
+    platform::sys::FileCalls calls = platform::sys::SystemCalls();
+    calls.unlink = UnlinkThenOtherWrites;
+    g_otherWrote = false;
+    platform::sys::InstallFileCalls(&calls);
+    Choose(1);
+    dialogs->answers = {platform::MsgAnswer::Ok, platform::MsgAnswer::Ok};
+    network::mnusendgal_Click();
+    platform::sys::InstallFileCalls(nullptr);
+    platform::SetWriteFaultHook({});
+    ASSERT_TRUE(g_otherWrote);
+    const QString file = network::GalleryFolder() + QStringLiteral("KIPO_1\\");
+    EXPECT_EQ(drives.ReadBytes(file + QStringLiteral("N_3.BMP")), QByteArray("other machine's"));
+    EXPECT_EQ(drives.ReadBytes(file + QStringLiteral("N_3.DAT")), QByteArray("other machine's"));
     EXPECT_FALSE(platform::FileExists(file + QStringLiteral("N_5.DAT")));
 }
 

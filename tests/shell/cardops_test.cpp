@@ -2,6 +2,9 @@
 
 #include <fcntl.h>
 
+#include <QFile>
+#include <QFileInfo>
+
 #include "cardpanel_fixture.h"
 #include "platform/filecalls.h"
 #include "shell/cardorder.h"
@@ -11,6 +14,24 @@ using cardpanel_test::CardPanelTest;
 using cardpanel_test::kFileFolder;
 
 namespace {
+
+// Another machine adds a card as soon as the number 2 is free (no card file
+// N_2.DAT): it takes that number, and its card and thumbnail stand there.
+const QByteArray kOtherCard = "other machine's card", kOtherThumbnail = "other machine's picture";
+bool g_otherAdded = false;
+int UnlinkThenOtherAdds(const char* path) {
+    const int done = platform::sys::SystemCalls().unlink(path);
+    const QString card = platform::LocalPath(kFileFolder + QStringLiteral("N_2.DAT"));
+    if (!g_otherAdded && !QFileInfo::exists(card)) {
+        g_otherAdded = true;
+        for (const auto& [name, bytes] : {std::pair{QStringLiteral("N_2.DAT"), kOtherCard},
+                                          std::pair{QStringLiteral("N_2.BMP"), kOtherThumbnail}}) {
+            QFile f(platform::LocalPath(kFileFolder + name));
+            if (f.open(QIODevice::WriteOnly)) f.write(bytes);
+        }
+    }
+    return done;
+}
 
 class CardOpsTest : public CardPanelTest {
 protected:
@@ -86,6 +107,23 @@ TEST_F(CardOpsTest, DeleteThenInsertReusesTheNumber) {
     EXPECT_EQ(Order(), (QList<int>{2, 1, 3}));
     EXPECT_EQ(Bytes(1, ".DAT"), one);
     EXPECT_EQ(Bytes(3, ".BMP"), three);
+}
+
+// A deleted card's files go the card file last: a machine that gives its
+// number to a new card meanwhile keeps the new card's thumbnail.
+TEST_F(CardOpsTest, DeleteLeavesTheFilesOfACardThatTookTheNumberMeanwhile) {
+    MakeCards({1, 2, 3});
+    platform::ScriptedDialogs dialogs;
+    platform::sys::FileCalls calls = platform::sys::SystemCalls();
+    calls.unlink = UnlinkThenOtherAdds;
+    g_otherAdded = false;
+    platform::sys::InstallFileCalls(&calls);
+    Click(shell::PanelMode::Delete, 2);
+    platform::sys::InstallFileCalls(nullptr);
+    ASSERT_TRUE(g_otherAdded);
+    EXPECT_EQ(OrderOnDisk(), (QList<int>{1, 3}));
+    EXPECT_EQ(Bytes(2, ".DAT"), kOtherCard);
+    EXPECT_EQ(Bytes(2, ".BMP"), kOtherThumbnail);
 }
 
 TEST_F(CardOpsTest, MoveKeepsTheMark) {

@@ -1,13 +1,15 @@
 // Making a file in a folder whose catalogue other machines change too, or
 // whose catalogue cannot be read.
-#include "files_fixture.h"
-
-#include "shell/newfile.h"
-
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSet>
+
+#include "files_fixture.h"
+#include "platform/filecalls.h"
+#include "platform/locktiming.h"
+#include "shell/newfile.h"
 
 using namespace filesfixture;
 using namespace shell;
@@ -16,6 +18,27 @@ namespace {
 
 constexpr int kFilesEach = 20;
 const char* const kPeerVariable = "KIPORIN_NEW_FILE_PEER";  // the peer's user name
+
+// The catalogue's put swaps in the new file and finds another writer's file
+// swapped out (a copy put meanwhile); putting that one back is refused, so
+// the new catalogue stays in place while its change counts as overtaken.
+QByteArray g_firstPut;  // the temporary of that put
+int SwapPastAnotherWriter(const char* from, const char* to) {
+    if (g_firstPut.isEmpty() && QByteArray(to).endsWith("/KIPOMENU2.DAT")) {
+        g_firstPut = from;
+        QFile target(QString::fromLocal8Bit(to));
+        target.open(QIODevice::ReadOnly);
+        const QByteArray bytes = target.readAll();
+        target.close();
+        target.remove();
+        target.open(QIODevice::WriteOnly);
+        target.write(bytes);
+    } else if (g_firstPut == from) {
+        errno = EBUSY;
+        return -1;
+    }
+    return platform::sys::SystemCalls().renameExchange(from, to);
+}
 
 class SharedNewFileTest : public FilesTest {
 protected:
@@ -60,6 +83,32 @@ TEST_F(SharedNewFileTest, RowsAddedElsewhereWhileThePanelWasOpenAreKept) {
     EXPECT_EQ(store::catalogue.Catalogue[1][2], QStringLiteral("KIPO_4"));
     EXPECT_EQ(store::catalogue.Catalogue[2][1], QStringLiteral("三"));
     EXPECT_EQ(store::catalogue.Catalogue[4][1], QStringLiteral("一"));
+}
+
+// A change run again whose earlier write stayed in place after all finds its
+// own row: the file is made once, its folder kept.
+TEST_F(SharedNewFileTest, AWriteThatStoodThoughOvertakenMakesTheFileOnce) {
+    WriteCatalogue({{"一", "KIPO_1", Own()}});
+    platform::LockTiming timing;
+    timing.busyRetryMs = 20;
+    platform::SetLockTimingForTest(timing);
+    platform::sys::FileCalls calls = platform::sys::SystemCalls();
+    calls.renameExchange = SwapPastAnotherWriter;
+    g_firstPut.clear();
+    platform::sys::InstallFileCalls(&calls);
+    platform::ScriptedDialogs dialogs;
+    Make(QStringLiteral("二"));
+    platform::sys::InstallFileCalls(nullptr);
+    platform::SetLockTimingForTest(platform::LockTiming{});
+    if (g_firstPut.isEmpty()) GTEST_SKIP() << "a file system that swaps no names";
+    EXPECT_TRUE(dialogs->seen.empty());
+    EXPECT_EQ(state.CurrentScreen, 2);
+    store::ResetCatalogueState();
+    ASSERT_EQ(store::LoadCatalogue(), store::CatalogueRead::Read);
+    ASSERT_EQ(store::catalogue.CatalogueCount, 2);
+    EXPECT_EQ(store::catalogue.Catalogue[1][1], QStringLiteral("二"));
+    EXPECT_EQ(store::catalogue.Catalogue[1][2], QStringLiteral("KIPO_2"));
+    EXPECT_TRUE(platform::FileExists(kData + "KIPO_2\\NFRAME.DAT"));
 }
 
 // What one peer does; nothing when not started as a peer.
