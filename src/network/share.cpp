@@ -66,14 +66,28 @@ bool PublishTextFile(const QString& windowsPath, const QStringList& lines) {
         // A share without links (SMB): the look and the rename are held
         // together under the folder's publishing lock, so that two machines
         // choosing the same name cannot both rename, the second over the first.
-        platform::FileLock lock(windowsPath.left(windowsPath.lastIndexOf(u'\\') + 1) +
-                                kPublishLockName);
+        const QString lockedData =
+            windowsPath.left(windowsPath.lastIndexOf(u'\\') + 1) + kPublishLockName;
+        platform::FileLock lock(lockedData);
         bool renamed = false;
         const platform::LockResult locked = lock.Run([&] {
+            // The file goes first to the name this lock gives: a machine that
+            // takes the lock over removes it by that name, so a rename of ours
+            // stalled past the stale time finds nothing to put when it lands.
+            const QString staged =
+                platform::LockedTemporaryPath(platform::LocalPath(lockedData), lock.Contents());
             // Looked at again before each try: a retry after a busy answer
             // must neither follow a lost lock nor land on a name taken meanwhile.
-            renamed = platform::RenameLocalFile(
-                temp, local, [&] { return !QFileInfo::exists(local) && lock.Confirm(); });
+            renamed = platform::RenameLocalFile(temp, staged, [&] { return lock.Confirm(); });
+            // Renamed to a dot name again, it would come out hidden.
+            if (renamed) platform::UnhideBeforePut(staged);
+            renamed = renamed && platform::RenameLocalFile(staged, local, [&] {
+                          return !QFileInfo::exists(local) && lock.Confirm();
+                      });
+            // Back for a run under a lock taken again; only this lock's writer
+            // puts a file under that name.
+            if (!renamed && QFileInfo::exists(staged) && !platform::RenameLocalFile(staged, temp))
+                platform::RemoveLocalFile(staged);
         });
         ok = locked == platform::LockResult::Held && renamed;
     }

@@ -1,5 +1,8 @@
 #include "network/home.h"
 #include "network_fixture.h"
+#include "platform/atomicfile.h"
+#include "platform/filelock.h"
+#include "support/callseam.h"
 #include "support/hiddenshare.h"
 
 using namespace netfixture;
@@ -46,6 +49,42 @@ TEST_F(ShareTest, APublishedFileIsNotHidden) {
     ASSERT_TRUE(network::PublishTextFile(path, {"1", "'A','TKIPO_1_1','','','カード',''"}));
     EXPECT_EQ(Lines(path), (QStringList{"1", "'A','TKIPO_1_1','','','カード',''"}));
     EXPECT_EQ(testenv::ShownHidden(drives.Local(path)), std::optional<bool>(false));
+}
+
+// On a share without links a published file is put by a rename under the
+// folder's publishing lock. A rename that stalls past the stale time lands
+// after another machine took the lock over and published the same name: it
+// finds nothing to put, and the other machine's file stays.
+TEST_F(ShareTest, APublishThatLandsLateAfterATakeoverErasesNothing) {
+    const QString path = Board() + QStringLiteral("TKIPOMENU2_1_1.DAT");
+    const QString publishData = drives.Local(Board() + QStringLiteral("KPPUBLISH.DAT"));
+    const QString lockFile = drives.Local(Board() + QStringLiteral("KPPUBLISH.LCK"));
+    const QByteArray target = QFile::encodeName(drives.Local(path));
+    const QByteArray theirs = testenv::Cp932Lines({"1", "'B','TKIPO_1_2','','','カード',''"});
+    bool met = false;
+    {
+        testenv::CallSeam share(
+            [&](testenv::Call call, const char*, const char* to) {
+                if (met || call != testenv::Call::Rename || !to || target != to) return 0;
+                met = true;
+                // Stalled inside the rename: another machine takes the lock over,
+                // removes what its former holder was putting, and publishes.
+                QFile lock(lockFile);
+                EXPECT_TRUE(lock.open(QIODevice::ReadOnly));
+                const QByteArray ours = lock.readAll();
+                lock.close();
+                drives.WriteBytes(Board() + QStringLiteral("KPPUBLISH.LCK"),
+                                  platform::LockContents(QStringLiteral("otherpc"), 4242, "taker"));
+                platform::RemovePendingPuts(publishData, ours);
+                drives.WriteBytes(path, theirs);
+                return 0;
+            },
+            true);
+        EXPECT_FALSE(network::PublishTextFile(path, {"1", "'A','TKIPO_1_1','','','カード',''"}));
+    }
+    EXPECT_TRUE(met);
+    EXPECT_EQ(drives.ReadBytes(path), theirs);
+    QFile::remove(lockFile);
 }
 
 TEST_F(ShareTest, AFolderWithoutFragmentsIsLeftAlone) {
