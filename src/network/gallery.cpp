@@ -96,10 +96,8 @@ GallerySend ClaimCardNumbers(int count, QList<int16_t>& numbers) {
             put.Undo();
         }
     });
-    if (locked != platform::LockResult::Held || result != GallerySend::Sent) {
-        numbers.clear();
-        return locked == platform::LockResult::Held ? result : GallerySend::Failed;
-    }
+    if (locked != platform::LockResult::Held) result = GallerySend::Failed;
+    if (result != GallerySend::Sent) numbers.clear();
     return result;
 }
 
