@@ -55,7 +55,13 @@ LockResult PutFiles::Run(const std::function<void()>& change, int64_t waitMs) {
             change();
         },
         waitMs);
-    if (!Empty() && lock_.Acquire(waitMs) == LockResult::Held) Undo();
+    // An undo whose confirm failed (its look stalled, or the lock was taken
+    // over) goes on under the lock taken again: a file left would hold a
+    // name nothing names.
+    for (int tries = 0; !Empty() && tries < kLockAttempts; ++tries) {
+        if (lock_.Acquire(waitMs) != LockResult::Held) break;
+        Undo();
+    }
     return locked;
 }
 

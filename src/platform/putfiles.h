@@ -25,8 +25,9 @@ public:
 
     // Runs a change that puts files under the lock (see FileLock::Run). What
     // a run whose lock was taken over put is taken back first thing in the
-    // next run, under the lock taken again, and once more after the last
-    // run; a file that cannot be taken back holds a name nothing names.
+    // next run, under the lock taken again, and after the last run, a few
+    // times at most; a file that cannot be taken back holds a name nothing
+    // names.
     LockResult Run(const std::function<void()>& change, int64_t waitMs = kLockWaitMs);
 
     // A new file (a new card's file): written whole under a hidden name, then

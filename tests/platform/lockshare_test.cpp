@@ -46,12 +46,13 @@ protected:
     void TearDown() override { InstallFakeClock(nullptr); }
 
     // A share on which every open, stat and removal of a lock file takes `ms`.
-    std::unique_ptr<testenv::CallSeam> SlowShare(int64_t ms) {
+    // With `every`, every call takes it, those on open files too.
+    std::unique_ptr<testenv::CallSeam> SlowShare(int64_t ms, bool every = false) {
         return std::make_unique<testenv::CallSeam>(
-            [this, ms](testenv::Call call, const char* path, const char*) {
-                if (IsLockFile(path) &&
-                    (call == testenv::Call::Open || call == testenv::Call::Stat ||
-                     call == testenv::Call::Unlink))
+            [this, ms, every](testenv::Call call, const char* path, const char*) {
+                if (every || (IsLockFile(path) &&
+                              (call == testenv::Call::Open || call == testenv::Call::Stat ||
+                               call == testenv::Call::Unlink)))
                     clock.now += ms;
                 return 0;
             },
@@ -272,8 +273,9 @@ TEST_F(LockShareTest, ARemovalLeavesAFileThatReplacedTheOneItsLookOpened) {
 // and a wait for a lock that is held ends on time. The takeover's look comes
 // at the earliest when the lock has stood the stale time since the end of the
 // first look's open, which follows the first create: two calls. Its stat, the
-// removal and the new lock's create follow: at 6 s + 5 calls, a share whose
-// calls take 1 s each has the lock taken over only at 11 s.
+// removal and the new lock's create follow, at 6 s + 5 calls: where the
+// share's opens, stats and removals take 1 s each, past the wait's end. A
+// takeover whose look began inside the wait runs to its end.
 TEST_F(LockShareTest, OnASlowShareACrashedLockIsTakenOverAndAWaitEndsOnTime) {
     // The real share's client answers a removal right after a look as busy
     // for some real milliseconds, which the fake clock counts as retries:
@@ -281,26 +283,35 @@ TEST_F(LockShareTest, OnASlowShareACrashedLockIsTakenOverAndAWaitEndsOnTime) {
     if (OnRealShare())
         GTEST_SKIP() << "timed on the fake clock against the share its calls stand in for";
     const QByteArray crashed = LockContents(QStringLiteral("otherpc"), 4242, "feed");
-    for (const int64_t ms : {300, 600, 800, 1000}) {
-        const auto share = SlowShare(ms);
-        if (ms <= 800) {
-            drives.WriteBytes(kLock, crashed);
-            clock.now = 0;
+    struct Case {
+        int64_t ms;
+        bool every;  // reads, writes and closes too, not only what reaches the server's folder
+    };
+    const Case cases[] = {{300, false},  {600, false}, {800, false},
+                          {1000, false}, {300, true},  {500, true}};
+    const int64_t slowCall = CurrentLockTiming().SlowCallMs();
+    for (const Case& c : cases) {
+        const auto share = SlowShare(c.ms, c.every);
+        const std::string row = std::to_string(c.ms) + (c.every ? " every call" : "");
+        drives.WriteBytes(kLock, crashed);
+        clock.now = 0;
+        {
             FileLock taker(kData);
-            EXPECT_EQ(taker.Acquire(), LockResult::Held) << ms;
-            EXPECT_LE(clock.now, kLockWaitMs) << ms;
-            taker.Release();
+            EXPECT_EQ(taker.Acquire(), LockResult::Held) << row;
+            EXPECT_LE(clock.now, kLockWaitMs + 3 * slowCall) << row;
         }
+        EXPECT_FALSE(QFile::exists(drives.Local(kLock))) << row;
+        if (c.every) continue;
         // A lock of this program that a lock object holds is never taken over.
         FileLock holder(kData);
-        ASSERT_EQ(holder.Acquire(), LockResult::Held) << ms;
+        ASSERT_EQ(holder.Acquire(), LockResult::Held) << row;
         clock.now = 0;
         FileLock waiter(kData);
-        EXPECT_EQ(waiter.Acquire(), LockResult::Busy) << ms;
-        EXPECT_GE(clock.now, kLockWaitMs) << ms;
-        EXPECT_LE(clock.now, kLockWaitMs + 3 * ms) << ms;
+        EXPECT_EQ(waiter.Acquire(), LockResult::Busy) << row;
+        EXPECT_GE(clock.now, kLockWaitMs) << row;
+        EXPECT_LE(clock.now, kLockWaitMs + 3 * c.ms) << row;
         holder.Release();
-        EXPECT_FALSE(QFile::exists(drives.Local(kLock))) << ms;
+        EXPECT_FALSE(QFile::exists(drives.Local(kLock))) << row;
     }
 }
 

@@ -7,9 +7,11 @@
 #include <QFile>
 #include <cerrno>
 
+#include "platform/clock.h"
 #include "platform/filecalls.h"
 #include "platform/filelock.h"
 #include "platform/paths.h"
+#include "support/callseam.h"
 #include "support/testenv.h"
 
 using namespace platform;
@@ -95,4 +97,41 @@ TEST(PutFiles, ANewFileNeverReplacesOneAndUndoTakesBackOnlyItsOwn) {
     }
     sys::InstallFileCalls(nullptr);
     g_linkError = g_renameNoReplaceError = 0;
+}
+
+// A change that did not keep its files takes them back after its last run,
+// also when the looks that confirm its lock stall on the first tries (a
+// machine that stalls, a share call that hangs): no card file is left that
+// no order names.
+TEST(PutFiles, FilesNotKeptAreTakenBackThoughTheConfirmsStall) {
+    testenv::TempDrives drives;
+    drives.WriteBytes(QStringLiteral("C:\\KIPO_1\\NFRAME.DAT"), " 0 \r\n");
+    FakeClock clock;
+    InstallFakeClock(&clock);
+    const int64_t stall = 2 * CurrentLockTiming().SlowCallMs();
+    for (const int stalled : {1, 2, 4}) {
+        RemoveFile(kCard);
+        int stallsLeft = 0;
+        {
+            const testenv::CallSeam seam([&](testenv::Call call, const char* path, const char*) {
+                if (call == testenv::Call::Open && stallsLeft > 0 &&
+                    QByteArray(path).endsWith("NFRAME.LCK")) {
+                    --stallsLeft;
+                    clock.now += stall;
+                }
+                return 0;
+            });
+            FileLock lock(QStringLiteral("C:\\KIPO_1\\NFRAME.DAT"));
+            PutFiles put(lock);
+            EXPECT_EQ(put.Run([&] {
+                ASSERT_EQ(put.PutNew(kCard, "mine"), WriteResult::Ok);
+                stallsLeft = stalled;  // its order's write failed: the card is not kept
+            }),
+                      LockResult::Held)
+                << stalled;
+        }
+        EXPECT_FALSE(FileExists(kCard)) << stalled;
+        EXPECT_FALSE(FileExists(QStringLiteral("C:\\KIPO_1\\NFRAME.LCK"))) << stalled;
+    }
+    InstallFakeClock(nullptr);
 }
