@@ -52,6 +52,13 @@ LockResult PutFiles::Run(const std::function<void()>& change, int64_t waitMs) {
     const LockResult locked = lock_.Run(
         [&] {
             Undo();
+            // A former run's file not taken back yet would be forgotten by a
+            // run that keeps its own: this run begins only under a lock taken
+            // again, once those are gone.
+            if (!Empty()) {
+                lock_.Overtaken();
+                return;
+            }
             change();
         },
         waitMs);
@@ -111,13 +118,16 @@ void PutFiles::Undo() {
         const QByteArray path = QFile::encodeName(f.local);
         // Each try looks again: a file another machine put under the name
         // meanwhile stays.
-        RetryWhileBusy([&] {
+        const int removed = RetryWhileBusy([&] {
             struct stat st;
             if (sys::Lstat(path.constData(), &st) != 0) return 0;
             if (st.st_dev != f.device || st.st_ino != f.inode) return 0;
             if (ReadLocalFile(f.local) != f.bytes) return 0;
             return sys::Unlink(path.constData()) == 0 || errno == ENOENT ? 0 : -1;
         });
+        // Refused past the retry time (its look may have stalled): it stays
+        // listed and is tried again under the lock taken again.
+        if (removed != 0) return;
         files_.pop_back();
     }
 }

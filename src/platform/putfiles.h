@@ -41,8 +41,8 @@ public:
     bool NameTaken() const { return nameTaken_; }
 
     // Removes the files put, the last first, each only while it is still the
-    // one put. When the lock is found taken over the rest stay listed, for
-    // the next run.
+    // one put. When the lock is found taken over, or a removal is refused,
+    // the rest stay listed, for the next run.
     void Undo();
     // The change is done: its files stay.
     void Keep() { files_.clear(); }

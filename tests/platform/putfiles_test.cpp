@@ -101,37 +101,66 @@ TEST(PutFiles, ANewFileNeverReplacesOneAndUndoTakesBackOnlyItsOwn) {
 
 // A change that did not keep its files takes them back after its last run,
 // also when the looks that confirm its lock stall on the first tries (a
-// machine that stalls, a share call that hangs): no card file is left that
-// no order names.
-TEST(PutFiles, FilesNotKeptAreTakenBackThoughTheConfirmsStall) {
+// machine that stalls, a share call that hangs) or the share refuses a
+// removal as busy past the retry time; and a run again never begins while a
+// former run's file stands not taken back. No card file is left that no
+// order names.
+TEST(PutFiles, FilesNotKeptAreTakenBackThoughTheirUndoMeetsStallsAndRefusals) {
+    struct Case {
+        const char* what;
+        int lockStalls;  // the looks at the lock that stall, once the card stands
+        int refusals;    // removals of the card refused as busy past the retry time
+        bool overtaken;  // the lock is lost after the first run's put; a later run keeps N_3
+    };
+    const Case cases[] = {
+        {"one confirm stalls", 1, 0, false},
+        {"two confirms stall", 2, 0, false},
+        {"four confirms stall", 4, 0, false},
+        {"the removal is refused", 0, 1, false},
+        {"the removal is refused in the run again", 0, 1, true},
+    };
     testenv::TempDrives drives;
     drives.WriteBytes(QStringLiteral("C:\\KIPO_1\\NFRAME.DAT"), " 0 \r\n");
+    const QString later = QStringLiteral("C:\\KIPO_1\\N_3.DAT");
     FakeClock clock;
     InstallFakeClock(&clock);
     const int64_t stall = 2 * CurrentLockTiming().SlowCallMs();
-    for (const int stalled : {1, 2, 4}) {
+    for (const Case& c : cases) {
         RemoveFile(kCard);
-        int stallsLeft = 0;
+        RemoveFile(later);
+        int stallsLeft = 0, refusalsLeft = 0, runs = 0;
         {
             const testenv::CallSeam seam([&](testenv::Call call, const char* path, const char*) {
-                if (call == testenv::Call::Open && stallsLeft > 0 &&
-                    QByteArray(path).endsWith("NFRAME.LCK")) {
+                const QByteArray name(path ? path : "");
+                if (call == testenv::Call::Open && stallsLeft > 0 && name.endsWith("NFRAME.LCK")) {
                     --stallsLeft;
                     clock.now += stall;
+                }
+                if (call == testenv::Call::Unlink && refusalsLeft > 0 && name.endsWith("N_2.DAT")) {
+                    --refusalsLeft;
+                    clock.now += CurrentLockTiming().busyRetryMs;
+                    return EBUSY;
                 }
                 return 0;
             });
             FileLock lock(QStringLiteral("C:\\KIPO_1\\NFRAME.DAT"));
             PutFiles put(lock);
-            EXPECT_EQ(put.Run([&] {
-                ASSERT_EQ(put.PutNew(kCard, "mine"), WriteResult::Ok);
-                stallsLeft = stalled;  // its order's write failed: the card is not kept
-            }),
-                      LockResult::Held)
-                << stalled;
+            put.Run([&] {
+                if (++runs > 1) {
+                    ASSERT_EQ(put.PutNew(later, "mine"), WriteResult::Ok) << c.what;
+                    put.Keep();
+                    return;
+                }
+                ASSERT_EQ(put.PutNew(kCard, "mine"), WriteResult::Ok) << c.what;
+                stallsLeft = c.lockStalls;
+                refusalsLeft = c.refusals;
+                // Its order's write failed, or another machine took the lock over.
+                if (c.overtaken) lock.Overtaken();
+            });
         }
-        EXPECT_FALSE(FileExists(kCard)) << stalled;
-        EXPECT_FALSE(FileExists(QStringLiteral("C:\\KIPO_1\\NFRAME.LCK"))) << stalled;
+        EXPECT_FALSE(FileExists(kCard)) << c.what;
+        EXPECT_EQ(FileExists(later), c.overtaken) << c.what;
+        EXPECT_FALSE(FileExists(QStringLiteral("C:\\KIPO_1\\NFRAME.LCK"))) << c.what;
     }
     InstallFakeClock(nullptr);
 }
