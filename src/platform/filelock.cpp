@@ -479,9 +479,19 @@ LockResult FileLock::Acquire(int64_t waitMs) {
     NoteHeld(token, true);
     const int64_t start = MonotonicMs();
     // Every step ends by then, retries included: on a slow share the calls
-    // take their time inside the wait, not after it.
+    // take their time inside the wait, not after it. A takeover under way
+    // goes on past it, by the stale time at most: a lock (or a takeover's
+    // guard) left by a crash that will have stood the stale time by the end
+    // is taken over in this wait, also where the share's calls take the time
+    // its steps need. A lock that is held or keeps changing ends it on time.
     const int64_t deadline = start + waitMs;
     Sighting lock, guard;
+    bool lockJudged = false;  // the lock's owner cannot be checked: it goes by the unchanged rule
+    const auto until = [&] {
+        const bool underWay = lockJudged && ((lock.since >= 0 && lock.StaleAt() <= deadline) ||
+                                             (guard.since >= 0 && guard.StaleAt() <= deadline));
+        return underWay ? deadline + CurrentLockTiming().staleMs : deadline;
+    };
     int64_t pause = 5;
     bool retriedAtOnce = false;
     int64_t createMs = 0;
@@ -501,11 +511,11 @@ LockResult FileLock::Acquire(int64_t waitMs) {
             if (held_) dataRead_ = IdentityOf(dataPath_);
             return held_ ? LockResult::Held : LockResult::Failed;
         }
-        if (MonotonicMs() >= deadline) break;
+        if (MonotonicMs() >= until()) break;
         const int64_t roundStart = MonotonicMs() - createMs;
         const Look look = LookAt(lockPath_);
         // Just released: try again at once, but only once in a row.
-        if (look.state == Look::Missing && !retriedAtOnce && MonotonicMs() < deadline) {
+        if (look.state == Look::Missing && !retriedAtOnce && MonotonicMs() < until()) {
             retriedAtOnce = true;
             attempt = create();
             continue;
@@ -519,13 +529,15 @@ LockResult FileLock::Acquire(int64_t waitMs) {
             const Owner owner =
                 look.state == Look::Read ? LockOwner(look.contents) : Owner::Unknown;
             const bool stood = lock.StoodStale(look.seen, look.shownFrom, look.shownAt);
-            if (owner == Owner::Unknown) dueAt = lock.StaleAt() - createMs - (look.shownAt - look.at);
+            lockJudged = owner == Owner::Unknown;
+            if (owner == Owner::Unknown)
+                dueAt = lock.StaleAt() - createMs - (look.shownAt - look.at);
             const bool gone = owner == Owner::Gone;
             const bool due = gone || (owner == Owner::Unknown && (stood || MonotonicMs() >= dueAt));
             // Straight to the takeover: its guard's create tells whether a
             // guard stands, a call less on a slow share.
-            if (due && (attempt = TakeOver(lock, gone, deadline)) != Attempt::Exists) continue;
-            if (MonotonicMs() >= deadline) break;
+            if (due && (attempt = TakeOver(lock, gone, until())) != Attempt::Exists) continue;
+            if (MonotonicMs() >= until()) break;
             // The guard is watched from the start of the wait, so that one a
             // stopped taker left is judged along with the lock; one that has
             // stood the stale time goes whatever stands beside it.
@@ -533,22 +545,23 @@ LockResult FileLock::Acquire(int64_t waitMs) {
             if (taker.state == Look::Missing) {
                 guard = {};
             } else if (guard.StoodStale(taker.seen, taker.shownFrom, taker.shownAt) &&
-                       RemoveIfStill(guardPath_, taker.seen, deadline) && due &&
-                       (attempt = TakeOver(lock, gone, deadline)) != Attempt::Exists) {
+                       RemoveIfStill(guardPath_, taker.seen, until()) && due &&
+                       (attempt = TakeOver(lock, gone, until())) != Attempt::Exists) {
                 continue;
             }
         }
         const int64_t now = MonotonicMs();
-        if (now >= deadline) break;
+        const int64_t end = until();
+        if (now >= end) break;
         // Spaced and a little random, so that waiting machines do not knock in step.
         const int64_t jitter = QRandomGenerator::global()->bounded(static_cast<int>(pause / 2) + 1);
-        const int64_t nap = std::min(pause + jitter, deadline - now);
+        const int64_t nap = std::min(pause + jitter, end - now);
         pause = std::min<int64_t>(pause * 2, 100);
         // A round of looks that would pass the moment the takeover is due
         // gives way to it: on a slow share a round takes seconds.
         if (dueAt > now && now + nap + (now - roundStart) > dueAt) {
-            Sleep(std::min(dueAt, deadline) - now);
-            attempt = TakeOver(lock, false, deadline);
+            Sleep(std::min(dueAt, end) - now);
+            attempt = TakeOver(lock, false, end);
             continue;
         }
         Sleep(nap);

@@ -37,7 +37,11 @@
 // and runs its change again.
 // A waiter tries again at spaced, growing intervals and gives up after a
 // bounded wait, which every step of it keeps, retries and takeovers included
-// (at most one try of a takeover's removal runs past it). A takeover begins
+// (at most one try of a takeover's removal runs past it). Only a takeover
+// under way goes on past the wait's end, by the stale time at most: a lock,
+// or a guard beside it, that will have stood the stale time by then is
+// taken over in that wait also where the share's calls are slow; a lock that
+// is held or keeps changing ends the wait on time. A takeover begins
 // early by its guard's create and its look's first calls, so that on a slow
 // share its look comes as the lock has stood the stale time.
 #include <QByteArray>

@@ -94,11 +94,19 @@ TEST_F(LockShareTest, ARemovalRefusedAsBusyLooksAgainBeforeItsRetry) {
         }
         if (!c.guard.isEmpty()) drives.WriteBytes(kGuard, c.guard);
         const QByteArray refused = QFile::encodeName(drives.Local(c.refused));
-        bool met = false;
+        bool met = false, tookTheirs = false;
+        int64_t metAt = 0;
         {
             testenv::CallSeam seam([&](testenv::Call call, const char* path, const char*) {
-                if (met || call != testenv::Call::Unlink || refused != path) return 0;
+                if (call != testenv::Call::Unlink || refused != path) return 0;
+                // Theirs goes only once it has stood the stale time, as a
+                // stopped taker's guard.
+                if (met) {
+                    tookTheirs = tookTheirs || clock.now < metAt + kLockStaleMs;
+                    return 0;
+                }
                 met = true;
+                metAt = clock.now;
                 // Another machine takes over between the tries.
                 drives.WriteBytes(c.refused, theirs);
                 return EBUSY;
@@ -108,7 +116,9 @@ TEST_F(LockShareTest, ARemovalRefusedAsBusyLooksAgainBeforeItsRetry) {
             lock.Release();
         }
         EXPECT_TRUE(met) << c.what;
-        EXPECT_EQ(drives.ReadBytes(c.refused).toStdString(), theirs.toStdString()) << c.what;
+        EXPECT_FALSE(tookTheirs) << c.what;
+        if (c.lock.isEmpty())
+            EXPECT_EQ(drives.ReadBytes(c.refused).toStdString(), theirs.toStdString()) << c.what;
     }
 }
 
@@ -275,7 +285,8 @@ TEST_F(LockShareTest, ARemovalLeavesAFileThatReplacedTheOneItsLookOpened) {
 // first look's open, which follows the first create: two calls. Its stat, the
 // removal and the new lock's create follow, at 6 s + 5 calls: where the
 // share's opens, stats and removals take 1 s each, past the wait's end. A
-// takeover whose look began inside the wait runs to its end.
+// takeover under way (the lock, or a guard a crashed taker left, has stood
+// the stale time by the wait's end) runs to its end.
 TEST_F(LockShareTest, OnASlowShareACrashedLockIsTakenOverAndAWaitEndsOnTime) {
     // The real share's client answers a removal right after a look as busy
     // for some real milliseconds, which the fake clock counts as retries:
@@ -286,21 +297,31 @@ TEST_F(LockShareTest, OnASlowShareACrashedLockIsTakenOverAndAWaitEndsOnTime) {
     struct Case {
         int64_t ms;
         bool every;  // reads, writes and closes too, not only what reaches the server's folder
+        bool guard;  // a taker crashed too, leaving its guard beside the lock
     };
-    const Case cases[] = {{300, false},  {600, false}, {800, false},
-                          {1000, false}, {300, true},  {500, true}};
+    const Case cases[] = {{300, false, false},  {600, false, false}, {800, false, false},
+                          {1000, false, false}, {300, true, false},  {500, true, false},
+                          {300, false, true},   {1000, false, true}, {300, true, true}};
     const int64_t slowCall = CurrentLockTiming().SlowCallMs();
     for (const Case& c : cases) {
         const auto share = SlowShare(c.ms, c.every);
-        const std::string row = std::to_string(c.ms) + (c.every ? " every call" : "");
+        const std::string row =
+            std::to_string(c.ms) + (c.every ? " every call" : "") + (c.guard ? " guard left" : "");
         drives.WriteBytes(kLock, crashed);
+        if (c.guard) drives.WriteBytes(kGuard, crashed + "take=gone\n");
         clock.now = 0;
         {
             FileLock taker(kData);
             EXPECT_EQ(taker.Acquire(), LockResult::Held) << row;
-            EXPECT_LE(clock.now, kLockWaitMs + 3 * slowCall) << row;
+            // A guard left stands the stale time before the takeover begins:
+            // the wait goes on, by the stale time at most, and the takeover's
+            // calls.
+            EXPECT_LE(clock.now,
+                      c.guard ? kLockWaitMs + kLockStaleMs + 5 * c.ms : kLockWaitMs + 3 * slowCall)
+                << row;
         }
         EXPECT_FALSE(QFile::exists(drives.Local(kLock))) << row;
+        EXPECT_FALSE(QFile::exists(drives.Local(kGuard))) << row;
         if (c.every) continue;
         // A lock of this program that a lock object holds is never taken over.
         FileLock holder(kData);
