@@ -425,14 +425,17 @@ private:
             if (EndsWith(name, ".LCK")) left.push_back(path);
         }
         // What a crash (or a machine that failed to remove its lock) left: the next
-        // machine, its calls slow, takes it over within one wait.
+        // machine, its calls slow as the schedule's machines' are, takes it over
+        // within one wait.
         Faults slow;
         slow.seed = schedule_.seed;
         slow.slowMs = schedule_.timing.slowMs;
-        slow.slowChance = 0.5;
+        slow.slowChance = 0.25;
         slow.trace = schedule_.trace;
         for (const QString& path : left) {
-            journal_.Line("takeover " + WindowsPath(path));
+            // A guard a crashed taker left beside it stands the stale time first.
+            const bool guardLeft = QFileInfo::exists(path + QStringLiteral(".TAKE"));
+            journal_.Line("takeover " + WindowsPath(path) + (guardLeft ? " (guard left)" : ""));
             InstallFaults(slow, &journal_);
             const int64_t start = NowUs(), injected = InjectedMs();
             platform::FileLock lock(Q(WindowsPath(path)));
@@ -440,8 +443,9 @@ private:
             const int64_t tookMs = (NowUs() - start) / 1000, slowMs = InjectedMs() - injected;
             lock.Release();
             platform::sys::InstallFileCalls(nullptr);
-            const int64_t allowed =
-                schedule_.timing.waitMs + slowMs + 2 * schedule_.timing.slowMs + 50;
+            const int64_t allowed = schedule_.timing.waitMs + slowMs +
+                                    2 * schedule_.timing.slowMs + 50 +
+                                    (guardLeft ? schedule_.timing.staleMs : 0);
             if (got != platform::LockResult::Held)
                 Violation("the lock " + WindowsPath(path) +
                           " left standing was not taken over in " + std::to_string(tookMs) + " ms");
