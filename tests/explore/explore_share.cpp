@@ -6,7 +6,8 @@
 // told. A failing schedule prints its seed; --seed S runs that one again: the
 // same machines, changes and faults at the same calls, though the machines'
 // interleaving may differ (--repeat N runs it until the fault shows, --keep
-// and --trace keep its folder and a journal line for every file call).
+// and --trace keep its folder and a journal line for every file call; a
+// traced schedule that failed is kept anyway).
 //
 //   explore_share [--seconds T] [--seed S | --from S] [--repeat N] [--scale D] [--keep] [--trace]
 #include <signal.h>
@@ -137,7 +138,9 @@ std::vector<std::string> Explore(const Options& o, uint64_t seed, bool& setUp) {
                 }
     }
     std::error_code ignored;
-    if (!o.keep) {
+    // A traced schedule that failed keeps its journals: a long run's faults
+    // may not show again in a replay.
+    if (!o.keep && !(o.trace && !violations.empty())) {
         std::filesystem::remove_all(places.root, ignored);
         std::filesystem::remove_all(places.journals, ignored);
     } else {
