@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <cerrno>
+#include <optional>
 
 #include "platform/filecalls.h"
 #include "platform/paths.h"
@@ -119,10 +120,18 @@ void PutFiles::Undo() {
         // Each try looks again: a file another machine put under the name
         // meanwhile stays.
         const int removed = RetryWhileBusy([&] {
+            // A look that failed tells nothing of the file: it is made again,
+            // as after a busy answer.
+            const auto untold = [] {
+                errno = EBUSY;
+                return -1;
+            };
             struct stat st;
-            if (sys::Lstat(path.constData(), &st) != 0) return 0;
+            if (sys::Lstat(path.constData(), &st) != 0) return errno == ENOENT ? 0 : untold();
             if (st.st_dev != f.device || st.st_ino != f.inode) return 0;
-            if (ReadLocalFile(f.local) != f.bytes) return 0;
+            const std::optional<QByteArray> now = ReadLocalFile(f.local);
+            if (!now) return untold();
+            if (*now != f.bytes) return 0;
             return sys::Unlink(path.constData()) == 0 || errno == ENOENT ? 0 : -1;
         });
         // Refused past the retry time (its look may have stalled): it stays

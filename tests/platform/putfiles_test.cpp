@@ -110,14 +110,17 @@ TEST(PutFiles, FilesNotKeptAreTakenBackThoughTheirUndoMeetsStallsAndRefusals) {
         const char* what;
         int lockStalls;  // the looks at the lock that stall, once the card stands
         int refusals;    // removals of the card refused as busy past the retry time
+        int unreadable;  // reads of the card that fail (a share's hiccup, a file held open)
         bool overtaken;  // the lock is lost after the first run's put; a later run keeps N_3
     };
     const Case cases[] = {
-        {"one confirm stalls", 1, 0, false},
-        {"two confirms stall", 2, 0, false},
-        {"four confirms stall", 4, 0, false},
-        {"the removal is refused", 0, 1, false},
-        {"the removal is refused in the run again", 0, 1, true},
+        {"one confirm stalls", 1, 0, 0, false},
+        {"two confirms stall", 2, 0, 0, false},
+        {"four confirms stall", 4, 0, 0, false},
+        {"the removal is refused", 0, 1, 0, false},
+        {"the removal is refused in the run again", 0, 1, 0, true},
+        {"the card cannot be read once", 0, 0, 1, false},
+        {"the card cannot be read past the retry time", 0, 0, 40, false},
     };
     testenv::TempDrives drives;
     drives.WriteBytes(QStringLiteral("C:\\KIPO_1\\NFRAME.DAT"), " 0 \r\n");
@@ -128,13 +131,18 @@ TEST(PutFiles, FilesNotKeptAreTakenBackThoughTheirUndoMeetsStallsAndRefusals) {
     for (const Case& c : cases) {
         RemoveFile(kCard);
         RemoveFile(later);
-        int stallsLeft = 0, refusalsLeft = 0, runs = 0;
+        int stallsLeft = 0, refusalsLeft = 0, unreadableLeft = 0, runs = 0;
         {
             const testenv::CallSeam seam([&](testenv::Call call, const char* path, const char*) {
                 const QByteArray name(path ? path : "");
                 if (call == testenv::Call::Open && stallsLeft > 0 && name.endsWith("NFRAME.LCK")) {
                     --stallsLeft;
                     clock.now += stall;
+                }
+                if (call == testenv::Call::Open && unreadableLeft > 0 && name.endsWith("N_2.DAT")) {
+                    --unreadableLeft;
+                    clock.now += 100;
+                    return EIO;
                 }
                 if (call == testenv::Call::Unlink && refusalsLeft > 0 && name.endsWith("N_2.DAT")) {
                     --refusalsLeft;
@@ -154,6 +162,7 @@ TEST(PutFiles, FilesNotKeptAreTakenBackThoughTheirUndoMeetsStallsAndRefusals) {
                 ASSERT_EQ(put.PutNew(kCard, "mine"), WriteResult::Ok) << c.what;
                 stallsLeft = c.lockStalls;
                 refusalsLeft = c.refusals;
+                unreadableLeft = c.unreadable;
                 // Its order's write failed, or another machine took the lock over.
                 if (c.overtaken) lock.Overtaken();
             });
