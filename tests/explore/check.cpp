@@ -154,10 +154,12 @@ private:
                 } else if (StartsWith(name, "TKIPOMENU") || StartsWith(name, "MAIL_")) {
                     // fragments are merged away and mail taken: their protocol
                 } else if (name == "KIPOMENU2.DAT" || name == "NFRAME.DAT" ||
-                           name == "MAILTAKEN.DAT" || StartsWith(name, "MAILREC_")) {
+                           name == "MAILTAKEN.DAT" || StartsWith(name, "MAILREC_") ||
+                           name == "KPPUBLISH.DAT") {
                     // a put under the file's lock, the old file replaced or set aside and
                     // removed, or a stalled holder's new file taken off its way by the
-                    // lock's taker (what it erased is checked by content)
+                    // lock's taker (what it erased is checked by content; a file published
+                    // through the publishing lock's name is checked as published)
                 } else {
                     what = "file " + name + " (" + std::to_string(ageMs) + " ms old)";
                 }
