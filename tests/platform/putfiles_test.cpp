@@ -101,8 +101,9 @@ TEST(PutFiles, ANewFileNeverReplacesOneAndUndoTakesBackOnlyItsOwn) {
 
 // A change that did not keep its files takes them back after its last run,
 // also when the looks that confirm its lock stall on the first tries (a
-// machine that stalls, a share call that hangs) or the share refuses a
-// removal as busy past the retry time; and a run again never begins while a
+// machine that stalls, a share call that hangs), the share refuses a
+// removal as busy past the retry time, or the look at the card itself fails
+// (a read that says nothing of whose file it is); and a run again never begins while a
 // former run's file stands not taken back. No card file is left that no
 // order names.
 TEST(PutFiles, FilesNotKeptAreTakenBackThoughTheirUndoMeetsStallsAndRefusals) {
