@@ -151,11 +151,17 @@ bool RenameLocalFile(const QString& localFrom, const QString& localTo, const Put
 
 bool IsTemporaryName(const QString& name) { return name.startsWith(kTempPrefix); }
 
+namespace {
+FileIdentity IdentityFrom(const struct stat& st) {
+    return FileIdentity{st.st_dev, st.st_ino, st.st_size,
+                        int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+}  // namespace
+
 std::optional<FileIdentity> IdentityOf(const QString& localPath) {
     struct stat st;
     if (sys::Lstat(QFile::encodeName(localPath).constData(), &st) != 0) return std::nullopt;
-    return FileIdentity{st.st_dev, st.st_ino, st.st_size,
-                        int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+    return IdentityFrom(st);
 }
 
 namespace {
@@ -257,11 +263,18 @@ bool PutLocalFile(const QString& tempPath, const QString& targetPath, const File
     if (result == 0 && swapped) {
         // What the swap took out of the name is what the change read, unless
         // the put landed after the lock was lost and another writer's file
-        // stood there: that one goes back.
-        if (IdentityOf(tempPath) != expected) {
+        // stood there: that one goes back. Gone from its name, it was taken
+        // away by a machine that took the lock over after the put landed (a
+        // put landing after the takeover finds nothing to put): that machine
+        // read the file put, so the change stands, and runs no second time.
+        // A later put of this change finds the lock gone at its confirm.
+        struct stat out;
+        const bool there = sys::Lstat(temp.constData(), &out) == 0;
+        const bool takenAway = !there && errno == ENOENT;
+        if (!takenAway && (!there || IdentityFrom(out) != expected)) {
             PutBack(temp, target, ours);
             overtaken = true;
-        } else {
+        } else if (there) {
             RemoveLocalFile(tempPath);
         }
     }

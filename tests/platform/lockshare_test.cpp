@@ -3,6 +3,7 @@
 // machine's lock is taken over within one wait, a holder removes its own
 // lock, and a wait ends on time.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QByteArray>
 #include <QFile>
@@ -334,6 +335,43 @@ TEST_F(LockShareTest, OnASlowShareACrashedLockIsTakenOverAndAWaitEndsOnTime) {
         holder.Release();
         EXPECT_FALSE(QFile::exists(drives.Local(kLock))) << row;
     }
+}
+
+// A put that landed, and whose machine stalled right after it while another
+// took the lock over (removing what the put took out of the name, by the
+// lock's name), stands: the taker read the file put, so the change is in the
+// files and runs no second time (a catalogue row would stand twice).
+TEST_F(LockShareTest, APutThatLandedBeforeATakeoverStandsAndItsChangeRunsOnce) {
+    if (OnRealShare()) GTEST_SKIP() << "the share's client swaps no names";
+    const QByteArray theirs = LockContents(QStringLiteral("laterpc"), 99, "later");
+    FileLock lock(kData);
+    int runs = 0;
+    bool swapped = false, met = false;
+    LockResult result;
+    {
+        const testenv::CallSeam seam([&](testenv::Call call, const char* path, const char* to) {
+            if (call == testenv::Call::Rename && to && QByteArray(to).endsWith("NFRAME.DAT")) {
+                swapped = true;
+            } else if (swapped && !met && call == testenv::Call::Stat && path &&
+                       QByteArray(path).contains(".kptmp.")) {
+                met = true;
+                ::unlink(path);
+                drives.WriteBytes(kLock, theirs);
+            }
+            return 0;
+        });
+        result = lock.Run([&] {
+            ++runs;
+            EXPECT_EQ(WriteBinaryFileConfirmed(kData, "mine", lock.Confirmation()),
+                      WriteResult::Ok);
+        });
+    }
+    EXPECT_TRUE(met);
+    EXPECT_EQ(result, LockResult::Held);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(drives.ReadBytes(kData), "mine");
+    lock.Release();
+    EXPECT_EQ(drives.ReadBytes(kLock), theirs);
 }
 
 // A writer under a lock puts its file through a temporary named after its
