@@ -26,10 +26,16 @@ int ClaimThenRename(const QByteArray& from, const QByteArray& to) {
     sys::Close(fd);
     if (sys::Rename(from.constData(), to.constData()) == 0) return 0;
     const int error = errno;
-    struct stat st;
-    if (seen && sys::Lstat(to.constData(), &st) == 0 && st.st_dev == claim.st_dev &&
-        st.st_ino == claim.st_ino && st.st_size == 0)
-        sys::Unlink(to.constData());
+    // The claim goes, also where the share refuses its removal as busy for
+    // a moment (left, it would be a card file no order names); each try
+    // looks again that it is still the claim.
+    RetryWhileBusy([&] {
+        struct stat st;
+        if (!seen || sys::Lstat(to.constData(), &st) != 0 || st.st_dev != claim.st_dev ||
+            st.st_ino != claim.st_ino || st.st_size != 0)
+            return 0;
+        return sys::Unlink(to.constData()) == 0 || errno == ENOENT ? 0 : -1;
+    });
     return error;
 }
 

@@ -174,3 +174,38 @@ TEST(PutFiles, FilesNotKeptAreTakenBackThoughTheirUndoMeetsStallsAndRefusals) {
     }
     InstallFakeClock(nullptr);
 }
+
+// On a share with neither links nor a no-replace rename, a new file whose
+// rename over its claim is refused (another machine holds the name open)
+// takes its empty claim back, also when the share refuses that removal as
+// busy for a moment: no empty card file is left that no order names.
+TEST(PutFiles, AClaimWhoseRenameWasRefusedIsTakenBackThoughItsRemovalIsRefusedOnce) {
+    testenv::TempDrives drives;
+    drives.WriteBytes(QStringLiteral("C:\\KIPO_1\\NFRAME.DAT"), " 0 \r\n");
+    FileLock lock(QStringLiteral("C:\\KIPO_1\\NFRAME.DAT"));
+    ASSERT_EQ(lock.Acquire(), LockResult::Held);
+    PutFiles put(lock);
+    bool renameRefused = false, removalRefused = false;
+    {
+        const testenv::CallSeam seam(
+            [&](testenv::Call call, const char* path, const char* to) {
+                const QByteArray target(to ? to : "");
+                const QByteArray name(path ? path : "");
+                if (call == testenv::Call::Rename && target.endsWith("/N_2.DAT") &&
+                    !renameRefused) {
+                    renameRefused = true;
+                    return EEXIST;
+                }
+                if (call == testenv::Call::Unlink && name.endsWith("/N_2.DAT") && !removalRefused) {
+                    removalRefused = true;
+                    return EBUSY;
+                }
+                return 0;
+            },
+            true);
+        EXPECT_EQ(put.PutNew(kCard, "mine"), WriteResult::Failed);
+    }
+    EXPECT_TRUE(renameRefused);
+    EXPECT_TRUE(removalRefused);
+    EXPECT_FALSE(FileExists(kCard));
+}
