@@ -53,6 +53,23 @@ int PutWithoutReplacing(const QByteArray& from, const QByteArray& to) {
 
 }  // namespace
 
+WriteResult WriteNewFile(const QString& windowsPath, const QByteArray& bytes, bool* taken) {
+    if (taken) *taken = false;
+    const QString local = LocalPath(windowsPath);
+    QString hidden;
+    const WriteResult written = WriteLocalFileBeside(local, bytes, hidden);
+    if (written != WriteResult::Ok) return written;
+    int error = 0;
+    RetryWhileBusy([&] {
+        error = PutWithoutReplacing(QFile::encodeName(hidden), QFile::encodeName(local));
+        errno = error;
+        return error == 0 ? 0 : -1;
+    });
+    RemoveLocalFile(hidden);  // the second name of a link; gone after a rename
+    if (taken) *taken = error == EEXIST;
+    return error == 0 ? WriteResult::Ok : WriteResult::Failed;
+}
+
 PutFiles::PutFiles(FileLock& lock) : lock_(lock), confirm_(lock.Confirmation()) {}
 
 LockResult PutFiles::Run(const std::function<void()>& change, int64_t waitMs) {

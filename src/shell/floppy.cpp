@@ -1,6 +1,7 @@
 // The menu entry that names the drive of camera and floppy data.
 #include "platform/dialogs.h"
 #include "platform/textfile.h"
+#include "shell/machinefolder.h"
 #include "shell/form24.h"
 #include "shell/state.h"
 #include "store/state.h"
@@ -45,7 +46,7 @@ void MNUSETFDDRV_Click() {
     const QString drive = FloppyDriveFromAnswer(answer, beep);
     if (beep) platform::Beep();
     if (drive.isEmpty()) return;
-    if (platform::WriteTextFile(store::folders.ProgramFolder + kFloppyDriveFile, {drive}) != platform::WriteResult::Ok) {
+    if (platform::WriteTextFile(MachineFolder() + kFloppyDriveFile, {drive}) != platform::WriteResult::Ok) {
         platform::Beep();
         return;
     }

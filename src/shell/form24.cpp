@@ -1,3 +1,4 @@
+#include "shell/machinefolder.h"
 #include "shell/form24.h"
 
 #include "platform/dialogs.h"
@@ -178,7 +179,7 @@ Form24Outcome Form24_Command7_Click() {
     const QStringList lines = {setupData,   root + QStringLiteral("\\IMG\\"), root + QStringLiteral("\\MMDRV\\"),
                                crs,         networkRoot,                     QString::number(number),
                                school,      mode};
-    if (platform::WriteTextFile(store::folders.ProgramFolder + kDriveSettingsFile, lines) != platform::WriteResult::Ok) {
+    if (platform::WriteTextFile(MachineFolder() + kDriveSettingsFile, lines) != platform::WriteResult::Ok) {
         // Saying the settings changed would be untrue; the dialog stays for another try.
         Fail(QStringLiteral("ドライブ設定を書き込めませんでした。"));
         return Form24Outcome::StayOpen;

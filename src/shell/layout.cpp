@@ -1,3 +1,4 @@
+#include "shell/machinefolder.h"
 #include "shell/layout.h"
 
 #include "platform/basic.h"
@@ -96,7 +97,7 @@ bool LoadMainWindow() {
     if (state.ScreenPixelWidth < g.ScreenWidth) {
         platform::Beep();
         g = store::Geometry{};
-        WriteScreenSettings(store::folders.ProgramFolder);
+        WriteScreenSettings(MachineFolder());
         platform::MsgBox(QStringLiteral("画面サイズを設定変更しました。「きぽりん」を、再度起動してください。"),
                          platform::MsgButtons::Ok, QStringLiteral("終了メッセージ"));
         return false;

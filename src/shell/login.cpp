@@ -1,3 +1,4 @@
+#include "shell/machinefolder.h"
 #include "shell/login.h"
 
 #include "platform/basic.h"
@@ -40,7 +41,7 @@ bool ReadNameFile(const QString& path, QString& name) {
     return true;
 }
 
-QString ButtonNameFile(int k) { return store::folders.ProgramFolder + QStringLiteral("riyousya%1.dat").arg(k); }
+QString ButtonNameFile(int k) { return MachineFolder() + QStringLiteral("riyousya%1.dat").arg(k); }
 
 void PrintAt(platform::Canvas& c, int x, int y, const QString& text) {
     c.CurrentX = x;
@@ -179,7 +180,7 @@ void Form1_Command8_Click() {
         return;
     }
     QString name;
-    if (ReadNameFile(store::folders.ProgramFolder + QStringLiteral("riyousya.dat"), name)) {
+    if (ReadNameFile(MachineFolder() + QStringLiteral("riyousya.dat"), name)) {
         state.DefaultUserName = name;
         platform::SetControlText(kForm38, QStringLiteral("Text10"), name);
     }

@@ -1,3 +1,4 @@
+#include "shell/machinefolder.h"
 #include "shell/exit.h"
 #include "shell/newfile.h"
 
@@ -315,7 +316,7 @@ void Command2_Click() {
     SetMenuVisible("MNUFILE2", true);
     ShowCardPanel();
     store::LoadFileInfo();
-    WriteScreenSettings(f.ProgramFolder);
+    WriteScreenSettings(MachineFolder());
     LayoutMainWindow();
     DrawCardGrid();
     DrawScrapbookStrip();

@@ -1,3 +1,4 @@
+#include "shell/machinefolder.h"
 #include "shell/openfile.h"
 
 #include "platform/basic.h"
@@ -182,7 +183,7 @@ void Command1_Click() {
     }
 
     store::geometry = size;
-    WriteScreenSettings(f.ProgramFolder);
+    WriteScreenSettings(MachineFolder());
     platform::WriteTextFile(kPictureFolderNoteFile, {f.FileFolder + QStringLiteral("IMG1\\")});
     LayoutMainWindow();
 

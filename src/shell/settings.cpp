@@ -2,6 +2,7 @@
 
 #include "platform/basic.h"
 #include "platform/textfile.h"
+#include "shell/machinefolder.h"
 #include "shell/state.h"
 #include "store/state.h"
 
@@ -42,7 +43,7 @@ QString DelimitedField(const QString& line) {
 }
 
 DriveSettingsRead ReadDriveSettings() {
-    platform::TextReader r(store::folders.ProgramFolder + kDriveSettingsFile);
+    platform::TextReader r(MachineFolder() + kDriveSettingsFile);
     if (!r.IsOpen()) return DriveSettingsRead::Missing;
     const QStringList& l = r.Lines();
     auto line = [&](int n) { return n <= l.size() ? l[n - 1] : QString(); };
@@ -59,13 +60,15 @@ bool WriteCurrentSettings(const QString& classText) {
     const auto& f = store::folders;
     const QStringList lines = {f.CurrentFolder, f.ImageFolder,    f.MediaFolder, state.CrsFolder,
                                f.NetworkRoot,   state.MachineNumber, classText,  state.NetworkModeText};
-    return platform::WriteTextFile(f.ProgramFolder + kCurrentSettingsFile, lines) == platform::WriteResult::Ok;
+    state.CurrentSettings = lines;
+    return platform::WriteTextFile(MachineFolder() + kCurrentSettingsFile, lines) == platform::WriteResult::Ok;
 }
 
+// What this run wrote last, not the file: another machine starting from the
+// same program folder, or an older program there, may have written it since.
 bool ReadCurrentSettings() {
-    platform::TextReader r(store::folders.ProgramFolder + kCurrentSettingsFile);
-    if (!r.IsOpen()) return false;
-    const QStringList& l = r.Lines();
+    const QStringList& l = state.CurrentSettings;
+    if (l.isEmpty()) return false;
     auto line = [&](int n) { return n <= l.size() ? l[n - 1] : QString(); };
     auto& f = store::folders;
     f.CurrentFolder = line(1);
@@ -76,7 +79,7 @@ bool ReadCurrentSettings() {
     state.MachineNumber = DelimitedField(line(6));
     store::session.SchoolClassName = DelimitedField(line(7));
     state.NetworkModeText = DelimitedField(line(8));
-    return l.size() >= 8;
+    return true;
 }
 
 }  // namespace shell

@@ -23,13 +23,14 @@ bool WriteScreenSettings(const QString& folder);
 QString DelimitedField(const QString& line);
 
 enum class DriveSettingsRead { Missing, Short, Read };
-// Reads KIPODRV.DAT of ProgramFolder into DataFolder, CrsFolder, NetworkRoot,
+// Reads KIPODRV.DAT of this machine's folder (see MachineFolder) into DataFolder, CrsFolder, NetworkRoot,
 // MachineNumber, SchoolName and NetworkModeText.
 DriveSettingsRead ReadDriveSettings();
 
-// Writes KIPODRV2.DAT: the folders in use, the machine, `classText` and the mode.
+// Writes KIPODRV2.DAT of this machine's folder: the folders in use, the machine, `classText` and the mode.
 bool WriteCurrentSettings(const QString& classText);
-// Reads KIPODRV2.DAT back (the return to the file list).
+// Takes back what WriteCurrentSettings wrote last in this run (the return to
+// the file list); false when it wrote nothing yet.
 bool ReadCurrentSettings();
 
 }  // namespace shell

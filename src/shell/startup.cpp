@@ -11,6 +11,7 @@
 #include "render/busybox.h"
 #include "render/loader.h"
 #include "shell/install.h"
+#include "shell/machinefolder.h"
 #include "shell/settings.h"
 #include "shell/state.h"
 #include "store/catalogue.h"
@@ -29,15 +30,34 @@ namespace {
 
 const QString kFallbackProgramFolder = QStringLiteral("C:\\KPOPRG\\");
 
+// A machine new to a program folder that another machine set up starts at
+// the usual size; that machine's screen is not its own.
+bool StartAtUsualScreen() {
+    MakeMachineFolder();
+    store::geometry = store::Geometry{};
+    WriteScreenSettings(MachineFolder());
+    return true;
+}
+
+// Reads this machine's screen settings of `programFolder`, which becomes the
+// program folder when they are there.
+bool ReadScreenSettingsOf(const QString& programFolder) {
+    const QString before = store::folders.ProgramFolder;
+    store::folders.ProgramFolder = programFolder;
+    ChooseMachineFolder();
+    if (ReadScreenSettings(MachineFolder())) return true;
+    if (!OwnsProgramFolder()) return StartAtUsualScreen();
+    store::folders.ProgramFolder = before;
+    ChooseMachineFolder();
+    return false;
+}
+
 // Screen settings with the fallback folder and the question; false ends the program.
 bool LoadScreenSettings() {
     bool answeredYes = false;
     while (true) {
-        if (ReadScreenSettings(store::folders.ProgramFolder)) return true;
-        if (ReadScreenSettings(kFallbackProgramFolder)) {
-            store::folders.ProgramFolder = kFallbackProgramFolder;
-            return true;
-        }
+        if (ReadScreenSettingsOf(store::folders.ProgramFolder)) return true;
+        if (ReadScreenSettingsOf(kFallbackProgramFolder)) return true;
         if (answeredYes) return true;
         const platform::MsgAnswer a = platform::MsgBox(
             QStringLiteral("環境ドライブを変更する　はい =「C:\\KPOPRG」　いいえ =「ﾌﾟﾛｸﾞﾗﾑの登録ドライブ」"),
@@ -45,15 +65,24 @@ bool LoadScreenSettings() {
         if (a == platform::MsgAnswer::Yes) {
             answeredYes = true;
             store::folders.ProgramFolder = kFallbackProgramFolder;
+            ChooseMachineFolder();
             platform::MakeFolder(QStringLiteral("C:\\KPOPRG"));
-            if (!WriteScreenSettings(kFallbackProgramFolder)) {
+            if (!WriteScreenSettings(MachineFolder())) {
                 platform::MsgBox(QStringLiteral("「C:\\KPOPRG」は　作成できません。終了します。"));
                 return false;
             }
             continue;
         }
-        if (WriteScreenSettings(store::folders.ProgramFolder)) return true;
+        if (WriteScreenSettings(MachineFolder())) return true;
     }
+}
+
+// The program folder is recorded as this machine's when no machine is yet;
+// one that another machine took first meanwhile gives this machine its own
+// folder there, at the usual size.
+void SettleMachineFolder() {
+    if (!ClaimProgramFolder() && !ReadScreenSettings(MachineFolder())) StartAtUsualScreen();
+    MakeMachineFolder();
 }
 
 bool StampLibraryPresent() {
@@ -133,7 +162,9 @@ StartOutcome RunStartup(const QString& programFolder, const QString& commandLine
     state.FloppyDrive = QStringLiteral("A:");
     store::geometry = store::Geometry{};
 
+    ChooseMachineFolder();
     if (!LoadScreenSettings()) return StartOutcome::End;
+    SettleMachineFolder();
 
     if (startupHooks.OtherInstanceRunning && startupHooks.OtherInstanceRunning()) {
         platform::MsgBox(QStringLiteral("すでに、「きぽりん」が起動しています。"));
@@ -166,7 +197,7 @@ StartOutcome RunStartup(const QString& programFolder, const QString& commandLine
         return StartOutcome::End;
     }
 
-    f.WorkFolder = f.ProgramFolder + QStringLiteral("WORK");
+    f.WorkFolder = MachineFolder() + QStringLiteral("WORK");
     EmptyWorkFolder();
     store::InitTables();
     for (const char* c : {"Command36", "Combo2", "Command40", "Command30"}) {

@@ -2,6 +2,7 @@
 // The shell's own state: settings read at start-up, the screen shown, the
 // machine's place on the class share. One instance.
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 
@@ -37,6 +38,7 @@ struct ShellState {
     QString NetworkModeText;                    // "単体" or "ネットワーク"
     QString CommandLineArchive;                 // archive named on the command line
     QString DefaultUserName;                    // from riyousya.dat
+    QStringList CurrentSettings;                // KIPODRV2.DAT's eight lines as this run wrote them last
     int16_t PickerOpenedFlag = 0;
     int16_t LoginGrade = 0;         // school year of the login, 0 for the teacher and the shared accounts
     int16_t LoginClass = 0;         // class of the login (1..5; 1 and 2 for the shared accounts)

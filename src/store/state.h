@@ -22,7 +22,10 @@ constexpr int kMaxCards = 1000;
 
 struct Folders {
     QString ProgramFolder;    // the program's own folder, ending with "\"
-    QString WorkFolder;       // ProgramFolder + "WORK", no final "\"
+    // Where this machine keeps its own settings and work folder: ProgramFolder,
+    // or its own folder under it when the program folder is another machine's.
+    QString MachineFolder;    // ending with "\"
+    QString WorkFolder;       // MachineFolder + "WORK", no final "\"
     QString DataFolder;       // the data folder of the drive settings, ending with "\"
     QString NetworkRoot;      // the class share's root, ending with "\"
     QString CurrentFolder;    // folder whose catalogue the home list shows, ending with "\"

@@ -131,16 +131,27 @@ TEST_F(HomeTest, TheFileListButtonReturnsToTheList) {
     state.CommandLineArchive = QStringLiteral("C:\\A.KPO");
     platform::SetControlVisible("Form1", "Picture2", true);
     platform::SetControlText("Form1", "Label25", QStringLiteral("検索中"));
-    // The folders in use come back from the current settings file.
+    // The folders in use come back as this machine wrote them last, not as
+    // another machine on the program folder wrote the file since.
+    auto& f = store::folders;
+    f.CurrentFolder = QStringLiteral("C:\\DATA\\CLASS_32\\");
+    f.ImageFolder = f.CurrentFolder + "IMG\\";
+    f.MediaFolder = f.CurrentFolder + "MMDRV\\";
+    state.MachineNumber = QStringLiteral("3");
+    state.NetworkModeText = QStringLiteral("単体");
+    WriteCurrentSettings(QStringLiteral("ひかり小学校3年2組"));
+    f.CurrentFolder = QStringLiteral("C:\\DATA\\KIPO_1\\");
+    store::session.SchoolClassName.clear();
     drives.WriteBytes(kProgram + "KIPODRV2.DAT",
-                      testenv::Cp932Lines({"C:\\DATA\\CLASS_32\\", "C:\\DATA\\CLASS_32\\IMG\\", "C:\\DATA\\CLASS_32\\MMDRV\\",
-                                           "C:\\CRS\\", "", "3", "ひかり小学校3年2組", "単体"}));
+                      testenv::Cp932Lines({"C:\\DATA\\CLASS_11\\", "C:\\DATA\\CLASS_11\\IMG\\", "C:\\DATA\\CLASS_11\\MMDRV\\",
+                                           "C:\\CRS\\", "", "7", "ひかり小学校1年1組", "単体"}));
     drives.WriteBytes("C:\\DATA\\CLASS_32\\KIPOMENU2.DAT", testenv::Cp932Lines({" 1 ", "'よそ','KIPO_1','','','カード','','0'"}));
     platform::ScriptedDialogs dialogs;
     ReturnToFileList();
     EXPECT_EQ(state.CurrentScreen, 1);
     EXPECT_EQ(store::folders.CurrentFolder, QStringLiteral("C:\\DATA\\CLASS_32\\"));
     EXPECT_EQ(store::session.SchoolClassName, QStringLiteral("ひかり小学校3年2組"));
+    EXPECT_EQ(state.MachineNumber, QStringLiteral("3"));
     EXPECT_EQ(store::catalogue.CatalogueCount, 1);
     EXPECT_EQ(store::catalogue.Catalogue[1][1], QStringLiteral("よそ"));
     EXPECT_EQ(platform::ControlText("Form1", "Label14"), QStringLiteral("フォルダ名=C:\\DATA\\CLASS_32\\"));

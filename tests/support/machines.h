@@ -13,9 +13,11 @@
 
 namespace testenv {
 
-// Runs `body` in such a child; exit status 77 when no namespace can be made here.
-inline pid_t ForkInNamespace(const std::function<int()>& body) {
-    const QByteArray host = QSysInfo::machineHostName().toUtf8();
+// Runs `body` in such a child; exit status 77 when no namespace can be made
+// here. A machine of another name (a classroom's computers have their own)
+// gets `hostName`.
+inline pid_t ForkInNamespace(const std::function<int()>& body, const QByteArray& hostName = {}) {
+    const QByteArray host = hostName.isEmpty() ? QSysInfo::machineHostName().toUtf8() : hostName;
     const pid_t outer = ::fork();
     if (outer != 0) return outer;
     if (::unshare(CLONE_NEWPID | CLONE_NEWUTS | CLONE_NEWNS) != 0 ||

@@ -1,0 +1,13 @@
+#pragma once
+// The name this computer goes by among the machines of a class: its host
+// name, made a plain file name, with a short mark of its machine id so that
+// computers left with one default host name stay apart. It names the folder
+// where a machine keeps what is its own in a program folder several
+// machines start from.
+#include <QString>
+
+namespace platform {
+
+QString ThisMachineName();
+
+}  // namespace platform

@@ -1,0 +1,242 @@
+// Several machines starting from one program folder on the server: each
+// keeps its own number, screen, remembered names, folders in use and work
+// folder. The machines are processes with host names of their own, in
+// namespaces of their own, sharing the drives as a class shares the server.
+#include <unistd.h>
+
+#include <QFile>
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "platform/archive.h"
+#include "platform/dialogs.h"
+#include "platform/forms.h"
+#include "platform/paths.h"
+#include "platform/textfile.h"
+#include "shell/exit.h"
+#include "shell/form24.h"
+#include "shell/home.h"
+#include "shell/login.h"
+#include "shell/machinefolder.h"
+#include "shell/settings.h"
+#include "shell/startup.h"
+#include "shell/state.h"
+#include "store/catalogue.h"
+#include "store/state.h"
+#include "support/machines.h"
+#include "support/testenv.h"
+
+using namespace shell;
+
+namespace {
+
+const QString kProgram = QStringLiteral("C:\\KIPORIN\\");
+
+QString Outcome(StartOutcome o) {
+    switch (o) {
+    case StartOutcome::Login: return QStringLiteral("login");
+    case StartOutcome::Archive: return QStringLiteral("archive");
+    case StartOutcome::End: return QStringLiteral("end");
+    default: return QStringLiteral("failed");
+    }
+}
+
+// One side of a pipe that a machine waits on until the test opens it.
+class Gate {
+public:
+    Gate() {
+        if (::pipe(fds_) != 0) fds_[0] = fds_[1] = -1;
+    }
+    ~Gate() {
+        ::close(fds_[0]);
+        ::close(fds_[1]);
+    }
+    void Open() const {
+        const char c = 1;
+        (void)!::write(fds_[1], &c, 1);
+    }
+    void Wait() const {
+        char c;
+        (void)!::read(fds_[0], &c, 1);
+    }
+
+private:
+    int fds_[2];
+};
+
+class MachinesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (::geteuid() != 0) GTEST_SKIP() << "SKIPPED: other machines need root (PID and UTS namespaces)";
+        if (testenv::ExitCode(testenv::ForkInNamespace([] { return 0; })) == 77)
+            GTEST_SKIP() << "SKIPPED: no PID, UTS and mount namespace can be made here";
+        store::ResetSharedState();
+        store::ResetCatalogueState();
+        ResetShellState();
+        platform::ResetForms();
+        startupHooks = StartupHooks{};
+        startupHooks.ShowDriveDialog = [this] {
+            ++driveDialogs;
+            return true;
+        };
+        startupHooks.OpenLogin = [] { Form1_Command8_Click(); };
+        QFile::copy(QStringLiteral(KIPORIN_DATA_DIR "/ayasiiotoko.png"), drives.Local(kProgram + "ayasiiotoko.png"));
+        // The program folder as the first machine set it up: machine 3.
+        drives.WriteBytes(kProgram + "kipoinit.dat", testenv::Cp932Lines({" 800 ", " 600 ", " 8 ", " 8 ", " 776 ", " 492 "}));
+        drives.WriteBytes(kProgram + "KIPODRV.DAT",
+                          testenv::Cp932Lines({"C:\\DATA\\", "", "", "C:\\CRS\\", "F:\\DUVEZER\\", "3", "さくら小学校", "単体"}));
+        drives.WriteBytes(kProgram + "IMG\\STPSET.DAT", "marker");
+        drives.WriteBytes(kProgram + "IMG\\STPMST.TXT", testenv::Cp932Lines({"1"}));
+        drives.WriteBytes("C:\\DATA\\KIPOMENU2.DAT", testenv::Cp932Lines({" 0 "}));
+    }
+
+    // Runs `body` as the machine `host`, each message answered OK; what it
+    // returns is what the test reads of it (see Facts).
+    pid_t Machine(const char* host, const std::function<QStringList()>& body) {
+        return testenv::ForkInNamespace(
+            [&, host] {
+                platform::ScriptedDialogs dialogs;
+                dialogs->fallback = platform::MsgAnswer::Ok;
+                QStringList facts = body();
+                facts << dialogs->Texts();
+                drives.WriteBytes(FactsPath(host), testenv::Cp932Lines(facts));
+                return 0;
+            },
+            QByteArray(host));
+    }
+    // The facts one by one, " | " between them.
+    std::string Facts(pid_t machine, const char* host) const {
+        EXPECT_EQ(testenv::ExitCode(machine), 0) << host;
+        return platform::SplitLines(platform::DecodeCP932(drives.ReadBytes(FactsPath(host))))
+            .join(QStringLiteral(" | "))
+            .toStdString();
+    }
+    std::string Run(const char* host, const std::function<QStringList()>& body) {
+        return Facts(Machine(host, body), host);
+    }
+    static QString FactsPath(const char* host) { return QStringLiteral("C:\\FACTS\\%1.TXT").arg(QLatin1String(host)); }
+
+    // A start of this machine: its outcome, number, screen width and work folder.
+    QStringList Start(const QString& commandLine = {}) {
+        const StartOutcome o = RunStartup(kProgram, commandLine);
+        return {Outcome(o), state.MachineNumber, QString::number(store::geometry.ScreenWidth),
+                store::folders.WorkFolder.mid(kProgram.size()).section(u'\\', 0, 0),
+                QString::number(driveDialogs)};
+    }
+    // A start where the machine is asked its drive settings, and answers
+    // them in the dialog.
+    QStringList StartAnsweringDriveDialog(const QString& number) {
+        QStringList facts = Start();
+        Form24_Load();
+        Form24_DriveButton_Click(2);
+        platform::SetControlValue(kForm24, "Combo1", 0);
+        platform::SetControlChecked(kForm24, "Check1", false);
+        platform::SetControlText(kForm24, "Text2", number);
+        platform::SetControlText(kForm24, "Text4", QStringLiteral("さくら小学校"));
+        return facts << (Form24_Command7_Click() == Form24Outcome::Ended ? QStringLiteral("set") : QStringLiteral("not set"));
+    }
+
+    testenv::TempDrives drives;
+    int driveDialogs = 0;
+};
+
+}  // namespace
+
+// Without their own settings every machine on the folder was the machine
+// number of its settings, took its screen size and offered its last pupil.
+TEST_F(MachinesTest, AMachineNewToTheFolderIsAskedItsNumberAndKeepsItsScreenAndNames) {
+    EXPECT_EQ(Run("P", [&] { return Start(); }), "login | 3 | 800 | WORK | 0");
+
+    // Q is new here: it is asked its settings, as on a first start.
+    EXPECT_EQ(Run("Q", [&] { return StartAnsweringDriveDialog("7"); }),
+              "end |  | 800 |  | 1 | set | ドライブ設定を変更しました。「きぽりん」を再度立ち上げしてください。");
+
+    // P goes on with a larger screen and a default pupil of its own.
+    drives.WriteBytes(kProgram + "kipoinit.dat", testenv::Cp932Lines({" 1024 ", " 768 ", " 8 ", " 8 ", " 1000 ", " 650 "}));
+    drives.WriteBytes(kProgram + "riyousya.dat", testenv::Cp932Lines({"ぴい"}));
+
+    const auto startWithName = [&] { return Start() << state.DefaultUserName; };
+    EXPECT_EQ(Run("Q", startWithName), "login | 7 | 800 | MACHINES | 0 | ");
+    EXPECT_EQ(Run("P", startWithName), "login | 3 | 1024 | WORK | 0 | ぴい");
+    // P keeps its files where a program folder of one machine has them.
+    EXPECT_TRUE(platform::FileExists(kProgram + "KIPODRV2.DAT"));
+    EXPECT_EQ(drives.ReadBytes(kProgram + "KIPODRV.DAT").split('\n').value(5), QByteArray("3\r"));
+}
+
+// The folders in use came back from the file every machine writes at its
+// login: a pupil's file went to another class, their mail to another pupil.
+TEST_F(MachinesTest, TheReturnToTheListKeepsThisMachinesFolderNumberAndClass) {
+    Run("P", [&] { return Start(); });
+    Run("Q", [&] { return StartAnsweringDriveDialog("7"); });
+    struct Login {
+        const char* host;
+        const char* folder;
+        const char* schoolClass;
+    };
+    const Login logins[] = {{"P", "C:\\DATA\\CLASS_31\\", "さくら小学校3-1"},
+                            {"Q", "C:\\Kiporin\\CLASS_11\\", "さくら小学校1-1"}};
+    for (const Login& l : logins) drives.WriteBytes(QString::fromUtf8(l.folder) + "KIPOMENU2.DAT", testenv::Cp932Lines({" 0 "}));
+    for (int first = 0; first < 2; ++first) {
+        const Login& me = logins[first];
+        const Login& other = logins[1 - first];
+        auto logIn = [&](const Login& l) {
+            Start();
+            store::folders.CurrentFolder = QString::fromUtf8(l.folder);
+            store::session.SchoolClassName = QString::fromUtf8(l.schoolClass);
+            WriteCurrentSettings(store::session.SchoolClassName);
+        };
+        Gate loggedIn, otherDone;
+        const pid_t mine = Machine(me.host, [&] {
+            logIn(me);
+            loggedIn.Open();
+            otherDone.Wait();
+            store::folders.CurrentFolder.clear();
+            ReturnToFileList();
+            return QStringList{store::folders.CurrentFolder, state.MachineNumber, store::session.SchoolClassName};
+        });
+        loggedIn.Wait();
+        Run(other.host, [&] {
+            logIn(other);
+            return QStringList();
+        });
+        // An older program on the folder writes its file too.
+        drives.WriteBytes(kProgram + "KIPODRV2.DAT",
+                          testenv::Cp932Lines({"C:\\DATA\\CLASS_21\\", "", "", "", "", "9", "さくら小学校2-1", "単体"}));
+        otherDone.Open();
+        EXPECT_EQ(Facts(mine, me.host),
+                  std::string(me.folder) + " | " + (first == 0 ? "3" : "7") + " | " + me.schoolClass)
+            << me.host;
+    }
+}
+
+// One work folder for every machine: another machine's start or exit emptied
+// the file this machine had open from the command line.
+TEST_F(MachinesTest, AnotherMachinesStartAndExitLeaveTheFileThisMachineHasOpen) {
+    Run("P", [&] { return Start(); });
+    Run("Q", [&] { return StartAnsweringDriveDialog("7"); });
+    drives.WriteBytes("C:\\IN\\SAKU.KPO", testenv::StoredLhaArchive({
+                                              {"KIPOMENU.DAT", testenv::Cp932Lines({" 1 ", "うんどうかい"})},
+                                              {"NFRAME.DAT", testenv::Cp932Lines({" 1 ", " 1 "})},
+                                              {"N_1.DAT", testenv::Cp932Lines({"！カード 1"})},
+                                          }));
+    for (const char* opener : {"P", "Q"}) {
+        const char* other = opener[0] == 'P' ? "Q" : "P";
+        Gate opened, otherDone;
+        const pid_t mine = Machine(opener, [&] {
+            Start(QStringLiteral("C:\\IN\\SAKU.KPO"));
+            opened.Open();
+            otherDone.Wait();
+            return QStringList{platform::FileExists(store::folders.FilePrefix + "_1.DAT") ? "card there" : "card gone",
+                               platform::FileExists(store::folders.FilePrefix + "FRAME.DAT") ? "order there"
+                                                                                            : "order gone"};
+        });
+        opened.Wait();
+        Run(other, [&] {
+            Start();
+            Form1_Command14_Click();  // 終わり
+            return QStringList();
+        });
+        otherDone.Open();
+        EXPECT_EQ(Facts(mine, opener), "card there | order there") << opener;
+    }
+}
