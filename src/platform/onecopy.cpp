@@ -2,11 +2,12 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSysInfo>
 #include <cerrno>
 
@@ -35,28 +36,98 @@ QByteArray ThisMachine() {
     return id + '\n' + QByteArray::number(static_cast<qint64>(::getuid()));
 }
 
-// The user's runtime folder, else the machine's own /tmp; never TMPDIR, which
-// may be set to a folder on a share.
-QString LockFolder() {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QFileInfo(runtime).isDir()) return runtime;
-    const QString user = QStringLiteral("/run/user/%1").arg(::getuid());
-    return QFileInfo(user).isDir() ? user : QStringLiteral("/tmp");
+// The folder itself, not the way to it: a second path to the same folder
+// (a bind mount) must not start a second copy. Only a folder that cannot be
+// looked at is known by its cleaned path.
+QByteArray FolderKey(const QString& localFolder) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(localFolder).constData(), &st) == 0)
+        return "device " + QByteArray::number(quint64(st.st_dev)) + " inode " +
+               QByteArray::number(quint64(st.st_ino));
+    return "path " + QDir::cleanPath(localFolder).toUtf8();
+}
+
+// The folder opened when it is one this user alone can write into: a real
+// folder, not a link, owned by this user, none of `forbidden` mode bits set;
+// -1 otherwise. The lock file is then made through the open folder, so the
+// folder cannot be swapped between the look and the use.
+int OpenOwnFolder(const QString& path, mode_t forbidden) {
+    if (!path.startsWith(u'/')) return -1;
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
+        (st.st_mode & forbidden) == 0)
+        return fd;
+    ::close(fd);
+    return -1;
+}
+
+// A folder of this user's own, made when missing; one that is there already
+// is taken only as it is, never mended: someone else may have made it.
+int OpenPrivateFolder(const QString& path) {
+    if (path.startsWith(u'/')) ::mkdir(QFile::encodeName(path).constData(), 0700);
+    return OpenOwnFolder(path, S_IRWXG | S_IRWXO);
+}
+
+QString CacheFolder() {
+    const QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (cache.startsWith(u'/')) return cache;
+    const QString home = qEnvironmentVariable("HOME");
+    return home.startsWith(u'/') ? home + QStringLiteral("/.cache") : QString();
+}
+
+// Where the lock file lives, best first: the runtime folder, which is the
+// machine's own and this user's; then a folder of this user's own in the
+// machine's /tmp; then one in this user's cache folder. Never a folder
+// another user can write: there a file planted under the name we use would
+// block our start, or turn the check off. Never TMPDIR, which may be set to a
+// folder on a share.
+int OpenLockFolder() {
+    const QString runtimes[] = {qEnvironmentVariable("XDG_RUNTIME_DIR"),
+                                QStringLiteral("/run/user/%1").arg(::getuid())};
+    for (const QString& runtime : runtimes) {
+        const int fd = OpenOwnFolder(runtime, S_IWGRP | S_IWOTH);
+        if (fd >= 0) return fd;
+    }
+    const int fd = OpenPrivateFolder(QStringLiteral("/tmp/kiporin-%1").arg(::getuid()));
+    if (fd >= 0) return fd;
+    const QString cache = CacheFolder();
+    if (cache.isEmpty() || !QDir().mkpath(cache)) return -1;
+    return OpenPrivateFolder(cache + QStringLiteral("/kiporin"));
+}
+
+// A lock file that is not this user's own regular file is not trusted.
+bool OwnRegularFile(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid();
 }
 
 }  // namespace
 
-bool HoldMachineLock(const QString& key) {
+bool HoldMachineLock(const QString& localFolder) {
     ReleaseMachineLock();
-    const QByteArray name =
-        QCryptographicHash::hash(ThisMachine() + '\n' + key.toUtf8(), QCryptographicHash::Sha256)
-            .toHex()
-            .left(32);
-    const QByteArray path = QFile::encodeName(
-        LockFolder() + QStringLiteral("/kiporin-%1.lock").arg(QString::fromLatin1(name)));
+    const QByteArray name = "kiporin-" +
+                            QCryptographicHash::hash(ThisMachine() + '\n' + FolderKey(localFolder),
+                                                     QCryptographicHash::Sha256)
+                                .toHex()
+                                .left(32) +
+                            ".lock";
+    // With no folder of our own, or a lock file we cannot trust, the check is
+    // off: a lock anyone else could make or hold would let that user keep
+    // ours from starting, and a second copy of our own is the lesser harm.
+    const int folder = OpenLockFolder();
+    if (folder < 0) return true;
     // Not inherited by a program started from here, which may outlive a crash.
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int fd =
+        ::openat(folder, name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    ::close(folder);
     if (fd < 0) return true;
+    if (!OwnRegularFile(fd)) {
+        ::close(fd);
+        return true;
+    }
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
         g_lockFd = fd;
         return true;

@@ -1,18 +1,20 @@
 #pragma once
 // Whether another copy of the program runs on this very machine. The check is
-// a kernel lock on a file in this user's runtime folder, which belongs to the
+// a kernel lock on a file in a folder that this user alone can write, on the
 // machine itself: a program folder on the class drive never makes a copy on
-// another machine count. The kernel drops the lock when its process ends, a
-// crash included, so nothing left behind ever blocks a start.
+// another machine count, and no other user can hold or spoil the file. The
+// kernel drops the lock when its process ends, a crash included, so nothing
+// left behind ever blocks a start.
 #include <QString>
 
 namespace platform {
 
-// Holds the lock named by `key` (what makes two copies the same program: its
-// program folder) until the process ends or ReleaseMachineLock; false when
-// another process of this machine holds it. Where no lock can be made (no
-// writable runtime folder) nothing blocks the start: true.
-bool HoldMachineLock(const QString& key);
+// Holds the lock of the program folder at `localFolder` until the process
+// ends or ReleaseMachineLock; false when another process of this machine
+// holds it. The folder is known by its device and inode, so every path to it
+// (a link, a bind mount) is the one folder. Where no lock can be made (no
+// folder of this user's own) nothing blocks the start: true.
+bool HoldMachineLock(const QString& localFolder);
 void ReleaseMachineLock();
 
 }  // namespace platform

@@ -1,8 +1,6 @@
 #include "shell/program.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <cstdlib>
 
 #include "platform/dialogs.h"
@@ -40,9 +38,7 @@ void SetShippedDataFolder(const QString& localPath) { ShippedFolder() = localPat
 bool TakeInstanceLock() {
     // The program folder may lie on the class drive, where every machine
     // starts from it: only a copy on this machine with the same folder counts.
-    const QString folder = platform::LocalPath(store::folders.ProgramFolder);
-    const QString canonical = QFileInfo(folder).canonicalFilePath();
-    return platform::HoldMachineLock(canonical.isEmpty() ? QDir::cleanPath(folder) : canonical);
+    return platform::HoldMachineLock(platform::LocalPath(store::folders.ProgramFolder));
 }
 
 void ReleaseInstanceLock() { platform::ReleaseMachineLock(); }

@@ -34,6 +34,17 @@ inline pid_t ForkInNamespace(const std::function<int()>& body, const QByteArray&
     ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 1);
 }
 
+// Runs `body` in a child with a mount namespace of its own, so that what it
+// mounts stays its own; exit status 77 when none can be made here.
+inline pid_t ForkWithOwnMounts(const std::function<int()>& body) {
+    const pid_t child = ::fork();
+    if (child != 0) return child;
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        ::_exit(77);
+    ::_exit(body());
+}
+
 // The exit status of a child; -1 when it did not exit.
 inline int ExitCode(pid_t pid) {
     int status = 0;
