@@ -66,9 +66,15 @@ bool WriteCurrentSettings(const QString& classText) {
 
 // What this run wrote last, not the file: another machine starting from the
 // same program folder, or an older program there, may have written it since.
+// Before this run wrote it (a file opened from the command line), this
+// machine's own file as its last run left it.
 bool ReadCurrentSettings() {
-    const QStringList& l = state.CurrentSettings;
-    if (l.isEmpty()) return false;
+    QStringList l = state.CurrentSettings;
+    if (l.isEmpty()) {
+        const platform::TextReader r(MachineFolder() + kCurrentSettingsFile);
+        if (!r.IsOpen()) return false;
+        l = r.Lines();
+    }
     auto line = [&](int n) { return n <= l.size() ? l[n - 1] : QString(); };
     auto& f = store::folders;
     f.CurrentFolder = line(1);
@@ -79,7 +85,7 @@ bool ReadCurrentSettings() {
     state.MachineNumber = DelimitedField(line(6));
     store::session.SchoolClassName = DelimitedField(line(7));
     state.NetworkModeText = DelimitedField(line(8));
-    return true;
+    return l.size() >= 8;
 }
 
 }  // namespace shell

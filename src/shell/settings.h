@@ -30,7 +30,8 @@ DriveSettingsRead ReadDriveSettings();
 // Writes KIPODRV2.DAT of this machine's folder: the folders in use, the machine, `classText` and the mode.
 bool WriteCurrentSettings(const QString& classText);
 // Takes back what WriteCurrentSettings wrote last in this run (the return to
-// the file list); false when it wrote nothing yet.
+// the file list), or before it wrote, this machine's KIPODRV2.DAT; false
+// when there is neither.
 bool ReadCurrentSettings();
 
 }  // namespace shell

@@ -171,6 +171,20 @@ TEST_F(HomeTest, TheFileListButtonReturnsToTheList) {
     EXPECT_EQ(dialogs->seen.size(), 0u);
 }
 
+// A file opened from the command line comes before any login of this run:
+// the list is the one this machine's last run left in its settings.
+TEST_F(HomeTest, BeforeThisRunWroteItsSettingsTheListIsTheOneItsLastRunLeft) {
+    drives.WriteBytes(kProgram + "KIPODRV2.DAT",
+                      testenv::Cp932Lines({"C:\\DATA\\CLASS_32\\", "C:\\DATA\\CLASS_32\\IMG\\", "C:\\DATA\\CLASS_32\\MMDRV\\",
+                                           "C:\\CRS\\", "", "3", "ひかり小学校3年2組", "単体"}));
+    drives.WriteBytes("C:\\DATA\\CLASS_32\\KIPOMENU2.DAT", testenv::Cp932Lines({" 0 "}));
+    store::folders.CurrentFolder = QStringLiteral("C:\\KIPORIN\\WORK\\");
+    platform::ScriptedDialogs dialogs;
+    ReturnToFileList();
+    EXPECT_EQ(store::folders.CurrentFolder, QStringLiteral("C:\\DATA\\CLASS_32\\"));
+    EXPECT_EQ(store::session.SchoolClassName, QStringLiteral("ひかり小学校3年2組"));
+}
+
 TEST_F(HomeTest, InTheEditStripTheSameButtonDeletesCards) {
     state.CurrentScreen = 2;
     render::view.CurrentRunMode = 2;
