@@ -1,6 +1,7 @@
 #include "store/order.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QImage>
 #include <algorithm>
 #include <functional>
@@ -229,12 +230,22 @@ bool ReadOpenFileOrderAgain() {
     QList<int16_t> order;
     if (!ReadCardOrderFile(folders.FilePrefix + QStringLiteral("FRAME.DAT"), order)) return false;
     bool changed = order.size() != openFile.CardCount;
-    for (int i = 0; i < order.size(); ++i) {
-        changed = changed || openFile.CardOrder[i + 1] != order[i];
-        openFile.CardOrder[i + 1] = order[i];
+    for (int i = 0; i < order.size(); ++i) changed = changed || openFile.CardOrder[i + 1] != order[i];
+    if (!changed) return false;
+    // Marks and search hits belong to cards, not to places: a card put in
+    // before them by another machine moves them along with their cards.
+    QHash<int16_t, std::pair<int16_t, int16_t>> byCard;
+    for (int i = 1; i <= openFile.CardCount; ++i)
+        byCard.insert(openFile.CardOrder[i], {openFile.CardMarks[i], openFile.CardHitFlags[i]});
+    for (int i = 1; i <= kMaxCards; ++i) {
+        const int16_t number = i <= order.size() ? order[i - 1] : 0;
+        const auto kept = i <= order.size() ? byCard.value(number) : std::pair<int16_t, int16_t>{};
+        openFile.CardOrder[i] = number;
+        openFile.CardMarks[i] = kept.first;
+        openFile.CardHitFlags[i] = kept.second;
     }
     openFile.CardCount = static_cast<int16_t>(order.size());
-    return changed;
+    return true;
 }
 
 int AddNewCard() {

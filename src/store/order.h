@@ -59,8 +59,9 @@ inline const QString kCardFileBusyMessage = QStringLiteral(
     "い。");
 
 // Reads the open file's order (FilePrefix + "FRAME.DAT") again into CardCount
-// and CardOrder, as another machine may have changed it; the marks stay. The
-// list in memory is replaced only by a whole read. True when it changed.
+// and CardOrder, as another machine may have changed it; marks and search
+// hits stay with their cards. The list in memory is replaced only by a whole
+// read. True when it changed.
 bool ReadOpenFileOrderAgain();
 
 // Appends a new, empty card to the open file. Other programs may add cards

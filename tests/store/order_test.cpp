@@ -220,3 +220,37 @@ TEST_F(OrderTest, AnOrderFileThatCouldNotBeReadIsNeverWrittenOver) {
     ASSERT_EQ(AddNewCard(), 0);
     EXPECT_EQ(drives.ReadBytes(kFolder + QStringLiteral("NFRAME.DAT")), OrderBytes({1, 2}));
 }
+
+// Another machine changes the order; the marks and search hits of the cards
+// in memory stay with those cards wherever the order now puts them.
+TEST_F(OrderTest, MarksAndHitsStayWithTheirCardsWhenTheOrderIsReadAgain) {
+    struct Case {
+        const char* name;
+        QList<int> orderOnDisk;
+        QList<int> marksAfter;  // by position in the order read
+        QList<int> hitsAfter;
+    };
+    // In memory: cards 1 2 3 4, card 3 marked, card 4 a search hit.
+    const Case cases[] = {
+        {"a new card put first", {5, 1, 2, 3, 4}, {0, 0, 0, 1, 0}, {0, 0, 0, 0, 1}},
+        {"a card taken out before", {1, 3, 4}, {0, 1, 0}, {0, 0, 1}},
+        {"cards moved", {4, 3, 2, 1}, {0, 1, 0, 0}, {1, 0, 0, 0}},
+        {"the marked card taken out", {1, 2, 4}, {0, 0, 0}, {0, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        Open({1, 2, 3, 4});
+        openFile.CardMarks = {};
+        openFile.CardHitFlags = {};
+        openFile.CardMarks[3] = 1;
+        openFile.CardHitFlags[4] = 1;
+        drives.WriteBytes(kFolder + QStringLiteral("NFRAME.DAT"), OrderBytes(c.orderOnDisk));
+        EXPECT_TRUE(ReadOpenFileOrderAgain()) << c.name;
+        ASSERT_EQ(openFile.CardCount, c.orderOnDisk.size()) << c.name;
+        for (int i = 1; i <= openFile.CardCount; ++i) {
+            EXPECT_EQ(openFile.CardMarks[i], c.marksAfter[i - 1]) << c.name << " at " << i;
+            EXPECT_EQ(openFile.CardHitFlags[i], c.hitsAfter[i - 1]) << c.name << " at " << i;
+        }
+        // Nothing is left marked past the end of the order.
+        for (int i = openFile.CardCount + 1; i <= 5; ++i) EXPECT_EQ(openFile.CardMarks[i], 0) << c.name;
+    }
+}
