@@ -9,6 +9,7 @@
 #include "platform/forms.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
+#include "shell/login.h"
 #include "shell/settings.h"
 #include "shell/state.h"
 #include "store/state.h"
@@ -65,11 +66,12 @@ void FillParticipants(const QString& formName, const QString& listName) {
         if (!r.IsOpen() || !r.ReadLine(first)) continue;
         const QString name = shell::DelimitedField(first);
         if (name.isEmpty()) continue;
-        // The class inbox the login named, read as a plain folder name only.
+        // The class inbox the login named; any other name (a full-width digit,
+        // a class no button has) is an inbox nobody reads, and the friend gets
+        // the file in the sender's class, as from a file of three lines.
         QString date, time, inbox;
         if (!r.ReadLine(date) || !r.ReadLine(time) || !r.ReadLine(inbox) ||
-            !inbox.startsWith(QStringLiteral("CLASS"), Qt::CaseInsensitive) ||
-            !platform::IsPlainName(inbox))
+            !shell::IsLoginClassInbox(inbox))
             inbox.clear();
         ++count;
         net.Participants[count] = {inbox, name, QString::number(m)};

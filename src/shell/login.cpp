@@ -138,6 +138,13 @@ void WriteParticipantFile() {
 
 }  // namespace
 
+bool IsLoginClassInbox(const QString& inbox) {
+    for (int k = 0; k < kClassButtons; ++k)
+        if (inbox.compare(QStringLiteral("CLASS") + LoginClassFor(k).classCode, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 LoginClassInfo LoginClassFor(int k) {
     LoginClassInfo info;
     if (k >= 0 && k < 30) {

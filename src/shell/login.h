@@ -25,6 +25,9 @@ struct LoginClassInfo {
     QString caption;       // the button's caption
 };
 LoginClassInfo LoginClassFor(int k);
+// Whether `inbox` is a class inbox a login names ("CLASS" and a class code
+// of a class button), compared without regard to case.
+bool IsLoginClassInbox(const QString& inbox);
 
 struct LoginHooks {
     // Shows Form38 modal and returns when it is closed.

@@ -106,7 +106,7 @@ TEST_F(FriendsTest, AFailedCopyIsToldAndNotAnnounced) {
 // A friend of another class (the teacher, whose inbox is ZYUSIN\CLASS, or a
 // pupil of 1-1) looks in its own class's inbox: the send goes there, as the
 // friend's login named it. A participant file that names no class keeps the
-// sender's class inbox.
+// sender's class inbox, and so does one naming an inbox no login names.
 TEST_F(FriendsTest, TheFileGoesToTheInboxOfTheFriendsOwnClass) {
     struct Case {
         const char* what;
@@ -119,6 +119,11 @@ TEST_F(FriendsTest, TheFileGoesToTheInboxOfTheFriendsOwnClass) {
         {"the same class", {"さぶ", "2026-12-14", "10:00:00", "CLASS3-1"}, "3-1"},
         {"named no class", {"さぶ", "2026-12-14", "10:00:00"}, "3-1"},
         {"a path, not a class", {"さぶ", "2026-12-14", "10:00:00", "CLASS\\..\\X"}, "3-1"},
+        {"everyone's account", {"みんな", "2026-12-14", "10:00:00", "CLASS01"}, "01"},
+        // Inboxes no login names, which nobody would read.
+        {"a full-width class", {"さぶ", "2026-12-14", "10:00:00", "CLASS１-１"}, "3-1"},
+        {"dots", {"さぶ", "2026-12-14", "10:00:00", "CLASS.."}, "3-1"},
+        {"a class no button has", {"さぶ", "2026-12-14", "10:00:00", "CLASS9-9"}, "3-1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
