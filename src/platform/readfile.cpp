@@ -60,6 +60,8 @@ std::optional<QByteArray> ReadLocalFile(const QString& localPath, qint64 since) 
     const int64_t start = MonotonicMs();
     int64_t pause = 2;
     bool openedAgain = false;
+    bool waitedForTemporary = false;
+    bool lookedAfterTemporary = false;
     while (true) {
         QString temp;
         const int fd = sys::Open(path.constData(), O_RDONLY | O_CLOEXEC);
@@ -76,7 +78,15 @@ std::optional<QByteArray> ReadLocalFile(const QString& localPath, qint64 since) 
         } else {
             if (errno != ENOENT) return std::nullopt;
             temp = PendingTemporaryOf(info.absolutePath(), info.fileName(), since);
-            if (temp.isEmpty()) return std::nullopt;
+            if (temp.isEmpty()) {
+                // The temporary waited for is gone: its rename most likely
+                // landed, which an open made just before the listing may not
+                // have seen yet on a share. The name is opened once more.
+                if (!waitedForTemporary || lookedAfterTemporary) return std::nullopt;
+                lookedAfterTemporary = true;
+                continue;
+            }
+            waitedForTemporary = true;
         }
         if (MonotonicMs() - start >= kReplacementWaitMs) {
             // What a crash left delays one read, however many there are.

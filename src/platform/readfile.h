@@ -10,8 +10,9 @@ namespace platform {
 // Reads a whole local file. On a share a file being replaced is missing for
 // a moment: found missing while a temporary of its name stands in its
 // folder, it is looked for again at short pauses for at most
-// kReplacementWaitMs; one that goes between its open and its read (the
-// replacement landed) is opened again and, still missing, waited for alike.
+// kReplacementWaitMs, and opened once more when the temporary is gone; one
+// that goes between its open and its read (the replacement landed) is
+// opened again and, still missing, waited for alike.
 // A file missing with no temporary beside it is missing at once, and so is
 // one whose temporary a read waited for in vain before (what a crash left),
 // for as long as that temporary stands. Nothing when it cannot be read

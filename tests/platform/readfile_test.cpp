@@ -139,3 +139,66 @@ TEST(ReadFile, EachLeftoverTemporaryDelaysOneReadHoweverMany) {
     }
     InstallFakeClock(nullptr);
 }
+
+namespace {
+
+// A share whose client has not seen another machine's rename yet: the open
+// right after the rename still finds nothing, though the listing made next
+// shows the file and no temporary.
+struct LateRename {
+    QString temp, target;
+    int opens = 0;
+    int renameAt = 0;  // the open of the target at which the rename lands; 0: never
+    bool removeInstead = false;
+};
+LateRename g_late;
+
+int OpenMissingOnceRenamed(const char* path, int flags, mode_t mode) {
+    if (QFile::decodeName(path) == g_late.target && ++g_late.opens == g_late.renameAt) {
+        const QByteArray from = QFile::encodeName(g_late.temp);
+        if (g_late.removeInstead)
+            ::unlink(from.constData());
+        else
+            ::rename(from.constData(), path);
+        errno = ENOENT;
+        return -1;
+    }
+    return sys::SystemCalls().open(path, flags, mode);
+}
+
+}  // namespace
+
+// A read waiting for another machine's replacement opens the name again once
+// the temporary is gone, before it calls the file missing.
+TEST(ReadFile, AReplacementThatLandsAsTheReaderLooksIsRead) {
+    const struct {
+        const char* what;
+        int renameAt;
+        bool removeInstead;
+        bool read;
+    } cases[] = {
+        {"lands at the second look", 2, false, true},
+        {"lands at the fourth look", 4, false, true},
+        {"the temporary taken away, no file", 2, true, false},
+    };
+    FakeClock clock;
+    InstallFakeClock(&clock);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testenv::TempDrives drives;
+        drives.WriteBytes(QStringLiteral("C:\\IMG1\\.kptmp.aaaaaaaaaaa1.PIC2.BMP"), "picture");
+        clock.now = 0;
+        g_late = {drives.Local(QStringLiteral("C:\\IMG1\\.kptmp.aaaaaaaaaaa1.PIC2.BMP")),
+                  drives.Local(QStringLiteral("C:\\IMG1")) + QStringLiteral("/PIC2.BMP"), 0,
+                  c.renameAt, c.removeInstead};
+        sys::FileCalls calls = sys::SystemCalls();
+        calls.open = OpenMissingOnceRenamed;
+        sys::InstallFileCalls(&calls);
+        const std::optional<QByteArray> read = ReadFile(QStringLiteral("C:\\IMG1\\PIC2.BMP"));
+        sys::InstallFileCalls(nullptr);
+        EXPECT_EQ(read.has_value(), c.read);
+        if (c.read) EXPECT_EQ(*read, QByteArray("picture"));
+        EXPECT_LT(clock.now, kReplacementWaitMs);
+    }
+    InstallFakeClock(nullptr);
+}
