@@ -11,6 +11,9 @@ namespace shell {
 
 namespace {
 
+constexpr int kRecordTries = 3;
+constexpr int64_t kRecordRetryMs = 100;
+
 QString RecordPath() { return store::folders.ProgramFolder + kMachineRecordFile; }
 
 // The machine the program folder belongs to; empty when none is recorded
@@ -40,10 +43,14 @@ void ChooseMachineFolder() {
 
 bool ClaimProgramFolder() {
     const bool owned = OwnsProgramFolder();
-    if (!platform::FileExists(RecordPath())) {
-        // A folder that cannot take the record (read-only, not there) stays
-        // as it always was.
-        platform::WriteNewFile(RecordPath(), platform::TextFileBytes({platform::ThisMachineName()}));
+    // A folder that cannot take the record (read-only, not there) stays as
+    // it always was. A refusal of a moment is tried again: taken for such a
+    // folder, this machine would keep its files at the top, where the
+    // machine recorded after it keeps its own.
+    for (int tries = 0; tries < kRecordTries && !platform::FileExists(RecordPath()); ++tries) {
+        if (tries > 0) platform::Sleep(kRecordRetryMs);
+        const QByteArray record = platform::TextFileBytes({platform::ThisMachineName()});
+        if (platform::WriteNewFile(RecordPath(), record) == platform::WriteResult::Ok) break;
     }
     ChooseMachineFolder();
     return OwnsProgramFolder() || !owned;

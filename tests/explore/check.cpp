@@ -1,7 +1,8 @@
 // The check after a schedule: what every machine was told was saved is in
 // the files, no card number went out twice, no machine removed what another
 // made, a machine that ended left no lock, a crashed machine's lock is taken
-// over within one wait.
+// over within one wait, each machine's settings and work folder hold its own
+// things, and every mail sent waits or is in its addressee's record only.
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -11,12 +12,14 @@
 #include <set>
 
 #include "machine.h"
+#include "network/mailfiles.h"
 #include "platform/dialogs.h"
 #include "platform/filecalls.h"
 #include "platform/filelock.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
 #include "shell/mailrecords.h"
+#include "shell/settings.h"
 #include "store/catalogue.h"
 #include "store/order.h"
 
@@ -67,6 +70,8 @@ public:
         CheckMailRecords();
         CheckTaken();
         CheckPublished();
+        CheckMachineFolders();
+        CheckMail();
         CheckLocks();
     }
 
@@ -402,6 +407,137 @@ private:
                 Violation(who.back().first + " published " + name +
                           (bytes ? "; another machine's file stands there" : "; it is gone"));
         }
+    }
+
+    // The last event `word` of machine `w`; null when there is none.
+    const Event* Last(const std::string& w, const std::string& word) {
+        const Event* last = nullptr;
+        for (const Event& e : events_[w])
+            if (e.word == word) last = &e;
+        return last;
+    }
+
+    // Lines of a settings file that must be the machine's own; a file not
+    // there (the machine died before it) is none of another's either.
+    void CheckOwnLines(const std::string& w, const QString& path,
+                       const std::vector<std::pair<int, QString>>& lines) {
+        if (!platform::FileExists(path)) return;
+        const platform::TextReader r(path);
+        for (const auto& [n, own] : lines) {
+            const QString line = r.Lines().value(n - 1);
+            if (shell::DelimitedField(line) != own)
+                Violation(Std(path) + " of " + w + " holds " + Std(line) + " in line " +
+                          std::to_string(n) + ", not its own " + Std(own));
+        }
+    }
+
+    // The machine the program folder's record names keeps its settings
+    // there; every other one in MACHINES\<its name>\. Each folder holds its
+    // machine's number, folders, class, remembered name and open file only.
+    void CheckMachineFolders() {
+        const platform::TextReader record(MachineRecord());
+        const QString owner = record.Lines().value(0).trimmed();
+        for (const MachinePlan& plan : schedule_.machines) {
+            const int m = plan.number;
+            const std::string w = "m" + std::to_string(m);
+            const Event* named = Last(w, "machine");
+            if (!named || named->args.empty()) continue;
+            const QString name = Q(named->args[0]);
+            const QString folder = owner.isEmpty() || owner.compare(name, Qt::CaseInsensitive) == 0
+                                       ? ProgramFolder()
+                                       : MachinesFolder() + name + u'\\';
+            for (const Event& e : events_[w]) {
+                if (e.word != "start" || e.args.size() < 2) continue;
+                if (Q(e.args[0]).compare(folder, Qt::CaseInsensitive) != 0)
+                    Violation(w + " kept its settings in " + e.args[0] + "; " +
+                              (owner.isEmpty() ? std::string("no machine is recorded")
+                                               : "the record names " + Std(owner)) +
+                              ", so its folder is " + Std(folder));
+                if (e.args[1] != std::to_string(m))
+                    Violation(w + " started as machine " + e.args[1]);
+            }
+            const QString number = QString::number(m);
+            CheckOwnLines(w, folder + shell::kDriveSettingsFile, {{1, OwnFolder(m)}, {6, number}});
+            CheckOwnLines(w, folder + shell::kCurrentSettingsFile,
+                          {{1, OwnFolder(m)}, {6, number}, {7, ClassName(m)}});
+            CheckOwnLines(w, folder + NameFile(), {{1, UserName(m)}});
+            const QString work = folder + QStringLiteral("WORK\\");
+            for (const QString& file :
+                 QDir(platform::LocalPath(work)).entryList(QDir::Files | QDir::System)) {
+                const platform::TextReader r(work + file);
+                if (file.compare(OpenMarker(m), Qt::CaseInsensitive) != 0 ||
+                    r.Lines().value(0) != QStringLiteral("m") + number)
+                    Violation(w + "'s work folder " + Std(work) + " holds " + Std(file) + ": " +
+                              Std(r.Lines().value(0)));
+            }
+        }
+    }
+
+    // Every mail is taken by the machine it was sent to, only into its
+    // pupil's record, and none is lost: what was sent waits in the mail
+    // folder or stands in its addressee's record, once.
+    void CheckMail() {
+        std::set<QString> waiting;
+        const QDir mailDir(platform::LocalPath(MailFolder()));
+        for (const QString& name : mailDir.entryList({QStringLiteral("MAIL_*")}, QDir::Files)) {
+            network::DropMail mail;
+            if (!network::ReadDropFile(MailFolder() + name, mail)) {
+                Violation("the drop file " + Std(name) + " cannot be read at the end");
+                continue;
+            }
+            waiting.insert(mail.title);
+            const int to = MailAddressee(mail.title);
+            if (to != 0 && name.section(u'_', 1, 1) != QString::number(to))
+                Violation("the drop file " + Std(name) + " holds mail " + Std(mail.title) +
+                          " to machine " + std::to_string(to));
+        }
+        std::map<int, std::map<QString, int>> records;  // machine: title, times held
+        for (const MachinePlan& plan : schedule_.machines) {
+            const int m = plan.number;
+            const auto bytes = platform::ReadLocalFile(platform::LocalPath(MailRecord(m)));
+            if (!bytes) continue;
+            if (!WholeFile(QStringLiteral("MAILREC_"), *bytes))
+                Violation("the mail record of m" + std::to_string(m) + " is not whole");
+            shell::MailTable table;
+            const int count = shell::ReadMailRecords(MailRecord(m), table);
+            for (int r = 1; r <= count; ++r) {
+                const QString& title = table[r][0];
+                ++records[m][title];
+                const int to = MailAddressee(title);
+                if (to != m)
+                    Violation("the mail record of m" + std::to_string(m) + "'s pupil holds " +
+                              Std(title) + ", sent to machine " + std::to_string(to));
+            }
+        }
+        for (const auto& [w, events] : events_) {
+            const int self = w.size() > 1 && w[0] == 'm' ? std::atoi(w.c_str() + 1) : 0;
+            bool unsaved = false;
+            std::set<QString> taken;
+            for (const Event& e : events) {
+                if (e.word == "takenunsaved") unsaved = true;
+                if (e.word == "mailsent" && e.args.size() > 1) {
+                    const int to = std::atoi(e.args[0].c_str());
+                    const QString title = Q(e.args[1]);
+                    if (!waiting.count(title) && !records[to].count(title))
+                        Violation(w + " sent mail " + e.args[1] + " to m" + e.args[0] +
+                                  "; it neither waits nor stands in its record");
+                }
+                if (e.word != "mailtook" || e.args.empty()) continue;
+                const QString title = Q(e.args[0]);
+                if (MailAddressee(title) != self)
+                    Violation(w + " took mail " + e.args[0] + " sent to machine " +
+                              std::to_string(MailAddressee(title)));
+                // Taken again after a start whose taken-mail list the
+                // program folder would not take: what that list is for.
+                if (!taken.insert(title).second && !unsaved)
+                    Violation(w + " took mail " + e.args[0] + " twice");
+            }
+        }
+        for (const auto& [m, titles] : records)
+            for (const auto& [title, times] : titles)
+                if (times > 1 && !Last("m" + std::to_string(m), "takenunsaved"))
+                    Violation("the mail record of m" + std::to_string(m) + " holds " + Std(title) +
+                              " " + std::to_string(times) + " times");
     }
 
     std::string WindowsPath(const QString& local) const {

@@ -1,6 +1,7 @@
 // Explores schedules of several simulated machines on one class folder: each
-// a forked process with its own host name, making the class's changes through
-// the program's own writers while its file calls are slowed, stalled,
+// a forked process with its own host name, started from one program folder
+// with its own number, making the class's changes and sending its mail
+// through the program's own writers while its file calls are slowed, stalled,
 // refused or cut short by its death, all drawn from the schedule's seed.
 // After each schedule the files are checked against what every machine was
 // told. A failing schedule prints its seed; --seed S runs that one again: the

@@ -9,20 +9,28 @@
 #include <cstdio>
 #include <memory>
 #include <random>
+#include <utility>
 
 #include "network/gallery.h"
 #include "network/mailfiles.h"
 #include "network/mailwindow.h"
+#include "network/polling.h"
 #include "network/share.h"
+#include "network/state.h"
 #include "network/takenmails.h"
 #include "platform/atomicfile.h"
 #include "platform/dialogs.h"
+#include "platform/forms.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
+#include "platform/thismachine.h"
 #include "shell/cardops.h"
 #include "shell/cardorder.h"
+#include "shell/machinefolder.h"
 #include "shell/mailrecords.h"
 #include "shell/newfile.h"
+#include "shell/settings.h"
+#include "shell/startup.h"
 #include "shell/state.h"
 #include "store/card.h"
 #include "store/catalogue.h"
@@ -56,18 +64,23 @@ bool BecomeMachine(const std::string& host) {
     return ::unshare(CLONE_NEWUTS) == 0 && ::sethostname(host.data(), host.size()) == 0;
 }
 
-void EnterMachine(int m) {
-    auto& f = store::folders;
-    f.ProgramFolder = ProgramFolder();
-    f.NetworkRoot = kShare;
-    f.FileFolder = CardFolder();
-    f.FilePrefix = CardFolder() + u'N';
-    f.UserFolder = f.CurrentFolder = OwnFolder(m);
-    store::session.UserName = UserName(m);
-    shell::state.MachineNumber = QString::number(m);
-    shell::state.NetworkModeText = QStringLiteral("ネットワーク");
-    store::target.TargetFileFolder = GalleryFolder();
+// The drive settings the drive dialog writes on a machine's first start
+// from the program folder: its own data folder and number.
+QStringList DriveSettings(int m) {
+    return {OwnFolder(m),
+            OwnFolder(m) + QStringLiteral("IMG\\"),
+            OwnFolder(m) + QStringLiteral("MMDRV\\"),
+            OwnFolder(m) + QStringLiteral("CRS\\"),
+            kShare,
+            QString::number(m),
+            SchoolName(),
+            QStringLiteral("ネットワーク")};
 }
+
+// The taken-mail list's entries that the taken-mail writer keeps, under a
+// number no machine of the schedule has: the poll drops its own machine's
+// entries whose drop file is gone.
+constexpr int kTakenListNumbers = 50;
 
 // The open file as a machine that opened it has it in memory.
 void OpenCardFile() {
@@ -89,16 +102,19 @@ QStringList SourceCard(int m) {
 
 class Machine {
 public:
-    Machine(const Places& places, const MachinePlan& plan)
+    Machine(const Places& places, const MachinePlan& plan, size_t machines)
         : plan_(plan),
           m_(plan.number),
+          machines_(machines),
           rng_(plan.opSeed),
           extra_(plan.opSeed ^ 0x9e3779b97f4a7c15ull),
+          own_(plan.opSeed ^ 0x51afd7ed558ccd6bull),
           journal_(places.journals + "/m" + std::to_string(plan.number) + ".log") {}
 
     void Run() {
-        EnterMachine(m_);
+        journal_.Line("machine " + Std(platform::ThisMachineName()));
         InstallFaults(plan_.faults, &journal_);
+        if (!Start()) return;
         OpenCardFile();
         shell::form12Answer = [] { return true; };
         for (op_ = 1; op_ <= plan_.ops; ++op_) {
@@ -149,14 +165,166 @@ public:
                         break;
                 }
             }
+            // The machines' own things draw from numbers of their own too.
+            if (own_() % 10 < 4) {
+                switch (own_() % 4) {
+                    case 0:
+                        Return();
+                        break;
+                    case 1:
+                        if (!Restart()) return;
+                        break;
+                    case 2:
+                        Send();
+                        break;
+                    default:
+                        Poll();
+                        break;
+                }
+            }
             Read();
         }
+        // As the program's end: the taken-mail list written before it goes.
+        network::FinishTakenMails();
         journal_.Line("end " + std::to_string(Calls()) + " calls, " + std::to_string(InjectedMs()) +
                       " ms injected");
     }
 
 private:
     std::string Tag() const { return std::to_string(m_) + '_' + std::to_string(op_); }
+    QString Number() const { return QString::number(m_); }
+    QString Marker() const { return store::folders.WorkFolder + u'\\' + OpenMarker(m_); }
+
+    // The program's start on this machine, as far as it makes the machine
+    // its own: its folder chosen and claimed, its drive settings (asked on
+    // its first start there), its work folder emptied and the archive opened
+    // at the start unpacked into it, then the pupil's login. False when the
+    // machine could not start.
+    bool Start() {
+        auto& f = store::folders;
+        f.ProgramFolder = ProgramFolder();
+        shell::ChooseMachineFolder();
+        shell::ClaimProgramFolder();
+        shell::MakeMachineFolder();
+        if (shell::ReadDriveSettings() == shell::DriveSettingsRead::Missing) {
+            // The drive dialog stays for another try when its write fails;
+            // the program then ends and is started again.
+            bool written = false;
+            for (int tries = 0; tries < 3 && !written; ++tries)
+                written =
+                    platform::WriteTextFile(shell::MachineFolder() + shell::kDriveSettingsFile,
+                                            DriveSettings(m_)) == platform::WriteResult::Ok;
+            if (!written || shell::ReadDriveSettings() == shell::DriveSettingsRead::Missing) {
+                journal_.Line("nostart");
+                return false;
+            }
+        }
+        journal_.Line("start " + Std(shell::MachineFolder()) + ' ' +
+                      Std(shell::state.MachineNumber));
+        f.WorkFolder = shell::MachineFolder() + QStringLiteral("WORK");
+        shell::EmptyWorkFolder();
+        marked_ = platform::WriteTextFile(Marker(), {QStringLiteral("m") + Number()}) ==
+                  platform::WriteResult::Ok;
+        f.FileFolder = CardFolder();
+        f.FilePrefix = CardFolder() + u'N';
+        store::target.TargetFileFolder = GalleryFolder();
+        Login();
+        return true;
+    }
+
+    // The pupil's login: its own class folder and class, its name
+    // remembered, the folders in use written, its mail records read.
+    void Login() {
+        auto& f = store::folders;
+        f.UserFolder = f.CurrentFolder = OwnFolder(m_);
+        f.ImageFolder = f.CurrentFolder + QStringLiteral("IMG\\");
+        f.MediaFolder = f.CurrentFolder + QStringLiteral("MMDRV\\");
+        store::session.UserName = UserName(m_);
+        store::session.SchoolClassName = ClassName(m_);
+        platform::WriteTextFile(shell::MachineFolder() + NameFile(), {UserName(m_)});
+        shell::WriteCurrentSettings(store::session.SchoolClassName);
+        auto& mail = shell::mail;
+        mail.ReceivedMailCount = shell::ReadMailRecords(MailRecord(m_), mail.ReceivedMails);
+        mail.SentMailCount = shell::ReadMailRecords(
+            OwnFolder(m_) + QStringLiteral("sMAILREC_") + UserName(m_) + QStringLiteral(".TXT"),
+            mail.SentMails);
+    }
+
+    // The return to the file list takes back this machine's folder, number
+    // and class; its open file is still in its work folder.
+    void Return() {
+        shell::ReadCurrentSettings();
+        std::string wrong;
+        if (store::folders.CurrentFolder != OwnFolder(m_))
+            wrong += " folder " + Std(store::folders.CurrentFolder);
+        if (shell::state.MachineNumber != Number())
+            wrong += " number " + Std(shell::state.MachineNumber);
+        if (store::session.SchoolClassName != ClassName(m_))
+            wrong += " class " + Std(store::session.SchoolClassName);
+        if (!wrong.empty())
+            journal_.Line("violation m" + std::to_string(m_) +
+                          " returned to the file list with another's" + wrong);
+        if (!marked_) return;
+        const platform::TextReader open(Marker());
+        if (!open.IsOpen() || open.Lines().value(0) != QStringLiteral("m") + Number())
+            journal_.Line("violation m" + std::to_string(m_) + "'s open file " + Std(Marker()) +
+                          (open.IsOpen() ? " holds another's" : " is gone from its work folder"));
+    }
+
+    // The program ended and started again on this machine, as a new process.
+    bool Restart() {
+        journal_.Line("restart");
+        network::FinishTakenMails();
+        // A list the program folder would not take: a mail the share kept
+        // after its taking may be taken again.
+        if (network::net.TakenMailsToWrite) journal_.Line("takenunsaved");
+        shell::EmptyWorkFolder();
+        network::ResetNetworkState();
+        shell::ResetMailState();
+        shell::state.MachineNumber.clear();
+        shell::state.CurrentSettings.clear();
+        store::folders = store::Folders{};
+        store::session.SchoolClassName.clear();
+        marked_ = false;
+        if (!Start()) return false;
+        OpenCardFile();
+        return true;
+    }
+
+    // A mail to another machine of the class, sent from the mail window.
+    void Send() {
+        const int machines = int(machines_);
+        if (machines < 2) return;
+        int to = 1 + int(own_() % uint64_t(machines - 1));
+        if (to >= m_) ++to;
+        const QString title = MailTitle(m_, to, op_);
+        network::Form18_Command4_Click();
+        platform::SetControlText(network::kForm18, QStringLiteral("Text2"), title);
+        platform::SetControlText(network::kForm18, QStringLiteral("Text1"),
+                                 QStringLiteral("from %1 to %2").arg(m_).arg(to));
+        auto& net = network::net;
+        net.ParticipantCount = 1;
+        net.Participants[1] = {QString(), UserName(to), QString::number(to)};
+        net.ParticipantSelected.fill(false);
+        net.ParticipantSelected[0] = true;
+        network::Form18_Command5_Click();
+        const auto& mail = shell::mail;
+        if (mail.SentMailCount > 0 && mail.SentMails[mail.SentMailCount][0] == title)
+            journal_.Line("mailsent " + std::to_string(to) + ' ' + Std(title));
+    }
+
+    // The poll's ticks that take this machine's mail into its pupil's record.
+    void Poll() {
+        const auto& mail = shell::mail;
+        auto last = [&] { return mail.ReceivedMails[mail.ReceivedMailCount]; };
+        for (int ticks = 0; ticks < 2; ++ticks) {
+            const auto before = last();
+            if (!network::ReadOneMail()) break;
+            // A command is obeyed, not kept.
+            if (mail.ReceivedMailCount > 0 && last() != before)
+                journal_.Line("mailtook " + Std(last()[0]));
+        }
+    }
 
     void Row() {
         const QString title = QStringLiteral("r%1_%2").arg(m_).arg(op_);
@@ -238,6 +406,16 @@ private:
     // The same user on every machine: each saves the whole record of the
     // mail it received, as the polling does after each mail.
     void MailRecords() {
+        // Its own table, not the one the poll takes this machine's mail into.
+        auto& mail = shell::mail;
+        std::swap(mail.ReceivedMails, *sharedMails_);
+        std::swap(mail.ReceivedMailCount, sharedMailCount_);
+        MailRecordsOfSharedUser();
+        std::swap(mail.ReceivedMails, *sharedMails_);
+        std::swap(mail.ReceivedMailCount, sharedMailCount_);
+    }
+
+    void MailRecordsOfSharedUser() {
         auto& mail = shell::mail;
         network::AppendMailRow(
             mail.ReceivedMails, mail.ReceivedMailCount,
@@ -307,9 +485,10 @@ private:
     }
 
     void Taken() {
-        taken_ << QStringLiteral("MAIL_%1_0_%2.TXT\t%2/1").arg(m_).arg(op_);
+        const int number = kTakenListNumbers + m_;
+        taken_ << QStringLiteral("MAIL_%1_0_%2.TXT\t%2/1").arg(number).arg(op_);
         if (!network::SaveTakenMails(store::folders.ProgramFolder + QStringLiteral("MAILTAKEN.DAT"),
-                                     shell::state.MachineNumber, taken_))
+                                     QString::number(number), taken_))
             return;
         std::string names;
         for (const QString& e : taken_) names += Std(e.section(u'\t', 0, 0)) + ' ';
@@ -346,11 +525,16 @@ private:
 
     MachinePlan plan_;
     int m_;
+    size_t machines_;
     std::mt19937_64 rng_;
     std::mt19937_64 extra_;
+    std::mt19937_64 own_;
     Journal journal_;
     int op_ = 0;
     QStringList taken_;
+    bool marked_ = false;  // its open file is in its work folder
+    std::unique_ptr<shell::MailTable> sharedMails_ = std::make_unique<shell::MailTable>();
+    int16_t sharedMailCount_ = 0;
 };
 
 }  // namespace
@@ -415,8 +599,8 @@ int RunSetup(const Places& places, const Schedule& schedule) {
     };
     // The drive itself, then its folders.
     step("the drive", QDir().mkpath(QString::fromStdString(places.root) + QStringLiteral("/c")));
-    for (const QString& folder :
-         {CardFolder(), GalleryFolder(), ProgramFolder(), PublishFolder(), SharedUserFolder()})
+    for (const QString& folder : {CardFolder(), GalleryFolder(), ProgramFolder(), PublishFolder(),
+                                  SharedUserFolder(), MailFolder()})
         step("a folder", makeFolder(folder));
     step("the catalogue",
          store::MakeCatalogueIfNone(BoardCatalogue()) == store::CatalogueChange::Written);
@@ -455,7 +639,7 @@ int RunMachine(const Places& places, const Schedule& schedule, int machine) {
         return 3;
     }
     Process process(places, schedule);
-    Machine(places, schedule.machines.at(size_t(machine - 1))).Run();
+    Machine(places, schedule.machines.at(size_t(machine - 1)), schedule.machines.size()).Run();
     return 0;
 }
 

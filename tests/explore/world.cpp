@@ -1,5 +1,6 @@
 #include "world.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <random>
 
@@ -51,6 +52,12 @@ Schedule PlanSchedule(uint64_t seed, int divisor) {
         s.machines.push_back(p);
     }
     return s;
+}
+
+int MailAddressee(const QString& title) {
+    static const QRegularExpression mail(QStringLiteral("^mail[0-9]+to([0-9]+)_[0-9]+$"));
+    const QRegularExpressionMatch match = mail.match(title);
+    return match.hasMatch() ? match.captured(1).toInt() : 0;
 }
 
 QString ChecksumLine(const QStringList& lines) {

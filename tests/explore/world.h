@@ -33,6 +33,27 @@ inline QString SharedMailRecord() {
     return SharedUserFolder() + QStringLiteral("MAILREC_") + SharedUser() + QStringLiteral(".TXT");
 }
 
+// The machines start from one program folder: the first to claim it keeps
+// its settings there, every other one in a folder of its own under MACHINES.
+inline QString MachinesFolder() { return ProgramFolder() + QStringLiteral("MACHINES\\"); }
+inline QString MachineRecord() { return ProgramFolder() + QStringLiteral("KIPOMACHINE.DAT"); }
+inline QString SchoolName() { return QStringLiteral("school"); }
+// The class each machine's pupil logs in to, and its remembered name's file.
+inline QString ClassName(int m) { return SchoolName() + QStringLiteral("%1-1").arg(m); }
+inline QString NameFile() { return QStringLiteral("riyousya1.dat"); }
+// What an archive opened at the start leaves in the machine's work folder.
+inline QString OpenMarker(int m) { return QStringLiteral("OPEN_M%1.DAT").arg(m); }
+// Class mail: its drop files on the share, and each pupil's received mail.
+inline QString MailFolder() { return kShare + QStringLiteral("MAIL\\"); }
+inline QString MailRecord(int m) {
+    return OwnFolder(m) + QStringLiteral("MAILREC_") + UserName(m) + QStringLiteral(".TXT");
+}
+inline QString MailTitle(int from, int to, int op) {
+    return QStringLiteral("mail%1to%2_%3").arg(from).arg(to).arg(op);
+}
+// The addressee a mail's title names; 0 for a title of no such mail.
+int MailAddressee(const QString& title);
+
 // The lock's times, a fraction of the program's, and the call times that
 // go with them: a slow call takes up to what 1 s is at that scale.
 struct Timing {

@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <cerrno>
 #include <functional>
 #include <gtest/gtest.h>
 
 #include "platform/archive.h"
+#include "platform/atomicfile.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"
 #include "platform/paths.h"
@@ -161,6 +163,22 @@ TEST_F(MachinesTest, AMachineNewToTheFolderIsAskedItsNumberAndKeepsItsScreenAndN
     // P keeps its files where a program folder of one machine has them.
     EXPECT_TRUE(platform::FileExists(kProgram + "KIPODRV2.DAT"));
     EXPECT_EQ(drives.ReadBytes(kProgram + "KIPODRV.DAT").split('\n').value(5), QByteArray("3\r"));
+}
+
+// A refusal of a moment kept the first machine's record out: it took the
+// folder for one that takes no record and kept its files at the top, and so
+// did the machine recorded after it, which then had the first one's number.
+TEST_F(MachinesTest, ARecordRefusedForAMomentIsStillWritten) {
+    EXPECT_EQ(Run("P",
+                  [&] {
+                      platform::SetRefusedFileHook([refusals = 1](const QString&, const QString& to) mutable {
+                          return to.contains(kMachineRecordFile) && refusals-- > 0 ? EIO : 0;
+                      });
+                      return Start();
+                  }),
+              "login | 3 | 800 | WORK | 0");
+    EXPECT_EQ(Run("Q", [&] { return StartAnsweringDriveDialog("7"); }),
+              "end |  | 800 |  | 1 | set | ドライブ設定を変更しました。「きぽりん」を再度立ち上げしてください。");
 }
 
 // The folders in use came back from the file every machine writes at its
