@@ -15,27 +15,6 @@ namespace shell {
 
 namespace {
 
-// The order another program left: taken into memory; marks stay with their cards.
-void TakeInOrder(const QList<int16_t>& onDisk) {
-    auto& f = store::openFile;
-    QList<int16_t> marks;
-    for (int16_t n : onDisk) {
-        int16_t mark = 0;
-        for (int p = 1; p <= f.CardCount; ++p)
-            if (f.CardOrder[p] == n) mark = f.CardMarks[p];
-        marks << mark;
-    }
-    for (int p = 1; p <= store::kMaxCards; ++p) {
-        f.CardOrder[p] = p <= onDisk.size() ? onDisk[p - 1] : 0;
-        f.CardMarks[p] = p <= onDisk.size() ? marks[p - 1] : 0;
-    }
-    f.CardCount = int16_t(onDisk.size());
-}
-
-}  // namespace
-
-namespace {
-
 // ChangeCardOrder under the order file's lock.
 bool ChangeCardOrderLocked(platform::FileLock& lock, const OrderChange& change,
                            const CardFilesWriter& writeFiles, platform::PutFiles& put) {
@@ -55,7 +34,7 @@ bool ChangeCardOrderLocked(platform::FileLock& lock, const OrderChange& change,
     }
     if (read == store::OrderOnDisk::Whole && onDisk != order) {
         lock.Release();
-        TakeInOrder(onDisk);
+        store::TakeOpenFileOrder(onDisk);
         platform::MsgBox(kOrderChangedMessage);
         return false;
     }
@@ -69,7 +48,11 @@ bool ChangeCardOrderLocked(platform::FileLock& lock, const OrderChange& change,
     }
     // Each file and the order are put only while the lock is still ours; a
     // lock taken over on the way runs the change again, without a word.
-    const bool written = (!writeFiles || writeFiles(put)) && !lock.TakenOver() &&
+    const bool filesWritten = !writeFiles || writeFiles(put);
+    // A number another machine took meanwhile (its lock taken over while this
+    // machine stalled): the change runs again and takes the next free one.
+    if (!filesWritten && put.NameTaken()) lock.Overtaken();
+    const bool written = filesWritten && !lock.TakenOver() &&
                          store::WriteCardOrderFile(orderPath, order, lock.Confirmation());
     if (!written) {
         put.Undo();

@@ -232,6 +232,11 @@ bool ReadOpenFileOrderAgain() {
     bool changed = order.size() != openFile.CardCount;
     for (int i = 0; i < order.size(); ++i) changed = changed || openFile.CardOrder[i + 1] != order[i];
     if (!changed) return false;
+    TakeOpenFileOrder(order);
+    return true;
+}
+
+void TakeOpenFileOrder(const QList<int16_t>& order) {
     // Marks and search hits belong to cards, not to places: a card put in
     // before them by another machine moves them along with their cards.
     QHash<int16_t, std::pair<int16_t, int16_t>> byCard;
@@ -245,7 +250,6 @@ bool ReadOpenFileOrderAgain() {
         openFile.CardHitFlags[i] = kept.second;
     }
     openFile.CardCount = static_cast<int16_t>(order.size());
-    return true;
 }
 
 int AddNewCard() {

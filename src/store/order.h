@@ -63,6 +63,9 @@ inline const QString kCardFileBusyMessage = QStringLiteral(
 // hits stay with their cards. The list in memory is replaced only by a whole
 // read. True when it changed.
 bool ReadOpenFileOrderAgain();
+// Takes an order another program left into CardCount and CardOrder; marks
+// and search hits stay with their cards.
+void TakeOpenFileOrder(const QList<int16_t>& order);
 
 // Appends a new, empty card to the open file. Other programs may add cards
 // to the same file (another machine on the share, a card sent into it), so

@@ -33,6 +33,18 @@ int UnlinkThenOtherAdds(const char* path) {
     return done;
 }
 
+// Another machine puts its card under the number 4 right as this machine's
+// copy goes to claim it (its lock was taken over while this one stalled).
+bool g_numberTaken = false;
+int LinkAfterOtherTakesTheNumber(const char* from, const char* to) {
+    if (!g_numberTaken && QString::fromLocal8Bit(to).endsWith(QStringLiteral("/N_4.DAT"))) {
+        g_numberTaken = true;
+        QFile f(QString::fromLocal8Bit(to));
+        if (f.open(QIODevice::WriteOnly)) f.write(kOtherCard);
+    }
+    return platform::sys::SystemCalls().link(from, to);
+}
+
 class CardOpsTest : public CardPanelTest {
 protected:
     void SetUp() override {
@@ -319,4 +331,24 @@ TEST_F(CardOpsTest, AStalledNewCardNeverTakesAnotherMachinesCard) {
         EXPECT_EQ(left.join(u' ').toStdString(), "") << c.what;
     }
     platform::sys::InstallFileCalls(nullptr);
+}
+
+// A copy whose number another machine took meanwhile is made again under the
+// next free number, without a word: it is no full disk.
+TEST_F(CardOpsTest, ACopyWhoseNumberAnotherMachineTookTakesTheNextOne) {
+    MakeCards({1, 2, 3});
+    platform::ScriptedDialogs dialogs;
+    Click(shell::PanelMode::Copy, 2);
+    platform::sys::FileCalls calls = platform::sys::SystemCalls();
+    calls.link = LinkAfterOtherTakesTheNumber;
+    g_numberTaken = false;
+    platform::sys::InstallFileCalls(&calls);
+    Target(1);
+    platform::sys::InstallFileCalls(nullptr);
+    ASSERT_TRUE(g_numberTaken);
+    EXPECT_EQ(Order(), (QList<int>{5, 1, 2, 3}));
+    EXPECT_EQ(OrderOnDisk(), Order());
+    EXPECT_EQ(Bytes(5, ".DAT"), Bytes(2, ".DAT"));
+    EXPECT_EQ(Bytes(4, ".DAT"), kOtherCard);
+    EXPECT_EQ(dialogs->Texts(), QStringList());
 }
