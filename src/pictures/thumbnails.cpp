@@ -177,7 +177,13 @@ void LoadPlane(int grid, quint64 generation, const QString& windowsPath, const T
                           Work().planeOnItsWay = false;
                           if (whole.isNull()) return;
                           Work().lastPlanePhoto = PlanePhoto{key, whole};
-                          if (render::Picture6().image().cacheKey() != before) return;
+                          // The plane given another picture meanwhile keeps it: set
+                          // directly, or through the loader, which names what it
+                          // loaded (the grid left no name) and may find the same
+                          // kept picture the plane held before.
+                          if (render::Picture6().image().cacheKey() != before ||
+                              !render::rs.LastPictureName.isEmpty())
+                              return;
                           render::SetPlane(render::Picture6(), whole);
                           if (Work().previewDrawnWithoutPlane) DrawCutOutPreview();
                       });
