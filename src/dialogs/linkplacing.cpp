@@ -1,6 +1,7 @@
 // The link button set up in Form16 placed on the editing canvas (tool 18):
 // a transparent area by two presses, the other kinds where a press puts the
 // button that follows the pointer.
+#include <QRectF>
 #include <cmath>
 
 #include "dialogs/linkbuttons.h"
@@ -80,21 +81,25 @@ bool LinkButtonPress() {
     const auto& rs = render::rs;
     float x2 = e.PointsX[2], y2 = e.PointsY[2];
     QString record;
+    QRectF placed;  // on the card
     if (l.LinkKind == 2) {
         float x1 = e.PointsX[1], y1 = e.PointsY[1];
         if (x1 > x2) std::swap(x1, x2);
         if (y1 > y2) std::swap(y1, y2);
         record = LinkAreaRecord(l.LinkTarget, x1, y1, Rounded(x2 - x1 + 1), Rounded(y2 - y1 + 1));
+        placed = QRectF(x1, y1, Rounded(x2 - x1 + 1), Rounded(y2 - y1 + 1));
     } else if (l.LinkKind == 5) {
         const float scale = drawing::ClampPictureScale(l.PictureScale);
         record = LinkPictureRecord(l.LinkButtonCaption, l.LinkTarget, x2, y2,
                                    drawing::held.Width * scale, drawing::held.Height * scale, scale,
                                    l.PictureOrientation);
+        placed = QRectF(x2, y2, drawing::held.Width * scale, drawing::held.Height * scale);
     } else {
         if (l.LinkTextSize == 0) l.LinkTextSize = 1;
         MeasureLinkCaption();
         record = LinkButtonRecord(l.LinkButtonCaption, l.LinkKind, l.LinkTarget, x2, y2,
                                   rs.ExtentWidth, rs.ExtentHeight, l.LinkTextSize);
+        placed = QRectF(x2, y2, rs.ExtentWidth, rs.ExtentHeight);
     }
     ++card.LinkButtonCount;
     card.LinkButtons[card.LinkButtonCount] = record;
@@ -107,7 +112,9 @@ bool LinkButtonPress() {
     EndSetUp();
     drawing::SetTool(drawing::ToolCode::Select);
     drawing::DrawToolStatus();
-    editor::ShowToolboxNearClick();
+    // The toolbox comes beside the new button, not over it.
+    const auto& g = store::geometry;
+    editor::ShowToolboxNearClick(placed.translated(g.CardLeft, g.CardTop).toAlignedRect());
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "editor/form2.h"
 
 #include <QGuiApplication>
+#include <QRect>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
@@ -48,32 +49,85 @@ void HideToolbox() {
 
 namespace {
 
+// The toolbox's outer height: a toolbox not shown yet has no frame; it will
+// have the main window's.
+int ToolboxFrameHeight() {
+    QWidget* main = platform::FindForm(QStringLiteral("Form1"));
+    QWidget* box = platform::FindBuiltForm(kForm2);
+    if (box && box->frameGeometry().height() > box->height()) return box->frameGeometry().height();
+    return kToolboxHeight + (main ? main->frameGeometry().height() - main->height() : 0);
+}
+
+int ToolboxFrameWidth() {
+    QWidget* main = platform::FindForm(QStringLiteral("Form1"));
+    QWidget* box = platform::FindBuiltForm(kForm2);
+    if (box && box->frameGeometry().width() > box->width()) return box->frameGeometry().width();
+    return kToolboxWidth + (main ? main->frameGeometry().width() - main->width() : 0);
+}
+
+const QScreen* MainScreen() {
+    QWidget* main = platform::FindForm(QStringLiteral("Form1"));
+    return main ? main->screen() : QGuiApplication::primaryScreen();
+}
+
 // The lowest top at which the toolbox covers neither the title strip (with
 // 固, 点 and 終) nor leaves the screen: on a small screen the toolbox is taller
 // than the room the card leaves under a click.
 int LowestToolboxTop() {
-    QWidget* main = platform::FindForm(QStringLiteral("Form1"));
-    QWidget* box = platform::FindBuiltForm(kForm2);
-    // A toolbox not shown yet has no frame: it will have the main window's.
-    int height = kToolboxHeight;
-    if (box && box->frameGeometry().height() > box->height())
-        height = box->frameGeometry().height();
-    else if (main)
-        height += main->frameGeometry().height() - main->height();
+    const int height = ToolboxFrameHeight();
     int lowest = std::numeric_limits<int>::max();
     QWidget* strip =
         platform::ControlDefined(QStringLiteral("Form1"), QStringLiteral("Picture10"))
             ? platform::FindControl(QStringLiteral("Form1"), QStringLiteral("Picture10"))
             : nullptr;
     if (strip && strip->isVisible()) lowest = strip->mapToGlobal(QPoint(0, 0)).y() - height;
-    if (const QScreen* screen = main ? main->screen() : QGuiApplication::primaryScreen())
+    if (const QScreen* screen = MainScreen())
         lowest = std::min(lowest, screen->availableGeometry().bottom() + 1 - height);
     return lowest;
 }
 
+// A rectangle of the editing canvas on the screen.
+QRect CanvasOnScreen(const QRect& onCanvas, int formLeft, int formTop) {
+    if (platform::ControlDefined(QStringLiteral("Form1"), QStringLiteral("Picture5")))
+        if (QWidget* canvas = platform::FindControl(QStringLiteral("Form1"), QStringLiteral("Picture5"));
+            canvas && canvas->isVisible())
+            return onCanvas.translated(canvas->mapToGlobal(QPoint(0, 0)));
+    return onCanvas.translated(formLeft, formTop);
+}
+
+// The toolbox moved the least it takes to leave `placed` (on the screen)
+// clear: below it, above it, right or left of it, within the room it may
+// take. Where no side has room it stays where it was put.
+QPoint BesidePlaced(QPoint at, const QRect& placed) {
+    constexpr int kGap = 4;
+    const int w = ToolboxFrameWidth(), h = ToolboxFrameHeight();
+    if (!QRect(at, QSize(w, h)).intersects(placed)) return at;
+    int right = std::numeric_limits<int>::max();
+    if (const QScreen* screen = MainScreen()) right = screen->availableGeometry().right() + 1 - w;
+    const int lowest = LowestToolboxTop();
+    const QPoint sides[] = {
+        {at.x(), placed.bottom() + 1 + kGap},
+        {at.x(), placed.top() - h - kGap},
+        {placed.right() + 1 + kGap, at.y()},
+        {placed.left() - w - kGap, at.y()},
+    };
+    QPoint best = at;
+    int bestMove = std::numeric_limits<int>::max();
+    for (const QPoint& p : sides) {
+        if (p.x() < 0 || p.x() > right || p.y() < 0 || p.y() > lowest) continue;
+        if (QRect(p, QSize(w, h)).intersects(placed)) continue;
+        const int move = (p - at).manhattanLength();
+        if (move < bestMove) {
+            best = p;
+            bestMove = move;
+        }
+    }
+    return best;
+}
+
 }  // namespace
 
-void ShowToolboxNearClick() {
+void ShowToolboxNearClick(const QRect& placed) {
     int formLeft = 0, formTop = 0;
     if (QWidget* f = platform::FindForm(QStringLiteral("Form1"))) {
         formLeft = f->x();
@@ -88,6 +142,12 @@ void ShowToolboxNearClick() {
     if (left > formLeft + g.CardWidth - 200) left = formLeft + g.CardWidth - 200;
     if (top > formTop + g.CardHeight - 200) top = formTop + g.CardHeight - 200;
     top = std::max(0, std::min(top, LowestToolboxTop()));
+    // What the press has just placed stays in sight.
+    if (!placed.isEmpty()) {
+        const QPoint at = BesidePlaced({left, top}, CanvasOnScreen(placed, formLeft, formTop));
+        left = at.x();
+        top = at.y();
+    }
     state.ToolboxLeft = left;
     state.ToolboxTop = top;
     ShowToolbox();

@@ -3,6 +3,7 @@
 // tool button takes the figure in progress off, sets the tool and hides the
 // toolbox; the edit buttons change the card's command list at once. The
 // handlers work through the forms registry, with or without the window.
+#include <QRect>
 #include <QString>
 
 namespace editor {
@@ -13,8 +14,10 @@ constexpr int kToolboxWidth = 193, kToolboxHeight = 233;
 
 void ShowToolbox();
 void HideToolbox();
-// Shows the toolbox 100 pixels left of and 50 above the last press on the canvas.
-void ShowToolboxNearClick();
+// Shows the toolbox 100 pixels left of and 50 above the last press on the
+// canvas; `placed` (canvas pixels), what that press has just put on the card,
+// is kept clear where the screen leaves room beside it.
+void ShowToolboxNearClick(const QRect& placed = QRect());
 
 // Takes the selection marks off the picked object, if any.
 void ReleaseSelection();

@@ -338,12 +338,15 @@ void PictureButton_Click() {
     SelectCutOut(5);
     store::editPoints.PointCount = 1;
     drawing::SetTool(ToolCode::Picture);
+    // The plane holds whatever was loaded last: the preview shows the framed cell.
+    PreviewSelectedCell();
 }
 
 namespace {
 
 // The picker shown modal: back when its OK or Cancel has hidden it.
 void RunPickerModal() {
+    PreviewSelectedCell();
     ShowForm3(true);
     if (!editor::AnswerModalFormInTest(kForm3)) {
         // OK and Cancel hide the picker; until then the other windows wait.

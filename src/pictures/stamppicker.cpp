@@ -246,6 +246,7 @@ void Form33_Command3_Click() {
     render::rs.CutShape = 0;
     SelectDisplayType(0);
     SelectCutOut(5);
+    PreviewSelectedCell();
     HideForm33();
     ShowForm3(true);
 }

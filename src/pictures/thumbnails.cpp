@@ -95,8 +95,7 @@ struct Grid {
 // What a page still waits for.
 struct PageProgress {
     quint64 generation = 0;
-    int stopAt = kCells;  // cells from here on stay empty: a picture there could not be read
-    int lastCell = -1;    // the page's last picture, whose size the extents end with
+    int lastCell = -1;  // the page's last picture, whose size the extents end with
 };
 
 // The last photo decoded whole for the image plane: a page seen again puts it back at once.
@@ -129,31 +128,25 @@ void Blit(platform::Canvas& box, const QRect& at, const QImage& picture) {
                      platform::SRCCOPY);
 }
 
-// A photo's thumbnail has arrived: drawn in its cell, or, when it could not be
-// read, that cell and the rest of the page are left empty as the drawing
-// itself would have left them.
+// The picture square of a cell back in the grid's colour: a placeholder
+// taken off, or a picture that could not be read left out.
+void ClearPictureSquare(platform::Canvas& box, int cell) {
+    QImage square(kFit, kFit, QImage::Format_RGB32);
+    square.fill(platform::ToQRgb(box.BackColor));
+    Blit(box, QRect(kCellWidth * (cell % kGridColumns) + 5, kCellHeight * (cell / kGridColumns) + 5, kFit, kFit),
+         square);
+}
+
+// A photo's or metafile's thumbnail has arrived and takes its placeholder's
+// square; one that could not be read leaves the square empty under its name,
+// and the other pictures of the page stay.
 void ThumbnailArrived(int grid, quint64 generation, int cell, const Thumbnail& t) {
     PageProgress& p = Work().progress[grid];
-    if (!IsCurrentGeneration(grid, generation) || p.generation != generation || cell >= p.stopAt)
-        return;
+    if (!IsCurrentGeneration(grid, generation) || p.generation != generation) return;
     platform::Canvas& box = BoxOf(grid);
-    const int column = cell % kGridColumns, row = cell / kGridColumns;
-    if (t.picture.isNull()) {
-        for (int k = cell; k < p.stopAt; ++k) {
-            const int x = kCellWidth * (k % kGridColumns), y = kCellHeight * (k / kGridColumns);
-            QImage empty(kCellWidth, kCellHeight, QImage::Format_RGB32);
-            empty.fill(platform::ToQRgb(box.BackColor));
-            platform::BitBlt(box, x + 3, y + 3, kCellWidth, kCellHeight, empty, 0, 0,
-                             platform::SRCCOPY);
-        }
-        p.stopAt = cell;
-        if (grid == kPicker) DrawSelectionFrame(box);
-    } else {
-        // A metafile's placeholder filled the whole square: its size was not known yet.
-        QImage square(kFit, kFit, QImage::Format_RGB32);
-        square.fill(platform::ToQRgb(box.BackColor));
-        Blit(box, QRect(kCellWidth * column + 5, kCellHeight * row + 5, kFit, kFit), square);
-        Blit(box, FitInCell(column, row, t.width, t.height), t.picture);
+    ClearPictureSquare(box, cell);
+    if (!t.picture.isNull()) {
+        Blit(box, FitInCell(cell % kGridColumns, cell / kGridColumns, t.width, t.height), t.picture);
         if (cell == p.lastCell) {
             render::rs.ExtentWidth = static_cast<int16_t>(t.width);
             render::rs.ExtentHeight = static_cast<int16_t>(t.height);
@@ -184,32 +177,44 @@ void LoadPlane(int grid, quint64 generation, const QString& windowsPath, const T
                           Work().planeOnItsWay = false;
                           if (whole.isNull()) return;
                           Work().lastPlanePhoto = PlanePhoto{key, whole};
-                          if (render::Picture6().image().cacheKey() != before) return;
+                          // The plane given another picture meanwhile keeps it: set
+                          // directly, or through the loader, which names what it
+                          // loaded (the grid left no name) and may find the same
+                          // kept picture the plane held before.
+                          if (render::Picture6().image().cacheKey() != before ||
+                              !render::rs.LastPictureName.isEmpty())
+                              return;
                           render::SetPlane(render::Picture6(), whole);
                           if (Work().previewDrawnWithoutPlane) DrawCutOutPreview();
                       });
 }
 
-// Draws a page; stops at the first entry that is not a picture (the end of
-// the list, a damaged file), leaving that cell and the rest empty. A photo
-// not seen before shows a placeholder until its worker is done.
+// Draws a page up to the end of the list. A picture that cannot be read (a
+// damaged or half-copied file, one gone since the listing) keeps its name
+// under an empty square and the page goes on: the pictures after it are
+// there to pick and copy. A photo not seen before shows a placeholder until
+// its worker is done.
 void DrawGrid(const Grid& g) {
     platform::Canvas& box = BoxOf(g.which);
     if (box.Width() < kGridWidth || box.Height() < kGridHeight) box.Resize(kGridWidth, kGridHeight);
     box.Cls();
     box.FontSize = 8;
     const quint64 generation = NewGeneration(g.which);
-    Work().progress[g.which] = PageProgress{generation, kCells};
+    Work().progress[g.which] = PageProgress{generation};
     Work().planeOnItsWay = false;
-    int cell = 0;
     QString lastDrawn;
     ThumbnailKey lastKey;
-    for (int i = 1; i <= kMaxListedPictures && cell < kCells; ++i) {
-        const int n = i + kGridColumns * g.topRow;
+    for (int cell = 0; cell < kCells; ++cell) {
+        const int n = cell + 1 + kGridColumns * g.topRow;
         if (n < 1 || n > kMaxListedPictures || g.names[n].isEmpty()) break;
         const QString path = g.folder + g.names[n];
+        const int c = cell % kGridColumns, r = cell / kGridColumns;
+        box.CurrentX = kCellWidth * c + 7;
+        box.CurrentY = kCellHeight * r + 101;
+        box.Print(CutToWidth(box, g.names[n]));
+        if (g.marks && (*g.marks)[n] == 1) DrawCellFrame(box, c, r, store::tables.PaletteTable[2]);
         const std::optional<ThumbnailKey> key = KeyOf(path);
-        if (!key) break;
+        if (!key) continue;
         Thumbnail t;
         if (std::optional<Thumbnail> kept = KeptThumbnail(*key)) {
             t = *kept;
@@ -218,16 +223,15 @@ void DrawGrid(const Grid& g) {
             // A metafile's placeholder takes the whole square until it is drawn.
             t.width = worker.size.isValid() ? worker.size.width() : kFit;
             t.height = worker.size.isValid() ? worker.size.height() : kFit;
-            const int g2 = g.which, c = cell;
+            const int g2 = g.which;
             RequestThumbnail(g.which, generation, *key, worker,
-                             [g2, generation, c](const Thumbnail& made) {
-                                 ThumbnailArrived(g2, generation, c, made);
+                             [g2, generation, cell](const Thumbnail& made) {
+                                 ThumbnailArrived(g2, generation, cell, made);
                              });
         } else {
             t = MakeThumbnail(path, *key, worker);
-            if (t.picture.isNull()) break;
+            if (t.picture.isNull()) continue;
         }
-        const int c = cell % kGridColumns, r = cell / kGridColumns;
         render::rs.ExtentWidth = static_cast<int16_t>(t.width);
         render::rs.ExtentHeight = static_cast<int16_t>(t.height);
         render::rs.LastPictureName.clear();
@@ -239,15 +243,10 @@ void DrawGrid(const Grid& g) {
         } else {
             Blit(box, at, t.picture);
         }
-        box.CurrentX = kCellWidth * c + 7;
-        box.CurrentY = kCellHeight * r + 101;
-        box.Print(CutToWidth(box, g.names[n]));
-        if (g.marks && (*g.marks)[n] == 1) DrawCellFrame(box, c, r, store::tables.PaletteTable[2]);
         lastDrawn = path;
         lastKey = *key;
         Work().progress[g.which].lastCell = cell;
         box.Refresh();
-        ++cell;
     }
     // The image plane is the grid's scratch picture: it ends holding the last thumbnail's picture.
     if (!lastDrawn.isEmpty()) LoadPlane(g.which, generation, lastDrawn, lastKey);

@@ -1,6 +1,8 @@
 // The buttons the dialogs arm placed on the editing canvas: sound, video and
 // program areas, link buttons placed, picked, edited and deleted, compared as
 // the lines and records the card stores.
+#include <limits>
+
 #include "caption_size.h"
 #include "dialogs/linkbuttons.h"
 #include "dialogs/mediafiles.h"
@@ -12,6 +14,7 @@
 #include "editor/reedit.h"
 #include "platform/basic.h"
 #include "platform/imaging.h"
+#include "shell/form1.h"
 #include "shell/state.h"
 
 using namespace editor_test;
@@ -277,6 +280,79 @@ TEST_F(PlacingTest, APictureButtonStoresItsScaledSize) {
     Move(0, 0);
     Click(1, 2);
     EXPECT_EQ(Records().last(), QStringLiteral("'1:hana.bmp',5,-2,1,2,4,3,.1,0"));
+}
+
+// After the placing press the toolbox comes back beside the new button, never
+// over it: on an ordinary card and on a small screen's, where the toolbox is
+// kept above the title strip with 固, 点 and 終.
+TEST_F(PlacingTest, TheToolboxComesBackBesideTheButtonJustPlaced) {
+    shell::Form1 main;
+    main.move(0, 0);
+    main.show();
+    platform::SetControlVisible("Form1", "Picture5", true);  // the editing canvas
+    QWidget* canvas = platform::FindControl("Form1", "Picture5");
+    ASSERT_TRUE(canvas && canvas->isVisible());
+    render::Picture6().Resize(60, 50);
+    struct Kind {
+        const char* what;
+        int kind;
+        QString caption;
+    };
+    const Kind kinds[] = {
+        {"text", 1, QStringLiteral("つぎへ")},
+        {"picture", 5, QStringLiteral("1:hana.bmp")},
+        {"transparent area", 2, QString()},
+    };
+    struct Screen {
+        const char* what;
+        int cardHeight;
+        bool strip;  // the title strip just under the small card
+        QPointF press;
+    };
+    const Screen screens[] = {
+        {"middle", 492, false, {300, 200}},
+        {"top left", 492, false, {20, 15}},
+        {"bottom right", 492, false, {650, 440}},
+        {"small screen, bottom", 375, true, {400, 320}},
+        {"small screen, top", 375, true, {100, 30}},
+    };
+    for (const Screen& sc : screens) {
+        store::geometry.CardHeight = int16_t(sc.cardHeight);
+        int stripTop = std::numeric_limits<int>::max();
+        if (sc.strip) {
+            QWidget* strip = platform::FindControl("Form1", "Picture10");
+            const int parentTop = strip->parentWidget()->mapToGlobal(QPoint(0, 0)).y();
+            const int canvasTop = canvas->mapToGlobal(QPoint(0, 0)).y();
+            platform::SetControlGeometry("Form1", "Picture10",
+                                         QRect(0, canvasTop + 8 + sc.cardHeight + 4 - parentTop, 795, 41));
+            platform::SetControlVisible("Form1", "Picture10", true);
+            stripTop = strip->mapToGlobal(QPoint(0, 0)).y();
+        }
+        for (const Kind& k : kinds) {
+            SCOPED_TRACE(std::string(sc.what) + ", " + k.what);
+            store::card.LinkButtonCount = 0;
+            render::rs.ExtentWidth = 60;
+            render::rs.ExtentHeight = 50;
+            drawing::KeepHeldPicture();
+            Arm(k.kind, -2, k.caption);
+            const float x = float(sc.press.x()), y = float(sc.press.y());
+            if (k.kind == 2) Click(x - 70, y - 40);  // the area's first corner
+            Move(x, y);
+            Click(x, y);
+            ASSERT_EQ(store::card.LinkButtonCount, 1);
+            const QStringList f = store::card.LinkButtons[1].split(u',');
+            const QRect onCanvas(QPoint(f[3].toInt() + 8, f[4].toInt() + 8), QSize(f[5].toInt(), f[6].toInt()));
+            const QRect button = onCanvas.translated(canvas->mapToGlobal(QPoint(0, 0)));
+            const QRect toolbox(editor::state.ToolboxLeft, editor::state.ToolboxTop, editor::kToolboxWidth,
+                                editor::kToolboxHeight);
+            EXPECT_TRUE(editor::state.ToolboxVisible);
+            EXPECT_FALSE(toolbox.intersects(button)) << "toolbox " << toolbox.x() << "," << toolbox.y()
+                                                     << " button " << button.x() << "," << button.y() << " "
+                                                     << button.width() << "x" << button.height();
+            EXPECT_GE(toolbox.top(), 0);
+            EXPECT_LE(toolbox.bottom(), stripTop);
+        }
+    }
 }
 
 TEST_F(PlacingTest, ARightPressAbandonsTheLinkSetUp) {

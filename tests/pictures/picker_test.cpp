@@ -1,7 +1,10 @@
 // The picture picker: options, selection, cut-out preview, OK and Cancel.
 #include "editor/form2.h"
+#include "pictures/browser.h"
 #include "pictures/picker.h"
+#include "pictures/stamppicker.h"
 #include "pictures_fixture.h"
+#include "support/metafile.h"
 
 using namespace pictures_test;
 using drawing::ToolCode;
@@ -165,6 +168,110 @@ TEST_F(PickerTest, CutOutPreviewFitsThePicture) {
         pictures::DrawCutOutPreview();
         EXPECT_EQ(box.Point(r.left(), r.top()), 0xFFFFFF) << c.w;
         EXPECT_EQ(box.Point(r.center().x(), r.center().y()), 0xFF0000) << c.w;
+    }
+}
+
+// The preview shows the picture of the framed cell whatever the image plane
+// held before: at the picker's opening (from the toolbox or the stamp picker), after a cell was
+// clicked, and after 画像コピー, also when the page's last picture is a photo
+// or a metafile whose whole picture comes from a worker after the page.
+TEST_F(PicturesTest, ThePreviewShowsTheFramedCellsPicture) {
+    const QString img1 = kFileFolder + QStringLiteral("IMG1\\");
+    const QString photos = QStringLiteral("C:\\DATA\\IMG\\");
+    constexpr QRgb kRed = qRgb(255, 0, 0), kGreen = qRgb(0, 160, 0), kBlue = qRgb(0, 0, 255);
+    // Colours as the canvas reports them: blue, green, red from the top byte.
+    auto bgr = [](QRgb c) { return qBlue(c) << 16 | qGreen(c) << 8 | qRed(c); };
+    auto near = [&](int got, QRgb want) {
+        const int d = std::abs((got & 0xFF) - qRed(want)) + std::abs(((got >> 8) & 0xFF) - qGreen(want)) +
+                      std::abs(((got >> 16) & 0xFF) - qBlue(want));
+        return d <= 24;
+    };
+    QByteArray photo = Encoded(Filled(1200, 900, kBlue), "jpeg");
+    struct Case {
+        const char* what;
+        const char* last;  // the page's last picture
+        std::function<void()> steps;
+        QRgb framed;
+    };
+    auto openBrowserAndCopy = [&](void (*close)()) {
+        // The pupil looks at the first picture, then opens 他フォルダ.
+        pictures::Form3_Picture2_MouseDown(1, 50, 50);
+        pictures::Form3_Command3_Click();
+        const std::vector<pictures::BrowsePlace> places = pictures::BrowsePlaces();
+        for (int i = 0; i < int(places.size()); ++i)
+            if (places[i].caption == QStringLiteral("C:")) pictures::Form40_Drive1_Change(i);
+        ASSERT_EQ(state.BrowseFolder, QStringLiteral("C:\\"));
+        pictures::Form40_Dir1_Change(QStringLiteral("DATA"));
+        pictures::Form40_Dir1_Change(QStringLiteral("IMG"));
+        ASSERT_EQ(state.BrowseFileNames[1], QStringLiteral("2a.png"));
+        pictures::Form40_Picture1_MouseDown(1, 50, 50);
+        close();
+    };
+    const Case cases[] = {
+        {"first opening", "3last.jpg", [] { pictures::PictureButton_Click(); }, kRed},
+        {"first opening, metafile last", "3last.wmf", [] { pictures::PictureButton_Click(); }, kRed},
+        {"from the stamp picker", "3last.jpg", [] { pictures::Form33_Command3_Click(); }, kRed},
+        {"a cell clicked", "3last.jpg",
+         [] {
+             pictures::PictureButton_Click();
+             pictures::Form3_Picture2_MouseDown(1, 150, 50);
+             pictures::Form3_VScroll1_Change(0);
+             pictures::Form3_Picture2_MouseDown(1, 150, 50);
+         },
+         kGreen},
+        {"画像コピー and close", "3last.jpg",
+         [&] {
+             pictures::PictureButton_Click();
+             pictures::WaitForThumbnails();
+             openBrowserAndCopy(pictures::Form40_Command1_Click);
+         },
+         kRed},
+        {"画像コピー, metafile last", "3last.wmf",
+         [&] {
+             pictures::PictureButton_Click();
+             pictures::WaitForThumbnails();
+             openBrowserAndCopy(pictures::Form40_Command1_Click);
+         },
+         kRed},
+        {"marks copied on leaving", "3last.jpg",
+         [&] {
+             pictures::PictureButton_Click();
+             pictures::WaitForThumbnails();
+             openBrowserAndCopy(pictures::Form40_Command2_Click);
+         },
+         kRed},
+    };
+    test_wmf::Metafile blueSquare;
+    blueSquare.WindowExtent(100, 100);
+    blueSquare.Select(blueSquare.Brush(kBlue));
+    blueSquare.Rectangle(0, 0, 100, 100);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::ScriptedDialogs dialogs;
+        dialogs->answers = {platform::MsgAnswer::Yes};
+        pictures::ResetPicturesState();
+        pictures::ForgetThumbnails();
+        render::ForgetLoadedPictures();
+        shell::state.PickerSelection = -1;
+        for (const QString& folder : {img1, photos})
+            for (const QString& n : platform::ListFiles(folder)) platform::RemoveFile(folder + n);
+        WritePng(img1 + QStringLiteral("1red.png"), Filled(40, 40, kRed));
+        WritePng(img1 + QStringLiteral("2green.png"), Filled(40, 40, kGreen));
+        const bool metafile = QByteArray(c.last).endsWith(".wmf");
+        Write(img1 + QString::fromLatin1(c.last), metafile ? blueSquare.Placeable(0, 0, 100, 100, 96) : photo);
+        // What the browser copies comes before the last picture; the
+        // browser's own last picture is a photo too.
+        WritePng(photos + QStringLiteral("2a.png"), Filled(40, 40, qRgb(250, 250, 0)));
+        Write(photos + QStringLiteral("9photo.jpg"), Encoded(Filled(1200, 900, qRgb(0, 200, 200)), "jpeg"));
+        // The plane as another window left it.
+        render::SetPlane(render::Picture6(), Filled(30, 30, qRgb(255, 0, 255)));
+        c.steps();
+        pictures::WaitForThumbnails();
+        const platform::Canvas& preview = platform::CanvasOf(pictures::kForm3, QStringLiteral("Picture1"));
+        EXPECT_TRUE(near(preview.Point(78, 78), c.framed)) << preview.Point(78, 78) << " " << bgr(c.framed);
+        // Drawn again from the image plane, as a press on the preview draws it.
+        pictures::DrawCutOutPreview();
+        EXPECT_TRUE(near(preview.Point(78, 78), c.framed)) << preview.Point(78, 78) << " " << bgr(c.framed);
     }
 }
 

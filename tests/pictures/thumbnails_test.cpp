@@ -3,6 +3,7 @@
 
 #include "pictures/picker.h"
 #include "pictures_fixture.h"
+#include "support/metafile.h"
 
 using namespace pictures_test;
 using pictures::state;
@@ -112,36 +113,113 @@ TEST_F(PicturesTest, ThumbnailsAreFittedIntoTheirCells) {
     EXPECT_EQ(render::Picture6().Width(), 50);
 }
 
-TEST_F(PicturesTest, DrawingStopsQuietlyAtAPictureThatCannotBeRead) {
-    const QString img1 = kFileFolder + QStringLiteral("IMG1\\");
-    QByteArray damaged = Encoded(Filled(40, 40, qRgb(0, 255, 0)), "png");
-    damaged.truncate(damaged.size() / 2);
-    struct Case {
+// Dark pixels in the strip under a cell where its name is written.
+int NameInk(const platform::Canvas& g, int cell) {
+    int ink = 0;
+    for (int y = 101; y <= 110; ++y)
+        for (int x = 100 * cell + 6; x <= 100 * cell + 98; ++x) ink += g.Point(x, y) == 0;
+    return ink;
+}
+
+// A picture that cannot be read is passed over: its square stays empty under
+// its name, and every picture after it is drawn, in the picker and in the
+// folder browser, whether it comes first or between two good ones. The end
+// of the list still ends the page.
+TEST_F(PicturesTest, APictureThatCannotBeReadIsPassedOverAndThePageGoesOn) {
+    QByteArray damagedPng = Encoded(Filled(40, 40, qRgb(0, 255, 0)), "png");
+    damagedPng.truncate(damagedPng.size() / 2);
+    // A camera photo's header and nothing decodable after it: a worker's job.
+    QByteArray damagedPhoto = Encoded(Filled(1200, 900, qRgb(0, 255, 0)), "jpeg").left(600);
+    damagedPhoto += QByteArray(4000, '\x55');
+    test_wmf::Metafile drawing;
+    drawing.WindowExtent(200, 100);
+    drawing.Select(drawing.Brush(qRgb(0, 255, 0)));
+    drawing.Rectangle(0, 0, 200, 100);
+    const QByteArray metafile = drawing.Placeable(0, 0, 200, 100, 96);
+    QByteArray noRecords = metafile.left(22 + 18);  // a placeable header, half copied
+    test_wmf::Metafile redDrawing;
+    redDrawing.WindowExtent(40, 40);
+    redDrawing.Select(redDrawing.Brush(qRgb(255, 0, 0)));
+    redDrawing.Rectangle(0, 0, 40, 40);
+    // Good pictures of the same type, which the list keeps together.
+    auto good = [&](const char* name) {
+        const QByteArray n(name);
+        if (n.endsWith(".jpg")) return Encoded(Filled(40, 40, qRgb(255, 0, 0)), "jpeg");
+        if (n.endsWith(".wmf")) return redDrawing.Placeable(0, 0, 40, 40, 96);
+        return Encoded(Filled(40, 40, qRgb(255, 0, 0)), "png");
+    };
+    // Red as the grid reports it (blue, green, red from the top byte).
+    auto red = [](int p) { return (p & 0xFF) >= 220 && ((p >> 8) & 0xFF) <= 40 && ((p >> 16) & 0xFF) <= 40; };
+    QByteArray garbledMetafile = metafile;
+    for (qsizetype i = 22; i < garbledMetafile.size(); ++i) garbledMetafile[i] = char(0xFF);
+    struct Kind {
         const char* what;
+        const char* name;
         QByteArray bytes;
     };
-    const Case cases[] = {
-        {"damaged", damaged},
-        {"empty", QByteArray()},
-        {"huge", HugePng()},
-        {"not a picture", QByteArray("hello")},
+    const Kind kinds[] = {
+        {"damaged PNG", "bad.png", damagedPng},
+        {"empty", "bad.png", QByteArray()},
+        {"huge", "bad.png", HugePng()},
+        {"not a picture", "bad.jpg", QByteArray("hello")},
+        {"damaged photo", "bad.jpg", damagedPhoto},
+        {"half-copied metafile", "bad.wmf", noRecords},
+        {"garbled metafile", "bad.wmf", garbledMetafile},
     };
-    for (const Case& c : cases) {
-        platform::ScriptedDialogs dialogs;
-        pictures::ForgetThumbnails();
-        for (const QString& n : platform::ListFiles(img1)) platform::RemoveFile(img1 + n);
-        WritePng(img1 + QStringLiteral("1good.png"), Filled(40, 40, qRgb(255, 0, 0)));
-        Write(img1 + QStringLiteral("2bad.png"), c.bytes);
-        WritePng(img1 + QStringLiteral("3good.png"), Filled(40, 40, qRgb(255, 0, 0)));
-        state.PickerFolder = img1;
-        pictures::ListPickerImages();
-        EXPECT_EQ(state.PickerFileCount, 3) << c.what;
-        pictures::DrawPickerThumbnails();
-        const platform::Canvas& g = PickerGrid();
-        EXPECT_EQ(g.Point(50, 50), 0x0000FF) << c.what;
-        EXPECT_EQ(g.Point(150, 50), pictures::kPickerGridBack) << c.what;
-        EXPECT_EQ(g.Point(250, 50), pictures::kPickerGridBack) << c.what;
-        EXPECT_EQ(dialogs->seen.size(), 0u) << c.what;
+    struct Place {
+        const char* what;
+        const char* grid;
+        const char* control;
+        int back;
+    };
+    const Place places[] = {
+        {"picker", "Form3", "Picture2", pictures::kPickerGridBack},
+        {"browser", "Form40", "Picture1", pictures::kBrowseGridBack},
+    };
+    const QString folder = kShared;
+    for (const Place& place : places) {
+        for (const Kind& k : kinds) {
+            for (int at : {0, 1}) {
+                SCOPED_TRACE(std::string(place.what) + " " + k.what + (at ? " between" : " first"));
+                platform::ScriptedDialogs dialogs;
+                pictures::ForgetThumbnails();
+                for (const QString& n : platform::ListFiles(folder)) platform::RemoveFile(folder + n);
+                // Names sort in page order: the unreadable one first or second.
+                const QString bad = QStringLiteral("%1%2").arg(at).arg(QString::fromLatin1(k.name));
+                Write(folder + bad, k.bytes);
+                const QString type = QString::fromLatin1(k.name).section(u'.', 1);
+                for (const char* g : {"0a.", "2b.", "3c."})
+                    if (at == 1 || QByteArray(g) != "0a.")
+                        Write(folder + QString::fromLatin1(g) + type, good(k.name));
+                if (QByteArray(place.what) == "picker") {
+                    state.PickerFolder = folder;
+                    pictures::ListPickerImages();
+                    pictures::DrawPickerThumbnails();
+                } else {
+                    state.BrowseFolder = folder;
+                    pictures::ListCopySourceImages();
+                    pictures::DrawCopySourceThumbnails();
+                }
+                pictures::WaitForThumbnails();
+                const platform::Canvas& g =
+                    platform::CanvasOf(QString::fromLatin1(place.grid), QString::fromLatin1(place.control));
+                const int count = at == 1 ? 4 : 3;
+                for (int cell = 0; cell < count; ++cell) {
+                    if (cell == at) {
+                        EXPECT_EQ(g.Point(100 * cell + 50, 50), place.back) << "cell " << cell;
+                        EXPECT_EQ(g.Point(100 * cell + 10, 10), place.back) << "cell " << cell;
+                    } else {
+                        EXPECT_TRUE(red(g.Point(100 * cell + 50, 50)))
+                            << "cell " << cell << " " << Qt::hex << g.Point(100 * cell + 50, 50);
+                    }
+                    EXPECT_GT(NameInk(g, cell), 5) << "cell " << cell;
+                }
+                // Past the list's end: nothing, not even a name.
+                EXPECT_EQ(g.Point(100 * count + 50, 50), place.back);
+                EXPECT_EQ(NameInk(g, count), 0);
+                EXPECT_EQ(dialogs->seen.size(), 0u);
+            }
+        }
     }
 }
 

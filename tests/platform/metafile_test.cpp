@@ -168,6 +168,63 @@ TEST_F(Metafiles, JapaneseWordsAreDrawnWithTheProgramsJapaneseFonts) {
     EXPECT_GT(DarkPixels(img, QRect(10, 160, 80, 35)), 20);
 }
 
+// Two Latin and two Japanese lines as office programs export them: every face
+// is made first with the Western charset and again with SHIFTJIS_CHARSET
+// before each Japanese run, so one face name stands for both. Each Japanese
+// line is drawn in a Japanese font, whatever the same name drew before.
+TEST_F(Metafiles, AFaceNameMadeWesternThenJapaneseDrawsItsJapaneseRuns) {
+    constexpr int kWestern = 0, kShiftJis = 128;
+    struct Case {
+        const char* what;
+        QByteArray latin, first, second;  // face names as the metafile holds them
+    };
+    const Case cases[] = {
+        {"LibreOffice Draw", "DejaVu Sans", "IPAGothic", "Noto Sans CJK JP"},
+        {"Japanese names", "Arial", EncodeCP932(QStringLiteral("ＭＳ ゴシック")),
+         EncodeCP932(QStringLiteral("ＭＳ 明朝"))},
+    };
+    for (const Case& c : cases) {
+        test_wmf::Metafile m;
+        m.WindowOrigin(0, 0);
+        m.WindowExtent(400, 220);
+        m.TextColour(kBlack);
+        m.TransparentText();
+        // The export's font table: each face Western, then the same under Shift-JIS.
+        int western[3], japanese[3];
+        const QByteArray faces[3] = {c.latin, c.first, c.second};
+        for (int i = 0; i < 3; ++i) {
+            western[i] = m.Font(32, faces[i].constData(), kWestern);
+            m.Select(western[i]);
+            japanese[i] = m.Font(32, faces[i].constData(), kShiftJis);
+        }
+        m.Select(western[0]);
+        m.Text(10, 10, "Hello");
+        m.Select(western[1]);
+        m.Text(200, 10, "Ab");
+        m.Select(japanese[1]);
+        m.Text(10, 60, EncodeCP932(QStringLiteral("日本語")));
+        m.Select(western[2]);
+        m.Text(200, 60, "Cd");
+        m.Select(japanese[2]);
+        m.TextWithAdvances(10, 110, EncodeCP932(QStringLiteral("がっこう")),
+                           {32, 0, 32, 0, 32, 0, 32, 0});
+        m.Select(western[0]);
+        m.Text(10, 170, "World");
+        const QImage img = Load("OFFICE.WMF", m.Placeable(0, 0, 400, 220, 96));
+        ASSERT_EQ(img.size(), QSize(400, 220)) << c.what;
+        const struct Line {
+            const char* what;
+            int top, characters;
+        } lines[] = {{"日本語", 60, 3}, {"がっこう", 110, 4}};
+        for (const Line& line : lines)
+            for (int k = 0; k < line.characters; ++k)
+                EXPECT_GT(DarkPixels(img, QRect(10 + 32 * k + 2, line.top, 28, 40)), 25)
+                    << c.what << " " << line.what << " " << k;
+        EXPECT_GT(DarkPixels(img, QRect(10, 10, 100, 40)), 20) << c.what << " Hello";
+        EXPECT_GT(DarkPixels(img, QRect(10, 170, 100, 40)), 20) << c.what << " World";
+    }
+}
+
 TEST_F(Metafiles, DamagedOrAbsurdMetafilesCountAsMissing) {
     const QByteArray good = Drawing().Placeable(0, 0, 200, 100, 96);
     test_wmf::Metafile wild = Drawing();

@@ -66,8 +66,8 @@ std::deque<KeptFace>& KeptFaces() {
 // More font files than any installed map names are left to libwmf.
 constexpr std::size_t kMaxKeptFaces = 32;
 
-// The metafiles' font names (italic and bold) seen last, with the kept face
-// each maps to; the oldest are forgotten first.
+// The metafiles' font names (italic, bold and charset) seen last, with the
+// kept face each maps to; the oldest are forgotten first.
 class KnownNames {
 public:
     const KeptFace* Find(const std::string& key) const {
@@ -146,6 +146,9 @@ void MapKeepingFaces(wmfAPI* api, wmfFont* font) {
     std::string key = font->lfFaceName ? font->lfFaceName : "";
     key += font->lfItalic == 1 ? "/i" : "/-";
     key += font->lfWeight > 550 ? "b" : "-";
+    // Office exports make each face Western first and again under Shift-JIS
+    // for their Japanese runs: one name, two faces.
+    key += "/" + std::to_string(int(font->lfCharSet));
     if (const KeptFace* kept = Names().Find(key)) {
         UseKept(api, font, kept);
         return;
