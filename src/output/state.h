@@ -14,6 +14,9 @@ struct OutputState {
 
 extern OutputState state;
 
+// Why a chosen file cannot be used; empty when it can.
+using FileRefusal = std::function<QString(const QString& windowsPath)>;
+
 struct OutputHooks {
     // Redraws the card panel (grid and scrapbook strip) after an output.
     std::function<void()> RedrawCardPanel;
@@ -24,7 +27,10 @@ struct OutputHooks {
     // sets HtmlListPageFlag. Tests script it.
     std::function<bool(const QString& pagePath)> ShowPageTypeDialog;
     // The common dialog: the chosen full (Windows) path, empty when cancelled.
-    std::function<QString(const QString& title, const QString& initialFolder, const QString& filter, bool save)>
+    // `refusal`, when set, says why a path cannot be used (empty when it
+    // can): the dialog tells it and stays open.
+    std::function<QString(const QString& title, const QString& initialFolder, const QString& filter, bool save,
+                          const FileRefusal& refusal)>
         ChooseFile;
     // The folder the archive dialogs start in (the CRS folder of the settings).
     std::function<QString()> ArchiveFolder;
