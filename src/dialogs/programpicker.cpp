@@ -43,12 +43,12 @@ using platform::ControlKind;
 const platform::ControlSpec kForm11Controls[] = {
     {ControlKind::Button, "Command1", "", 8, 8, 150, 32, u"ＯＫ"},
     {ControlKind::Button, "Command2", "", 170, 8, 150, 32, u"ｷｬﾝｾﾙ"},
-    {ControlKind::TextBox, "Text1", "", 8, 48, 464, 24},
-    {ControlKind::Label, "Label1", "", 8, 78, 464, 20},
-    {ControlKind::ComboBox, "Drive1", "", 8, 100, 150, 24},
-    {ControlKind::ListBox, "Dir1", "", 8, 128, 150, 132},
-    {ControlKind::ListBox, "File1", "", 166, 100, 306, 160},
-    {ControlKind::Frame, "Frame1", "", 8, 266, 464, 44, u"拡張子"},
+    {ControlKind::TextBox, "Text1", "", 8, 48, 312, 24},
+    {ControlKind::Label, "Label1", "", 8, 76, 312, 20},
+    {ControlKind::ComboBox, "Drive1", "", 8, 98, 130, 24},
+    {ControlKind::ListBox, "Dir1", "", 8, 126, 130, 134},
+    {ControlKind::ListBox, "File1", "", 144, 98, 176, 162},
+    {ControlKind::Frame, "Frame1", "", 8, 266, 312, 44, u"拡張子"},
     {ControlKind::Option, "Option1", "Frame1", 8, 18, 120, 20, u"*.exe"},
     {ControlKind::Option, "Option2", "Frame1", 140, 18, 160, 20, u"すべて（*.*）"},
 };
@@ -104,7 +104,7 @@ void FillDrives() {
 }
 
 QDialog* MakeForm11Window() {
-    auto* w = new editor::DialogWindow(kForm11, QStringLiteral("外部プログラム選択"), 480, 318, kForm11Controls);
+    auto* w = new editor::DialogWindow(kForm11, QStringLiteral("外部プログラム選択"), 330, 318, kForm11Controls);
     if (auto* drives = w->findChild<QComboBox*>(QStringLiteral("Drive1"))) {
         drives->setEditable(false);
         QObject::connect(drives, &QComboBox::activated, w, [](int i) { Form11_Drive1_Change(i); });
