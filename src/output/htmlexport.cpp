@@ -176,13 +176,6 @@ private:
 const QString kNotAPageNameMessage =
     QStringLiteral("ホームページのファイル名は、「.htm」か「.html」で終わる名前にしてください。");
 
-// A page or picture that a classmate's machine has open cannot be replaced
-// on the share: the pupil is told which one, to close it and try again.
-QString HeldOpenMessage(const QString& path) {
-    return QStringLiteral("ホームページを作成できませんでした。\r\nほかのコンピュータが「") + path +
-           QStringLiteral("」を開いています。\r\nとじてから、もう一度やってください。");
-}
-
 // Why the export cannot write its pages at a chosen path; empty when it can.
 // The pages and pictures beside the page are named from it and are longer:
 // the longest of them must fit on a disk too. Every name must be one Windows
@@ -328,7 +321,7 @@ void mnumakehp_Click() {
         const QString held = files.HeldOpen();
         platform::MsgBox(
             held.isEmpty() ? QStringLiteral("ホームページを作成できませんでした。\r\n") + pageFolder
-                           : HeldOpenMessage(pageFolder + held));
+                           : HeldOpenMessage(QStringLiteral("ホームページを作成できませんでした。"), pageFolder + held));
         return;
     }
     platform::Beep();

@@ -37,9 +37,7 @@ QString DocumentTitle() {
 // A PDF is offered at the root of the program's drive, as the HTML export is.
 QString PrintFileFolder() { return store::folders.ProgramFolder.left(2) + u'\\'; }
 
-// The user's own cancel is no failure. A PDF that a classmate's machine
-// holds open cannot be replaced on the share: the pupil is told which one,
-// to close it and try again.
+// The user's own cancel is no failure; a PDF held open elsewhere is named.
 void TellOutcome(bool printed, bool cancelled, const QString& heldOpen) {
     if (printed || cancelled) return;
     if (heldOpen.isEmpty()) {
@@ -47,9 +45,7 @@ void TellOutcome(bool printed, bool cancelled, const QString& heldOpen) {
         return;
     }
     const QString shown = platform::WindowsPathOf(heldOpen);
-    platform::MsgBox(kPrintFailed + QStringLiteral("\r\nほかのコンピュータが「") +
-                     (shown.isEmpty() ? heldOpen : shown) +
-                     QStringLiteral("」を開いています。\r\nとじてから、もう一度やってください。"));
+    platform::MsgBox(HeldOpenMessage(kPrintFailed, shown.isEmpty() ? heldOpen : shown));
 }
 
 struct LayoutSpec {

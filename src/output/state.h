@@ -40,4 +40,8 @@ extern OutputHooks hooks;
 
 void ResetOutputState();
 
+// A file that a classmate's machine has open cannot be replaced on the
+// share: after `failed`, the pupil is told which one, to close it and try again.
+QString HeldOpenMessage(const QString& failed, const QString& windowsPath);
+
 }  // namespace output
