@@ -132,7 +132,7 @@ BENCHMARK(BM_PrintToPdf100Cards)->Unit(benchmark::kMillisecond);
 // an empty folder (again 0) or over the previous export (again 1).
 void BM_HtmlExport100Cards(benchmark::State& state) {
     HundredCards file;
-    output::hooks.ChooseFile = [](const QString&, const QString&, const QString&, bool) {
+    output::hooks.ChooseFile = [](const QString&, const QString&, const QString&, bool, const output::FileRefusal&) {
         return QStringLiteral("C:\\OUT\\hyaku.html");
     };
     const auto listPage = int16_t(state.range(0));
@@ -165,7 +165,7 @@ BENCHMARK(BM_HtmlExport100Cards)
 
 void BM_ArchiveWriteAndRead100Cards(benchmark::State& state) {
     HundredCards file;
-    output::hooks.ChooseFile = [](const QString&, const QString&, const QString&, bool) {
+    output::hooks.ChooseFile = [](const QString&, const QString&, const QString&, bool, const output::FileRefusal&) {
         return QStringLiteral("C:\\OUT\\HYAKU.KPO");
     };
     platform::MakeFolder(QStringLiteral("C:\\BACK"));

@@ -40,6 +40,10 @@ void EnableEditorMenus();
 void Form2_Command31_Click();
 void Form11_Command1_Click();  // "ＯＫ"
 void Form11_Command2_Click();  // "ｷｬﾝｾﾙ"
+// The drive list chose drive `index` (of the drives there are): its root is shown.
+void Form11_Drive1_Change(int index);
+// The folder list chose a folder of the one shown, or ".." to go up.
+void Form11_Dir1_Change(const QString& entry);
 void DefineForm11();
 
 // Installs the editor's hooks, the toolbox buttons' dialogs, the link menu

@@ -110,16 +110,27 @@ void FillEntryFromTarget() {
     t.TableEditorFillingFlag = 0;
 }
 
-// Steps 7.1 to 7.3: false when the grid is empty or the title missing.
+// False when the grid is empty or the title missing or unwritable; the
+// pupil is told which.
 bool ReadyToWrite(TableExtent& extent) {
     StoreEntry();
     extent = FindTableExtent();
-    if (extent.rows == 0 && extent.columns == 0) return false;
+    if (extent.rows == 0 && extent.columns == 0) {
+        platform::MsgBox(kEmptyTableMessage, platform::MsgButtons::Ok, QStringLiteral("表作成"));
+        FocusTableEntry();
+        return false;
+    }
     if (Title().isEmpty()) {
         platform::MsgBox(kNoTitleMessage, platform::MsgButtons::Ok, QStringLiteral("表作成"));
         return false;
     }
-    if (RefuseUnsavedText(Title(), QStringLiteral("表作成"))) return false;
+    if (RefuseUnsavedText(Title(), QStringLiteral("表作成"))) {
+        // The characters the message named leave the title, the rest stays:
+        // the next ＯＫ takes it.
+        platform::SetControlText(kForm30, QStringLiteral("Text2"),
+                                 editor::WithoutUnsavedCharacters(Title()));
+        return false;
+    }
     return true;
 }
 
@@ -297,12 +308,12 @@ void Form30_Text1_Change() {
     auto& t = T();
     if (t.TableEditorFillingFlag == 1 || t.TableEditorCursorColumn < 0) return;
     const int column = t.TableEditorCursorColumn, row = t.TableEditorCursorRow;
-    const QString before = t.TableCells[column][t.TableEditorCursorTopRow + row];
     if (RefuseUnsavedText(Entry(), QStringLiteral("表作成"))) {
+        // Only the characters the message named leave the entry: the rest
+        // of what was typed or pasted stays in the cell.
         t.TableEditorFillingFlag = 1;
-        SetEntry(before);
+        SetEntry(editor::WithoutUnsavedCharacters(Entry()));
         t.TableEditorFillingFlag = 0;
-        return;
     }
     StoreEntry();
     platform::Canvas& c = Grid();

@@ -10,6 +10,9 @@ namespace dialogs {
 
 inline const QString kForm30 = QStringLiteral("Form30");
 inline const QString kNoTitleMessage = QStringLiteral("タイトルがありません。");
+// Told by ＯＫ and ファイル保存 when no cell holds anything but the corner.
+inline const QString kEmptyTableMessage =
+    QStringLiteral("表に何も書いてありません。\nますに文字や数を書いてください。");
 inline const QString kNewTableQuestion = QStringLiteral("初期化します。これまでのデータは、保存しましたか。");
 // Asked by Escape and the close box when キャンセル would lose typed cells or title.
 inline const QString kDiscardTableQuestion =

@@ -64,6 +64,14 @@ void Form17_Command1_Click() {
     const auto row = c.Catalogue[r];
     const bool tell = platform::ControlChecked(kForm17, QStringLiteral("Check1"));
     const auto selected = net.ParticipantSelected;
+    // A click that missed the list chooses nobody: the pupil is told, and
+    // the window stays to choose in.
+    bool anyone = false;
+    for (int k = 0; k < net.ParticipantCount; ++k) anyone = anyone || selected[k];
+    if (!anyone) {
+        platform::MsgBox(kNoFriendChosenMessage);
+        return;
+    }
     if (windowHooks.Hide) windowHooks.Hide(kForm17);
     if (!ReadSourceFile(store::CatalogueFileFolder(r))) {
         platform::MsgBox(kCannotReadFile);

@@ -6,6 +6,8 @@
 namespace network {
 
 inline const QString kForm17 = QStringLiteral("Form17");
+inline const QString kNoFriendChosenMessage =
+    QStringLiteral("送る友だちが えらばれていません。\nリストで友だちを えらんでから、「送　る」をおしてください。");
 
 void Command36_Click();        // prepares and shows the dialog
 void Form17_Command1_Click();  // send

@@ -20,7 +20,7 @@ const QString kFilter = QStringLiteral("「きぽりん」圧縮ファイル(*.K
 
 QString Choose(const QString& title) {
     const QString folder = hooks.ArchiveFolder ? hooks.ArchiveFolder() : QString();
-    return hooks.ChooseFile ? hooks.ChooseFile(title, folder, kFilter, false) : QString();
+    return hooks.ChooseFile ? hooks.ChooseFile(title, folder, kFilter, false, {}) : QString();
 }
 
 // Empties the work folder; false when a file stays.

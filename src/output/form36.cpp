@@ -51,7 +51,8 @@ bool ShowForm36(const QString& pagePath) {
     return form.exec() == QDialog::Accepted;
 }
 
-QString ShowFileDialog(const QString& title, const QString& initialFolder, const QString& filter, bool save) {
+QString ShowFileDialog(const QString& title, const QString& initialFolder, const QString& filter, bool save,
+                       const FileRefusal& refusal) {
     platform::FileDialogSpec spec;
     spec.title = title;
     spec.initialFolder = initialFolder;
@@ -61,6 +62,7 @@ QString ShowFileDialog(const QString& title, const QString& initialFolder, const
     if (save) spec.defaultSuffix = QStringLiteral("html");
     // The archive writer asks for its file in the open form, but the file is new.
     spec.newFile = !save;
+    spec.refusal = refusal;
     return platform::FileDialog(spec);
 }
 

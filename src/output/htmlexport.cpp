@@ -173,15 +173,44 @@ private:
     WorkTasks tasks_;  // last: its end waits for the workers before the rest goes
 };
 
-// A page or picture that a classmate's machine has open cannot be replaced
-// on the share: the pupil is told which one, to close it and try again.
-QString HeldOpenMessage(const QString& path) {
-    return QStringLiteral("ホームページを作成できませんでした。\r\nほかのコンピュータが「") + path +
-           QStringLiteral("」を開いています。\r\nとじてから、もう一度やってください。");
+const QString kNotAPageNameMessage =
+    QStringLiteral("ホームページのファイル名は、「.htm」か「.html」で終わる名前にしてください。");
+
+// Why the export cannot write its pages at a chosen path; empty when it can.
+// The pages and pictures beside the page are named from it and are longer:
+// the longest of them must fit on a disk too. Every name must be one Windows
+// holds, also on a local drive: the pages go to any server.
+QString PageRefusal(const QString& page, int marked) {
+    const QString name = page.mid(page.lastIndexOf(u'\\') + 1);
+    const QString why = platform::FileNameRefusal(name);
+    if (!why.isEmpty()) return why;
+    const qsizetype dot = name.indexOf(QStringLiteral(".htm"), 0, Qt::CaseInsensitive);
+    if (dot <= 0) return kNotAPageNameMessage;
+    HtmlExportInfo named;
+    named.base = name.left(dot);
+    if (!platform::NameFitsOnDisk(ThumbnailName(named, marked)) ||
+        !platform::NameFitsOnDisk(CardPageName(named, marked)))
+        return platform::kNameTooLongMessage;
+    return {};
 }
 
-QString ChooseFile(const QString& title, const QString& folder, const QString& filter) {
-    return hooks.ChooseFile ? hooks.ChooseFile(title, folder, filter, true) : QString();
+// The page path, asked until the export can use it; empty when cancelled.
+QString ChoosePage(int marked) {
+    QString folder = store::folders.ProgramFolder.left(2) + u'\\';
+    const FileRefusal refusal = [marked](const QString& page) { return PageRefusal(page, marked); };
+    for (;;) {
+        const QString page =
+            hooks.ChooseFile ? hooks.ChooseFile(QStringLiteral("ホームページのファイル名入力"), folder,
+                                                QStringLiteral("ホームページ|*.htm;*.html;|すべて|*.*"),
+                                                true, refusal)
+                             : QString();
+        if (page.isEmpty()) return {};
+        const QString why = refusal(page);
+        if (why.isEmpty()) return page;
+        // A dialog that let it through: told here, asked again in the same folder.
+        platform::MsgBox(why);
+        folder = page.left(page.lastIndexOf(u'\\') + 1);
+    }
 }
 
 }  // namespace
@@ -197,30 +226,15 @@ void mnumakehp_Click() {
     }
     // The page keeps the case it was given: the pictures and pages beside it
     // are named and linked from its own file name.
-    QString page;
-    qsizetype dot = -1;
-    QString pageFolder, pageName;
-    for (;;) {
-        page = ChooseFile(QStringLiteral("ホームページのファイル名入力"), store::folders.ProgramFolder.left(2) + u'\\',
-                          QStringLiteral("ホームページ|*.htm;*.html;|すべて|*.*"));
-        if (page.isEmpty()) {
-            platform::Beep();
-            return;
-        }
-        const qsizetype slash = page.lastIndexOf(u'\\');
-        pageFolder = page.left(slash + 1);
-        pageName = page.mid(slash + 1);
-        dot = pageName.indexOf(QStringLiteral(".htm"), 0, Qt::CaseInsensitive);
-        if (dot <= 0 || !platform::NameWindowsHolds(pageName)) continue;
-        // The pages and pictures beside the page are named from it and are
-        // longer: the longest of them must fit on a disk too.
-        HtmlExportInfo named;
-        named.base = pageName.left(dot);
-        if (platform::NameFitsOnDisk(ThumbnailName(named, n)) &&
-            platform::NameFitsOnDisk(CardPageName(named, n)))
-            break;
-        platform::MsgBox(platform::kNameTooLongMessage);
+    const QString page = ChoosePage(n);
+    if (page.isEmpty()) {
+        platform::Beep();
+        return;
     }
+    const qsizetype slash = page.lastIndexOf(u'\\');
+    const QString pageFolder = page.left(slash + 1);
+    const QString pageName = page.mid(slash + 1);
+    const qsizetype dot = pageName.indexOf(QStringLiteral(".htm"), 0, Qt::CaseInsensitive);
     if (!hooks.ShowPageTypeDialog || !hooks.ShowPageTypeDialog(page)) {
         platform::Beep();
         return;
@@ -307,7 +321,7 @@ void mnumakehp_Click() {
         const QString held = files.HeldOpen();
         platform::MsgBox(
             held.isEmpty() ? QStringLiteral("ホームページを作成できませんでした。\r\n") + pageFolder
-                           : HeldOpenMessage(pageFolder + held));
+                           : HeldOpenMessage(QStringLiteral("ホームページを作成できませんでした。"), pageFolder + held));
         return;
     }
     platform::Beep();

@@ -4,6 +4,7 @@
 #include "output/state.h"
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
+#include "platform/filedialog.h"
 #include "platform/forms.h"
 #include "platform/paths.h"
 #include "platform/printer.h"
@@ -36,9 +37,15 @@ QString DocumentTitle() {
 // A PDF is offered at the root of the program's drive, as the HTML export is.
 QString PrintFileFolder() { return store::folders.ProgramFolder.left(2) + u'\\'; }
 
-// The user's own cancel is no failure.
-void TellOutcome(bool printed, bool cancelled) {
-    if (!printed && !cancelled) platform::MsgBox(kPrintFailed);
+// The user's own cancel is no failure; a PDF held open elsewhere is named.
+void TellOutcome(bool printed, bool cancelled, const QString& heldOpen) {
+    if (printed || cancelled) return;
+    if (heldOpen.isEmpty()) {
+        platform::MsgBox(kPrintFailed);
+        return;
+    }
+    const QString shown = platform::WindowsPathOf(heldOpen);
+    platform::MsgBox(HeldOpenMessage(kPrintFailed, shown.isEmpty() ? heldOpen : shown));
 }
 
 struct LayoutSpec {
@@ -209,6 +216,7 @@ void PrintMarkedCards(SheetLayout layout) {
     SizeEditingCanvas(layout);
     auto& f = store::openFile;
     bool printed = false, cancelled = false;
+    QString heldOpen;
     {
         platform::PrintDocument doc(DocumentTitle(), PrintFileFolder());
         cancelled = doc.Cancelled();
@@ -233,10 +241,11 @@ void PrintMarkedCards(SheetLayout layout) {
         }
         if (layout == SheetLayout::Four && sheetCards > 0) ClosingLine(doc, last, onSheet);
         printed = doc.End();
+        heldOpen = doc.HeldOpen();
     }
     render::view.CurrentPrintMode = 0;
     RestorePanel();
-    TellOutcome(printed, cancelled);
+    TellOutcome(printed, cancelled, heldOpen);
 }
 
 void MNUCARDPRINT2_Click() { PrintMarkedCards(SheetLayout::One); }
@@ -271,16 +280,18 @@ void MNUPRINT_Click() {
     }
     SizeEditingCanvas(SheetLayout::One, 18);
     bool printed = false, cancelled = false;
+    QString heldOpen;
     {
         platform::PrintDocument doc(DocumentTitle(), PrintFileFolder());
         cancelled = doc.Cancelled();
         doc.SetFont(kGothic, 18, platform::RGB(0, 0, 64));
         if (doc.Ok()) PlaceCard(doc, SheetLayout::One, DrawForPrint(true), 1, 0);
         printed = doc.End();
+        heldOpen = doc.HeldOpen();
     }
     render::view.CurrentPrintMode = 0;
     render::DrawCard();
-    TellOutcome(printed, cancelled);
+    TellOutcome(printed, cancelled, heldOpen);
 }
 
 void mnusetprinter_Click() {

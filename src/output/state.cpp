@@ -10,4 +10,9 @@ void ResetOutputState() {
     hooks = OutputHooks{};
 }
 
+QString HeldOpenMessage(const QString& failed, const QString& windowsPath) {
+    return failed + QStringLiteral("\r\nほかのコンピュータが「") + windowsPath +
+           QStringLiteral("」を開いています。\r\nとじてから、もう一度やってください。");
+}
+
 }  // namespace output

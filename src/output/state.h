@@ -14,6 +14,9 @@ struct OutputState {
 
 extern OutputState state;
 
+// Why a chosen file cannot be used; empty when it can.
+using FileRefusal = std::function<QString(const QString& windowsPath)>;
+
 struct OutputHooks {
     // Redraws the card panel (grid and scrapbook strip) after an output.
     std::function<void()> RedrawCardPanel;
@@ -24,7 +27,10 @@ struct OutputHooks {
     // sets HtmlListPageFlag. Tests script it.
     std::function<bool(const QString& pagePath)> ShowPageTypeDialog;
     // The common dialog: the chosen full (Windows) path, empty when cancelled.
-    std::function<QString(const QString& title, const QString& initialFolder, const QString& filter, bool save)>
+    // `refusal`, when set, says why a path cannot be used (empty when it
+    // can): the dialog tells it and stays open.
+    std::function<QString(const QString& title, const QString& initialFolder, const QString& filter, bool save,
+                          const FileRefusal& refusal)>
         ChooseFile;
     // The folder the archive dialogs start in (the CRS folder of the settings).
     std::function<QString()> ArchiveFolder;
@@ -33,5 +39,9 @@ struct OutputHooks {
 extern OutputHooks hooks;
 
 void ResetOutputState();
+
+// A file that a classmate's machine has open cannot be replaced on the
+// share: after `failed`, the pupil is told which one, to close it and try again.
+QString HeldOpenMessage(const QString& failed, const QString& windowsPath);
 
 }  // namespace output

@@ -223,8 +223,21 @@ bool DriveFileDialog::Take() {
         ShowFolder(name);
         return false;
     }
+    // A full path typed to a file: its folder is entered and the rest is the name.
+    if (IsDrivePath(name) && !name.endsWith(u'\\')) {
+        const QString folder = name.left(name.lastIndexOf(u'\\') + 1);
+        if (!DriveExists(folder[0].toUpper()) || !FolderExists(folder)) {
+            MsgBox(folder + QStringLiteral(" というフォルダが見つかりません。"));
+            return false;
+        }
+        if (!StaysInside(folder)) return refuseLink();
+        name = name.mid(folder.size());
+        ShowFolder(folder);
+        name_->setText(name);
+    }
     if (!NameHeldIn(LocalPath(folder_), name)) {
-        MsgBox(QStringLiteral("このファイル名は使えません。"));
+        const QString why = FileNameRefusal(name);
+        MsgBox(why.isEmpty() ? QStringLiteral("このファイル名は使えません。") : why);
         return false;
     }
     if (FolderExists(folder_ + name)) {
@@ -238,6 +251,13 @@ bool DriveFileDialog::Take() {
     if (!NameFitsOnDisk(name)) return refuseLong();
     const QString path = folder_ + name;
     if (!StaysInside(path)) return refuseLink();
+    if (spec_.refusal) {
+        const QString why = spec_.refusal(path);
+        if (!why.isEmpty()) {
+            MsgBox(why);
+            return false;
+        }
+    }
     if (spec_.save && FileExists(path) &&
         MsgBox(name + QStringLiteral(" は、もうあります。\n置きかえますか。"), MsgButtons::YesNo,
                windowTitle(), MsgIcon::Exclamation) != MsgAnswer::Yes)

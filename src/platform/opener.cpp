@@ -105,9 +105,11 @@ bool IsProgramType(const QMimeDatabase& db, const QMimeType& type) {
 
 }  // namespace
 
-bool OpenWithDesktop(const QUrl& url) {
-    if (Opener()) return Opener()(url);
-    return QDesktopServices::openUrl(url);
+Opening OpenWithDesktop(const QUrl& url) {
+    if (Opener()) return Opener()(url) ? Opening::Opened : Opening::Failed;
+    // The desktop's opener would start, find no program and end without a word.
+    if (url.isLocalFile() && !DesktopOpens(url.toLocalFile())) return Opening::NoProgram;
+    return QDesktopServices::openUrl(url) ? Opening::Opened : Opening::Failed;
 }
 
 void SetDesktopOpener(std::function<bool(const QUrl&)> opener) { Opener() = std::move(opener); }

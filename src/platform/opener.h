@@ -7,11 +7,24 @@
 
 namespace platform {
 
-// False when the desktop could not open it.
-bool OpenWithDesktop(const QUrl& url);
+enum class Opening {
+    Opened,
+    NoProgram,  // a local file that no program of the desktop takes
+    Failed,     // the desktop could not open it
+};
+Opening OpenWithDesktop(const QUrl& url);
 
-// Tests see what would be opened instead; empty restores the desktop.
+// Tests see what would be opened instead (true: opened); empty restores the desktop.
 void SetDesktopOpener(std::function<bool(const QUrl&)> opener);
+
+// Whether a program of this machine's desktop opens a local file: a desktop
+// entry of the XDG data folders, whose program is there, that takes the
+// file's type or a type it inherits from (a ".csv" is plain text), by its
+// own list of types or by mimeapps.list, short of a removed association.
+bool DesktopOpens(const QString& localPath);
+// Tests name the folders looked in (data folders holding "applications",
+// config folders holding "mimeapps.list"); both empty restore the desktop's.
+void SetDesktopFoldersForTest(QStringList dataFolders, QStringList configFolders);
 
 // Whether the desktop would run a local file rather than show it: by its kind
 // of name, by its first bytes, or by what the desktop's own MIME database

@@ -192,8 +192,11 @@ bool PrintDocument::End() {
     if (pdfPart_.isEmpty()) return ok_ && ended;
     const QFileInfo part(pdfPart_);
     // On a class share the target may be open on another machine for a moment.
-    const bool whole =
-        ok_ && ended && part.exists() && part.size() > 0 && RenameLocalFile(pdfPart_, pdfTarget_);
+    bool whole = false;
+    if (ok_ && ended && part.exists() && part.size() > 0) {
+        whole = RenameLocalFile(pdfPart_, pdfTarget_);
+        heldOpen_ = !whole && HeldOpenElsewhere(errno);
+    }
     if (!whole) RemoveLocalFile(pdfPart_);
     return whole;
 }

@@ -60,6 +60,10 @@ public:
     void Line(double x1, double y1, double x2, double y2);
     // Ends the document and hands it to the printer. False when any step failed.
     bool End();
+    // After a failed End: the PDF file (local path) that another machine
+    // holds open on the share, so that it could not be replaced; empty for
+    // any other failure.
+    QString HeldOpen() const { return heldOpen_ ? pdfTarget_ : QString(); }
 
 private:
     // Runs the step on the worker; waits while a few are waiting already, so
@@ -78,6 +82,7 @@ private:
     bool painting_ = false;  // a worker is taking the steps
     bool ended_ = false;
     bool cancelled_ = false;
+    bool heldOpen_ = false;  // the PDF's replacement was refused: open elsewhere
     QString pdfTarget_;  // the PDF file (local path) when printing to a file
     QString pdfPart_;    // the PDF being written, before it is renamed
 };

@@ -29,7 +29,8 @@ int Round(double v) { return static_cast<int>(platform::RoundHalfEven(v)); }
 void OpenProgramTarget(const QString& target) {
     if (store::IsWebAddress(target)) {
         const QUrl url(target, QUrl::StrictMode);
-        if (!url.isValid() || url.host().isEmpty() || !platform::OpenWithDesktop(url)) {
+        if (!url.isValid() || url.host().isEmpty() ||
+            platform::OpenWithDesktop(url) != platform::Opening::Opened) {
             platform::MsgBox(QStringLiteral("「%1」を開けませんでした。").arg(target));
         }
         return;
@@ -40,8 +41,14 @@ void OpenProgramTarget(const QString& target) {
         return;
     }
     const QFileInfo file(platform::LocalPath(target));
-    if (!platform::OpenWithDesktop(QUrl::fromLocalFile(file.canonicalFilePath()))) {
-        platform::MsgBox(QStringLiteral("「%1」を開けませんでした。").arg(target));
+    switch (platform::OpenWithDesktop(QUrl::fromLocalFile(file.canonicalFilePath()))) {
+        case platform::Opening::Opened: break;
+        case platform::Opening::NoProgram:
+            platform::MsgBox(QStringLiteral("「%1」を開くプログラムが、このコンピュータにありません。").arg(target));
+            break;
+        case platform::Opening::Failed:
+            platform::MsgBox(QStringLiteral("「%1」を開けませんでした。").arg(target));
+            break;
     }
 }
 

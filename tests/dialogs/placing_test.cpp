@@ -218,6 +218,72 @@ TEST_F(PlacingTest, TheProgramPickerOffersAndTakesOnlyWhatAnAreaOpens) {
     }
 }
 
+// The picker walks the drives' folders: it opens in the class folder, goes
+// into a pupil's file folder and takes a document there, goes up to the
+// drive's root and no further, changes drive, and enters only a folder that
+// its list holds. Each folder lists only the documents an area opens.
+TEST_F(PlacingTest, TheProgramPickerWalksTheFoldersOfTheDrives) {
+    store::folders.DataFolder = QStringLiteral("C:\\DATA\\");
+    store::folders.CurrentFolder = QStringLiteral("C:\\DATA\\CLASS_31\\");
+    drives->WriteBytes(QStringLiteral("C:\\DATA\\CLASS_31\\KIPOMENU2.DAT"), " 0 ");
+    drives->WriteBytes(QStringLiteral("C:\\DATA\\CLASS_31\\KIPO_1\\kion.csv"), "1,2");
+    drives->WriteBytes(QStringLiteral("C:\\DATA\\CLASS_31\\KIPO_1\\tool.exe"), "MZ");
+    drives->WriteBytes(QStringLiteral("C:\\DATA\\CLASS_31\\KIPO_1\\IMG\\pic.png"), "\x89PNG\r\n");
+    drives->WriteBytes(QStringLiteral("C:\\root.txt"), "x");
+    drives->WriteBytes(QStringLiteral("S:\\SAKUHIN\\a.txt"), "x");
+    struct Step {
+        std::function<void()> act;
+        const char* folder;
+        QStringList folders;
+        QStringList files;
+    };
+    const Step steps[] = {
+        {[] {}, "C:\\DATA\\CLASS_31\\", {"..", "KIPO_1"}, {"KIPOMENU2.DAT"}},
+        {[] { dialogs::Form11_Dir1_Change("KIPO_1"); }, "C:\\DATA\\CLASS_31\\KIPO_1\\", {"..", "IMG"}, {"kion.csv"}},
+        {[] { dialogs::Form11_Dir1_Change("IMG"); }, "C:\\DATA\\CLASS_31\\KIPO_1\\IMG\\", {".."}, {"pic.png"}},
+        {[] { dialogs::Form11_Dir1_Change("NOWHERE"); }, "C:\\DATA\\CLASS_31\\KIPO_1\\IMG\\", {".."}, {"pic.png"}},
+        {[] { dialogs::Form11_Dir1_Change("..\\..\\.."); }, "C:\\DATA\\CLASS_31\\KIPO_1\\IMG\\", {".."}, {"pic.png"}},
+        {[] { dialogs::Form11_Dir1_Change(".."); }, "C:\\DATA\\CLASS_31\\KIPO_1\\", {"..", "IMG"}, {"kion.csv"}},
+        {[] {
+             dialogs::Form11_Dir1_Change("..");
+             dialogs::Form11_Dir1_Change("..");
+             dialogs::Form11_Dir1_Change("..");
+         },
+         "C:\\", {"DATA"}, {}},
+        {[] { dialogs::Form11_Dir1_Change(".."); }, "C:\\", {"DATA"}, {}},
+        {[] { dialogs::Form11_Drive1_Change(1); }, "S:\\", {"SAKUHIN"}, {}},
+        {[] { dialogs::Form11_Drive1_Change(7); }, "S:\\", {"SAKUHIN"}, {}},
+        {[] { dialogs::Form11_Drive1_Change(0); }, "C:\\", {"DATA"}, {}},
+        {[] {
+             dialogs::Form11_Dir1_Change("DATA");
+             dialogs::Form11_Dir1_Change("CLASS_31");
+             dialogs::Form11_Dir1_Change("KIPO_1");
+         },
+         "C:\\DATA\\CLASS_31\\KIPO_1\\", {"..", "IMG"}, {"kion.csv"}},
+    };
+    platform::ScriptedDialogs dialogs;
+    dialogs->fallback = MsgAnswer::Ok;
+    editor::modalForms.answer = [&](const QString& form) {
+        if (form != QStringLiteral("Form11")) return;
+        EXPECT_EQ(platform::ControlItems("Form11", "Drive1"), (QStringList{"C:", "S:"}));
+        for (const Step& step : steps) {
+            step.act();
+            SCOPED_TRACE(step.folder);
+            EXPECT_EQ(platform::ControlText("Form11", "Label1"), QString::fromUtf8(step.folder));
+            EXPECT_EQ(platform::ControlItems("Form11", "Dir1"), step.folders);
+            EXPECT_EQ(platform::ControlItems("Form11", "File1"), step.files);
+            EXPECT_EQ(platform::ControlValue("Form11", "Drive1"), step.folder[0] == 'S' ? 1 : 0);
+        }
+        platform::SetControlText("Form11", "Text1", QStringLiteral("kion.csv"));
+        dialogs::Form11_Command1_Click();
+    };
+    editor::Form2_Command31_Click();
+    EXPECT_EQ(dialogs::mediaPicker.PendingProgramCommand,
+              QStringLiteral("！プログラム 'C:\\DATA\\CLASS_31\\KIPO_1\\kion.csv',"));
+    EXPECT_EQ(render::view.CurrentTool, drawing::Code(ToolCode::ProgramButton));
+    EXPECT_EQ(dialogs->Texts(), QStringList{"ボタンの範囲を指定してください。"});
+}
+
 TEST_F(PlacingTest, AQuoteInAProgramTargetIsRefused) {
     platform::ScriptedDialogs dialogs;
     dialogs->fallback = MsgAnswer::Ok;

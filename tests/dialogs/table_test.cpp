@@ -46,8 +46,11 @@ protected:
     QStringList forms;
 };
 
-TEST_F(TableTest, AnEmptyGridOrACornerAloneStaysOpenSilently) {
+// ＯＫ and ファイル保存 with nothing in the grid but, at most, the corner
+// cell keep the editor open and say why, as often as they are pressed.
+TEST_F(TableTest, AnEmptyGridOrACornerAloneStaysOpenAndSaysWhy) {
     platform::ScriptedDialogs dialogs;
+    dialogs->answers = {platform::MsgAnswer::Ok, platform::MsgAnswer::Ok, platform::MsgAnswer::Ok};
     Edit([] {
         platform::SetControlText("Form30", "Text2", QStringLiteral("きおん"));
         dialogs::Form30_Command1_Click();
@@ -56,10 +59,13 @@ TEST_F(TableTest, AnEmptyGridOrACornerAloneStaysOpenSilently) {
         Type(QStringLiteral("角"));
         dialogs::Form30_Command1_Click();
         EXPECT_EQ(editor::OpenModalForm(), QStringLiteral("Form30"));
+        dialogs::Form30_MNUFILESAVE_Click();
         dialogs::Form30_Command2_Click();
     });
-    EXPECT_TRUE(dialogs->seen.empty());
+    EXPECT_EQ(dialogs->Texts(), QStringList(3, dialogs::kEmptyTableMessage));
+    EXPECT_EQ(dialogs->unexpected, 0);
     EXPECT_EQ(store::card.TableLineCount, 0);
+    EXPECT_TRUE(platform::ListFiles(QStringLiteral("C:\\SHARE\\")).isEmpty());
     EXPECT_TRUE(editor::state.ToolboxVisible);
 }
 
@@ -252,17 +258,50 @@ TEST_F(TableTest, TheWidestAndLongestTableRoundTrips) {
     EXPECT_EQ(Section(), before);
 }
 
+// A character the card cannot hold, typed or pasted into a cell, is named
+// and leaves the entry; the rest of the entry stays in the cell.
 TEST_F(TableTest, ACharacterTheCardCannotHoldIsRefused) {
+    struct Case {
+        const char* before;
+        const char* typed;
+        const char* kept;
+        const char* named;
+    };
+    for (const Case c : {Case{"ok", "ok😀", "ok", "😀"}, Case{"", "café😀", "caf", "é😀"},
+                         Case{"12", "1é2😀3", "123", "é😀"}}) {
+        SCOPED_TRACE(c.typed);
+        platform::ScriptedDialogs dialogs;
+        dialogs->answers = {platform::MsgAnswer::Ok};
+        Edit([&c] {
+            Type(QString::fromUtf8(c.before));
+            Type(QString::fromUtf8(c.typed));
+            EXPECT_EQ(Entry(), QString::fromUtf8(c.kept));
+            EXPECT_EQ(dialogs::tableEditor.TableCells[1][0], QString::fromUtf8(c.kept));
+            dialogs::Form30_Command2_Click();
+        });
+        ASSERT_EQ(dialogs->seen.size(), 1u);
+        EXPECT_TRUE(dialogs->seen[0].text.contains(QString::fromUtf8(c.named)));
+    }
+}
+
+// The same in the title: ＯＫ names the characters and they leave the title,
+// so the next ＯＫ writes the table with the rest of it.
+TEST_F(TableTest, ACharacterTheTitleCannotHoldLeavesItAndTheNextOkWrites) {
     platform::ScriptedDialogs dialogs;
     dialogs->answers = {platform::MsgAnswer::Ok};
     Edit([] {
-        Type(QStringLiteral("ok"));
-        Type(QStringLiteral("ok😀"));
-        EXPECT_EQ(Entry(), QStringLiteral("ok"));
-        EXPECT_EQ(dialogs::tableEditor.TableCells[1][0], QStringLiteral("ok"));
-        dialogs::Form30_Command2_Click();
+        Type(QStringLiteral("月"));
+        platform::SetControlText("Form30", "Text2", QStringLiteral("café😀の気温"));
+        dialogs::Form30_Command1_Click();
+        EXPECT_EQ(editor::OpenModalForm(), QStringLiteral("Form30"));
+        EXPECT_EQ(platform::ControlText("Form30", "Text2"), QStringLiteral("cafの気温"));
+        dialogs::Form30_Command1_Click();
+        EXPECT_NE(editor::OpenModalForm(), QStringLiteral("Form30"));
     });
-    EXPECT_EQ(dialogs->seen.size(), 1u);
+    ASSERT_EQ(dialogs->seen.size(), 1u);
+    EXPECT_TRUE(dialogs->seen[0].text.contains(QStringLiteral("é😀")));
+    EXPECT_EQ(Section().value(0), QStringLiteral("タイトル,'cafの気温'"));
+    EXPECT_EQ(Section().value(3), QStringLiteral(",月"));
 }
 
 }  // namespace

@@ -79,12 +79,37 @@ TEST_F(FriendsTest, ASecondSendInTheSameSecondKeepsTheFirst) {
     EXPECT_TRUE(Files(network::MailFolder()).isEmpty());
 }
 
-TEST_F(FriendsTest, NoFriendChosenWritesNothing) {
-    Open(1);
-    SendTo({}, true);
-    EXPECT_EQ(dialogs->seen.back().text, QStringLiteral("えらんだファイルを送りました。"));
-    EXPECT_TRUE(platform::ListFolders(kRoot + QStringLiteral("ZYUSIN\\CLASS3-1")).isEmpty());
-    EXPECT_TRUE(Files(network::MailFolder()).isEmpty());
+// 送る with nobody chosen (a click that missed the list, or nobody logged
+// in) says so, sends nothing and leaves the window open to choose in; a
+// friend chosen then gets the file.
+TEST_F(FriendsTest, NoFriendChosenIsToldAndNothingIsSent) {
+    struct Case {
+        const char* what;
+        bool nobodyLoggedIn;
+    };
+    for (const Case c : {Case{"a click that missed the list", false},
+                         Case{"nobody logged in", true}}) {
+        SCOPED_TRACE(c.what);
+        if (c.nobodyLoggedIn)
+            for (int m : {3, 8})
+                QFile::remove(drives.Local(kRoot + QStringLiteral("SANKASYA\\RIYOSYA%1.DAT").arg(m)));
+        QStringList hidden;
+        network::windowHooks.Hide = [&hidden](const QString& form) { hidden << form; };
+        Open(1);
+        dialogs->seen.clear();
+        const QString inboxes = kRoot + QStringLiteral("ZYUSIN\\CLASS3-1");
+        const QStringList before = platform::ListFolders(inboxes);
+        SendTo({}, true);
+        EXPECT_EQ(dialogs->Texts(), QStringList{network::kNoFriendChosenMessage});
+        EXPECT_TRUE(hidden.isEmpty());
+        EXPECT_EQ(platform::ListFolders(inboxes), before);
+        EXPECT_TRUE(Files(network::MailFolder()).isEmpty());
+        if (c.nobodyLoggedIn) continue;
+        SendTo({0}, false);
+        EXPECT_EQ(dialogs->seen.back().text, QStringLiteral("えらんだファイルを送りました。"));
+        EXPECT_EQ(hidden, QStringList{network::kForm17});
+        EXPECT_TRUE(platform::FileExists(Inbox(3) + QStringLiteral("TKIPOMENU2_1_1_AKU.DAT")));
+    }
 }
 
 TEST_F(FriendsTest, AFailedCopyIsToldAndNotAnnounced) {

@@ -10,7 +10,8 @@ class ArchivesTest : public OutputTest {
 protected:
     void SetUp() override {
         OutputTest::SetUp();
-        output::hooks.ChooseFile = [this](const QString& title, const QString&, const QString&, bool save) {
+        output::hooks.ChooseFile = [this](const QString& title, const QString&, const QString&, bool save,
+                                     const output::FileRefusal& refusal) {
             titles << title;
             EXPECT_FALSE(save);  // both use the open form of the dialog
             return chosen;

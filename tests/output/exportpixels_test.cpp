@@ -28,7 +28,7 @@ class ExportPixelsTest : public OutputTest {
 protected:
     void SetUp() override {
         OutputTest::SetUp();
-        output::hooks.ChooseFile = [](const QString&, const QString&, const QString&, bool) {
+        output::hooks.ChooseFile = [](const QString&, const QString&, const QString&, bool, const output::FileRefusal&) {
             return QStringLiteral("C:\\OUT\\p.htm");
         };
         output::hooks.ShowPageTypeDialog = [this](const QString&) {

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <deque>
 
+#include "output/connect.h"
 #include "output/htmlpages.h"
 #include "output/printing.h"
 #include "output_fixture.h"
@@ -22,9 +23,11 @@ class HtmlExportTest : public OutputTest {
 protected:
     void SetUp() override {
         OutputTest::SetUp();
-        output::hooks.ChooseFile = [this](const QString& title, const QString&, const QString&, bool save) {
+        output::hooks.ChooseFile = [this](const QString& title, const QString&, const QString&, bool save,
+                                     const output::FileRefusal& refusal) {
             EXPECT_EQ(title, QStringLiteral("ホームページのファイル名入力"));
             EXPECT_TRUE(save);
+            EXPECT_TRUE(refusal);  // the dialog itself refuses a name the export cannot use
             if (chosen.empty()) return QString();
             QString next = chosen.front();
             chosen.pop_front();
@@ -220,6 +223,56 @@ TEST_F(HtmlExportTest, APageNameWhosePagesCannotBeNamedIsRefusedInTheDialog) {
         EXPECT_TRUE(Files(folder).contains(made + QStringLiteral("_img3M.png")));
         EXPECT_TRUE(Files(folder).contains(made + QStringLiteral("_3.HTML")));
         EXPECT_EQ(chosen.size(), c.refused ? 0u : 1u);
+    }
+}
+
+// A name the export cannot use is refused in the file dialog itself, with
+// the reason (the characters, a device's name, a missing ".htm", pages
+// named from it too long for a disk), also on a local drive that would take
+// the name: the pages go to any server. The dialog stays open and takes the
+// next name.
+TEST_F(HtmlExportTest, ANameTheExportCannotUseIsRefusedInTheDialogWithTheReason) {
+    output::hooks.ChooseFile = {};
+    output::InstallDefaultDialogs();
+    const QString keep = QStringLiteral("\n\\ / : * ? \" < > | のない名前にしてください。");
+    const QString device =
+        QStringLiteral(" は、コンピュータが装置の名前に使っているので、ファイル名にできません。\nほかの名前にしてください。");
+    const QString a = QStringLiteral("あ");
+    const struct {
+        QString typed;
+        QString reason;
+    } cases[] = {
+        {QStringLiteral("a*b.htm"), "ファイル名に * は使えません。" + keep},
+        {QStringLiteral("q?\"<>|.html"), "ファイル名に ? \" < > | は使えません。" + keep},
+        {QStringLiteral("CON.htm"), "CON" + device},
+        {QStringLiteral("prn.html"), "prn" + device},
+        {QStringLiteral("COM1.htm"), "COM1" + device},
+        {QStringLiteral("lpt3.htm"), "lpt3" + device},
+        {QStringLiteral("page.htm."), QStringLiteral("ファイル名の最後に「.」や空白は使えません。")},
+        {QStringLiteral("page.txt"),
+         QStringLiteral("ホームページのファイル名は、「.htm」か「.html」で終わる名前にしてください。")},
+        {a.repeated(82) + QStringLiteral(".html"), platform::kNameTooLongMessage},
+        {a.repeated(83) + QStringLiteral(".html"), platform::kNameTooLongMessage},
+    };
+    MakeCards({1, 2, 3});
+    Mark({1, 2, 3});
+    pageType = 0;
+    int k = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        const QString folder = QStringLiteral("C:\\OUT%1").arg(++k);
+        QDir().mkpath(drives->Local(folder));
+        platform::ScriptedDialogs dialogs;
+        dialogs->answers = {platform::MsgAnswer::Ok};
+        dialogs->inputs = {folder + u'\\' + c.typed, folder + QStringLiteral("\\b.htm")};
+        output::mnumakehp_Click();
+        EXPECT_EQ(dialogs->Texts(), (QStringList{"ホームページのファイル名入力", c.reason}));
+        EXPECT_EQ(dialogs->unexpected, 0);
+        EXPECT_EQ(shownPage, folder + QStringLiteral("\\b.htm"));
+        EXPECT_TRUE(Files(folder).contains(QStringLiteral("b_3.HTML")));
+        // Nothing was written under the refused name.
+        for (const QString& name : Files(folder))
+            EXPECT_TRUE(name.startsWith(u'b') || name == QStringLiteral("kpomenu.html")) << name.toStdString();
     }
 }
 

@@ -1,10 +1,12 @@
 #include "output/printing.h"
 #include "output/printpage.h"
 #include "output_fixture.h"
+#include "platform/atomicfile.h"
 
 #include <QPrinterInfo>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cerrno>
 
 using output_test::OutputTest;
 
@@ -96,6 +98,49 @@ TEST_F(OutputTest, PrintFailureIsTold) {
     EXPECT_EQ(dialogs->Texts(), (QStringList{"マークしたカードを１シートに１枚印刷します。", "印刷できませんでした。"}));
     EXPECT_EQ(render::view.CurrentPrintMode, 0);
     EXPECT_EQ(redraws, 1);
+}
+
+// A PDF that another machine holds open on the share cannot be replaced:
+// the pupil is told which file to close, as the HTML export tells, and the
+// old PDF stays whole with nothing left beside it. Every print command alike.
+TEST_F(OutputTest, APdfHeldOpenElsewhereIsNamedAndTheOldOneStays) {
+    struct Case {
+        const char* what;
+        void (*print)();
+        const char* question;
+    };
+    const Case cases[] = {
+        {"marked cards", [] { output::PrintMarkedCards(output::SheetLayout::Two); },
+         "マークしたカードを１シートに２枚ずつ印刷します。"},
+        {"this card", [] { output::MNUPRINT_Click(); }, "このカードを印刷します。"},
+    };
+    MakeCards({1, 2});
+    Mark({1, 2});
+    store::openFile.CardPosition = 1;
+    const QString pdf = drives->Local("C:\\SHARE\\P.PDF");
+    drives->WriteBytes("C:\\SHARE\\P.PDF", "old pdf");
+    platform::SetPrintToPdf(pdf);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int refusals = 0;
+        platform::SetRefusedFileHook([&](const QString&, const QString& to) {
+            if (to != pdf) return 0;
+            ++refusals;
+            return EBUSY;
+        });
+        platform::ScriptedDialogs dialogs;
+        dialogs->answers = {platform::MsgAnswer::Yes, platform::MsgAnswer::Ok};
+        c.print();
+        platform::SetRefusedFileHook({});
+        EXPECT_EQ(refusals, 1);
+        EXPECT_EQ(dialogs->Texts(),
+                  (QStringList{QString::fromUtf8(c.question),
+                               "印刷できませんでした。\r\nほかのコンピュータが「C:\\SHARE\\P.PDF」を開いています。"
+                               "\r\nとじてから、もう一度やってください。"}));
+        EXPECT_EQ(drives->ReadBytes("C:\\SHARE\\P.PDF"), QByteArray("old pdf"));
+        EXPECT_EQ(QDir(drives->Local("C:\\SHARE")).entryList(QDir::Files | QDir::Hidden), QStringList{"P.PDF"});
+        EXPECT_EQ(render::view.CurrentPrintMode, 0);
+    }
 }
 
 // A PDF whose name the disk holds is printed, also near the limit of 255

@@ -96,9 +96,111 @@ TEST_F(FileDialogTest, TakesAFileOfTheFolderShown) {
     d.SetFileName(QStringLiteral("C.PNG"));
     EXPECT_TRUE(d.Take());
     EXPECT_EQ(d.Chosen(), QStringLiteral("C:\\DATA\\IMG\\sub\\C.PNG"));
+    const QString keep = QStringLiteral("\n\\ / : * ? \" < > | のない名前にしてください。");
     EXPECT_EQ(dialogs->Texts(),
-              (QStringList{"このファイル名は使えません。", "このファイル名は使えません。",
-                           "このファイル名は使えません。", "missing.png が見つかりません。"}));
+              (QStringList{"ファイル名に \\ は使えません。" + keep, "ファイル名に / は使えません。" + keep,
+                           "ファイル名に : は使えません。" + keep, "missing.png が見つかりません。"}));
+}
+
+// Why Windows cannot hold a name, said so that a teacher knows what to change.
+TEST(FileNameRefusal, SaysWhyWindowsCannotHoldTheName) {
+    const QString keep = QStringLiteral("\n\\ / : * ? \" < > | のない名前にしてください。");
+    const QString device =
+        QStringLiteral(" は、コンピュータが装置の名前に使っているので、ファイル名にできません。\nほかの名前にしてください。");
+    const struct {
+        QString name;
+        QString why;
+    } cases[] = {
+        {QStringLiteral("page.htm"), QString()},
+        {QStringLiteral("はっぴょう.html"), QString()},
+        {QStringLiteral("a*b.htm"), "ファイル名に * は使えません。" + keep},
+        {QStringLiteral("q?<a>|\"?.htm"), "ファイル名に ? < > | \" は使えません。" + keep},
+        {QStringLiteral("CON.htm"), "CON" + device},
+        {QStringLiteral("nul"), "nul" + device},
+        {QStringLiteral("com1.html"), "com1" + device},
+        {QStringLiteral("LPT9 .htm"), "LPT9" + device},
+        {QStringLiteral("page."), QStringLiteral("ファイル名の最後に「.」や空白は使えません。")},
+        {QStringLiteral("page "), QStringLiteral("ファイル名の最後に「.」や空白は使えません。")},
+        {QStringLiteral(".."), QStringLiteral("「..」は、ファイル名にできません。")},
+        {QStringLiteral("a\tb.htm"),
+         QStringLiteral("ファイル名に、目に見えない文字が入っています。\nタイプしなおしてください。")},
+        {QStringLiteral("あ").repeated(86) + QStringLiteral(".htm"), platform::kNameTooLongMessage},
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform::FileNameRefusal(c.name), c.why) << c.name.toStdString();
+}
+
+// A full path typed into the name box is taken as its folder and name: the
+// folder is entered and the name taken there; a folder that is not there
+// is told, the dialog staying where it was.
+TEST_F(FileDialogTest, ATypedFullPathIsTakenAsItsFolderAndName) {
+    drives.WriteBytes(QStringLiteral("C:\\HP\\old.html"), "old");
+    const struct {
+        const char* typed;
+        const char* chosen;  // "" when nothing is taken
+        const char* folder;  // the folder shown afterwards
+        const char* told;
+    } cases[] = {
+        {"C:\\HP\\test1", "C:\\HP\\test1.html", "C:\\HP\\", ""},
+        {"c:\\hp\\test2.htm", "C:\\hp\\test2.htm", "C:\\hp\\", ""},
+        {"C:\\test3.html", "C:\\test3.html", "C:\\", ""},
+        {"C:\\NOWHERE\\test4", "", "C:\\DATA\\", "C:\\NOWHERE\\ というフォルダが見つかりません。"},
+        {"Q:\\HP\\test5", "", "C:\\DATA\\", "Q:\\HP\\ というフォルダが見つかりません。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        FileDialogSpec spec = PdfSaving();
+        spec.defaultSuffix = QStringLiteral("html");
+        platform::ScriptedDialogs dialogs;
+        dialogs->answers = {MsgAnswer::Ok};
+        DriveFileDialog d(spec);
+        d.SetFileName(QString::fromUtf8(c.typed));
+        EXPECT_EQ(d.Take(), *c.chosen != '\0');
+        EXPECT_EQ(d.Chosen(), QString::fromUtf8(c.chosen));
+        EXPECT_EQ(d.Folder(), QString::fromUtf8(c.folder));
+        EXPECT_EQ(dialogs->Texts(), *c.told ? QStringList{QString::fromUtf8(c.told)} : QStringList{});
+    }
+}
+
+// A file the caller cannot use is refused in the dialog with the caller's
+// reason, before any question about replacing it; the dialog stays in the
+// folder chosen, and the next name is taken there.
+TEST_F(FileDialogTest, AFileTheCallerRefusesIsToldAndTheDialogStaysInItsFolder) {
+    FileDialogSpec spec = PdfSaving();
+    QStringList asked;
+    spec.refusal = [&asked](const QString& path) {
+        asked << path;
+        return path.contains(QStringLiteral("out"), Qt::CaseInsensitive) ? QStringLiteral("だめな名前です。")
+                                                                          : QString();
+    };
+    platform::ScriptedDialogs dialogs;
+    dialogs->answers = {MsgAnswer::Ok, MsgAnswer::Ok};
+    DriveFileDialog d(spec);
+    d.ShowFolder(QStringLiteral("C:\\DATA\\IMG\\SUB\\"));
+    d.SetFileName(QStringLiteral("out"));
+    EXPECT_FALSE(d.Take());
+    d.SetFileName(QStringLiteral("C:\\DATA\\OUT.PDF"));  // there: no question is asked
+    EXPECT_FALSE(d.Take());
+    EXPECT_EQ(d.Folder(), QStringLiteral("C:\\DATA\\"));
+    d.SetFileName(QStringLiteral("kion"));
+    EXPECT_TRUE(d.Take());
+    EXPECT_EQ(d.Chosen(), QStringLiteral("C:\\DATA\\kion.pdf"));
+    EXPECT_EQ(asked, (QStringList{"C:\\DATA\\IMG\\SUB\\out.pdf", "C:\\DATA\\OUT.PDF", "C:\\DATA\\kion.pdf"}));
+    EXPECT_EQ(dialogs->Texts(), QStringList(2, QStringLiteral("だめな名前です。")));
+}
+
+// A scripted dialog refuses as the window does: the reason is told and the
+// next answer taken, in the one dialog.
+TEST_F(FileDialogTest, AScriptedDialogTellsTheRefusalAndTakesTheNextAnswer) {
+    FileDialogSpec spec = PdfSaving();
+    spec.refusal = [](const QString& path) {
+        return path.endsWith(QStringLiteral(".txt")) ? QStringLiteral("だめな名前です。") : QString();
+    };
+    platform::ScriptedDialogs dialogs;
+    dialogs->answers = {MsgAnswer::Ok};
+    dialogs->inputs = {QStringLiteral("C:\\DATA\\a.txt"), QStringLiteral("C:\\DATA\\a.pdf")};
+    EXPECT_EQ(platform::FileDialog(spec), QStringLiteral("C:\\DATA\\a.pdf"));
+    EXPECT_EQ(dialogs->Texts(), (QStringList{"印刷するファイル", "だめな名前です。"}));
+    EXPECT_EQ(dialogs->unexpected, 0);
 }
 
 // Saving over a file asks first; No keeps the dialog open.

@@ -1,6 +1,8 @@
 #include "run/clicks.h"
 
 #include <QFile>
+#include <QTemporaryDir>
+#include <functional>
 
 #include "platform/dialogs.h"
 #include "platform/imaging.h"
@@ -163,6 +165,42 @@ TEST_F(RunClicksTest, ProgramAreasOpenOnlyWebAddressesAndDocumentsOfTheDataFolde
         EXPECT_EQ(dialogs->Texts(), message.isEmpty() ? QStringList{} : QStringList{message})
             << c.target;
         EXPECT_EQ(Position(), 1) << c.target;  // the press went nowhere else
+    }
+}
+
+// A program area whose opening fails says so: a document no program of this
+// machine takes, and a desktop that could not open it. Nothing is started.
+TEST_F(RunClicksTest, AProgramAreaThatCannotBeOpenedSaysSo) {
+    const QString memo = QStringLiteral("C:\\DATA\\KIPO_1\\memo.txt");
+    drives.WriteBytes(memo, "memo");
+    QTemporaryDir desktop;
+    ASSERT_TRUE(desktop.isValid());
+    const QString web = QStringLiteral("https://example.org/");
+    struct Case {
+        const char* what;
+        QString target;
+        std::function<bool(const QUrl&)> opener;  // none: this machine's desktop, without programs
+        QString message;
+    };
+    const Case cases[] = {
+        {"no program takes it", memo, {}, "「" + memo + "」を開くプログラムが、このコンピュータにありません。"},
+        {"the desktop failed", memo, [](const QUrl&) { return false; }, "「" + memo + "」を開けませんでした。"},
+        {"a web address the desktop failed", web, [](const QUrl&) { return false; },
+         "「" + web + "」を開けませんでした。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::SetDesktopOpener(c.opener);
+        platform::SetDesktopFoldersForTest({desktop.path()}, {desktop.path()});
+        const QString& target = c.target;
+        Cards(2, 1, {QStringLiteral("！プログラム '%1',100,100,200,200").arg(target)});
+        StartAt(1);
+        platform::ScriptedDialogs dialogs;
+        dialogs->answers = {platform::MsgAnswer::Ok};
+        Press(2, 150, 150);
+        platform::SetDesktopFoldersForTest({}, {});
+        EXPECT_EQ(dialogs->Texts(), QStringList{c.message});
+        EXPECT_EQ(Position(), 1);
     }
 }
 
