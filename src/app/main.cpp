@@ -60,11 +60,10 @@ void ConnectOutput(shell::Form1& form) {
     };
     output::hooks.ArchiveFolder = [] { return shell::state.CrsFolder; };
     output::hooks.OpenArchive = [](const QString& path) {
+        // The opening draws the grid, the strip and the title.
         if (!shell::OpenArchiveFromCommandLine(path)) return false;
         shell::SetMenuVisible("MNUFILE1", false);
         shell::SetMenuVisible("MNUFILE2", true);
-        shell::DrawCardGrid();
-        shell::DrawScrapbookStrip();
         return true;
     };
     output::ConnectOutput(form.menuBar());

@@ -6,6 +6,7 @@
 #include "platform/basic.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"
+#include "platform/windowrules.h"
 #include "shell/mailrecords.h"
 #include "shell/state.h"
 #include "store/state.h"
@@ -209,9 +210,10 @@ void Form18_Command5_Click() {
 
 void Form18_Command6_Click() {
     MarkButton("Command1");
-    // The mail window's own question, with its own default (はい).
-    if (platform::MsgBox(QStringLiteral("この文を取り消します。"), platform::MsgButtons::YesNo) !=
-        platform::MsgAnswer::Yes)
+    // The mail window's own question, with its own default (はい); a letter
+    // typed on after a stray Escape answers nothing.
+    if (!platform::AskToDiscard(QStringLiteral("この文を取り消します。"),
+                                platform::MsgDefault::First))
         return;
     Set("Text1", QString());
     Set("Text2", QString());

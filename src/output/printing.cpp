@@ -95,10 +95,8 @@ QImage CardPicture() {
 QImage TurnLeft(const QImage& image) { return image.transformed(QTransform().rotate(-90)); }
 
 void RestorePanel() {
-    platform::Canvas& panel = platform::CanvasOf(kForm1, QStringLiteral("Picture2"));
-    // The busy box is painted over in the panel's own colour: the grid draws
-    // only its cells, and grey would stay around them.
-    panel.Line(0, 0, 800, 600, panel.BackColor, platform::LineKind::FilledBox);
+    // The grid draws only its cells: grey would stay around them.
+    render::HideBusyBox();
     if (hooks.RedrawCardPanel) hooks.RedrawCardPanel();
 }
 

@@ -29,31 +29,34 @@ bool ClickGuard::Swallow(QObject* receiver, QEvent* event) {
         return true;
     }
     if (type == QEvent::MouseMove) return false;
-    const bool withinBurst =
-        armed_ && time >= burst_ &&
-        time - burst_ <= quint64(QGuiApplication::styleHints()->mouseDoubleClickInterval());
-    if (type != QEvent::MouseButtonRelease && withinBurst &&
+    // Counted from the closing click only: a swallowed press does not lengthen it.
+    const bool guarding =
+        armed_ && time >= closingClick_ &&
+        time - closingClick_ <= quint64(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    if (type != QEvent::MouseButtonRelease && guarding &&
         area_.contains(mouse->globalPosition().toPoint())) {
-        burst_ = time;
         held_ |= mouse->button();
         return true;
     }
-    if (!withinBurst) armed_ = false;
+    if (!guarding) armed_ = false;
     if (type == QEvent::MouseButtonPress)
         held_ = Qt::NoButton;  // a press that is taken starts afresh
     lastClick_ = time;
-    clicked_ = true;
+    clickAtWork_ = true;
     return false;
 }
 
 void ClickGuard::WindowHidden(const QWidget* window) {
     const Qt::WindowType type = window->windowType();
-    if (!clicked_ || type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen) return;
+    if (!clickAtWork_ || type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen)
+        return;
     // Windows that close on the same click (a question and the window that asked it) add up.
-    if (!armed_ || burst_ != lastClick_) area_ = QRect();
+    if (!armed_ || closingClick_ != lastClick_) area_ = QRect();
     area_ |= window->frameGeometry();
-    burst_ = lastClick_;
+    closingClick_ = lastClick_;
     armed_ = true;
 }
+
+void ClickGuard::Idle() { clickAtWork_ = false; }
 
 }  // namespace platform

@@ -2,11 +2,12 @@
 // Clicks meant for a window that has just closed: a pupil who clicks a
 // question's はい several times fast sends the later clicks after the question
 // (and the window that asked it) are gone, onto whatever stood beneath. A
-// press that follows the click which closed a window within a double-click's
-// time, where that window stood, is taken by nobody, and so is the rest of its
-// click; each such press lengthens the burst. Times are the events' own, so
-// a busy program judges a click by when it was made.
-#include <QPointer>
+// press within a double-click's time of the click that closed a window, where
+// that window stood, is taken by nobody, and so is the rest of its click. The
+// time is counted from the closing click alone, so a pupil who goes on
+// clicking fast loses only what falls within it. A window the program closes
+// by itself (not as the work of a click) guards nothing. Times are the events'
+// own, so a busy program judges a click by when it was made.
 #include <QRect>
 #include <Qt>
 
@@ -22,14 +23,18 @@ public:
     bool Swallow(QObject* receiver, QEvent* event);
     // A window of the program hid.
     void WindowHidden(const QWidget* window);
+    // The event loop has run out of work: whatever the last click set off
+    // (closing a question and the window that asked it) is done, and a
+    // window that hides from now on is closed by the program itself.
+    void Idle();
 
 private:
-    QRect area_;             // where the closed windows stood, on the screen
-    quint64 burst_ = 0;      // the time of the burst's last click
-    bool armed_ = false;     // a window closed after a click
-    quint64 lastClick_ = 0;  // the time of the last press or release anywhere
-    bool clicked_ = false;   // there was one
-    Qt::MouseButtons held_;  // buttons whose press was taken by nobody
+    QRect area_;                // where the windows the click closed stood, on the screen
+    quint64 closingClick_ = 0;  // the time of that click
+    bool armed_ = false;        // a click closed a window
+    quint64 lastClick_ = 0;     // the time of the last press or release anyone took
+    bool clickAtWork_ = false;  // what that click set off is still being done
+    Qt::MouseButtons held_;     // buttons whose press was taken by nobody
 };
 
 }  // namespace platform

@@ -4,6 +4,8 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QInputDialog>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpacerItem>
@@ -31,6 +33,38 @@ void WidenForTitle(QMessageBox& box) {
     grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
                   grid->columnCount());
 }
+
+// A message box that may be told to let no plain letter answer it. The
+// toolkit's box clicks the button whose underlined letter is typed, with or
+// without Alt; here only Alt with the letter (the button's own shortcut) does.
+class LetterBox final : public QMessageBox {
+public:
+    explicit LetterBox(MsgLetters letters) : letters_(letters) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (letters_ == MsgLetters::Ignore && AnswersButton(event)) {
+            event->accept();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+
+private:
+    // As the toolkit matches a typed key against the buttons' letters.
+    bool AnswersButton(const QKeyEvent* event) const {
+        if (event->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier))
+            return false;
+        const int key = event->key() & ~Qt::MODIFIER_MASK;
+        for (const QAbstractButton* button : buttons()) {
+            const QKeySequence shortcut = button->shortcut();
+            if (key && !shortcut.isEmpty() && shortcut[0].key() == key) return true;
+        }
+        return false;
+    }
+
+    MsgLetters letters_;
+};
 
 // An input box whose キャンセル, Escape and close box ask before typed text
 // (composing text included) is thrown away.
@@ -89,9 +123,10 @@ bool GuardUnscriptedDialog(const QString& kind, const QString& text) {
 }
 
 MsgAnswer MsgBox(const QString& text, MsgButtons buttons, const QString& title, MsgIcon icon,
-                 MsgDefault defaultButton) {
+                 MsgDefault defaultButton, MsgLetters letters) {
     if (g_script) {
-        g_script->seen.push_back({QStringLiteral("msg"), text, title, buttons, defaultButton});
+        g_script->seen.push_back(
+            {QStringLiteral("msg"), text, title, buttons, defaultButton, letters});
         if (g_script->answers.empty()) {
             ++g_script->unexpected;
             return buttons == MsgButtons::Ok ? MsgAnswer::Ok : g_script->fallback;
@@ -104,7 +139,7 @@ MsgAnswer MsgBox(const QString& text, MsgButtons buttons, const QString& title, 
         GuardUnscriptedDialog(QStringLiteral("msg"), text)) {
         return buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::Cancel;
     }
-    QMessageBox box;
+    LetterBox box(letters);
     SetPlainWindowTitle(&box, ApplicationTitle(title));
     box.setTextFormat(Qt::PlainText);
     box.setText(text);

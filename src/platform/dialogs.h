@@ -15,10 +15,16 @@ enum class MsgAnswer { Ok, Cancel, Yes, No, Retry };
 // The button that Enter presses: the first, or the second (いいえ of a
 // question whose はい throws work away).
 enum class MsgDefault { First, Second };
+// Whether a plain letter answers, as the underlined letter of a button does
+// (はい(Y)). A question whose はい throws work away ignores it: a pupil who
+// types on after a stray Escape would answer はい with the first letter of
+// the next word. A click or Alt with the letter still answers.
+enum class MsgLetters { Answer, Ignore };
 
 MsgAnswer MsgBox(const QString& text, MsgButtons buttons = MsgButtons::Ok,
                  const QString& title = QString(), MsgIcon icon = MsgIcon::None,
-                 MsgDefault defaultButton = MsgDefault::First);
+                 MsgDefault defaultButton = MsgDefault::First,
+                 MsgLetters letters = MsgLetters::Answer);
 // Returns the typed text; empty when cancelled. Before a changed text is
 // thrown away by キャンセル, Escape or the close box, kDiscardInputQuestion is
 // asked (いいえ keeps the box).
@@ -40,6 +46,7 @@ struct DialogRecord {
     QString title;
     MsgButtons buttons = MsgButtons::Ok;
     MsgDefault defaultButton = MsgDefault::First;
+    MsgLetters letters = MsgLetters::Answer;
 };
 
 // A test script: answers in order. An unexpected dialog (no answer left)

@@ -1,6 +1,7 @@
 #include "platform/windowrules.h"
 
 #include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
@@ -82,7 +83,12 @@ QWidget* WidgetOf(const QWindow* handle) {
 
 class WindowRules final : public QObject {
 public:
-    using QObject::QObject;
+    explicit WindowRules(QObject* parent) : QObject(parent) {
+        // The loop waits only once a click's work is done, whatever windows it closed.
+        if (auto* loop = QAbstractEventDispatcher::instance())
+            connect(loop, &QAbstractEventDispatcher::aboutToBlock, this,
+                    [this] { clicks_.Idle(); });
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (clicks_.Swallow(watched, event)) return true;
@@ -226,9 +232,9 @@ void SetFormCancelButtons(const QString& formName, const QStringList& buttonName
     });
 }
 
-bool AskToDiscard(const QString& question) {
-    return MsgBox(question, MsgButtons::YesNo, QString(), MsgIcon::None, MsgDefault::Second) ==
-           MsgAnswer::Yes;
+bool AskToDiscard(const QString& question, MsgDefault enter) {
+    return MsgBox(question, MsgButtons::YesNo, QString(), MsgIcon::None, enter,
+                  MsgLetters::Ignore) == MsgAnswer::Yes;
 }
 
 bool CommitComposition(QWidget* window) {

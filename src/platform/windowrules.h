@@ -13,6 +13,8 @@
 #include <Qt>
 #include <functional>
 
+#include "platform/dialogs.h"
+
 class QWidget;
 
 namespace platform {
@@ -30,8 +32,10 @@ void SetFormCancel(const QString& formName, std::function<void()> cancel);
 // shown and enabled (a window whose way out is not captioned キャンセル).
 void SetFormCancelButtons(const QString& formName, const QStringList& buttonNames);
 // Asks before what the pupil typed is thrown away, with はい and いいえ: true on
-// はい. Enter and Escape on the question are いいえ and keep the text.
-bool AskToDiscard(const QString& question);
+// はい. Enter (unless `enter` says otherwise) and Escape on the question are
+// いいえ and keep the text; no plain letter answers it, only a click or Alt+Y
+// is はい.
+bool AskToDiscard(const QString& question, MsgDefault enter = MsgDefault::Second);
 // Text still being composed in the input method (not yet confirmed) in a
 // widget of this window is confirmed into the widget, so that it counts as
 // typed: the input method is asked to commit it, and what it leaves is

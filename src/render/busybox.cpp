@@ -24,4 +24,10 @@ void ShowBusyBox(const QString& heading, int headingX, int headingY) {
     panel.Refresh();
 }
 
+void HideBusyBox() {
+    platform::Canvas& panel =
+        platform::CanvasOf(QStringLiteral("Form1"), QStringLiteral("Picture2"));
+    panel.Line(0, 0, 800, 600, panel.BackColor, platform::LineKind::FilledBox);
+}
+
 }  // namespace render

@@ -10,6 +10,7 @@
 #include "platform/textfile.h"
 #include "render/busybox.h"
 #include "render/loader.h"
+#include "shell/cardpanel.h"
 #include "shell/install.h"
 #include "shell/machinefolder.h"
 #include "shell/settings.h"
@@ -90,6 +91,22 @@ bool StampLibraryPresent() {
     return platform::FileExists(img + kStampMarkerFile);
 }
 
+// The title and the card order of the file unpacked into the work folder;
+// a menu file that cannot be read leaves them as they were.
+void ReadUnpackedFile() {
+    auto& f = store::folders;
+    platform::TextReader menu(f.CurrentFolder + QStringLiteral("\\KIPOMENU.DAT"));
+    if (menu.Lines().size() < 2) return;
+    auto& cat = store::catalogue;
+    cat.CatalogueCount = 1;
+    cat.Catalogue[1] = {};
+    cat.Catalogue[1][1] = menu.Lines()[1];
+    cat.SelectedListRow = 1;
+    f.FilePrefix = f.CurrentFolder + QStringLiteral("\\N");
+    f.FileFolder = f.CurrentFolder + u'\\';
+    ReadOpenFileOrder(f.FilePrefix + QStringLiteral("FRAME.DAT"));
+}
+
 }  // namespace
 
 bool ReadOpenFileOrder(const QString& path) {
@@ -138,16 +155,11 @@ bool OpenArchiveFromCommandLine(const QString& archivePath) {
     if (!told.isEmpty())
         platform::MsgBox(told, platform::MsgButtons::Ok, QString(), platform::MsgIcon::Exclamation);
     if (!x.ok) return false;
-    platform::TextReader menu(f.CurrentFolder + QStringLiteral("\\KIPOMENU.DAT"));
-    if (menu.Lines().size() < 2) return true;
-    auto& cat = store::catalogue;
-    cat.CatalogueCount = 1;
-    cat.Catalogue[1] = {};
-    cat.Catalogue[1][1] = menu.Lines()[1];
-    cat.SelectedListRow = 1;
-    f.FilePrefix = f.CurrentFolder + QStringLiteral("\\N");
-    f.FileFolder = f.CurrentFolder + u'\\';
-    ReadOpenFileOrder(f.FilePrefix + QStringLiteral("FRAME.DAT"));
+    ReadUnpackedFile();
+    // The panel's focus, which drew them when the window came up only after
+    // the unpacking, does not come again now that the window is shown first.
+    render::HideBusyBox();
+    Picture2_GotFocus();
     return true;
 }
 

@@ -4,12 +4,15 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDialog>
+#include <QEventLoop>
+#include <QGuiApplication>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSpontaneKeyEvent>
+#include <QStyleHints>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -26,6 +29,7 @@
 #include "media_fixture.h"
 #include "network/connect.h"
 #include "network/mailwindow.h"
+#include "network/polling.h"
 #include "pictures/background.h"
 #include "pictures/capture.h"
 #include "pictures/connect.h"
@@ -397,8 +401,10 @@ TEST_F(CloseBoxesTest, EscapeAndTheCloseBoxAskBeforeTypedTextIsLost) {
                 leave();
                 asked = dialogs->Texts();
                 // Enter on the question keeps the work: only a deliberate はい throws it away.
-                for (const platform::DialogRecord& r : dialogs->seen)
+                for (const platform::DialogRecord& r : dialogs->seen) {
                     EXPECT_EQ(r.defaultButton, platform::MsgDefault::Second) << qPrintable(r.text);
+                    EXPECT_EQ(r.letters, platform::MsgLetters::Ignore) << qPrintable(r.text);
+                }
                 if (w->isVisible()) {
                     ADD_FAILURE() << "still shown";
                     if (auto* d = qobject_cast<QDialog*>(w)) d->done(0);
@@ -512,6 +518,51 @@ TEST_F(CloseBoxesTest, TextBeingComposedCountsAsTyped) {
     }
 }
 
+namespace {
+
+// On the real question: "ame" typed and a stray Escape; the pupil types
+// `typedOn` into the question and presses Enter, and the window stands with
+// every character. Then its close box and `yes` on the question throw the
+// typing away.
+void TypeOnAfterAStrayEscape(const TypingWindow& c, const QString& typedOn,
+                             const std::function<void(QWidget*)>& yes) {
+    const QString form = QString::fromLatin1(c.form);
+    QString question, kept;
+    bool standing = false, openAfterEnter = false;
+    const auto box = [&] { return platform::FindControl(form, QString::fromLatin1(c.control)); };
+    testenv::ModalSteps steps({
+        [&](QWidget*) {
+            QTest::keyClicks(box(), QStringLiteral("ame"));
+            QTest::keyClick(box(), Qt::Key_Escape);
+        },
+        [&](QWidget* q) {
+            if (auto* label = q->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+                question = label->text();
+            QTest::keyClicks(q, typedOn);
+            // A button a key answers stays pressed until its click comes.
+            standing = q->isVisible() && !testenv::BoxButton(q, QStringLiteral("はい"))->isDown() &&
+                       !testenv::BoxButton(q, QStringLiteral("いいえ"))->isDown();
+            QTest::keyClick(q, Qt::Key_Return);
+        },
+        [&](QWidget* w) {
+            openAfterEnter = w->isVisible();
+            kept = c.typed();
+            testenv::PressCloseBox(w);
+        },
+        yes,
+    });
+    c.open();
+    EXPECT_EQ(steps.Done(), 4);
+    EXPECT_EQ(question, c.question);
+    EXPECT_TRUE(standing);
+    EXPECT_TRUE(openAfterEnter);
+    EXPECT_TRUE(kept.endsWith(QStringLiteral("ame"))) << qPrintable(kept);
+    c.gone();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+}  // namespace
+
 // On the real question, Enter is いいえ: a stray Escape followed by the
 // pupil's usual Enter keeps every character.
 TEST_F(CloseBoxesTest, EnterOnTheQuestionKeepsTheTyping) {
@@ -519,87 +570,136 @@ TEST_F(CloseBoxesTest, EnterOnTheQuestionKeepsTheTyping) {
     testenv::RealDialogs realDialogs;
     for (const TypingWindow& c : TypingWindows()) {
         SCOPED_TRACE(c.form);
-        const QString form = QString::fromLatin1(c.form);
-        QString question, kept;
-        bool openAfterEnter = false;
-        const auto box = [&] {
-            return platform::FindControl(form, QString::fromLatin1(c.control));
-        };
-        testenv::ModalSteps steps({
-            [&](QWidget*) {
-                QTest::keyClicks(box(), QStringLiteral("ame"));
-                QTest::keyClick(box(), Qt::Key_Escape);
-            },
-            [&](QWidget* q) {
-                if (auto* label = q->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
-                    question = label->text();
-                QTest::keyClick(q, Qt::Key_Return);
-            },
-            [&](QWidget* w) {
-                openAfterEnter = w->isVisible();
-                kept = c.typed();
-                testenv::PressCloseBox(w);
-            },
-            [&](QWidget* q) { testenv::BoxButton(q, QStringLiteral("はい"))->click(); },
+        TypeOnAfterAStrayEscape(c, QString(), [](QWidget* q) {
+            testenv::BoxButton(q, QStringLiteral("はい"))->click();
         });
-        c.open();
-        EXPECT_EQ(steps.Done(), 4);
-        EXPECT_EQ(question, c.question);
-        EXPECT_TRUE(openAfterEnter);
-        EXPECT_TRUE(kept.endsWith(QStringLiteral("ame"))) << qPrintable(kept);
-        c.gone();
-        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
 }
 
-// はい clicked five times fast: the first click answers and the question and
-// the table close; the later clicks, meant for the question, are taken by
-// nobody, not by the card's canvas beneath. A click after the burst reaches
-// the canvas.
-TEST_F(CloseBoxesTest, QuickClicksOnAQuestionNeverReachTheCanvasBeneath) {
+// A pupil who, after a stray Escape, types on the next word (やぎ, ゆき, よる:
+// the input method composes nothing on a button) answers nothing with its
+// first letter: the question stands, Enter keeps every character, and only
+// Alt+Y throws the typing away.
+TEST_F(CloseBoxesTest, TypingOnIntoTheQuestionKeepsTheTyping) {
     shell::Form1 main;
+    testenv::RealDialogs realDialogs;
+    for (const char* word : {"yagi", "yuki", "yoru"}) {
+        for (const TypingWindow& c : TypingWindows()) {
+            SCOPED_TRACE(std::string(c.form) + " " + word);
+            TypeOnAfterAStrayEscape(c, QString::fromLatin1(word), [](QWidget* q) {
+                QTest::keyClick(q, Qt::Key_Y, Qt::AltModifier);
+            });
+        }
+    }
+}
+
+namespace {
+
+// A click as the window system delivers it, with its own time.
+void DeliveredClick(QWidget* to, QPoint global, quint64 time) {
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, QPointF(to->mapFromGlobal(global)), QPointF(global), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                      Qt::NoModifier);
+        e.setTimestamp(time);
+        QSpontaneKeyEvent::setSpontaneous(&e);
+        QApplication::instance()->notify(to, &e);
+        time += 8;
+    }
+}
+
+// The card's canvas of the main window; `presses` counts the presses it takes.
+platform::PictureBox* CountedCanvas(int& presses) {
     auto* canvas = qobject_cast<platform::PictureBox*>(
         platform::FindControl(QStringLiteral("Form1"), QStringLiteral("Picture5")));
-    ASSERT_NE(canvas, nullptr);
-    int presses = 0;
-    QObject::connect(canvas, &platform::PictureBox::MouseDown,
-                     [&](int, int, int, int) { ++presses; });
-    // Clicks as the window system delivers them, with their own times.
-    const auto click = [](QWidget* to, QPoint global, quint64 time) {
-        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent e(type, QPointF(to->mapFromGlobal(global)), QPointF(global), Qt::LeftButton,
-                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                          Qt::NoModifier);
-            e.setTimestamp(time);
-            QSpontaneKeyEvent::setSpontaneous(&e);
-            QApplication::instance()->notify(to, &e);
-            time += 8;
-        }
-    };
-    const quint64 start = 1'000'000;
+    if (canvas)
+        QObject::connect(canvas, &platform::PictureBox::MouseDown,
+                         [&presses](int, int, int, int) { ++presses; });
+    return canvas;
+}
+
+// A typed table thrown away by its close box and はい clicked at `time`;
+// returns where はい stood.
+QPoint ThrowTableAwayByAClick(quint64 time) {
     QPoint yes;
-    {
-        testenv::RealDialogs realDialogs;
-        testenv::ModalSteps steps({
-            [&](QWidget* w) {
-                QTest::keyClicks(platform::FindControl(dialogs::kForm30, QStringLiteral("Text1")),
-                                 QStringLiteral("kion"));
-                testenv::PressCloseBox(w);
-            },
-            [&](QWidget* q) {
-                QAbstractButton* button = testenv::BoxButton(q, QStringLiteral("はい"));
-                yes = button->mapToGlobal(button->rect().center());
-                click(button, yes, start);
-            },
-        });
-        dialogs::ShowForm30();
-        ASSERT_EQ(steps.Done(), 2);
-    }
+    testenv::RealDialogs realDialogs;
+    testenv::ModalSteps steps({
+        [&](QWidget* w) {
+            QTest::keyClicks(platform::FindControl(dialogs::kForm30, QStringLiteral("Text1")),
+                             QStringLiteral("kion"));
+            testenv::PressCloseBox(w);
+        },
+        [&](QWidget* q) {
+            QAbstractButton* button = testenv::BoxButton(q, QStringLiteral("はい"));
+            yes = button->mapToGlobal(button->rect().center());
+            DeliveredClick(button, yes, time);
+        },
+    });
+    dialogs::ShowForm30();
+    EXPECT_EQ(steps.Done(), 2);
     EXPECT_EQ(store::card.TableLineCount, 0);
+    return yes;
+}
+
+}  // namespace
+
+// はい clicked five times fast: the first click answers and the question and
+// the table close; the later clicks, meant for the question, are taken by
+// nobody, not by the card's canvas beneath. A pupil who goes on clicking
+// there loses only the clicks within a double-click's time of the one that
+// answered, however fast they click; a click after a pause reaches the canvas.
+TEST_F(CloseBoxesTest, QuickClicksOnAQuestionNeverReachTheCanvasBeneath) {
+    struct Rhythm {
+        int period;  // ms between the clicks on the canvas
+        int clicks;
+        int reached;  // how many the canvas takes
+    };
+    const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    QGuiApplication::styleHints()->setMouseDoubleClickInterval(400);
+    const Rhythm rhythms[] = {{60, 4, 0}, {300, 12, 11}, {150, 8, 6}, {100, 3, 0}, {500, 4, 4}};
+    for (const Rhythm& r : rhythms) {
+        SCOPED_TRACE(r.period);
+        shell::Form1 main;
+        int presses = 0;
+        platform::PictureBox* canvas = CountedCanvas(presses);
+        ASSERT_NE(canvas, nullptr);
+        const quint64 start = 1'000'000;
+        const QPoint yes = ThrowTableAwayByAClick(start);
+        platform::ScriptedDialogs dialogs;
+        dialogs->fallback = platform::MsgAnswer::Cancel;
+        for (int k = 1; k <= r.clicks; ++k)
+            DeliveredClick(canvas, yes, start + quint64(r.period * k));
+        EXPECT_EQ(presses, r.reached);
+        DeliveredClick(canvas, yes, start + quint64(r.period * r.clicks) + 2000);
+        EXPECT_EQ(presses, r.reached + 1);
+    }
+    QGuiApplication::styleHints()->setMouseDoubleClickInterval(interval);
+}
+
+// The screen lock the teacher lifts is a window the program closes by itself:
+// a click where it stood, just after an unrelated click, reaches the canvas.
+TEST_F(CloseBoxesTest, AWindowTheProgramClosesByItselfGuardsNoClick) {
+    shell::Form1 main;
+    int presses = 0;
+    platform::PictureBox* canvas = CountedCanvas(presses);
+    ASSERT_NE(canvas, nullptr);
+    const QPoint at = canvas->mapToGlobal(canvas->rect().center());
+    const quint64 start = 1'000'000;
     platform::ScriptedDialogs dialogs;
-    dialogs->fallback = platform::MsgAnswer::Cancel;
-    for (int k = 1; k <= 4; ++k) click(canvas, yes, start + 60 * k);
-    EXPECT_EQ(presses, 0);
-    click(canvas, yes, start + 60 * 4 + 2000);
-    EXPECT_EQ(presses, 1);
+    DeliveredClick(canvas, at, start);
+    ASSERT_EQ(presses, 1);
+    network::LockScreen();
+    QWidget* cover = platform::FindBuiltForm(QStringLiteral("Form13"));
+    ASSERT_TRUE(cover && cover->isVisible());
+    ASSERT_TRUE(cover->frameGeometry().contains(at));
+    // The lock is lifted at a later turn of the event loop (the class share's poll).
+    QEventLoop poll;
+    QTimer::singleShot(0, &poll, [&poll] {
+        network::UnlockScreen();
+        poll.quit();
+    });
+    poll.exec();
+    EXPECT_FALSE(cover->isVisible());
+    DeliveredClick(canvas, at, start + 300);
+    EXPECT_EQ(presses, 2);
 }

@@ -555,3 +555,19 @@ TEST_F(MailWindowTest, TheLockKeepsAMailBeingWritten) {
     EXPECT_EQ(platform::ControlText(network::kForm18, "Text2"), QStringLiteral("とちゅう"));
     EXPECT_EQ(platform::ControlText(network::kForm18, "Text1"), QStringLiteral("まだ\r\nかいてる"));
 }
+
+// The mail window's own question keeps its default (はい, Enter), but no
+// plain letter answers it: a pupil who types on after a stray Escape loses
+// no letter to a word's first letter.
+TEST_F(MailWindowTest, TheQuestionBeforeALetterIsThrownAwayTakesNoPlainLetter) {
+    network::Command51_Click();
+    Compose(QStringLiteral("やぎ"), QStringLiteral("かいた"));
+    dialogs->answers = {platform::MsgAnswer::No};
+    network::Form18_Command6_Click();
+    ASSERT_EQ(dialogs->seen.size(), 1u);
+    const platform::DialogRecord& asked = dialogs->seen.back();
+    EXPECT_EQ(asked.text, QStringLiteral("この文を取り消します。"));
+    EXPECT_EQ(asked.defaultButton, platform::MsgDefault::First);
+    EXPECT_EQ(asked.letters, platform::MsgLetters::Ignore);
+    EXPECT_TRUE(network::net.Composing);
+}

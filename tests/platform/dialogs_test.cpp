@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -86,4 +87,78 @@ TEST(Dialogs, EnterPressesTheDefaultButton) {
             c.answer);
         EXPECT_EQ(steps.Done(), 1);
     }
+}
+
+// A question whose はい throws work away answers no plain letter: a pupil who
+// types on after a stray Escape (やぎ: y a g i) leaves it standing, and Enter
+// and Escape then keep the work; Alt with the letter answers. Any other
+// question still takes its button's letter.
+TEST(Dialogs, PlainLettersAnswerOnlyQuestionsThatThrowNothingAway) {
+    testenv::RealDialogs realDialogs;
+    struct Case {
+        MsgLetters letters;
+        const char* typed;  // plain letters first
+        Qt::Key key;        // then this key, when not Key_unknown
+        Qt::KeyboardModifiers modifiers;
+        bool standing;  // after the letters: no button answered
+        MsgAnswer answer;
+    };
+    const Case cases[] = {
+        {MsgLetters::Ignore, "yagi", Qt::Key_Return, Qt::NoModifier, true, MsgAnswer::No},
+        {MsgLetters::Ignore, "yuki", Qt::Key_Escape, Qt::NoModifier, true, MsgAnswer::No},
+        {MsgLetters::Ignore, "YORU", Qt::Key_Return, Qt::NoModifier, true, MsgAnswer::No},
+        {MsgLetters::Ignore, "nami", Qt::Key_Return, Qt::NoModifier, true, MsgAnswer::No},
+        {MsgLetters::Ignore, "yoru", Qt::Key_Y, Qt::AltModifier, true, MsgAnswer::Yes},
+        {MsgLetters::Ignore, "", Qt::Key_N, Qt::AltModifier, true, MsgAnswer::No},
+        {MsgLetters::Answer, "y", Qt::Key_unknown, Qt::NoModifier, false, MsgAnswer::Yes},
+        {MsgLetters::Answer, "n", Qt::Key_unknown, Qt::NoModifier, false, MsgAnswer::No},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) +
+                     (c.letters == MsgLetters::Ignore ? " ignored" : " answering") + " then " +
+                     std::to_string(int(c.key)));
+        bool standing = false;
+        testenv::ModalSteps steps({[&](QWidget* box) {
+            QTest::keyClicks(box, QString::fromLatin1(c.typed));
+            // A button that a key answers is shown pressed until its click comes.
+            standing = box->isVisible();
+            for (const QAbstractButton* b : box->findChildren<QAbstractButton*>())
+                standing &= !b->isDown();
+            if (c.key != Qt::Key_unknown) QTest::keyClick(box, c.key, c.modifiers);
+        }});
+        const MsgDefault enter =
+            c.letters == MsgLetters::Ignore ? MsgDefault::Second : MsgDefault::First;
+        EXPECT_EQ(MsgBox(QStringLiteral("表に書いたことを取り消して、とじますか。"),
+                         MsgButtons::YesNo, QString(), MsgIcon::None, enter, c.letters),
+                  c.answer);
+        EXPECT_EQ(steps.Done(), 1);
+        EXPECT_EQ(standing, c.standing);
+    }
+}
+
+// The input box asks before its typed text goes; a word typed on into that
+// question answers nothing, and the text comes back for OK.
+TEST(Dialogs, TypingOnIntoTheInputBoxQuestionKeepsTheText) {
+    testenv::RealDialogs realDialogs;
+    QString asked;
+    bool standing = false;
+    testenv::ModalSteps steps({
+        [](QWidget* input) {
+            QTest::keyClicks(input->focusWidget(), QStringLiteral("ame"));
+            QTest::keyClick(input->focusWidget(), Qt::Key_Escape);
+        },
+        [&](QWidget* question) {
+            if (auto* label = question->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+                asked = label->text();
+            QTest::keyClicks(question, QStringLiteral("yagi"));
+            standing = question->isVisible() &&
+                       !testenv::BoxButton(question, QStringLiteral("はい"))->isDown();
+            QTest::keyClick(question, Qt::Key_Return);
+        },
+        [](QWidget* input) { QTest::keyClick(input->focusWidget(), Qt::Key_Return); },
+    });
+    EXPECT_EQ(InputBox(QStringLiteral("ことばを入れてください。")), QStringLiteral("ame"));
+    EXPECT_EQ(steps.Done(), 3);
+    EXPECT_EQ(asked, kDiscardInputQuestion);
+    EXPECT_TRUE(standing);
 }

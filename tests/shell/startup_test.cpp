@@ -6,6 +6,7 @@
 #include "platform/paths.h"
 #include "platform/textfile.h"
 #include "render/loader.h"
+#include "shell/form1.h"
 #include "shell/settings.h"
 #include "shell/startup.h"
 #include "shell/state.h"
@@ -16,6 +17,8 @@
 #include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace shell;
@@ -264,13 +267,42 @@ TEST_F(StartupTest, ArchiveOnTheCommandLineOpensOnTheCardPanel) {
 }
 
 // A file opened at start may take long to unpack onto a share: the card
-// panel shows the busy box from the start, not an empty window.
+// panel shows the busy box from the start, not an empty window. It still
+// stands when the unpacking is done and tells what it passed over.
 TEST_F(StartupTest, AFileOpenedAtStartShowsTheBusyBoxWhileItUnpacks) {
     ReadyToStart(QStringLiteral("単体"));
     drives.WriteBytes("C:\\IN\\SAKU.KPO",
                       testenv::StoredLhaArchive({
                           {"KIPOMENU.DAT", testenv::Cp932Lines({" 1 ", "うんどうかい"})},
                           {"NFRAME.DAT", testenv::Cp932Lines({" 1 ", " 1 "})},
+                          {"..\\evil.dat", "x"},
+                      }));
+    platform::Canvas& panel =
+        platform::CanvasOf(QStringLiteral("Form1"), QStringLiteral("Picture2"));
+    panel.Resize(757, 513);
+    panel.Cls();
+    testenv::RealDialogs realDialogs;
+    QColor whileTold;
+    testenv::ModalSteps steps({[&](QWidget* told) {
+        whileTold = QColor(std::as_const(panel).image().pixel(250, 180));
+        QTest::keyClick(told, Qt::Key_Return);
+    }});
+    EXPECT_EQ(RunStartup(kProgram, QStringLiteral("C:\\IN\\SAKU.KPO")), StartOutcome::Archive);
+    EXPECT_EQ(steps.Done(), 1);
+    EXPECT_EQ(whileTold, QColor(255, 255, 96));
+}
+
+// When the unpacking ends, the busy box goes and the cards and the file's
+// title appear at once: the panel's focus, which would draw them, does not
+// come again once the window stands. No strip of the box stays between the
+// card rows.
+TEST_F(StartupTest, AFileOpenedAtStartShowsItsCardsAndTitleWhenUnpacked) {
+    ReadyToStart(QStringLiteral("単体"));
+    drives.WriteBytes("C:\\IN\\SAKU.KPO",
+                      testenv::StoredLhaArchive({
+                          {"KIPOMENU.DAT", testenv::Cp932Lines({" 1 ", "うんどうかい"})},
+                          {"NFRAME.DAT", testenv::Cp932Lines({" 3 ", " 1 ", " 2 ", " 3 "})},
+                          {"N_1.DAT", testenv::Cp932Lines({"！カード 1"})},
                       }));
     platform::Canvas& panel =
         platform::CanvasOf(QStringLiteral("Form1"), QStringLiteral("Picture2"));
@@ -279,7 +311,18 @@ TEST_F(StartupTest, AFileOpenedAtStartShowsTheBusyBoxWhileItUnpacks) {
     platform::ScriptedDialogs dialogs;
     EXPECT_EQ(RunStartup(kProgram, QStringLiteral("C:\\IN\\SAKU.KPO")), StartOutcome::Archive);
     EXPECT_TRUE(dialogs->Texts().isEmpty());
-    EXPECT_EQ(QColor(std::as_const(panel).image().pixel(250, 180)), QColor(255, 255, 96));
+    const QImage& shown = std::as_const(panel).image();
+    const auto at = [&](int x, int y) { return QColor(shown.pixel(x, y)); };
+    // The label cells of the three cards (yellow) and of the new-card slot.
+    for (int column = 0; column < 3; ++column)
+        EXPECT_EQ(at(81 * column + 30, 63), QColor(255, 255, 0)) << column;
+    EXPECT_EQ(at(81 * 3 + 30, 63), QColor(128, 128, 0));
+    // Between the second and third rows, where the busy box stood.
+    for (const QPoint p : {QPoint(245, 218), QPoint(390, 216)})
+        EXPECT_EQ(shown.pixel(p), shown.pixel(5, 218)) << p.x() << "," << p.y();
+    EXPECT_NE(at(245, 218), QColor(255, 255, 96));
+    EXPECT_TRUE(WindowCaption().contains(QStringLiteral("「うんどうかい」")))
+        << qPrintable(WindowCaption());
 }
 
 // An archive that cannot be opened says why, and the program ends with an
