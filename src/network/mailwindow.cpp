@@ -210,11 +210,8 @@ void Form18_Command5_Click() {
 
 void Form18_Command6_Click() {
     MarkButton("Command1");
-    // The mail window's own question, with its own default (はい); a letter
-    // typed on after a stray Escape answers nothing.
-    if (!platform::AskToDiscard(QStringLiteral("この文を取り消します。"),
-                                platform::MsgDefault::First))
-        return;
+    // Reached by a stray Escape too: Enter and a letter typed on keep the mail.
+    if (!platform::AskToDiscard(QStringLiteral("この文を取り消します。"))) return;
     Set("Text1", QString());
     Set("Text2", QString());
     SetComposing(false);

@@ -556,9 +556,9 @@ TEST_F(MailWindowTest, TheLockKeepsAMailBeingWritten) {
     EXPECT_EQ(platform::ControlText(network::kForm18, "Text1"), QStringLiteral("まだ\r\nかいてる"));
 }
 
-// The mail window's own question keeps its default (はい, Enter), but no
-// plain letter answers it: a pupil who types on after a stray Escape loses
-// no letter to a word's first letter.
+// The question before a mail being written is thrown away keeps it on Enter
+// (いいえ is its default), and no plain letter answers it: a pupil who types
+// on after a stray Escape loses nothing.
 TEST_F(MailWindowTest, TheQuestionBeforeALetterIsThrownAwayTakesNoPlainLetter) {
     network::Command51_Click();
     Compose(QStringLiteral("やぎ"), QStringLiteral("かいた"));
@@ -567,7 +567,7 @@ TEST_F(MailWindowTest, TheQuestionBeforeALetterIsThrownAwayTakesNoPlainLetter) {
     ASSERT_EQ(dialogs->seen.size(), 1u);
     const platform::DialogRecord& asked = dialogs->seen.back();
     EXPECT_EQ(asked.text, QStringLiteral("この文を取り消します。"));
-    EXPECT_EQ(asked.defaultButton, platform::MsgDefault::First);
+    EXPECT_EQ(asked.defaultButton, platform::MsgDefault::Second);
     EXPECT_EQ(asked.letters, platform::MsgLetters::Ignore);
     EXPECT_TRUE(network::net.Composing);
 }
