@@ -51,23 +51,36 @@ int PutWithoutReplacing(const QByteArray& from, const QByteArray& to) {
     return ClaimThenRename(from, to);
 }
 
-}  // namespace
-
-WriteResult WriteNewFile(const QString& windowsPath, const QByteArray& bytes, bool* taken) {
-    if (taken) *taken = false;
-    const QString local = LocalPath(windowsPath);
+// Writes `bytes` whole under a hidden name beside `local`, then puts it in
+// place only where no file stands (see PutWithoutReplacing), each try after
+// a fresh `confirm`: a no-replace put that lands late erases nothing. `error`
+// is the put's errno (EEXIST where a file stood); `put` is the file put.
+WriteResult PutLocalNew(const QString& local, const QByteArray& bytes, const PutConfirm& confirm,
+                        int& error, struct stat& put) {
+    error = 0;
     QString hidden;
     const WriteResult written = WriteLocalFileBeside(local, bytes, hidden);
     if (written != WriteResult::Ok) return written;
-    int error = 0;
-    RetryWhileBusy([&] {
-        error = PutWithoutReplacing(QFile::encodeName(hidden), QFile::encodeName(local));
-        errno = error;
-        return error == 0 ? 0 : -1;
-    });
+    const QByteArray from = QFile::encodeName(hidden);
+    const QByteArray to = QFile::encodeName(local);
+    error = sys::Lstat(from.constData(), &put) == 0 ? 0 : errno;
+    if (error == 0) {
+        RetryWhileBusy([&] {
+            error = !confirm || confirm() ? PutWithoutReplacing(from, to) : ESTALE;
+            errno = error;
+            return error == 0 ? 0 : -1;
+        });
+    }
     RemoveLocalFile(hidden);  // the second name of a link; gone after a rename
-    if (taken) *taken = error == EEXIST;
     return error == 0 ? WriteResult::Ok : WriteResult::Failed;
+}
+
+}  // namespace
+
+WriteResult WriteNewFile(const QString& windowsPath, const QByteArray& bytes) {
+    int error = 0;
+    struct stat put;
+    return PutLocalNew(LocalPath(windowsPath), bytes, {}, error, put);
 }
 
 PutFiles::PutFiles(FileLock& lock) : lock_(lock), confirm_(lock.Confirmation()) {}
@@ -97,29 +110,12 @@ LockResult PutFiles::Run(const std::function<void()>& change, int64_t waitMs) {
 }
 
 WriteResult PutFiles::PutNew(const QString& windowsPath, const QByteArray& bytes) {
-    nameTaken_ = false;
     const QString local = LocalPath(windowsPath);
-    QString hidden;
-    const WriteResult written = WriteLocalFileBeside(local, bytes, hidden);
-    if (written != WriteResult::Ok) return written;
-    const QByteArray from = QFile::encodeName(hidden);
-    const QByteArray to = QFile::encodeName(local);
+    int error = 0;
     struct stat st;
-    int error = sys::Lstat(from.constData(), &st) == 0 ? 0 : errno;
-    // Every try follows a fresh confirm; a no-replace put that lands late
-    // erases nothing.
-    if (error == 0) {
-        RetryWhileBusy([&] {
-            error = confirm_() ? PutWithoutReplacing(from, to) : ESTALE;
-            errno = error;
-            return error == 0 ? 0 : -1;
-        });
-    }
-    RemoveLocalFile(hidden);  // the second name of a link; gone after a rename
-    if (error != 0) {
-        nameTaken_ = error == EEXIST;
-        return WriteResult::Failed;
-    }
+    const WriteResult written = PutLocalNew(local, bytes, confirm_, error, st);
+    nameTaken_ = error == EEXIST;
+    if (written != WriteResult::Ok) return written;
     files_.push_back({local, st.st_dev, st.st_ino, bytes});
     return WriteResult::Ok;
 }

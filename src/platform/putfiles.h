@@ -19,9 +19,9 @@
 namespace platform {
 
 // A file written once and never replaced (a record that says who came
-// first): put whole only where no file stands under its name. Failed with
-// `taken` set when one stood there already.
-WriteResult WriteNewFile(const QString& windowsPath, const QByteArray& bytes, bool* taken = nullptr);
+// first): put whole only where no file stands under its name; Failed where
+// one stood there already.
+WriteResult WriteNewFile(const QString& windowsPath, const QByteArray& bytes);
 
 class PutFiles {
 public:

@@ -42,7 +42,8 @@ void ChooseMachineFolder() {
 }
 
 bool ClaimProgramFolder() {
-    const bool owned = OwnsProgramFolder();
+    // Another machine's record is written once and never changes.
+    if (!OwnsProgramFolder()) return true;
     // A folder that cannot take the record (read-only, not there) stays as
     // it always was. A refusal of a moment is tried again: taken for such a
     // folder, this machine would keep its files at the top, where the
@@ -53,7 +54,7 @@ bool ClaimProgramFolder() {
         if (platform::WriteNewFile(RecordPath(), record) == platform::WriteResult::Ok) break;
     }
     ChooseMachineFolder();
-    return OwnsProgramFolder() || !owned;
+    return OwnsProgramFolder();
 }
 
 QString MachineFolder() {

@@ -174,7 +174,6 @@ StartOutcome RunStartup(const QString& programFolder, const QString& commandLine
     state.FloppyDrive = QStringLiteral("A:");
     store::geometry = store::Geometry{};
 
-    ChooseMachineFolder();
     if (!LoadScreenSettings()) return StartOutcome::End;
     SettleMachineFolder();
 
