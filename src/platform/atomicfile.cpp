@@ -89,7 +89,9 @@ void SyncFolder(const QString& folder) {
 }  // namespace
 
 int RetryWhileBusy(const std::function<int()>& op, const PutConfirm& confirm) {
-    const int64_t start = MonotonicMs();
+    // The busy time counts from the first busy answer: a first try that
+    // stalled past it is still tried again.
+    int64_t start = -1;
     int64_t pause = 2;
     while (true) {
         // Each try acts on its own look: a machine taken over between two
@@ -100,7 +102,10 @@ int RetryWhileBusy(const std::function<int()>& op, const PutConfirm& confirm) {
         }
         const int result = op();
         if (result == 0 || !HeldOpenElsewhere(errno)) return result;
-        if (MonotonicMs() - start >= CurrentLockTiming().busyRetryMs) return result;
+        if (start < 0)
+            start = MonotonicMs();
+        else if (MonotonicMs() - start >= CurrentLockTiming().busyRetryMs)
+            return result;
         const int saved = errno;
         Sleep(pause);
         errno = saved;

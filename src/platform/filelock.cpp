@@ -395,7 +395,7 @@ QByteArray LockContents(const QString& host, int64_t pid, const QByteArray& toke
            "\nmachine=" + self.machine + "\npidns=" + self.pidns + '\n';
 }
 
-FileLock::FileLock(const QString& windowsPath) {
+FileLock::FileLock(const QString& windowsPath) : windowsPath_(windowsPath) {
     const QFileInfo data(LocalPath(windowsPath));
     dataPath_ = data.absoluteFilePath();
     lockPath_ = data.absolutePath() + u'/' + LockFileName(data.fileName());

@@ -97,6 +97,8 @@ public:
     LockResult Run(const std::function<void()>& change, int64_t waitMs = kLockTimingWait);
     // Local path of the lock file.
     const QString& LockPath() const { return lockPath_; }
+    // The file the lock guards, as the program names it.
+    const QString& GuardedFile() const { return windowsPath_; }
 
     QByteArray Contents() const override { return held_ ? contents_ : QByteArray(); }
     std::optional<std::optional<FileIdentity>> Guarded(const QString& localTarget) const override;
@@ -122,6 +124,7 @@ private:
     Attempt TakeOver(Sighting& lock, bool ownerGone, int64_t until);
     void RemoveGuard();
 
+    QString windowsPath_;                   // the file the lock guards, as named
     QString dataPath_;                      // the file the lock guards
     std::optional<FileIdentity> dataRead_;  // that file as it stood when the lock was taken
     QString lockPath_;

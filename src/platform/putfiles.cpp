@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <cerrno>
+#include <map>
 #include <optional>
 
 #include "platform/filecalls.h"
@@ -14,49 +15,59 @@ namespace platform {
 
 namespace {
 
+// Removes the empty claim `claim` under `path`, also where the share refuses
+// its removal as busy for a moment (left, it would be a card file no order
+// names); each try looks again that it is still the claim.
+int RemoveClaim(const QByteArray& path, const struct stat& claim) {
+    return RetryWhileBusy([&] {
+        struct stat st;
+        if (sys::Lstat(path.constData(), &st) != 0 || st.st_dev != claim.st_dev ||
+            st.st_ino != claim.st_ino || st.st_size != 0)
+            return 0;
+        return sys::Unlink(path.constData()) == 0 || errno == ENOENT ? 0 : -1;
+    });
+}
+
 // Claims the name `to` with an empty file made by an exclusive create (which
 // the server itself refuses where a file stands, on any share), then renames
 // the whole file over that claim. The empty claim stands under the name for a
-// moment; a new card's file is read by nobody before an order names it.
-int ClaimThenRename(const QByteArray& from, const QByteArray& to) {
+// moment; a new card's file is read by nobody before an order names it. A
+// claim that could not be taken back after a refused rename is told in
+// `left`, to be taken back later like any file put.
+int ClaimThenRename(const QByteArray& from, const QByteArray& to, std::optional<struct stat>& left) {
     const int fd = sys::Open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return errno;
     struct stat claim;
-    const bool seen = sys::Fstat(fd, &claim) == 0;
+    // Where the share does not answer for the open file, the name still
+    // holds the claim: nobody else makes or replaces a name that stands.
+    const bool seen = sys::Fstat(fd, &claim) == 0 || sys::Lstat(to.constData(), &claim) == 0;
     sys::Close(fd);
     if (sys::Rename(from.constData(), to.constData()) == 0) return 0;
     const int error = errno;
-    // The claim goes, also where the share refuses its removal as busy for
-    // a moment (left, it would be a card file no order names); each try
-    // looks again that it is still the claim.
-    RetryWhileBusy([&] {
-        struct stat st;
-        if (!seen || sys::Lstat(to.constData(), &st) != 0 || st.st_dev != claim.st_dev ||
-            st.st_ino != claim.st_ino || st.st_size != 0)
-            return 0;
-        return sys::Unlink(to.constData()) == 0 || errno == ENOENT ? 0 : -1;
-    });
+    if (seen && RemoveClaim(to, claim) != 0) left = claim;
     return error;
 }
 
 // Puts the whole file at `from` in place at `to` only where no file stands
 // there: 0, else the errno (EEXIST where one stands). A hard link or a
 // no-replace rename where the file system has one; else the claim.
-int PutWithoutReplacing(const QByteArray& from, const QByteArray& to) {
+int PutWithoutReplacing(const QByteArray& from, const QByteArray& to,
+                        std::optional<struct stat>& left) {
     if (sys::Link(from.constData(), to.constData()) == 0) return 0;
     if (errno == EEXIST) return EEXIST;
     if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS && errno != EMLINK) return errno;
     if (sys::RenameNoReplace(from.constData(), to.constData()) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
-    return ClaimThenRename(from, to);
+    return ClaimThenRename(from, to, left);
 }
 
 // Writes `bytes` whole under a hidden name beside `local`, then puts it in
 // place only where no file stands (see PutWithoutReplacing), each try after
 // a fresh `confirm`: a no-replace put that lands late erases nothing. `error`
-// is the put's errno (EEXIST where a file stood); `put` is the file put.
+// is the put's errno (EEXIST where a file stood); `put` is the file put;
+// `left` an empty claim of the name that could not be taken back.
 WriteResult PutLocalNew(const QString& local, const QByteArray& bytes, const PutConfirm& confirm,
-                        int& error, struct stat& put) {
+                        int& error, struct stat& put, std::optional<struct stat>& left) {
     error = 0;
     QString hidden;
     const WriteResult written = WriteLocalFileBeside(local, bytes, hidden);
@@ -66,7 +77,7 @@ WriteResult PutLocalNew(const QString& local, const QByteArray& bytes, const Put
     error = sys::Lstat(from.constData(), &put) == 0 ? 0 : errno;
     if (error == 0) {
         RetryWhileBusy([&] {
-            error = !confirm || confirm() ? PutWithoutReplacing(from, to) : ESTALE;
+            error = !confirm || confirm() ? PutWithoutReplacing(from, to, left) : ESTALE;
             errno = error;
             return error == 0 ? 0 : -1;
         });
@@ -75,37 +86,78 @@ WriteResult PutLocalNew(const QString& local, const QByteArray& bytes, const Put
     return error == 0 ? WriteResult::Ok : WriteResult::Failed;
 }
 
+// What changes under a lock left standing, by the lock's guarded file: taken
+// back by the next change under that lock, or at the program's end.
+struct LeftPuts {
+    QString guarded;  // as the program names it
+    std::vector<PutFiles::Placed> files;
+};
+std::map<QString, LeftPuts>& Left() {
+    static std::map<QString, LeftPuts> left;
+    return left;
+}
+
 }  // namespace
 
 WriteResult WriteNewFile(const QString& windowsPath, const QByteArray& bytes) {
     int error = 0;
     struct stat put;
-    return PutLocalNew(LocalPath(windowsPath), bytes, {}, error, put);
+    std::optional<struct stat> left;
+    const WriteResult written = PutLocalNew(LocalPath(windowsPath), bytes, {}, error, put, left);
+    // A record's claim left standing would say a machine came first that
+    // never wrote: it goes now, as a put's claim would.
+    if (left) RemoveClaim(QFile::encodeName(LocalPath(windowsPath)), *left);
+    return written;
+}
+
+void TakeBackLeftPuts() {
+    // Each key taken anew: a run may set aside what it could not take back.
+    std::vector<QString> guarded;
+    for (const auto& [lockPath, left] : Left()) guarded.push_back(left.guarded);
+    for (const QString& file : guarded) {
+        FileLock lock(file);
+        PutFiles put(lock);
+        put.Run([] {});
+    }
 }
 
 PutFiles::PutFiles(FileLock& lock) : lock_(lock), confirm_(lock.Confirmation()) {}
 
+void PutFiles::TakeInLeft() {
+    const auto left = Left().find(lock_.LockPath());
+    if (left == Left().end()) return;
+    files_.insert(files_.begin(), left->second.files.begin(), left->second.files.end());
+    Left().erase(left);
+}
+
+void PutFiles::SetAsideLeft() {
+    if (files_.empty()) return;
+    LeftPuts& left = Left()[lock_.LockPath()];
+    left.guarded = lock_.GuardedFile();
+    left.files.insert(left.files.end(), files_.begin(), files_.end());
+    files_.clear();
+}
+
 LockResult PutFiles::Run(const std::function<void()>& change, int64_t waitMs) {
+    TakeInLeft();
     const LockResult locked = lock_.Run(
         [&] {
             Undo();
-            // A former run's file not taken back yet would be forgotten by a
-            // run that keeps its own: this run begins only under a lock taken
-            // again, once those are gone.
-            if (!Empty()) {
-                lock_.Overtaken();
-                return;
-            }
+            // What a former run put and could not take back yet stays
+            // listed for later, not forgotten by a change that keeps its own.
+            SetAsideLeft();
             change();
         },
         waitMs);
     // An undo whose confirm failed (its look stalled, or the lock was taken
     // over) goes on under the lock taken again: a file left would hold a
     // name nothing names.
+    TakeInLeft();
     for (int tries = 0; !Empty() && tries < kLockAttempts; ++tries) {
         if (lock_.Acquire(waitMs) != LockResult::Held) break;
         Undo();
     }
+    SetAsideLeft();
     return locked;
 }
 
@@ -113,8 +165,10 @@ WriteResult PutFiles::PutNew(const QString& windowsPath, const QByteArray& bytes
     const QString local = LocalPath(windowsPath);
     int error = 0;
     struct stat st;
-    const WriteResult written = PutLocalNew(local, bytes, confirm_, error, st);
+    std::optional<struct stat> left;
+    const WriteResult written = PutLocalNew(local, bytes, confirm_, error, st, left);
     nameTaken_ = error == EEXIST;
+    if (left) files_.push_back({local, left->st_dev, left->st_ino, {}});
     if (written != WriteResult::Ok) return written;
     files_.push_back({local, st.st_dev, st.st_ino, bytes});
     return WriteResult::Ok;
@@ -129,6 +183,14 @@ WriteResult PutFiles::Put(const QString& windowsPath, const QByteArray& bytes) {
     if (sys::Lstat(QFile::encodeName(local).constData(), &st) == 0)
         files_.push_back({local, st.st_dev, st.st_ino, bytes});
     return WriteResult::Ok;
+}
+
+void PutFiles::Adopt(const QString& windowsPath) {
+    const QString local = LocalPath(windowsPath);
+    struct stat st;
+    if (sys::Lstat(QFile::encodeName(local).constData(), &st) != 0) return;
+    if (const std::optional<QByteArray> bytes = ReadLocalFile(local))
+        files_.push_back({local, st.st_dev, st.st_ino, *bytes});
 }
 
 void PutFiles::Undo() {

@@ -23,6 +23,10 @@ namespace platform {
 // one stood there already.
 WriteResult WriteNewFile(const QString& windowsPath, const QByteArray& bytes);
 
+// Takes back, each under its lock, what changes of this run could not take
+// back when they failed: at the program's end.
+void TakeBackLeftPuts();
+
 class PutFiles {
 public:
     // The lock is confirmed right before each put and each removal.
@@ -31,8 +35,9 @@ public:
     // Runs a change that puts files under the lock (see FileLock::Run). What
     // a run whose lock was taken over put is taken back first thing in the
     // next run, under the lock taken again, and after the last run, a few
-    // times at most; a file that cannot be taken back holds a name nothing
-    // names.
+    // times at most. What still stands then (a name nothing names) is kept
+    // in memory and taken back by this program's next run under a lock of
+    // that file, or at its end (TakeBackLeftPuts).
     LockResult Run(const std::function<void()>& change, int64_t waitMs = kLockWaitMs);
 
     // A new file (a new card's file): written whole under a hidden name, then
@@ -52,14 +57,22 @@ public:
     // The change is done: its files stay.
     void Keep() { files_.clear(); }
     bool Empty() const { return files_.empty(); }
+    // A file this machine put without the lock (under a number it claimed),
+    // as it stands now, to be taken back like the files put here.
+    void Adopt(const QString& windowsPath);
 
-private:
     struct Placed {
         QString local;
         dev_t device;
         ino_t inode;
         QByteArray bytes;
     };
+
+private:
+    // Takes in what earlier changes under this lock left; sets aside what
+    // this one leaves.
+    void TakeInLeft();
+    void SetAsideLeft();
     FileLock& lock_;
     PutConfirm confirm_;
     std::vector<Placed> files_;

@@ -6,6 +6,7 @@
 #include "platform/dialogs.h"
 #include "platform/onecopy.h"
 #include "platform/paths.h"
+#include "platform/putfiles.h"
 #include "shell/cardpanel.h"
 #include "shell/form1_files.h"
 #include "shell/form1_start.h"
@@ -57,6 +58,8 @@ void ConnectShell() {
 ProgramHooks programHooks;
 
 void EndProgram(int code) {
+    // A card file or claim a failed change left on the share names nothing.
+    platform::TakeBackLeftPuts();
     if (programHooks.BeforeEnd) programHooks.BeforeEnd();
     ReleaseInstanceLock();
     std::exit(code);

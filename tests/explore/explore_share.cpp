@@ -11,11 +11,14 @@
 // traced schedule that failed is kept anyway).
 //
 //   explore_share [--seconds T] [--seed S | --from S] [--repeat N] [--scale D] [--keep] [--trace]
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -151,6 +154,45 @@ std::vector<std::string> Explore(const Options& o, uint64_t seed, bool& setUp) {
     return violations;
 }
 
+// How long one file call of the folder under `under` takes, the slowest
+// hundredth left out: on a share every call pays the server's round trip.
+double MeasureCallMs(const std::string& under) {
+    const std::string dir = MakeDir(under, "explore-measure");
+    if (dir.empty()) return 0;
+    std::vector<double> took;
+    const std::string a = dir + "/a", b = dir + "/b";
+    for (int i = 0; i < 40; ++i) {
+        const auto call = [&](auto&& body) {
+            const auto start = std::chrono::steady_clock::now();
+            body();
+            took.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count());
+        };
+        int fd = -1;
+        call([&] { fd = ::open(a.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644); });
+        call([&] { (void)!::write(fd, "x", 1); });
+        call([&] { ::close(fd); });
+        struct stat st;
+        call([&] { ::lstat(a.c_str(), &st); });
+        call([&] { ::rename(a.c_str(), b.c_str()); });
+        call([&] { ::unlink(b.c_str()); });
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+    std::sort(took.begin(), took.end());
+    return took[took.size() * 99 / 100];
+}
+
+// The program holds to its limits while a share's every call stays well
+// under its slow-call limit (about 0.6 s; see the README): the lock's times
+// are divided no further than keeps the share's own calls at half of it.
+int ScaleForShare(int asked, double callMs) {
+    constexpr double kShareCallBudgetMs = 300;
+    if (callMs <= 0 || callMs * asked <= kShareCallBudgetMs) return asked;
+    return std::max(1, int(kShareCallBudgetMs / callMs));
+}
+
 bool Parse(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -191,6 +233,14 @@ int main(int argc, char** argv) {
     if (!std::getenv("XDG_RUNTIME_DIR")) {
         static std::string runtime = MakeDir("/tmp", "explore-runtime");
         ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    }
+    {
+        const char* tmp = std::getenv("TMPDIR");
+        const double callMs = MeasureCallMs(tmp && *tmp ? tmp : "/tmp");
+        const int scale = ScaleForShare(o.scale, callMs);
+        std::printf("a file call here takes %.2f ms: the lock's times are divided by %d\n",
+                    callMs, scale);
+        o.scale = scale;
     }
     std::signal(SIGINT, Stop);
     std::signal(SIGTERM, Stop);

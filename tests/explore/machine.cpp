@@ -22,6 +22,7 @@
 #include "platform/dialogs.h"
 #include "platform/forms.h"
 #include "platform/paths.h"
+#include "platform/putfiles.h"
 #include "platform/textfile.h"
 #include "platform/thismachine.h"
 #include "shell/cardops.h"
@@ -184,7 +185,9 @@ public:
             }
             Read();
         }
-        // As the program's end: the taken-mail list written before it goes.
+        // As the program's end: what failed changes left is taken back, the
+        // taken-mail list written before it goes.
+        platform::TakeBackLeftPuts();
         network::FinishTakenMails();
         journal_.Line("end " + std::to_string(Calls()) + " calls, " + std::to_string(InjectedMs()) +
                       " ms injected");
@@ -274,6 +277,7 @@ private:
     // The program ended and started again on this machine, as a new process.
     bool Restart() {
         journal_.Line("restart");
+        platform::TakeBackLeftPuts();
         network::FinishTakenMails();
         // A list the program folder would not take: a mail the share kept
         // after its taking may be taken again.

@@ -209,3 +209,65 @@ TEST(PutFiles, AClaimWhoseRenameWasRefusedIsTakenBackThoughItsRemovalIsRefusedOn
     EXPECT_TRUE(removalRefused);
     EXPECT_FALSE(FileExists(kCard));
 }
+
+// What a failed change could not take back at all (every removal refused as
+// busy, a share that would not answer for its claim) is not forgotten: the
+// next change under that lock takes it back first, and so does the
+// program's end. Either way no card file or claim is left that no order names.
+TEST(PutFiles, WhatAChangeCouldNotTakeBackIsTakenBackLater) {
+    struct Case {
+        const char* what;
+        bool claim;      // the name is claimed (a share) and the claim's own look fails
+        bool atTheEnd;   // taken back at the program's end, not by the next change
+    };
+    const Case cases[] = {
+        {"a card file, by the next change", false, false},
+        {"a card file, at the end", false, true},
+        {"an unlooked claim, by the next change", true, false},
+        {"an unlooked claim, at the end", true, true},
+    };
+    FakeClock clock;
+    InstallFakeClock(&clock);
+    for (const Case& c : cases) {
+        testenv::TempDrives drives;
+        drives.WriteBytes(QStringLiteral("C:\\KIPO_1\\NFRAME.DAT"), " 0 \r\n");
+        bool refuse = true, statFailed = false;
+        const testenv::CallSeam seam(
+            [&](testenv::Call call, const char* path, const char* to) {
+                const QByteArray name(path ? path : ""), target(to ? to : "");
+                if (!refuse) return 0;
+                if (call == testenv::Call::Stat && !path && c.claim && !statFailed) {
+                    statFailed = true;
+                    return EIO;
+                }
+                if (call == testenv::Call::Rename && target.endsWith("/N_2.DAT") && c.claim)
+                    return EEXIST;
+                if (call == testenv::Call::Unlink && name.endsWith("/N_2.DAT")) {
+                    clock.now += CurrentLockTiming().busyRetryMs;
+                    return EBUSY;
+                }
+                return 0;
+            },
+            c.claim);
+        {
+            FileLock lock(QStringLiteral("C:\\KIPO_1\\NFRAME.DAT"));
+            PutFiles put(lock);
+            put.Run([&] {
+                put.PutNew(kCard, "mine");
+                put.Undo();  // its order could not be written
+            });
+        }
+        ASSERT_TRUE(FileExists(kCard)) << c.what;
+        refuse = false;
+        if (c.atTheEnd) {
+            TakeBackLeftPuts();
+        } else {
+            FileLock lock(QStringLiteral("C:\\KIPO_1\\NFRAME.DAT"));
+            PutFiles put(lock);
+            put.Run([&] { put.Keep(); });
+        }
+        EXPECT_FALSE(FileExists(kCard)) << c.what;
+        EXPECT_FALSE(FileExists(QStringLiteral("C:\\KIPO_1\\NFRAME.LCK"))) << c.what;
+    }
+    InstallFakeClock(nullptr);
+}
