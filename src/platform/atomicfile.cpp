@@ -406,7 +406,7 @@ TargetFolder::TargetFolder(const QString& localFolder)
       inside_(ResolvesInsideDrives(path_)) {}
 
 int RemoveStaleTemporaries(const QString& localFolder, qint64 maxAgeSeconds) {
-    DIR* dir = ::opendir(QFile::encodeName(localFolder).constData());
+    DIR* dir = sys::OpenDir(QFile::encodeName(localFolder).constData());
     if (!dir) return 0;
     const QByteArray prefix = kTempPrefix.toLatin1();
     const time_t now = ::time(nullptr);
@@ -509,7 +509,7 @@ bool AtomicFile::Open(mode_t newMode, bool clearStale, const PutConfirm& confirm
         return false;
     }
     // The replacement keeps the permissions of the file it replaces.
-    if (exists && ::fchmod(fd_, st.st_mode & 07777) != 0 && errno != EPERM) return Fail();
+    if (exists && sys::Fchmod(fd_, st.st_mode & 07777) != 0 && errno != EPERM) return Fail();
     return true;
 }
 
@@ -592,7 +592,7 @@ bool CopyFile(const QByteArray& from, const QByteArray& to, mode_t mode) {
     if (in < 0) return false;
     const int out =
         sys::Open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode & 07777);
-    bool ok = out >= 0 && (::fchmod(out, mode & 07777) == 0 || errno == EPERM);
+    bool ok = out >= 0 && (sys::Fchmod(out, mode & 07777) == 0 || errno == EPERM);
     char buffer[1 << 16];
     while (ok) {
         const ssize_t n = sys::Read(in, buffer, sizeof buffer);
@@ -658,7 +658,7 @@ void UnhideBeforePut(const QString& localPath, std::optional<mode_t> before) {
     // as it last saw it.
     struct stat st;
     if (sys::Fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
-        ::fchmod(fd, (before ? *before : st.st_mode) & 07777 & ~S_IXOTH);
+        sys::Fchmod(fd, (before ? *before : st.st_mode) & 07777 & ~S_IXOTH);
     sys::Close(fd);
 }
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -45,6 +46,9 @@ const FileCalls kSystem = {
     ::unlink,
     SystemRenameExchange,
     ::statfs,
+    ::mkdir,
+    ::fchmod,
+    ::opendir,
 };
 
 }  // namespace
@@ -56,6 +60,16 @@ const FileCalls* g_calls = &kSystem;
 const FileCalls& SystemCalls() { return kSystem; }
 
 void InstallFileCalls(const FileCalls* calls) { detail::g_calls = calls ? calls : &kSystem; }
+
+int Mkdir(const char* path, mode_t mode) {
+    return (detail::g_calls->mkdir ? detail::g_calls->mkdir : ::mkdir)(path, mode);
+}
+int Fchmod(int fd, mode_t mode) {
+    return (detail::g_calls->fchmod ? detail::g_calls->fchmod : ::fchmod)(fd, mode);
+}
+DIR* OpenDir(const char* path) {
+    return (detail::g_calls->opendir ? detail::g_calls->opendir : ::opendir)(path);
+}
 
 int RenameExchange(const char* from, const char* to) {
     if (!detail::g_calls->renameExchange) {

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/types.h>
+#include <dirent.h>
 
 namespace platform::sys {
 
@@ -29,6 +30,10 @@ struct FileCalls {
     // file system cannot (a table that leaves it out stands for one so).
     int (*renameExchange)(const char* from, const char* to);
     int (*statfs)(const char* path, struct statfs* fs);
+    // Folders and modes: a table that leaves these out calls the system's.
+    int (*mkdir)(const char* path, mode_t mode);
+    int (*fchmod)(int fd, mode_t mode);
+    DIR* (*opendir)(const char* path);
 };
 
 // The system's own calls.
@@ -63,5 +68,9 @@ inline int Link(const char* from, const char* to) { return detail::g_calls->link
 inline int Unlink(const char* path) { return detail::g_calls->unlink(path); }
 int RenameExchange(const char* from, const char* to);
 inline int Statfs(const char* path, struct statfs* fs) { return detail::g_calls->statfs(path, fs); }
+int Mkdir(const char* path, mode_t mode);
+int Fchmod(int fd, mode_t mode);
+// Entries are then read with readdir and the folder closed with closedir.
+DIR* OpenDir(const char* path);
 
 }  // namespace platform::sys

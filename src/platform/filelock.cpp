@@ -269,7 +269,7 @@ Attempt CreateExclusive(const QString& path, const QByteArray& contents) {
     const QByteArray name = QFile::encodeName(path);
     const int fd = sys::Open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return errno == EEXIST ? Attempt::Exists : Attempt::Failed;
-    ::fchmod(fd, 0644);  // a share that keeps no modes refuses it; nothing to do then
+    sys::Fchmod(fd, 0644);  // a share that keeps no modes refuses it; nothing to do then
     const bool written =
         sys::Write(fd, contents.constData(), size_t(contents.size())) == contents.size();
     const bool closed = sys::Close(fd) == 0;

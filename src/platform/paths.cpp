@@ -103,7 +103,7 @@ const Listing& ListingOf(const QString& folder, qint64 since = kNotSince) {
     l.temporaries.clear();
     QSet<QString> givenUp;
     // Names only: nothing is asked of each entry.
-    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    DIR* dir = sys::OpenDir(QFile::encodeName(folder).constData());
     while (const dirent* d = dir ? ::readdir(dir) : nullptr) {
         if (::strcmp(d->d_name, ".") == 0 || ::strcmp(d->d_name, "..") == 0) continue;
         const QString e = QFile::decodeName(d->d_name);
@@ -333,13 +333,17 @@ QStringList ListShippedFiles(const QString& localFolder) {
     return ListEntries(localFolder, QStringLiteral("*.*"), EntryKind::FileOrLinkToOne);
 }
 
-bool FileExists(const QString& windowsPath) { return QFileInfo(LocalPath(windowsPath)).isFile(); }
+bool FileExists(const QString& windowsPath) {
+    struct stat st;
+    return sys::Stat(QFile::encodeName(LocalPath(windowsPath)).constData(), &st) == 0 &&
+           S_ISREG(st.st_mode);
+}
 bool FolderExists(const QString& windowsPath) { return QFileInfo(LocalPath(windowsPath)).isDir(); }
 
 bool MakeFolder(const QString& windowsPath) {
     const QString local = LocalPath(windowsPath);
-    if (QFileInfo(local).isDir()) return false;  // exists already: a failure the callers ignore
-    return QDir().mkdir(local);
+    // One that exists already is a failure the callers ignore.
+    return sys::Mkdir(QFile::encodeName(local).constData(), 0777) == 0;
 }
 
 bool RemoveFile(const QString& windowsPath) { return QFile::remove(LocalPath(windowsPath)); }

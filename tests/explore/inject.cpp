@@ -285,9 +285,25 @@ int Unlink(const char* path) {
     return Run(Choose(Kind::Refusable, "unlink", path), [&] { return RemoveTracked(path); });
 }
 
-const FileCalls kInjected = {Open,   Close,         Read,  Write,  Fsync,           Fdatasync,
-                             Fstat,  Stat,          Lstat, Rename, RenameNoReplace, Link,
-                             Unlink, RenameExchange};
+int Mkdir(const char* path, mode_t mode) {
+    return Run(Choose(Kind::Plain, "mkdir", path), [&] { return ::mkdir(path, mode); });
+}
+int Fchmod(int fd, mode_t mode) {
+    return Run(Choose(Kind::Plain, "fchmod", FdPath(fd)), [&] { return ::fchmod(fd, mode); });
+}
+// A listing: slow, stalled or the machine's death at its start, as any call.
+DIR* OpenDir(const char* path) {
+    DIR* dir = nullptr;
+    Run(Choose(Kind::Plain, "opendir", path), [&] {
+        dir = ::opendir(path);
+        return dir ? 0 : -1;
+    });
+    return dir;
+}
+
+const FileCalls kInjected = {Open,   Close,          Read,    Write,  Fsync,           Fdatasync,
+                             Fstat,  Stat,           Lstat,   Rename, RenameNoReplace, Link,
+                             Unlink, RenameExchange, ::statfs, Mkdir, Fchmod,          OpenDir};
 
 }  // namespace
 

@@ -458,16 +458,25 @@ private:
         store::folders.FileFolder = OwnFile(m_);
         store::folders.FilePrefix = OwnFile(m_) + u'N';
         QStringList titles;
+        bool written = true;
         for (int n = 1; n <= 2; ++n) {
             titles << QStringLiteral("g%1_%2_%3").arg(m_).arg(op_).arg(n);
             store::ClearCard();
             store::card.CardTitle = titles.last();
-            platform::WriteTextFile(OwnFile(m_) + QStringLiteral("N_%1.DAT").arg(n),
-                                    store::CardFileLines(n));
+            written = written && platform::WriteTextFile(
+                                     OwnFile(m_) + QStringLiteral("N_%1.DAT").arg(n),
+                                     store::CardFileLines(n)) == platform::WriteResult::Ok;
             o.CardOrder[n] = int16_t(n);
             o.CardMarks[n] = 1;
         }
         o.CardCount = 2;
+        // A card whose write failed is still the last send's: the pupil
+        // would not send it as this one.
+        if (!written) {
+            store::folders = folders;
+            store::openFile = *open;
+            return;
+        }
         network::windowHooks.ShowModal = [](const QString&) {
             network::targetList.TargetSelectedListRow = 1;
             network::Form28_Command1_Click();
