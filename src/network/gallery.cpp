@@ -153,16 +153,11 @@ GallerySend SendMarkedCards(const QList<int>& marked) {
         card.LinkButtons = links;
     }
     if (result == GallerySend::Sent) result = AppendCardNumbers(numbers);
-    if (result != GallerySend::Sent && !numbers.isEmpty()) {
-        // Taken back under the order's lock, each file after its own look;
-        // the card file, which holds the number, goes last.
-        platform::FileLock lock(GalleryOrderPath());
-        platform::PutFiles put(lock);
-        for (int16_t n : numbers) {
-            put.Adopt(GalleryCardFile(n, ".DAT"));
-            put.Adopt(GalleryCardFile(n, ".BMP"));
-        }
-        put.Run([] {});
+    if (result != GallerySend::Sent) {
+        // The card file, which holds the number, goes last.
+        QStringList files;
+        for (int16_t n : numbers) files << GalleryCardFile(n, ".BMP") << GalleryCardFile(n, ".DAT");
+        if (!files.isEmpty()) platform::RemoveUnderLock(GalleryOrderPath(), files);
     }
     return result;
 }

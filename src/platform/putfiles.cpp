@@ -110,6 +110,14 @@ WriteResult WriteNewFile(const QString& windowsPath, const QByteArray& bytes) {
     return written;
 }
 
+void RemoveUnderLock(const QString& guarded, const QStringList& files) {
+    FileLock lock(guarded);
+    PutFiles put(lock);
+    // Taken back the last first.
+    for (auto file = files.rbegin(); file != files.rend(); ++file) put.Adopt(*file);
+    if (!put.Empty()) put.Run([] {});
+}
+
 void TakeBackLeftPuts() {
     // Each key taken anew: a run may set aside what it could not take back.
     std::vector<QString> guarded;

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -22,6 +23,12 @@ namespace platform {
 // first): put whole only where no file stands under its name; Failed where
 // one stood there already.
 WriteResult WriteNewFile(const QString& windowsPath, const QByteArray& bytes);
+
+// Removes `files` (this machine's, no order naming them any more) in the
+// order given, under the lock of `guarded`, each while it is still the file
+// it was when this was called; what cannot be removed now is taken back
+// later, as a failed change's files are.
+void RemoveUnderLock(const QString& guarded, const QStringList& files);
 
 // Takes back, each under its lock, what changes of this run could not take
 // back when they failed: at the program's end.

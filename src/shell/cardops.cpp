@@ -7,6 +7,7 @@
 #include "platform/forms.h"
 #include "platform/imaging.h"
 #include "platform/paths.h"
+#include "platform/putfiles.h"
 #include "platform/textfile.h"
 #include "render/canvases.h"
 #include "render/state.h"
@@ -202,11 +203,11 @@ void DeleteCard() {
         return true;
     });
     // The card file goes last: while it stands no other machine gives out
-    // its number, so the thumbnail removed is still this card's.
-    if (done) {
-        platform::RemoveLocalFile(platform::LocalPath(CardPath(number, ".BMP")));
-        platform::RemoveLocalFile(platform::LocalPath(CardPath(number, ".DAT")));
-    }
+    // its number, so the thumbnail removed is still this card's. One that
+    // cannot go now is taken back later, not left naming nothing.
+    if (done)
+        platform::RemoveUnderLock(store::folders.FilePrefix + QStringLiteral("FRAME.DAT"),
+                                  {CardPath(number, ".BMP"), CardPath(number, ".DAT")});
     Redraw();
 }
 

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <algorithm>
 #include <map>
 #include <set>
@@ -194,6 +195,7 @@ private:
             if (titles.count(t) > 1) twice.insert(t);
         for (const QString& t : twice)
             Violation("row " + Std(t) + " stands in the catalogue more than once");
+        CheckRowColumns();
         for (const auto& [w, events] : events_)
             for (const Event& e : events) {
                 if (e.word == "row" && !titles.contains(Q(e.args.at(0))))
@@ -204,6 +206,32 @@ private:
                     Violation(w + " published fragment " + e.args[1] +
                               "; it is neither in the catalogue nor waiting");
             }
+    }
+
+    // A row and a fragment's row hold every column their machine wrote, and
+    // none stands that its machine was not told was written (unless it died).
+    void CheckRowColumns() {
+        static const QRegularExpression made(QStringLiteral("^([rf])([0-9]+)_([0-9]+)$"));
+        std::set<std::string> told;
+        for (const auto& [w, events] : events_)
+            for (const Event& e : events)
+                if ((e.word == "row" || e.word == "frag") && !e.args.empty())
+                    told.insert(e.args[0]);
+        const auto& c = store::catalogue;
+        for (int r = 1; r <= c.MergeCatalogueCount; ++r) {
+            const auto& row = c.MergeCatalogue[r];
+            const QRegularExpressionMatch m = made.match(row[1]);
+            if (!m.hasMatch()) continue;
+            const int machine = m.captured(2).toInt(), op = m.captured(3).toInt();
+            const std::string who = "m" + std::to_string(machine);
+            const QString folder =
+                QStringLiteral("TKIPO_%1_%2").arg(machine).arg(m.captured(1) == u'r' ? op : 100 + op);
+            if (row[0] != UserName(machine) || row[2] != folder)
+                Violation("row " + Std(row[1]) + " holds " + Std(row[0]) + ", " + Std(row[2]) +
+                          "; its machine wrote " + Std(UserName(machine)) + ", " + Std(folder));
+            if (!told.count(Std(row[1])) && !killedAt_.count(who))
+                Violation("row " + Std(row[1]) + " stands; " + who + " was not told it was written");
+        }
     }
 
     void CheckCards() {

@@ -6,7 +6,12 @@
 #include <QFileInfo>
 
 #include "cardpanel_fixture.h"
+#include "platform/clock.h"
 #include "platform/filecalls.h"
+#include "platform/locktiming.h"
+#include "platform/paths.h"
+#include "platform/putfiles.h"
+#include "support/callseam.h"
 #include "shell/cardorder.h"
 #include "store/order.h"
 
@@ -136,6 +141,34 @@ TEST_F(CardOpsTest, DeleteLeavesTheFilesOfACardThatTookTheNumberMeanwhile) {
     EXPECT_EQ(OrderOnDisk(), (QList<int>{1, 3}));
     EXPECT_EQ(Bytes(2, ".DAT"), kOtherCard);
     EXPECT_EQ(Bytes(2, ".BMP"), kOtherThumbnail);
+}
+
+// A deleted card whose files the share will not let go of for now is not
+// left a card file no order names: the program takes it back at its end.
+TEST_F(CardOpsTest, ADeletedCardsFilesThatCouldNotGoAreTakenBackAtTheEnd) {
+    MakeCards({1, 2, 3});
+    platform::ScriptedDialogs dialogs;
+    platform::FakeClock clock;
+    platform::InstallFakeClock(&clock);
+    bool refuse = true;
+    {
+        const testenv::CallSeam seam([&](testenv::Call call, const char* path, const char*) {
+            if (refuse && call == testenv::Call::Unlink && path &&
+                QByteArray(path).contains("/N_2.")) {
+                clock.now += platform::CurrentLockTiming().busyRetryMs;
+                return EBUSY;
+            }
+            return 0;
+        });
+        Click(shell::PanelMode::Delete, 2);
+        EXPECT_EQ(OrderOnDisk(), (QList<int>{1, 3}));
+        EXPECT_TRUE(platform::FileExists(kFileFolder + "N_2.DAT"));
+        refuse = false;
+        platform::TakeBackLeftPuts();
+    }
+    platform::InstallFakeClock(nullptr);
+    EXPECT_FALSE(platform::FileExists(kFileFolder + "N_2.DAT"));
+    EXPECT_FALSE(platform::FileExists(kFileFolder + "N_2.BMP"));
 }
 
 TEST_F(CardOpsTest, MoveKeepsTheMark) {
