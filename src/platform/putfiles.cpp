@@ -6,6 +6,7 @@
 #include <QFile>
 #include <cerrno>
 #include <map>
+#include <mutex>
 #include <optional>
 
 #include "platform/filecalls.h"
@@ -92,6 +93,7 @@ struct LeftPuts {
     QString guarded;  // as the program names it
     std::vector<PutFiles::Placed> files;
 };
+std::mutex g_leftMutex;  // the puts of a thread of the program's own may leave files too
 std::map<QString, LeftPuts>& Left() {
     static std::map<QString, LeftPuts> left;
     return left;
@@ -121,7 +123,10 @@ void RemoveUnderLock(const QString& guarded, const QStringList& files) {
 void TakeBackLeftPuts() {
     // Each key taken anew: a run may set aside what it could not take back.
     std::vector<QString> guarded;
-    for (const auto& [lockPath, left] : Left()) guarded.push_back(left.guarded);
+    {
+        const std::lock_guard<std::mutex> hold(g_leftMutex);
+        for (const auto& [lockPath, left] : Left()) guarded.push_back(left.guarded);
+    }
     for (const QString& file : guarded) {
         FileLock lock(file);
         PutFiles put(lock);
@@ -132,6 +137,7 @@ void TakeBackLeftPuts() {
 PutFiles::PutFiles(FileLock& lock) : lock_(lock), confirm_(lock.Confirmation()) {}
 
 void PutFiles::TakeInLeft() {
+    const std::lock_guard<std::mutex> hold(g_leftMutex);
     const auto left = Left().find(lock_.LockPath());
     if (left == Left().end()) return;
     files_.insert(files_.begin(), left->second.files.begin(), left->second.files.end());
@@ -140,6 +146,7 @@ void PutFiles::TakeInLeft() {
 
 void PutFiles::SetAsideLeft() {
     if (files_.empty()) return;
+    const std::lock_guard<std::mutex> hold(g_leftMutex);
     LeftPuts& left = Left()[lock_.LockPath()];
     left.guarded = lock_.GuardedFile();
     left.files.insert(left.files.end(), files_.begin(), files_.end());
