@@ -66,6 +66,7 @@ public:
         CheckRows();
         CheckCards();
         CheckGallery();
+        CheckThumbnails();
         CheckNewFiles();
         CheckLeftCards();
         CheckMailRecords();
@@ -274,6 +275,27 @@ private:
                     Violation(g.who + "'s card " + std::to_string(n) + " of " + tag +
                               (card ? " holds another card" : " has no card file"));
             }
+        }
+    }
+
+    // Every thumbnail of a card the file lists is whole: a blank one, or the
+    // one a machine's copy brought.
+    void CheckThumbnails() {
+        const auto blank =
+            platform::ReadLocalFile(platform::LocalPath(OwnFile(1) + QStringLiteral("N_1.BMP")));
+        if (!blank) return;
+        QList<int16_t> order;
+        store::ReadCardOrderFile(CardFolder() + QStringLiteral("NFRAME.DAT"), order);
+        for (int16_t n : order) {
+            const auto thumbnail = platform::ReadLocalFile(
+                platform::LocalPath(CardFolder() + QStringLiteral("N_%1.BMP").arg(n)));
+            if (!thumbnail || *thumbnail == *blank) continue;
+            bool copied = false;
+            for (const MachinePlan& m : schedule_.machines)
+                copied = copied || *thumbnail == *blank + ThumbnailMarker(m.number);
+            if (!copied)
+                Violation("card " + std::to_string(n) + "'s thumbnail is not whole (" +
+                          std::to_string(thumbnail->size()) + " bytes)");
         }
     }
 

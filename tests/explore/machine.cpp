@@ -637,10 +637,14 @@ int RunSetup(const Places& places, const Schedule& schedule) {
         for (int n = 1; n <= 2; ++n)
             step("a thumbnail",
                  store::SaveBlankThumbnail(OwnFile(m.number) + QStringLiteral("N_%1.BMP").arg(n)));
+        const auto blank =
+            platform::ReadLocalFile(platform::LocalPath(OwnFile(m.number) + QStringLiteral("N_1.BMP")));
         step("a machine's card",
              platform::WriteTextFile(OwnFolder(m.number) + QStringLiteral("SRC.DAT"),
                                      SourceCard(m.number)) == written &&
-                 store::SaveBlankThumbnail(OwnFolder(m.number) + QStringLiteral("SRC.BMP")));
+                 blank &&
+                 platform::WriteNewFile(OwnFolder(m.number) + QStringLiteral("SRC.BMP"),
+                                        *blank + ThumbnailMarker(m.number)) == written);
     }
     journal.Line("end");
     return ok ? 0 : 1;

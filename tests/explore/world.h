@@ -25,6 +25,8 @@ inline QString UserName(int m) { return QStringLiteral("pupil%1").arg(m); }
 // The machine's own file, whose marked cards it sends to the gallery.
 inline QString OwnFile(int m) { return OwnFolder(m) + QStringLiteral("KIPO_1\\"); }
 inline QString CopyMarker(int m) { return QStringLiteral("copy-of-m%1").arg(m); }
+// What a machine's copied card's thumbnail ends with, after a blank thumbnail.
+inline QByteArray ThumbnailMarker(int m) { return "thumbnail-of-m" + QByteArray::number(m); }
 // One user logged in on every machine at once: its folder on the share and
 // its received mail's record file there.
 inline QString SharedUserFolder() { return kShare + QStringLiteral("HOME\\"); }
