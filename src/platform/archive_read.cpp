@@ -5,6 +5,7 @@
 #include "platform/latelibs.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
+#include "platform/waiting.h"
 
 #include <QDir>
 #include <QFile>
@@ -77,6 +78,7 @@ std::int64_t ReadThrough(late::ArchiveReader& a, const QString& name, std::int64
     std::int64_t length = 0;
     late::ArchiveReader::Step dr;
     while ((dr = a.NextBlock(buf, size, offset)) == late::ArchiveReader::Step::Item) {
+        KeepWindowPainting();
         if (offset < 0 || size > std::size_t(limit) || offset > limit - std::int64_t(size)) {
             error = kCannotOpen + (declared
                                        ? QStringLiteral("%1 が壊れています（大きさが合いません）。")
@@ -101,6 +103,7 @@ bool ReadContents(late::ArchiveReader& a, Contents& c, QString& error) {
     using Step = late::ArchiveReader::Step;
     Step r;
     while ((r = a.NextHeader(header)) == Step::Item) {
+        KeepWindowPainting();
         if (!header.regularFile) continue;
         const QString name = MemberName(header);
         if (!NameWindowsHolds(name)) {
@@ -253,6 +256,7 @@ ExtractResult ExtractArchive(const QString& archivePath, const QString& windowsF
     Step r;
     std::int64_t unpacked = 0;
     while ((r = a->NextHeader(header)) == Step::Item) {
+        KeepWindowPainting();
         if (!header.regularFile) continue;
         const QString name = MemberName(header);
         if (!NameWindowsHolds(name)) continue;  // listed as refused above
@@ -272,6 +276,7 @@ ExtractResult ExtractArchive(const QString& archivePath, const QString& windowsF
         Step dr;
         bool whole = true, tooLarge = false;
         while ((dr = a->NextBlock(buf, size, offset)) == Step::Item) {
+            KeepWindowPainting();
             if (offset < 0 || size > std::size_t(kMaxMemberBytes) || offset > kMaxMemberBytes - std::int64_t(size)) {
                 tooLarge = true;
                 break;

@@ -21,6 +21,7 @@
 #include "platform/clock.h"
 #include "platform/filecalls.h"
 #include "platform/paths.h"
+#include "platform/waiting.h"
 
 namespace platform {
 
@@ -89,6 +90,7 @@ void SyncFolder(const QString& folder) {
 }  // namespace
 
 int RetryWhileBusy(const std::function<int()>& op, const PutConfirm& confirm) {
+    const Waiting waiting;
     // The busy time counts from the first busy answer: a first try that
     // stalled past it is still tried again.
     int64_t start = -1;
@@ -717,6 +719,7 @@ bool SyncBatch::Finish() {
     bool linksFail = false;
     for (; ok && next < files.size(); ++next) {
         const auto& [temp, target] = files[next];
+        KeepWindowPainting();
         const QFileInfo info(target);
         QString aside = info.absolutePath() + u'/' + TemporaryName(info.fileName());
         bool moved = false;

@@ -5,6 +5,8 @@
 #include <QEventLoop>
 #include <QThread>
 
+#include "platform/waiting.h"
+
 namespace platform {
 
 namespace {
@@ -44,8 +46,37 @@ bool Wait(int64_t ms, const std::function<bool()>& stop) {
     return !(stop && stop());
 }
 
+namespace {
+
+// A wait's sleep goes in slices this long, so that the window paints between.
+constexpr int64_t kWaitSliceMs = 20;
+
+void SleepWaiting(int64_t ms) {
+    if (g_fake) {
+        const int64_t end = g_fake->now + ms;
+        while (g_fake->now < end) {
+            KeepWindowPainting();
+            g_fake->now = std::min(end, g_fake->now + kWaitSliceMs);
+        }
+        if (g_fake->realMs > 0)
+            QThread::msleep(static_cast<unsigned long>(std::min(ms, g_fake->realMs)));
+        return;
+    }
+    const int64_t end = MonotonicMs() + ms;
+    for (int64_t left = ms; left > 0; left = end - MonotonicMs()) {
+        KeepWindowPainting();
+        QThread::msleep(static_cast<unsigned long>(std::min(left, kWaitSliceMs)));
+    }
+}
+
+}  // namespace
+
 void Sleep(int64_t ms) {
     if (ms <= 0) return;
+    if (WaitUnderWay()) {
+        SleepWaiting(ms);
+        return;
+    }
     if (g_fake) {
         g_fake->now += ms;
         if (g_fake->realMs > 0)
@@ -59,7 +90,8 @@ void Sleep(int64_t ms) {
 
 FormTimer::FormTimer(QObject* parent) : QObject(parent) {
     connect(&timer_, &QTimer::timeout, this, [this] {
-        if (onTick) onTick();
+        // A wait lets the window paint, and nothing else of the program run.
+        if (onTick && !WaitUnderWay()) onTick();
     });
 }
 

@@ -28,7 +28,8 @@ void YieldEvents();
 bool Wait(int64_t ms, const std::function<bool()>& stop = {});
 
 // Waits `ms` milliseconds without handling any event (the window stays as
-// it is); under a fake clock the time just moves on.
+// it is), except inside a wait for another machine (platform/waiting.h),
+// where the window paints meanwhile; under a fake clock the time just moves on.
 void Sleep(int64_t ms);
 
 // A form timer: an interval of 0 means stopped.

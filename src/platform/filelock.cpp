@@ -19,6 +19,7 @@
 #include "platform/clock.h"
 #include "platform/filecalls.h"
 #include "platform/paths.h"
+#include "platform/waiting.h"
 
 namespace platform {
 
@@ -467,6 +468,7 @@ void FileLock::RemoveGuard() {
 
 LockResult FileLock::Acquire(int64_t waitMs) {
     if (held_) return LockResult::Held;
+    const Waiting waiting;
     Release();
     if (waitMs < 0) waitMs = CurrentLockTiming().waitMs;
     takenOver_ = false;
@@ -572,6 +574,7 @@ LockResult FileLock::Acquire(int64_t waitMs) {
 }
 
 void FileLock::Release() {
+    const Waiting waiting;
     // Also a lock whose confirm could not look at it: it may stand still.
     if (made_) {
         held_ = made_ = false;
@@ -586,6 +589,7 @@ void FileLock::Release() {
 
 bool FileLock::Confirm() {
     if (!held_) return false;
+    const Waiting waiting;
     // A look that stalled says nothing of the lock now.
     const Look now = LookAtOwn(lockPath_, MonotonicMs() + CurrentLockTiming().busyRetryMs);
     if (now.stalled || now.contents != contents_) {

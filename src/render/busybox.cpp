@@ -1,10 +1,42 @@
 #include "render/busybox.h"
 
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
+
 #include "platform/appear.h"
 #include "platform/canvas.h"
 #include "platform/forms.h"
+#include "platform/picturebox.h"
 
 namespace render {
+
+namespace {
+
+// The box's place on the card panel.
+constexpr int kLeft = 240, kTop = 170, kRight = 400, kBottom = 230;
+
+// Draws the box on `c`, shifted by (dx, dy) from its place on the panel.
+void DrawBox(platform::Canvas& c, int dx, int dy, const QString& heading, int headingX, int headingY) {
+    c.Line(kLeft + dx, kTop + dy, kRight + dx, kBottom + dy, platform::RGB(255, 255, 96),
+           platform::LineKind::FilledBox);
+    c.Line(kLeft + dx, kTop + dy, kRight + dx, kBottom + dy, platform::RGB(0, 0, 0), platform::LineKind::Box);
+    c.Line(kLeft + 3 + dx, kTop + 3 + dy, kRight - 3 + dx, kBottom - 3 + dy, platform::RGB(0, 0, 0),
+           platform::LineKind::Box);
+    c.CurrentX = headingX + dx;
+    c.CurrentY = headingY + dy;
+    c.Print(heading);
+    c.CurrentX = 264 + dx;
+    c.CurrentY = 210 + dy;
+    c.Print(QStringLiteral("しばらくお待ちください。"));
+}
+
+QPointer<platform::PictureBox>& WaitBox() {
+    static QPointer<platform::PictureBox> box;
+    return box;
+}
+
+}  // namespace
 
 void ShowBusyBox(const QString& heading, int headingX, int headingY) {
     // A window shown only now (a file opened at start) comes up first, so
@@ -12,15 +44,7 @@ void ShowBusyBox(const QString& heading, int headingX, int headingY) {
     platform::LetShownFormAppear(QStringLiteral("Form1"));
     platform::Canvas& panel =
         platform::CanvasOf(QStringLiteral("Form1"), QStringLiteral("Picture2"));
-    panel.Line(240, 170, 400, 230, platform::RGB(255, 255, 96), platform::LineKind::FilledBox);
-    panel.Line(240, 170, 400, 230, platform::RGB(0, 0, 0), platform::LineKind::Box);
-    panel.Line(243, 173, 397, 227, platform::RGB(0, 0, 0), platform::LineKind::Box);
-    panel.CurrentX = headingX;
-    panel.CurrentY = headingY;
-    panel.Print(heading);
-    panel.CurrentX = 264;
-    panel.CurrentY = 210;
-    panel.Print(QStringLiteral("しばらくお待ちください。"));
+    DrawBox(panel, 0, 0, heading, headingX, headingY);
     panel.Refresh();
 }
 
@@ -28,6 +52,28 @@ void HideBusyBox() {
     platform::Canvas& panel =
         platform::CanvasOf(QStringLiteral("Form1"), QStringLiteral("Picture2"));
     panel.Line(0, 0, 800, 600, panel.BackColor, platform::LineKind::FilledBox);
+}
+
+void ShowWaitBox(const QString& heading) {
+    HideWaitBox();
+    QWidget* window = QApplication::activeModalWidget();
+    if (!window) window = QApplication::activeWindow();
+    if (!window) window = platform::FindBuiltForm(QStringLiteral("Form1"));
+    if (!window || !window->isVisible()) return;
+    constexpr int width = kRight - kLeft + 1, height = kBottom - kTop + 1;
+    auto* box = new platform::PictureBox(window);
+    auto* canvas = new platform::Canvas(width, height);
+    canvas->setParent(box);
+    DrawBox(*canvas, -kLeft, -kTop, heading, kLeft + (width - canvas->TextWidth(heading)) / 2, 188);
+    box->SetCanvas(canvas);
+    box->setGeometry((window->width() - width) / 2, (window->height() - height) / 2, width, height);
+    box->show();
+    box->raise();
+    WaitBox() = box;
+}
+
+void HideWaitBox() {
+    delete WaitBox().data();
 }
 
 }  // namespace render

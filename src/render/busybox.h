@@ -10,4 +10,11 @@ void ShowBusyBox(const QString& heading, int headingX, int headingY);
 // drawn next (the card grid) covers only its cells.
 void HideBusyBox();
 
+// The same box, with its heading centred, over the middle of the window the
+// pupil looks at while the program waits for another machine. It stands on a
+// box of its own laid over the window, so that nothing under it is drawn over
+// and it goes with the wait.
+void ShowWaitBox(const QString& heading);
+void HideWaitBox();
+
 }  // namespace render

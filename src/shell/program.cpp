@@ -7,6 +7,8 @@
 #include "platform/onecopy.h"
 #include "platform/paths.h"
 #include "platform/putfiles.h"
+#include "platform/waiting.h"
+#include "render/busybox.h"
 #include "shell/cardpanel.h"
 #include "shell/form1_files.h"
 #include "shell/form1_start.h"
@@ -53,7 +55,10 @@ void ConnectShell() {
     startupHooks.FirstStartInstall = [] { FirstStartInstall(); };
     startupHooks.OpenLogin = [] { Form1_Command8_Click(); };
     ConnectStartControls();
+    InstallWaitSign();
 }
+
+void InstallWaitSign() { platform::SetWaitSign({render::ShowWaitBox, render::HideWaitBox}); }
 
 ProgramHooks programHooks;
 

@@ -21,6 +21,9 @@ void ReleaseInstanceLock();
 // Connects the shell's handlers and start-up hooks (the main window exists).
 void ConnectShell();
 
+// A wait for another machine shows the card panel's busy box over the window.
+void InstallWaitSign();
+
 // Ends the program at once, from anywhere (also inside a dialog).
 [[noreturn]] void EndProgram(int code = 0);
 

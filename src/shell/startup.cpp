@@ -8,6 +8,7 @@
 #include "platform/imaging.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
+#include "platform/waiting.h"
 #include "render/busybox.h"
 #include "render/loader.h"
 #include "shell/cardpanel.h"
@@ -148,8 +149,13 @@ bool OpenArchiveFromCommandLine(const QString& archivePath) {
     f.CurrentFolder = f.WorkFolder;
     f.ImageFolder = f.WorkFolder + u'\\';
     f.MediaFolder = f.WorkFolder + u'\\';
-    const platform::ExtractResult x =
-        platform::ExtractArchive(archivePath, f.WorkFolder, platform::UnpackInto::WorkFolder);
+    platform::ExtractResult x;
+    {
+        // The window goes on painting while the file is unpacked; what the
+        // pupil clicks meanwhile is not done afterwards.
+        const platform::Waiting opening{QString()};
+        x = platform::ExtractArchive(archivePath, f.WorkFolder, platform::UnpackInto::WorkFolder);
+    }
     // Why it cannot be opened, and which members were passed over as unsafe.
     const QString told = platform::ExtractMessage(x);
     if (!told.isEmpty())

@@ -1,0 +1,52 @@
+#pragma once
+// A wait on the window's thread: for another machine (a lock it holds, a file
+// the share keeps busy) or through a long step that cannot be left (unpacking
+// a class file). Once it has lasted a moment the window shows that it waits
+// (the wait pointer and the sign the shell installs) and goes on painting.
+// Nothing else of the program runs meanwhile: user input is held back and the
+// forms' timers do not tick; what the pupil clicked or typed during the wait
+// is dropped when it ends, never acted on afterwards. A wait that ends before
+// the moment costs two clock reads.
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+namespace platform {
+
+// How long a wait runs before it shows: its sign is up within half a second.
+inline constexpr int64_t kWaitSignAfterMs = 400;
+
+// What the shell shows over the window while a wait lasts.
+struct WaitSign {
+    std::function<void(const QString& heading)> show;
+    std::function<void()> hide;
+};
+void SetWaitSign(WaitSign sign);
+
+// A wait for another machine, with the sign that tells so.
+inline const QString kWaitingHeading = QStringLiteral("【順番を待っています。】");
+
+// Marks a wait on the window's thread (elsewhere it does nothing); waits
+// nest, and the outermost one counts.
+class Waiting {
+public:
+    // `heading` is the sign's heading; an empty one means the step shows its
+    // own sign (a busy box of its own) and only the wait pointer is added.
+    explicit Waiting(const QString& heading = kWaitingHeading);
+    ~Waiting();
+    Waiting(const Waiting&) = delete;
+    Waiting& operator=(const Waiting&) = delete;
+
+private:
+    bool counted_ = false;
+};
+
+// Inside a wait: once it has lasted kWaitSignAfterMs, shows its sign and lets
+// the window paint (a few times a second at most). Long steps call it often;
+// outside a wait, and before the moment, it only reads the clock.
+void KeepWindowPainting();
+
+// Whether a wait runs on this thread now.
+bool WaitUnderWay();
+
+}  // namespace platform

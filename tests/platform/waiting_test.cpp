@@ -1,0 +1,252 @@
+#include "platform/waiting.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/archive.h"
+#include "platform/atomicfile.h"
+#include "platform/clock.h"
+#include "platform/filelock.h"
+#include "platform/paths.h"
+#include "support/callseam.h"
+#include "support/testenv.h"
+#include "support/waitprobe.h"
+
+using namespace platform;
+
+namespace {
+
+const QString kData = QStringLiteral("C:\\SHARE\\KIPO_1\\NFRAME.DAT");
+const QString kLock = QStringLiteral("C:\\SHARE\\KIPO_1\\NFRAME.LCK");
+
+// A window of the program with a button and a text box: what the pupil
+// clicks and types into while the program waits.
+struct Window {
+    QWidget window;
+    QPushButton* button = new QPushButton(QStringLiteral("写"));
+    QLineEdit* text = new QLineEdit;
+    int clicks = 0;
+    Window() {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(button);
+        layout->addWidget(text);
+        QObject::connect(button, &QPushButton::clicked, [this] { ++clicks; });
+        window.resize(300, 200);
+        window.show();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        text->setFocus();
+    }
+};
+
+// Another process of this machine holds a lock until it is told to let go.
+class HeldElsewhere {
+public:
+    explicit HeldElsewhere(const QString& path) {
+        int ready[2], release[2];
+        if (::pipe(ready) != 0 || ::pipe(release) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            ::close(release[1]);
+            FileLock lock(path);
+            const char held = lock.Acquire() == LockResult::Held ? 'y' : 'n';
+            (void)!::write(ready[1], &held, 1);
+            char c;
+            (void)!::read(release[0], &c, 1);
+            lock.Release();
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release[0]);
+        release_ = release[1];
+        char held = 'n';
+        held_ = ::read(ready[0], &held, 1) == 1 && held == 'y';
+        ::close(ready[0]);
+    }
+    ~HeldElsewhere() {
+        if (pid_ <= 0) return;
+        ::close(release_);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+    }
+    bool held() const { return held_; }
+
+private:
+    pid_t pid_ = -1;
+    int release_ = -1;
+    bool held_ = false;
+};
+
+class WaitingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        drives.WriteBytes(kData, " 0 \r\n");
+        SetWaitSign({[this](const QString& heading) { shown << heading; }, [this] { ++hidden; }});
+    }
+    void TearDown() override {
+        InstallFakeClock(nullptr);
+        SetWaitSign({});
+    }
+
+    testenv::TempDrives drives;
+    QStringList shown;  // the headings of the signs shown
+    int hidden = 0;
+};
+
+}  // namespace
+
+// A wait for another machine shows within half a second that the program
+// waits (the wait pointer and the sign), keeps the window painting, lets no
+// timer of the program tick inside it, and takes nothing the pupil clicked
+// or typed meanwhile, then or afterwards; the pointer and the sign go with
+// the wait, and input after it is taken as ever.
+TEST_F(WaitingTest, AWaitForAnotherMachineShowsAndPaintsAndDropsTheInputOfItsTime) {
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        std::function<bool()> wait;  // true when it ended as it should
+    };
+    std::unique_ptr<HeldElsewhere> holder;
+    std::unique_ptr<testenv::CallSeam> busy;
+    Window w;
+    const Case cases[] = {
+        {"a lock another process holds",
+         [&] {
+             holder = std::make_unique<HeldElsewhere>(kData);
+             ASSERT_TRUE(holder->held());
+         },
+         [] { return FileLock(kData).Acquire() == LockResult::Busy; }},
+        {"a lock a stopped machine left",
+         [&] { drives.WriteBytes(kLock, LockContents(QStringLiteral("otherpc"), 4242, "left")); },
+         [] {
+             FileLock lock(kData);
+             return lock.Acquire() == LockResult::Held;
+         }},
+        {"a removal the share refuses as busy",
+         [&] {
+             busy = std::make_unique<testenv::CallSeam>([](testenv::Call call, const char* path, const char*) {
+                 return call == testenv::Call::Unlink && QString::fromLocal8Bit(path).endsWith("NFRAME.DAT") ? EBUSY
+                                                                                                              : 0;
+             });
+         },
+         [] { return !RemoveLocalFile(LocalPath(kData)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        shown.clear();
+        hidden = 0;
+        c.prepare();
+        w.clicks = 0;
+        w.text->clear();
+        w.text->setFocus();
+        FormTimer poll;  // a timer of the program that would do file work
+        int ticks = 0, ticksInside = 0;
+        poll.onTick = [&] {
+            ++ticks;
+            if (testenv::WaitProbe::WaitPointerUp()) ++ticksInside;
+        };
+        poll.SetInterval(1);
+        FakeClock clock;
+        InstallFakeClock(&clock);
+        int clicksInside = -1;
+        testenv::WaitProbe probe(&w.window, [&] {
+            testenv::QueueClick(w.button, w.button->rect().center());
+            testenv::QueueKey(&w.window, Qt::Key_X, QStringLiteral("x"));
+            clicksInside = w.clicks;
+        });
+        EXPECT_TRUE(c.wait());
+        InstallFakeClock(nullptr);
+        probe.Stop();
+        holder.reset();
+        busy.reset();
+
+        EXPECT_GE(probe.shownAt, 0) << "the wait pointer never showed";
+        EXPECT_LE(probe.shownAt, 500);
+        EXPECT_EQ(shown, QStringList{kWaitingHeading});
+        EXPECT_EQ(hidden, 1);
+        EXPECT_GT(probe.turnsShown, 10);
+        EXPECT_GT(probe.paintsShown, 0);
+        EXPECT_EQ(ticksInside, 0);
+        EXPECT_EQ(clicksInside, 0);
+        EXPECT_FALSE(testenv::WaitProbe::WaitPointerUp());
+        // What the pupil did during the wait is not done afterwards either.
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        EXPECT_EQ(w.clicks, 0);
+        EXPECT_EQ(w.text->text(), QString());
+        // Input after the wait is taken as ever, and the timers tick again.
+        testenv::QueueKey(&w.window, Qt::Key_Y, QStringLiteral("y"));
+        testenv::QueueClick(w.button, w.button->rect().center());
+        EXPECT_TRUE(testenv::Eventually([&] { return w.clicks == 1; }));
+        EXPECT_TRUE(testenv::Eventually([&] { return w.text->text() == QStringLiteral("y"); }));
+        EXPECT_TRUE(testenv::Eventually([&] { return ticks > 0; }));
+    }
+}
+
+// A wait that ends within the moment shows nothing and turns no event loop.
+TEST_F(WaitingTest, AShortWaitShowsNothing) {
+    FakeClock clock;
+    InstallFakeClock(&clock);
+    Window w;
+    testenv::WaitProbe probe(&w.window);
+    const int turnsBefore = probe.turns;
+    {
+        const Waiting waiting;
+        Sleep(kWaitSignAfterMs - 50);
+        KeepWindowPainting();
+    }
+    EXPECT_EQ(probe.turns, turnsBefore);
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_EQ(hidden, 0);
+    EXPECT_FALSE(testenv::WaitProbe::WaitPointerUp());
+}
+
+// Unpacking a class file onto a slow share keeps the window painting under
+// its own busy box (no sign is laid over it) with the wait pointer, and the
+// file comes out whole.
+TEST_F(WaitingTest, ALongUnpackingKeepsTheWindowPainting) {
+    const QString source = QStringLiteral("C:\\SRC\\");
+    QList<ArchiveMember> members;
+    for (int i = 1; i <= 40; ++i) {
+        const QString name = QStringLiteral("N_%1.DAT").arg(i);
+        drives.WriteBytes(source + name, QByteArray(300, char('a' + i % 26)));
+        members.append({name, source + name});
+    }
+    const QString archive = QStringLiteral("C:\\CLASS.KPO");
+    ASSERT_TRUE(WriteArchive(archive, members).ok);
+    MakeFolder(QStringLiteral("C:\\WORK"));
+    Window w;
+    FakeClock clock;
+    InstallFakeClock(&clock);
+    // Each write to the share takes 30 ms.
+    testenv::CallSeam slow([&clock](testenv::Call call, const char*, const char*) {
+        if (call == testenv::Call::Write) clock.now += 30;
+        return 0;
+    });
+    testenv::WaitProbe probe(&w.window);
+    ExtractResult x;
+    {
+        const Waiting opening{QString()};
+        x = ExtractArchive(archive, QStringLiteral("C:\\WORK"), UnpackInto::WorkFolder);
+    }
+    InstallFakeClock(nullptr);
+    probe.Stop();
+    EXPECT_TRUE(x.ok);
+    EXPECT_EQ(x.written.size(), 40);
+    EXPECT_EQ(drives.ReadBytes(QStringLiteral("C:\\WORK\\N_40.DAT")), QByteArray(300, char('a' + 40 % 26)));
+    EXPECT_GE(probe.shownAt, 0) << "the wait pointer never showed";
+    EXPECT_LE(probe.shownAt, 500);
+    EXPECT_GT(probe.turnsShown, 10);
+    EXPECT_GT(probe.paintsShown, 0);
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_FALSE(testenv::WaitProbe::WaitPointerUp());
+}
