@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QThread>
+#include <QWindow>
 #include <memory>
 
 #include "platform/clock.h"
@@ -30,11 +31,13 @@ public:
     // Buttons whose press was dropped: their releases go too.
     Qt::MouseButtons dropped;
 
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (!holding || !event->spontaneous()) return false;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!event->spontaneous()) return false;
+        if (!holding) return AfterTheWait(watched, event);
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
+            if (qobject_cast<QWindow*>(watched)) NotePress(event, true);
             dropped |= static_cast<QMouseEvent*>(event)->button();
             return true;
         case QEvent::MouseButtonRelease: {
@@ -70,6 +73,32 @@ public:
         default:
             return false;
         }
+    }
+
+private:
+    // Whether the window's last two presses were dropped.
+    bool lastDropped_ = false, beforeDropped_ = false;
+
+    void NotePress(QEvent* event, bool droppedNow) {
+        if (event->type() != QEvent::MouseButtonPress) return;
+        beforeDropped_ = lastDropped_;
+        lastDropped_ = droppedNow;
+    }
+
+    // The toolkit takes a press soon after a dropped one for the second of
+    // a double click, and gives the window the double click only: the first
+    // click after the wait is handed on as the plain press it is.
+    bool AfterTheWait(QObject* watched, QEvent* event) {
+        if (!qobject_cast<QWindow*>(watched)) return false;
+        if (event->type() == QEvent::MouseButtonPress) NotePress(event, false);
+        if (event->type() != QEvent::MouseButtonDblClick || !beforeDropped_) return false;
+        beforeDropped_ = false;
+        auto* m = static_cast<QMouseEvent*>(event);
+        QMouseEvent press(QEvent::MouseButtonPress, m->position(), m->scenePosition(), m->globalPosition(),
+                          m->button(), m->buttons(), m->modifiers(), m->pointingDevice());
+        press.setTimestamp(m->timestamp());
+        QCoreApplication::sendEvent(watched, &press);
+        return true;
     }
 };
 

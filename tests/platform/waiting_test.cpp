@@ -1,8 +1,6 @@
 #include "platform/waiting.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -18,6 +16,7 @@
 #include "platform/filelock.h"
 #include "platform/paths.h"
 #include "support/callseam.h"
+#include "support/heldelsewhere.h"
 #include "support/testenv.h"
 #include "support/waitprobe.h"
 
@@ -46,45 +45,6 @@ struct Window {
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
         text->setFocus();
     }
-};
-
-// Another process of this machine holds a lock until it is told to let go.
-class HeldElsewhere {
-public:
-    explicit HeldElsewhere(const QString& path) {
-        int ready[2], release[2];
-        if (::pipe(ready) != 0 || ::pipe(release) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(ready[0]);
-            ::close(release[1]);
-            FileLock lock(path);
-            const char held = lock.Acquire() == LockResult::Held ? 'y' : 'n';
-            (void)!::write(ready[1], &held, 1);
-            char c;
-            (void)!::read(release[0], &c, 1);
-            lock.Release();
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        ::close(release[0]);
-        release_ = release[1];
-        char held = 'n';
-        held_ = ::read(ready[0], &held, 1) == 1 && held == 'y';
-        ::close(ready[0]);
-    }
-    ~HeldElsewhere() {
-        if (pid_ <= 0) return;
-        ::close(release_);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-    }
-    bool held() const { return held_; }
-
-private:
-    pid_t pid_ = -1;
-    int release_ = -1;
-    bool held_ = false;
 };
 
 class WaitingTest : public ::testing::Test {
@@ -116,13 +76,13 @@ TEST_F(WaitingTest, AWaitForAnotherMachineShowsAndPaintsAndDropsTheInputOfItsTim
         std::function<void()> prepare;
         std::function<bool()> wait;  // true when it ended as it should
     };
-    std::unique_ptr<HeldElsewhere> holder;
+    std::unique_ptr<testenv::HeldElsewhere> holder;
     std::unique_ptr<testenv::CallSeam> busy;
     Window w;
     const Case cases[] = {
         {"a lock another process holds",
          [&] {
-             holder = std::make_unique<HeldElsewhere>(kData);
+             holder = std::make_unique<testenv::HeldElsewhere>(kData);
              ASSERT_TRUE(holder->held());
          },
          [] { return FileLock(kData).Acquire() == LockResult::Busy; }},

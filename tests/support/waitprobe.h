@@ -16,7 +16,9 @@
 #include <QWindow>
 #include <functional>
 
+#include "platform/canvas.h"
 #include "platform/clock.h"
+#include "platform/picturebox.h"
 
 namespace testenv {
 
@@ -38,6 +40,16 @@ inline void QueueKey(QWidget* window, int key, const QString& text) {
     for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
         QWindowSystemInterface::handleKeyEvent<Delivery>(window->windowHandle(), type, key,
                                                          Qt::NoModifier, text);
+}
+
+// The busy box laid over a window while the program waits: a picture box of
+// the window filled with the box's yellow; null when none shows.
+inline QWidget* WaitBoxOver(QWidget* window) {
+    for (auto* box : window->findChildren<platform::PictureBox*>()) {
+        if (!box->isVisible() || !box->canvas() || box->objectName() != QString()) continue;
+        if (box->canvas()->Point(8, 8) == platform::RGB(255, 255, 96)) return box;
+    }
+    return nullptr;
 }
 
 // Turns the event loop until `done` holds, a few hundred turns at most.

@@ -1,0 +1,95 @@
+#include "cardpanel_fixture.h"
+
+#include <QTest>
+
+#include "platform/clock.h"
+#include "platform/waiting.h"
+#include "shell/cardops.h"
+#include "shell/cardorder.h"
+#include "shell/form1.h"
+#include "shell/program.h"
+#include "store/order.h"
+#include "support/heldelsewhere.h"
+#include "support/waitprobe.h"
+
+using namespace cardpanel_test;
+
+namespace {
+
+class WaitSignTest : public CardPanelTest {
+protected:
+    void SetUp() override {
+        CardPanelTest::SetUp();
+        shell::form12Answer = [this] {
+            ++questions;
+            return true;
+        };
+        shell::InstallCardOperations();
+        shell::InstallWaitSign();
+    }
+    void TearDown() override {
+        platform::InstallFakeClock(nullptr);
+        platform::SetWaitSign({});
+        shell::form12Answer = {};
+    }
+    QList<int> OrderOnDisk() const {
+        QList<int16_t> n;
+        store::ReadCardOrderFile(kFileFolder + "NFRAME.DAT", n);
+        return QList<int>(n.begin(), n.end());
+    }
+
+    int questions = 0;
+};
+
+}  // namespace
+
+// 写 while a classmate's program holds the card file: within half a second
+// the window shows the busy box and the wait pointer and goes on painting; a
+// click on a card made meanwhile is not acted on, during the wait or after
+// it, and the box is gone when the pupil is told the file is busy.
+TEST_F(WaitSignTest, ACopyWaitingForTheCardFileShowsItAndDropsTheClicksOfItsTime) {
+    MakeCards({1, 2, 3});
+    shell::Form1 form;
+    shell::ConnectCardPanel();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    shell::ShowCardPanel();
+    shell::DrawCardGrid();
+    QWidget* panel = platform::FindControl("Form1", "Picture2");
+
+    shell::state.CurrentPanelMode = int16_t(shell::PanelMode::Copy);
+    store::openFile.CardPosition = 2;
+    shell::PickCardToMoveOrCopy();
+    ASSERT_EQ(questions, 1);
+
+    testenv::HeldElsewhere classmate(kFileFolder + "NFRAME.DAT");
+    ASSERT_TRUE(classmate.held());
+    platform::FakeClock clock;
+    platform::InstallFakeClock(&clock);
+    bool boxShown = false;
+    testenv::WaitProbe probe(&form, [&] {
+        boxShown = testenv::WaitBoxOver(&form) != nullptr;
+        // A click on card 3: it would pick that card to copy.
+        testenv::QueueClick(panel, CardPanelTest::CellCentre(2, 0));
+    });
+    platform::ScriptedDialogs dialogs;
+    dialogs->answers = {platform::MsgAnswer::Ok};
+    store::openFile.CardPosition = 1;
+    shell::CopyCardHere();
+    platform::InstallFakeClock(nullptr);
+    probe.Stop();
+
+    EXPECT_EQ(dialogs->Texts(), QStringList{shell::kCardFileBusyMessage});
+    EXPECT_GE(probe.shownAt, 0) << "the wait pointer never showed";
+    EXPECT_LE(probe.shownAt, 500);
+    EXPECT_TRUE(boxShown);
+    EXPECT_GT(probe.paintsShown, 0);
+    EXPECT_EQ(testenv::WaitBoxOver(&form), nullptr);
+    EXPECT_FALSE(testenv::WaitProbe::WaitPointerUp());
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(OrderOnDisk(), (QList<int>{1, 2, 3}));
+    // A click after the wait picks the card as ever.
+    testenv::QueueClick(panel, CardPanelTest::CellCentre(2, 0));
+    EXPECT_TRUE(testenv::Eventually([&] { return questions == 2; }));
+}
