@@ -64,6 +64,11 @@ void ShowWaitBox(const QString& heading) {
     auto* box = new platform::PictureBox(window);
     auto* canvas = new platform::Canvas(width, height);
     canvas->setParent(box);
+    // In the card panel's type, as the exports' box is.
+    const platform::Canvas& panel = platform::CanvasOf(QStringLiteral("Form1"), QStringLiteral("Picture2"));
+    canvas->FontName = panel.FontName;
+    canvas->FontSize = panel.FontSize;
+    canvas->FontBold = panel.FontBold;
     DrawBox(*canvas, -kLeft, -kTop, heading, kLeft + (width - canvas->TextWidth(heading)) / 2, 188);
     box->SetCanvas(canvas);
     box->setGeometry((window->width() - width) / 2, (window->height() - height) / 2, width, height);
