@@ -1,4 +1,5 @@
 #include "cardpanel_fixture.h"
+#include "files_fixture.h"
 
 #include <QTest>
 
@@ -7,6 +8,7 @@
 #include "shell/cardops.h"
 #include "shell/cardorder.h"
 #include "shell/form1.h"
+#include "shell/newfile.h"
 #include "shell/program.h"
 #include "store/order.h"
 #include "support/heldelsewhere.h"
@@ -39,6 +41,18 @@ protected:
     }
 
     int questions = 0;
+};
+
+class NewFileWaitTest : public filesfixture::FilesTest {
+protected:
+    void SetUp() override {
+        FilesTest::SetUp();
+        shell::InstallWaitSign();
+    }
+    void TearDown() override {
+        platform::InstallFakeClock(nullptr);
+        platform::SetWaitSign({});
+    }
 };
 
 }  // namespace
@@ -92,4 +106,44 @@ TEST_F(WaitSignTest, ACopyWaitingForTheCardFileShowsItAndDropsTheClicksOfItsTime
     // A click after the wait picks the card as ever.
     testenv::QueueClick(panel, CardPanelTest::CellCentre(2, 0));
     EXPECT_TRUE(testenv::Eventually([&] { return questions == 2; }));
+}
+
+// 作成 while a classmate's program holds the class's list of files: the
+// window shows that it waits, and a second press of 作成 made meanwhile does
+// not make the file again afterwards; the pupil is told once.
+TEST_F(NewFileWaitTest, ANewFileWaitingForTheListShowsItAndDropsTheClicksOfItsTime) {
+    using filesfixture::kData;
+    WriteCatalogue({{"一", "KIPO_1", Own()}});
+    shell::Form1 form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    shell::Command13_Click();
+    platform::SetControlText("Form1", "Text2", QStringLiteral("こんちゅう"));
+    QWidget* make = platform::FindControl("Form1", "Command2");
+    ASSERT_TRUE(make->isVisible());
+
+    testenv::HeldElsewhere classmate(kData + store::kCatalogueFileName);
+    ASSERT_TRUE(classmate.held());
+    platform::FakeClock clock;
+    platform::InstallFakeClock(&clock);
+    bool boxShown = false;
+    testenv::WaitProbe probe(&form, [&] {
+        boxShown = testenv::WaitBoxOver(&form) != nullptr;
+        testenv::QueueClick(make, make->rect().center());
+    });
+    platform::ScriptedDialogs dialogs;
+    dialogs->answers = {platform::MsgAnswer::Ok};
+    shell::Command2_Click();
+    platform::InstallFakeClock(nullptr);
+    probe.Stop();
+
+    EXPECT_EQ(dialogs->Texts(), QStringList{store::kCatalogueBusyMessage});
+    EXPECT_GE(probe.shownAt, 0) << "the wait pointer never showed";
+    EXPECT_LE(probe.shownAt, 500);
+    EXPECT_TRUE(boxShown);
+    EXPECT_GT(probe.paintsShown, 0);
+    EXPECT_EQ(testenv::WaitBoxOver(&form), nullptr);
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs->Texts().size(), 1);
+    EXPECT_FALSE(platform::FolderExists(kData + "KIPO_2"));
 }
