@@ -55,12 +55,41 @@ protected:
     }
 };
 
+// Runs `act` (a change that waits for a classmate's lock) on the fake clock,
+// with a click made on `target` at `at` once the wait shows. The wait must
+// show the busy box and the wait pointer within half a second and paint,
+// both are gone when it ends, the pupil is told `told` once, and what was
+// held back of the pupil's input is given its chance to be done afterwards.
+void WatchTheWait(QWidget& form, QWidget* target, QPoint at, const std::function<void()>& act,
+                  const QString& told) {
+    platform::FakeClock clock;
+    platform::InstallFakeClock(&clock);
+    bool boxShown = false;
+    testenv::WaitProbe probe(&form, [&] {
+        boxShown = testenv::WaitBoxOver(&form) != nullptr;
+        testenv::QueueClick(target, at);
+    });
+    platform::ScriptedDialogs dialogs;
+    dialogs->answers = {platform::MsgAnswer::Ok};
+    act();
+    platform::InstallFakeClock(nullptr);
+    probe.Stop();
+    EXPECT_GE(probe.shownAt, 0) << "the wait pointer never showed";
+    EXPECT_LE(probe.shownAt, 500);
+    EXPECT_TRUE(boxShown);
+    EXPECT_GT(probe.paintsShown, 0);
+    EXPECT_EQ(testenv::WaitBoxOver(&form), nullptr);
+    EXPECT_FALSE(testenv::WaitProbe::WaitPointerUp());
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs->Texts(), QStringList{told});
+}
+
 }  // namespace
 
 // 写 while a classmate's program holds the card file: within half a second
 // the window shows the busy box and the wait pointer and goes on painting; a
 // click on a card made meanwhile is not acted on, during the wait or after
-// it, and the box is gone when the pupil is told the file is busy.
+// it, and the pupil is told the file is busy.
 TEST_F(WaitSignTest, ACopyWaitingForTheCardFileShowsItAndDropsTheClicksOfItsTime) {
     MakeCards({1, 2, 3});
     shell::Form1 form;
@@ -78,29 +107,10 @@ TEST_F(WaitSignTest, ACopyWaitingForTheCardFileShowsItAndDropsTheClicksOfItsTime
 
     testenv::HeldElsewhere classmate(kFileFolder + "NFRAME.DAT");
     ASSERT_TRUE(classmate.held());
-    platform::FakeClock clock;
-    platform::InstallFakeClock(&clock);
-    bool boxShown = false;
-    testenv::WaitProbe probe(&form, [&] {
-        boxShown = testenv::WaitBoxOver(&form) != nullptr;
-        // A click on card 3: it would pick that card to copy.
-        testenv::QueueClick(panel, CardPanelTest::CellCentre(2, 0));
-    });
-    platform::ScriptedDialogs dialogs;
-    dialogs->answers = {platform::MsgAnswer::Ok};
+    // A click on card 3 meanwhile: it would pick that card to copy.
     store::openFile.CardPosition = 1;
-    shell::CopyCardHere();
-    platform::InstallFakeClock(nullptr);
-    probe.Stop();
-
-    EXPECT_EQ(dialogs->Texts(), QStringList{shell::kCardFileBusyMessage});
-    EXPECT_GE(probe.shownAt, 0) << "the wait pointer never showed";
-    EXPECT_LE(probe.shownAt, 500);
-    EXPECT_TRUE(boxShown);
-    EXPECT_GT(probe.paintsShown, 0);
-    EXPECT_EQ(testenv::WaitBoxOver(&form), nullptr);
-    EXPECT_FALSE(testenv::WaitProbe::WaitPointerUp());
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    WatchTheWait(form, panel, CardPanelTest::CellCentre(2, 0), shell::CopyCardHere,
+                 shell::kCardFileBusyMessage);
     EXPECT_EQ(questions, 1);
     EXPECT_EQ(OrderOnDisk(), (QList<int>{1, 2, 3}));
     // A click after the wait picks the card as ever.
@@ -124,26 +134,7 @@ TEST_F(NewFileWaitTest, ANewFileWaitingForTheListShowsItAndDropsTheClicksOfItsTi
 
     testenv::HeldElsewhere classmate(kData + store::kCatalogueFileName);
     ASSERT_TRUE(classmate.held());
-    platform::FakeClock clock;
-    platform::InstallFakeClock(&clock);
-    bool boxShown = false;
-    testenv::WaitProbe probe(&form, [&] {
-        boxShown = testenv::WaitBoxOver(&form) != nullptr;
-        testenv::QueueClick(make, make->rect().center());
-    });
-    platform::ScriptedDialogs dialogs;
-    dialogs->answers = {platform::MsgAnswer::Ok};
-    shell::Command2_Click();
-    platform::InstallFakeClock(nullptr);
-    probe.Stop();
-
-    EXPECT_EQ(dialogs->Texts(), QStringList{store::kCatalogueBusyMessage});
-    EXPECT_GE(probe.shownAt, 0) << "the wait pointer never showed";
-    EXPECT_LE(probe.shownAt, 500);
-    EXPECT_TRUE(boxShown);
-    EXPECT_GT(probe.paintsShown, 0);
-    EXPECT_EQ(testenv::WaitBoxOver(&form), nullptr);
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-    EXPECT_EQ(dialogs->Texts().size(), 1);
+    // A second press of 作成 meanwhile: it would make the file again.
+    WatchTheWait(form, make, make->rect().center(), shell::Command2_Click, store::kCatalogueBusyMessage);
     EXPECT_FALSE(platform::FolderExists(kData + "KIPO_2"));
 }
