@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace platform {
@@ -37,8 +38,12 @@ struct ExtractResult {
 // the members are put in place; the work folder, emptied before each use and
 // so lost whole at worst, has only the folder synced, once.
 enum class UnpackInto { KeptFolder, WorkFolder };
+// `progress`, when given, is told after each member written how many of the
+// archive's members are out.
+using UnpackProgress = std::function<void(int written, int members)>;
 ExtractResult ExtractArchive(const QString& archivePath, const QString& windowsFolder,
-                             UnpackInto into = UnpackInto::KeptFolder);
+                             UnpackInto into = UnpackInto::KeptFolder,
+                             const UnpackProgress& progress = {});
 // What a file system reports of its size; a total of 0 means it reports none.
 struct DiskSizes {
     std::int64_t total = 0;

@@ -202,7 +202,7 @@ QString ExtractMessage(const ExtractResult& result) {
 }
 
 ExtractResult ExtractArchive(const QString& archivePath, const QString& windowsFolder,
-                             UnpackInto into) {
+                             UnpackInto into, const UnpackProgress& progress) {
     ExtractResult result;
     // Every header first: a damaged archive, or one larger than the class
     // file it claims to be, is refused before anything is written.
@@ -307,6 +307,7 @@ ExtractResult ExtractArchive(const QString& archivePath, const QString& windowsF
         }
         unpacked += length;
         written << name;
+        if (progress) progress(int(written.size()), contents.members);
     }
     if (r != Step::End) {
         result.error = kDamaged;

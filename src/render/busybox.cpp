@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QPointer>
 #include <QWidget>
+#include <algorithm>
+#include <cstdint>
 
 #include "platform/appear.h"
 #include "platform/canvas.h"
@@ -46,6 +48,17 @@ void ShowBusyBox(const QString& heading, int headingX, int headingY) {
         platform::CanvasOf(QStringLiteral("Form1"), QStringLiteral("Picture2"));
     DrawBox(panel, 0, 0, heading, headingX, headingY);
     panel.Refresh();
+}
+
+void ShowBusyProgress(int done, int total) {
+    if (total <= 0) return;
+    platform::Canvas& panel =
+        platform::CanvasOf(QStringLiteral("Form1"), QStringLiteral("Picture2"));
+    // Inside the inner frame, below the text.
+    constexpr int left = kLeft + 6, right = kRight - 6, top = kBottom - 7, bottom = kBottom - 6;
+    const int end = left + int(int64_t(right - left) * std::clamp(done, 0, total) / total);
+    if (end > left)
+        panel.Line(left, top, end, bottom, platform::RGB(0, 0, 160), platform::LineKind::FilledBox);
 }
 
 void HideBusyBox() {

@@ -6,6 +6,8 @@ namespace render {
 
 // Draws the box with its heading at heading_x and "しばらくお待ちください。" below it.
 void ShowBusyBox(const QString& heading, int headingX, int headingY);
+// A bar along the foot of the box, as long as the share of the work done.
+void ShowBusyProgress(int done, int total);
 // Paints the whole panel over in its own colour, the box with it: what is
 // drawn next (the card grid) covers only its cells.
 void HideBusyBox();

@@ -151,10 +151,12 @@ bool OpenArchiveFromCommandLine(const QString& archivePath) {
     f.MediaFolder = f.WorkFolder + u'\\';
     platform::ExtractResult x;
     {
-        // The window goes on painting while the file is unpacked; what the
-        // pupil clicks meanwhile is not done afterwards.
+        // The window goes on painting while the file is unpacked, and shows
+        // how far it has come; what the pupil clicks meanwhile is not done
+        // afterwards.
         const platform::Waiting opening{QString()};
-        x = platform::ExtractArchive(archivePath, f.WorkFolder, platform::UnpackInto::WorkFolder);
+        x = platform::ExtractArchive(archivePath, f.WorkFolder, platform::UnpackInto::WorkFolder,
+                                     render::ShowBusyProgress);
     }
     // Why it cannot be opened, and which members were passed over as unsafe.
     const QString told = platform::ExtractMessage(x);

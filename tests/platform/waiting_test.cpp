@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QPoint>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -171,8 +172,8 @@ TEST_F(WaitingTest, AShortWaitShowsNothing) {
 }
 
 // Unpacking a class file onto a slow share keeps the window painting under
-// its own busy box (no sign is laid over it) with the wait pointer, and the
-// file comes out whole.
+// its own busy box (no sign is laid over it) with the wait pointer, tells
+// how far it has come, and the file comes out whole.
 TEST_F(WaitingTest, ALongUnpackingKeepsTheWindowPainting) {
     const QString source = QStringLiteral("C:\\SRC\\");
     QList<ArchiveMember> members;
@@ -194,14 +195,19 @@ TEST_F(WaitingTest, ALongUnpackingKeepsTheWindowPainting) {
     });
     testenv::WaitProbe probe(&w.window);
     ExtractResult x;
+    QList<QPoint> told;  // how far it had come, each time it said
     {
         const Waiting opening{QString()};
-        x = ExtractArchive(archive, QStringLiteral("C:\\WORK"), UnpackInto::WorkFolder);
+        x = ExtractArchive(archive, QStringLiteral("C:\\WORK"), UnpackInto::WorkFolder,
+                           [&](int written, int all) { told << QPoint(written, all); });
     }
     InstallFakeClock(nullptr);
     probe.Stop();
     EXPECT_TRUE(x.ok);
     EXPECT_EQ(x.written.size(), 40);
+    ASSERT_EQ(told.size(), 40);
+    EXPECT_EQ(told.front(), QPoint(1, 40));
+    EXPECT_EQ(told.back(), QPoint(40, 40));
     EXPECT_EQ(drives.ReadBytes(QStringLiteral("C:\\WORK\\N_40.DAT")), QByteArray(300, char('a' + 40 % 26)));
     EXPECT_GE(probe.shownAt, 0) << "the wait pointer never showed";
     EXPECT_LE(probe.shownAt, 500);
