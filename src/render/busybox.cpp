@@ -69,9 +69,12 @@ void HideBusyBox() {
 
 void ShowWaitBox(const QString& heading) {
     HideWaitBox();
+    // Over a window that holds the pupil (a modal one), else over the main
+    // window rather than a tool window that happens to be active.
     QWidget* window = QApplication::activeModalWidget();
+    QWidget* main = platform::FindBuiltForm(QStringLiteral("Form1"));
+    if (!window && main && main->isVisible()) window = main;
     if (!window) window = QApplication::activeWindow();
-    if (!window) window = platform::FindBuiltForm(QStringLiteral("Form1"));
     if (!window || !window->isVisible()) return;
     constexpr int width = kRight - kLeft + 1, height = kBottom - kTop + 1;
     auto* box = new platform::PictureBox(window);
