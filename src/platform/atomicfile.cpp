@@ -20,6 +20,7 @@
 
 #include "platform/clock.h"
 #include "platform/filecalls.h"
+#include "platform/filesystem.h"
 #include "platform/paths.h"
 #include "platform/waiting.h"
 
@@ -31,6 +32,10 @@ const QString kTempPrefix = QStringLiteral(".kptmp.");
 // An old file that could not be put back in its place: hidden like a
 // temporary, but never swept as one.
 const QString kKeptPrefix = QStringLiteral(".kptmp.kept.");
+// One name per file a lock guards: a put's file takes it for its swap, so
+// that what the swap takes out stands where the lock's next holder looks,
+// should the machine stop before it compares. Never swept as a temporary.
+const QString kSwapPrefix = QStringLiteral(".kptmp.swap.");
 
 constexpr qsizetype kMaxNameBytes = 255;
 
@@ -70,6 +75,12 @@ QString TemporaryName(const QString& targetName, const QString& prefix = kTempPr
 QString LockedTemporaryName(const QString& targetName, const QByteArray& lockContents) {
     const QByteArray digest = QCryptographicHash::hash(lockContents, QCryptographicHash::Sha256);
     return TemporaryNameOf(qFromLittleEndian<quint64>(digest.constData()), targetName);
+}
+
+QString SwapPathOf(const QString& localTarget) {
+    const QFileInfo target(localTarget);
+    return target.absolutePath() + u'/' + kSwapPrefix +
+           FittedAfter(kSwapPrefix.size(), target.fileName());
 }
 
 // Whether a resolved path is `folder` or lies in it.
@@ -185,18 +196,23 @@ void KeepBeside(const QString& file, const QString& target) {
 // After a swap found another writer's file where `expected` should have
 // stood (now under `temp`, ours under `target`): swaps back. What comes out
 // is ours, unless a third writer's came meanwhile: then that one goes back
-// too, and the second is kept beside.
-void PutBack(const QByteArray& temp, const QByteArray& target, const FileIdentity& ours) {
+// too, and the second is kept beside. True when ours stands under `temp`.
+bool PutBack(const QByteArray& temp, const QByteArray& target, const FileIdentity& ours) {
     const QString tempPath = QFile::decodeName(temp), targetPath = QFile::decodeName(target);
     if (RetryWhileBusy([&] { return sys::RenameExchange(temp.constData(), target.constData()); }) !=
         0) {
         KeepBeside(tempPath, targetPath);
-        return;
+        return false;
     }
-    if (IdentityOf(tempPath) == ours) return;
+    if (IdentityOf(tempPath) == ours) return true;
     if (RetryWhileBusy([&] { return sys::RenameExchange(temp.constData(), target.constData()); }) ==
         0)
         KeepBeside(tempPath, targetPath);
+    return false;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 }  // namespace
@@ -212,6 +228,14 @@ bool RemovePendingPuts(const QString& localTarget, const QByteArray& staleLock) 
     const QString pending = LockedTemporaryPath(localTarget, staleLock);
     if (Refused(pending, QString())) return false;
     const QByteArray path = QFile::encodeName(pending);
+    // On a disk of this machine the put may stand under the swap name as
+    // well, a second name of the same file: that one goes first, so that the
+    // late swap finds nothing to put and the next holder nothing to put back.
+    const QByteArray swap = QFile::encodeName(SwapPathOf(localTarget));
+    struct stat underSwap, underPending;
+    if (sys::Lstat(swap.constData(), &underSwap) == 0 && underSwap.st_nlink > 1 &&
+        sys::Lstat(path.constData(), &underPending) == 0 && SameFile(underSwap, underPending))
+        RetryWhileBusy([&] { return sys::Unlink(swap.constData()); });
     return RetryWhileBusy([&] { return sys::Unlink(path.constData()); }) == 0;
 }
 
@@ -225,16 +249,41 @@ bool PutLocalFile(const QString& tempPath, const QString& targetPath, const File
     bool swapped = false, overtaken = false;
     // Asked of each file system anew: a local folder can, a share cannot.
     bool noSwap = false, noNoReplace = false;
+    // The file the lock guards goes through the swap name on a disk of this
+    // machine, as a second name of the file: what the swap takes out then
+    // stands under that name, where the next holder finds it should this
+    // machine stop before it compares. While the file has two names, its
+    // put is on its way and no next holder puts it in place. Where the name
+    // is taken (another machine's swap), the plain one serves.
+    enum class Via { Untried, SwapName, Plain } via = Via::Untried;
+    const QByteArray swap = guarded ? QFile::encodeName(SwapPathOf(targetPath)) : QByteArray();
+    const auto from = [&] { return via == Via::SwapName ? swap.constData() : temp.constData(); };
+    // Our file's second name goes again, where the swap did not take it.
+    const auto dropSwapName = [&] {
+        if (via != Via::SwapName) return;
+        via = Via::Plain;
+        const int error = errno;
+        if (IdentityOf(QFile::decodeName(swap)) == ours) sys::Unlink(swap.constData());
+        errno = error;
+    };
     const int result = RetryWhileBusy(
         [&] {
             if (expected) {
                 if (!noSwap) {
-                    if (sys::RenameExchange(temp.constData(), target.constData()) == 0) {
+                    if (via == Via::Untried) {
+                        via = guarded && SwapsNamesIn(QFileInfo(targetPath).absolutePath(),
+                                                      ours.device) &&
+                                      sys::Link(temp.constData(), swap.constData()) == 0
+                                  ? Via::SwapName
+                                  : Via::Plain;
+                    }
+                    if (sys::RenameExchange(from(), target.constData()) == 0) {
                         swapped = true;
                         return 0;
                     }
                     if (!Unsupported(errno)) return -1;
                     noSwap = true;
+                    dropSwapName();
                 }
                 // No swap here: the target is compared right before the
                 // rename, which a rename that stalls can outrun.
@@ -275,15 +324,26 @@ bool PutLocalFile(const QString& tempPath, const QString& targetPath, const File
         // put landing after the takeover finds nothing to put): that machine
         // read the file put, so the change stands, and runs no second time.
         // A later put of this change finds the lock gone at its confirm.
-        struct stat out;
-        const bool there = sys::Lstat(temp.constData(), &out) == 0;
+        const QByteArray out = from();
+        const QString outPath = QFile::decodeName(out);
+        // The file in place keeps one name.
+        if (via == Via::SwapName) sys::Unlink(temp.constData());
+        struct stat outSt;
+        const bool there = sys::Lstat(out.constData(), &outSt) == 0;
         const bool takenAway = !there && errno == ENOENT;
-        if (!takenAway && (!there || IdentityFrom(out) != expected)) {
-            PutBack(temp, target, ours);
+        if (there && via == Via::SwapName && IdentityFrom(outSt) == ours) {
+            // The next holder found a newer file under the swap name and put
+            // it back (this machine had stopped long): ours is out again.
+            // The next holder after it removes ours.
+            overtaken = true;
+        } else if (!takenAway && (!there || IdentityFrom(outSt) != expected)) {
+            if (PutBack(out, target, ours) && via == Via::SwapName) RemoveLocalFile(outPath);
             overtaken = true;
         } else if (there) {
-            RemoveLocalFile(tempPath);
+            RemoveLocalFile(outPath);
         }
+    } else {
+        dropSwapName();
     }
     if (overtaken) {
         if (locked) locked->lock->Overtaken();
@@ -303,7 +363,34 @@ bool PutLocalFile(const QString& tempPath, const QString& targetPath, const File
 }
 
 bool IsPassingTemporary(const QString& name) {
-    return name.startsWith(kTempPrefix) && !name.startsWith(kKeptPrefix);
+    return name.startsWith(kTempPrefix) && !name.startsWith(kKeptPrefix) &&
+           !name.startsWith(kSwapPrefix);
+}
+
+std::optional<FileIdentity> RecoverSwap(const QString& localTarget,
+                                        const std::optional<FileIdentity>& inPlace) {
+    if (!inPlace || !SwapsNamesIn(QFileInfo(localTarget).absolutePath(), inPlace->device))
+        return inPlace;
+    const QByteArray swap = QFile::encodeName(SwapPathOf(localTarget));
+    struct stat st;
+    if (sys::Lstat(swap.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return inPlace;
+    // A file with a second name is a put whose machine stopped before its
+    // swap: it never landed, and its late swap, if its machine goes on,
+    // finds nothing to put. An older file is what a swap took out of the
+    // name: the change put stands.
+    if (st.st_nlink > 1 || IdentityFrom(st).modifiedNs <= inPlace->modifiedNs) {
+        RemoveLocalFile(QFile::decodeName(swap));
+        return inPlace;
+    }
+    // A newer one is another writer's, which a late swap took out before its
+    // machine stopped: it goes back in place. What comes out stays under the
+    // name, where that machine, if it goes on, finds its own file and runs
+    // its change again; the next holder removes it.
+    const QByteArray target = QFile::encodeName(localTarget);
+    if (RetryWhileBusy([&] { return sys::RenameExchange(swap.constData(), target.constData()); }) !=
+        0)
+        return inPlace;
+    return IdentityOf(localTarget);
 }
 
 QString TemporaryTarget(const QString& entry) {

@@ -23,7 +23,8 @@ namespace platform {
 // name: hidden, and never taken for a card or a picture by the listings.
 bool IsTemporaryName(const QString& name);
 // A temporary file on its way in (or left by a crash), not an old file that
-// a batch kept aside.
+// a batch kept aside, nor what a swap took out of a file a lock guards,
+// which the lock's next holder looks at (see RecoverSwap).
 bool IsPassingTemporary(const QString& name);
 // The name of the file a passing temporary stands for, as far as it fits in
 // the temporary's name; empty for any other entry.
@@ -187,6 +188,15 @@ QString LockedTemporaryPath(const QString& localTarget, const QByteArray& lockCo
 // removed: no other writer's temporary has that name. False (errno set,
 // ENOENT where none stood) when none was removed.
 bool RemovePendingPuts(const QString& localTarget, const QByteArray& staleLock);
+
+// What the lock's next holder finds of a put on a disk of this machine whose
+// machine stopped inside it: the file it took out of `localTarget` by its
+// swap, under the swap name (see PutLocalFile). Where that is another
+// writer's file, newer than `inPlace` (what stands under the name), it goes
+// back in place; otherwise it is removed. Answers what stands in place now.
+// Nothing is asked on a share.
+std::optional<FileIdentity> RecoverSwap(const QString& localTarget,
+                                        const std::optional<FileIdentity>& inPlace);
 
 // Puts the closed file `temp` under the name `target` for a writer under a
 // lock, as AtomicFile::Commit does with a confirm; `ours` is the identity of

@@ -67,7 +67,10 @@ inline int RenameNoReplace(const char* from, const char* to) {
 inline int Link(const char* from, const char* to) { return detail::g_calls->link(from, to); }
 inline int Unlink(const char* path) { return detail::g_calls->unlink(path); }
 int RenameExchange(const char* from, const char* to);
-inline int Statfs(const char* path, struct statfs* fs) { return detail::g_calls->statfs(path, fs); }
+// A table that leaves it out stands for the system's disks: the system answers.
+inline int Statfs(const char* path, struct statfs* fs) {
+    return (detail::g_calls->statfs ? detail::g_calls->statfs : SystemCalls().statfs)(path, fs);
+}
 int Mkdir(const char* path, mode_t mode);
 int Fchmod(int fd, mode_t mode);
 // Entries are then read with readdir and the folder closed with closedir.

@@ -510,7 +510,7 @@ LockResult FileLock::Acquire(int64_t waitMs) {
             if (!held_) NoteHeld(token, false);
             // Under the lock nobody else puts the file: what stands now is
             // what the change will read.
-            if (held_) dataRead_ = IdentityOf(dataPath_);
+            if (held_) dataRead_ = RecoverSwap(dataPath_, IdentityOf(dataPath_));
             return held_ ? LockResult::Held : LockResult::Failed;
         }
         if (MonotonicMs() >= until()) break;

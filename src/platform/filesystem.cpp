@@ -68,4 +68,26 @@ bool NamesReachWindows(const QString& localFolder) {
     return reaches;
 }
 
+bool SwapsNamesIn(const QString& localFolder, dev_t device) {
+    static std::mutex mutex;
+    static QHash<dev_t, bool> known;
+    // A table of calls a test installs may stand for a share in one test and
+    // a local disk in the next: asked anew under it.
+    const bool ownCalls = sys::detail::g_calls == &sys::SystemCalls();
+    if (ownCalls) {
+        const std::lock_guard<std::mutex> lock(mutex);
+        const auto it = known.constFind(device);
+        if (it != known.constEnd()) return *it;
+    }
+    struct statfs fs {};
+    const bool swaps = sys::Statfs(QFile::encodeName(localFolder).constData(), &fs) == 0 &&
+                       !ReachesWindows(static_cast<unsigned long>(fs.f_type));
+    if (ownCalls) {
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (known.size() >= 256) known.erase(known.begin());
+        known.insert(device, swaps);
+    }
+    return swaps;
+}
+
 }  // namespace platform

@@ -1,6 +1,8 @@
 #pragma once
 // What kind of file system a folder lies on, as far as the names it may be
 // handed are concerned.
+#include <sys/types.h>
+
 #include <QString>
 
 namespace platform {
@@ -12,5 +14,11 @@ namespace platform {
 // reads (FAT, exFAT, NTFS). Such a folder is handed only names Windows holds.
 // Asked once per folder and mount.
 bool NamesReachWindows(const QString& localFolder);
+
+// Whether the folder, on the mount `device`, lies on a disk of this machine
+// (not a share, a FUSE mount or a Windows medium): a put under a lock swaps
+// names there and keeps what came out under a name the next holder finds.
+// Asked once per mount.
+bool SwapsNamesIn(const QString& localFolder, dev_t device);
 
 }  // namespace platform

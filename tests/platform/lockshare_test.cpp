@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSysInfo>
 #include <cstring>
 
@@ -375,7 +376,8 @@ TEST_F(LockShareTest, APutThatLandedBeforeATakeoverStandsAndItsChangeRunsOnce) {
 }
 
 // A writer under a lock puts its file through a temporary named after its
-// lock, which a taker of the lock removes by that name (below); its own
+// lock (on a disk of this machine, given the swap name as a second name for
+// its swap), which a taker of the lock removes by that name (below); its own
 // earlier temporary standing under the name, whose removal was refused, goes.
 TEST_F(LockShareTest, AWriterUnderALockPutsThroughTheTemporaryItsLockNames) {
     const QString data = drives.Local(kData);
@@ -386,11 +388,14 @@ TEST_F(LockShareTest, AWriterUnderALockPutsThroughTheTemporaryItsLockNames) {
             const QString named = LockedTemporaryPath(data, drives.ReadBytes(kLock));
             if (leftover) QFile(named).open(QIODevice::WriteOnly);
             QString put;
+            QHash<QString, QString> linked;  // a second name, and the file's first
             {
                 const testenv::CallSeam seam(
                     [&](testenv::Call call, const char* from, const char* to) {
+                        if (call == testenv::Call::Link && from && to)
+                            linked.insert(QFile::decodeName(to), QFile::decodeName(from));
                         if (call == testenv::Call::Rename && to && QFile::decodeName(to) == data)
-                            put = QFile::decodeName(from);
+                            put = linked.value(QFile::decodeName(from), QFile::decodeName(from));
                         return 0;
                     },
                     share);

@@ -1,0 +1,215 @@
+// A put under a lock on a disk of this machine swaps names and compares what
+// came out with what its change read. A machine that stops inside such a put
+// leaves what the swap took out where the lock's next holder finds it: a
+// newer file of another writer goes back in place, anything else goes, and
+// a put that never landed is never put in place.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <ctime>
+
+#include "platform/atomicfile.h"
+#include "platform/filelock.h"
+#include "platform/textfile.h"
+#include "support/callseam.h"
+#include "support/machines.h"
+#include "support/testenv.h"
+
+using namespace platform;
+
+namespace {
+
+const QString kData = QStringLiteral("C:\\SHARE\\KIPO_1\\KIPOMENU2.DAT");
+const QString kLock = QStringLiteral("C:\\SHARE\\KIPO_1\\KIPOMENU2.LCK");
+
+class SwapRecoveryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        drives.WriteBytes(kData, "old");
+        data = drives.Local(kData);
+        folder = QFileInfo(data).absolutePath();
+        if (testenv::IsShare(folder)) GTEST_SKIP() << "the share's client swaps no names";
+    }
+
+    // Another writer's file put in place the way a put does (a new file),
+    // written a moment after ours: a takeover comes only after the stale time.
+    void TheirsLands() const {
+        const QString theirs = folder + QStringLiteral("/theirs.tmp");
+        {
+            QFile file(theirs);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_EQ(file.write("theirs"), 6);
+        }
+        struct timespec later[2];
+        ::clock_gettime(CLOCK_REALTIME, &later[0]);
+        later[0].tv_sec += 2;
+        later[1] = later[0];
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(theirs).constData(), later, 0), 0);
+        ASSERT_EQ(::rename(QFile::encodeName(theirs).constData(),
+                           QFile::encodeName(data).constData()),
+                  0);
+    }
+
+    // The hidden entries of the folder: temporaries, swap and kept files.
+    QStringList Hidden() const {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)
+            .filter(QStringLiteral(".kptmp."));
+    }
+
+    // What the lock's next holder reads, and the hidden files left once it and
+    // one more holder have had the lock.
+    QByteArray NextHolderReads() {
+        FileLock next(kData);
+        EXPECT_EQ(next.Acquire(), LockResult::Held);
+        const QByteArray read = drives.ReadBytes(kData);
+        next.Release();
+        EXPECT_EQ(next.Acquire(), LockResult::Held);
+        next.Release();
+        return read;
+    }
+
+    testenv::TempDrives drives;
+    QString data, folder;
+};
+
+bool IsPutOf(const char* to, const QString& data) { return to && QFile::decodeName(to) == data; }
+
+}  // namespace
+
+// The machine stops (its process ends at once) inside its put: before its
+// swap, with its file on its way, or right after its swap, before it could
+// compare. Where a taker that could not read its lock (or an older build)
+// had put another writer's file meanwhile, that file is what the swap took
+// out; the next holder puts it back and reads it.
+TEST_F(SwapRecoveryTest, APutWhoseMachineStoppedIsFinishedByTheNextHolder) {
+    enum class Stop { BeforeSwap, AfterSwap };
+    struct Case {
+        const char* name;
+        bool takenOver;    // by a taker that left the put on its way, and let go
+        bool theirsLands;  // that taker put its file first
+        Stop stop;
+        QByteArray read;  // what the next holder reads
+    };
+    const Case cases[] = {
+        {"theirs came out of the swap", true, true, Stop::AfterSwap, "theirs"},
+        {"what the change read came out", false, false, Stop::AfterSwap, "mine"},
+        {"stopped on its way, theirs in place", true, true, Stop::BeforeSwap, "theirs"},
+        {"stopped on its way, taken over", true, false, Stop::BeforeSwap, "old"},
+        {"stopped on its way, its lock left", false, false, Stop::BeforeSwap, "old"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        drives.WriteBytes(kData, "old");
+        const pid_t child = ::fork();
+        if (child == 0) {
+            bool swapped = false;
+            FileLock lock(kData);
+            if (lock.Acquire() != LockResult::Held) ::_exit(2);
+            const testenv::CallSeam seam([&](testenv::Call call, const char*, const char* to) {
+                if (swapped) ::_exit(0);
+                if (call == testenv::Call::Rename && IsPutOf(to, data)) {
+                    if (c.takenOver) ::unlink(QFile::encodeName(drives.Local(kLock)).constData());
+                    if (c.theirsLands) TheirsLands();
+                    if (c.stop == Stop::BeforeSwap) ::_exit(0);
+                    swapped = true;
+                }
+                return 0;
+            });
+            WriteBinaryFileConfirmed(kData, "mine", lock.Confirmation());
+            ::_exit(3);
+        }
+        ASSERT_EQ(testenv::ExitCode(child), 0);
+        EXPECT_EQ(NextHolderReads(), c.read);
+        for (const QString& left : Hidden())
+            EXPECT_FALSE(left.startsWith(QStringLiteral(".kptmp.swap."))) << qPrintable(left);
+        for (const QString& left : Hidden()) QFile::remove(folder + u'/' + left);
+    }
+}
+
+// A machine that goes on puts as before: alone, it leaves nothing beside the
+// file; overtaken, it puts the other writer's file back and runs its change
+// again; where a taker that read its lock removed its put on its way, its
+// late swap finds nothing to put; where the next holder put back a newer
+// file while it stood still after its swap, it finds its own file out and
+// runs its change again; where another machine's put holds the swap name,
+// it puts through its own name.
+TEST_F(SwapRecoveryTest, AMachineThatGoesOnPutsOrRunsItsChangeAgain) {
+    enum class Meets { Nothing, TakerLeftPut, TakerRemovedPut, NextHolderPutBack, SwapNameTaken };
+    struct Case {
+        const char* name;
+        Meets meets;
+        bool told;        // the put is told done
+        QByteArray read;  // what stands in the end
+    };
+    const Case cases[] = {
+        {"alone", Meets::Nothing, true, "mine"},
+        {"overtaken, its put left", Meets::TakerLeftPut, false, "theirs"},
+        {"overtaken, its put removed", Meets::TakerRemovedPut, false, "theirs"},
+        {"stood still after its swap", Meets::NextHolderPutBack, false, "theirs"},
+        {"the swap name taken", Meets::SwapNameTaken, true, "mine"},
+    };
+    const QString swapName = folder + QStringLiteral("/.kptmp.swap.KIPOMENU2.DAT");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        drives.WriteBytes(kData, "old");
+        FileLock lock(kData);
+        ASSERT_EQ(lock.Acquire(), LockResult::Held);
+        const QByteArray held = drives.ReadBytes(kLock);
+        const QString other = folder + QStringLiteral("/.kptmp.abcdefghijkl.KIPOMENU2.DAT");
+        if (c.meets == Meets::SwapNameTaken) {
+            drives.WriteBytes(QStringLiteral("C:\\SHARE\\KIPO_1\\.kptmp.abcdefghijkl.KIPOMENU2.DAT"),
+                              "another put");
+            ASSERT_EQ(::link(QFile::encodeName(other).constData(),
+                             QFile::encodeName(swapName).constData()),
+                      0);
+        }
+        bool swapped = false, after = false;
+        WriteResult result;
+        {
+            const testenv::CallSeam seam([&](testenv::Call call, const char*, const char* to) {
+                if (swapped && !after) {
+                    after = true;
+                    if (c.meets == Meets::NextHolderPutBack)
+                        RecoverSwap(data, IdentityOf(data));
+                }
+                if (call != testenv::Call::Rename || !IsPutOf(to, data) || swapped) return 0;
+                swapped = true;
+                if (c.meets == Meets::Nothing || c.meets == Meets::SwapNameTaken) return 0;
+                if (c.meets == Meets::TakerRemovedPut) RemovePendingPuts(data, held);
+                drives.WriteBytes(kLock, LockContents(QStringLiteral("laterpc"), 99, "later"));
+                TheirsLands();
+                return 0;
+            });
+            result = WriteBinaryFileConfirmed(kData, "mine", lock.Confirmation());
+        }
+        EXPECT_TRUE(swapped);
+        EXPECT_EQ(result == WriteResult::Ok, c.told);
+        EXPECT_EQ(drives.ReadBytes(kData), c.read);
+        lock.Release();
+        QStringList left = Hidden();
+        if (c.meets == Meets::SwapNameTaken) {
+            EXPECT_EQ(left, QStringList({QStringLiteral(".kptmp.abcdefghijkl.KIPOMENU2.DAT"),
+                                         QStringLiteral(".kptmp.swap.KIPOMENU2.DAT")}));
+            QFile::remove(other);
+            QFile::remove(swapName);
+        } else if (c.meets == Meets::NextHolderPutBack) {
+            // Its own file stays under the swap name until the next holder.
+            EXPECT_EQ(left, QStringList({QStringLiteral(".kptmp.swap.KIPOMENU2.DAT")}));
+            QFile::remove(drives.Local(kLock));
+            ASSERT_EQ(lock.Acquire(), LockResult::Held);
+            lock.Release();
+            EXPECT_EQ(Hidden(), QStringList());
+        } else {
+            EXPECT_EQ(left, QStringList());
+        }
+        for (const QString& file : Hidden()) QFile::remove(folder + u'/' + file);
+        QFile::remove(drives.Local(kLock));  // the other machine's lock, let go
+    }
+}
