@@ -52,6 +52,10 @@ QByteArray OrderBytes(const QList<int>& numbers) {
 enum class Meets {
     StallInside,        // this machine stalls inside the rename past the stale time
     BusyThenTakenOver,  // the rename is refused as busy; the other machine saves before the next try
+    // The share holds the rename for the whole busy-retry time and refuses
+    // it as busy; meanwhile the other machine, an older one that takes no
+    // lock, saves.
+    BusyThroughout,
 };
 
 struct Case {
@@ -73,6 +77,8 @@ const Case kCases[] = {
     {"BusyRefusalThenASaveElsewhere", Meets::BusyThenTakenOver, false, platform::MsgAnswer::Yes},
     {"BusyRefusalThenASaveElsewhereOnAShare", Meets::BusyThenTakenOver, true,
      platform::MsgAnswer::Yes},
+    {"BusyThroughoutAndASaveByAMachineWithoutLocks", Meets::BusyThroughout, true,
+     platform::MsgAnswer::No},
 };
 
 class CardSaveTest : public ::testing::TestWithParam<Case> {
@@ -98,19 +104,21 @@ protected:
 
     // A seam in which the first put of the card meets the other machine's
     // save: it takes over the card's lock where one stands (as a taker of
-    // this program does, its pending put removed on a share) and puts its
-    // card whole under a new name.
+    // this program does, its pending put removed on a share; an older
+    // machine leaves the lock be) and puts its card whole under a new name.
     std::unique_ptr<testenv::CallSeam> MeetAnotherSave() {
         const QString lock = drives.Local(kFolder + QStringLiteral("N_3.LCK"));
         const QByteArray local = QFile::encodeName(drives.Local(kCard));
         return std::make_unique<testenv::CallSeam>(
             [this, lock, local](testenv::Call call, const char*, const char* to) {
-                if (met || call != testenv::Call::Rename || !to || local != to) return 0;
+                if (call != testenv::Call::Rename || !to || local != to) return 0;
+                const Meets meets = GetParam().meets;
+                if (met) return 0;
                 met = true;
-                if (GetParam().meets == Meets::StallInside)
-                    clock.now += platform::kLockStaleMs + 2000;
+                if (meets == Meets::StallInside) clock.now += platform::kLockStaleMs + 2000;
+                if (meets == Meets::BusyThroughout) clock.now += platform::kBusyRetryMs + 1;
                 QFile held(lock);
-                if (held.open(QIODevice::ReadOnly)) {
+                if (meets != Meets::BusyThroughout && held.open(QIODevice::ReadOnly)) {
                     const QByteArray stale = held.readAll();
                     held.close();
                     EXPECT_EQ(::unlink(QFile::encodeName(lock).constData()), 0);
@@ -119,7 +127,7 @@ protected:
                 }
                 drives.WriteBytes(kCard + QStringLiteral(".other"), CardBytes(kTheirs));
                 ::rename(QFile::encodeName(drives.Local(kCard + QStringLiteral(".other"))), local);
-                return GetParam().meets == Meets::StallInside ? 0 : EBUSY;
+                return meets == Meets::StallInside ? 0 : EBUSY;
             },
             GetParam().share);
     }
