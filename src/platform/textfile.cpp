@@ -183,6 +183,11 @@ static WriteResult WriteChecked(AtomicFile& f, const QString& local, const QByte
         return ClassifyError(local);
     }
     if (!f.Write(bytes) || !(batch ? f.CommitInto(*batch) : f.Commit(confirm))) {
+        // A taker of the lock removes the temporary of a writer that stalled
+        // (see RemovePendingPuts), and the writes or the look that follow
+        // fail: the lock is asked, so that its change runs again.
+        if (const auto* locked = confirm ? confirm.target<LockedPutConfirm>() : nullptr)
+            locked->lock->Confirm();
         errno = f.Error();
         return ClassifyError(local);
     }

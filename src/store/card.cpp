@@ -1,9 +1,8 @@
 #include "store/card.h"
 
-#include <QCryptographicHash>
-
 #include "platform/basic.h"
 #include "platform/dialogs.h"
+#include "platform/filelock.h"
 #include "platform/forms.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
@@ -139,20 +138,9 @@ void ClearCard() {
 
 namespace {
 
-QByteArray Digest(const QByteArray& bytes) {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
-}
-
-// What a card file holds now; none when there is no file.
-std::optional<QByteArray> FileDigest(const QString& path) {
-    const std::optional<QByteArray> bytes = platform::ReadLocalFile(platform::LocalPath(path));
-    if (!bytes) return std::nullopt;
-    return Digest(*bytes);
-}
-
-void NoteSeen(const QString& path, std::optional<QByteArray> digest) {
+void NoteSeen(const QString& path, std::optional<QByteArray> bytes) {
     card.SeenFilePath = platform::LocalPath(path);
-    card.SeenFileDigest = std::move(digest);
+    card.SeenFileBytes = std::move(bytes);
 }
 
 }  // namespace
@@ -163,7 +151,7 @@ static CardReadResult ReadInto(const QString& path) {
     card.CurrentTransition.clear();
     QByteArray raw;
     platform::TextReader reader(path, &raw);
-    NoteSeen(path, reader.IsOpen() ? std::optional<QByteArray>(Digest(raw)) : std::nullopt);
+    NoteSeen(path, reader.IsOpen() ? std::optional<QByteArray>(raw) : std::nullopt);
     if (!reader.IsOpen()) return result;
     result.opened = true;
     if (reader.HadInvalidBytes()) {
@@ -335,18 +323,62 @@ QStringList CardFileLines(int number, bool untilCardLines) {
     return out;
 }
 
+namespace {
+
+void TellUnsavedCharacters(const QString& lost) {
+    if (lost.isEmpty()) return;
+    platform::MsgBox(kUnsavedCharactersMessage + lost + u'\n' + kUnsavedCharactersNote, platform::MsgButtons::Ok,
+                     QStringLiteral("ファイル保存メッセージ"), platform::MsgIcon::Exclamation);
+}
+
+// What the user is told of a card write that did not go through, with the
+// card file's messages; true when the write is to be tried again.
+bool AskAfterFailedWrite(platform::WriteResult r, const QString& path, const QString& driveText,
+                         bool* linkOutside) {
+    switch (r) {
+        case platform::WriteResult::Ok: return false;
+        case platform::WriteResult::ReadOnly: {
+            const platform::MsgAnswer a = platform::MsgBox(
+                QStringLiteral("既にﾌｧｲﾙがあり、読み込み専用ﾌｧｲﾙになっています。上書きします。"),
+                platform::MsgButtons::YesNo);
+            if (a != platform::MsgAnswer::Yes) return false;
+            if (!platform::IsReadOnly(path) || !platform::ClearReadOnly(path)) {
+                platform::MsgBox(QStringLiteral("このﾌｧｲﾙは書き出しできません。"));
+                return false;
+            }
+            return true;
+        }
+        case platform::WriteResult::WriteProtected: {
+            // The user may put the protection off and retry, or give up.
+            const platform::MsgAnswer a = platform::MsgBox(
+                QStringLiteral("データドライブ") + driveText.left(2) + QStringLiteral("が書き込み禁止です。"),
+                platform::MsgButtons::RetryCancel);
+            return a != platform::MsgAnswer::Cancel;
+        }
+        case platform::WriteResult::Failed:
+            platform::MsgBox(QStringLiteral("ファイルに書き込めませんでした。ディスクの空きや書き込み先を確かめてください。"));
+            return false;
+        case platform::WriteResult::LinkOutside:
+            // A link a classmate made on the share is never written through to a file of the
+            // user's.
+            platform::MsgBox(QStringLiteral(
+                "このファイルはドライブの外を指すリンクになっているため、保存できません。"));
+            if (linkOutside) *linkOutside = true;
+            return false;
+    }
+    return false;
+}
+
+}  // namespace
+
 platform::WriteResult WriteTypedLines(const QString& path, const QStringList& lines,
                                       bool replaceLink, const platform::PutConfirm& confirm) {
     bool lossy = false;
     const platform::WriteResult r =
         platform::WriteLocalFile(platform::LocalPath(path), platform::TextFileBytes(lines, &lossy),
                                  nullptr, replaceLink, confirm);
-    if (r != platform::WriteResult::Ok || !lossy) return r;
-    const QString lost = platform::UnencodableCharacters(lines.join(u'\n'));
-    if (!lost.isEmpty()) {
-        platform::MsgBox(kUnsavedCharactersMessage + lost + u'\n' + kUnsavedCharactersNote, platform::MsgButtons::Ok,
-                         QStringLiteral("ファイル保存メッセージ"), platform::MsgIcon::Exclamation);
-    }
+    if (r == platform::WriteResult::Ok && lossy)
+        TellUnsavedCharacters(platform::UnencodableCharacters(lines.join(u'\n')));
     return r;
 }
 
@@ -362,39 +394,9 @@ int WriteCardLines(const QString& path, const QStringList& lines, const QString&
         };
     while (true) {
         const platform::WriteResult r = WriteTypedLines(path, lines, replaceLink, put);
-        switch (r) {
-            case platform::WriteResult::Ok: return 0;
-            case platform::WriteResult::ReadOnly: {
-                const platform::MsgAnswer a = platform::MsgBox(
-                    QStringLiteral("既にﾌｧｲﾙがあり、読み込み専用ﾌｧｲﾙになっています。上書きします。"),
-                    platform::MsgButtons::YesNo);
-                if (a != platform::MsgAnswer::Yes) return 1;
-                if (!platform::IsReadOnly(path) || !platform::ClearReadOnly(path)) {
-                    platform::MsgBox(QStringLiteral("このﾌｧｲﾙは書き出しできません。"));
-                    return 1;
-                }
-                continue;
-            }
-            case platform::WriteResult::WriteProtected: {
-                // The user may put the protection off and retry, or give up.
-                const platform::MsgAnswer a = platform::MsgBox(
-                    QStringLiteral("データドライブ") + driveText.left(2) + QStringLiteral("が書き込み禁止です。"),
-                    platform::MsgButtons::RetryCancel);
-                if (a == platform::MsgAnswer::Cancel) return 1;
-                continue;
-            }
-            case platform::WriteResult::Failed:
-                if (stopped) return 1;
-                platform::MsgBox(QStringLiteral("ファイルに書き込めませんでした。ディスクの空きや書き込み先を確かめてください。"));
-                return 1;
-            case platform::WriteResult::LinkOutside:
-                // A link a classmate made on the share is never written through to a file of the
-                // user's.
-                platform::MsgBox(QStringLiteral(
-                    "このファイルはドライブの外を指すリンクになっているため、保存できません。"));
-                if (linkOutside) *linkOutside = true;
-                return 1;
-        }
+        if (r == platform::WriteResult::Ok) return 0;
+        if (r == platform::WriteResult::Failed && stopped) return 1;
+        if (!AskAfterFailedWrite(r, path, driveText, linkOutside)) return 1;
     }
 }
 
@@ -422,8 +424,50 @@ bool KeepAsNewCard(bool removed) {
     // The new card's file, just made, is the one this card now goes to.
     card = kept;
     const QString path = CardFilePath(openFile.CurrentCardNumber);
-    NoteSeen(path, FileDigest(path));
+    NoteSeen(path, platform::ReadLocalFile(platform::LocalPath(path)));
     return true;
+}
+
+// How one put of the current card over its file went.
+struct CardPut {
+    enum Outcome { NotWritten, Written, ChangedElsewhere, RemovedElsewhere } outcome = NotWritten;
+    platform::WriteResult result = platform::WriteResult::Failed;
+    QString lost;  // characters written as "?"
+};
+
+// Compares the card's file with what this machine last read or wrote of it
+// and, unchanged, puts the card in its place, asking `confirm` right before.
+// Under the file's lock nothing lands between the compare and the put.
+CardPut PutCard(const QString& path, bool replaceLink, const platform::PutConfirm& confirm) {
+    CardPut put;
+    const QString local = platform::LocalPath(path);
+    const std::optional<QByteArray> now = platform::ReadLocalFile(local);
+    const auto elsewhere = [&](const std::optional<QByteArray>& file) {
+        put.outcome = file ? CardPut::ChangedElsewhere : CardPut::RemovedElsewhere;
+    };
+    // Another machine saved or removed this card since it was read here.
+    if (card.SeenFilePath == local && now != card.SeenFileBytes) {
+        elsewhere(now);
+        return put;
+    }
+    card.CardUpdated = platform::CardStamp();
+    const QStringList lines = CardFileLines(openFile.CurrentCardNumber);
+    bool lossy = false;
+    const QByteArray bytes = platform::TextFileBytes(lines, &lossy);
+    put.result = platform::WriteLocalFile(local, bytes, nullptr, replaceLink, confirm);
+    if (put.result == platform::WriteResult::Ok) {
+        put.outcome = CardPut::Written;
+        NoteSeen(path, bytes);
+        if (lossy) put.lost = platform::UnencodableCharacters(lines.join(u'\n'));
+        return put;
+    }
+    // A put that met another machine's card is told as that, never as a
+    // fault of the disk.
+    if (put.result == platform::WriteResult::Failed) {
+        const std::optional<QByteArray> after = platform::ReadLocalFile(local);
+        if (after != now) elsewhere(after);
+    }
+    return put;
 }
 
 }  // namespace
@@ -437,26 +481,37 @@ int WriteCardFile(LinkedCardFile linked, bool* linkOutside) {
         if (a != platform::MsgAnswer::Yes) return 1;
         card.Damaged = false;
     }
+    const bool replaceLink = linked == LinkedCardFile::ReplaceLink;
     while (true) {
         const QString path = CardFilePath(openFile.CurrentCardNumber);
-        const std::optional<QByteArray> now = FileDigest(path);
-        // Another machine saved or removed this card since it was read here.
-        if (card.SeenFilePath == platform::LocalPath(path) && now != card.SeenFileDigest) {
-            if (!KeepAsNewCard(!now)) return 1;
-            continue;
+        CardPut put;
+        {
+            // Two machines saving one card take turns: the second compares
+            // after the first one's put and is asked. No question is asked
+            // while the lock is held.
+            platform::FileLock lock(path);
+            const platform::LockResult locked =
+                lock.Run([&] { put = PutCard(path, replaceLink, lock.Confirmation()); });
+            if (locked == platform::LockResult::Busy) {
+                lock.Release();
+                platform::MsgBox(kCardSaveBusyMessage);
+                return 1;
+            }
+            // Where no lock can be made the write itself tells why.
+            if (locked == platform::LockResult::Failed) put = PutCard(path, replaceLink, {});
         }
-        card.CardUpdated = platform::CardStamp();
-        const QStringList lines = CardFileLines(openFile.CurrentCardNumber);
-        // Checked again right before the file is put in place.
-        bool changed = false;
-        const auto unchanged = [&] {
-            changed = FileDigest(path) != now;
-            return !changed;
-        };
-        const int r = WriteCardLines(path, lines, folders.CurrentFolder,
-                                     linked == LinkedCardFile::ReplaceLink, linkOutside, unchanged);
-        if (r == 0) NoteSeen(path, Digest(platform::TextFileBytes(lines)));
-        if (!changed) return r;
+        switch (put.outcome) {
+            case CardPut::Written:
+                TellUnsavedCharacters(put.lost);
+                return 0;
+            case CardPut::ChangedElsewhere:
+            case CardPut::RemovedElsewhere:
+                if (!KeepAsNewCard(put.outcome == CardPut::RemovedElsewhere)) return 1;
+                continue;
+            case CardPut::NotWritten:
+                if (!AskAfterFailedWrite(put.result, path, folders.CurrentFolder, linkOutside)) return 1;
+                continue;
+        }
     }
 }
 

@@ -59,11 +59,11 @@ struct CurrentCard {
     // Set when the card file could not be read whole: the card is not saved
     // over its file without asking.
     bool Damaged = false;
-    // The card file last read or written (its path, and a digest of what it
-    // held; none when there was no file): a save over a file another machine
+    // The card file last read or written (its path, and the bytes it held;
+    // none when there was no file): a save over a file another machine
     // changed since then asks first.
     QString SeenFilePath;
-    std::optional<QByteArray> SeenFileDigest;
+    std::optional<QByteArray> SeenFileBytes;
 };
 
 extern CurrentCard card;
@@ -145,5 +145,9 @@ inline const QString kCardRemovedElsewhereMessage = QStringLiteral(
     "このカードは、開いたあとで、ほかのコンピュータで消されました。\n"
     "あなたのカードを、新しいカードとしてファイルの最後に保存しますか。\n"
     "「いいえ」：保存しないで、編集にもどります。");
+// A save that found the card's file held by another machine's save for the
+// whole wait.
+inline const QString kCardSaveBusyMessage = QStringLiteral(
+    "ほかのコンピュータがこのカードを保存しています。しばらくしてから、もう一度保存してください。");
 
 }  // namespace store

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "machine.h"
 #include "network/mailfiles.h"
@@ -67,6 +68,7 @@ public:
         CheckCards();
         CheckGallery();
         CheckThumbnails();
+        CheckCardSaves();
         CheckNewFiles();
         CheckLeftCards();
         CheckMailRecords();
@@ -167,6 +169,8 @@ private:
                     // removed, or a stalled holder's new file taken off its way by the
                     // lock's taker (what it erased is checked by content; a file published
                     // through the publishing lock's name is checked as published)
+                } else if (SavedCardFile(e.args[1], name)) {
+                    // a card saved over the one its saver read: checked by content
                 } else {
                     what = "file " + name + " (" + std::to_string(ageMs) + " ms old)";
                 }
@@ -321,6 +325,58 @@ private:
                                   " went to the gallery; the gallery lists it " +
                                   std::to_string(listed[title]) + " times");
             }
+    }
+
+    // A card file of the save folder (or a temporary on its way to one).
+    static bool SavedCardFile(const std::string& path, const std::string& name) {
+        return Upper(path).find("/SAVE/KIPO_1/") != std::string::npos && StartsWith(name, "N_") &&
+               EndsWith(name, ".DAT") && name != "NFRAME.DAT";
+    }
+
+    // No save a machine was told was done is lost: the card each save went
+    // to holds it, or a later save that read it first, and so on back.
+    void CheckCardSaves() {
+        struct Try {
+            int number = 0;
+            std::string over;  // the title the save was made over; empty: a new card
+        };
+        std::map<std::string, Try> tries;                          // by the save's title
+        std::vector<std::tuple<std::string, int, std::string>> told;  // who, card, title
+        for (const auto& [w, events] : events_)
+            for (const Event& e : events) {
+                if (e.word == "savetry" && e.args.size() >= 2)
+                    tries[e.args[1]] = {std::stoi(e.args[0]), e.args.size() > 2 ? e.args[2] : ""};
+                if (e.word != "cardsaved" || e.args.size() < 2) continue;
+                Try& t = tries[e.args[1]];
+                // kept as a new card: made over the new card's empty file
+                if (t.number != std::stoi(e.args[0])) t = {std::stoi(e.args[0]), ""};
+                told.emplace_back(w, t.number, e.args[1]);
+            }
+        QList<int16_t> order;
+        store::ReadCardOrderFile(SaveFolder() + QStringLiteral("NFRAME.DAT"), order);
+        for (const auto& [w, number, title] : told) {
+            const QString path = SaveFolder() + QStringLiteral("N_%1.DAT").arg(number);
+            const platform::TextReader reader(path);
+            QString holds;
+            for (const QString& line : reader.Lines())
+                if (line.startsWith(QStringLiteral("＞カードタイトル")))
+                    holds = line.section(u'\'', 1, 1);
+            std::set<std::string> kept;
+            for (std::string t = Std(holds); !t.empty() && !kept.count(t);) {
+                kept.insert(t);
+                const auto at = tries.find(t);
+                if (at == tries.end() || at->second.number != number) break;
+                t = at->second.over;
+            }
+            if (!kept.count(title))
+                Violation(w + " was told card " + title + " was saved as card " +
+                          std::to_string(number) + " of the save folder; the card holds " +
+                          (reader.IsOpen() ? Std(holds) : std::string("no file")) +
+                          ", saved without reading it");
+            if (!order.contains(int16_t(number)))
+                Violation(w + " saved card " + title + " as card " + std::to_string(number) +
+                          "; the save folder's order does not list it");
+        }
     }
 
     // Every new file a machine was told was made has its row and its folder,

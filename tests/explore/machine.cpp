@@ -110,6 +110,7 @@ public:
           rng_(plan.opSeed),
           extra_(plan.opSeed ^ 0x9e3779b97f4a7c15ull),
           own_(plan.opSeed ^ 0x51afd7ed558ccd6bull),
+          save_(plan.opSeed ^ 0x2545f4914f6cdd1dull),
           journal_(places.journals + "/m" + std::to_string(plan.number) + ".log") {}
 
     void Run() {
@@ -183,6 +184,7 @@ public:
                         break;
                 }
             }
+            if (save_() % 10 < 4) EditSavedCard();
             Read();
         }
         // As the program's end: what failed changes left is taken back, the
@@ -519,6 +521,67 @@ private:
             journal_.Line("pub " + Std(name) + ' ' + Tag());
     }
 
+    // The editor on a card of the save folder: opened at one turn, retitled
+    // and saved (終) at a later one, so that other machines' saves come in
+    // between. A save that finds the card changed elsewhere is answered
+    // "keep as a new card" or "no" by turns. The journal tells what each
+    // save was based on, where it went and what the machine was told.
+    void EditSavedCard() {
+        const store::Folders folders = store::folders;
+        const auto open = std::make_unique<store::OpenFile>(store::openFile);
+        const auto card = std::make_unique<store::CurrentCard>(store::card);
+        store::folders.CurrentFolder = store::folders.FileFolder = SaveFolder();
+        store::folders.FilePrefix = SaveFolder() + u'N';
+        if (editing_) {
+            SaveEditedCard();
+        } else {
+            QList<int16_t> order;
+            auto& o = store::openFile;
+            if (store::ReadCardOrderFile(SaveFolder() + QStringLiteral("NFRAME.DAT"), order) &&
+                !order.isEmpty()) {
+                o.CardCount = int16_t(order.size());
+                for (int i = 0; i < order.size(); ++i) o.CardOrder[i + 1] = order[i];
+                o.CardPosition = int16_t(1 + int(save_() % uint64_t(order.size())));
+                const store::CardReadResult read = store::LoadCard();
+                if (read.opened && !read.damaged) {
+                    editing_ = std::make_unique<Editing>(Editing{o, store::card});
+                    journal_.Line("cardopen " + std::to_string(o.CurrentCardNumber) + ' ' +
+                                  Std(store::card.CardTitle));
+                }
+            }
+        }
+        store::folders = folders;
+        store::openFile = *open;
+        store::card = *card;
+    }
+
+    void SaveEditedCard() {
+        store::openFile = editing_->open;
+        store::card = editing_->card;
+        editing_.reset();
+        const int number = store::openFile.CurrentCardNumber;
+        const QString title = QStringLiteral("s%1_%2").arg(m_).arg(op_);
+        journal_.Line("savetry " + std::to_string(number) + ' ' + Std(title) + ' ' +
+                      Std(store::card.CardTitle));
+        store::card.CardTitle = title;
+        auto& script = *platform::ActiveDialogScript();
+        const size_t seen = script.seen.size();
+        const bool keep = save_() % 2 == 0;
+        script.answers = {keep ? platform::MsgAnswer::Yes : platform::MsgAnswer::No};
+        const int written = store::WriteCard();
+        script.answers.clear();
+        std::string told;
+        for (size_t i = seen; i < script.seen.size(); ++i) {
+            const QString& text = script.seen[i].text;
+            told += text == store::kCardChangedElsewhereMessage   ? (keep ? " changed:new" : " changed:no")
+                    : text == store::kCardRemovedElsewhereMessage ? (keep ? " removed:new" : " removed:no")
+                    : text == store::kCardSaveBusyMessage         ? " busy"
+                                                                  : " other:" + Std(text.left(20));
+        }
+        journal_.Line((written == 0 ? "cardsaved " : "cardunsaved ") +
+                      std::to_string(store::openFile.CurrentCardNumber) + ' ' + Std(title) + told);
+    }
+
     // The program's readers, during the schedule: what they read is whole.
     void Read() {
         QStringList files = {BoardCatalogue(), CardFolder() + QStringLiteral("NFRAME.DAT"),
@@ -542,12 +605,20 @@ private:
     std::mt19937_64 rng_;
     std::mt19937_64 extra_;
     std::mt19937_64 own_;
+    std::mt19937_64 save_;  // the editor's card saves draw from numbers of their own
     Journal journal_;
     int op_ = 0;
     QStringList taken_;
     bool marked_ = false;  // its open file is in its work folder
     std::unique_ptr<shell::MailTable> sharedMails_ = std::make_unique<shell::MailTable>();
     int16_t sharedMailCount_ = 0;
+    // The card open in this machine's editor, and its file, between its
+    // opening and its save.
+    struct Editing {
+        store::OpenFile open;
+        store::CurrentCard card;
+    };
+    std::unique_ptr<Editing> editing_;
 };
 
 }  // namespace
@@ -587,6 +658,19 @@ bool WholeFile(const QString& name, const QByteArray& bytes) {
     return true;
 }
 
+namespace {
+
+// The card every machine edits and saves, alone in its file's order.
+bool MakeSavedCard() {
+    store::ClearCard();
+    store::card.CardTitle = QStringLiteral("s0");
+    return platform::WriteTextFile(SaveFolder() + QStringLiteral("N_1.DAT"),
+                                   store::CardFileLines(1)) == platform::WriteResult::Ok &&
+           store::WriteCardOrderFile(SaveFolder() + QStringLiteral("NFRAME.DAT"), {1});
+}
+
+}  // namespace
+
 int RunSetup(const Places& places, const Schedule& schedule) {
     Process process(places, schedule);
     Journal journal(places.journals + "/setup.log");
@@ -613,8 +697,9 @@ int RunSetup(const Places& places, const Schedule& schedule) {
     // The drive itself, then its folders.
     step("the drive", QDir().mkpath(QString::fromStdString(places.root) + QStringLiteral("/c")));
     for (const QString& folder : {CardFolder(), GalleryFolder(), ProgramFolder(), PublishFolder(),
-                                  SharedUserFolder(), MailFolder()})
+                                  SharedUserFolder(), MailFolder(), SaveFolder()})
         step("a folder", makeFolder(folder));
+    step("the saved card", MakeSavedCard());
     step("the catalogue",
          store::MakeCatalogueIfNone(BoardCatalogue()) == store::CatalogueChange::Written);
     step("an order file",

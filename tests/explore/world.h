@@ -19,6 +19,8 @@ inline QString CardFolder() { return BoardFolder() + QStringLiteral("TKIPO_0_1\\
 inline QString GalleryCatalogue() { return kShare + QStringLiteral("GALLERY\\KIPOMENU2.DAT"); }
 inline QString GalleryFolder() { return kShare + QStringLiteral("GALLERY\\KIPO_1\\"); }
 inline QString ProgramFolder() { return kShare + QStringLiteral("PROG\\"); }
+// A file whose cards every machine opens in the editor and saves.
+inline QString SaveFolder() { return kShare + QStringLiteral("SAVE\\KIPO_1\\"); }
 inline QString PublishFolder() { return kShare + QStringLiteral("PUB\\"); }
 inline QString OwnFolder(int m) { return QStringLiteral("C:\\M%1\\").arg(m); }
 inline QString UserName(int m) { return QStringLiteral("pupil%1").arg(m); }
