@@ -179,13 +179,23 @@ private:
         if (files_.contains(entry) && !replaced_.contains(entry)) replaced_ << entry;
         return entry;
     }
-    // Each old file this export replaces goes to a hidden name of its own,
-    // in one rename, so that the batch finds none to set aside and the file
-    // is removed later. False (the error kept) when one could not go.
+    // Where the folder holds no hard links (a share), each old file this
+    // export replaces goes to a hidden name of its own, in one rename, so
+    // that the batch finds none to set aside and the file is removed later.
+    // Where it does, the batch keeps each old name standing until the new
+    // file takes it, and its removals cost next to nothing: it does it all.
+    // False (the error kept) when an old file could not go.
     bool SetAsideOldFiles() {
+        bool asked = false;
         for (const QString& entry : replaced_) {
             const QString target = local_ + u'/' + entry;
             const QString aside = platform::TemporaryPathBeside(target);
+            if (!std::exchange(asked, true) &&
+                platform::sys::Link(QFile::encodeName(target).constData(),
+                                    QFile::encodeName(aside).constData()) == 0) {
+                platform::RemoveLocalFile(aside);
+                return true;
+            }
             if (platform::RenameLocalFile(target, aside)) {
                 asides_.emplace_back(target, aside);
             } else if (errno != ENOENT) {

@@ -12,7 +12,6 @@
 #include "platform/atomicfile.h"
 #include "platform/basic.h"
 #include "platform/clock.h"
-#include "platform/filecalls.h"
 #include "platform/filedialog.h"
 #include "platform/removelater.h"
 #include "support/callseam.h"
@@ -391,44 +390,30 @@ TEST_F(HtmlExportTest, APageOpenElsewhereOnARealShareIsNamed) {
     }
 }
 
-namespace {
-
-// Counts the removals made on the thread that exports and on any other.
-struct CountedRemovals {
-    static inline std::thread::id exporting;
-    static inline std::atomic<int> onExportingThread = 0;
-    static inline std::atomic<int> elsewhere = 0;
-    static int Unlink(const char* path) {
-        ++(std::this_thread::get_id() == exporting ? onExportingThread : elsewhere);
-        return ::unlink(path);
-    }
-    platform::sys::FileCalls calls = platform::sys::SystemCalls();
-    CountedRemovals() {
-        exporting = std::this_thread::get_id();
-        onExportingThread = 0;
-        elsewhere = 0;
-        calls.unlink = Unlink;
-        platform::sys::InstallFileCalls(&calls);
-    }
-    ~CountedRemovals() { platform::sys::InstallFileCalls(nullptr); }
-};
-
-}  // namespace
-
-// An export over an earlier one waits for its new files only: the old files
-// it replaces are removed on another thread once the new ones stand, and
-// are gone when the program waits for that.
+// On a share an export over an earlier one waits for its new files only:
+// the old files it replaces are removed on another thread once the new ones
+// stand, and are gone when the program waits for that.
 TEST_F(HtmlExportTest, AnExportOverAnEarlierOneRemovesTheOldFilesOffItsThread) {
     const QString folder = QStringLiteral("C:\\OUT");
     const auto before = PreviousExport(folder);
     platform::ScriptedDialogs dialogs;
+    const std::thread::id exporting = std::this_thread::get_id();
+    std::atomic<int> onExportingThread = 0;
+    std::atomic<int> elsewhere = 0;
     {
-        CountedRemovals counted;
+        // A share: no hard links.
+        testenv::CallSeam share(
+            [&](testenv::Call call, const char*, const char*) {
+                if (call == testenv::Call::Unlink)
+                    ++(std::this_thread::get_id() == exporting ? onExportingThread : elsewhere);
+                return 0;
+            },
+            true);
         output::mnumakehp_Click();
         platform::FinishRemovals();
-        EXPECT_EQ(CountedRemovals::onExportingThread, 0);
-        EXPECT_EQ(CountedRemovals::elsewhere, before.size());
     }
+    EXPECT_EQ(onExportingThread, 0);
+    EXPECT_EQ(elsewhere, before.size());
     EXPECT_TRUE(dialogs->Texts().isEmpty());
     EXPECT_EQ(dialogs->beeps, 1);
     const auto after = Snapshot(folder);
@@ -440,15 +425,18 @@ TEST_F(HtmlExportTest, AnExportOverAnEarlierOneRemovesTheOldFilesOffItsThread) {
 // A batch that fails after the old files were set aside (a file that cannot
 // be synced, the last rename refused) puts every old file back: the earlier
 // export stands whole, and nothing of the new one nor any set-aside file is
-// left, now or after the removals.
+// left, now or after the removals, on a share as on a local disk.
 TEST_F(HtmlExportTest, AFailedExportOverAnEarlierOnePutsTheOldFilesBack) {
     const struct {
         const char* what;
         testenv::Call call;
         const char* to;  // the rename's target, for a rename
+        bool share;
     } cases[] = {
-        {"a sync refused", testenv::Call::Sync, nullptr},
-        {"the last rename refused", testenv::Call::Rename, "/kpomenu.html"},
+        {"a sync refused on a share", testenv::Call::Sync, nullptr, true},
+        {"the last rename refused on a share", testenv::Call::Rename, "/kpomenu.html", true},
+        {"a sync refused on a local disk", testenv::Call::Sync, nullptr, false},
+        {"the last rename refused on a local disk", testenv::Call::Rename, "/kpomenu.html", false},
     };
     int k = 0;
     for (const auto& c : cases) {
@@ -459,12 +447,14 @@ TEST_F(HtmlExportTest, AFailedExportOverAnEarlierOnePutsTheOldFilesBack) {
         dialogs->answers = {platform::MsgAnswer::Ok};
         {
             int refusals = 0;
-            testenv::CallSeam failing([&](testenv::Call call, const char*, const char* to) {
-                if (call != c.call || refusals > 0) return 0;
-                if (c.to && !(to && QByteArray(to).endsWith(c.to))) return 0;
-                ++refusals;
-                return EIO;
-            });
+            testenv::CallSeam failing(
+                [&](testenv::Call call, const char*, const char* to) {
+                    if (call != c.call || refusals > 0) return 0;
+                    if (c.to && !(to && QByteArray(to).endsWith(c.to))) return 0;
+                    ++refusals;
+                    return EIO;
+                },
+                c.share);
             output::mnumakehp_Click();
             platform::FinishRemovals();
         }
