@@ -8,11 +8,11 @@
 #include "platform/basic.h"
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
+#include "platform/filecalls.h"
 #include "platform/filedialog.h"
 #include "platform/forms.h"
 #include "platform/gdi.h"
 #include "platform/imaging.h"
-#include "platform/filecalls.h"
 #include "platform/paths.h"
 #include "platform/removelater.h"
 #include "platform/textfile.h"
@@ -91,7 +91,8 @@ public:
         : folder_(std::move(folder)),
           local_(platform::LocalPath(folder_)),
           target_(local_),
-          // A page may be missing for the moment of its replacement: a
+          // A page may be missing while it is replaced (on a share, from
+          // the moment the old pages go aside until the new ones stand): a
           // browser asks again, and this program's readers wait for it.
           batch_(local_, platform::SyncBatch::Sync::EachFile, platform::SyncBatch::Aside::MayMove) {
         // Listed once: the lookup of each new name would list the folder

@@ -17,6 +17,7 @@
 #include <limits>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 #include "platform/atomicfile.h"
 #include "platform/filecalls.h"
@@ -37,6 +38,7 @@ struct Listing {
     qint64 seenSince = 0;           // when a look first found that change time (ListingStamp)
     qint64 listedSince = 0;         // when the listing began (ListingStamp)
     bool settled = false;           // no later change can leave the change time as it is
+    qint64 cost = 0;                // how long the listing took, in nanoseconds
     quint64 used = 0;               // the count of lookups when it was last asked
     QHash<QString, QString> names;  // folded name -> the first entry of that name
     // Passing temporaries by the folded name of the file each stands for.
@@ -84,6 +86,18 @@ bool Settled(const QString& folder, qint64 changed, qint64 seenSince, qint64 now
            ChangeTimesFromThisClock(folder);
 }
 
+// How long from `now` until a listing would see every change that leaves
+// the change time as it is, as far as a fine clock's tick goes: at most a
+// tick, nothing for a time of whole seconds.
+qint64 UntilSettled(const QString& folder, qint64 changed, qint64 seenSince, qint64 now) {
+    if (changed % 1'000'000'000 == 0) return 0;
+    qint64 wait = seenSince + kFineTick - now;
+    timespec tick {};
+    if (ChangeTimesFromThisClock(folder) && ::clock_getres(CLOCK_REALTIME_COARSE, &tick) == 0)
+        wait = std::min(wait, changed - Nanoseconds(CLOCK_REALTIME_COARSE) + tick.tv_nsec + 1'000'000);
+    return std::max<qint64>(wait, 0);
+}
+
 // Pictures are decoded and files read on worker threads too: the kept
 // listings are touched only under this mutex.
 std::mutex& ListingsMutex() {
@@ -128,8 +142,18 @@ const Listing& ListingOf(const QString& folder, qint64 since = kNotSince) {
     l.used = ++uses;
     if (!unchanged) l.seenSince = now;
     l.changed = changed;
-    l.listedSince = now;
     l.settled = changed >= 0 && Settled(folder, changed, l.seenSince, now);
+    if (!l.settled && changed >= 0) {
+        // A folder that takes longer to list than the rest of the tick (a
+        // big one, on a share) is listed once the tick has passed: one
+        // listing for the change, not two.
+        const qint64 wait = UntilSettled(folder, changed, l.seenSince, now);
+        if (wait > 0 && wait < l.cost) {
+            std::this_thread::sleep_for(std::chrono::nanoseconds(wait));
+            l.settled = Settled(folder, changed, l.seenSince, ListingStamp());
+        }
+    }
+    l.listedSince = ListingStamp();
     l.names.clear();
     l.temporaries.clear();
     QSet<QString> givenUp;
@@ -151,6 +175,7 @@ const Listing& ListingOf(const QString& folder, qint64 since = kNotSince) {
         if (l.givenUp.contains(e)) givenUp.insert(e);
     }
     if (dir) ::closedir(dir);
+    l.cost = ListingStamp() - l.listedSince;
     l.givenUp.swap(givenUp);
     return l;
 }
