@@ -189,7 +189,7 @@ private:
     bool SetAsideOldFiles() {
         bool asked = false;
         for (const QString& entry : replaced_) {
-            const QString target = local_ + u'/' + entry;
+            const QString target = target_.Path() + u'/' + entry;
             const QString aside = platform::TemporaryPathBeside(target);
             if (!std::exchange(asked, true) &&
                 platform::sys::Link(QFile::encodeName(target).constData(),
