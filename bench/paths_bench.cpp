@@ -50,12 +50,12 @@ BENCHMARK(BM_ExistingFileOtherCaseIn2000)->Unit(benchmark::kMicrosecond);
 // within the last seconds).
 struct PictureFolder {
     QTemporaryDir dir;
-    explicit PictureFolder(bool settled) {
+    explicit PictureFolder(bool settled, int pictures = 5000) {
         platform::SetDriveRoot(dir.path());
         platform::MakeFolder(QStringLiteral("C:\\"));
         platform::MakeFolder(QStringLiteral("C:\\IMG1"));
         const QString local = platform::LocalPath(QStringLiteral("C:\\IMG1"));
-        for (int i = 1; i <= 5000; ++i) {
+        for (int i = 1; i <= pictures; ++i) {
             QFile f(local + QStringLiteral("/P_%1.PNG").arg(i));
             if (!f.open(QIODevice::WriteOnly)) std::abort();
         }
@@ -76,5 +76,22 @@ BENCHMARK(BM_MissingPictureIn5000)
     ->Arg(1)
     ->Arg(0)
     ->Unit(benchmark::kMicrosecond);
+
+// A class folder of 10,000 pictures that a classmate saves into between
+// looks: one save every tenth look at a picture that is not there.
+void BM_MissingPictureIn10000SavedInto(benchmark::State& state) {
+    PictureFolder folder(true, 10000);
+    const QString missing = QStringLiteral("C:\\IMG1\\nothere.png");
+    int look = 0;
+    for (auto _ : state) {
+        if (look++ % 10 == 0) {
+            state.PauseTiming();
+            platform::WriteBinaryFile(QStringLiteral("C:\\IMG1\\P_%1.PNG").arg(look % 100 + 1), "x");
+            state.ResumeTiming();
+        }
+        benchmark::DoNotOptimize(platform::LoadPicture(missing));
+    }
+}
+BENCHMARK(BM_MissingPictureIn10000SavedInto)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

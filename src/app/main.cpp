@@ -16,6 +16,7 @@
 #include "pictures/picker.h"
 #include "pictures/state.h"
 #include "platform/paths.h"
+#include "platform/removelater.h"
 #include "platform/style.h"
 #include "platform/windowrules.h"
 #include "render/hooks.h"
@@ -146,5 +147,7 @@ int main(int argc, char** argv) {
     const shell::StartOutcome outcome = shell::RunStartup(shell::DefaultProgramFolder(), args.join(u' '));
     if (outcome == shell::StartOutcome::End) shell::EndProgram(0);
     if (outcome == shell::StartOutcome::Failed) shell::EndProgram(1);
-    return app.exec();
+    const int code = app.exec();
+    platform::FinishRemovals();
+    return code;
 }

@@ -32,14 +32,29 @@ bool ReachesWindows(unsigned long type) {
     }
 }
 
+// Local file systems whose change times this machine's clock sets, kept to
+// the nanosecond (a small inode of ext2 or ext3 keeps whole seconds, which
+// the callers tell by the time itself).
+bool StampedByThisClock(unsigned long type) {
+    switch (type) {
+        case 0xEF53UL:      // ext2, ext3, ext4
+        case 0x58465342UL:  // XFS
+        case 0x9123683EUL:  // Btrfs
+        case 0x01021994UL:  // tmpfs
+        case 0xF2F52010UL:  // F2FS
+            return true;
+        default:
+            return false;
+    }
+}
+
 struct Known {
     dev_t device;  // the mount the folder was on when asked
     bool reaches;
+    bool thisClock;
 };
 
-}  // namespace
-
-bool NamesReachWindows(const QString& localFolder) {
+Known Ask(const QString& localFolder) {
     static std::mutex mutex;
     static QHash<QString, Known> known;
     // A folder not there yet takes the names of the nearest one above it.
@@ -48,25 +63,32 @@ bool NamesReachWindows(const QString& localFolder) {
     struct stat st {};
     while (sys::Stat(path.constData(), &st) != 0) {
         const qsizetype slash = folder.lastIndexOf(u'/');
-        if (slash < 0 || folder == QStringLiteral("/")) return true;  // nothing to ask: as a share
+        if (slash < 0 || folder == QStringLiteral("/")) return Known{0, true, false};  // as a share
         folder = slash == 0 ? QStringLiteral("/") : folder.left(slash);
         path = QFile::encodeName(folder);
     }
     {
         const std::lock_guard<std::mutex> lock(mutex);
         const auto it = known.constFind(folder);
-        if (it != known.constEnd() && it->device == st.st_dev) return it->reaches;
+        if (it != known.constEnd() && it->device == st.st_dev) return *it;
     }
     struct statfs fs {};
     // A folder that cannot be asked is taken for a share: a name refused
     // there costs less than one that stalls a share's mount.
-    const bool reaches = sys::Statfs(path.constData(), &fs) != 0 ||
-                         ReachesWindows(static_cast<unsigned long>(fs.f_type));
+    const bool asked = sys::Statfs(path.constData(), &fs) == 0;
+    const auto type = static_cast<unsigned long>(fs.f_type);
+    const Known k{st.st_dev, !asked || ReachesWindows(type), asked && StampedByThisClock(type)};
     const std::lock_guard<std::mutex> lock(mutex);
     if (known.size() >= 256) known.erase(known.begin());  // asked again when needed
-    known.insert(folder, Known{st.st_dev, reaches});
-    return reaches;
+    known.insert(folder, k);
+    return k;
 }
+
+}  // namespace
+
+bool NamesReachWindows(const QString& localFolder) { return Ask(localFolder).reaches; }
+
+bool ChangeTimesFromThisClock(const QString& localFolder) { return Ask(localFolder).thisClock; }
 
 bool SwapsNamesIn(const QString& localFolder, dev_t device) {
     static std::mutex mutex;

@@ -14,6 +14,11 @@ namespace platform {
 // reads (FAT, exFAT, NTFS). Such a folder is handed only names Windows holds.
 // Asked once per folder and mount.
 bool NamesReachWindows(const QString& localFolder);
+// Whether a local folder lies on a local disk whose change times this
+// machine's kernel sets from its own clock (ext4, XFS, Btrfs, tmpfs, F2FS):
+// a change made after that clock has passed a folder's change time gives the
+// folder another one. Asked once per folder and mount.
+bool ChangeTimesFromThisClock(const QString& localFolder);
 
 // Whether the folder, on the mount `device`, lies on a disk of this machine
 // (not a share, a FUSE mount or a Windows medium): a put under a lock swaps

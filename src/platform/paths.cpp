@@ -2,8 +2,8 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <time.h>
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +17,7 @@
 #include <limits>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 #include "platform/atomicfile.h"
 #include "platform/filecalls.h"
@@ -34,8 +35,10 @@ QString& RootSetting() {
 // A folder's entries by their case-folded names, as last listed.
 struct Listing {
     qint64 changed = 0;             // the folder's change time then, in nanoseconds
-    qint64 listedAt = 0;            // when it was listed, in nanoseconds of the wall clock
-    qint64 listedSince = 0;         // when the listing began, on the steady clock (ListingStamp)
+    qint64 seenSince = 0;           // when a look first found that change time (ListingStamp)
+    qint64 listedSince = 0;         // when the listing began (ListingStamp)
+    bool settled = false;           // no later change can leave the change time as it is
+    qint64 cost = 0;                // how long the listing took, in nanoseconds
     quint64 used = 0;               // the count of lookups when it was last asked
     QHash<QString, QString> names;  // folded name -> the first entry of that name
     // Passing temporaries by the folded name of the file each stands for.
@@ -44,10 +47,15 @@ struct Listing {
     QSet<QString> givenUp;
 };
 
-// A listing older than its folder's change time by less than this may have
-// missed a change within the same tick of a coarse clock (a share may count
-// in whole seconds, or two), and another machine's clock may differ a little.
-constexpr qint64 kChangeTimeTick = 3'000'000'000;
+// A change within the same tick of the clock that stamps a folder's change
+// time may leave it as it was: a listing made within the tick of the change
+// it saw may miss a later one. Once a tick has passed since a look first
+// found a change time, every later change gives another one. A time of whole
+// seconds comes from a coarse clock (a share may count in whole seconds, or
+// two); any other from a clock that moves at least every few milliseconds
+// (a Linux kernel's tick, Windows' 15.6 ms).
+constexpr qint64 kCoarseTick = 3'000'000'000;
+constexpr qint64 kFineTick = 25'000'000;
 constexpr qsizetype kMaxListings = 256;
 constexpr qint64 kNotSince = std::numeric_limits<qint64>::max();
 
@@ -55,6 +63,39 @@ qint64 ChangeTime(const QString& folder) {
     struct stat st {};
     if (sys::Stat(QFile::encodeName(folder).constData(), &st) != 0) return -1;
     return qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+}
+
+qint64 Nanoseconds(clockid_t clock) {
+    timespec t {};
+    ::clock_gettime(clock, &t);
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// Whether a listing that begins now, of a folder whose change time is
+// `changed` and was first found at `seenSince`, sees every change that
+// leaves that time as it is.
+bool Settled(const QString& folder, qint64 changed, qint64 seenSince, qint64 now) {
+    const bool coarse = changed % 1'000'000'000 == 0;
+    if (now - seenSince >= (coarse ? kCoarseTick : kFineTick)) return true;
+    // Changed a while before by the wall clock (another machine's clock may
+    // differ a little from it).
+    if (Nanoseconds(CLOCK_REALTIME) - changed >= kCoarseTick) return true;
+    // A local disk stamps a change with this kernel's coarse clock: once it
+    // has passed the change time, any later change stamps another.
+    return !coarse && Nanoseconds(CLOCK_REALTIME_COARSE) > changed &&
+           ChangeTimesFromThisClock(folder);
+}
+
+// How long from `now` until a listing would see every change that leaves
+// the change time as it is, as far as a fine clock's tick goes: at most a
+// tick, nothing for a time of whole seconds.
+qint64 UntilSettled(const QString& folder, qint64 changed, qint64 seenSince, qint64 now) {
+    if (changed % 1'000'000'000 == 0) return 0;
+    qint64 wait = seenSince + kFineTick - now;
+    timespec tick {};
+    if (ChangeTimesFromThisClock(folder) && ::clock_getres(CLOCK_REALTIME_COARSE, &tick) == 0)
+        wait = std::min(wait, changed - Nanoseconds(CLOCK_REALTIME_COARSE) + tick.tv_nsec + 1'000'000);
+    return std::max<qint64>(wait, 0);
 }
 
 // Pictures are decoded and files read on worker threads too: the kept
@@ -71,17 +112,20 @@ QHash<QString, Listing>& Listings() {
 
 // Lookups of missing names list their folder: a card's missing pictures and
 // sounds would list a folder of thousands of files on every draw. Listings
-// are kept while the folder's change time says nothing came or went; one
-// made since `since` (a stamp taken when a read began) serves that read
-// however lately the folder changed, so a read lists its folder once.
+// are kept while the folder's change time says nothing came or went: one
+// listing per change, and one more where the first was made within the tick
+// of the change. One made since `since` (a stamp taken when a read began)
+// serves that read however lately the folder changed, so a read lists its
+// folder once.
 // Called with ListingsMutex held; the reference lives only as long as it is.
 const Listing& ListingOf(const QString& folder, qint64 since = kNotSince) {
     static quint64 uses = 0;
     QHash<QString, Listing>& listings = Listings();
     const qint64 changed = ChangeTime(folder);
+    const qint64 now = ListingStamp();
     auto it = listings.find(folder);
-    if (it != listings.end() && changed >= 0 && it->changed == changed &&
-        (it->listedAt - changed >= kChangeTimeTick || it->listedSince >= since)) {
+    const bool unchanged = it != listings.end() && changed >= 0 && it->changed == changed;
+    if (unchanged && (it->settled || it->listedSince >= since)) {
         it->used = ++uses;
         return *it;
     }
@@ -96,8 +140,19 @@ const Listing& ListingOf(const QString& folder, qint64 since = kNotSince) {
     }
     Listing& l = *it;
     l.used = ++uses;
+    if (!unchanged) l.seenSince = now;
     l.changed = changed;
-    l.listedAt = QDateTime::currentMSecsSinceEpoch() * 1'000'000;
+    l.settled = changed >= 0 && Settled(folder, changed, l.seenSince, now);
+    if (!l.settled && changed >= 0) {
+        // A folder that takes longer to list than the rest of the tick (a
+        // big one, on a share) is listed once the tick has passed: one
+        // listing for the change, not two.
+        const qint64 wait = UntilSettled(folder, changed, l.seenSince, now);
+        if (wait > 0 && wait < l.cost) {
+            std::this_thread::sleep_for(std::chrono::nanoseconds(wait));
+            l.settled = Settled(folder, changed, l.seenSince, ListingStamp());
+        }
+    }
     l.listedSince = ListingStamp();
     l.names.clear();
     l.temporaries.clear();
@@ -120,6 +175,7 @@ const Listing& ListingOf(const QString& folder, qint64 since = kNotSince) {
         if (l.givenUp.contains(e)) givenUp.insert(e);
     }
     if (dir) ::closedir(dir);
+    l.cost = ListingStamp() - l.listedSince;
     l.givenUp.swap(givenUp);
     return l;
 }

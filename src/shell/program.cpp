@@ -7,6 +7,7 @@
 #include "platform/onecopy.h"
 #include "platform/paths.h"
 #include "platform/putfiles.h"
+#include "platform/removelater.h"
 #include "platform/waiting.h"
 #include "render/busybox.h"
 #include "shell/cardpanel.h"
@@ -67,6 +68,8 @@ void EndProgram(int code) {
     platform::TakeBackLeftPuts();
     if (programHooks.BeforeEnd) programHooks.BeforeEnd();
     ReleaseInstanceLock();
+    // The old files an export set aside go before the program does.
+    platform::FinishRemovals();
     std::exit(code);
 }
 

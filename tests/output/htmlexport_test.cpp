@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <atomic>
 #include <deque>
+#include <thread>
 
 #include "output/connect.h"
 #include "output/htmlpages.h"
@@ -12,6 +13,7 @@
 #include "platform/basic.h"
 #include "platform/clock.h"
 #include "platform/filedialog.h"
+#include "platform/removelater.h"
 #include "support/callseam.h"
 #include "support/hiddenshare.h"
 
@@ -385,6 +387,81 @@ TEST_F(HtmlExportTest, APageOpenElsewhereOnARealShareIsNamed) {
         EXPECT_EQ(testenv::ShownHidden(drives->Local(folder + u'\\' + name)),
                   std::optional<bool>(false))
             << name.toStdString();
+    }
+}
+
+// On a share an export over an earlier one waits for its new files only:
+// the old files it replaces are removed on another thread once the new ones
+// stand, and are gone when the program waits for that.
+TEST_F(HtmlExportTest, AnExportOverAnEarlierOneRemovesTheOldFilesOffItsThread) {
+    const QString folder = QStringLiteral("C:\\OUT");
+    const auto before = PreviousExport(folder);
+    platform::ScriptedDialogs dialogs;
+    const std::thread::id exporting = std::this_thread::get_id();
+    std::atomic<int> onExportingThread = 0;
+    std::atomic<int> elsewhere = 0;
+    {
+        // A share: no hard links.
+        testenv::CallSeam share(
+            [&](testenv::Call call, const char*, const char*) {
+                if (call == testenv::Call::Unlink)
+                    ++(std::this_thread::get_id() == exporting ? onExportingThread : elsewhere);
+                return 0;
+            },
+            true);
+        output::mnumakehp_Click();
+        platform::FinishRemovals();
+    }
+    EXPECT_EQ(onExportingThread, 0);
+    EXPECT_EQ(elsewhere, before.size());
+    EXPECT_TRUE(dialogs->Texts().isEmpty());
+    EXPECT_EQ(dialogs->beeps, 1);
+    const auto after = Snapshot(folder);
+    EXPECT_EQ(after.size(), before.size() + 3);  // card 4's page, picture and thumbnail
+    for (const QString& name : after.keys()) EXPECT_FALSE(name.startsWith(u'.')) << name.toStdString();
+    EXPECT_TRUE(Page(folder + QStringLiteral("\\a_1.HTML")).join(u'\n').contains(QStringLiteral("あたらしい")));
+}
+
+// A batch that fails after the old files were set aside (a file that cannot
+// be synced, the last rename refused) puts every old file back: the earlier
+// export stands whole, and nothing of the new one nor any set-aside file is
+// left, now or after the removals, on a share as on a local disk.
+TEST_F(HtmlExportTest, AFailedExportOverAnEarlierOnePutsTheOldFilesBack) {
+    const struct {
+        const char* what;
+        testenv::Call call;
+        const char* to;  // the rename's target, for a rename
+        bool share;
+    } cases[] = {
+        {"a sync refused on a share", testenv::Call::Sync, nullptr, true},
+        {"the last rename refused on a share", testenv::Call::Rename, "/kpomenu.html", true},
+        {"a sync refused on a local disk", testenv::Call::Sync, nullptr, false},
+        {"the last rename refused on a local disk", testenv::Call::Rename, "/kpomenu.html", false},
+    };
+    int k = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = QStringLiteral("C:\\OUT%1").arg(++k);
+        const auto before = PreviousExport(folder);
+        platform::ScriptedDialogs dialogs;
+        dialogs->answers = {platform::MsgAnswer::Ok};
+        {
+            int refusals = 0;
+            testenv::CallSeam failing(
+                [&](testenv::Call call, const char*, const char* to) {
+                    if (call != c.call || refusals > 0) return 0;
+                    if (c.to && !(to && QByteArray(to).endsWith(c.to))) return 0;
+                    ++refusals;
+                    return EIO;
+                },
+                c.share);
+            output::mnumakehp_Click();
+            platform::FinishRemovals();
+        }
+        EXPECT_EQ(dialogs->Texts(), QStringList{"ホームページを作成できませんでした。\r\n" + folder + u'\\'});
+        const auto after = Snapshot(folder);
+        EXPECT_EQ(after.keys(), before.keys());
+        EXPECT_TRUE(after == before);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "platform/imaging.h"
 #include "platform/paths.h"
 #include "platform/printer.h"
+#include "platform/removelater.h"
 #include "platform/textfile.h"
 #include "render/canvases.h"
 #include "render/drawcard.h"
@@ -66,6 +67,9 @@ protected:
     }
     void TearDown() override {
         platform::SetPrintToPdf(QString());
+        // An export's old files are removed on their own thread: gone before
+        // the next test's drives and file calls.
+        platform::FinishRemovals();
         drives.reset();
     }
 

@@ -1,5 +1,7 @@
 #include "platform/atomicfile.h"
 #include "platform/clock.h"
+#include "platform/filecalls.h"
+#include "platform/readfile.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
 #include "support/testenv.h"
@@ -8,6 +10,8 @@
 #include <QFile>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <dirent.h>
+#include <sys/vfs.h>
 #include <atomic>
 #include <chrono>
 #include <ctime>
@@ -172,6 +176,104 @@ TEST(Paths, LookupsSeeFilesThatCameAfterTheFolderWasListed) {
     // A file that went is missing at once.
     QFile::remove(drives.Local(QStringLiteral("C:\\D\\NEW.PNG")));
     EXPECT_FALSE(FileExists(QStringLiteral("C:\\D\\new.png")));
+}
+
+namespace {
+
+// Counts the listings of one folder through the table of file calls, the
+// folder standing on a local disk or on a share.
+struct CountedListings {
+    static inline QByteArray folder;
+    static inline int listings = 0;
+    static inline bool share = false;
+    static DIR* OpenDir(const char* path) {
+        if (folder == path) ++listings;
+        return ::opendir(path);
+    }
+    static int Statfs(const char* path, struct statfs* fs) {
+        const int r = ::statfs(path, fs);
+        fs->f_type = share ? 0x65735546 /* FUSE */ : 0x01021994 /* tmpfs */;
+        return r;
+    }
+    sys::FileCalls calls = sys::SystemCalls();
+    CountedListings(const QString& local, bool onShare) {
+        folder = QFile::encodeName(local);
+        listings = 0;
+        share = onShare;
+        calls.opendir = OpenDir;
+        calls.statfs = Statfs;
+        sys::InstallFileCalls(&calls);
+    }
+    ~CountedListings() { sys::InstallFileCalls(nullptr); }
+};
+
+// Sets a folder's change time to now and `ns` nanoseconds, as a clock that
+// counts finer than seconds keeps it.
+void StampFolder(const QString& local, qint64 ns) {
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const qint64 at = qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec + ns;
+    const timespec times[2] = {{at / 1'000'000'000, at % 1'000'000'000},
+                               {at / 1'000'000'000, at % 1'000'000'000}};
+    ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(local).constData(), times, 0), 0);
+}
+
+}  // namespace
+
+// A classmate saved into a picture folder a second ago: the looks for a
+// card's missing pictures list the folder once for that change, not at every
+// look while the change is recent.
+TEST(Paths, MissingLooksListAFolderOncePerChange) {
+    testenv::TempDrives drives;
+    for (int i = 1; i <= 20; ++i) drives.WriteBytes(QStringLiteral("C:\\IMG1\\P_%1.PNG").arg(i), "x");
+    const QString folder = drives.Local(QStringLiteral("C:\\IMG1"));
+    StampFolder(folder, -1'000'000'000 + 123);
+    CountedListings counted(folder, false);
+    for (int look = 0; look < 20; ++look) {
+        EXPECT_FALSE(FileExists(QStringLiteral("C:\\IMG1\\nothere%1.png").arg(look % 5)));
+        EXPECT_TRUE(ReadFile(QStringLiteral("C:\\IMG1\\p_3.png")).has_value());
+    }
+    EXPECT_EQ(counted.listings, 1);
+    // The next change is listed again, once.
+    drives.WriteBytes(QStringLiteral("C:\\IMG1\\NEW.PNG"), "x");
+    StampFolder(folder, -500'000'000 + 77);
+    for (int look = 0; look < 20; ++look) EXPECT_TRUE(FileExists(QStringLiteral("C:\\IMG1\\new.png")));
+    EXPECT_EQ(counted.listings, 2);
+}
+
+// A file that comes right after a listing, its folder's change time left as
+// it was (a change within the same tick of the clock that stamps it), is
+// found at the next look: a listing made within the tick of its change is
+// not taken for the folder's, on a local disk or a share, whether the clock
+// counts in whole seconds or finer.
+TEST(Paths, AFileThatCameWithinTheTickOfTheListingIsFound) {
+    if (!testenv::TellsCaseApart(QDir::tempPath()))
+        GTEST_SKIP() << "SKIPPED: this file system does not tell case apart";
+    const struct {
+        const char* what;
+        bool share;
+        qint64 stamp;  // the folder's change time, from now
+    } cases[] = {
+        {"local disk, a change stamped ahead of its clock", false, 500'000'123},
+        {"share, a change just now", true, -1'000'123},
+        {"share, a change a second ago", true, -1'000'000'123},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testenv::TempDrives drives;
+        drives.WriteBytes(QStringLiteral("C:\\D\\A.PNG"), "x");
+        const QString folder = drives.Local(QStringLiteral("C:\\D"));
+        StampFolder(folder, c.stamp);
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0);
+        CountedListings counted(folder, c.share);
+        EXPECT_FALSE(FileExists(QStringLiteral("C:\\D\\new.png")));
+        drives.WriteBytes(QStringLiteral("C:\\D\\NEW.PNG"), "x");
+        const timespec asItWas[2] = {st.st_atim, st.st_mtim};
+        ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(folder).constData(), asItWas, 0), 0);
+        EXPECT_TRUE(FileExists(QStringLiteral("C:\\D\\new.png")));
+        EXPECT_EQ(ReadFile(QStringLiteral("C:\\D\\new.png")), QByteArray("x"));
+    }
 }
 
 // Pictures are decoded and files read on worker threads: lookups of missing
