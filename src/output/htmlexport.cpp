@@ -8,13 +8,11 @@
 #include "platform/basic.h"
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
-#include "platform/filecalls.h"
 #include "platform/filedialog.h"
 #include "platform/forms.h"
 #include "platform/gdi.h"
 #include "platform/imaging.h"
 #include "platform/paths.h"
-#include "platform/removelater.h"
 #include "platform/textfile.h"
 #include "render/busybox.h"
 #include "render/canvases.h"
@@ -24,18 +22,13 @@
 #include "store/fileinfo.h"
 #include "store/state.h"
 
-#include <dirent.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <atomic>
-#include <cerrno>
-#include <cstring>
 #include <utility>
-#include <vector>
 
 namespace output {
 
@@ -91,25 +84,19 @@ public:
         : folder_(std::move(folder)),
           local_(platform::LocalPath(folder_)),
           target_(local_),
-          // A page may be missing while it is replaced (on a share, from
-          // the moment the old pages go aside until the new ones stand): a
-          // browser asks again, and this program's readers wait for it.
-          batch_(local_, platform::SyncBatch::Sync::EachFile, platform::SyncBatch::Aside::MayMove) {
+          // A page may be missing for the moment of its replacement: a
+          // browser asks again, and this program's readers wait for it. The
+          // old pages go off this thread once the new ones stand: the
+          // teacher waits for the new pages only.
+          batch_(local_, platform::SyncBatch::Sync::EachFile, platform::SyncBatch::Aside::MayMove,
+                 platform::SyncBatch::OldFiles::RemovedLater) {
         // Listed once: the lookup of each new name would list the folder
-        // again while the export changes it. What each entry is comes with
-        // its name, asked of nothing else.
-        DIR* dir = platform::sys::OpenDir(QFile::encodeName(local_).constData());
-        while (const dirent* d = dir ? ::readdir(dir) : nullptr) {
-            if (::strcmp(d->d_name, ".") == 0 || ::strcmp(d->d_name, "..") == 0) continue;
-            const QString e = QFile::decodeName(d->d_name);
+        // again while the export changes it.
+        const auto kinds = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+        for (const QString& e : QDir(local_).entryList(kinds)) {
             entries_.insert(e);
-            if (d->d_type == DT_REG) files_.insert(e);
-            const QString folded = e.toCaseFolded();
-            const auto same = folded_.find(folded);
-            if (same == folded_.end()) folded_.insert(folded, e);
-            else if (e < *same) *same = e;
+            if (!folded_.contains(e.toCaseFolded())) folded_.insert(e.toCaseFolded(), e);
         }
-        if (dir) ::closedir(dir);
     }
     // A sound, put in place with the pages.
     bool Copy(const QString& name, const QString& from) {
@@ -145,28 +132,17 @@ public:
         tasks_.Wait();
         return !failed_;
     }
-    // Puts the new files in place. The old files they replace are set aside
-    // first and removed off this thread once every new one stands: the
-    // teacher waits for the new files only. A failure puts the old ones back.
     bool Finish() {
         tasks_.Wait();
-        if (!failed_ && (!SetAsideOldFiles() || !batch_.Finish())) {
-            failed_ = true;
-            PutBackOldFiles();
-        }
-        if (failed_) return false;
-        QStringList asides;
-        for (const auto& old : asides_) asides << old.second;
-        platform::RemoveLater(asides);
-        return true;
+        if (!failed_ && !batch_.Finish()) failed_ = true;
+        return !failed_;
     }
     void Fail() { failed_ = true; }
     // After a failed Finish: the file of the folder that another machine
     // holds open, so that it could not be replaced; empty for any other failure.
     QString HeldOpen() const {
-        const int error = asideError_ != 0 ? asideError_ : batch_.Error();
-        if (!failed_ || !platform::HeldOpenElsewhere(error)) return QString();
-        return QFileInfo(asideError_ != 0 ? asideTarget_ : batch_.FailedTarget()).fileName();
+        if (!failed_ || !platform::HeldOpenElsewhere(batch_.Error())) return QString();
+        return QFileInfo(batch_.FailedTarget()).fileName();
     }
 
 private:
@@ -176,44 +152,7 @@ private:
         if (!platform::NameWindowsHolds(name)) return QString();
         QString entry = name;
         if (!entries_.contains(name)) entry = folded_.value(name.toCaseFolded());
-        if (entry.isEmpty()) entry = name;
-        if (files_.contains(entry) && !replaced_.contains(entry)) replaced_ << entry;
-        return entry;
-    }
-    // Where the folder holds no hard links (a share), each old file this
-    // export replaces goes to a hidden name of its own, in one rename, so
-    // that the batch finds none to set aside and the file is removed later.
-    // Where it does, the batch keeps each old name standing until the new
-    // file takes it, and its removals cost next to nothing: it does it all.
-    // False (the error kept) when an old file could not go.
-    bool SetAsideOldFiles() {
-        bool asked = false;
-        for (const QString& entry : replaced_) {
-            const QString target = target_.Path() + u'/' + entry;
-            const QString aside = platform::TemporaryPathBeside(target);
-            if (!std::exchange(asked, true) &&
-                platform::sys::Link(QFile::encodeName(target).constData(),
-                                    QFile::encodeName(aside).constData()) == 0) {
-                platform::RemoveLocalFile(aside);
-                return true;
-            }
-            if (platform::RenameLocalFile(target, aside)) {
-                asides_.emplace_back(target, aside);
-            } else if (errno != ENOENT) {
-                asideError_ = errno;
-                asideTarget_ = target;
-                return false;
-            }
-        }
-        return true;
-    }
-    // The batch took back what it put: the old files take their names again.
-    void PutBackOldFiles() {
-        for (auto it = asides_.rbegin(); it != asides_.rend(); ++it) {
-            platform::UnhideBeforePut(it->second);
-            platform::RenameLocalFile(it->second, it->first);
-        }
-        asides_.clear();
+        return entry.isEmpty() ? name : entry;
     }
     void Encode(const QString& name, std::function<QImage()> picture) {
         const QString entry = Note(name);
@@ -231,12 +170,7 @@ private:
     // Checked once for links leading out of the drives: each file then only by its own name.
     const platform::TargetFolder target_;
     QSet<QString> entries_;
-    QSet<QString> files_;             // the entries that are files in themselves
     QHash<QString, QString> folded_;  // case-folded name -> the first entry of that name
-    QStringList replaced_;            // the files this export writes anew, as Note found them
-    std::vector<std::pair<QString, QString>> asides_;  // an old file's path, and where it went
-    int asideError_ = 0;   // errno of an old file that could not be set aside
-    QString asideTarget_;  // and that file
     platform::SyncBatch batch_;
     std::atomic<bool> failed_{false};
     WorkTasks tasks_;  // last: its end waits for the workers before the rest goes

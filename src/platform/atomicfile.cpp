@@ -22,6 +22,7 @@
 #include "platform/filecalls.h"
 #include "platform/filesystem.h"
 #include "platform/paths.h"
+#include "platform/removelater.h"
 #include "platform/waiting.h"
 
 namespace platform {
@@ -753,8 +754,8 @@ void UnhideBeforePut(const QString& localPath, std::optional<mode_t> before) {
 
 void SetHardLinksRefusedForTest(bool refused) { HardLinksRefused() = refused; }
 
-SyncBatch::SyncBatch(const QString& localFolder, Sync sync, Aside aside)
-    : sync_(sync), aside_(aside) {
+SyncBatch::SyncBatch(const QString& localFolder, Sync sync, Aside aside, OldFiles old)
+    : sync_(sync), aside_(aside), old_(old) {
     RemoveStaleTemporaries(localFolder);
 }
 
@@ -837,9 +838,12 @@ bool SyncBatch::Finish() {
         placed.push_back({target, aside, moved ? mode : 0});
         if (!folders.contains(info.absolutePath())) folders << info.absolutePath();
     }
+    QStringList later;
     for (auto it = placed.rbegin(); it != placed.rend(); ++it) {
         if (it->aside.isEmpty()) {
             if (!ok) RemoveLocalFile(it->target);
+        } else if (ok && old_ == OldFiles::RemovedLater) {
+            later << it->aside;
         } else if (ok) {
             RemoveLocalFile(it->aside);
         } else {
@@ -853,6 +857,7 @@ bool SyncBatch::Finish() {
     }
     for (const QString& folder : folders) SyncFolder(folder);
     for (size_t i = next; i < files.size(); ++i) RemoveLocalFile(files[i].first);
+    if (!later.isEmpty()) RemoveLater(later);
     return ok;
 }
 

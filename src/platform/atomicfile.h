@@ -146,10 +146,13 @@ public:
     // How an old file is set aside: under a second name while it keeps its
     // own, or moved away for the moment until the new one takes its name.
     enum class Aside { KeepName, MayMove };
+    // What becomes of the old files set aside once the new ones stand:
+    // removed before Finish answers, or off the calling thread (RemoveLater).
+    enum class OldFiles { Removed, RemovedLater };
     // `localFolder` is where the files go; its stale temporaries are cleared
     // once here, not at each file.
     explicit SyncBatch(const QString& localFolder, Sync sync = Sync::EachFile,
-                       Aside aside = Aside::KeepName);
+                       Aside aside = Aside::KeepName, OldFiles old = OldFiles::Removed);
     ~SyncBatch();  // removes the temporaries not put in place
     SyncBatch(const SyncBatch&) = delete;
     SyncBatch& operator=(const SyncBatch&) = delete;
@@ -171,6 +174,7 @@ private:
     std::vector<std::pair<QString, QString>> files_;  // temporary, target
     Sync sync_;
     Aside aside_;
+    OldFiles old_;
 };
 
 // The temporary through which a writer under the lock whose file holds
