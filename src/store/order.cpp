@@ -135,18 +135,20 @@ QStringList NewCardLines(int number, const QString& author, const QString& stamp
 int AddNewCardLocked(platform::FileLock& lock, platform::PutFiles& put) {
     const QString prefix = folders.FilePrefix;
     const QString orderPath = prefix + QStringLiteral("FRAME.DAT");
-    // The cards in memory keep their order; numbers another program added
-    // since follow them, also one whose card is still being written (a card
-    // sent into this file gets its number first). A missing or damaged order
-    // file gives what could be read of it.
+    // A whole order file is the file's order: a card another machine took
+    // out or moved stays so, and numbers it added since (also one whose
+    // card is still being written: a card sent into this file gets its
+    // number first) stay where they are. A missing or damaged one gives what
+    // could be read of it, after the cards in memory.
     const QList<int16_t> order = OrderList(openFile.CardOrder, openFile.CardCount);
     QList<int16_t> onDisk;
-    if (ReadCardOrderForChange(orderPath, onDisk) == OrderOnDisk::Unreadable) return kCardNotAdded;
-    QList<int16_t> addedElsewhere;
+    const OrderOnDisk read = ReadCardOrderForChange(orderPath, onDisk);
+    if (read == OrderOnDisk::Unreadable) return kCardNotAdded;
+    QList<int16_t> newOrder = read == OrderOnDisk::Whole ? QList<int16_t>{} : order;
     for (int16_t n : onDisk) {
-        if (n > 0 && !order.contains(n) && !addedElsewhere.contains(n)) addedElsewhere.append(n);
+        if (n > 0 && !newOrder.contains(n)) newOrder.append(n);
     }
-    if (order.size() + addedElsewhere.size() >= kMaxCards) {
+    if (newOrder.size() >= kMaxCards) {
         platform::Beep();
         return kCardNotAdded;
     }
@@ -170,7 +172,6 @@ int AddNewCardLocked(platform::FileLock& lock, platform::PutFiles& put) {
     const bool thumbnail =
         put.Put(base + QStringLiteral(".BMP"), BlankThumbnailBytes()) == platform::WriteResult::Ok;
 
-    QList<int16_t> newOrder = order + addedElsewhere;
     newOrder.append(number);
     if (lock.TakenOver() || !WriteCardOrderFile(orderPath, newOrder, lock.Confirmation())) {
         // No order names the new card: its files would only hold its number.
@@ -180,11 +181,7 @@ int AddNewCardLocked(platform::FileLock& lock, platform::PutFiles& put) {
     put.Keep();
     lock.Release();
 
-    for (int i = order.size() + 1; i <= newOrder.size(); ++i) {
-        openFile.CardOrder[i] = newOrder[i - 1];
-        openFile.CardMarks[i] = 0;
-    }
-    openFile.CardCount = static_cast<int16_t>(newOrder.size());
+    TakeOpenFileOrder(newOrder);
     openFile.CurrentCardNumber = number;
     openFile.CardPosition = openFile.CardCount;
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
 #include <cerrno>
 
@@ -252,5 +253,42 @@ TEST_F(OrderTest, MarksAndHitsStayWithTheirCardsWhenTheOrderIsReadAgain) {
         }
         // Nothing is left marked past the end of the order.
         for (int i = openFile.CardCount + 1; i <= 5; ++i) EXPECT_EQ(openFile.CardMarks[i], 0) << c.name;
+    }
+}
+
+// A new card goes after the order as the file holds it: a card another
+// machine took out (its card file gone) is not put back, a move made there
+// stands, and cards added there stay where they are; marks stay with their cards.
+TEST_F(OrderTest, ANewCardKeepsWhatAnotherMachineDidToTheOrder) {
+    struct Case {
+        const char* name;
+        QList<int> orderOnDisk;
+        QList<int> after;
+    };
+    // In memory: cards 1 2 3, card 3 marked.
+    const Case cases[] = {
+        {"a card taken out", {1, 3}, {1, 3, 4}},
+        {"cards moved", {3, 1, 2}, {3, 1, 2, 4}},
+        {"a card put first", {5, 1, 2, 3}, {5, 1, 2, 3, 4}},
+        {"nothing changed", {1, 2, 3}, {1, 2, 3, 4}},
+    };
+    for (const Case& c : cases) {
+        Open({1, 2, 3});
+        openFile.CardMarks = {};
+        openFile.CardMarks[3] = 1;
+        for (int n : c.orderOnDisk)
+            drives.WriteBytes(kFolder + QStringLiteral("N_%1.DAT").arg(n), "card");
+        drives.WriteBytes(kFolder + QStringLiteral("NFRAME.DAT"), OrderBytes(c.orderOnDisk));
+        ASSERT_EQ(AddNewCard(), 0) << c.name;
+        EXPECT_EQ(drives.ReadBytes(kFolder + QStringLiteral("NFRAME.DAT")), OrderBytes(c.after))
+            << c.name;
+        ASSERT_EQ(openFile.CardCount, c.after.size()) << c.name;
+        for (int i = 1; i <= openFile.CardCount; ++i) {
+            EXPECT_EQ(openFile.CardOrder[i], c.after[i - 1]) << c.name << " at " << i;
+            EXPECT_EQ(openFile.CardMarks[i], openFile.CardOrder[i] == 3 ? 1 : 0) << c.name << " at " << i;
+        }
+        EXPECT_EQ(openFile.CardOrder[openFile.CardPosition], openFile.CurrentCardNumber) << c.name;
+        for (int n = 1; n <= 5; ++n)
+            QFile::remove(drives.Local(kFolder + QStringLiteral("N_%1.DAT").arg(n)));
     }
 }
