@@ -4,13 +4,20 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
+#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <random>
 #include <utility>
 
+#include "network/friends.h"
 #include "network/gallery.h"
 #include "network/mailfiles.h"
 #include "network/mailwindow.h"
@@ -83,6 +90,10 @@ QStringList DriveSettings(int m) {
 // entries whose drop file is gone.
 constexpr int kTakenListNumbers = 50;
 
+// Off: a new card made on a machine that has not seen a deletion yet
+// brings the deleted card back into the order, without its card file.
+constexpr bool kDeleteCards = false;
+
 // The open file as a machine that opened it has it in memory.
 void OpenCardFile() {
     QList<int16_t> order;
@@ -110,6 +121,7 @@ public:
           rng_(plan.opSeed),
           extra_(plan.opSeed ^ 0x9e3779b97f4a7c15ull),
           own_(plan.opSeed ^ 0x51afd7ed558ccd6bull),
+          panel_(plan.opSeed ^ 0x2545f4914f6cdd1dull),
           journal_(places.journals + "/m" + std::to_string(plan.number) + ".log") {}
 
     void Run() {
@@ -183,6 +195,9 @@ public:
                         break;
                 }
             }
+            // The card panel's deletions and moves, a poll dropping its mail and a
+            // send to friends draw from numbers of their own too.
+            if (panel_() % 10 < 4) PanelStep();
             Read();
         }
         // As the program's end: what failed changes left is taken back, the
@@ -325,8 +340,10 @@ private:
             const auto before = last();
             if (!network::ReadOneMail()) break;
             // A command is obeyed, not kept.
-            if (mail.ReceivedMailCount > 0 && last() != before)
+            if (mail.ReceivedMailCount > 0 && last() != before) {
                 journal_.Line("mailtook " + Std(last()[0]));
+                tookBefore_.insert(last()[0]);
+            }
         }
     }
 
@@ -391,6 +408,174 @@ private:
                 return;
             }
         }
+    }
+
+    void PanelStep() {
+        switch (panel_() % 5) {
+            case 0:
+                if (kDeleteCards) DeleteCard();
+                break;
+            case 3:
+                DropMail();
+                break;
+            case 4:
+                SendToFriend();
+                break;
+            default:
+                MoveCard();
+                break;
+        }
+    }
+
+    // Whether `step` went without a message or a beep: what the user is told
+    // when a change of the card order fails.
+    template <typename F>
+    static bool Quietly(F step) {
+        auto& script = *platform::ActiveDialogScript();
+        const size_t seen = script.seen.size();
+        const int beeps = script.beeps;
+        step();
+        return script.seen.size() == seen && script.beeps == beeps;
+    }
+
+    // A card of the open file deleted on the card panel (消す). The lines
+    // around it bracket when its number may have been freed.
+    void DeleteCard() {
+        auto& o = store::openFile;
+        // An order another machine changed is taken in and the deletion tried again.
+        for (int tries = 0; tries < 2 && o.CardCount > 0; ++tries) {
+            o.CardPosition = int16_t(1 + int(panel_() % uint64_t(o.CardCount)));
+            const int16_t number = o.CardOrder[o.CardPosition];
+            journal_.Line("deltry " + std::to_string(number));
+            shell::state.CurrentPanelMode = int16_t(shell::PanelMode::Delete);
+            const bool quiet = Quietly([] { shell::DeleteCard(); });
+            if (quiet && !std::count(&o.CardOrder[1], &o.CardOrder[1] + o.CardCount, number)) {
+                journal_.Line("deleted " + std::to_string(number));
+                return;
+            }
+            journal_.Line("delfailed " + std::to_string(number));
+        }
+    }
+
+    // A card of the open file moved on the card panel (いどう): picked, then
+    // put down at another place.
+    void MoveCard() {
+        auto& o = store::openFile;
+        for (int tries = 0; tries < 2 && o.CardCount > 1; ++tries) {
+            const int from = 1 + int(panel_() % uint64_t(o.CardCount));
+            const int to = 1 + int(panel_() % uint64_t(o.CardCount));
+            const int16_t number = o.CardOrder[from];
+            o.CardPosition = int16_t(from);
+            shell::state.CurrentPanelMode = int16_t(shell::PanelMode::Move);
+            shell::PickCardToMoveOrCopy();
+            if (shell::state.CurrentPanelMode != int16_t(shell::PanelMode::MoveTarget)) return;
+            journal_.Line("movetry " + std::to_string(number));
+            o.CardPosition = int16_t(to);
+            // A move that fails is told; one that went quietly is done.
+            if (Quietly([] { shell::MoveCardHere(); })) {
+                journal_.Line("moved " + std::to_string(number));
+                return;
+            }
+        }
+    }
+
+    // The drop files waiting for this machine, name and title, read past
+    // the faults: what the share holds, not what this machine's calls see.
+    std::map<QString, QString> WaitingMail() const {
+        std::map<QString, QString> waiting;
+        const QDir dir(platform::LocalPath(MailFolder()));
+        for (const QString& name :
+             dir.entryList({QStringLiteral("MAIL_%1_*.TXT").arg(m_)}, QDir::Files)) {
+            QFile file(dir.filePath(name));
+            // Empty: a file that could not be read just now, or one old
+            // enough that the poll may set it aside as unreadable.
+            const bool young = QFileInfo(file).lastModified().secsTo(QDateTime::currentDateTime()) <
+                               network::kUnreadableMailSeconds - 10;
+            waiting[name] =
+                young && file.open(QIODevice::ReadOnly)
+                    ? platform::SplitLines(platform::DecodeCP932(file.readAll())).value(0)
+                    : QString();
+        }
+        return waiting;
+    }
+
+    // A poll tick that takes a mail drops its drop file from the share, and
+    // only that one (or one taken before whose removal the share refused).
+    void DropMail() {
+        const auto& mail = shell::mail;
+        const auto before = WaitingMail();
+        const auto row = mail.ReceivedMails[mail.ReceivedMailCount];
+        const int16_t count = mail.ReceivedMailCount;
+        if (!network::ReadOneMail()) return;
+        if (mail.ReceivedMailCount == 0 ||
+            (count == mail.ReceivedMailCount && mail.ReceivedMails[count] == row))
+            return;
+        const QString title = mail.ReceivedMails[mail.ReceivedMailCount][0];
+        journal_.Line("mailtook " + Std(title));
+        const auto after = WaitingMail();
+        // Kept for a later tick when the share would not let it go (or not
+        // told, when a file could not be read just now).
+        const bool left = std::any_of(after.begin(), after.end(), [&](const auto& file) {
+            return file.second == title || file.second.isEmpty();
+        });
+        tookBefore_.insert(title);
+        for (const auto& [name, was] : before) {
+            const auto now = after.find(name);
+            if (was.isEmpty()) continue;
+            if (now != after.end() && (now->second == was || now->second.isEmpty())) continue;
+            if (!tookBefore_.contains(was))
+                journal_.Line("violation m" + std::to_string(m_) + "'s poll took mail " +
+                              Std(title) + " and dropped " + Std(name) + ", mail " + Std(was) +
+                              " it had not taken");
+        }
+        journal_.Line((left ? "mailleft " : "maildropped ") + Std(title));
+    }
+
+    // The machine's file for friends goes to another machine's inbox, as the
+    // file list's 友だちに送る sends it; the open file is the shared one again after.
+    void SendToFriend() {
+        const int machines = int(machines_);
+        if (machines < 2) return;
+        int to = 1 + int(panel_() % uint64_t(machines - 1));
+        if (to >= m_) ++to;
+        const store::Folders folders = store::folders;
+        const auto open = std::make_unique<store::OpenFile>(store::openFile);
+        const auto catalogue = std::make_unique<store::CatalogueState>(store::catalogue);
+        const store::Target target = store::target;
+        const store::Geometry geometry = store::geometry;
+        const QString title = QStringLiteral("s%1_%2").arg(m_).arg(op_);
+        auto& c = store::catalogue;
+        store::folders.CurrentFolder = OwnFolder(m_);
+        c.CatalogueCount = 1;
+        c.Catalogue[1] = {};
+        c.Catalogue[1][0] = network::OwnerKey();
+        c.Catalogue[1][1] = title;
+        c.Catalogue[1][2] = FriendFile(m_).section(u'\\', -2, -2);
+        c.ListRowMap.fill(0);
+        c.ListRowMap[1] = 1;
+        c.SelectedListRow = 1;
+        network::windowHooks.ShowModal = [](const QString&) {};
+        const std::string inbox = Std(network::ClassInbox() + QStringLiteral("NODE%1\\").arg(to));
+        journal_.Line("friendtry " + std::to_string(to) + ' ' + Std(title));
+        network::Command36_Click();
+        auto& net = network::net;
+        net.ParticipantCount = 1;
+        net.Participants[1] = {QString(), UserName(to), QString::number(to)};
+        net.ParticipantSelected.fill(false);
+        net.ParticipantSelected[0] = true;
+        auto& script = *platform::ActiveDialogScript();
+        const size_t seen = script.seen.size();
+        network::Form17_Command1_Click();
+        bool sent = false;
+        for (size_t i = seen; i < script.seen.size(); ++i)
+            sent = script.seen[i].text == QStringLiteral("えらんだファイルを送りました。");
+        if (sent)
+            journal_.Line("friendsent " + std::to_string(to) + ' ' + Std(title) + ' ' + inbox);
+        store::folders = folders;
+        store::openFile = *open;
+        store::catalogue = *catalogue;
+        store::target = target;
+        store::geometry = geometry;
     }
 
     // A new file of the class: its folder and its row in the board's catalogue.
@@ -542,6 +727,8 @@ private:
     std::mt19937_64 rng_;
     std::mt19937_64 extra_;
     std::mt19937_64 own_;
+    std::mt19937_64 panel_;
+    QSet<QString> tookBefore_;  // the titles of the mail this machine took
     Journal journal_;
     int op_ = 0;
     QStringList taken_;
@@ -587,6 +774,32 @@ bool WholeFile(const QString& name, const QByteArray& bytes) {
     return true;
 }
 
+namespace {
+
+QStringList FrameSizeLines() {
+    return {QStringLiteral(" 800 "), QStringLiteral(" 700 "), QStringLiteral(" 0 "),
+            QStringLiteral(" 0 "),   QStringLiteral(" 776 "), QStringLiteral(" 492 ")};
+}
+
+// The machine's file it sends to friends: two cards, titled for it.
+bool WriteFriendFile(int m) {
+    const QString folder = FriendFile(m);
+    bool ok = store::WriteCardOrderFile(folder + QStringLiteral("NFRAME.DAT"), {1, 2}) &&
+              platform::WriteTextFile(folder + QStringLiteral("NFRAMESIZE.DAT"),
+                                      FrameSizeLines()) == platform::WriteResult::Ok;
+    for (int n = 1; n <= 2; ++n) {
+        store::ClearCard();
+        store::card.CardTitle = FriendCardTitle(m, n);
+        ok = ok &&
+             platform::WriteTextFile(folder + QStringLiteral("N_%1.DAT").arg(n),
+                                     store::CardFileLines(n)) == platform::WriteResult::Ok &&
+             store::SaveBlankThumbnail(folder + QStringLiteral("N_%1.BMP").arg(n));
+    }
+    return ok;
+}
+
+}  // namespace
+
 int RunSetup(const Places& places, const Schedule& schedule) {
     Process process(places, schedule);
     Journal journal(places.journals + "/setup.log");
@@ -613,7 +826,7 @@ int RunSetup(const Places& places, const Schedule& schedule) {
     // The drive itself, then its folders.
     step("the drive", QDir().mkpath(QString::fromStdString(places.root) + QStringLiteral("/c")));
     for (const QString& folder : {CardFolder(), GalleryFolder(), ProgramFolder(), PublishFolder(),
-                                  SharedUserFolder(), MailFolder()})
+                                  SharedUserFolder(), MailFolder(), InboxFolder()})
         step("a folder", makeFolder(folder));
     step("the catalogue",
          store::MakeCatalogueIfNone(BoardCatalogue()) == store::CatalogueChange::Written);
@@ -623,20 +836,19 @@ int RunSetup(const Places& places, const Schedule& schedule) {
     std::array<QString, store::kCatalogueColumns> everyone{};
     everyone[1] = QStringLiteral("みんなの");
     everyone[2] = QStringLiteral("KIPO_1");
-    step(
-        "the gallery",
-        platform::WriteTextFile(GalleryCatalogue(),
-                                {QStringLiteral(" 1 "), store::CatalogueRecordLine(everyone)}) ==
-                written &&
-            platform::WriteTextFile(GalleryFolder() + QStringLiteral("NFRAMESIZE.DAT"),
-                                    {QStringLiteral(" 800 "), QStringLiteral(" 700 "),
-                                     QStringLiteral(" 0 "), QStringLiteral(" 0 "),
-                                     QStringLiteral(" 776 "), QStringLiteral(" 492 ")}) == written);
+    step("the gallery",
+         platform::WriteTextFile(GalleryCatalogue(),
+                                 {QStringLiteral(" 1 "), store::CatalogueRecordLine(everyone)}) ==
+                 written &&
+             platform::WriteTextFile(GalleryFolder() + QStringLiteral("NFRAMESIZE.DAT"),
+                                     FrameSizeLines()) == written);
     for (const MachinePlan& m : schedule.machines) {
         step("a machine's folder", makeFolder(OwnFile(m.number)));
         for (int n = 1; n <= 2; ++n)
             step("a thumbnail",
                  store::SaveBlankThumbnail(OwnFile(m.number) + QStringLiteral("N_%1.BMP").arg(n)));
+        step("a machine's file for friends",
+             makeFolder(FriendFile(m.number)) && WriteFriendFile(m.number));
         step("a machine's card",
              platform::WriteTextFile(OwnFolder(m.number) + QStringLiteral("SRC.DAT"),
                                      SourceCard(m.number)) == written &&

@@ -25,6 +25,13 @@ inline QString UserName(int m) { return QStringLiteral("pupil%1").arg(m); }
 // The machine's own file, whose marked cards it sends to the gallery.
 inline QString OwnFile(int m) { return OwnFolder(m) + QStringLiteral("KIPO_1\\"); }
 inline QString CopyMarker(int m) { return QStringLiteral("copy-of-m%1").arg(m); }
+// The machine's file it sends to friends, and the titles of its two cards.
+inline QString FriendFile(int m) { return OwnFolder(m) + QStringLiteral("KIPO_2\\"); }
+// Where files sent to friends wait, a class's folder of them under it.
+inline QString InboxFolder() { return kShare + QStringLiteral("ZYUSIN\\"); }
+inline QString FriendCardTitle(int m, int n) {
+    return QStringLiteral("friend-of-m%1-%2").arg(m).arg(n);
+}
 // One user logged in on every machine at once: its folder on the share and
 // its received mail's record file there.
 inline QString SharedUserFolder() { return kShare + QStringLiteral("HOME\\"); }
