@@ -12,6 +12,7 @@
 #include <QSet>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <random>
@@ -90,9 +91,10 @@ QStringList DriveSettings(int m) {
 // entries whose drop file is gone.
 constexpr int kTakenListNumbers = 50;
 
-// Off: a new card made on a machine that has not seen a deletion yet
-// brings the deleted card back into the order, without its card file.
-constexpr bool kDeleteCards = false;
+// Off unless EXPLORE_DELETE_CARDS is set: a new card made on a machine that
+// has not seen a deletion yet brings the deleted card back into the order,
+// without its card file.
+bool DeleteCards() { return std::getenv("EXPLORE_DELETE_CARDS") != nullptr; }
 
 // The open file as a machine that opened it has it in memory.
 void OpenCardFile() {
@@ -413,7 +415,7 @@ private:
     void PanelStep() {
         switch (panel_() % 5) {
             case 0:
-                if (kDeleteCards) DeleteCard();
+                if (DeleteCards()) DeleteCard();
                 break;
             case 3:
                 DropMail();
