@@ -2,11 +2,14 @@
 // the files, no card number went out twice, no machine removed what another
 // made, a machine that ended left no lock, a crashed machine's lock is taken
 // over within one wait, each machine's settings and work folder hold its own
-// things, and every mail sent waits or is in its addressee's record only.
+// things, every mail sent waits or is in its addressee's record only, a
+// card deleted stays so and one moved keeps its file, a mail dropped from the
+// share is gone, and a file sent to friends and an export stand whole.
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QImage>
 #include <QRegularExpression>
 #include <algorithm>
 #include <map>
@@ -87,6 +90,7 @@ public:
         CheckMail();
         CheckDroppedMail();
         CheckFriendSends();
+        CheckExports();
         CheckLocks();
     }
 
@@ -731,7 +735,8 @@ private:
         for (const auto& [w, events] : events_)
             for (const Event& e : events)
                 if (e.word == "maildropped" && !e.args.empty() && waiting.count(Q(e.args[0])))
-                    Violation(w + " dropped mail " + e.args[0] + " from the share; it waits there");
+                    Violation(w + " dropped mail " + e.args[0] +
+                              " from the share; a drop file holding it waits there");
     }
 
     // A file a machine was told it sent to a friend stands whole in the
@@ -770,6 +775,45 @@ private:
                         Violation(sent + "its card " + std::to_string(n) + " in " + Std(folder) +
                                   (card ? " holds another card" : " is missing"));
                 }
+            }
+    }
+
+    // An export a machine was told was made is whole: its page, each card's
+    // picture (and thumbnail and page, a page per card), and the menu naming it.
+    void CheckExports() {
+        auto whole = [](const QString& path) {
+            const auto bytes = platform::ReadLocalFile(platform::LocalPath(path));
+            return bytes && bytes->trimmed().endsWith("</HTML>");
+        };
+        auto picture = [](const QString& path) {
+            return !QImage(platform::LocalPath(path)).isNull();
+        };
+        for (const auto& [w, events] : events_)
+            for (const Event& e : events) {
+                if (e.word != "exported" || e.args.size() < 4) continue;
+                const QString folder = Q(e.args[0]), base = Q(e.args[1]);
+                const int cards = std::stoi(e.args[2]);
+                const bool list = e.args[3] == "list";
+                std::vector<QString> missing;
+                if (!whole(folder + base + QStringLiteral(".htm")))
+                    missing.push_back(base + QStringLiteral(".htm"));
+                for (int k = 1; k <= cards; ++k) {
+                    const QString card = base + QStringLiteral("_img%1").arg(k);
+                    if (!picture(folder + card + QStringLiteral(".png")))
+                        missing.push_back(card + QStringLiteral(".png"));
+                    if (list) continue;
+                    if (!picture(folder + card + QStringLiteral("M.png")))
+                        missing.push_back(card + QStringLiteral("M.png"));
+                    const QString page = base + QStringLiteral("_%1.HTML").arg(k);
+                    if (!whole(folder + page)) missing.push_back(page);
+                }
+                const auto menu = platform::ReadLocalFile(
+                    platform::LocalPath(folder + QStringLiteral("kpomenu.html")));
+                if (!menu || !menu->contains((base + QStringLiteral(".htm")).toLatin1()))
+                    missing.push_back(QStringLiteral("kpomenu.html"));
+                for (const QString& name : missing)
+                    Violation(w + " was told its export " + e.args[1] + " was made; " +
+                              Std(folder + name) + " is missing or not whole");
             }
     }
 

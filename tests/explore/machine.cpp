@@ -26,6 +26,8 @@
 #include "network/share.h"
 #include "network/state.h"
 #include "network/takenmails.h"
+#include "output/htmlexport.h"
+#include "output/state.h"
 #include "platform/atomicfile.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"
@@ -413,7 +415,7 @@ private:
     }
 
     void PanelStep() {
-        switch (panel_() % 5) {
+        switch (panel_() % 6) {
             case 0:
                 if (DeleteCards()) DeleteCard();
                 break;
@@ -422,6 +424,9 @@ private:
                 break;
             case 4:
                 SendToFriend();
+                break;
+            case 5:
+                Export();
                 break;
             default:
                 MoveCard();
@@ -578,6 +583,42 @@ private:
         store::catalogue = *catalogue;
         store::target = target;
         store::geometry = geometry;
+    }
+
+    // The open file's cards as pages, as the menu's ホームページ作成 makes
+    // them, into this machine's own folder on the share while the others
+    // change the file's cards; the open file is as it was after.
+    void Export() {
+        auto& o = store::openFile;
+        if (o.CardCount == 0) return;
+        const auto open = std::make_unique<store::OpenFile>(o);
+        for (int p = 1; p <= o.CardCount; ++p) o.CardMarks[p] = 1;
+        const bool list = panel_() % 2 == 0;
+        const QString base = QStringLiteral("e%1").arg(op_);
+        const QString page = ExportFolder(m_) + base + QStringLiteral(".htm");
+        // The page once; a dialog asked again is cancelled.
+        auto asked = std::make_shared<int>(0);
+        output::hooks.ChooseFile = [page, asked](const QString&, const QString&, const QString&,
+                                                 bool, const output::FileRefusal&) {
+            return (*asked)++ == 0 ? page : QString();
+        };
+        output::hooks.ShowPageTypeDialog = [list](const QString&) {
+            output::state.HtmlListPageFlag = list ? 1 : 0;
+            return true;
+        };
+        journal_.Line("exporttry " + Std(base));
+        auto& script = *platform::ActiveDialogScript();
+        const size_t seen = script.seen.size();
+        const int beeps = script.beeps;
+        output::mnumakehp_Click();
+        // Done is told by a beep alone; a failure by a message.
+        bool done = script.beeps == beeps + 1;
+        for (size_t i = seen; i < script.seen.size(); ++i)
+            done = done && script.seen[i].kind == QStringLiteral("beep");
+        if (done)
+            journal_.Line("exported " + Std(ExportFolder(m_)) + ' ' + Std(base) + ' ' +
+                          std::to_string(o.CardCount) + (list ? " list" : " pages"));
+        store::openFile = *open;
     }
 
     // A new file of the class: its folder and its row in the board's catalogue.
@@ -849,6 +890,7 @@ int RunSetup(const Places& places, const Schedule& schedule) {
         for (int n = 1; n <= 2; ++n)
             step("a thumbnail",
                  store::SaveBlankThumbnail(OwnFile(m.number) + QStringLiteral("N_%1.BMP").arg(n)));
+        step("a machine's export folder", makeFolder(ExportFolder(m.number)));
         step("a machine's file for friends",
              makeFolder(FriendFile(m.number)) && WriteFriendFile(m.number));
         step("a machine's card",

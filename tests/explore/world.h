@@ -29,6 +29,8 @@ inline QString CopyMarker(int m) { return QStringLiteral("copy-of-m%1").arg(m); 
 inline QString FriendFile(int m) { return OwnFolder(m) + QStringLiteral("KIPO_2\\"); }
 // Where files sent to friends wait, a class's folder of them under it.
 inline QString InboxFolder() { return kShare + QStringLiteral("ZYUSIN\\"); }
+// Where a machine exports the open file's cards as pages.
+inline QString ExportFolder(int m) { return kShare + QStringLiteral("WEB\\M%1\\").arg(m); }
 inline QString FriendCardTitle(int m, int n) {
     return QStringLiteral("friend-of-m%1-%2").arg(m).arg(n);
 }
