@@ -11,6 +11,8 @@
 // traced schedule that failed is kept anyway).
 //
 //   explore_share [--seconds T] [--seed S | --from S] [--repeat N] [--scale D] [--keep] [--trace]
+//
+// With EXPLORE_DELETE_CARDS set, the machines delete cards of the open file too.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
