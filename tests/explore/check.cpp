@@ -2,11 +2,14 @@
 // the files, no card number went out twice, no machine removed what another
 // made, a machine that ended left no lock, a crashed machine's lock is taken
 // over within one wait, each machine's settings and work folder hold its own
-// things, and every mail sent waits or is in its addressee's record only.
+// things, every mail sent waits or is in its addressee's record only, a
+// card deleted stays so and one moved keeps its file, a mail dropped from the
+// share is gone, and a file sent to friends and an export stand whole.
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QImage>
 #include <QRegularExpression>
 #include <algorithm>
 #include <map>
@@ -48,6 +51,15 @@ struct Maker {
 
 struct Grant {
     std::string who, marker;
+    int64_t us = 0;  // when it was journaled: after the number was given
+};
+
+// A card of the open file a machine tried to delete: its line is journaled
+// before the card panel is clicked, so before the number can be freed.
+struct Deletion {
+    std::string who;
+    int64_t tryUs = 0;
+    bool told = false;  // the machine was told it was deleted
 };
 
 class Checker {
@@ -63,6 +75,7 @@ public:
         for (const std::string& w : who)
             events_[w] = ReadJournal(places_.journals + '/' + w + ".log");
         NoteMakers();
+        NoteDeletions();
         CheckRemovals();
         CheckRows();
         CheckCards();
@@ -71,11 +84,16 @@ public:
         CheckCardSaves();
         CheckNewFiles();
         CheckLeftCards();
+        CheckDeletedCards();
+        CheckMovedCards();
         CheckMailRecords();
         CheckTaken();
         CheckPublished();
         CheckMachineFolders();
         CheckMail();
+        CheckDroppedMail();
+        CheckFriendSends();
+        CheckExports();
         CheckLocks();
     }
 
@@ -160,6 +178,8 @@ private:
                         what = lock + (schedule_.trace ? ""
                                                        : " (a replay with --trace tells whether it "
                                                          "was made after the remover's look)");
+                } else if (DeletedCardFile(w, e, name)) {
+                    // a deleted card's files, taken by its deleter or after it
                 } else if (StartsWith(name, "TKIPOMENU") || StartsWith(name, "MAIL_")) {
                     // fragments are merged away and mail taken: their protocol
                 } else if (name == "KIPOMENU2.DAT" || name == "NFRAME.DAT" ||
@@ -256,17 +276,22 @@ private:
                         grants.back().marker = e.args[2];
                         continue;
                     }
-                    grants.push_back({w, e.args[2]});
+                    grants.push_back({w, e.args[2], e.us});
                 }
             for (const auto& [n, grants] : given) {
-                if (grants.size() > 1) {
+                const bool deleted = tag == "file" && deletions_.count(n);
+                if (grants.size() > 1 && !(deleted && Regiven(n, grants))) {
                     std::string to;
                     for (const Grant& g : grants) to += ' ' + g.who;
                     Violation("card " + std::to_string(n) + " of " + tag + " given" + to);
                 }
-                if (!order.contains(int16_t(n)))
+                if (!order.contains(int16_t(n)) && !(deleted && DeletedAfter(n, grants)))
                     Violation(grants[0].who + " was given card " + std::to_string(n) + " of " +
                               tag + "; the order file does not list it");
+                if (deleted) {
+                    CheckRegivenCard(n, grants, order);
+                    continue;
+                }
                 const Grant& g = grants.back();
                 if (g.marker == "-") continue;
                 const auto card = platform::ReadLocalFile(
@@ -434,11 +459,142 @@ private:
                 const auto maker =
                     makers_.find(FileKey(dir.filePath(name).toLocal8Bit().constData()));
                 const std::string who = maker == makers_.end() ? "setup" : maker->second.who;
-                if (!killedAt_.count(who))
+                if (!killedAt_.count(who) && !(folder == CardFolder() && DeleterDied(n)))
                     Violation(who + " left card file " + Std(folder + name) +
                               ", which its order does not list");
             }
         }
+    }
+
+    // The card folder's deletions and the times its numbers were journaled given.
+    void NoteDeletions() {
+        for (const auto& [w, events] : events_)
+            for (const Event& e : events) {
+                if (e.args.empty()) continue;
+                if (e.word == "card" && e.args.size() > 2 && e.args[0] == "file")
+                    givenAt_[std::stoi(e.args[1])].push_back(e.us);
+                if (e.word == "deltry")
+                    deletions_[std::stoi(e.args[0])].push_back({w, e.us, false});
+                if (e.word != "deleted") continue;
+                auto& tries = deletions_[std::stoi(e.args[0])];
+                for (auto d = tries.rbegin(); d != tries.rend(); ++d)
+                    if (d->who == w) {
+                        d->told = true;
+                        break;
+                    }
+            }
+    }
+
+    size_t DeletionsBefore(int n, int64_t us) const {
+        const auto tries = deletions_.find(n);
+        if (tries == deletions_.end()) return 0;
+        return size_t(std::count_if(tries->second.begin(), tries->second.end(),
+                                    [&](const Deletion& d) { return d.tryUs < us; }));
+    }
+
+    // A number given again needs a deletion before each later grant: the
+    // grant journaled i-th needs i-1 deletions tried before its line, as the
+    // grant really last of those i came after i-1 deletions of the number.
+    bool Regiven(int n, std::vector<Grant> grants) const {
+        std::sort(grants.begin(), grants.end(),
+                  [](const Grant& a, const Grant& b) { return a.us < b.us; });
+        for (size_t i = 1; i < grants.size(); ++i)
+            if (DeletionsBefore(n, grants[i].us) < i) return false;
+        return true;
+    }
+
+    // Every grant of a number no longer listed may have been deleted.
+    bool DeletedAfter(int n, const std::vector<Grant>& grants) const {
+        const auto tries = deletions_.find(n);
+        return tries != deletions_.end() && tries->second.size() >= grants.size();
+    }
+
+    // A machine killed after `us`: a number it was given may not be journaled.
+    bool KilledAfter(int64_t us) const {
+        return std::any_of(killedAt_.begin(), killedAt_.end(),
+                           [&](const auto& k) { return k.second > us; });
+    }
+
+    // A deleted card's file stands unlisted when its deleter died before it
+    // could take it.
+    bool DeleterDied(int n) const {
+        const auto tries = deletions_.find(n);
+        if (tries == deletions_.end()) return false;
+        for (const Deletion& d : tries->second) {
+            const auto killed = killedAt_.find(d.who);
+            if (killed != killedAt_.end() && killed->second > d.tryUs) return true;
+        }
+        return false;
+    }
+
+    // A card file of the open file removed by a machine that tried to delete
+    // that card before, or a thumbnail of an earlier life of its number
+    // replaced by its next card.
+    bool DeletedCardFile(const std::string& w, const Event& e, const std::string& name) const {
+        static const QRegularExpression card(QStringLiteral("^N_([0-9]+)\\.(DAT|BMP)$"));
+        const QRegularExpressionMatch m = card.match(Q(name));
+        if (!m.hasMatch() ||
+            !StartsWith(Upper(e.args[1]), Upper(Std(platform::LocalPath(CardFolder())))))
+            return false;
+        const auto tries = deletions_.find(m.captured(1).toInt());
+        if (tries == deletions_.end()) return false;
+        const bool thumbnail = e.word == "replaced" && m.captured(2) == QStringLiteral("BMP");
+        return std::any_of(tries->second.begin(), tries->second.end(), [&](const Deletion& d) {
+            return d.tryUs < e.us && (d.who == w || thumbnail);
+        });
+    }
+
+    // A listed card whose number was deleted holds one of its grants' cards,
+    // unless a machine that died after the deletion was given it again.
+    void CheckRegivenCard(int n, const std::vector<Grant>& grants, const QList<int16_t>& order) {
+        if (!order.contains(int16_t(n))) return;
+        const auto card = platform::ReadLocalFile(
+            platform::LocalPath(CardFolder() + QStringLiteral("N_%1.DAT").arg(n)));
+        const QString text = card ? platform::DecodeCP932(*card) : QString();
+        const bool held = std::any_of(grants.begin(), grants.end(), [&](const Grant& g) {
+            return g.marker == "#" ? text.startsWith(QStringLiteral("！カード %1\r\n").arg(n))
+                                   : text.contains(Q(g.marker));
+        });
+        if (card && held) return;
+        if (KilledAfter(deletions_.at(n).front().tryUs)) return;
+        Violation("card " + std::to_string(n) + " of file stands in the order after a deletion " +
+                  "was tried; " +
+                  (card ? "it holds a card none of its grants made" : "it has no card file"));
+    }
+
+    // A card a machine was told it deleted is not listed, unless its number
+    // may have been given again after the deletion was tried.
+    void CheckDeletedCards() {
+        QList<int16_t> order;
+        store::ReadCardOrderFile(CardFolder() + QStringLiteral("NFRAME.DAT"), order);
+        for (const auto& [n, tries] : deletions_)
+            for (const Deletion& d : tries) {
+                if (!d.told || !order.contains(int16_t(n)) || KilledAfter(d.tryUs)) continue;
+                const auto& given = givenAt_[n];
+                if (std::any_of(given.begin(), given.end(), [&](int64_t g) { return g > d.tryUs; }))
+                    continue;
+                Violation(
+                    d.who + " was told card " + std::to_string(n) +
+                    " was deleted; the order still lists it and its number was not given again");
+            }
+    }
+
+    // A card a machine was told it moved, never deleted, is listed and keeps its card file.
+    void CheckMovedCards() {
+        QList<int16_t> order;
+        store::ReadCardOrderFile(CardFolder() + QStringLiteral("NFRAME.DAT"), order);
+        for (const auto& [w, events] : events_)
+            for (const Event& e : events) {
+                if (e.word != "moved" || e.args.empty()) continue;
+                const int n = std::stoi(e.args[0]);
+                if (deletions_.count(n)) continue;
+                if (!order.contains(int16_t(n)))
+                    Violation(w + " was told card " + e.args[0] +
+                              " was moved; the order no longer lists it");
+                else if (!platform::FileExists(CardFolder() + QStringLiteral("N_%1.DAT").arg(n)))
+                    Violation(w + " was told card " + e.args[0] +
+                              " was moved; its card file is gone");
+            }
     }
 
     // The record file of the user logged in everywhere holds the whole mail
@@ -646,6 +802,99 @@ private:
                               " " + std::to_string(times) + " times");
     }
 
+    // A mail a poll dropped from the share is gone from it for good.
+    void CheckDroppedMail() {
+        std::set<QString> waiting;
+        const QDir mailDir(platform::LocalPath(MailFolder()));
+        for (const QString& name : mailDir.entryList({QStringLiteral("MAIL_*")}, QDir::Files)) {
+            network::DropMail mail;
+            if (network::ReadDropFile(MailFolder() + name, mail)) waiting.insert(mail.title);
+        }
+        for (const auto& [w, events] : events_)
+            for (const Event& e : events)
+                if (e.word == "maildropped" && !e.args.empty() && waiting.count(Q(e.args[0])))
+                    Violation(w + " dropped mail " + e.args[0] +
+                              " from the share; a drop file holding it waits there");
+    }
+
+    // A file a machine was told it sent to a friend stands whole in the
+    // friend's inbox: a fragment naming its folder, which holds its order,
+    // its size and both its cards.
+    void CheckFriendSends() {
+        for (const auto& [w, events] : events_)
+            for (const Event& e : events) {
+                if (e.word != "friendsent" || e.args.size() < 3) continue;
+                const int sender = std::atoi(w.c_str() + 1);
+                const QString title = Q(e.args[1]), inbox = Q(e.args[2]);
+                QString folder;
+                for (const QString& name :
+                     QDir(platform::LocalPath(inbox))
+                         .entryList({QStringLiteral("TKIPOMENU2_*.DAT")}, QDir::Files)) {
+                    store::LoadCatalogueFrom(inbox + name);
+                    const auto& c = store::catalogue;
+                    if (c.MergeCatalogueCount == 1 && c.MergeCatalogue[1][1] == title)
+                        folder = inbox + c.MergeCatalogue[1][2] + u'\\';
+                }
+                const std::string sent =
+                    w + " was told it sent file " + e.args[1] + " to m" + e.args[0] + "; ";
+                if (folder.isEmpty()) {
+                    Violation(sent + "no fragment in " + e.args[2] + " names it");
+                    continue;
+                }
+                QList<int16_t> order;
+                if (!store::ReadCardOrderFile(folder + QStringLiteral("NFRAME.DAT"), order) ||
+                    order != QList<int16_t>{1, 2} ||
+                    !platform::FileExists(folder + QStringLiteral("NFRAMESIZE.DAT")))
+                    Violation(sent + Std(folder) + " lacks its order or size");
+                for (int n = 1; n <= 2; ++n) {
+                    const auto card = platform::ReadLocalFile(
+                        platform::LocalPath(folder + QStringLiteral("N_%1.DAT").arg(n)));
+                    if (!card || !platform::DecodeCP932(*card).contains(FriendCardTitle(sender, n)))
+                        Violation(sent + "its card " + std::to_string(n) + " in " + Std(folder) +
+                                  (card ? " holds another card" : " is missing"));
+                }
+            }
+    }
+
+    // An export a machine was told was made is whole: its page, each card's
+    // picture (and thumbnail and page, a page per card), and the menu naming it.
+    void CheckExports() {
+        auto whole = [](const QString& path) {
+            const auto bytes = platform::ReadLocalFile(platform::LocalPath(path));
+            return bytes && bytes->trimmed().endsWith("</HTML>");
+        };
+        auto picture = [](const QString& path) {
+            return !QImage(platform::LocalPath(path)).isNull();
+        };
+        for (const auto& [w, events] : events_)
+            for (const Event& e : events) {
+                if (e.word != "exported" || e.args.size() < 4) continue;
+                const QString folder = Q(e.args[0]), base = Q(e.args[1]);
+                const int cards = std::stoi(e.args[2]);
+                const bool list = e.args[3] == "list";
+                std::vector<QString> missing;
+                if (!whole(folder + base + QStringLiteral(".htm")))
+                    missing.push_back(base + QStringLiteral(".htm"));
+                for (int k = 1; k <= cards; ++k) {
+                    const QString card = base + QStringLiteral("_img%1").arg(k);
+                    if (!picture(folder + card + QStringLiteral(".png")))
+                        missing.push_back(card + QStringLiteral(".png"));
+                    if (list) continue;
+                    if (!picture(folder + card + QStringLiteral("M.png")))
+                        missing.push_back(card + QStringLiteral("M.png"));
+                    const QString page = base + QStringLiteral("_%1.HTML").arg(k);
+                    if (!whole(folder + page)) missing.push_back(page);
+                }
+                const auto menu = platform::ReadLocalFile(
+                    platform::LocalPath(folder + QStringLiteral("kpomenu.html")));
+                if (!menu || !menu->contains((base + QStringLiteral(".htm")).toLatin1()))
+                    missing.push_back(QStringLiteral("kpomenu.html"));
+                for (const QString& name : missing)
+                    Violation(w + " was told its export " + e.args[1] + " was made; " +
+                              Std(folder + name) + " is missing or not whole");
+            }
+    }
+
     std::string WindowsPath(const QString& local) const {
         const QString rel = QDir(Q(places_.root)).relativeFilePath(local);
         const QString drive = rel.section(u'/', 0, 0).toUpper();
@@ -708,6 +957,8 @@ private:
     std::map<std::string, std::string> named_;
     std::set<std::string> ended_;
     std::map<std::string, int64_t> killedAt_;
+    std::map<int, std::vector<Deletion>> deletions_;  // the open file's, by number
+    std::map<int, std::vector<int64_t>> givenAt_;     // the open file's, by number
 };
 
 }  // namespace

@@ -4,13 +4,21 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <memory>
 #include <random>
 #include <utility>
 
+#include "network/friends.h"
 #include "network/gallery.h"
 #include "network/mailfiles.h"
 #include "network/mailwindow.h"
@@ -18,6 +26,8 @@
 #include "network/share.h"
 #include "network/state.h"
 #include "network/takenmails.h"
+#include "output/htmlexport.h"
+#include "output/state.h"
 #include "platform/atomicfile.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"
@@ -111,6 +121,7 @@ public:
           extra_(plan.opSeed ^ 0x9e3779b97f4a7c15ull),
           own_(plan.opSeed ^ 0x51afd7ed558ccd6bull),
           save_(plan.opSeed ^ 0x2545f4914f6cdd1dull),
+          panel_(plan.opSeed ^ 0x7fb5d329728ea185ull),
           journal_(places.journals + "/m" + std::to_string(plan.number) + ".log") {}
 
     void Run() {
@@ -185,6 +196,9 @@ public:
                 }
             }
             if (save_() % 10 < 4) EditSavedCard();
+            // The card panel's deletions and moves, a poll dropping its mail and a
+            // send to friends draw from numbers of their own too.
+            if (panel_() % 10 < 4) PanelStep();
             Read();
         }
         // As the program's end: what failed changes left is taken back, the
@@ -327,8 +341,10 @@ private:
             const auto before = last();
             if (!network::ReadOneMail()) break;
             // A command is obeyed, not kept.
-            if (mail.ReceivedMailCount > 0 && last() != before)
+            if (mail.ReceivedMailCount > 0 && last() != before) {
                 journal_.Line("mailtook " + Std(last()[0]));
+                tookBefore_.insert(last()[0]);
+            }
         }
     }
 
@@ -393,6 +409,213 @@ private:
                 return;
             }
         }
+    }
+
+    void PanelStep() {
+        switch (panel_() % 6) {
+            case 0:
+                DeleteCard();
+                break;
+            case 3:
+                DropMail();
+                break;
+            case 4:
+                SendToFriend();
+                break;
+            case 5:
+                Export();
+                break;
+            default:
+                MoveCard();
+                break;
+        }
+    }
+
+    // Whether `step` went without a message or a beep: what the user is told
+    // when a change of the card order fails.
+    template <typename F>
+    static bool Quietly(F step) {
+        auto& script = *platform::ActiveDialogScript();
+        const size_t seen = script.seen.size();
+        const int beeps = script.beeps;
+        step();
+        return script.seen.size() == seen && script.beeps == beeps;
+    }
+
+    // A card of the open file deleted on the card panel (消す). The lines
+    // around it bracket when its number may have been freed.
+    void DeleteCard() {
+        auto& o = store::openFile;
+        // An order another machine changed is taken in and the deletion tried again.
+        for (int tries = 0; tries < 2 && o.CardCount > 0; ++tries) {
+            o.CardPosition = int16_t(1 + int(panel_() % uint64_t(o.CardCount)));
+            const int16_t number = o.CardOrder[o.CardPosition];
+            journal_.Line("deltry " + std::to_string(number));
+            shell::state.CurrentPanelMode = int16_t(shell::PanelMode::Delete);
+            const bool quiet = Quietly([] { shell::DeleteCard(); });
+            if (quiet && !std::count(&o.CardOrder[1], &o.CardOrder[1] + o.CardCount, number)) {
+                journal_.Line("deleted " + std::to_string(number));
+                return;
+            }
+            journal_.Line("delfailed " + std::to_string(number));
+        }
+    }
+
+    // A card of the open file moved on the card panel (いどう): picked, then
+    // put down at another place.
+    void MoveCard() {
+        auto& o = store::openFile;
+        for (int tries = 0; tries < 2 && o.CardCount > 1; ++tries) {
+            const int from = 1 + int(panel_() % uint64_t(o.CardCount));
+            const int to = 1 + int(panel_() % uint64_t(o.CardCount));
+            const int16_t number = o.CardOrder[from];
+            o.CardPosition = int16_t(from);
+            shell::state.CurrentPanelMode = int16_t(shell::PanelMode::Move);
+            shell::PickCardToMoveOrCopy();
+            if (shell::state.CurrentPanelMode != int16_t(shell::PanelMode::MoveTarget)) return;
+            journal_.Line("movetry " + std::to_string(number));
+            o.CardPosition = int16_t(to);
+            // A move that fails is told; one that went quietly is done.
+            if (Quietly([] { shell::MoveCardHere(); })) {
+                journal_.Line("moved " + std::to_string(number));
+                return;
+            }
+        }
+    }
+
+    // The drop files waiting for this machine, name and title, read past
+    // the faults: what the share holds, not what this machine's calls see.
+    std::map<QString, QString> WaitingMail() const {
+        std::map<QString, QString> waiting;
+        const QDir dir(platform::LocalPath(MailFolder()));
+        for (const QString& name :
+             dir.entryList({QStringLiteral("MAIL_%1_*.TXT").arg(m_)}, QDir::Files)) {
+            QFile file(dir.filePath(name));
+            // Empty: a file that could not be read just now, or one old
+            // enough that the poll may set it aside as unreadable.
+            const bool young = QFileInfo(file).lastModified().secsTo(QDateTime::currentDateTime()) <
+                               network::kUnreadableMailSeconds - 10;
+            waiting[name] =
+                young && file.open(QIODevice::ReadOnly)
+                    ? platform::SplitLines(platform::DecodeCP932(file.readAll())).value(0)
+                    : QString();
+        }
+        return waiting;
+    }
+
+    // A poll tick that takes a mail drops its drop file from the share, and
+    // only that one (or one taken before whose removal the share refused).
+    void DropMail() {
+        const auto& mail = shell::mail;
+        const auto before = WaitingMail();
+        const auto row = mail.ReceivedMails[mail.ReceivedMailCount];
+        const int16_t count = mail.ReceivedMailCount;
+        if (!network::ReadOneMail()) return;
+        if (mail.ReceivedMailCount == 0 ||
+            (count == mail.ReceivedMailCount && mail.ReceivedMails[count] == row))
+            return;
+        const QString title = mail.ReceivedMails[mail.ReceivedMailCount][0];
+        journal_.Line("mailtook " + Std(title));
+        const auto after = WaitingMail();
+        // Kept for a later tick when the share would not let it go (or not
+        // told, when a file could not be read just now).
+        const bool left = std::any_of(after.begin(), after.end(), [&](const auto& file) {
+            return file.second == title || file.second.isEmpty();
+        });
+        tookBefore_.insert(title);
+        for (const auto& [name, was] : before) {
+            const auto now = after.find(name);
+            if (was.isEmpty()) continue;
+            if (now != after.end() && (now->second == was || now->second.isEmpty())) continue;
+            if (!tookBefore_.contains(was))
+                journal_.Line("violation m" + std::to_string(m_) + "'s poll took mail " +
+                              Std(title) + " and dropped " + Std(name) + ", mail " + Std(was) +
+                              " it had not taken");
+        }
+        journal_.Line((left ? "mailleft " : "maildropped ") + Std(title));
+    }
+
+    // The machine's file for friends goes to another machine's inbox, as the
+    // file list's 友だちに送る sends it; the open file is the shared one again after.
+    void SendToFriend() {
+        const int machines = int(machines_);
+        if (machines < 2) return;
+        int to = 1 + int(panel_() % uint64_t(machines - 1));
+        if (to >= m_) ++to;
+        const store::Folders folders = store::folders;
+        const auto open = std::make_unique<store::OpenFile>(store::openFile);
+        const auto catalogue = std::make_unique<store::CatalogueState>(store::catalogue);
+        const store::Target target = store::target;
+        const store::Geometry geometry = store::geometry;
+        const QString title = QStringLiteral("s%1_%2").arg(m_).arg(op_);
+        auto& c = store::catalogue;
+        store::folders.CurrentFolder = OwnFolder(m_);
+        c.CatalogueCount = 1;
+        c.Catalogue[1] = {};
+        c.Catalogue[1][0] = network::OwnerKey();
+        c.Catalogue[1][1] = title;
+        c.Catalogue[1][2] = FriendFile(m_).section(u'\\', -2, -2);
+        c.ListRowMap.fill(0);
+        c.ListRowMap[1] = 1;
+        c.SelectedListRow = 1;
+        network::windowHooks.ShowModal = [](const QString&) {};
+        const std::string inbox = Std(network::ClassInbox() + QStringLiteral("NODE%1\\").arg(to));
+        journal_.Line("friendtry " + std::to_string(to) + ' ' + Std(title));
+        network::Command36_Click();
+        auto& net = network::net;
+        net.ParticipantCount = 1;
+        net.Participants[1] = {QString(), UserName(to), QString::number(to)};
+        net.ParticipantSelected.fill(false);
+        net.ParticipantSelected[0] = true;
+        auto& script = *platform::ActiveDialogScript();
+        const size_t seen = script.seen.size();
+        network::Form17_Command1_Click();
+        bool sent = false;
+        for (size_t i = seen; i < script.seen.size(); ++i)
+            sent = script.seen[i].text == QStringLiteral("えらんだファイルを送りました。");
+        if (sent)
+            journal_.Line("friendsent " + std::to_string(to) + ' ' + Std(title) + ' ' + inbox);
+        store::folders = folders;
+        store::openFile = *open;
+        store::catalogue = *catalogue;
+        store::target = target;
+        store::geometry = geometry;
+    }
+
+    // The open file's cards as pages, as the menu's ホームページ作成 makes
+    // them, into this machine's own folder on the share while the others
+    // change the file's cards; the open file is as it was after.
+    void Export() {
+        auto& o = store::openFile;
+        if (o.CardCount == 0) return;
+        const auto open = std::make_unique<store::OpenFile>(o);
+        for (int p = 1; p <= o.CardCount; ++p) o.CardMarks[p] = 1;
+        const bool list = panel_() % 2 == 0;
+        const QString base = QStringLiteral("e%1").arg(op_);
+        const QString page = ExportFolder(m_) + base + QStringLiteral(".htm");
+        // The page once; a dialog asked again is cancelled.
+        auto asked = std::make_shared<int>(0);
+        output::hooks.ChooseFile = [page, asked](const QString&, const QString&, const QString&,
+                                                 bool, const output::FileRefusal&) {
+            return (*asked)++ == 0 ? page : QString();
+        };
+        output::hooks.ShowPageTypeDialog = [list](const QString&) {
+            output::state.HtmlListPageFlag = list ? 1 : 0;
+            return true;
+        };
+        journal_.Line("exporttry " + Std(base));
+        auto& script = *platform::ActiveDialogScript();
+        const size_t seen = script.seen.size();
+        const int beeps = script.beeps;
+        output::mnumakehp_Click();
+        // Done is told by a beep alone; a failure by a message.
+        bool done = script.beeps == beeps + 1;
+        for (size_t i = seen; i < script.seen.size(); ++i)
+            done = done && script.seen[i].kind == QStringLiteral("beep");
+        if (done)
+            journal_.Line("exported " + Std(ExportFolder(m_)) + ' ' + Std(base) + ' ' +
+                          std::to_string(o.CardCount) + (list ? " list" : " pages"));
+        store::openFile = *open;
     }
 
     // A new file of the class: its folder and its row in the board's catalogue.
@@ -606,6 +829,8 @@ private:
     std::mt19937_64 extra_;
     std::mt19937_64 own_;
     std::mt19937_64 save_;  // the editor's card saves draw from numbers of their own
+    std::mt19937_64 panel_;
+    QSet<QString> tookBefore_;  // the titles of the mail this machine took
     Journal journal_;
     int op_ = 0;
     QStringList taken_;
@@ -669,6 +894,28 @@ bool MakeSavedCard() {
            store::WriteCardOrderFile(SaveFolder() + QStringLiteral("NFRAME.DAT"), {1});
 }
 
+QStringList FrameSizeLines() {
+    return {QStringLiteral(" 800 "), QStringLiteral(" 700 "), QStringLiteral(" 0 "),
+            QStringLiteral(" 0 "),   QStringLiteral(" 776 "), QStringLiteral(" 492 ")};
+}
+
+// The machine's file it sends to friends: two cards, titled for it.
+bool WriteFriendFile(int m) {
+    const QString folder = FriendFile(m);
+    bool ok = store::WriteCardOrderFile(folder + QStringLiteral("NFRAME.DAT"), {1, 2}) &&
+              platform::WriteTextFile(folder + QStringLiteral("NFRAMESIZE.DAT"),
+                                      FrameSizeLines()) == platform::WriteResult::Ok;
+    for (int n = 1; n <= 2; ++n) {
+        store::ClearCard();
+        store::card.CardTitle = FriendCardTitle(m, n);
+        ok = ok &&
+             platform::WriteTextFile(folder + QStringLiteral("N_%1.DAT").arg(n),
+                                     store::CardFileLines(n)) == platform::WriteResult::Ok &&
+             store::SaveBlankThumbnail(folder + QStringLiteral("N_%1.BMP").arg(n));
+    }
+    return ok;
+}
+
 }  // namespace
 
 int RunSetup(const Places& places, const Schedule& schedule) {
@@ -697,7 +944,8 @@ int RunSetup(const Places& places, const Schedule& schedule) {
     // The drive itself, then its folders.
     step("the drive", QDir().mkpath(QString::fromStdString(places.root) + QStringLiteral("/c")));
     for (const QString& folder : {CardFolder(), GalleryFolder(), ProgramFolder(), PublishFolder(),
-                                  SharedUserFolder(), MailFolder(), SaveFolder()})
+                                  SharedUserFolder(), MailFolder(), SaveFolder(),
+                                  InboxFolder()})
         step("a folder", makeFolder(folder));
     step("the saved card", MakeSavedCard());
     step("the catalogue",
@@ -708,20 +956,20 @@ int RunSetup(const Places& places, const Schedule& schedule) {
     std::array<QString, store::kCatalogueColumns> everyone{};
     everyone[1] = QStringLiteral("みんなの");
     everyone[2] = QStringLiteral("KIPO_1");
-    step(
-        "the gallery",
-        platform::WriteTextFile(GalleryCatalogue(),
-                                {QStringLiteral(" 1 "), store::CatalogueRecordLine(everyone)}) ==
-                written &&
-            platform::WriteTextFile(GalleryFolder() + QStringLiteral("NFRAMESIZE.DAT"),
-                                    {QStringLiteral(" 800 "), QStringLiteral(" 700 "),
-                                     QStringLiteral(" 0 "), QStringLiteral(" 0 "),
-                                     QStringLiteral(" 776 "), QStringLiteral(" 492 ")}) == written);
+    step("the gallery",
+         platform::WriteTextFile(GalleryCatalogue(),
+                                 {QStringLiteral(" 1 "), store::CatalogueRecordLine(everyone)}) ==
+                 written &&
+             platform::WriteTextFile(GalleryFolder() + QStringLiteral("NFRAMESIZE.DAT"),
+                                     FrameSizeLines()) == written);
     for (const MachinePlan& m : schedule.machines) {
         step("a machine's folder", makeFolder(OwnFile(m.number)));
         for (int n = 1; n <= 2; ++n)
             step("a thumbnail",
                  store::SaveBlankThumbnail(OwnFile(m.number) + QStringLiteral("N_%1.BMP").arg(n)));
+        step("a machine's export folder", makeFolder(ExportFolder(m.number)));
+        step("a machine's file for friends",
+             makeFolder(FriendFile(m.number)) && WriteFriendFile(m.number));
         const auto blank =
             platform::ReadLocalFile(platform::LocalPath(OwnFile(m.number) + QStringLiteral("N_1.BMP")));
         step("a machine's card",

@@ -29,6 +29,15 @@ inline QString OwnFile(int m) { return OwnFolder(m) + QStringLiteral("KIPO_1\\")
 inline QString CopyMarker(int m) { return QStringLiteral("copy-of-m%1").arg(m); }
 // What a machine's copied card's thumbnail ends with, after a blank thumbnail.
 inline QByteArray ThumbnailMarker(int m) { return "thumbnail-of-m" + QByteArray::number(m); }
+// The machine's file it sends to friends, and the titles of its two cards.
+inline QString FriendFile(int m) { return OwnFolder(m) + QStringLiteral("KIPO_2\\"); }
+// Where files sent to friends wait, a class's folder of them under it.
+inline QString InboxFolder() { return kShare + QStringLiteral("ZYUSIN\\"); }
+// Where a machine exports the open file's cards as pages.
+inline QString ExportFolder(int m) { return kShare + QStringLiteral("WEB\\M%1\\").arg(m); }
+inline QString FriendCardTitle(int m, int n) {
+    return QStringLiteral("friend-of-m%1-%2").arg(m).arg(n);
+}
 // One user logged in on every machine at once: its folder on the share and
 // its received mail's record file there.
 inline QString SharedUserFolder() { return kShare + QStringLiteral("HOME\\"); }
