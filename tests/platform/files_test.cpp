@@ -228,6 +228,12 @@ TEST(Paths, MissingLooksListAFolderOncePerChange) {
     for (int i = 1; i <= 20; ++i) drives.WriteBytes(QStringLiteral("C:\\IMG1\\P_%1.PNG").arg(i), "x");
     const QString folder = drives.Local(QStringLiteral("C:\\IMG1"));
     StampFolder(folder, -1'000'000'000 + 123);
+    // Where change times are whole seconds, a listing within 3 s of a change
+    // may miss the next one in that second: such looks list as before.
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0);
+    if (st.st_mtim.tv_nsec == 0)
+        GTEST_SKIP() << "SKIPPED: this file system keeps change times in whole seconds";
     CountedListings counted(folder, false);
     for (int look = 0; look < 20; ++look) {
         EXPECT_FALSE(FileExists(QStringLiteral("C:\\IMG1\\nothere%1.png").arg(look % 5)));
