@@ -104,12 +104,8 @@ std::map<QString, LeftPuts>& Left() {
 WriteResult WriteNewFile(const QString& windowsPath, const QByteArray& bytes) {
     int error = 0;
     struct stat put;
-    std::optional<struct stat> left;
-    const WriteResult written = PutLocalNew(LocalPath(windowsPath), bytes, {}, error, put, left);
-    // A record's claim left standing would say a machine came first that
-    // never wrote: it goes now, as a put's claim would.
-    if (left) RemoveClaim(QFile::encodeName(LocalPath(windowsPath)), *left);
-    return written;
+    std::optional<struct stat> left;  // its removal was tried already
+    return PutLocalNew(LocalPath(windowsPath), bytes, {}, error, put, left);
 }
 
 void RemoveUnderLock(const QString& guarded, const QStringList& files) {
@@ -164,10 +160,11 @@ LockResult PutFiles::Run(const std::function<void()>& change, int64_t waitMs) {
             change();
         },
         waitMs);
-    // An undo whose confirm failed (its look stalled, or the lock was taken
-    // over) goes on under the lock taken again: a file left would hold a
-    // name nothing names.
-    TakeInLeft();
+    // An undo of this change whose confirm failed (its look stalled, or the
+    // lock was taken over) goes on under the lock taken again: a file left
+    // would hold a name nothing names. What earlier changes left waits for
+    // the next change: a file the share will not let go of must not hold up
+    // every change for its retries.
     for (int tries = 0; !Empty() && tries < kLockAttempts; ++tries) {
         if (lock_.Acquire(waitMs) != LockResult::Held) break;
         Undo();
