@@ -117,16 +117,20 @@ void RemoveUnderLock(const QString& guarded, const QStringList& files) {
 }
 
 void TakeBackLeftPuts() {
-    // Each key taken anew: a run may set aside what it could not take back.
-    std::vector<QString> guarded;
-    {
-        const std::lock_guard<std::mutex> hold(g_leftMutex);
-        for (const auto& [lockPath, left] : Left()) guarded.push_back(left.guarded);
-    }
-    for (const QString& file : guarded) {
-        FileLock lock(file);
-        PutFiles put(lock);
-        put.Run([] {});
+    // The last chance: a few rounds, each key taken anew, since a run may set
+    // aside again what it could not take back.
+    for (int round = 0; round < kLockAttempts; ++round) {
+        std::vector<QString> guarded;
+        {
+            const std::lock_guard<std::mutex> hold(g_leftMutex);
+            for (const auto& [lockPath, left] : Left()) guarded.push_back(left.guarded);
+        }
+        if (guarded.empty()) return;
+        for (const QString& file : guarded) {
+            FileLock lock(file);
+            PutFiles put(lock);
+            put.Run([] {});
+        }
     }
 }
 
@@ -160,11 +164,10 @@ LockResult PutFiles::Run(const std::function<void()>& change, int64_t waitMs) {
             change();
         },
         waitMs);
-    // An undo of this change whose confirm failed (its look stalled, or the
-    // lock was taken over) goes on under the lock taken again: a file left
-    // would hold a name nothing names. What earlier changes left waits for
-    // the next change: a file the share will not let go of must not hold up
-    // every change for its retries.
+    // An undo whose confirm failed (its look stalled, or the lock was taken
+    // over) goes on under the lock taken again: a file left would hold a
+    // name nothing names.
+    TakeInLeft();
     for (int tries = 0; !Empty() && tries < kLockAttempts; ++tries) {
         if (lock_.Acquire(waitMs) != LockResult::Held) break;
         Undo();
