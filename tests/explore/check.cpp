@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 #include <tuple>
 
@@ -307,8 +308,11 @@ private:
         }
     }
 
-    // Every thumbnail of a card the file lists is whole: a blank one, or the
-    // one a machine's copy brought.
+    // Every card the file lists has its own thumbnail: the blank one of a new
+    // card, or the one its machine's copy brought. It may be missing only
+    // where the card's maker could not put it (the card is usable without);
+    // then what stands is what a card of an earlier life of its number left,
+    // which must not be another card's.
     void CheckThumbnails() {
         const auto blank =
             platform::ReadLocalFile(platform::LocalPath(OwnFile(1) + QStringLiteral("N_1.BMP")));
@@ -316,16 +320,80 @@ private:
         QList<int16_t> order;
         store::ReadCardOrderFile(CardFolder() + QStringLiteral("NFRAME.DAT"), order);
         for (int16_t n : order) {
-            const auto thumbnail = platform::ReadLocalFile(
-                platform::LocalPath(CardFolder() + QStringLiteral("N_%1.BMP").arg(n)));
-            if (!thumbnail || *thumbnail == *blank) continue;
-            bool copied = false;
-            for (const MachinePlan& m : schedule_.machines)
-                copied = copied || *thumbnail == *blank + ThumbnailMarker(m.number);
-            if (!copied)
+            const QString base = CardFolder() + QStringLiteral("N_%1").arg(n);
+            const auto thumbnail = platform::ReadLocalFile(platform::LocalPath(base + ".BMP"));
+            if (thumbnail && !WholeThumbnail(*thumbnail, *blank)) {
                 Violation("card " + std::to_string(n) + "'s thumbnail is not whole (" +
                           std::to_string(thumbnail->size()) + " bytes)");
+                continue;
+            }
+            const auto deletions = deletions_.find(n);
+            if (deletions != deletions_.end() && KilledAfter(deletions->second.front().tryUs))
+                continue;
+            const auto card = platform::ReadLocalFile(platform::LocalPath(base + ".DAT"));
+            const std::optional<Grant> grant =
+                card ? CardsGrant(n, platform::DecodeCP932(*card)) : std::nullopt;
+            if (!grant) continue;  // told by the card's own check
+            const QByteArray own = *blank + CopiedThumbnailMarker(grant->marker);
+            const bool put = PutThumbnail(*grant, n);
+            if (!thumbnail && put)
+                Violation("card " + std::to_string(n) + "'s thumbnail, put by " + grant->who +
+                          ", is gone");
+            else if (thumbnail && *thumbnail != own)
+                Violation("card " + std::to_string(n) + " of " + grant->who + " (" + grant->marker +
+                          ") shows another card's thumbnail" +
+                          (put ? "" : ", left by an earlier card of its number"));
         }
+    }
+
+    bool WholeThumbnail(const QByteArray& thumbnail, const QByteArray& blank) const {
+        if (thumbnail == blank) return true;
+        for (const MachinePlan& m : schedule_.machines)
+            if (thumbnail == blank + ThumbnailMarker(m.number)) return true;
+        return false;
+    }
+
+    // What a copied card's thumbnail ends with; nothing for a new card's.
+    QByteArray CopiedThumbnailMarker(const std::string& marker) const {
+        for (const MachinePlan& m : schedule_.machines)
+            if (Q(marker) == CopyMarker(m.number)) return ThumbnailMarker(m.number);
+        return {};
+    }
+
+    // The last grant of card `n` of the file whose card `text` is.
+    std::optional<Grant> CardsGrant(int n, const QString& text) const {
+        std::optional<Grant> found;
+        for (const auto& [w, events] : events_)
+            for (const Event& e : events) {
+                if (e.word != "card" || e.args.size() < 3 || e.args[0] != "file" ||
+                    std::stoi(e.args[1]) != n)
+                    continue;
+                const bool holds = e.args[2] == "#"
+                                       ? text.startsWith(QStringLiteral("！カード %1\r\n").arg(n))
+                                       : text.contains(Q(e.args[2]));
+                if (holds && (!found || e.us > found->us)) found = Grant{w, e.args[2], e.us};
+            }
+        return found;
+    }
+
+    // Whether the grant's machine put the card's thumbnail on its way to the
+    // grant: the last of its puts and removals of that name since its
+    // previous step of its own.
+    bool PutThumbnail(const Grant& g, int n) const {
+        const std::vector<Event>& events = events_.at(g.who);
+        const std::string name = "/N_" + std::to_string(n) + ".BMP";
+        const std::string folder = Upper(Std(platform::LocalPath(CardFolder())));
+        size_t at = 0;
+        while (at < events.size() && !(events[at].us == g.us && events[at].word == "card")) ++at;
+        while (at-- > 0) {
+            const Event& e = events[at];
+            if (e.word == "call" || e.word == "made" || e.word == "replaced") continue;
+            if (e.word != "put" && e.word != "gone") return false;
+            if (e.args.size() < 2) continue;
+            const std::string path = Upper(e.args[1]);
+            if (StartsWith(path, folder) && EndsWith(path, name)) return e.word == "put";
+        }
+        return false;
     }
 
     // Every card a send was told went to the gallery is listed there once.

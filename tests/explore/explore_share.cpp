@@ -37,6 +37,21 @@ using namespace explore;
 volatile sig_atomic_t g_stop = 0;
 void Stop(int) { g_stop = 1; }
 
+// The deadline of one schedule's machines: far past what they take on a
+// local disk (their processes' own work), plus the pauses injected into
+// their calls and their waits for locks, both drawn from the lock's times
+// in use, and each of their file calls paying the folder's measured round
+// trip. A machine makes a few thousand calls and pauses some dozens of
+// those times.
+constexpr int kScheduleLimitSeconds = 120;
+constexpr double kMostWaitsOfAMachine = 100;
+constexpr double kMostCallsOfAMachine = 10000;
+
+int ScheduleLimitSeconds(const Timing& t, double callMs) {
+    return int(kScheduleLimitSeconds + kMostWaitsOfAMachine * double(t.waitMs + t.staleMs) / 1000 +
+               kMostCallsOfAMachine * callMs / 1000);
+}
+
 struct Options {
     double seconds = 10;
     uint64_t seed = 0;
@@ -44,12 +59,10 @@ struct Options {
     long repeat = 1;        // --repeat: runs of that schedule at most
     bool counting = false;  // --from: seeds counted up from `seed`
     int scale = 40;         // the lock's times are the program's divided by this
+    int limitSeconds = kScheduleLimitSeconds;  // of one schedule's machines
     bool trace = false;     // journals every file call (with --keep, to read them)
     bool keep = false;      // keeps the folders and journals of the schedules
 };
-
-// The deadline of one schedule: far past what its waits can take.
-constexpr int kScheduleLimitSeconds = 120;
 
 template <typename F>
 pid_t Fork(F body) {
@@ -64,9 +77,9 @@ pid_t Fork(F body) {
 }
 
 // Waits for the children, killing them at the deadline; notes how each ended.
-bool WaitAll(const std::vector<std::pair<pid_t, std::string>>& children, Journal& parent) {
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::seconds(kScheduleLimitSeconds);
+bool WaitAll(const std::vector<std::pair<pid_t, std::string>>& children, int limitSeconds,
+             Journal& parent) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limitSeconds);
     size_t left = children.size();
     std::vector<bool> done(children.size());
     bool hung = false;
@@ -89,7 +102,7 @@ bool WaitAll(const std::vector<std::pair<pid_t, std::string>>& children, Journal
             for (size_t i = 0; i < children.size(); ++i)
                 if (!done[i]) {
                     parent.Line("violation " + children[i].second + " did not end within " +
-                                std::to_string(kScheduleLimitSeconds) + " s");
+                                std::to_string(limitSeconds) + " s");
                     ::kill(children[i].first, SIGKILL);
                 }
         }
@@ -125,7 +138,7 @@ std::vector<std::string> Explore(const Options& o, uint64_t seed, bool& setUp) {
             for (const MachinePlan& m : schedule.machines)
                 machines.push_back({Fork([&] { return RunMachine(places, schedule, m.number); }),
                                     "m" + std::to_string(m.number)});
-            WaitAll(machines, parent);
+            WaitAll(machines, o.limitSeconds, parent);
             for (const Event& e : ReadJournal(places.journals + "/parent.log"))
                 if (e.word == "exit" && e.args.size() > 1 && e.args[1] == "3") setUp = false;
             ::waitpid(Fork([&] { return RunCheck(places, schedule); }), &status, 0);
@@ -238,9 +251,12 @@ int main(int argc, char** argv) {
         const char* tmp = std::getenv("TMPDIR");
         const double callMs = MeasureCallMs(tmp && *tmp ? tmp : "/tmp");
         const int scale = ScaleForShare(o.scale, callMs);
-        std::printf("a file call here takes %.2f ms: the lock's times are divided by %d\n",
-                    callMs, scale);
         o.scale = scale;
+        o.limitSeconds = ScheduleLimitSeconds(TimingAt(scale), callMs);
+        std::printf(
+            "a file call here takes %.2f ms: the lock's times are divided by %d, a schedule's "
+            "machines end within %d s\n",
+            callMs, scale, o.limitSeconds);
     }
     std::signal(SIGINT, Stop);
     std::signal(SIGTERM, Stop);

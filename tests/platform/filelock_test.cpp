@@ -437,6 +437,9 @@ Turn TakeTurn(FileLock& lock, int64_t startNs) {
 
 constexpr int kWaiters = 12;
 constexpr int kRounds = 100;
+// On a share each round's takeovers pay its round trips, a second or more
+// under load: fewer rounds there, the local run keeping the many.
+constexpr int kShareRounds = 12;
 
 }  // namespace
 
@@ -532,8 +535,9 @@ TEST_P(FileLockRace, TwelveWaitersOnAStaleLockTakeTurnsOneAtATime) {
     for (int i = 0; i < kWaiters && !processes; ++i) locks.push_back(std::make_unique<FileLock>(kData));
 
     int twoInside = 0, leftStanding = 0, notHeld = 0;
+    const int rounds = testenv::IsShare(drives.root()) ? kShareRounds : kRounds;
     // A failed round is enough: the rest would only wait out their give-ups.
-    for (int round = 0; round < kRounds && twoInside + leftStanding + notHeld == 0; ++round) {
+    for (int round = 0; round < rounds && twoInside + leftStanding + notHeld == 0; ++round) {
         drives.WriteBytes(kLock, stale);
         std::vector<Turn> turns(kWaiters);
         const int64_t startNs = SteadyNs() + 20000000;
