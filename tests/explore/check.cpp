@@ -3,8 +3,9 @@
 // made, a machine that ended left no lock, a crashed machine's lock is taken
 // over within one wait, each machine's settings and work folder hold its own
 // things, every mail sent waits or is in its addressee's record only, a
-// card deleted stays so and one moved keeps its file, a mail dropped from the
-// share is gone, and a file sent to friends and an export stand whole.
+// card deleted stays so and one moved keeps its file, a listed card keeps its
+// own thumbnail, a mail dropped from the share is gone, and a file sent to
+// friends and an export stand whole.
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>

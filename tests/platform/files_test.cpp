@@ -287,13 +287,14 @@ TEST(Paths, AFileThatCameWithinTheTickOfTheListingIsFound) {
 // tear the kept listings.
 TEST(Paths, LookupsFromManyThreadsAtOnceAreSafe) {
     testenv::TempDrives drives;
-    constexpr int kFolders = 300;
+    // Each lookup on a share pays its round trips: fewer folders there.
+    const int kFolders = testenv::IsShare(drives.root()) ? 60 : 300;
     for (int f = 0; f < kFolders; ++f)
         drives.WriteBytes(QStringLiteral("C:\\F%1\\A.PNG").arg(f), "x");
     std::vector<std::thread> threads;
     std::atomic<int> found{0};
     for (int t = 0; t < 8; ++t)
-        threads.emplace_back([t, &found] {
+        threads.emplace_back([t, kFolders, &found] {
             for (int i = 0; i < 3 * kFolders; ++i) {
                 const int f = (i * 7 + t * 37) % kFolders;
                 if (FileExists(QStringLiteral("C:\\F%1\\a.png").arg(f))) ++found;
