@@ -45,6 +45,9 @@ constexpr int kRandomLength = 12;
 // The target's name as it follows `headBytes` bytes of a temporary's name:
 // shortened where a long one would not fit in a file name.
 QString FittedAfter(qsizetype headBytes, QString name) {
+    // UTF-8 takes at most three bytes for each UTF-16 unit: most names fit
+    // unencoded.
+    if (headBytes + 3 * name.size() <= kMaxNameBytes) return name;
     while (!name.isEmpty() && headBytes + QFile::encodeName(name).size() > kMaxNameBytes) {
         name.chop(1);
         if (!name.isEmpty() && name.back().isHighSurrogate())
@@ -78,11 +81,37 @@ QString LockedTemporaryName(const QString& targetName, const QByteArray& lockCon
     return TemporaryNameOf(qFromLittleEndian<quint64>(digest.constData()), targetName);
 }
 
-QString SwapPathOf(const QString& localTarget) {
-    const QFileInfo target(localTarget);
-    return target.absolutePath() + u'/' + kSwapPrefix +
-           FittedAfter(kSwapPrefix.size(), target.fileName());
+// A local path's folder and name. One as LocalPath gives it (absolute, no
+// "." or ".." or doubled "/") is cut at its last "/", as QFileInfo would,
+// without its cost: every lock and put asks.
+struct FolderAndName {
+    QString folder, name;
+};
+bool PlainAbsolutePath(QStringView path) {
+    if (!path.startsWith(u'/') || path.endsWith(u'/')) return false;
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        if (path[i] != u'/') continue;
+        // No component is empty, "." or "..".
+        const QStringView next = path.mid(i + 1);
+        const qsizetype dots = next.startsWith(u"..") ? 2 : next.startsWith(u'.') ? 1 : 0;
+        if (next.size() == dots || next[dots] == u'/') return false;
+    }
+    return true;
 }
+
+FolderAndName SplitLocalPath(const QString& localPath) {
+    const qsizetype slash = localPath.lastIndexOf(u'/');
+    if (slash > 0 && PlainAbsolutePath(localPath))
+        return {localPath.left(slash), localPath.mid(slash + 1)};
+    const QFileInfo info(localPath);
+    return {info.absolutePath(), info.fileName()};
+}
+
+QString SwapPathIn(const FolderAndName& target) {
+    return target.folder + u'/' + kSwapPrefix + FittedAfter(kSwapPrefix.size(), target.name);
+}
+
+QString SwapPathOf(const QString& localTarget) { return SwapPathIn(SplitLocalPath(localTarget)); }
 
 // Whether a resolved path is `folder` or lies in it.
 bool Within(const QString& path, const QString& folder) {
@@ -272,11 +301,12 @@ bool PutLocalFile(const QString& tempPath, const QString& targetPath, const File
             if (expected) {
                 if (!noSwap) {
                     if (via == Via::Untried) {
-                        via = guarded && SwapsNamesIn(QFileInfo(targetPath).absolutePath(),
-                                                      ours.device) &&
-                                      sys::Link(temp.constData(), swap.constData()) == 0
-                                  ? Via::SwapName
-                                  : Via::Plain;
+                        via =
+                            guarded &&
+                                    SwapsNamesIn(SplitLocalPath(targetPath).folder, ours.device) &&
+                                    sys::Link(temp.constData(), swap.constData()) == 0
+                                ? Via::SwapName
+                                : Via::Plain;
                     }
                     if (sys::RenameExchange(from(), target.constData()) == 0) {
                         swapped = true;
@@ -370,9 +400,10 @@ bool IsPassingTemporary(const QString& name) {
 
 std::optional<FileIdentity> RecoverSwap(const QString& localTarget,
                                         const std::optional<FileIdentity>& inPlace) {
-    if (!inPlace || !SwapsNamesIn(QFileInfo(localTarget).absolutePath(), inPlace->device))
-        return inPlace;
-    const QByteArray swap = QFile::encodeName(SwapPathOf(localTarget));
+    if (!inPlace) return inPlace;
+    const FolderAndName parts = SplitLocalPath(localTarget);
+    if (!SwapsNamesIn(parts.folder, inPlace->device)) return inPlace;
+    const QByteArray swap = QFile::encodeName(SwapPathIn(parts));
     struct stat st;
     if (sys::Lstat(swap.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return inPlace;
     // A file with a second name is a put whose machine stopped before its
