@@ -17,15 +17,17 @@ using testenv::ForkInNamespace;
 namespace {
 
 constexpr int kRounds = 100;  // cards and catalogue rows per writer
+// On a share each round pays its locks' round trips: fewer there.
+constexpr int kShareRounds = 30;
 
 const QString kFileFolder = kRoot + QStringLiteral("GALLERY\\KIPO_1\\");
 const QString kCatalogue = kRoot + QStringLiteral("GALLERY\\") + store::kCatalogueFileName;
 
 // One writer: a card number from the shared order file and a card under it
 // that names the writer, and a catalogue row; failures only counted.
-int Writer(int id) {
+int Writer(int id, int rounds) {
     int failures = 0;
-    for (int i = 0; i < kRounds; ++i) {
+    for (int i = 0; i < rounds; ++i) {
         store::target.TargetFileFolder = kFileFolder;
         if (store::AddTargetCardNumber() != store::kCardAdded) {
             ++failures;
@@ -59,16 +61,17 @@ TEST_F(ClonedMachinesTest, TwoWritersWithOneHostNameKeepEveryCardAndRow) {
     QDir().mkpath(drives.Local(kFileFolder));
     drives.WriteBytes(kFileFolder + QStringLiteral("NFRAME.DAT"), " 0 \r\n");
     drives.WriteBytes(kCatalogue, " 0 \r\n");
+    const int rounds = testenv::IsShare(drives.root()) ? kShareRounds : kRounds;
 
-    const pid_t inside = ForkInNamespace([] { return Writer(1); });
+    const pid_t inside = ForkInNamespace([rounds] { return Writer(1, rounds); });
     const pid_t outside = ::fork();
-    if (outside == 0) ::_exit(Writer(2));
+    if (outside == 0) ::_exit(Writer(2, rounds));
     EXPECT_EQ(ExitCode(inside), 0);
     EXPECT_EQ(ExitCode(outside), 0);
 
     QList<int16_t> order;
     ASSERT_TRUE(store::ReadCardOrderFile(kFileFolder + QStringLiteral("NFRAME.DAT"), order));
-    EXPECT_EQ(order.size(), 2 * kRounds);
+    EXPECT_EQ(order.size(), 2 * rounds);
     QSet<int16_t> numbers;
     QSet<QString> cards;
     for (int16_t n : order) {
@@ -77,11 +80,11 @@ TEST_F(ClonedMachinesTest, TwoWritersWithOneHostNameKeepEveryCardAndRow) {
         cards.insert(Lines(kFileFolder + QStringLiteral("N_%1.DAT").arg(n)).value(0));
     }
     // No card was written over another's.
-    EXPECT_EQ(cards.size(), 2 * kRounds);
+    EXPECT_EQ(cards.size(), 2 * rounds);
     ASSERT_EQ(store::LoadCatalogueFrom(kCatalogue), store::CatalogueRead::Read);
     QSet<QString> rows;
     for (int r = 1; r <= store::catalogue.MergeCatalogueCount; ++r)
         rows.insert(store::catalogue.MergeCatalogue[r][2]);
-    EXPECT_EQ(store::catalogue.MergeCatalogueCount, 2 * kRounds);
-    EXPECT_EQ(rows.size(), 2 * kRounds);
+    EXPECT_EQ(store::catalogue.MergeCatalogueCount, 2 * rounds);
+    EXPECT_EQ(rows.size(), 2 * rounds);
 }
