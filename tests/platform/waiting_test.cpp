@@ -173,7 +173,7 @@ TEST_F(WaitingTest, AShortWaitShowsNothing) {
 
 // Unpacking a class file onto a slow share keeps the window painting under
 // its own busy box (no sign is laid over it) with the wait pointer, tells
-// how far it has come, and the file comes out whole.
+// how far it has come to the end, and the file comes out whole.
 TEST_F(WaitingTest, ALongUnpackingKeepsTheWindowPainting) {
     const QString source = QStringLiteral("C:\\SRC\\");
     QList<ArchiveMember> members;
@@ -188,14 +188,16 @@ TEST_F(WaitingTest, ALongUnpackingKeepsTheWindowPainting) {
     Window w;
     FakeClock clock;
     InstallFakeClock(&clock);
+    QList<QPoint> told;  // how far it had come, each time it said
+    int callsAfter = 0;  // file calls once it had said that all were out
     // Each write to the share takes 30 ms.
-    testenv::CallSeam slow([&clock](testenv::Call call, const char*, const char*) {
+    testenv::CallSeam slow([&](testenv::Call call, const char*, const char*) {
         if (call == testenv::Call::Write) clock.now += 30;
+        if (!told.isEmpty() && told.back().x() == told.back().y()) ++callsAfter;
         return 0;
     });
     testenv::WaitProbe probe(&w.window);
     ExtractResult x;
-    QList<QPoint> told;  // how far it had come, each time it said
     {
         const Waiting opening{QString()};
         x = ExtractArchive(archive, QStringLiteral("C:\\WORK"), UnpackInto::WorkFolder,
@@ -208,6 +210,9 @@ TEST_F(WaitingTest, ALongUnpackingKeepsTheWindowPainting) {
     ASSERT_EQ(told.size(), 40);
     EXPECT_EQ(told.front(), QPoint(1, 40));
     EXPECT_EQ(told.back(), QPoint(40, 40));
+    // Nothing is left to do member by member once the bar is full: the
+    // folder is synced, and that is all.
+    EXPECT_LE(callsAfter, 3);
     EXPECT_EQ(drives.ReadBytes(QStringLiteral("C:\\WORK\\N_40.DAT")), QByteArray(300, char('a' + 40 % 26)));
     EXPECT_GE(probe.shownAt, 0) << "the wait pointer never showed";
     EXPECT_LE(probe.shownAt, 500);
