@@ -1,14 +1,18 @@
 // Opening a received archive: every member unpacked into the emptied work
-// folder. A file at the card cap holds about 2,000 members; 20,000 is the
+// folder, also beside Debian's lhasa doing the same. A file at the card cap holds about 2,000 members; 20,000 is the
 // most an archive may hold. A damaged archive is refused after its members
 // before the damage were unpacked, and those are cleared away again.
 #include "platform/archive.h"
 #include "platform/folders.h"
 #include "platform/paths.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
 
 namespace {
 
@@ -74,6 +78,53 @@ BENCHMARK(BM_OpenDamagedArchive)
     ->ArgName("members")
     ->Arg(2000)
     ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
+
+namespace {
+
+// Unpacking a class file into the work folder beside Debian's `lhasa`
+// extracting the same archive onto the same folder: run with TMPDIR on the
+// class share to measure it there. `lhasa_ms` is lhasa's mean time, `ratio`
+// ours over lhasa's; the work folder's unpacking is to stay within twice it.
+void BM_OpenArchiveBesideLhasa(benchmark::State& state) {
+    const QString lhasa = QStandardPaths::findExecutable(QStringLiteral("lhasa"));
+    if (lhasa.isEmpty()) {
+        state.SkipWithError("lhasa is not installed");
+        return;
+    }
+    const int members = int(state.range(0));
+    ArchiveOfMembers archive(members);
+    const QString work = platform::LocalPath(kWork);
+    double ours = 0, theirs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        platform::EmptyFolder(kWork);
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        const platform::ExtractResult x =
+            platform::ExtractArchive(kArchive, kWork, platform::UnpackInto::WorkFolder);
+        ours += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        state.PauseTiming();
+        if (!x.ok || x.written.size() != members) state.SkipWithError("the archive did not open");
+        platform::EmptyFolder(kWork);
+        const auto lhasaStart = std::chrono::steady_clock::now();
+        QProcess run;
+        run.start(lhasa, {QStringLiteral("xqfw=") + work, platform::LocalPath(kArchive)});
+        if (!run.waitForFinished(-1) || run.exitCode() != 0) state.SkipWithError("lhasa failed");
+        theirs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - lhasaStart).count();
+        if (QDir(work).entryList(QDir::Files).size() != members) state.SkipWithError("lhasa left members out");
+        state.ResumeTiming();
+    }
+    state.counters["lhasa_ms"] = benchmark::Counter(theirs / double(state.iterations()));
+    state.counters["ratio"] = benchmark::Counter(theirs > 0 ? ours / theirs : 0);
+}
+BENCHMARK(BM_OpenArchiveBesideLhasa)
+    ->ArgName("members")
+    ->Arg(5000)
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

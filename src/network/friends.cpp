@@ -1,5 +1,7 @@
 #include "network/friends.h"
 
+#include <memory>
+
 #include "network/mailfiles.h"
 #include "network/mailwindow.h"
 #include "network/share.h"
@@ -9,6 +11,7 @@
 #include "platform/dialogs.h"
 #include "platform/forms.h"
 #include "platform/paths.h"
+#include "platform/waiting.h"
 #include "shell/state.h"
 #include "store/catalogue.h"
 #include "store/state.h"
@@ -73,7 +76,11 @@ void Form17_Command1_Click() {
         return;
     }
     if (windowHooks.Hide) windowHooks.Hide(kForm17);
+    // Reading the file and copying it to each friend on the share take
+    // seconds: the window says so at once and goes on painting.
+    auto sending = std::make_unique<platform::Waiting>(kSendingHeading);
     if (!ReadSourceFile(store::CatalogueFileFolder(r))) {
+        sending.reset();
         platform::MsgBox(kCannotReadFile);
         return;
     }
@@ -119,6 +126,7 @@ void Form17_Command1_Click() {
             WriteDropFile(m, code, me + QStringLiteral(" ファイル送信"), me, body);
         }
     }
+    sending.reset();  // the sign goes before the pupil is told
     if (!failed.isEmpty()) {
         platform::MsgBox(failed.join(QStringLiteral("、")) +
                          QStringLiteral("さんに、ファイルを送れませんでした。"));

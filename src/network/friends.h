@@ -9,6 +9,9 @@ inline const QString kForm17 = QStringLiteral("Form17");
 inline const QString kNoFriendChosenMessage =
     QStringLiteral("送る友だちが えらばれていません。\nリストで友だちを えらんでから、「送　る」をおしてください。");
 
+// The sign over the window while the file goes to the friends.
+inline const QString kSendingHeading = QStringLiteral("【送っています。】");
+
 void Command36_Click();        // prepares and shows the dialog
 void Form17_Command1_Click();  // send
 void Form17_Command2_Click();  // cancel

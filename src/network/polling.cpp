@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <atomic>
+#include <thread>
 
 #include "network/mailfiles.h"
 #include "network/mailwindow.h"
@@ -64,11 +66,13 @@ void TakeMail(const QString& name, const DropMail& mail) {
 
 namespace {
 
-// ReadOneMail but for the list of the files taken.
-bool TakeOneMail() {
-    const QString pattern =
-        QStringLiteral("MAIL_") + shell::state.MachineNumber + QStringLiteral("_*.TXT");
-    const QStringList names = platform::ListFiles(MailFolder(), pattern);
+QString OwnMailPattern(const QString& machine) {
+    return QStringLiteral("MAIL_") + machine + QStringLiteral("_*.TXT");
+}
+
+// ReadOneMail but for the listing and the list of the files taken: `names`
+// are this machine's drop files as the mail folder listed them.
+bool TakeOneMail(const QStringList& names) {
     if (names.isEmpty()) return false;
     // What was taken before, in this run or an earlier one; an entry whose
     // file is gone is done with.
@@ -137,23 +141,76 @@ bool TakeOneMail() {
     return read;
 }
 
+// The poll's look at the mail folder, off the window's thread: on a slow
+// share a listing holds the window for the length of a few calls. The
+// window's thread starts and joins it, and takes the mail it found.
+struct MailLook {
+    std::thread thread;
+    QString folder, machine;  // where it looked, for whom
+    QStringList names;        // set by the thread before `ended`
+    std::atomic<bool> ended = false;
+    // A program that ends while it looks still ends.
+    ~MailLook() {
+        if (thread.joinable()) thread.join();
+    }
+};
+
+MailLook& TheLook() {
+    static MailLook look;
+    return look;
+}
+
+void StartMailLook() {
+    MailLook& look = TheLook();
+    if (look.thread.joinable()) return;
+    look.folder = MailFolder();
+    look.machine = shell::state.MachineNumber;
+    look.ended.store(false, std::memory_order_relaxed);
+    look.thread = std::thread([&look, folder = look.folder, pattern = OwnMailPattern(look.machine)] {
+        look.names = platform::ListFiles(folder, pattern);
+        look.ended.store(true, std::memory_order_release);
+        look.ended.notify_all();
+    });
+}
+
+// Takes the mail an ended look found while the pupil it was for is still
+// the one logged in here.
+void TakeInMailLook() {
+    MailLook& look = TheLook();
+    if (!look.thread.joinable() || !look.ended.load(std::memory_order_acquire)) return;
+    look.thread.join();
+    if (!shell::LoggedIn() || look.folder != MailFolder() || look.machine != shell::state.MachineNumber)
+        return;
+    TakeOneMail(look.names);
+    PassTakenMails();
+}
+
 }  // namespace
 
 bool ReadOneMail() {
-    const bool read = TakeOneMail();
+    const bool read = TakeOneMail(platform::ListFiles(MailFolder(), OwnMailPattern(shell::state.MachineNumber)));
     PassTakenMails();
     return read;
+}
+
+void WaitForMailLook() {
+    MailLook& look = TheLook();
+    if (look.thread.joinable()) look.ended.wait(false, std::memory_order_acquire);
 }
 
 void Timer2_Timer() {
     if (!NetworkMode() || net.PollBusyFlag == 1) return;
     net.PollBusyFlag = 1;
     ++net.PollTickCount;
+    // This machine's mail is looked for off the window's thread from the
+    // ninth tick and taken once the look is done, at the tenth as a rule.
+    TakeInMailLook();
+    // Mail waits for a login: before it there is no user to keep it for.
+    if (net.PollTickCount == 9 && shell::LoggedIn()) StartMailLook();
     if (IsMasterMachine() && net.PollTickCount == 5) {
         MergeFragments(BoardFolder());
     } else if (net.PollTickCount == 10) {
-        // Mail waits for a login: before it there is no user to keep it for.
-        if (shell::LoggedIn()) ReadOneMail();
+        // The tick the mail is taken at, as a rule: the button does not blink.
     } else if (net.PollTickCount >= kPollCycle) {
         if (store::session.FileListRefreshFlag == 1 && shell::state.SharedListFlag == 1) {
             platform::SetControlText(kForm1, QStringLiteral("Label14"),

@@ -11,6 +11,9 @@ void Timer2_Timer();
 // Reads the first readable mail file addressed to this machine; a file that
 // stays unreadable is set aside. True when a file was taken.
 bool ReadOneMail();
+// Waits until the poll's look for this machine's mail, made off the
+// window's thread, is done; the next tick takes the mail it found.
+void WaitForMailLook();
 
 // The screen lock: hides the dialogs, keeps a mail being written, covers the
 // screen. The unlock and a click on Form13 uncover it.

@@ -5,6 +5,7 @@
 #include "platform/basic.h"
 #include "platform/dialogs.h"
 #include "platform/folders.h"
+#include "platform/ownfolder.h"
 #include "platform/forms.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
@@ -25,9 +26,7 @@ QString Choose(const QString& title) {
 
 // Empties the work folder; false when a file stays.
 bool EmptyWorkFolder() {
-    const QString work = store::folders.WorkFolder + u'\\';
-    platform::MakeFolder(store::folders.WorkFolder);
-    return platform::EmptyFolder(work);
+    return platform::EmptyOwnFolder(store::folders.WorkFolder);
 }
 
 QStringList DefaultFileInfo() {

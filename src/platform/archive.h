@@ -30,13 +30,14 @@ struct ExtractResult {
 // before anything is written: a damaged archive, one of more than
 // kMaxArchiveMembers or kMaxArchiveBytes, or one larger than the free space of
 // the folder (when its file system reports its sizes) is refused whole; while
-// unpacking, no more is written than the headers declared. The members are
-// put in place together once all are read: a failure leaves the folder as it
-// was.
+// unpacking, no more is written than the headers declared.
 //
-// A folder that is kept (the stamp library) has each member synced before
-// the members are put in place; the work folder, emptied before each use and
-// so lost whole at worst, has only the folder synced, once.
+// Into a folder that is kept (the stamp library) the members are put in
+// place together once all are read, each synced before: a failure leaves the
+// folder as it was. The work folder, this machine's own and emptied before
+// each use, takes each member straight under its name, as an unpacking
+// program does, and is synced once; a failure leaves what was written to the
+// next emptying.
 enum class UnpackInto { KeptFolder, WorkFolder };
 // `progress`, when given, is told after each member written how many of the
 // archive's members are out.

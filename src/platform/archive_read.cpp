@@ -1,11 +1,15 @@
 #include "platform/archive.h"
 
 #include "platform/atomicfile.h"
+#include "platform/filecalls.h"
 #include "platform/late/api.h"
 #include "platform/latelibs.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
 #include "platform/waiting.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -180,6 +184,91 @@ private:
     QSet<QString> folders_;
 };
 
+// Where a member's bytes go: a member is opened, written at offsets, then
+// handed over whole, or dropped.
+class MemberOut {
+public:
+    virtual ~MemberOut() = default;
+    virtual bool Open() = 0;
+    virtual bool Seek(std::int64_t offset) = 0;
+    virtual bool Write(const char* data, std::int64_t size) = 0;
+    virtual bool Close() = 0;
+    virtual void Discard() = 0;
+};
+
+// Into a kept folder: whole under a temporary name, put in place with the
+// others by the batch.
+class BatchedMember final : public MemberOut {
+public:
+    BatchedMember(const TargetFolder& folder, const QString& name, SyncBatch& batch)
+        : file_(folder, name), batch_(batch) {}
+    bool Open() override { return file_.Open(0666, false); }
+    bool Seek(std::int64_t offset) override { return file_.Seek(offset); }
+    bool Write(const char* data, std::int64_t size) override { return file_.Write(data, size); }
+    bool Close() override { return file_.CommitInto(batch_); }
+    void Discard() override { file_.Discard(); }
+
+private:
+    AtomicFile file_;
+    SyncBatch& batch_;
+};
+
+// Into the work folder: straight under its own name. Only this program's
+// unpacking writes there and the folder is emptied before each use, so a
+// member needs no temporary and no rename of its own, which on a share
+// would double the calls per member and leave the renames to the end; an
+// unpacking that fails leaves what it wrote to the next emptying. A link
+// under the name is not written through.
+class DirectMember final : public MemberOut {
+public:
+    DirectMember(const TargetFolder& folder, const QString& name)
+        : path_(QFile::encodeName(folder.Path() + u'/' + name)),
+          allowed_(folder.Inside() && NameHeldIn(folder.Path(), name)) {}
+    ~DirectMember() override { Discard(); }
+    bool Open() override {
+        if (!allowed_) return false;
+        fd_ = sys::Open(path_.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
+                        0666);
+        return fd_ >= 0;
+    }
+    bool Seek(std::int64_t offset) override { return ::lseek(fd_, off_t(offset), SEEK_SET) >= 0; }
+    bool Write(const char* data, std::int64_t size) override {
+        while (size > 0) {
+            const ssize_t n = sys::Write(fd_, data, size_t(size));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            data += n;
+            size -= n;
+        }
+        return true;
+    }
+    bool Close() override {
+        // Sent on its way now; the folder is synced once at the end.
+        ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+        const int fd = fd_;
+        fd_ = -1;
+        return sys::Close(fd) == 0;
+    }
+    void Discard() override {
+        if (fd_ >= 0) sys::Close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    QByteArray path_;
+    bool allowed_;
+    int fd_ = -1;
+};
+
+// Syncs a folder's entries, best effort: its files are written already.
+void SyncFolderEntries(const QString& localFolder) {
+    const int fd =
+        sys::Open(QFile::encodeName(localFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    sys::Fsync(fd);
+    sys::Close(fd);
+}
+
 }  // namespace
 
 void SetDiskSizesForTest(std::optional<DiskSizes> sizes) { SizesForTest() = sizes; }
@@ -241,15 +330,17 @@ ExtractResult ExtractArchive(const QString& archivePath, const QString& windowsF
 
     const auto a = OpenReader(archivePath, result.error);
     if (!a) return result;
-    // The folder is listed once and its stale temporaries cleared once; every
-    // member goes whole to a temporary file, and the members are put in place
-    // together at the end: unpacking takes time in proportion to the members,
-    // and a member that cannot be read leaves the folder as it was.
+    // The folder is listed once and its stale temporaries cleared once; into
+    // a kept folder every member goes whole to a temporary file, and the
+    // members are put in place together at the end: unpacking takes time in
+    // proportion to the members, and a member that cannot be read leaves the
+    // folder as it was. The work folder takes each member straight.
     FolderNames names(localFolder);
     // Checked once for links leading out of the drives: each member then only by its own name.
     const TargetFolder target(localFolder);
-    SyncBatch batch(localFolder, into == UnpackInto::WorkFolder ? SyncBatch::Sync::FolderOnly
-                                                                : SyncBatch::Sync::EachFile);
+    const bool direct = into == UnpackInto::WorkFolder;
+    std::optional<SyncBatch> batch;
+    if (!direct) batch.emplace(localFolder);
     QStringList written;
     late::ArchiveHeader header;
     using Step = late::ArchiveReader::Step;
@@ -264,8 +355,12 @@ ExtractResult ExtractArchive(const QString& archivePath, const QString& windowsF
             result.folderNamed << name;
             continue;
         }
-        AtomicFile out(target, names.Take(name));
-        if (!out.Open(0666, false)) {
+        std::unique_ptr<MemberOut> out;
+        if (direct)
+            out = std::make_unique<DirectMember>(target, names.Take(name));
+        else
+            out = std::make_unique<BatchedMember>(target, names.Take(name), *batch);
+        if (!out->Open()) {
             result.error = QStringLiteral("%1 を書き出せません。").arg(name);
             return result;
         }
@@ -286,22 +381,22 @@ ExtractResult ExtractArchive(const QString& archivePath, const QString& windowsF
                 tooLarge = true;
                 break;
             }
-            if (!out.Seek(offset) || !out.Write(buf, qint64(size))) {
+            if (!out->Seek(offset) || !out->Write(buf, qint64(size))) {
                 whole = false;
                 break;
             }
         }
         if (tooLarge) {
-            out.Discard();
+            out->Discard();
             result.error = kCannotOpen + QStringLiteral("%1 が大きすぎます。").arg(name);
             return result;
         }
         if (whole && dr != Step::End) {
-            out.Discard();
+            out->Discard();
             result.error = kCannotOpen + QStringLiteral("%1 が壊れています。").arg(name);
             return result;
         }
-        if (!whole || !out.CommitInto(batch)) {
+        if (!whole || !out->Close()) {
             result.error = QStringLiteral("%1 を書き出せません。").arg(name);
             return result;
         }
@@ -313,7 +408,9 @@ ExtractResult ExtractArchive(const QString& archivePath, const QString& windowsF
         result.error = kDamaged;
         return result;
     }
-    if (!batch.Finish()) {
+    if (direct) {
+        SyncFolderEntries(localFolder);
+    } else if (!batch->Finish()) {
         result.error = QStringLiteral("取り出したファイルを書き出せません。");
         return result;
     }

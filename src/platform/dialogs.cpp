@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/plaintext.h"
+#include "platform/waiting.h"
 #include "platform/windowrules.h"
 
 namespace platform {
@@ -181,6 +182,7 @@ MsgAnswer MsgBox(const QString& text, MsgButtons buttons, const QString& title, 
             defaultButton == MsgDefault::Second && second ? second : first))
         box.setDefaultButton(button);
     WidenForTitle(box);
+    const WaitAside aside;
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
     if (clicked && clicked == ok) return MsgAnswer::Ok;
@@ -214,6 +216,7 @@ QString InputBox(const QString& prompt, const QString& title, const QString& def
     box.setOkButtonText(QStringLiteral("OK"));
     box.setCancelButtonText(QStringLiteral("キャンセル"));
     MakeLabelsPlain(&box);
+    const WaitAside aside;
     return box.exec() == QDialog::Accepted ? box.textValue() : QString();
 }
 

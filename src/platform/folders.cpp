@@ -1,10 +1,19 @@
 #include "platform/folders.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 
-#include <QFile>
+#include <cstring>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSet>
+
+#include "platform/filecalls.h"
 #include "platform/paths.h"
+#include "platform/ownfolder.h"
 
 namespace platform {
 
@@ -26,7 +35,75 @@ bool EmptyOne(const QString& folder) {
     return all;
 }
 
+// A folder set aside is named after its own: hidden, and told apart from
+// the temporary files the writers sweep.
+const QString kAsidePrefix = QStringLiteral(".kpaside.");
+
+// The real folders in a local folder (no links), by one listing.
+QStringList RealSubfolders(const QString& localFolder) {
+    QStringList folders;
+    DIR* dir = sys::OpenDir(QFile::encodeName(localFolder).constData());
+    while (const dirent* e = dir ? ::readdir(dir) : nullptr) {
+        if (::strcmp(e->d_name, ".") == 0 || ::strcmp(e->d_name, "..") == 0) continue;
+        bool folder = e->d_type == DT_DIR;
+        if (e->d_type == DT_UNKNOWN) {
+            struct stat st {};
+            const QByteArray path = QFile::encodeName(localFolder) + '/' + e->d_name;
+            folder = sys::Lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+        }
+        if (folder) folders << QFile::decodeName(e->d_name);
+    }
+    if (dir) ::closedir(dir);
+    return folders;
+}
+
+// Folders set aside and handed over for removal in this run.
+QSet<QString>& HandedOver() {
+    static QSet<QString> folders;
+    return folders;
+}
+
+void RemoveAsideLater(const QString& aside) {
+    if (HandedOver().contains(aside)) return;
+    HandedOver().insert(aside);
+    RemoveFolderLater(aside);
+}
+
+// Hands over what earlier emptyings of `name` in `parent` left set aside
+// (the program ended before they were removed).
+void SweepLeftAside(const QString& parent, const QString& name) {
+    const QDir dir(parent);
+    const QStringList left = dir.entryList({kAsidePrefix + u'*'}, QDir::Dirs | QDir::Hidden |
+                                                                     QDir::NoSymLinks | QDir::NoDotAndDotDot);
+    for (const QString& e : left) {
+        if (e.endsWith(u'.' + name) && e.size() > kAsidePrefix.size() + name.size() + 1)
+            RemoveAsideLater(dir.filePath(e));
+    }
+}
+
 }  // namespace
+
+bool EmptyOwnFolder(const QString& folder) {
+    if (!FolderExists(folder) && !FileExists(folder)) return MakeFolder(folder);
+    if (!IsRealFolder(folder)) return EmptyFolder(folder);
+    QString local = LocalPath(folder);
+    while (local.size() > 1 && local.endsWith(u'/')) local.chop(1);
+    const QFileInfo info(local);
+    const QString parent = info.absolutePath(), name = info.fileName();
+    SweepLeftAside(parent, name);
+    const QString aside = parent + u'/' + kAsidePrefix +
+                          QString::number(QRandomGenerator::global()->generate64(), 36) + u'.' + name;
+    // The aside name is new: a plain rename, which every share has.
+    if (sys::Rename(QFile::encodeName(local).constData(), QFile::encodeName(aside).constData()) != 0)
+        return EmptyFolder(folder);
+    const bool made = MakeFolder(folder);
+    // Its folders stay where they were: one listing, names only.
+    for (const QString& sub : RealSubfolders(aside))
+        sys::Rename(QFile::encodeName(aside + u'/' + sub).constData(),
+                    QFile::encodeName(local + u'/' + sub).constData());
+    RemoveAsideLater(aside);
+    return made;
+}
 
 bool EmptyFolder(const QString& folder, const QStringList& subfolders) {
     if (!IsRealFolder(folder)) return !FolderExists(folder) && !FileExists(folder);

@@ -22,6 +22,7 @@
 #include "platform/atomicfile.h"
 #include "platform/filecalls.h"
 #include "platform/filesystem.h"
+#include "platform/waiting.h"
 
 namespace platform {
 
@@ -185,6 +186,7 @@ QString FindEntry(const QString& folder, const QString& name) {
     struct stat st {};
     if (sys::Stat(QFile::encodeName(folder + u'/' + name).constData(), &st) == 0) return name;
     const std::lock_guard<std::mutex> lock(ListingsMutex());
+    const NoPaintingHere listing;
     return ListingOf(folder).names.value(name.toCaseFolded());
 }
 
@@ -448,6 +450,7 @@ qint64 ListingStamp() {
 
 QString PendingTemporaryOf(const QString& localFolder, const QString& name, qint64 since) {
     const std::lock_guard<std::mutex> lock(ListingsMutex());
+    const NoPaintingHere listing;
     const Listing& l = ListingOf(localFolder, since);
     const QString key = TemporaryTargetOf(name).toCaseFolded();
     for (auto it = l.temporaries.constFind(key); it != l.temporaries.constEnd() && it.key() == key;
@@ -458,6 +461,7 @@ QString PendingTemporaryOf(const QString& localFolder, const QString& name, qint
 
 void GiveUpOnTemporary(const QString& localFolder, const QString& entry) {
     const std::lock_guard<std::mutex> lock(ListingsMutex());
+    const NoPaintingHere listing;
     const auto it = Listings().find(localFolder);
     if (it != Listings().end()) it->givenUp.insert(entry);
 }

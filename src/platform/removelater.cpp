@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <QDir>
 #include <QFile>
 #include <condition_variable>
 #include <deque>
@@ -10,19 +11,28 @@
 
 #include "platform/atomicfile.h"
 #include "platform/filecalls.h"
+#include "platform/ownfolder.h"
 
 namespace platform {
 
 namespace {
 
+// A file handed over; a folder set aside, to be cleared and removed; one of
+// its files or links; the folder once its files were taken.
+enum class Kind { File, Folder, InFolder, EmptiedFolder };
+struct Item {
+    QString path;
+    Kind kind;
+};
+
 // One thread takes the files in the order they came, started at the first
 // and kept until the program ends, so that an end waits for it.
 class Remover {
 public:
-    void Add(const QStringList& paths) {
+    void Add(const QStringList& paths, Kind kind = Kind::File) {
         {
             const std::lock_guard<std::mutex> lock(mutex_);
-            for (const QString& p : paths) queue_.push_back(p);
+            for (const QString& p : paths) queue_.push_back({p, kind});
             if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
         }
         wake_.notify_all();
@@ -48,28 +58,65 @@ private:
         while (true) {
             wake_.wait(lock, [this] { return ending_ || !queue_.empty(); });
             if (queue_.empty()) return;
-            const QString path = queue_.front();
+            const Item item = queue_.front();
             queue_.pop_front();
             busy_ = true;
             lock.unlock();
-            struct stat st {};
-            if (sys::Lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode))
-                RemoveLocalFile(path);
+            const QStringList more = Remove(item);
             lock.lock();
+            // A folder's files come next, one at a time, so that an end
+            // abandons the rest between two of them; the folder goes after.
+            if (!more.isEmpty() && !ending_) {
+                queue_.push_front({item.path, Kind::EmptiedFolder});
+                for (auto it = more.crbegin(); it != more.crend(); ++it)
+                    queue_.push_front({*it, Kind::InFolder});
+            }
             busy_ = false;
             if (queue_.empty()) idle_.notify_all();
         }
     }
+
+    // Removes what the item names; a folder to clear answers its files.
+    static QStringList Remove(const Item& item) {
+        const QByteArray path = QFile::encodeName(item.path);
+        struct stat st {};
+        if (sys::Lstat(path.constData(), &st) != 0) return {};
+        if (item.kind == Kind::File || item.kind == Kind::InFolder) {
+            if (S_ISREG(st.st_mode) || (item.kind == Kind::InFolder && S_ISLNK(st.st_mode)))
+                RemoveLocalFile(item.path);
+            return {};
+        }
+        // Only a real folder, never one a link leads to.
+        if (!S_ISDIR(st.st_mode)) return {};
+        if (item.kind == Kind::EmptiedFolder) {
+            ::rmdir(path.constData());  // a folder it still holds keeps it
+            return {};
+        }
+        QStringList files;
+        const QDir dir(item.path);
+        // Links (to nothing too) are listed as files: each link goes, not what it names.
+        for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+            files << dir.filePath(name);
+        if (files.isEmpty()) ::rmdir(path.constData());
+        return files;
+    }
+
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable idle_;
-    std::deque<QString> queue_;
+    std::deque<Item> queue_;
     bool busy_ = false;
     bool ending_ = false;
     std::thread thread_;
 };
 
 Remover& TheRemover() {
+    static Remover remover;
+    return remover;
+}
+
+// Folders set aside go on a thread of their own, which nothing waits for.
+Remover& FolderRemover() {
     static Remover remover;
     return remover;
 }
@@ -81,5 +128,9 @@ void RemoveLater(const QStringList& localPaths) {
 }
 
 void FinishRemovals() { TheRemover().Finish(); }
+
+void RemoveFolderLater(const QString& localFolder) { FolderRemover().Add({localFolder}, Kind::Folder); }
+
+void FinishFolderRemovalsForTest() { FolderRemover().Finish(); }
 
 }  // namespace platform

@@ -1,12 +1,18 @@
 #include "platform/waiting.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QHash>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QSet>
+#include <QStringList>
 #include <QThread>
 #include <QWindow>
+#include <cstring>
 #include <memory>
 
 #include "platform/clock.h"
@@ -19,11 +25,12 @@ namespace {
 // How often a wait lets the window paint.
 constexpr int64_t kPaintEveryMs = 20;
 
-// Drops what the pupil does while a wait holds the window: input held back
-// by the wait's painting turns comes in when it ends, and is taken by nobody.
-// Only inside the wait's own turns of the event loop: a question asked inside
-// a wait is answered as ever.
-class InputHold final : public QObject {
+// Drops what the pupil does while a wait holds the window, as it comes in
+// during the wait's painting turns: nothing of it is left queued for after
+// the wait (a window system may keep held-back input where a last turn does
+// not reach it, and hand it on later). Only inside the wait's own turns of
+// the event loop: a question asked inside a wait is answered as ever.
+class InputHold final : public QObject, public QAbstractNativeEventFilter {
 public:
     bool holding = false;
     // Buttons pressed before the wait: their releases still go through.
@@ -49,6 +56,9 @@ public:
             dropped &= ~button;
             return true;
         }
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            return DropKey(static_cast<QKeyEvent*>(event));
         case QEvent::ShortcutOverride:
             // Taken here, so that no menu or button shortcut fires for the key.
             event->accept();
@@ -59,7 +69,6 @@ public:
             return true;
         case QEvent::MouseMove:
         case QEvent::Wheel:
-        case QEvent::KeyPress:
         case QEvent::Enter:
         case QEvent::Leave:
         case QEvent::ContextMenu:
@@ -75,9 +84,70 @@ public:
         }
     }
 
+    // On X the input method takes a key before it becomes an event of the
+    // toolkit and commits its text later: a key of the wait is dropped as
+    // the display hands it over, so the input method never sees it.
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+        if (eventType != "xcb_generic_event_t") return false;
+        // The X protocol's event: its type (the sent-event bit aside), then a key's code.
+        const auto* bytes = static_cast<const quint8*>(message);
+        const int type = bytes[0] & 0x7f;
+        constexpr int kKeyPress = 2, kKeyRelease = 3;
+        if (type != kKeyPress && type != kKeyRelease) return false;
+        const int code = bytes[1];
+        quint32 time = 0;
+        std::memcpy(&time, bytes + 4, sizeof time);
+        if (holding) {
+            releasedAt_.remove(code);
+            return DropKey(code, type == kKeyPress, false);
+        }
+        if (!droppedKeys_.contains(code)) return false;
+        // A key pressed during the wait and still held: X repeats it by a
+        // press with no release between, or by a release and a press at
+        // one moment; a press at another moment after its release is new.
+        if (type == kKeyRelease) {
+            releasedAt_.insert(code, time);
+            return true;
+        }
+        const auto released = releasedAt_.constFind(code);
+        if (released == releasedAt_.cend() || *released == time) return true;
+        droppedKeys_.remove(code);
+        releasedAt_.remove(code);
+        return false;
+    }
+
 private:
     // Whether the window's last two presses were dropped.
     bool lastDropped_ = false, beforeDropped_ = false;
+    // Keys whose press was dropped and that are not let up yet: the rest of
+    // such a key (its repeats, its release) is dropped too, also after the
+    // wait. Known by the key's code on the keyboard where there is one.
+    QSet<int> droppedKeys_;
+    // On X, when such a key was let up.
+    QHash<int, quint32> releasedAt_;
+
+    bool DropKey(const QKeyEvent* key) {
+        const int code =
+            key->nativeScanCode() != 0 ? int(key->nativeScanCode()) : key->key() | (1 << 30);
+        return DropKey(code, key->type() == QEvent::KeyPress, key->isAutoRepeat());
+    }
+
+    // True when a key's press, repeat or release is taken by nobody: all of
+    // a key pressed during the wait, up to its release, also after the wait;
+    // the release of a key held down since before the wait goes through.
+    bool DropKey(int code, bool press, bool repeat) {
+        if (!press) {
+            if (repeat) return holding || droppedKeys_.contains(code);
+            return droppedKeys_.remove(code);
+        }
+        if (holding) {
+            if (!repeat) droppedKeys_.insert(code);
+            return true;
+        }
+        if (repeat) return droppedKeys_.contains(code);
+        droppedKeys_.remove(code);  // pressed afresh: a release was missed
+        return false;
+    }
 
     void NotePress(QEvent* event, bool droppedNow) {
         if (event->type() != QEvent::MouseButtonPress) return;
@@ -89,6 +159,8 @@ private:
     // a double click, and gives the window the double click only: the first
     // click after the wait is handed on as the plain press it is.
     bool AfterTheWait(QObject* watched, QEvent* event) {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
+            return DropKey(static_cast<QKeyEvent*>(event));
         if (!qobject_cast<QWindow*>(watched)) return false;
         if (event->type() == QEvent::MouseButtonPress) NotePress(event, false);
         if (event->type() != QEvent::MouseButtonDblClick || !beforeDropped_) return false;
@@ -106,8 +178,9 @@ struct State {
     int depth = 0;         // waits open, the outermost first
     int64_t start = 0;     // when the outermost began
     int64_t lastPaint = 0;
-    QString heading;       // the outermost's sign; empty: it shows its own
-    bool shown = false;    // the sign is up
+    QStringList headings;  // each open wait's sign, the innermost last; empty: it shows its own
+    QString showing;       // the sign on the screen; empty: none
+    bool shown = false;    // the wait shows (the pointer, the sign)
     bool painting = false; // inside a painting turn
     std::unique_ptr<WaitPointer> pointer;
     WaitSign sign;
@@ -124,20 +197,33 @@ bool OnWindowThread() {
     return app && QThread::currentThread() == app->thread();
 }
 
-// One turn of the event loop with the pupil's input held: held back
-// (`flags` without user input) or taken by nobody.
-void Turn(QEventLoop::ProcessEventsFlags flags) {
+// One turn of the event loop, what the pupil does taken by nobody.
+void Turn() {
     State& s = state();
     s.painting = true;
     s.hold->holding = true;
-    QCoreApplication::processEvents(flags);
+    // The second pass takes what the first read from the display and queued.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
     s.hold->holding = false;
     s.painting = false;
 }
 
 void Paint() {
-    Turn(QEventLoop::ExcludeUserInputEvents);
+    Turn();
     state().lastPaint = MonotonicMs();
+}
+
+// Puts up the sign of `heading` in place of the one shown; empty takes it down.
+void ShowHeading(const QString& heading) {
+    State& s = state();
+    if (heading == s.showing) return;
+    if (heading.isEmpty()) {
+        if (s.sign.hide) s.sign.hide();
+    } else if (s.sign.show) {
+        s.sign.show(heading);
+    }
+    s.showing = heading;
 }
 
 void ShowSign() {
@@ -147,21 +233,22 @@ void ShowSign() {
         s.hold = new InputHold;
         s.hold->setParent(QCoreApplication::instance());
         QCoreApplication::instance()->installEventFilter(s.hold);
+        QCoreApplication::instance()->installNativeEventFilter(s.hold);
     }
     s.hold->dropped = {};
     s.hold->pressedBefore =
         qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::mouseButtons()
                                                                      : Qt::MouseButtons{};
     s.pointer = std::make_unique<WaitPointer>();
-    if (!s.heading.isEmpty() && s.sign.show) s.sign.show(s.heading);
+    ShowHeading(s.headings.last());
 }
 
 void EndSign() {
     State& s = state();
-    if (!s.heading.isEmpty() && s.sign.hide) s.sign.hide();
+    ShowHeading(QString());
     s.pointer.reset();
-    // What came in meanwhile and was held back is taken now, by nobody.
-    Turn(QEventLoop::AllEvents);
+    // What came in since the last turn is taken now, by nobody.
+    Turn();
     s.shown = false;
 }
 
@@ -173,9 +260,13 @@ Waiting::Waiting(const QString& heading) {
     if (!OnWindowThread()) return;
     State& s = state();
     counted_ = true;
-    if (s.depth++ > 0) return;
+    s.headings << heading;
+    if (s.depth++ > 0) {
+        // A wait inside a long step shows its own sign while it lasts.
+        if (s.shown) ShowHeading(heading);
+        return;
+    }
     s.start = MonotonicMs();
-    s.heading = heading;
 }
 
 Waiting::~Waiting() {
@@ -183,11 +274,18 @@ Waiting::~Waiting() {
     State& s = state();
     // Still under way while the held input is dropped: no timer ticks in between.
     if (s.depth == 1 && s.shown) EndSign();
-    --s.depth;
+    s.headings.removeLast();
+    if (--s.depth > 0 && s.shown) ShowHeading(s.headings.last());
 }
 
+// Sections of this thread that hold a lock across file calls.
+thread_local int t_noPainting = 0;
+
+NoPaintingHere::NoPaintingHere() { ++t_noPainting; }
+NoPaintingHere::~NoPaintingHere() { --t_noPainting; }
+
 void KeepWindowPainting() {
-    if (!OnWindowThread()) return;
+    if (t_noPainting > 0 || !OnWindowThread()) return;
     State& s = state();
     if (s.depth == 0 || s.painting) return;
     const int64_t now = MonotonicMs();
@@ -201,5 +299,17 @@ void KeepWindowPainting() {
 }
 
 bool WaitUnderWay() { return OnWindowThread() && state().depth > 0; }
+
+WaitAside::WaitAside() {
+    if (!OnWindowThread()) return;
+    State& s = state();
+    if (s.depth == 0) return;
+    aside_ = true;
+    if (s.shown) EndSign();
+}
+
+WaitAside::~WaitAside() {
+    if (aside_) state().start = MonotonicMs();
+}
 
 }  // namespace platform

@@ -3,9 +3,10 @@
 // the share keeps busy) or through a long step that cannot be left (unpacking
 // a class file). Once it has lasted a moment the window shows that it waits
 // (the wait pointer and the sign the shell installs) and goes on painting.
-// Nothing else of the program runs meanwhile: user input is held back and the
-// forms' timers do not tick; what the pupil clicked or typed during the wait
-// is dropped when it ends, never acted on afterwards. A wait that ends before
+// Nothing else of the program runs meanwhile: user input is dropped as it
+// comes (a key's release too, and the text an input method would make of
+// it) and the forms' timers do not tick; what the pupil clicked or typed
+// during the wait is never acted on afterwards. A wait that ends before
 // the moment costs two clock reads.
 #include <QString>
 #include <cstdint>
@@ -27,7 +28,9 @@ void SetWaitSign(WaitSign sign);
 inline const QString kWaitingHeading = QStringLiteral("【順番を待っています。】");
 
 // Marks a wait on the window's thread (elsewhere it does nothing); waits
-// nest, and the outermost one counts.
+// nest: the outermost one's time counts, and the innermost one's sign shows.
+// Inside a wait every file call lets the window paint: a long step of many
+// calls on a slow share shows itself like a wait.
 class Waiting {
 public:
     // `heading` is the sign's heading; an empty one means the step shows its
@@ -48,5 +51,29 @@ void KeepWindowPainting();
 
 // Whether a wait runs on this thread now.
 bool WaitUnderWay();
+
+// A section that holds a lock of its own across file calls: its calls do
+// not let the window paint, since a paint might want that lock too.
+class NoPaintingHere {
+public:
+    NoPaintingHere();
+    ~NoPaintingHere();
+    NoPaintingHere(const NoPaintingHere&) = delete;
+    NoPaintingHere& operator=(const NoPaintingHere&) = delete;
+};
+
+// A question asked inside a wait: while it stands the wait shows nothing
+// (what the pupil did before it is dropped first, not taken as its answer),
+// and once answered the wait counts afresh.
+class WaitAside {
+public:
+    WaitAside();
+    ~WaitAside();
+    WaitAside(const WaitAside&) = delete;
+    WaitAside& operator=(const WaitAside&) = delete;
+
+private:
+    bool aside_ = false;
+};
 
 }  // namespace platform

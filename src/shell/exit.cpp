@@ -17,7 +17,7 @@ bool Confirm(const QString& question) {
     return platform::MsgBox(question, platform::MsgButtons::OkCancel, kTitle) == platform::MsgAnswer::Ok;
 }
 
-// Deletes the files of the work folder (its subfolders stay).
+// Empties the work folder.
 void EmptyWork() {
     if (!store::folders.WorkFolder.isEmpty()) EmptyWorkFolder();
 }

@@ -8,6 +8,7 @@
 #include "platform/forms.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
+#include "platform/waiting.h"
 #include "shell/cardgrid.h"
 #include "shell/cardpanel.h"
 #include "shell/form1.h"
@@ -32,6 +33,10 @@ namespace shell {
 std::function<void()> endProgramNow = [] { EndProgram(0); };
 
 namespace {
+
+// The sign over the window while the file is made and opened.
+const QString kMakingHeading = QStringLiteral("【ファイルを作っています。】");
+
 
 const QString kForm = QStringLiteral("Form1");
 const QString kFolderPrefix = QStringLiteral("KIPO_");
@@ -259,6 +264,9 @@ void Command2_Click() {
                            : store::Geometry{800, 600, 8, 8, kind.width800, kind.height800};
 
     platform::SetControlText(kForm, QStringLiteral("Label14"), QStringLiteral("フォルダ名=") + f.CurrentFolder);
+    // Making the file and opening it take seconds of file calls on a slow
+    // share: the window says so at once and goes on painting.
+    const platform::Waiting making{kMakingHeading};
     if (store::LoadCatalogue() == store::CatalogueRead::Unreadable) {
         store::geometry = previous;
         platform::MsgBox(kCatalogueUnreadableMessage);

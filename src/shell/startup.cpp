@@ -4,6 +4,7 @@
 #include "platform/basic.h"
 #include "platform/dialogs.h"
 #include "platform/folders.h"
+#include "platform/ownfolder.h"
 #include "platform/forms.h"
 #include "platform/imaging.h"
 #include "platform/paths.h"
@@ -123,8 +124,8 @@ bool ReadOpenFileOrder(const QString& path) {
 }
 
 void EmptyWorkFolder() {
-    platform::MakeFolder(store::folders.WorkFolder);
-    platform::EmptyFolder(store::folders.WorkFolder);
+    // A file of thousands of members left it full: set aside at once, removed off the window's thread.
+    platform::EmptyOwnFolder(store::folders.WorkFolder);
 }
 
 void RunImagingSelfTest() {

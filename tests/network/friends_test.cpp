@@ -6,7 +6,9 @@
 #include "network_fixture.h"
 #include "platform/basic.h"
 #include "platform/paths.h"
+#include "platform/waiting.h"
 #include "shell/state.h"
+#include "support/callseam.h"
 
 using namespace netfixture;
 
@@ -170,4 +172,24 @@ TEST_F(FriendsTest, TheFileGoesToTheInboxOfTheFriendsOwnClass) {
         const int inboxes = platform::ListFolders(kRoot + QStringLiteral("ZYUSIN")).size();
         EXPECT_EQ(inboxes, 1);
     }
+}
+
+// A send takes seconds on the share: every file call of it, from reading the
+// file to the last friend's mail, is made inside a wait, which shows its sign
+// and keeps the window painting; the pupil is told after it.
+TEST_F(FriendsTest, EveryFileCallOfASendIsMadeInsideAWait) {
+    Open(1);
+    int inside = 0, outside = 0;
+    {
+        testenv::CallSeam seam([&](testenv::Call, const char*, const char*) {
+            ++(platform::WaitUnderWay() ? inside : outside);
+            return 0;
+        });
+        SendTo({0, 1}, true);
+    }
+    EXPECT_GT(inside, 0);
+    EXPECT_EQ(outside, 0);
+    EXPECT_FALSE(platform::WaitUnderWay());
+    EXPECT_EQ(dialogs->seen.back().text, QStringLiteral("えらんだファイルを送りました。"));
+    EXPECT_TRUE(platform::FileExists(Inbox(8) + QStringLiteral("TKIPO_1_1_AKU\\NFRAME.DAT")));
 }

@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/filecalls.h"
 #include "platform/filelock.h"
+#include "support/callseam.h"
 
 using namespace netfixture;
 
@@ -44,8 +45,13 @@ protected:
         const utimbuf times{t, t};
         ::utime(local.constData(), &times);
     }
+    // Ticks of the poll, a second apart: the look for mail begun off the
+    // window's thread at one is done by the next.
     void Ticks(int n) {
-        for (int i = 0; i < n; ++i) network::Timer2_Timer();
+        for (int i = 0; i < n; ++i) {
+            network::Timer2_Timer();
+            network::WaitForMailLook();
+        }
     }
 };
 
@@ -131,6 +137,42 @@ TEST_F(MailTest, OneMailATenthTickOnlyAfterLogin) {
     EXPECT_EQ(platform::ControlBackColor("Form1", "Command51"), 0x0000FF);
     Ticks(1);
     EXPECT_EQ(platform::ControlBackColor("Form1", "Command51"), 0xFFC0FF);
+}
+
+// On a share where a call takes long, the poll holds the window for no
+// file call while no mail is there for this machine: the mail folder is
+// looked at off the window's thread, and the mail found is taken at the
+// tenth tick as ever.
+TEST_F(MailTest, ThePollLooksForMailOffTheWindowsThread) {
+    const struct Case {
+        const char* what;
+        QStringList dropped;
+        int taken;
+    } cases[] = {
+        {"no mail", {}, 0},
+        {"mail for other machines only", {"MAIL_6_3_AAA.TXT", "MAIL_50_3_AAA.TXT"}, 0},
+        {"a mail for this machine", {"MAIL_5_3_AAA.TXT"}, 1},
+    };
+    store::session.UserName = QStringLiteral("はなこ");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        shell::ResetMailState();
+        for (const QString& name : Files(Mail())) platform::RemoveFile(Mail() + name);
+        for (const QString& name : c.dropped) Drop(name, {"こんにちは", "たろう", "本文"});
+        network::net.PollTickCount = 0;
+        const std::thread::id windowThread = std::this_thread::get_id();
+        std::atomic<int> onWindow = 0, elsewhere = 0;
+        {
+            testenv::CallSeam slow([&](testenv::Call, const char*, const char*) {
+                ++(std::this_thread::get_id() == windowThread ? onWindow : elsewhere);
+                return 0;
+            });
+            Ticks(16);
+        }
+        if (c.taken == 0) EXPECT_EQ(onWindow, 0);
+        EXPECT_GT(elsewhere, 0);
+        EXPECT_EQ(shell::mail.ReceivedMailCount, c.taken);
+    }
 }
 
 TEST_F(MailTest, StandAloneTicksChangeNothing) {

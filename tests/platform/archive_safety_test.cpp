@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
@@ -267,5 +268,42 @@ TEST_F(ArchiveSafety, FreeSpaceIsComparedOnlyWhenTheFileSystemReportsSizes) {
                                                  "取り出す先の空きが足りません（1 MB 必要、空き 0 MB）。"));
         }
         platform::RemoveFile("C:\\OUT\\N_2.DAT");
+    }
+}
+
+// The work folder takes each member straight under its name: a member
+// replaces a file whose name differs only in case, as on Windows, and a
+// link planted under a member's name is not written through, whichever
+// folder it leads to.
+TEST_F(ArchiveSafety, TheWorkFolderTakesMembersStraightButNeverThroughALink) {
+    struct Case {
+        const char* what;
+        QList<QPair<QString, QByteArray>> members;
+        bool ok;
+        QStringList files;
+    };
+    const Case cases[] = {
+        {"plain members", {{"n_1.dat", "new"}, {"Photo.jpg", "first"}, {"PHOTO.JPG", "second"}}, true,
+         {"LINK.DAT", "N_1.DAT", "Photo.jpg"}},
+        {"a member under a link's name", {{"N_2.DAT", "two"}, {"link.dat", "evil"}}, false,
+         {"LINK.DAT", "N_1.DAT", "N_2.DAT"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(drives.Local("C:\\OUT")).removeRecursively();
+        platform::MakeFolder("C:\\OUT");
+        drives.WriteBytes("C:\\OUT\\N_1.DAT", "kept");
+        drives.WriteBytes("C:\\MINE\\CARD.DAT", "mine");
+        ASSERT_TRUE(QFile::link(drives.Local("C:\\MINE\\CARD.DAT"), drives.Local("C:\\OUT") + "/LINK.DAT"));
+        drives.WriteBytes("C:\\IN\\A.KPO", testenv::StoredLhaArchive(c.members));
+        const platform::ExtractResult x =
+            platform::ExtractArchive("C:\\IN\\A.KPO", "C:\\OUT\\", platform::UnpackInto::WorkFolder);
+        EXPECT_EQ(x.ok, c.ok) << x.error.toStdString();
+        EXPECT_EQ(QDir(drives.Local("C:\\OUT")).entryList(QDir::Files | QDir::System | QDir::Hidden), c.files);
+        EXPECT_EQ(drives.ReadBytes("C:\\MINE\\CARD.DAT"), QByteArray("mine"));
+        if (c.ok) {
+            EXPECT_EQ(drives.ReadBytes("C:\\OUT\\N_1.DAT"), QByteArray("new"));
+            EXPECT_EQ(drives.ReadBytes("C:\\OUT\\Photo.jpg"), QByteArray("second"));
+        }
     }
 }

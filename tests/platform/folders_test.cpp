@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QThread>
+#include <functional>
 
 #include "platform/paths.h"
+#include "platform/ownfolder.h"
+#include "support/callseam.h"
 #include "support/testenv.h"
 
 using namespace platform;
@@ -104,4 +109,70 @@ TEST_F(FoldersTest, EmptyingKeepsTheFoldersAndCopyingTakesPlainFiles) {
     EXPECT_EQ(ListFiles("D:\\G"), (QStringList{"N_1.DAT", "N_2.DAT"}));
     EXPECT_EQ(drives.ReadBytes("D:\\G\\N_2.DAT"), QByteArray("two"));
     EXPECT_FALSE(CopyFolderFiles("D:\\F", "D:\\NOWHERE\\X"));
+}
+
+// Emptying the work folder after a file of thousands of members: the window's
+// thread renames it aside and makes it afresh, and removes nothing itself;
+// what it held goes off that thread, links without what they name, and so
+// does what an earlier emptying left aside when the program ended first.
+// Its folders stay, with what they hold. A work folder that is a link is not
+// emptied, nor what it leads to.
+TEST_F(FoldersTest, EmptyingTheWorkFolderSetsItAsideAndRemovesItOffTheCallersThread) {
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+        bool emptied;
+        QStringList kept;  // what the work folder holds at once
+    };
+    const QString work = QStringLiteral("C:\\K\\WORK");
+    const Case cases[] = {
+        {"members of an opening",
+         [&] {
+             for (int i = 1; i <= 300; ++i) Raw(work, QStringLiteral("N_%1.DAT").arg(i));
+             QFile::link(Local("C:\\MINE\\CARD.DAT"), Local(work) + "/LINK.DAT");
+             Raw(work, ".kptmp.abc.N_1.DAT");
+             Raw(work + "\\SUB", "KEEP.DAT");
+         },
+         true,
+         {"SUB"}},
+        {"left aside by an end before",
+         [&] {
+             Raw(work, "N_1.DAT");
+             for (int i = 1; i <= 20; ++i) Raw("C:\\K\\.kpaside.old.WORK", QStringLiteral("N_%1.DAT").arg(i));
+         },
+         true,
+         {}},
+        {"missing", [&] { QDir().mkpath(Local("C:\\K")); }, true, {}},
+        {"a link to another folder",
+         [&] {
+             QDir().mkpath(Local("C:\\K"));
+             QFile::link(Local("C:\\MINE"), Local(work));
+         },
+         false,
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(Local("C:\\K")).removeRecursively();
+        drives.WriteBytes("C:\\MINE\\CARD.DAT", "mine");
+        c.plant();
+        int removedHere = 0;
+        {
+            testenv::CallSeam seam([&](testenv::Call call, const char*, const char*) {
+                if (call == testenv::Call::Unlink && QThread::currentThread() == qApp->thread()) ++removedHere;
+                return 0;
+            });
+            EmptyOwnFolder(work);
+            EXPECT_EQ(removedHere, 0);
+            if (c.emptied) {
+                EXPECT_TRUE(IsRealFolder(work));
+                EXPECT_EQ(QDir(Local(work)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), c.kept);
+            }
+            FinishFolderRemovalsForTest();
+        }
+        EXPECT_EQ(QDir(Local("C:\\K")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{"WORK"});
+        EXPECT_EQ(drives.ReadBytes("C:\\MINE\\CARD.DAT"), QByteArray("mine"));
+        if (c.kept.contains("SUB")) EXPECT_TRUE(FileExists(work + "\\SUB\\KEEP.DAT"));
+    }
 }

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPoint>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <cerrno>
 #include <cstring>
 
@@ -153,6 +155,164 @@ TEST_F(WaitingTest, AWaitForAnotherMachineShowsAndPaintsAndDropsTheInputOfItsTim
     }
 }
 
+namespace {
+
+// A box that moves a row on each arrow key let up, as the game's sentence box does.
+class KeyCounter final : public QWidget {
+public:
+    QStringList seen;  // "press Up", "release Up", …
+protected:
+    void keyPressEvent(QKeyEvent* e) override { Note(u"press", e); }
+    void keyReleaseEvent(QKeyEvent* e) override { Note(u"release", e); }
+
+private:
+    void Note(QStringView what, QKeyEvent* e) {
+        seen << what.toString() + (e->isAutoRepeat() ? QStringLiteral(" again ") : QStringLiteral(" ")) +
+                    (e->key() == Qt::Key_Up ? QStringLiteral("Up") : QStringLiteral("Down"));
+    }
+};
+
+}  // namespace
+
+// A key pressed during a wait is taken by nobody, and so is the rest of it
+// (its repeats and its release), whether it is let up during the wait or
+// after it; a key held down since before the wait is let up as ever, and a
+// key pressed after the wait is taken. Each pupil's move is dropped as it
+// comes, during the wait: none is left queued to be met after it.
+TEST_F(WaitingTest, TheKeysOfAWaitAreDroppedWithTheirReleases) {
+    using T = QEvent::Type;
+    struct Move {
+        T type;
+        int key;
+        bool repeat = false;
+    };
+    struct Case {
+        const char* what;
+        QList<Move> before, during, after;
+        QStringList seen;  // what the box took, after the wait
+    };
+    const T press = T::KeyPress, release = T::KeyRelease;
+    const Case cases[] = {
+        {"pressed and let up during the wait", {}, {{press, Qt::Key_Up}, {release, Qt::Key_Up}}, {}, {}},
+        {"pressed during the wait, let up after it", {}, {{press, Qt::Key_Down}}, {{release, Qt::Key_Down}}, {}},
+        {"held down across the wait's end",
+         {},
+         {{press, Qt::Key_Down}},
+         {{release, Qt::Key_Down, true}, {press, Qt::Key_Down, true}, {release, Qt::Key_Down}},
+         {}},
+        {"held since before the wait",
+         {{press, Qt::Key_Up}},
+         {{release, Qt::Key_Up}},
+         {},
+         {"press Up", "release Up"}},
+        {"pressed again after the wait",
+         {},
+         {{press, Qt::Key_Up}},
+         {{release, Qt::Key_Up}, {press, Qt::Key_Up}, {release, Qt::Key_Up}},
+         {"press Up", "release Up"}},
+    };
+    KeyCounter box;
+    box.resize(200, 100);
+    box.setFocusPolicy(Qt::StrongFocus);
+    box.show();
+    box.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    box.setFocus();
+    const auto queue = [&box](const QList<Move>& moves) {
+        for (const Move& m : moves) testenv::QueueKeyEvent(&box, m.type, m.key, m.repeat);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        queue(c.before);
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        FakeClock clock;
+        InstallFakeClock(&clock);
+        int taken = -1;  // key events still queued when the wait was half over
+        struct Spy final : QObject {
+            int keys = 0;
+            bool eventFilter(QObject* watched, QEvent* e) override {
+                if (e->spontaneous() && qobject_cast<QWindow*>(watched) && (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) &&
+                    testenv::WaitProbe::WaitPointerUp())
+                    ++keys;
+                return false;
+            }
+        } spy;
+        bool spying = false;
+        testenv::WaitProbe probe(&box, [&] {
+            QCoreApplication::instance()->installEventFilter(&spy);
+            spying = true;
+            queue(c.during);
+        });
+        {
+            const Waiting waiting;
+            Sleep(1000);
+            taken = spy.keys;
+            Sleep(1000);
+        }
+        InstallFakeClock(nullptr);
+        probe.Stop();
+        QCoreApplication::instance()->removeEventFilter(&spy);
+        ASSERT_TRUE(spying);
+        EXPECT_EQ(taken, c.during.size()) << "the keys were left queued for the wait's end";
+        queue(c.after);
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        EXPECT_EQ(box.seen, c.seen);
+        box.seen.clear();
+    }
+}
+
+// A long step of many file calls on a slow share (a send to friends, a new
+// file) shows its sign within half a second and keeps the window painting,
+// as a wait does; a wait for a lock inside it shows its own sign while it
+// lasts, and a question asked inside it stands with no sign or wait pointer,
+// after which the step counts afresh.
+TEST_F(WaitingTest, ALongStepOfFileCallsShowsItsSignAndAWaitInsideShowsItsOwn) {
+    Window w;
+    const QString heading = QStringLiteral("【送っています。】");
+    FakeClock clock;
+    InstallFakeClock(&clock);
+    testenv::WaitProbe probe(&w.window);
+    bool pointerDuringQuestion = true;
+    {
+        // Each call on the share takes 50 ms.
+        testenv::CallSeam slow([&clock](testenv::Call, const char*, const char*) {
+            clock.now += 50;
+            return 0;
+        });
+        const auto calls = [] {
+            for (int i = 0; i < 20; ++i) FileExists(kData);
+        };
+        const Waiting step{heading};
+        calls();
+        {
+            testenv::HeldElsewhere classmate(kData);
+            ASSERT_TRUE(classmate.held());
+            EXPECT_EQ(FileLock(kData).Acquire(), LockResult::Busy);
+        }
+        calls();
+        {
+            const WaitAside question;
+            pointerDuringQuestion = testenv::WaitProbe::WaitPointerUp();
+        }
+        calls();
+    }
+    InstallFakeClock(nullptr);
+    probe.Stop();
+    EXPECT_GE(probe.shownAt, 0) << "the wait pointer never showed";
+    EXPECT_LE(probe.shownAt, 500);
+    EXPECT_GT(probe.paintsShown, 0);
+    EXPECT_FALSE(pointerDuringQuestion);
+    // The step's sign, the lock's while it is waited for, the step's again,
+    // and the step's once more after the question.
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.front(), heading);
+    const qsizetype lock = shown.lastIndexOf(kWaitingHeading);
+    ASSERT_GT(lock, 0);
+    EXPECT_EQ(shown.mid(lock + 1).join(u' ').toStdString(), QStringList({heading, heading}).join(u' ').toStdString());
+    EXPECT_EQ(hidden, 2);
+    EXPECT_FALSE(testenv::WaitProbe::WaitPointerUp());
+}
+
 // A wait that ends within the moment shows nothing and turns no event loop.
 TEST_F(WaitingTest, AShortWaitShowsNothing) {
     FakeClock clock;
@@ -173,7 +333,7 @@ TEST_F(WaitingTest, AShortWaitShowsNothing) {
 
 // Unpacking a class file onto a slow share keeps the window painting under
 // its own busy box (no sign is laid over it) with the wait pointer, tells
-// how far it has come, and the file comes out whole.
+// how far it has come to the end, and the file comes out whole.
 TEST_F(WaitingTest, ALongUnpackingKeepsTheWindowPainting) {
     const QString source = QStringLiteral("C:\\SRC\\");
     QList<ArchiveMember> members;
@@ -188,14 +348,16 @@ TEST_F(WaitingTest, ALongUnpackingKeepsTheWindowPainting) {
     Window w;
     FakeClock clock;
     InstallFakeClock(&clock);
+    QList<QPoint> told;  // how far it had come, each time it said
+    int callsAfter = 0;  // file calls once it had said that all were out
     // Each write to the share takes 30 ms.
-    testenv::CallSeam slow([&clock](testenv::Call call, const char*, const char*) {
+    testenv::CallSeam slow([&](testenv::Call call, const char*, const char*) {
         if (call == testenv::Call::Write) clock.now += 30;
+        if (!told.isEmpty() && told.back().x() == told.back().y()) ++callsAfter;
         return 0;
     });
     testenv::WaitProbe probe(&w.window);
     ExtractResult x;
-    QList<QPoint> told;  // how far it had come, each time it said
     {
         const Waiting opening{QString()};
         x = ExtractArchive(archive, QStringLiteral("C:\\WORK"), UnpackInto::WorkFolder,
@@ -208,6 +370,9 @@ TEST_F(WaitingTest, ALongUnpackingKeepsTheWindowPainting) {
     ASSERT_EQ(told.size(), 40);
     EXPECT_EQ(told.front(), QPoint(1, 40));
     EXPECT_EQ(told.back(), QPoint(40, 40));
+    // Nothing is left to do member by member once the bar is full: the
+    // folder is synced, and that is all.
+    EXPECT_LE(callsAfter, 3);
     EXPECT_EQ(drives.ReadBytes(QStringLiteral("C:\\WORK\\N_40.DAT")), QByteArray(300, char('a' + 40 % 26)));
     EXPECT_GE(probe.shownAt, 0) << "the wait pointer never showed";
     EXPECT_LE(probe.shownAt, 500);

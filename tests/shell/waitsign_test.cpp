@@ -11,6 +11,7 @@
 #include "shell/newfile.h"
 #include "shell/program.h"
 #include "store/order.h"
+#include "support/callseam.h"
 #include "support/heldelsewhere.h"
 #include "support/waitprobe.h"
 
@@ -137,4 +138,25 @@ TEST_F(NewFileWaitTest, ANewFileWaitingForTheListShowsItAndDropsTheClicksOfItsTi
     // A second press of 作成 meanwhile: it would make the file again.
     WatchTheWait(form, make, make->rect().center(), shell::Command2_Click, store::kCatalogueBusyMessage);
     EXPECT_FALSE(platform::FolderExists(kData + "KIPO_2"));
+}
+
+// Making a new file and opening it take seconds of file calls on a slow
+// share: every file call of 作成 is made inside a wait, which shows its sign
+// and keeps the window painting.
+TEST_F(NewFileWaitTest, EveryFileCallOfMakingANewFileIsMadeInsideAWait) {
+    using filesfixture::kData;
+    WriteCatalogue({{"一", "KIPO_1", Own()}});
+    shell::Command13_Click();
+    platform::SetControlText("Form1", "Text2", QStringLiteral("こんちゅう"));
+    int inside = 0, outside = 0;
+    {
+        testenv::CallSeam seam([&](testenv::Call, const char*, const char*) {
+            ++(platform::WaitUnderWay() ? inside : outside);
+            return 0;
+        });
+        shell::Command2_Click();
+    }
+    EXPECT_GT(inside, 0);
+    EXPECT_EQ(outside, 0);
+    EXPECT_TRUE(platform::FolderExists(kData + "KIPO_2"));
 }

@@ -42,6 +42,14 @@ inline void QueueKey(QWidget* window, int key, const QString& text) {
                                                          Qt::NoModifier, text);
 }
 
+// One key event of a window, queued the same way: a press or a release, or
+// a repeat of a key held down.
+inline void QueueKeyEvent(QWidget* window, QEvent::Type type, int key, bool repeat = false) {
+    using Delivery = QWindowSystemInterface::AsynchronousDelivery;
+    QWindowSystemInterface::handleKeyEvent<Delivery>(window->windowHandle(), type, key,
+                                                     Qt::NoModifier, QString(), repeat);
+}
+
 // The busy box laid over a window while the program waits: a picture box of
 // the window filled with the box's yellow; null when none shows.
 inline QWidget* WaitBoxOver(QWidget* window) {

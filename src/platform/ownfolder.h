@@ -1,0 +1,25 @@
+#pragma once
+// A folder of this machine's own that may hold thousands of files (the work
+// folder after a class file was opened), emptied without holding the window.
+#include <QString>
+
+namespace platform {
+
+// Empties the folder at once: it is set aside by one rename, made afresh,
+// and what it held is removed off the calling thread (RemoveFolderLater);
+// the folders in it are moved back, and stay with what they hold. What an earlier emptying
+// left set aside (the program ended first) is handed over then too. Where
+// it cannot be set aside it is emptied in place, as EmptyFolder does; a
+// missing folder is made; a link is not emptied. False when files stay in
+// it. Nothing else may write into the folder meanwhile.
+bool EmptyOwnFolder(const QString& windowsFolder);
+
+// Removes a folder that its owner has set aside under a name of its own:
+// its files and links, then the folder, off the calling thread. Nothing
+// waits for it; an end leaves the rest, and the folder with it, for a later
+// sweep. A folder in it keeps it.
+void RemoveFolderLater(const QString& localFolder);
+// Tests: waits until every folder handed over is done with.
+void FinishFolderRemovalsForTest();
+
+}  // namespace platform
