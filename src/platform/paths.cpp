@@ -21,6 +21,7 @@
 
 #include "platform/atomicfile.h"
 #include "platform/filecalls.h"
+#include "platform/openread.h"
 #include "platform/filesystem.h"
 
 namespace platform {
@@ -412,8 +413,8 @@ bool CopyFile(const QString& fromWindowsPath, const QString& toWindowsPath) {
     if (QFileInfo(from).canonicalFilePath() == QFileInfo(to).canonicalFilePath()) return true;
     // Copied whole beside the target, then renamed over it in one step: a
     // reader, a crash or a full disk never leaves half a file or none.
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly)) return false;
+    QFile in;
+    if (!OpenForRead(in, from, kAnySize)) return false;
     AtomicFile out(to);
     if (!out.Open()) return false;
     QByteArray chunk;
