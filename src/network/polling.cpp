@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <atomic>
+#include <cerrno>
 #include <thread>
 
 #include "network/mailfiles.h"
@@ -14,6 +15,7 @@
 #include "platform/atomicfile.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"
+#include "platform/openread.h"
 #include "platform/paths.h"
 #include "shell/mailrecords.h"
 #include "shell/state.h"
@@ -103,9 +105,12 @@ bool TakeOneMail(const QStringList& names) {
         DropMail mail;
         if (!ReadDropFile(path, mail)) {
             // A file cut short is not let stand in the way of the mail after
-            // it; one that could not be opened just now is left for later.
+            // it, nor one that no mail can be (too large, no file); one that
+            // could not be opened just now is left for later.
             const QFileInfo fi(local);
-            if (QFile(local).open(QIODevice::ReadOnly) &&
+            QFile file;
+            const bool opened = platform::OpenForRead(file, local, platform::kLargestTextFile);
+            if ((opened || errno == EFBIG || errno == EINVAL) &&
                 fi.lastModified().secsTo(QDateTime::currentDateTime()) >= kUnreadableMailSeconds)
                 SetAside(name);
             continue;

@@ -8,6 +8,7 @@
 #include "platform/dialogs.h"
 #include "platform/folders.h"
 #include "platform/forms.h"
+#include "platform/openread.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
 #include "shell/newfile.h"
@@ -26,8 +27,10 @@ const QString kForm1 = QStringLiteral("Form1");
 const QString kCatalogueUnreadable = QStringLiteral("ファイルの一覧を読み込めません。");
 
 bool SameBytes(const QString& a, const QString& b) {
-    QFile fa(platform::LocalPath(a)), fb(platform::LocalPath(b));
-    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size())
+    QFile fa, fb;
+    if (!platform::OpenForRead(fa, platform::LocalPath(a), platform::kLargestWholeFile) ||
+        !platform::OpenForRead(fb, platform::LocalPath(b), platform::kLargestWholeFile) ||
+        fa.size() != fb.size())
         return false;
     return fa.readAll() == fb.readAll();
 }

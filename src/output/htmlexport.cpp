@@ -12,6 +12,7 @@
 #include "platform/forms.h"
 #include "platform/gdi.h"
 #include "platform/imaging.h"
+#include "platform/openread.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
 #include "render/busybox.h"
@@ -100,9 +101,10 @@ public:
     }
     // A sound, put in place with the pages.
     bool Copy(const QString& name, const QString& from) {
-        QFile in(platform::LocalPath(from));
+        QFile in;
         const QString entry = Note(name);
-        if (!in.open(QIODevice::ReadOnly) || entry.isEmpty()) {
+        if (!platform::OpenForRead(in, platform::LocalPath(from), platform::kLargestWholeFile) ||
+            entry.isEmpty()) {
             failed_ = true;
             return false;
         }

@@ -4,6 +4,7 @@
 #include "platform/filecalls.h"
 #include "platform/late/api.h"
 #include "platform/latelibs.h"
+#include "platform/openread.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
 #include "platform/waiting.h"
@@ -17,6 +18,7 @@
 #include <QSet>
 #include <QStorageInfo>
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 #include <optional>
 
@@ -26,6 +28,10 @@ namespace {
 
 // No member is larger than an LHA archive can hold (sizes are 32-bit).
 constexpr std::int64_t kMaxMemberBytes = std::int64_t(1) << 32;
+
+// An archive of the largest contents, with room for its members' headers.
+constexpr std::int64_t kMaxArchiveFileBytes =
+    kMaxArchiveBytes + std::int64_t(kMaxArchiveMembers) * 1024;
 
 const QString kCannotOpen = QStringLiteral("このファイルは開けません。");
 const QString kDamaged =
@@ -51,8 +57,17 @@ std::unique_ptr<late::ArchiveReader> OpenReader(const QString& archivePath, QStr
         error = QStringLiteral("書庫を読む部品が見つかりません。");
         return nullptr;
     }
+    // Refused by its size before a byte is read: no class file is larger.
+    const int fd = OpenForRead(LocalPath(archivePath), kMaxArchiveFileBytes);
+    if (fd < 0) {
+        error = errno == EFBIG
+                    ? kCannotOpen + QStringLiteral("ファイルが大きすぎます（上限 %1 MB）。")
+                                        .arg(Megabytes(kMaxArchiveFileBytes))
+                    : kDamaged;
+        return nullptr;
+    }
     std::unique_ptr<late::ArchiveReader> a(make());
-    if (!a->Open(QFile::encodeName(LocalPath(archivePath)))) {
+    if (!a->Open(fd)) {
         error = kDamaged;
         return nullptr;
     }

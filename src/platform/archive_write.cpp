@@ -4,6 +4,7 @@
 #include "platform/archive.h"
 
 #include "platform/atomicfile.h"
+#include "platform/openread.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
 
@@ -76,8 +77,9 @@ WriteArchiveResult WriteArchive(const QString& archivePath, const QList<ArchiveM
             result.error = QStringLiteral("%1 は書庫に入れられません。").arg(m.name);
             return result;
         }
-        QFile in(LocalPath(m.windowsPath));
-        if (!in.open(QIODevice::ReadOnly) || in.size() > kMaxMemberBytes) {
+        const QString local = LocalPath(m.windowsPath);
+        QFile in;
+        if (!OpenForRead(in, local, kMaxMemberBytes)) {
             result.error = QStringLiteral("%1 を読めません。").arg(m.name);
             return result;
         }
@@ -86,7 +88,7 @@ WriteArchiveResult WriteArchive(const QString& archivePath, const QList<ArchiveM
             result.error = QStringLiteral("%1 を読めません。").arg(m.name);
             return result;
         }
-        const quint32 time = quint32(QFileInfo(in).lastModified().toSecsSinceEpoch());
+        const quint32 time = quint32(QFileInfo(local).lastModified().toSecsSinceEpoch());
         QByteArray packed = data.isEmpty() ? QByteArray() : CompressLh5(data);
         const char* method = "-lh5-";
         if (data.isEmpty() || packed.size() >= data.size()) {

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <algorithm>
 
+#include "platform/openread.h"
+
 namespace platform {
 
 namespace {
@@ -33,8 +35,8 @@ bool HasProgramSuffix(const QString& fileName) {
 // An ELF program, a script ("#!") or a desktop entry would be started, not
 // shown; what cannot be read is not opened either.
 bool StartsLikeProgram(const QString& localPath) {
-    QFile f(localPath);
-    if (!f.open(QIODevice::ReadOnly)) return true;
+    QFile f;
+    if (!OpenForRead(f, localPath, kAnySize)) return true;
     const QByteArray head = f.read(256);
     if (head.startsWith("\x7f"
                         "ELF") ||

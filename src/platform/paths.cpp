@@ -21,6 +21,7 @@
 
 #include "platform/atomicfile.h"
 #include "platform/filecalls.h"
+#include "platform/openread.h"
 #include "platform/filesystem.h"
 #include "platform/waiting.h"
 
@@ -190,14 +191,16 @@ QString FindEntry(const QString& folder, const QString& name) {
     return ListingOf(folder).names.value(name.toCaseFolded());
 }
 
-// Empty when a name would reach a folder that cannot be handed it.
-QString ResolveComponents(QString base, const QStringList& parts) {
+// Empty when a name would reach a folder that cannot be handed it. ".."
+// never climbs above the first `floor` characters of `base` (a drive's
+// folder): on Windows "C:\.." is "C:\".
+QString ResolveComponents(QString base, const QStringList& parts, qsizetype floor = 0) {
     bool exists = QFileInfo::exists(base.isEmpty() ? QStringLiteral("/") : base);
     for (const QString& part : parts) {
         if (part.isEmpty() || part == u'.') continue;
         if (part == QStringLiteral("..")) {
             const int slash = base.lastIndexOf(u'/');
-            base = slash > 0 ? base.left(slash) : QString();
+            base = slash >= floor && slash > 0 ? base.left(slash) : base.left(floor);
             continue;
         }
         if (!NameHeldIn(base.isEmpty() ? QStringLiteral("/") : base, part)) return QString();
@@ -239,7 +242,9 @@ QString LocalPath(const QString& windowsPath) {
     QString p = windowsPath;
     p.replace(u'\\', u'/');
     QString base;
+    bool drive = false;
     if (p.size() >= 2 && p[1] == u':' && p[0].isLetter()) {
+        drive = true;
         base = DriveRoot() + u'/' + p[0].toLower();
         p = p.mid(2);
         if (!p.startsWith(u'/')) p.prepend(u'/');
@@ -252,7 +257,7 @@ QString LocalPath(const QString& windowsPath) {
     // The place's own name is one its folder cannot be handed either, so
     // that a writer refuses it by its name, before it looks for links on the
     // way.
-    QString out = ResolveComponents(base, parts);
+    QString out = ResolveComponents(base, parts, drive ? base.size() : 0);
     if (out.isEmpty()) return QStringLiteral("/dev/null/*");
     if (trailing && !out.endsWith(u'/')) out += u'/';
     return out;
@@ -414,8 +419,8 @@ bool CopyFile(const QString& fromWindowsPath, const QString& toWindowsPath) {
     if (QFileInfo(from).canonicalFilePath() == QFileInfo(to).canonicalFilePath()) return true;
     // Copied whole beside the target, then renamed over it in one step: a
     // reader, a crash or a full disk never leaves half a file or none.
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly)) return false;
+    QFile in;
+    if (!OpenForRead(in, from, kAnySize)) return false;
     AtomicFile out(to);
     if (!out.Open()) return false;
     QByteArray chunk;

@@ -10,6 +10,7 @@
 
 #include "platform/clock.h"
 #include "platform/filecalls.h"
+#include "platform/openread.h"
 #include "platform/paths.h"
 
 namespace platform {
@@ -21,14 +22,11 @@ namespace {
 bool Gone(int error) { return error == ENOENT || error == ESTALE; }
 
 // Reads an open file whole and closes it; false, errno set, when any read
-// failed: a file read in part is no file.
-bool ReadOpenFile(int fd, QByteArray& bytes) {
+// failed: a file read in part is no file. One that is no regular file, or
+// larger than `largest` (also by growing while it is read), is not read.
+bool ReadOpenFile(int fd, QByteArray& bytes, qint64 largest) {
     struct stat st;
-    bool ok = sys::Fstat(fd, &st) == 0;
-    if (ok && S_ISDIR(st.st_mode)) {
-        errno = EISDIR;
-        ok = false;
-    }
+    bool ok = sys::Fstat(fd, &st) == 0 && UsableFile(st, largest);
     qsizetype size = 0;
     if (ok) bytes.resize(std::max<qsizetype>(qsizetype(st.st_size) + 1, 1 << 12));
     while (ok) {
@@ -38,6 +36,10 @@ bool ReadOpenFile(int fd, QByteArray& bytes) {
         if (n < 0) ok = false;
         if (n <= 0) break;
         size += n;
+        if (size > largest) {
+            errno = EFBIG;
+            ok = false;
+        }
     }
     bytes.truncate(size);
     const int error = errno;
@@ -48,12 +50,12 @@ bool ReadOpenFile(int fd, QByteArray& bytes) {
 
 }  // namespace
 
-std::optional<QByteArray> ReadFile(const QString& windowsPath) {
+std::optional<QByteArray> ReadFile(const QString& windowsPath, qint64 largest) {
     const qint64 since = ListingStamp();
-    return ReadLocalFile(LocalPath(windowsPath), since);
+    return ReadLocalFile(LocalPath(windowsPath), since, largest);
 }
 
-std::optional<QByteArray> ReadLocalFile(const QString& localPath, qint64 since) {
+std::optional<QByteArray> ReadLocalFile(const QString& localPath, qint64 since, qint64 largest) {
     if (since < 0) since = ListingStamp();
     const QByteArray path = QFile::encodeName(localPath);
     const QFileInfo info(localPath);
@@ -64,10 +66,10 @@ std::optional<QByteArray> ReadLocalFile(const QString& localPath, qint64 since) 
     bool lookedAfterTemporary = false;
     while (true) {
         QString temp;
-        const int fd = sys::Open(path.constData(), O_RDONLY | O_CLOEXEC);
+        const int fd = OpenToRead(path);
         if (fd >= 0) {
             QByteArray bytes;
-            if (ReadOpenFile(fd, bytes)) return bytes;
+            if (ReadOpenFile(fd, bytes, largest)) return bytes;
             if (!Gone(errno)) return std::nullopt;
             // Most likely the new file stands already: opened again at once,
             // and waited for as a missing one after that.

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/openread.h"
+
 namespace platform {
 
 // Reads a whole local file. On a share a file being replaced is missing for
@@ -17,11 +19,14 @@ namespace platform {
 // one whose temporary a read waited for in vain before (what a crash left),
 // for as long as that temporary stands. Nothing when it cannot be read
 // whole. `since` is a ListingStamp taken when the read began (or -1: now):
-// a look at the folder made after it serves the read.
+// a look at the folder made after it serves the read. A name that is no
+// regular file (a named pipe, a device) or one of more than `largest` bytes
+// is not read at all (see OpenForRead).
 constexpr int64_t kReplacementWaitMs = 250;
-std::optional<QByteArray> ReadLocalFile(const QString& localPath, qint64 since = -1);
+std::optional<QByteArray> ReadLocalFile(const QString& localPath, qint64 since = -1,
+                                        qint64 largest = kLargestWholeFile);
 // Reads the file at a Windows path (see LocalPath): the look at its folder
 // that finding the path took serves the read too.
-std::optional<QByteArray> ReadFile(const QString& windowsPath);
+std::optional<QByteArray> ReadFile(const QString& windowsPath, qint64 largest = kLargestWholeFile);
 
 }  // namespace platform

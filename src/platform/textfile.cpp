@@ -119,7 +119,7 @@ QStringList SplitLines(const QString& text) {
 }
 
 TextReader::TextReader(const QString& windowsPath, QByteArray* raw) {
-    std::optional<QByteArray> read = ReadFile(windowsPath);
+    std::optional<QByteArray> read = ReadFile(windowsPath, kLargestTextFile);
     if (!read) return;
     open_ = true;
     if (raw) *raw = *read;

@@ -5,16 +5,19 @@
 #include <algorithm>
 
 #include "platform/imaging_wmf.h"
+#include "platform/openread.h"
 
 namespace platform {
 
 namespace {
 
-// The reader as the picture loader sets it up: the kind known by the content,
-// not the name, and the orientation tag ignored.
-bool OpenJpeg(QImageReader& reader, const QString& localPath) {
+// The reader as the picture loader sets it up: only a file the loader would
+// read, the kind known by the content, not the name, and the orientation tag
+// ignored.
+bool OpenJpeg(QImageReader& reader, QFile& file, const QString& localPath) {
+    if (!file.isOpen() && !OpenForRead(file, localPath, kLargestWholeFile)) return false;
     reader.setDecideFormatFromContent(true);
-    reader.setFileName(localPath);
+    reader.setDevice(&file);
     reader.setAutoTransform(false);
     return reader.format().toLower() == "jpeg";
 }
@@ -25,11 +28,11 @@ int EighthsCeil(int side, int eighths) { return (side * eighths + 7) / 8; }
 
 QSize JpegSizeOf(const QString& localPath) {
     // Most pictures are told apart by their first two bytes, without asking every decoder.
-    QFile file(localPath);
-    if (!file.open(QIODevice::ReadOnly) || file.peek(2) != QByteArrayLiteral("\xFF\xD8")) return {};
-    file.close();
+    QFile file;
     QImageReader reader;
-    if (!OpenJpeg(reader, localPath)) return {};
+    if (!OpenForRead(file, localPath, kLargestWholeFile) ||
+        file.peek(2) != QByteArrayLiteral("\xFF\xD8") || !OpenJpeg(reader, file, localPath))
+        return {};
     const QSize size = reader.size();
     if (size.width() <= 0 || size.height() <= 0) return {};
     // What the whole decode could not allocate fails here too, as it would there.
@@ -39,8 +42,9 @@ QSize JpegSizeOf(const QString& localPath) {
 }
 
 QImage DecodeJpegAtLeast(const QString& localPath, QSize atLeast) {
+    QFile file;
     QImageReader reader;
-    if (!OpenJpeg(reader, localPath)) return {};
+    if (!OpenJpeg(reader, file, localPath)) return {};
     const QSize size = reader.size();
     if (size.width() <= 0 || size.height() <= 0) return {};
     int eighths = 1;
@@ -55,20 +59,22 @@ QImage DecodeJpegAtLeast(const QString& localPath, QSize atLeast) {
 }
 
 QImage DecodeJpeg(const QString& localPath) {
+    QFile file;
     QImageReader reader;
-    if (!OpenJpeg(reader, localPath)) return {};
+    if (!OpenJpeg(reader, file, localPath)) return {};
     const QImage image = reader.read();
     return image.isNull() ? QImage() : image.convertToFormat(QImage::Format_RGB32);
 }
 
 bool IsMetafileFile(const QString& localPath) {
-    QFile file(localPath);
-    return file.open(QIODevice::ReadOnly) && detail::LooksLikeMetafile(file.read(22));
+    QFile file;
+    return OpenForRead(file, localPath, kLargestWholeFile) &&
+           detail::LooksLikeMetafile(file.read(22));
 }
 
 QImage DecodeMetafileFile(const QString& localPath) {
-    QFile file(localPath);
-    if (!file.open(QIODevice::ReadOnly)) return {};
+    QFile file;
+    if (!OpenForRead(file, localPath, kLargestWholeFile)) return {};
     const QByteArray bytes = file.readAll();
     return detail::LooksLikeMetafile(bytes) ? detail::DecodeMetafile(bytes) : QImage();
 }

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include "platform/imaging.h"
+#include "platform/openread.h"
 #include "platform/paths.h"
 #include "render/loader.h"
 #include "render/steps.h"
@@ -77,8 +78,8 @@ bool SameTimes(const FileStamp& a, const FileStamp& b) {
 }
 
 bool ReadContent(FileStamp& s) {
-    QFile file(s.local);
-    if (!file.open(QIODevice::ReadOnly)) return false;
+    QFile file;
+    if (!platform::OpenForRead(file, s.local, platform::kLargestWholeFile)) return false;
     s.bytes = file.readAll();
     return true;
 }

@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/filelock.h"
+#include "platform/openread.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
 #include "store/state.h"
@@ -172,8 +173,8 @@ CatalogueChange LockCatalogue(platform::LockResult locked, CatalogueChange done)
 // Only the count line is read here: the rows are for the read under the lock.
 void AwaitWholeCatalogue(const QString& path) {
     for (int attempt = 1; attempt <= kCatalogueReadAttempts; ++attempt) {
-        QFile file(platform::LocalPath(path));
-        if (file.open(QIODevice::ReadOnly)) {
+        QFile file;
+        if (platform::OpenForRead(file, platform::LocalPath(path), platform::kLargestTextFile)) {
             // The count is ASCII: the first bytes up to the line's end are enough.
             QByteArray head = file.read(64);
             for (const char end : {'\r', '\n'})

@@ -1,9 +1,12 @@
 // The picture lists and their thumbnail grids.
 #include <QtEndian>
+#include <atomic>
 
 #include "pictures/picker.h"
 #include "pictures_fixture.h"
+#include "platform/filecalls.h"
 #include "support/metafile.h"
+#include "support/notfiles.h"
 
 using namespace pictures_test;
 using pictures::state;
@@ -261,3 +264,45 @@ TEST_F(PicturesTest, BrowserFramesEveryMarkedCell) {
 }
 
 }  // namespace
+
+namespace {
+std::atomic<qint64> g_bytesRead{0};
+ssize_t CountedRead(int fd, void* buf, size_t size) {
+    const ssize_t n = platform::sys::SystemCalls().read(fd, buf, size);
+    if (n > 0) g_bytesRead += n;
+    return n;
+}
+}  // namespace
+
+// A film of gigabytes saved under a picture's name in the picker's folder is
+// passed over by its size, never read: the pictures after it are drawn.
+TEST_F(PicturesTest, AFilmUnderAPictureNameIsPassedOverUnread) {
+    platform::ScriptedDialogs dialogs;
+    pictures::ForgetThumbnails();
+    const QString folder = kShared;
+    for (const QString& n : platform::ListFiles(folder)) platform::RemoveFile(folder + n);
+    if (!testenv::MakeNotAFile(platform::LocalPath(folder + QStringLiteral("1film.png")),
+                               testenv::NotAFile::Larger, qint64(2) << 30))
+        GTEST_SKIP() << "SKIPPED: no film of gigabytes is made on a share";
+    const QByteArray good = Encoded(Filled(40, 40, qRgb(255, 0, 0)), "png");
+    Write(folder + QStringLiteral("0a.png"), good);
+    Write(folder + QStringLiteral("2b.png"), good);
+    platform::sys::FileCalls counted = platform::sys::SystemCalls();
+    counted.read = CountedRead;
+    platform::sys::InstallFileCalls(&counted);
+    g_bytesRead = 0;
+    state.PickerFolder = folder;
+    pictures::ListPickerImages();
+    pictures::DrawPickerThumbnails();
+    pictures::WaitForThumbnails();
+    const platform::Canvas& g = PickerGrid();
+    auto red = [](int p) {
+        return (p & 0xFF) >= 220 && ((p >> 8) & 0xFF) <= 40 && ((p >> 16) & 0xFF) <= 40;
+    };
+    EXPECT_TRUE(red(g.Point(50, 50)));
+    EXPECT_FALSE(red(g.Point(150, 50)));
+    EXPECT_TRUE(red(g.Point(250, 50)));
+    EXPECT_EQ(dialogs->seen.size(), 0u);
+    platform::sys::InstallFileCalls(nullptr);
+    EXPECT_LT(g_bytesRead.load(), 1 << 20);
+}

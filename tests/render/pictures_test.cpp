@@ -4,6 +4,9 @@
 #include "render/steps.h"
 #include "store/parser.h"
 #include "render/picture_fixtures.h"
+#include "support/notfiles.h"
+
+#include <iostream>
 
 using namespace render;
 using namespace picfix;
@@ -27,6 +30,16 @@ protected:
     }
     static QString Line(const QString& name, const QString& numbers) {
         return QStringLiteral("＞イメージ部品 '") + name + QStringLiteral("',") + numbers;
+    }
+    // Draws `line` between two lines of the good picture m.bmp: both are
+    // drawn, the drawing goes on past it, and the line stays as it was.
+    void ExpectDrawnAround(const QString& line) {
+        SetLines({Line("m.bmp", "0,0,1,999,0,0"), line, Line("m.bmp", "40,0,1,999,2,0")});
+        DrawCard();
+        EXPECT_EQ(store::card.CardLines[2], line);
+        EXPECT_EQ(At(Picture5(), 8, 8), Marker(0, 0));
+        EXPECT_EQ(At(Picture5(), 48, 8), Marker(1, 1));
+        EXPECT_EQ(rs.CardLineIndex, 4);
     }
 };
 
@@ -167,13 +180,7 @@ TEST_F(PictureLines, ReusedPictureRecordsItsOwnSize) {
 
 TEST_F(PictureLines, MissingPictureStopsNothing) {
     Write(drives, kImages + "m.bmp", Marked(2, 2), "bmp");
-    const QString missing = Line("gone.png", "0,0,1,999,0,0");
-    SetLines({Line("m.bmp", "0,0,1,999,0,0"), missing, Line("m.bmp", "40,0,1,999,2,0")});
-    DrawCard();
-    EXPECT_EQ(store::card.CardLines[2], missing);
-    EXPECT_EQ(At(Picture5(), 8, 8), Marker(0, 0));
-    EXPECT_EQ(At(Picture5(), 48, 8), Marker(1, 1));
-    EXPECT_EQ(rs.CardLineIndex, 4);
+    ExpectDrawnAround(Line("gone.png", "0,0,1,999,0,0"));
 }
 
 TEST_F(PictureLines, OldFormatPictureIsMissing) {
@@ -181,4 +188,30 @@ TEST_F(PictureLines, OldFormatPictureIsMissing) {
     drives.WriteBytes(kImages + "old.HGR", QByteArray(100, '\1'));
     const QString line = Line("old.HGR", "0,0,1,999");
     EXPECT_EQ(DrawOne(line), line);
+}
+
+// A picture name that is no picture file (a named pipe, a link to a device,
+// a film of gigabytes) is a missing picture at once: the card's other
+// pictures are drawn and the drawing goes on, without waiting or reading it.
+TEST_F(PictureLines, APictureThatIsNoPictureFileStopsNothing) {
+    Write(drives, kImages + "m.bmp", Marked(2, 2), "bmp");
+    const struct {
+        const char* what;
+        testenv::NotAFile kind;
+    } cases[] = {
+        {"a named pipe", testenv::NotAFile::Pipe},
+        {"a link to /dev/zero", testenv::NotAFile::LinkToDevice},
+        {"a film of 2 GB", testenv::NotAFile::Larger},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString local = drives.Local(kImages + "film.bmp");
+        QFile::remove(local);
+        if (!testenv::MakeNotAFile(local, c.kind, qint64(2) << 30)) {
+            std::cout << "SKIPPED " << c.what << ": this file system cannot hold it\n";
+            continue;
+        }
+        const testenv::PipeGuard guard({local});
+        ExpectDrawnAround(Line("film.bmp", "0,0,1,999,0,0"));
+    }
 }

@@ -54,7 +54,8 @@ class ArchiveReader {
 public:
     enum class Step { Item, End, Failed };
     virtual ~ArchiveReader() = default;
-    virtual bool Open(const QByteArray& localPath) = 0;
+    // Reads the archive from an open file, which the reader then closes.
+    virtual bool Open(int fd) = 0;
     virtual Step NextHeader(ArchiveHeader& header) = 0;
     // The member's next block: its bytes and their offset in the member.
     virtual Step NextBlock(const char*& data, std::size_t& size, std::int64_t& offset) = 0;

@@ -5,6 +5,7 @@
 #include <archive_entry.h>
 #include <clocale>
 #include <locale.h>
+#include <unistd.h>
 
 #include "platform/late/api.h"
 
@@ -43,10 +44,14 @@ public:
         // Keep names as bytes; the program decodes them.
         archive_read_set_options(archive_, "hdrcharset=CP932");
     }
-    ~LibArchiveReader() override { archive_read_free(archive_); }
+    ~LibArchiveReader() override {
+        archive_read_free(archive_);
+        if (fd_ >= 0) ::close(fd_);
+    }
 
-    bool Open(const QByteArray& localPath) override {
-        return archive_read_open_filename(archive_, localPath.constData(), 64 * 1024) == ARCHIVE_OK;
+    bool Open(int fd) override {
+        fd_ = fd;
+        return archive_read_open_fd(archive_, fd, 64 * 1024) == ARCHIVE_OK;
     }
     Step NextHeader(ArchiveHeader& header) override {
         archive_entry* entry = nullptr;
@@ -77,6 +82,7 @@ public:
 private:
     Utf8Locale utf8_;  // for the reader's whole life, before the archive is made
     archive* archive_;
+    int fd_ = -1;
 };
 
 }  // namespace
