@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/filelock.h"
 #include "platform/locktiming.h"
+#include "platform/onecopy.h"
 #include "platform/paths.h"
 #include "platform/putfiles.h"
 #include "platform/readfile.h"
@@ -133,6 +134,23 @@ void MakeMachineFolder() {
     if (OwnsProgramFolder()) return;
     platform::MakeFolder(store::folders.ProgramFolder + kMachinesFolder.chopped(1));
     platform::MakeFolder(MachineFolder().chopped(1));
+}
+
+void ChooseCopyFolder() {
+    auto& f = store::folders;
+    const QString machine = MachineFolder();
+    if (platform::HoldFolderOfThisCopy(platform::LocalPath(machine + kCopyLockFile))) {
+        f.CopyFolder = machine;
+        return;
+    }
+    f.CopyFolder = machine + kCopiesFolder + platform::ThisCopyName() + u'\\';
+    platform::MakeFolder(machine + kCopiesFolder.chopped(1));
+    platform::MakeFolder(f.CopyFolder.chopped(1));
+}
+
+QString CopyFolder() {
+    const auto& f = store::folders;
+    return f.CopyFolder.isEmpty() ? MachineFolder() : f.CopyFolder;
 }
 
 bool OwnsProgramFolder() { return MachineFolder() == store::folders.ProgramFolder; }

@@ -12,6 +12,11 @@ namespace shell {
 
 inline const QString kMachineRecordFile = QStringLiteral("KIPOMACHINE.DAT");
 inline const QString kMachinesFolder = QStringLiteral("MACHINES\\");
+// In a machine folder: the file whose lock a running copy holds while that
+// folder's work folder and current settings are its own, and the folder of
+// the copies that found it held, one folder each.
+inline const QString kCopyLockFile = QStringLiteral("KIPOCOPY.LCK");
+inline const QString kCopiesFolder = QStringLiteral("COPIES\\");
 
 // Sets store::folders.MachineFolder for the ProgramFolder set, by the record
 // of the machine the program folder belongs to. Only a folder plainly without
@@ -34,6 +39,12 @@ ClaimOutcome ClaimProgramFolder();
 QString MachineFolder();
 // Makes this machine's own folder where the program folder is another's.
 void MakeMachineFolder();
+// Chooses, once the one-copy check let this copy start, where its work
+// folder and current settings are: the machine folder while no other copy
+// of this computer has it, else a folder of this copy's own under it.
+void ChooseCopyFolder();
+// The folder this copy's work folder and current settings are in, ending with "\".
+QString CopyFolder();
 // Whether the program folder is this machine's own (its files at the top).
 bool OwnsProgramFolder();
 // Whether this machine is plainly the only one that starts from the program

@@ -229,6 +229,7 @@ StartOutcome RunStartup(const QString& programFolder, const QString& commandLine
         platform::MsgBox(QStringLiteral("すでに、「きぽりん」が起動しています。"));
         return StartOutcome::End;
     }
+    ChooseCopyFolder();
 
     if (ReadDriveSettings() == DriveSettingsRead::Missing) {
         if (startupHooks.ShowDriveDialog && startupHooks.ShowDriveDialog()) return StartOutcome::End;
@@ -261,7 +262,7 @@ StartOutcome RunStartup(const QString& programFolder, const QString& commandLine
         return StartOutcome::End;
     }
 
-    f.WorkFolder = MachineFolder() + QStringLiteral("WORK");
+    f.WorkFolder = CopyFolder() + QStringLiteral("WORK");
     EmptyWorkFolder();
     store::InitTables();
     for (const char* c : {"Command36", "Combo2", "Command40", "Command30"}) {

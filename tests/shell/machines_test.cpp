@@ -233,7 +233,10 @@ TEST_F(MachinesTest, TheReturnToTheListKeepsThisMachinesFolderNumberAndClass) {
 }
 
 // One work folder for every machine: another machine's start or exit emptied
-// the file this machine had open from the command line.
+// the file this machine had open from the command line. So did another copy
+// on this very computer that the one-copy check lets run beside it (a copy in
+// a PID namespace of its own, as a second user's copy is), and it wrote its
+// current settings over this copy's.
 TEST_F(MachinesTest, AnotherMachinesStartAndExitLeaveTheFileThisMachineHasOpen) {
     Run("P", [&] { return Start(); });
     Run("Q", [&] { return StartAnsweringDriveDialog("7"); });
@@ -242,25 +245,38 @@ TEST_F(MachinesTest, AnotherMachinesStartAndExitLeaveTheFileThisMachineHasOpen) 
                                               {"NFRAME.DAT", testenv::Cp932Lines({" 1 ", " 1 "})},
                                               {"N_1.DAT", testenv::Cp932Lines({"！カード 1"})},
                                           }));
-    for (const char* opener : {"P", "Q"}) {
-        const char* other = opener[0] == 'P' ? "Q" : "P";
+    // The current settings are kept beside the work folder.
+    const auto settings = [] {
+        return platform::LocalPath(store::folders.WorkFolder.chopped(4) + kCurrentSettingsFile);
+    };
+    const std::pair<const char*, const char*> pairs[] = {{"P", "Q"}, {"Q", "P"}, {"P", "P"}, {"Q", "Q"}};
+    for (const auto& [opener, other] : pairs) {
         Gate opened, otherDone;
         const pid_t mine = Machine(opener, [&] {
             Start(QStringLiteral("C:\\IN\\SAKU.KPO"));
+            const QString mySettings = settings();
             opened.Open();
             otherDone.Wait();
             return QStringList{platform::FileExists(store::folders.FilePrefix + "_1.DAT") ? "card there" : "card gone",
                                platform::FileExists(store::folders.FilePrefix + "FRAME.DAT") ? "order there"
-                                                                                            : "order gone"};
+                                                                                            : "order gone",
+                               mySettings};
         });
         opened.Wait();
-        Run(other, [&] {
+        const pid_t copy = Machine(other, [&] {
             Start();
+            const QStringList facts{settings()};
             Form1_Command14_Click();  // 終わり
-            return QStringList();
+            return facts;
         });
+        // Both copies of one computer write their facts under its name: the
+        // other's are read before this one's are written.
+        const QString otherSettings = QString::fromStdString(Facts(copy, other)).section(QStringLiteral(" | "), 0, 0);
         otherDone.Open();
-        EXPECT_EQ(Facts(mine, opener), "card there | order there") << opener;
+        const QString mine_ = QString::fromStdString(Facts(mine, opener));
+        EXPECT_EQ(mine_.section(QStringLiteral(" | "), 0, 1).toStdString(), "card there | order there")
+            << opener << " beside " << other;
+        EXPECT_NE(mine_.section(QStringLiteral(" | "), 2), otherSettings) << opener << " beside " << other;
     }
 }
 
