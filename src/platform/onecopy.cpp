@@ -16,6 +16,7 @@ namespace platform {
 namespace {
 
 int g_lockFd = -1;
+int g_copyFolderFd = -1;
 
 QByteArray FirstLine(const char* path) {
     QFile f(QString::fromLatin1(path));
@@ -135,6 +136,27 @@ bool HoldMachineLock(const QString& localFolder) {
     const int error = errno;
     ::close(fd);
     return error != EWOULDBLOCK;
+}
+
+bool HoldFolderOfThisCopy(const QString& localFile) {
+    ReleaseFolderOfThisCopy();
+    // Read-only: another user's copy may have made the file, and a lock
+    // needs no more.
+    const int fd = ::open(QFile::encodeName(localFile).constData(),
+                          O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) return false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    g_copyFolderFd = fd;
+    return true;
+}
+
+void ReleaseFolderOfThisCopy() {
+    if (g_copyFolderFd < 0) return;
+    ::close(g_copyFolderFd);
+    g_copyFolderFd = -1;
 }
 
 void ReleaseMachineLock() {

@@ -17,4 +17,13 @@ namespace platform {
 bool HoldMachineLock(const QString& localFolder);
 void ReleaseMachineLock();
 
+// Holds, until the process ends or ReleaseFolderOfThisCopy, a kernel lock on
+// the file at `localFile` in a folder that copies the check above lets run
+// side by side (two users of one computer, a copy in another PID namespace)
+// may share: the folder is this copy's while it holds it. False when another
+// copy holds it, and where no lock can be taken there: a folder nobody can
+// tell is free is never taken.
+bool HoldFolderOfThisCopy(const QString& localFile);
+void ReleaseFolderOfThisCopy();
+
 }  // namespace platform

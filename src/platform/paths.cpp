@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <limits>
@@ -400,6 +401,30 @@ bool FileExists(const QString& windowsPath) {
     struct stat st;
     return sys::Stat(QFile::encodeName(LocalPath(windowsPath)).constData(), &st) == 0 &&
            S_ISREG(st.st_mode);
+}
+Presence LookFor(const QString& windowsPath) {
+    const int cut = windowsPath.lastIndexOf(u'\\');
+    if (cut <= 0) return Presence::Unknown;  // a drive is no name in a folder
+    const QString folder = windowsPath.left(cut);
+    const QString name = windowsPath.mid(cut + 1).toCaseFolded();
+    DIR* dir = sys::OpenDir(QFile::encodeName(LocalPath(folder)).constData());
+    if (!dir) {
+        if (errno != ENOENT) return Presence::Unknown;
+        // Its folder missing too, where that folder's own folder says so.
+        return LookFor(folder) == Presence::Absent ? Presence::Absent : Presence::Unknown;
+    }
+    Presence found = Presence::Absent;
+    while (found == Presence::Absent) {
+        errno = 0;
+        const dirent* e = ::readdir(dir);
+        if (!e) {
+            if (errno != 0) found = Presence::Unknown;
+            break;
+        }
+        if (QFile::decodeName(e->d_name).toCaseFolded() == name) found = Presence::There;
+    }
+    ::closedir(dir);
+    return found;
 }
 bool FolderExists(const QString& windowsPath) { return QFileInfo(LocalPath(windowsPath)).isDir(); }
 

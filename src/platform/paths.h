@@ -63,6 +63,12 @@ QStringList ListFolders(const QString& windowsFolder, const QString& pattern = Q
 QStringList ListShippedFiles(const QString& localFolder);
 
 bool FileExists(const QString& windowsPath);
+// Whether a file or folder stands at a path, by a listing of its folder:
+// Absent only when that folder could be listed without the name in it (or is
+// plainly absent itself). A look that fails, a share answering EIO while it
+// reconnects, is Unknown, never an absence.
+enum class Presence { There, Absent, Unknown };
+Presence LookFor(const QString& windowsPath);
 bool FolderExists(const QString& windowsPath);
 // Folder operations ignore failure where the callers do; each says whether it worked.
 bool MakeFolder(const QString& windowsPath);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <cerrno>
@@ -101,11 +102,36 @@ std::map<QString, LeftPuts>& Left() {
 
 }  // namespace
 
+namespace {
+
+// Writes `bytes` into this writer's own empty claim `claim` under `local`:
+// a record whose rename and claim removal the share refused would stand
+// empty for good, saying nothing of who came first. A write that fails
+// leaves the claim empty again, never part of the bytes.
+bool FillOwnClaim(const QString& local, const struct stat& claim, const QByteArray& bytes) {
+    const int fd = sys::Open(QFile::encodeName(local).constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    bool filled = sys::Fstat(fd, &st) == 0 && st.st_dev == claim.st_dev &&
+                  st.st_ino == claim.st_ino && st.st_size == 0;
+    if (filled) {
+        filled = sys::Write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size() &&
+                 sys::Fsync(fd) == 0;
+        if (!filled) (void)!::ftruncate(fd, 0);
+    }
+    return sys::Close(fd) == 0 && filled;
+}
+
+}  // namespace
+
 WriteResult WriteNewFile(const QString& windowsPath, const QByteArray& bytes) {
     int error = 0;
     struct stat put;
     std::optional<struct stat> left;  // its removal was tried already
-    return PutLocalNew(LocalPath(windowsPath), bytes, {}, error, put, left);
+    const QString local = LocalPath(windowsPath);
+    const WriteResult written = PutLocalNew(local, bytes, {}, error, put, left);
+    if (written != WriteResult::Ok && left && FillOwnClaim(local, *left, bytes)) return WriteResult::Ok;
+    return written;
 }
 
 void RemoveUnderLock(const QString& guarded, const QStringList& files) {

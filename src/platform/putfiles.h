@@ -21,7 +21,8 @@ namespace platform {
 
 // A file written once and never replaced (a record that says who came
 // first): put whole only where no file stands under its name; Failed where
-// one stood there already.
+// one stood there already. Where the share refuses both the rename over its
+// claim of the name and the claim's removal, the bytes go into that claim.
 WriteResult WriteNewFile(const QString& windowsPath, const QByteArray& bytes);
 
 // Removes `files` (this machine's, no order naming them any more) in the

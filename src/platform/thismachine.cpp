@@ -1,5 +1,7 @@
 #include "platform/thismachine.h"
 
+#include <unistd.h>
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QSysInfo>
@@ -22,6 +24,16 @@ QString ThisMachineName() {
                                QCryptographicHash::hash(line, QCryptographicHash::Sha256).toHex().left(8));
     }
     return name;
+}
+
+QString ThisCopyName() {
+    QString name = QStringLiteral("U%1").arg(static_cast<qulonglong>(::getuid()));
+    char link[64];
+    const ssize_t n = ::readlink("/proc/self/ns/pid", link, sizeof link);
+    QString ns;
+    for (const char c : QByteArray(link, n > 0 ? int(n) : 0))
+        if (c >= '0' && c <= '9') ns += QLatin1Char(c);
+    return ns.isEmpty() ? name : name + QStringLiteral("_P") + ns;
 }
 
 }  // namespace platform

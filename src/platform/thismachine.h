@@ -9,5 +9,8 @@
 namespace platform {
 
 QString ThisMachineName();
+// This copy of the program among those the one-copy check lets run side by
+// side on this computer: its user and its PID namespace, a plain file name.
+QString ThisCopyName();
 
 }  // namespace platform

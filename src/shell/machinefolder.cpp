@@ -1,8 +1,14 @@
 #include "shell/machinefolder.h"
 
+#include "platform/atomicfile.h"
+#include "platform/basic.h"
 #include "platform/clock.h"
+#include "platform/filelock.h"
+#include "platform/locktiming.h"
+#include "platform/onecopy.h"
 #include "platform/paths.h"
 #include "platform/putfiles.h"
+#include "platform/readfile.h"
 #include "platform/textfile.h"
 #include "platform/thismachine.h"
 #include "store/state.h"
@@ -13,48 +19,110 @@ namespace {
 
 constexpr int kRecordTries = 3;
 constexpr int64_t kRecordRetryMs = 100;
+// A look at the record that fails is tried again this often, a share that
+// reconnects answering EIO for a moment.
+constexpr int kLookTries = 3;
+constexpr int64_t kLookRetryMs = 500;
+// How often a record standing without a name is looked at while it waits.
+constexpr int64_t kClaimLookMs = 250;
+// Claims left standing that this machine tries to take over, at most.
+constexpr int kTakeOvers = 1;
 
 QString RecordPath() { return store::folders.ProgramFolder + kMachineRecordFile; }
 
-// The machine the program folder belongs to; empty when none is recorded
-// (or the record cannot be read: the folder then stays as it always was).
-QString RecordedMachine() {
-    // A record on its way in may stand empty for a moment.
-    for (int tries = 0; tries < 5; ++tries) {
-        if (!platform::FileExists(RecordPath())) return QString();
-        const platform::TextReader r(RecordPath());
-        if (r.IsOpen() && !r.Lines().isEmpty() && !r.Lines()[0].trimmed().isEmpty())
-            return r.Lines()[0].trimmed();
-        platform::Sleep(100);
+enum class Record {
+    Nobody,      // plainly no record: the folder is still nobody's
+    Named,       // the record names the machine the folder belongs to
+    Unreadable,  // it stands and could not be read, or never came to name one
+};
+
+// Puts this machine's record where none stands yet. A refusal of a moment
+// is tried again: taken for a folder that takes no record (read-only, not
+// there), this machine would keep its files at the top, where the machine
+// recorded after it keeps its own.
+void PutRecord() {
+    const QByteArray record = platform::TextFileBytes({platform::ThisMachineName()});
+    for (int tries = 0; tries < kRecordTries; ++tries) {
+        if (tries > 0) platform::Sleep(kRecordRetryMs);
+        if (platform::LookFor(RecordPath()) != platform::Presence::Absent) return;
+        if (platform::WriteNewFile(RecordPath(), record) == platform::WriteResult::Ok) return;
     }
-    return QString();
+}
+
+// A record that has stood without a name for longer than any put takes is
+// a claim whose machine was switched off between its claim and its rename.
+// Takers go one at a time under the record's lock, and the claim goes only
+// while it is still the one that stood: one machine's record takes its place.
+void TakeOverLeftClaim(const platform::FileIdentity& left) {
+    platform::FileLock lock(RecordPath());
+    lock.Run([&] {
+        const QString local = platform::LocalPath(RecordPath());
+        if (platform::IdentityOf(local) != std::optional(left)) return;
+        if (platform::RemoveLocalFile(local, lock.Confirmation())) PutRecord();
+    });
+}
+
+// The machine the program folder belongs to, in `machine`. A record that
+// stands without a name is a put on its way (its claim stands empty until
+// the whole record is renamed over it): it is waited for, and taken over
+// once it has stood unchanged for the stale time of a lock, whose each call
+// a put's few calls stay well within.
+Record LookAtRecord(QString& machine) {
+    const QString local = platform::LocalPath(RecordPath());
+    int failedLooks = 0;
+    int takeOvers = 0;
+    std::optional<platform::FileIdentity> standing;
+    int64_t standingSince = 0;
+    while (true) {
+        const platform::Presence there = platform::LookFor(RecordPath());
+        if (there == platform::Presence::Absent) return Record::Nobody;
+        const std::optional<platform::FileIdentity> seen = platform::IdentityOf(local);
+        const std::optional<QByteArray> bytes = there == platform::Presence::There && seen
+                                                    ? platform::ReadFile(RecordPath())
+                                                    : std::nullopt;
+        if (!bytes) {
+            if (++failedLooks >= kLookTries) return Record::Unreadable;
+            platform::Sleep(kLookRetryMs);
+            continue;
+        }
+        machine = platform::SplitLines(platform::DecodeCP932(*bytes)).value(0).trimmed();
+        if (!machine.isEmpty()) return Record::Named;
+        const int64_t now = platform::MonotonicMs();
+        if (standing != seen) {
+            standing = seen;
+            standingSince = now;
+        } else if (now - standingSince >= platform::CurrentLockTiming().staleMs) {
+            if (takeOvers++ == kTakeOvers) return Record::Unreadable;
+            TakeOverLeftClaim(*standing);
+            standing.reset();
+            continue;
+        }
+        platform::Sleep(kClaimLookMs);
+    }
 }
 
 }  // namespace
 
-void ChooseMachineFolder() {
+bool ChooseMachineFolder() {
     auto& f = store::folders;
-    const QString owner = RecordedMachine();
+    QString owner;
+    const Record record = LookAtRecord(owner);
     const QString me = platform::ThisMachineName();
-    f.MachineFolder = owner.isEmpty() || owner.compare(me, Qt::CaseInsensitive) == 0
-                          ? f.ProgramFolder
-                          : f.ProgramFolder + kMachinesFolder + me + u'\\';
+    const bool mine = record == Record::Nobody ||
+                      (record == Record::Named && owner.compare(me, Qt::CaseInsensitive) == 0);
+    f.MachineFolder = mine ? f.ProgramFolder : f.ProgramFolder + kMachinesFolder + me + u'\\';
+    return record != Record::Unreadable;
 }
 
-bool ClaimProgramFolder() {
+ClaimOutcome ClaimProgramFolder() {
     // Another machine's record is written once and never changes.
-    if (!OwnsProgramFolder()) return true;
+    if (!OwnsProgramFolder())
+        return ChooseMachineFolder() ? ClaimOutcome::Kept : ClaimOutcome::Unreadable;
     // A folder that cannot take the record (read-only, not there) stays as
-    // it always was. A refusal of a moment is tried again: taken for such a
-    // folder, this machine would keep its files at the top, where the
-    // machine recorded after it keeps its own.
-    for (int tries = 0; tries < kRecordTries && !platform::FileExists(RecordPath()); ++tries) {
-        if (tries > 0) platform::Sleep(kRecordRetryMs);
-        const QByteArray record = platform::TextFileBytes({platform::ThisMachineName()});
-        if (platform::WriteNewFile(RecordPath(), record) == platform::WriteResult::Ok) break;
-    }
-    ChooseMachineFolder();
-    return OwnsProgramFolder();
+    // it always was.
+    PutRecord();
+    if (!ChooseMachineFolder()) return ClaimOutcome::Unreadable;
+    return OwnsProgramFolder() ? ClaimOutcome::Kept : ClaimOutcome::Moved;
 }
 
 QString MachineFolder() {
@@ -68,6 +136,29 @@ void MakeMachineFolder() {
     platform::MakeFolder(MachineFolder().chopped(1));
 }
 
+void ChooseCopyFolder() {
+    auto& f = store::folders;
+    const QString machine = MachineFolder();
+    if (platform::HoldFolderOfThisCopy(platform::LocalPath(machine + kCopyLockFile))) {
+        f.CopyFolder = machine;
+        return;
+    }
+    f.CopyFolder = machine + kCopiesFolder + platform::ThisCopyName() + u'\\';
+    platform::MakeFolder(machine + kCopiesFolder.chopped(1));
+    platform::MakeFolder(f.CopyFolder.chopped(1));
+}
+
+QString CopyFolder() {
+    const auto& f = store::folders;
+    return f.CopyFolder.isEmpty() ? MachineFolder() : f.CopyFolder;
+}
+
 bool OwnsProgramFolder() { return MachineFolder() == store::folders.ProgramFolder; }
+
+bool ProgramFolderIsThisMachinesAlone() {
+    return OwnsProgramFolder() &&
+           platform::LookFor(store::folders.ProgramFolder + kMachinesFolder.chopped(1)) ==
+               platform::Presence::Absent;
+}
 
 }  // namespace shell

@@ -12,20 +12,43 @@ namespace shell {
 
 inline const QString kMachineRecordFile = QStringLiteral("KIPOMACHINE.DAT");
 inline const QString kMachinesFolder = QStringLiteral("MACHINES\\");
+// In a machine folder: the file whose lock a running copy holds while that
+// folder's work folder and current settings are its own, and the folder of
+// the copies that found it held, one folder each.
+inline const QString kCopyLockFile = QStringLiteral("KIPOCOPY.LCK");
+inline const QString kCopiesFolder = QStringLiteral("COPIES\\");
 
 // Sets store::folders.MachineFolder for the ProgramFolder set, by the record
-// of the machine the program folder belongs to. Nothing is written.
-void ChooseMachineFolder();
+// of the machine the program folder belongs to. Only a folder plainly without
+// a record, or one whose record names this machine, makes the top this
+// machine's. A record standing empty is waited for as a put on its way; one
+// left so by a machine switched off mid-put is taken over by one machine.
+// False when the record could not be read: the machine folder is then this
+// machine's own under MACHINES, and start-up ends. Nothing else is written.
+bool ChooseMachineFolder();
 // Records this machine as the one the program folder belongs to, where no
 // machine is recorded yet, and chooses the machine folder again (another
-// machine may have been recorded first). False when the folder is now
-// another machine's although it was not before.
-bool ClaimProgramFolder();
+// machine may have been recorded first).
+enum class ClaimOutcome {
+    Kept,        // the machine folder is the one chosen before
+    Moved,       // the folder is now another machine's although it was not before
+    Unreadable,  // the record could not be read
+};
+ClaimOutcome ClaimProgramFolder();
 // The folder this machine's own settings files are in, ending with "\".
 QString MachineFolder();
 // Makes this machine's own folder where the program folder is another's.
 void MakeMachineFolder();
+// Chooses, once the one-copy check let this copy start, where its work
+// folder and current settings are: the machine folder while no other copy
+// of this computer has it, else a folder of this copy's own under it.
+void ChooseCopyFolder();
+// The folder this copy's work folder and current settings are in, ending with "\".
+QString CopyFolder();
 // Whether the program folder is this machine's own (its files at the top).
 bool OwnsProgramFolder();
+// Whether this machine is plainly the only one that starts from the program
+// folder: its own, with no folder of another machine in it.
+bool ProgramFolderIsThisMachinesAlone();
 
 }  // namespace shell

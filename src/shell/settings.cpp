@@ -61,7 +61,7 @@ bool WriteCurrentSettings(const QString& classText) {
     const QStringList lines = {f.CurrentFolder, f.ImageFolder,    f.MediaFolder, state.CrsFolder,
                                f.NetworkRoot,   state.MachineNumber, classText,  state.NetworkModeText};
     state.CurrentSettings = lines;
-    return platform::WriteTextFile(MachineFolder() + kCurrentSettingsFile, lines) == platform::WriteResult::Ok;
+    return platform::WriteTextFile(CopyFolder() + kCurrentSettingsFile, lines) == platform::WriteResult::Ok;
 }
 
 // What this run wrote last, not the file: another machine starting from the
@@ -71,7 +71,7 @@ bool WriteCurrentSettings(const QString& classText) {
 bool ReadCurrentSettings() {
     QStringList l = state.CurrentSettings;
     if (l.isEmpty()) {
-        const platform::TextReader r(MachineFolder() + kCurrentSettingsFile);
+        const platform::TextReader r(CopyFolder() + kCurrentSettingsFile);
         if (!r.IsOpen()) return false;
         l = r.Lines();
     }

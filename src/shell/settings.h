@@ -27,10 +27,10 @@ enum class DriveSettingsRead { Missing, Short, Read };
 // MachineNumber, SchoolName and NetworkModeText.
 DriveSettingsRead ReadDriveSettings();
 
-// Writes KIPODRV2.DAT of this machine's folder: the folders in use, the machine, `classText` and the mode.
+// Writes KIPODRV2.DAT of this copy's folder (CopyFolder): the folders in use, the machine, `classText` and the mode.
 bool WriteCurrentSettings(const QString& classText);
 // Takes back what WriteCurrentSettings wrote last in this run (the return to
-// the file list), or before it wrote, this machine's KIPODRV2.DAT; false
+// the file list), or before it wrote, this copy's KIPODRV2.DAT; false
 // when there is neither.
 bool ReadCurrentSettings();
 

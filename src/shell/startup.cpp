@@ -2,6 +2,7 @@
 
 #include "platform/archive.h"
 #include "platform/basic.h"
+#include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/folders.h"
 #include "platform/ownfolder.h"
@@ -47,7 +48,9 @@ bool StartAtUsualScreen() {
 bool ReadScreenSettingsOf(const QString& programFolder) {
     const QString before = store::folders.ProgramFolder;
     store::folders.ProgramFolder = programFolder;
-    ChooseMachineFolder();
+    // A record that cannot be read ends the start at the claim, before
+    // anything is written.
+    if (!ChooseMachineFolder()) return true;
     if (ReadScreenSettings(MachineFolder())) return true;
     if (!OwnsProgramFolder()) return StartAtUsualScreen();
     store::folders.ProgramFolder = before;
@@ -82,15 +85,44 @@ bool LoadScreenSettings() {
 
 // The program folder is recorded as this machine's when no machine is yet;
 // one that another machine took first meanwhile gives this machine its own
-// folder there, at the usual size.
-void SettleMachineFolder() {
-    if (!ClaimProgramFolder() && !ReadScreenSettings(MachineFolder())) StartAtUsualScreen();
+// folder there, at the usual size. False when the record cannot be read.
+bool SettleMachineFolder() {
+    const ClaimOutcome claim = ClaimProgramFolder();
+    if (claim == ClaimOutcome::Unreadable) return false;
+    if (claim == ClaimOutcome::Moved && !ReadScreenSettings(MachineFolder())) StartAtUsualScreen();
     MakeMachineFolder();
+    return true;
 }
 
-bool StampLibraryPresent() {
-    const QString img = store::folders.ProgramFolder + QStringLiteral("IMG\\");
-    return platform::FileExists(img + kStampMarkerFile);
+constexpr int kLookTries = 3;
+constexpr int64_t kLookRetryMs = 500;
+
+// A look into the program folder, tried again while it fails: a share that
+// reconnects answers EIO for a moment.
+platform::Presence LookInProgramFolder(const QString& path) {
+    platform::Presence p = platform::LookFor(path);
+    for (int tries = 1; tries < kLookTries && p == platform::Presence::Unknown; ++tries) {
+        platform::Sleep(kLookRetryMs);
+        p = platform::LookFor(path);
+    }
+    return p;
+}
+
+enum class StampLibrary { Installed, Missing, MasterMissing, Unreadable };
+
+// Only a marker plainly absent makes the library missing.
+StampLibrary LookAtStampLibrary(const QString& img) {
+    using platform::Presence;
+    const Presence marker = LookInProgramFolder(img + kStampMarkerFile);
+    if (marker == Presence::Absent) return StampLibrary::Missing;
+    if (marker == Presence::Unknown) return StampLibrary::Unreadable;
+    switch (LookInProgramFolder(img + kStampMasterFile)) {
+    case Presence::Absent: return StampLibrary::MasterMissing;
+    case Presence::Unknown: return StampLibrary::Unreadable;
+    default:
+        return platform::TextReader(img + kStampMasterFile).IsOpen() ? StampLibrary::Installed
+                                                                     : StampLibrary::Unreadable;
+    }
 }
 
 // The title and the card order of the file unpacked into the work folder;
@@ -110,6 +142,11 @@ void ReadUnpackedFile() {
 }
 
 }  // namespace
+
+QString ProgramFolderUnreadableMessage() {
+    return QStringLiteral("「%1」を読み取れませんでした。きぽりんを終了します。\nしばらくしてから、もう一度起動してください。")
+        .arg(store::folders.ProgramFolder.chopped(1));
+}
 
 bool ReadOpenFileOrder(const QString& path) {
     QList<int16_t> numbers;
@@ -184,24 +221,33 @@ StartOutcome RunStartup(const QString& programFolder, const QString& commandLine
     store::geometry = store::Geometry{};
 
     if (!LoadScreenSettings()) return StartOutcome::End;
-    SettleMachineFolder();
+    if (!SettleMachineFolder()) {
+        platform::MsgBox(ProgramFolderUnreadableMessage());
+        return StartOutcome::End;
+    }
 
     if (startupHooks.OtherInstanceRunning && startupHooks.OtherInstanceRunning()) {
         platform::MsgBox(QStringLiteral("すでに、「きぽりん」が起動しています。"));
         return StartOutcome::End;
     }
+    ChooseCopyFolder();
 
     if (ReadDriveSettings() == DriveSettingsRead::Missing) {
         if (startupHooks.ShowDriveDialog && startupHooks.ShowDriveDialog()) return StartOutcome::End;
     }
 
     const QString img = f.ProgramFolder + QStringLiteral("IMG\\");
-    if (!StampLibraryPresent()) {
-        platform::EmptyFolder(img);
-        if (startupHooks.FirstStartInstall) startupHooks.FirstStartInstall();
+    const StampLibrary stamps = LookAtStampLibrary(img);
+    if (stamps == StampLibrary::Unreadable) {
+        platform::MsgBox(ProgramFolderUnreadableMessage());
         return StartOutcome::End;
     }
-    if (!platform::TextReader(img + QStringLiteral("STPMST.TXT")).IsOpen()) {
+    if (stamps != StampLibrary::Installed) {
+        // What a former library left goes only where no other machine
+        // starts from the folder: another may be reading the library, or
+        // putting it in place, right now.
+        if (stamps == StampLibrary::Missing && ProgramFolderIsThisMachinesAlone())
+            platform::EmptyFolder(img);
         if (startupHooks.FirstStartInstall) startupHooks.FirstStartInstall();
         return StartOutcome::End;
     }
@@ -217,7 +263,7 @@ StartOutcome RunStartup(const QString& programFolder, const QString& commandLine
         return StartOutcome::End;
     }
 
-    f.WorkFolder = MachineFolder() + QStringLiteral("WORK");
+    f.WorkFolder = CopyFolder() + QStringLiteral("WORK");
     EmptyWorkFolder();
     store::InitTables();
     for (const char* c : {"Command36", "Combo2", "Command40", "Command30"}) {

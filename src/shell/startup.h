@@ -33,6 +33,10 @@ extern StartupHooks startupHooks;
 // whole command line.
 StartOutcome RunStartup(const QString& programFolder, const QString& commandLine);
 
+// Said when the program folder could not be looked at: start-up ends
+// without installing, emptying or claiming anything on a look that failed.
+QString ProgramFolderUnreadableMessage();
+
 // Start-up steps that other flows reuse.
 void RunImagingSelfTest();
 // Unpacks an archive into the work folder and opens its file on the card panel.

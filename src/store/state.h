@@ -25,7 +25,11 @@ struct Folders {
     // Where this machine keeps its own settings and work folder: ProgramFolder,
     // or its own folder under it when the program folder is another machine's.
     QString MachineFolder;    // ending with "\"
-    QString WorkFolder;       // MachineFolder + "WORK", no final "\"
+    // Where this very copy keeps its work folder and current settings:
+    // MachineFolder, or a folder of its own under it while another copy (a
+    // second user of the computer) runs from MachineFolder.
+    QString CopyFolder;       // ending with "\"
+    QString WorkFolder;       // CopyFolder + "WORK", no final "\"
     QString DataFolder;       // the data folder of the drive settings, ending with "\"
     QString NetworkRoot;      // the class share's root, ending with "\"
     QString CurrentFolder;    // folder whose catalogue the home list shows, ending with "\"

@@ -5,16 +5,20 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 
 #include "platform/archive.h"
 #include "platform/atomicfile.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"
+#include "platform/locktiming.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
+#include "platform/thismachine.h"
 #include "shell/exit.h"
 #include "shell/form24.h"
 #include "shell/home.h"
@@ -25,6 +29,7 @@
 #include "shell/state.h"
 #include "store/catalogue.h"
 #include "store/state.h"
+#include "support/callseam.h"
 #include "support/machines.h"
 #include "support/testenv.h"
 
@@ -228,7 +233,10 @@ TEST_F(MachinesTest, TheReturnToTheListKeepsThisMachinesFolderNumberAndClass) {
 }
 
 // One work folder for every machine: another machine's start or exit emptied
-// the file this machine had open from the command line.
+// the file this machine had open from the command line. So did another copy
+// on this very computer that the one-copy check lets run beside it (a copy in
+// a PID namespace of its own, as a second user's copy is), and it wrote its
+// current settings over this copy's.
 TEST_F(MachinesTest, AnotherMachinesStartAndExitLeaveTheFileThisMachineHasOpen) {
     Run("P", [&] { return Start(); });
     Run("Q", [&] { return StartAnsweringDriveDialog("7"); });
@@ -237,24 +245,138 @@ TEST_F(MachinesTest, AnotherMachinesStartAndExitLeaveTheFileThisMachineHasOpen) 
                                               {"NFRAME.DAT", testenv::Cp932Lines({" 1 ", " 1 "})},
                                               {"N_1.DAT", testenv::Cp932Lines({"！カード 1"})},
                                           }));
-    for (const char* opener : {"P", "Q"}) {
-        const char* other = opener[0] == 'P' ? "Q" : "P";
+    // The current settings are kept beside the work folder.
+    const auto settings = [] {
+        return platform::LocalPath(store::folders.WorkFolder.chopped(4) + kCurrentSettingsFile);
+    };
+    const std::pair<const char*, const char*> pairs[] = {{"P", "Q"}, {"Q", "P"}, {"P", "P"}, {"Q", "Q"}};
+    for (const auto& [opener, other] : pairs) {
         Gate opened, otherDone;
         const pid_t mine = Machine(opener, [&] {
             Start(QStringLiteral("C:\\IN\\SAKU.KPO"));
+            const QString mySettings = settings();
             opened.Open();
             otherDone.Wait();
             return QStringList{platform::FileExists(store::folders.FilePrefix + "_1.DAT") ? "card there" : "card gone",
                                platform::FileExists(store::folders.FilePrefix + "FRAME.DAT") ? "order there"
-                                                                                            : "order gone"};
+                                                                                            : "order gone",
+                               mySettings};
         });
         opened.Wait();
-        Run(other, [&] {
+        const pid_t copy = Machine(other, [&] {
             Start();
+            const QStringList facts{settings()};
             Form1_Command14_Click();  // 終わり
+            return facts;
+        });
+        // Both copies of one computer write their facts under its name: the
+        // other's are read before this one's are written.
+        const QString otherSettings = QString::fromStdString(Facts(copy, other)).section(QStringLiteral(" | "), 0, 0);
+        otherDone.Open();
+        const QString mine_ = QString::fromStdString(Facts(mine, opener));
+        EXPECT_EQ(mine_.section(QStringLiteral(" | "), 0, 1).toStdString(), "card there | order there")
+            << opener << " beside " << other;
+        EXPECT_NE(mine_.section(QStringLiteral(" | "), 2), otherSettings) << opener << " beside " << other;
+    }
+}
+
+namespace {
+
+// What a first machine left of the record, and how the next machines look at it.
+enum class Left {
+    ClaimOfAMachineSwitchedOff,  // its empty claim, for good
+    ClaimOfAPutOnItsWay,         // its empty claim, the record renamed over it a second later
+    RecordThatCannotBeRead,      // a record every read of which fails
+};
+
+struct RecordCase {
+    const char* name;
+    Left left;
+    const char* outcome;  // of the two machines that start at once, and whom the record names
+};
+
+class RecordTest : public MachinesTest, public ::testing::WithParamInterface<RecordCase> {
+protected:
+    void SetUp() override {
+        MachinesTest::SetUp();
+        // A claim stands the stale time of a lock before it is taken over.
+        platform::LockTiming timing;
+        timing.staleMs = 2000;
+        timing.waitMs = 6000;
+        platform::SetLockTimingForTest(timing);
+    }
+    void TearDown() override { platform::SetLockTimingForTest(platform::LockTiming{}); }
+};
+
+}  // namespace
+
+// An empty or unreadable record counted as no record: every later machine
+// kept its files at the top of the folder, one number and one work folder
+// for all of them.
+TEST_P(RecordTest, ARecordWithoutANameNeverMakesTwoMachinesTheFirst) {
+    const RecordCase& c = GetParam();
+    drives.WriteBytes(kProgram + kMachineRecordFile, QByteArray());
+    pid_t put = -1;
+    if (c.left == Left::ClaimOfAPutOnItsWay)
+        put = Machine("P", [&] {
+            ::sleep(1);
+            drives.WriteBytes(kProgram + "RECORD.TMP", platform::TextFileBytes({platform::ThisMachineName()}));
+            ::rename(QFile::encodeName(drives.Local(kProgram + "RECORD.TMP")).constData(),
+                     QFile::encodeName(drives.Local(kProgram + kMachineRecordFile)).constData());
             return QStringList();
         });
-        otherDone.Open();
-        EXPECT_EQ(Facts(mine, opener), "card there | order there") << opener;
-    }
+    if (c.left == Left::RecordThatCannotBeRead) drives.WriteBytes(kProgram + kMachineRecordFile, "P_0000\r\n");
+    const auto start = [&] {
+        std::optional<testenv::CallSeam> failingReads;
+        if (c.left == Left::RecordThatCannotBeRead)
+            failingReads.emplace([](testenv::Call call, const char* path, const char*) {
+                return call == testenv::Call::Open && QByteArray(path).endsWith('/' + kMachineRecordFile.toLatin1()) ? EIO
+                                                                                                              : 0;
+            });
+        const StartOutcome o = RunStartup(kProgram, QString());
+        return QStringList{OwnsProgramFolder() ? "top" : "own folder", Outcome(o)};
+    };
+    const pid_t q = Machine("Q", start);
+    const pid_t r = Machine("R", start);
+    const std::string qFacts = Facts(q, "Q"), rFacts = Facts(r, "R");
+    if (put > 0) Facts(put, "P");
+    const QString atTop = qFacts.rfind("top", 0) == 0 ? QStringLiteral("Q") : QStringLiteral("R");
+    const QString record = platform::DecodeCP932(drives.ReadBytes(kProgram + kMachineRecordFile)).section(u'_', 0, 0);
+    const std::string named = record.isEmpty() ? "nobody" : record == atTop ? "the one at top" : record.toStdString();
+    EXPECT_EQ(std::min(qFacts, rFacts) + " / " + std::max(qFacts, rFacts) + " / record of " + named, c.outcome);
+}
+
+const RecordCase kRecordCases[] = {
+    {"AClaimLeftByAMachineSwitchedOffIsTakenOverByOne", Left::ClaimOfAMachineSwitchedOff,
+     "own folder | end / top | login / record of the one at top"},
+    {"ARecordOnItsWayIsWaitedFor", Left::ClaimOfAPutOnItsWay,
+     "own folder | end / own folder | end / record of P"},
+    {"ARecordThatCannotBeReadEndsTheStart", Left::RecordThatCannotBeRead,
+     "own folder | end | 「C:\\KIPORIN」を読み取れませんでした。きぽりんを終了します。 | "
+     "しばらくしてから、もう一度起動してください。 / own folder | end | 「C:\\KIPORIN」を読み取れませんでした。"
+     "きぽりんを終了します。 | しばらくしてから、もう一度起動してください。 / record of P"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Machines, RecordTest, ::testing::ValuesIn(kRecordCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The share refused both the rename of the first machine's record over its
+// claim and the claim's removal: the record stood empty for good, and the
+// next machine took the folder's top, the first machine's settings with it.
+TEST_F(MachinesTest, AFirstMachineWhoseRecordTheShareRefusedKeepsItsFolder) {
+    const auto refusingShare = [](testenv::Call call, const char* path, const char* to) {
+        const QByteArray record = '/' + kMachineRecordFile.toLatin1();
+        const bool rename = call == testenv::Call::Rename && to && QByteArray(to).endsWith(record);
+        const bool unlink = call == testenv::Call::Unlink && QByteArray(path).endsWith(record);
+        return rename || unlink ? EACCES : 0;
+    };
+    EXPECT_EQ(Run("P",
+                  [&] {
+                      const testenv::CallSeam share(refusingShare, true);
+                      return Start();
+                  }),
+              "login | 3 | 800 | WORK | 0");
+    EXPECT_EQ(Run("Q", [&] { return StartAnsweringDriveDialog("7"); }),
+              "end |  | 800 |  | 1 | set | ドライブ設定を変更しました。「きぽりん」を再度立ち上げしてください。");
+    EXPECT_EQ(Run("P", [&] { return Start(); }), "login | 3 | 800 | WORK | 0");
 }

@@ -1,6 +1,8 @@
 #include "platform/archive.h"
 #include "platform/canvas.h"
+#include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/filecalls.h"
 #include "platform/forms.h"
 #include "platform/imaging.h"
 #include "platform/paths.h"
@@ -14,11 +16,14 @@
 #include "store/state.h"
 #include "support/testenv.h"
 
+#include <dirent.h>
+
 #include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTest>
+#include <cerrno>
 #include <gtest/gtest.h>
 
 using namespace shell;
@@ -394,3 +399,98 @@ TEST_F(StartupTest, AnEmptyCatalogueOfTheDataFolderGetsTheCountZero) {
     EXPECT_EQ(dialogs->seen.size(), 0u);
     EXPECT_EQ(drives.ReadBytes("C:\\DATA\\KIPOMENU2.DAT"), QByteArray(" 0 \r\n"));
 }
+
+namespace {
+
+// Listings of one folder that fail with EIO, as a share answers while it
+// reconnects, before the folder is listed again.
+struct FailedListings {
+    static inline QByteArray folder;
+    static inline int failures = 0;
+    static DIR* OpenDir(const char* path) {
+        if (folder == path && failures > 0) {
+            --failures;
+            errno = EIO;
+            return nullptr;
+        }
+        return ::opendir(path);
+    }
+    // Its files cannot be looked at either while it fails.
+    static bool Failing(const char* path) {
+        return failures > 0 && QByteArray(path).startsWith(folder + '/');
+    }
+    static int Stat(const char* path, struct stat* st) {
+        if (!Failing(path)) return ::stat(path, st);
+        errno = EIO;
+        return -1;
+    }
+    static int Lstat(const char* path, struct stat* st) {
+        if (!Failing(path)) return ::lstat(path, st);
+        errno = EIO;
+        return -1;
+    }
+    platform::sys::FileCalls calls = platform::sys::SystemCalls();
+    FailedListings(const QString& local, int count) {
+        folder = QFile::encodeName(local);
+        failures = count;
+        calls.opendir = OpenDir;
+        calls.stat = Stat;
+        calls.lstat = Lstat;
+        platform::sys::InstallFileCalls(&calls);
+    }
+    ~FailedListings() { platform::sys::InstallFileCalls(nullptr); }
+};
+
+struct StampLookCase {
+    const char* name;
+    int failedLooks;       // listings of IMG that fail before one answers
+    bool marker;           // the stamp marker stands
+    bool otherMachine;     // another machine keeps its folder in the program folder
+    const char* outcome;   // what the start came to, the stamps left of 5, the marker
+};
+
+class StampLookTest : public StartupTest, public ::testing::WithParamInterface<StampLookCase> {};
+
+}  // namespace
+
+TEST_P(StampLookTest, OnlyAMarkerPlainlyAbsentInstallsAndNothingIsRemovedOnAFailedLook) {
+    const StampLookCase& c = GetParam();
+    ReadyToStart(QStringLiteral("単体"));
+    if (!c.marker) platform::RemoveFile(kProgram + "IMG\\STPSET.DAT");
+    for (int i = 1; i <= 5; ++i) drives.WriteBytes(kProgram + QStringLiteral("IMG\\STP%1.PNG").arg(i), "stamp");
+    if (c.otherMachine) drives.WriteBytes(kProgram + "MACHINES\\Q\\kipoinit.dat", "");
+    platform::FakeClock clock;
+    platform::InstallFakeClock(&clock);
+    platform::ScriptedDialogs dialogs;
+    dialogs->fallback = platform::MsgAnswer::Ok;
+    StartOutcome o;
+    {
+        const FailedListings failing(drives.Local(kProgram + "IMG"), c.failedLooks);
+        o = RunStartup(kProgram, QString());
+    }
+    platform::InstallFakeClock(nullptr);
+    const QString said = dialogs->Texts().join(u' ');
+    const QString outcome = installs > 0       ? QStringLiteral("install")
+                            : o == StartOutcome::Login ? QStringLiteral("login")
+                            : said.contains(QStringLiteral("を読み取れませんでした")) ? QStringLiteral("unreadable")
+                                                                                       : said;
+    int left = 0;
+    for (int i = 1; i <= 5; ++i) left += platform::FileExists(kProgram + QStringLiteral("IMG\\STP%1.PNG").arg(i));
+    EXPECT_EQ(QStringLiteral("%1 | %2 | %3")
+                  .arg(outcome)
+                  .arg(left)
+                  .arg(platform::FileExists(kProgram + "IMG\\STPSET.DAT") ? "marker" : "no marker")
+                  .toStdString(),
+              c.outcome);
+}
+
+const StampLookCase kStampLookCases[] = {
+    {"ALookThatFailsEndsTheStartAndRemovesNothing", 100, true, false, "unreadable | 5 | marker"},
+    {"ALookThatFailsWithoutAMarkerInstallsNothing", 100, false, false, "unreadable | 5 | no marker"},
+    {"ALookThatFailsForAMomentIsTriedAgain", 2, true, false, "login | 5 | marker"},
+    {"AMarkerPlainlyAbsentInstallsAfresh", 0, false, false, "install | 0 | no marker"},
+    {"AMarkerPlainlyAbsentOnAFolderOfSeveralMachinesEmptiesNothing", 0, false, true, "install | 5 | no marker"},
+};
+
+INSTANTIATE_TEST_SUITE_P(StampLibrary, StampLookTest, ::testing::ValuesIn(kStampLookCases),
+                         [](const auto& info) { return std::string(info.param.name); });
