@@ -70,4 +70,17 @@ void MakeMachineFolder() {
 
 bool OwnsProgramFolder() { return MachineFolder() == store::folders.ProgramFolder; }
 
+QList<FolderMachine> OtherMachines() {
+    const QString program = store::folders.ProgramFolder;
+    QList<FolderMachine> others;
+    if (!OwnsProgramFolder()) others.append({RecordedMachine(), program});
+    const QString machines = program + kMachinesFolder;
+    for (const QString& name : platform::ListFolders(machines)) {
+        const QString folder = machines + name + u'\\';
+        if (folder.compare(MachineFolder(), Qt::CaseInsensitive) != 0)
+            others.append({name, folder});
+    }
+    return others;
+}
+
 }  // namespace shell
