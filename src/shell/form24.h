@@ -18,9 +18,9 @@ inline const QString kFloppyDriveFile = QStringLiteral("FDDRV.DAT");
 void Form24_Load();
 
 // What the dialog says to a machine new to the program folder.
-inline const QString kNewToFolderText = QStringLiteral(
-    "このコンピュータは、このフォルダで使うのははじめてです。フォルダの設定を入れてあります。\n"
-    "このコンピュータの番号を設定してください。");
+inline const QString kNewToFolderText =
+    QStringLiteral("このコンピュータは、このフォルダではじめて使われます。\n"
+                   "フォルダの設定を入れました。コンピュータ番号を設定してください。");
 // What OK says when another machine of the program folder has the number.
 inline QString NumberTakenMessage(int number, const QString& machine) {
     return QStringLiteral("コンピュータ番号%1は、このフォルダのコンピュータ「").arg(number) +
