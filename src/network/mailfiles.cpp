@@ -20,8 +20,9 @@ namespace network {
 
 namespace {
 
-// Puts the addressee after the code in a drop file's name.
-constexpr QChar kAddresseeMark = u'@';
+// Puts the addressee after the code in a drop file's name; a mark a share
+// mounted through a URL-based client lists as it is (not "@").
+constexpr QChar kAddresseeMark = u'-';
 
 const QString kCodeDigits =
     QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
@@ -156,9 +157,14 @@ bool WriteDropFile(const QString& to, const QString& addressee, const QString& c
 }
 
 QString DropAddressee(const QString& name) {
-    // Machine numbers, the code and the counter hold no mark: the first one
-    // begins the addressee.
-    const qsizetype mark = name.indexOf(kAddresseeMark);
+    // The mark is looked for after MAIL_<to>_<from>_ and the code's three
+    // characters; the counter holds none.
+    qsizetype at = -1;
+    for (int i = 0; i < 3; ++i) {
+        at = name.indexOf(u'_', at + 1);
+        if (at < 0) return QString();
+    }
+    const qsizetype mark = name.indexOf(kAddresseeMark, at + 4);
     if (mark < 0 || !name.endsWith(QStringLiteral(".TXT"), Qt::CaseInsensitive)) return QString();
     return name.mid(mark + 1, name.size() - mark - 5);
 }

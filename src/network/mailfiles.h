@@ -39,7 +39,7 @@ bool SaveReceivedRecords(bool* refused = nullptr);
 bool SaveSentRecords();
 
 // Writes a drop file for the pupil `addressee` on machine `to` into MAIL\:
-// MAIL_<to>_<own>_<code>@<addressee>.TXT, or, when that name is taken (a
+// MAIL_<to>_<own>_<code>-<addressee>.TXT, or, when that name is taken (a
 // second send in the same second, or the same time of another day still
 // waiting), the same with "_2", "_3", … after the code. The addressee is left
 // out where none is given or it cannot be part of a name; older machines take

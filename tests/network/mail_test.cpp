@@ -108,15 +108,15 @@ TEST_F(MailTest, AMailIsFiledOnlyForThePupilItWasWrittenTo) {
         const char* after;  // "filed", "returned", "left"
     };
     const Case cases[] = {
-        {"MAIL_5_3_AAA@はなこ.TXT", {"やあ", "たろう", "本文"}, "filed"},
-        {"MAIL_5_3_AAB@ハナコ.TXT", {"ちがう", "たろう", "x"}, "returned"},
-        {"MAIL_5_3_AAC@きゅう.TXT", {"あした", "たろう", "いち", "に"}, "returned"},
+        {"MAIL_5_3_AAA-はなこ.TXT", {"やあ", "たろう", "本文"}, "filed"},
+        {"MAIL_5_3_AAB-ハナコ.TXT", {"ちがう", "たろう", "x"}, "returned"},
+        {"MAIL_5_3_AAC-きゅう.TXT", {"あした", "たろう", "いち", "に"}, "returned"},
         // An older machine's drop names nobody: it is this machine's pupil's.
         {"MAIL_5_3_AAD.TXT", {"むかし", "じろう", "y"}, "filed"},
         // Mail that came back is not sent back again.
-        {"MAIL_5_3_AAE@きゅう.TXT", {"（とどきませんでした）まえ", "たろう", "z"}, "left"},
-        {"MAIL_5_4_AAF_2@Hanako.TXT", {"大文字", "しろう", "w"}, "returned"},
-        {"MAIL_5_3_AAG_2@はなこ.TXT", {"にばんめ", "たろう", "v"}, "filed"},
+        {"MAIL_5_3_AAE-きゅう.TXT", {"（とどきませんでした）まえ", "たろう", "z"}, "left"},
+        {"MAIL_5_4_AAF_2-Hanako.TXT", {"大文字", "しろう", "w"}, "returned"},
+        {"MAIL_5_3_AAG_2-はなこ.TXT", {"にばんめ", "たろう", "v"}, "filed"},
     };
     QStringList filed, left;
     for (const Case& c : cases) {
@@ -132,18 +132,18 @@ TEST_F(MailTest, AMailIsFiledOnlyForThePupilItWasWrittenTo) {
     EXPECT_EQ(titles, filed);
     // Back to the sender's machine, for the sender, from the pupil it did not reach.
     const QString back = QStringLiteral("（とどきませんでした）");
-    left << "MAIL_3_5_9UF@たろう.TXT"
-         << "MAIL_3_5_9UF_2@たろう.TXT"
-         << "MAIL_4_5_9UF@しろう.TXT";
+    left << "MAIL_3_5_9UF-たろう.TXT"
+         << "MAIL_3_5_9UF_2-たろう.TXT"
+         << "MAIL_4_5_9UF-しろう.TXT";
     left.sort();
     EXPECT_EQ(Files(Mail()), left);
-    EXPECT_EQ(Lines(Mail() + "MAIL_3_5_9UF@たろう.TXT"),
+    EXPECT_EQ(Lines(Mail() + "MAIL_3_5_9UF-たろう.TXT"),
               (QStringList{back + "ちがう", "ハナコ", "x"}));
-    EXPECT_EQ(Lines(Mail() + "MAIL_3_5_9UF_2@たろう.TXT"),
+    EXPECT_EQ(Lines(Mail() + "MAIL_3_5_9UF_2-たろう.TXT"),
               (QStringList{back + "あした", "きゅう", "いち", "に"}));
-    EXPECT_EQ(Lines(Mail() + "MAIL_4_5_9UF@しろう.TXT"),
+    EXPECT_EQ(Lines(Mail() + "MAIL_4_5_9UF-しろう.TXT"),
               (QStringList{back + "大文字", "Hanako", "w"}));
-    EXPECT_EQ(network::DropAddressee("MAIL_4_5_9UF@し@ろう.TXT"), QStringLiteral("し@ろう"));
+    EXPECT_EQ(network::DropAddressee("MAIL_4_5_9UF-し-ろう.TXT"), QStringLiteral("し-ろう"));
 }
 
 TEST_F(MailTest, RecordFilesReadBackAsWritten) {
@@ -173,9 +173,9 @@ TEST_F(MailTest, TwoSendsInOneSecondKeepBothMails) {
     ASSERT_TRUE(network::WriteDropFile(QStringLiteral("3"), QStringLiteral("たろう"),
                                        QStringLiteral("95b"), QStringLiteral("b"),
                                        QStringLiteral("は"), QStringLiteral("2")));
-    EXPECT_EQ(Files(Mail()), (QStringList{QStringLiteral("MAIL_3_5_95b@たろう.TXT"),
-                                          QStringLiteral("MAIL_3_5_95b_2@たろう.TXT")}));
-    EXPECT_EQ(Lines(Mail() + QStringLiteral("MAIL_3_5_95b_2@たろう.TXT")),
+    EXPECT_EQ(Files(Mail()), (QStringList{QStringLiteral("MAIL_3_5_95b-たろう.TXT"),
+                                          QStringLiteral("MAIL_3_5_95b_2-たろう.TXT")}));
+    EXPECT_EQ(Lines(Mail() + QStringLiteral("MAIL_3_5_95b_2-たろう.TXT")),
               (QStringList{"b", "は", "2"}));
 }
 
@@ -521,9 +521,9 @@ TEST_F(MailWindowTest, OneSendToThreeSharesItsTimeCode) {
     network::Form18_Command5_Click();
     EXPECT_EQ(dialogs->Texts(), QStringList{QStringLiteral("メールを送りました。")});
     // Each named for its addressee.
-    EXPECT_EQ(Files(Mail()), (QStringList{"MAIL_3_5_9UF@たろう.TXT", "MAIL_8_5_9UF@じろう.TXT",
-                                          "MAIL_9_5_9UF@さぶろう.TXT"}));
-    EXPECT_EQ(Lines(Mail() + "MAIL_8_5_9UF@じろう.TXT"),
+    EXPECT_EQ(Files(Mail()), (QStringList{"MAIL_3_5_9UF-たろう.TXT", "MAIL_8_5_9UF-じろう.TXT",
+                                          "MAIL_9_5_9UF-さぶろう.TXT"}));
+    EXPECT_EQ(Lines(Mail() + "MAIL_8_5_9UF-じろう.TXT"),
               (QStringList{"しゅくだい", "はなこ", "あした", "もってきて"}));
     ASSERT_EQ(shell::mail.SentMailCount, 3);
     EXPECT_EQ(shell::mail.SentMails[2][1], QStringLiteral("じろう"));
@@ -613,7 +613,7 @@ TEST_F(MailWindowTest, ScreenCommandsAreOfferedOnlyToTheTeacherOnTheMasterMachin
     dialogs->seen.clear();
     dialogs->answers = {platform::MsgAnswer::Ok};
     network::Form18_Command5_Click();
-    EXPECT_EQ(Files(Mail()), QStringList{"MAIL_3_0_9UF@たろう.TXT"});
+    EXPECT_EQ(Files(Mail()), QStringList{"MAIL_3_0_9UF-たろう.TXT"});
 }
 
 TEST_F(MailWindowTest, TheLockKeepsAMailBeingWritten) {
