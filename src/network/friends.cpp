@@ -123,7 +123,7 @@ void Form17_Command1_Click() {
             const QString body = QStringLiteral("「") + title +
                                  QStringLiteral("」を送りました。\r\n\r\n　　　　") + me +
                                  QStringLiteral("より");
-            WriteDropFile(m, code, me + QStringLiteral(" ファイル送信"), me, body);
+            WriteDropFile(m, friendName, code, me + QStringLiteral(" ファイル送信"), me, body);
         }
     }
     sending.reset();  // the sign goes before the pupil is told

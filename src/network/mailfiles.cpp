@@ -1,6 +1,8 @@
 #include "network/mailfiles.h"
 
+#include <QHash>
 #include <QSet>
+#include <algorithm>
 
 #include "network/share.h"
 #include "network/state.h"
@@ -17,6 +19,10 @@
 namespace network {
 
 namespace {
+
+// Puts the addressee after the code in a drop file's name; a mark a share
+// mounted through a URL-based client lists as it is (not "@").
+constexpr QChar kAddresseeMark = u'-';
 
 const QString kCodeDigits =
     QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
@@ -58,6 +64,15 @@ void FillParticipants(const QString& formName, const QString& listName) {
     QSet<QString> present;
     for (const QString& name : platform::ListFiles(folder, QStringLiteral("RIYOSYA*.DAT")))
         present.insert(name.toUpper());
+    struct Entry {
+        int machine;
+        QString name, loggedIn, inbox;
+    };
+    QList<Entry> entries;
+    // Where a pupil is listed by several machines, the latest login: an
+    // entry left by a machine switched off while its pupil was logged in
+    // would list them twice and take their mail.
+    QHash<QString, qsizetype> latest;
     for (int m = 0; m <= 99; ++m) {
         const QString file = QStringLiteral("RIYOSYA%1.DAT").arg(m);
         if (!present.contains(file)) continue;
@@ -70,12 +85,24 @@ void FillParticipants(const QString& formName, const QString& listName) {
         // a class no button has) is an inbox nobody reads, and the friend gets
         // the file in the sender's class, as from a file of three lines.
         QString date, time, inbox;
-        if (!r.ReadLine(date) || !r.ReadLine(time) || !r.ReadLine(inbox) ||
-            !shell::IsLoginClassInbox(inbox))
-            inbox.clear();
+        const bool stamped = r.ReadLine(date) && r.ReadLine(time);
+        if (!stamped || !r.ReadLine(inbox) || !shell::IsLoginClassInbox(inbox)) inbox.clear();
+        const Entry entry{m, name, stamped ? date + u' ' + time : QString(), inbox};
+        const QString key = name.toCaseFolded();
+        const auto seen = latest.constFind(key);
+        if (seen == latest.cend()) {
+            latest.insert(key, entries.size());
+            entries << entry;
+        } else if (entry.loggedIn > entries[*seen].loggedIn) {
+            entries[*seen] = entry;
+        }
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry& a, const Entry& b) { return a.machine < b.machine; });
+    for (const Entry& e : entries) {
         ++count;
-        net.Participants[count] = {inbox, name, QString::number(m)};
-        if (!listName.isEmpty()) platform::AddControlItem(formName, listName, name);
+        net.Participants[count] = {e.inbox, e.name, QString::number(e.machine)};
+        if (!listName.isEmpty()) platform::AddControlItem(formName, listName, e.name);
     }
     net.ParticipantCount = static_cast<int16_t>(count);
     net.ParticipantSelected.fill(false);
@@ -109,15 +136,17 @@ bool SaveSentRecords() {
                        shell::mail.SentMailCount, nullptr);
 }
 
-bool WriteDropFile(const QString& to, const QString& code, const QString& title,
-                   const QString& sender, const QString& body) {
+bool WriteDropFile(const QString& to, const QString& addressee, const QString& code,
+                   const QString& title, const QString& sender, const QString& body) {
     QStringList lines = {title, sender};
     lines << platform::SplitLines(body);
     const QString base =
         QStringLiteral("MAIL_") + to + u'_' + shell::state.MachineNumber + u'_' + code;
     for (int n = 1; n <= 100; ++n) {
-        const QString name =
-            base + (n == 1 ? QString() : QStringLiteral("_%1").arg(n)) + QStringLiteral(".TXT");
+        const QString plain = base + (n == 1 ? QString() : QStringLiteral("_%1").arg(n));
+        QString name = plain + kAddresseeMark + addressee + QStringLiteral(".TXT");
+        if (addressee.isEmpty() || !platform::IsPlainName(name))
+            name = plain + QStringLiteral(".TXT");
         if (!platform::IsPlainName(name)) return false;
         const QString path = MailFolder() + name;
         if (platform::FileExists(path)) continue;
@@ -125,6 +154,19 @@ bool WriteDropFile(const QString& to, const QString& code, const QString& title,
         if (!platform::FileExists(path)) return false;  // not a race lost: the share refuses
     }
     return false;
+}
+
+QString DropAddressee(const QString& name) {
+    // The mark is looked for after MAIL_<to>_<from>_ and the code's three
+    // characters; the counter holds none.
+    qsizetype at = -1;
+    for (int i = 0; i < 3; ++i) {
+        at = name.indexOf(u'_', at + 1);
+        if (at < 0) return QString();
+    }
+    const qsizetype mark = name.indexOf(kAddresseeMark, at + 4);
+    if (mark < 0 || !name.endsWith(QStringLiteral(".TXT"), Qt::CaseInsensitive)) return QString();
+    return name.mid(mark + 1, name.size() - mark - 5);
 }
 
 bool ReadDropFile(const QString& path, DropMail& mail) {

@@ -38,12 +38,18 @@ QStringList MailRecordLines(const shell::MailTable& table, int count);
 bool SaveReceivedRecords(bool* refused = nullptr);
 bool SaveSentRecords();
 
-// Writes a drop file for machine `to` into MAIL\: MAIL_<to>_<own>_<code>.TXT,
-// or, when that name is taken (a second send in the same second, or the same
-// time of another day still waiting), the same name with "_2", "_3", … after
-// the code. Written whole and renamed in. False when it could not be written.
-bool WriteDropFile(const QString& to, const QString& code, const QString& title,
-                   const QString& sender, const QString& body);
+// Writes a drop file for the pupil `addressee` on machine `to` into MAIL\:
+// MAIL_<to>_<own>_<code>-<addressee>.TXT, or, when that name is taken (a
+// second send in the same second, or the same time of another day still
+// waiting), the same with "_2", "_3", … after the code. The addressee is left
+// out where none is given or it cannot be part of a name; older machines take
+// the file by its machine number alone. Written whole and renamed in. False
+// when it could not be written.
+bool WriteDropFile(const QString& to, const QString& addressee, const QString& code,
+                   const QString& title, const QString& sender, const QString& body);
+// The pupil a drop file is for, by its name; "" when it names none (written
+// by an older machine).
+QString DropAddressee(const QString& name);
 
 // A drop file as read: title, sender and body (each line followed by CR LF).
 struct DropMail {

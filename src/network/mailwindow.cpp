@@ -182,7 +182,7 @@ void Form18_Command5_Click() {
     for (int k = 0; k < net.ParticipantCount; ++k) {
         if (!net.ParticipantSelected[k]) continue;
         const auto& who = net.Participants[k + 1];
-        if (!WriteDropFile(who[2], code, title, store::session.UserName, body)) {
+        if (!WriteDropFile(who[2], who[1], code, title, store::session.UserName, body)) {
             failed << who[1];
             continue;
         }

@@ -13,6 +13,7 @@
 #include "network/state.h"
 #include "network/takenmails.h"
 #include "platform/atomicfile.h"
+#include "platform/basic.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"
 #include "platform/openread.h"
@@ -47,6 +48,30 @@ void TellRecordRefused() {
     if (net.RecordRefusalToldTo == store::session.UserName) return;
     net.RecordRefusalToldTo = store::session.UserName;
     platform::MsgBox(kMailRecordRefused);
+}
+
+// A mail for someone else goes back to its sender, its title saying so; one
+// that came back so is never sent back again.
+const QString kReturnedTitle = QStringLiteral("（とどきませんでした）");
+
+// Whether a drop file is for the pupil logged in here. A screen command is
+// for the machine, and a drop of an older machine names nobody.
+bool ForThisPupil(const QString& name, const DropMail& mail) {
+    const QString addressee = DropAddressee(name);
+    return mail.title.startsWith(u'！') || addressee.isEmpty() ||
+           addressee.compare(store::session.UserName, Qt::CaseInsensitive) == 0;
+}
+
+// Sends a mail for someone else back to its sender's machine, for its sender.
+// False for a mail that came back already, or that could not be sent back:
+// it is left where it is, for its addressee's next login here.
+bool ReturnToSender(const QString& name, const DropMail& mail) {
+    const QString from = SenderMachine(name);
+    if (from.isEmpty() || mail.title.startsWith(kReturnedTitle)) return false;
+    QString body = mail.body;
+    if (body.endsWith(QStringLiteral("\r\n"))) body.chop(2);
+    return WriteDropFile(from, mail.sender, TimeCode(platform::Now().time()),
+                         kReturnedTitle + mail.title, DropAddressee(name), body);
 }
 
 void TakeMail(const QString& name, const DropMail& mail) {
@@ -113,6 +138,15 @@ bool TakeOneMail(const QStringList& names) {
             if ((opened || errno == EFBIG || errno == EINVAL) &&
                 fi.lastModified().secsTo(QDateTime::currentDateTime()) >= kUnreadableMailSeconds)
                 SetAside(name);
+            continue;
+        }
+        // A mail to a pupil whose machine was switched off while logged in
+        // reaches this machine's next pupil: it is not theirs to keep.
+        if (!ForThisPupil(name, mail)) {
+            if (ReturnToSender(name, mail) && !platform::RemoveLocalFile(local)) {
+                taken.insert(entry);
+                changed = true;
+            }
             continue;
         }
         // Kept first, removed after: a mail leaves the share only once it is

@@ -65,6 +65,53 @@ void Refuse(const QString& message) {
     platform::MsgBox(message);
 }
 
+// The machine of the program folder that has `number`, "" when none has it.
+QString MachineNumbered(int number) {
+    for (const FolderMachine& m : OtherMachines()) {
+        const platform::TextReader r(m.folder + kDriveSettingsFile);
+        if (r.IsOpen() && r.Lines().size() >= 6 &&
+            ComputerNumber(DelimitedField(r.Lines()[5])) == number)
+            return m.name;
+    }
+    return QString();
+}
+
+// Offers the drive settings of the machine the program folder belongs to
+// when this machine has none of its own there yet.
+void OfferFolderSettings() {
+    if (OwnsProgramFolder() || platform::FileExists(MachineFolder() + kDriveSettingsFile)) return;
+    platform::SetControlText(kForm24, QStringLiteral("Label7"), kNewToFolderText);
+    platform::SetControlVisible(kForm24, QStringLiteral("Label7"), true);
+    const platform::TextReader r(store::folders.ProgramFolder + kDriveSettingsFile);
+    if (!r.IsOpen()) return;
+    const QStringList& l = r.Lines();
+    auto line = [&](int n) { return n <= l.size() ? l[n - 1] : QString(); };
+    // Only what the dialog itself writes is offered: "X:\name\" and "X:\DUVEZER\".
+    const QString data = line(1);
+    const QChar drive = data.size() > 4 ? DriveLetter(data[0]) : QChar();
+    const QString folder = data.mid(3).chopped(1);
+    if (!drive.isNull() && data.mid(1, 2) == QStringLiteral(":\\") && data.endsWith(u'\\') &&
+        platform::IsPlainName(folder)) {
+        platform::SetControlText(kForm24, QStringLiteral("Text1"),
+                                 QString(QChar(u'Ａ' + (drive.unicode() - u'A'))));
+        QStringList items = platform::ControlItems(kForm24, QStringLiteral("Combo1"));
+        if (!items.contains(folder)) {
+            platform::AddControlItem(kForm24, QStringLiteral("Combo1"), folder);
+            items << folder;
+        }
+        platform::SetControlValue(kForm24, QStringLiteral("Combo1"),
+                                  static_cast<int>(items.indexOf(folder)));
+    }
+    const bool network = DelimitedField(line(8)) == kNetwork;
+    platform::SetControlChecked(kForm24, QStringLiteral("Check1"), network);
+    platform::SetControlValue(kForm24, QStringLiteral("Check1"), network ? 1 : 0);
+    const QString root = line(5);
+    if (root.size() == 11 && !DriveLetter(root[0]).isNull() &&
+        root.mid(1) == QStringLiteral(":\\DUVEZER\\"))
+        platform::SetControlText(kForm24, QStringLiteral("Text3"), QString(DriveLetter(root[0])));
+    platform::SetControlText(kForm24, QStringLiteral("Text4"), DelimitedField(line(7)));
+}
+
 // Something OK had to make could not be made.
 void Fail(const QString& message) {
     platform::MsgBox(message, platform::MsgButtons::Ok, QStringLiteral("エラーメッセージ"));
@@ -83,6 +130,8 @@ void Form24_Load() {
     platform::SetControlValue(kForm24, QStringLiteral("Combo1"), -1);
     platform::SetControlChecked(kForm24, QStringLiteral("Check1"), true);
     platform::SetControlValue(kForm24, QStringLiteral("Check1"), 1);
+    platform::SetControlVisible(kForm24, QStringLiteral("Label7"), false);
+    OfferFolderSettings();
 }
 
 void Form24_DriveButton_Click(int index) {
@@ -106,6 +155,12 @@ Form24Outcome Form24_Command7_Click() {
     const int number = ComputerNumber(numberText);
     if (number < 0) {
         Refuse(QStringLiteral("コンピュータ番号は、０～９９の数字で設定してください"));
+        return Form24Outcome::StayOpen;
+    }
+    // Two machines with one number would share their participant entry and mail.
+    const QString holder = MachineNumbered(number);
+    if (!holder.isEmpty()) {
+        Refuse(NumberTakenMessage(number, holder));
         return Form24Outcome::StayOpen;
     }
     const QString saveDrive = Field("Text1");

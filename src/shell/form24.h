@@ -12,8 +12,20 @@ inline const QString kForm24 = QStringLiteral("Form24");
 inline const QString kFloppyDriveFile = QStringLiteral("FDDRV.DAT");
 
 // Puts every field to its starting state (the dialog is never filled from the
-// settings in force).
+// settings in force). A machine new to a program folder another machine set
+// up is told so and offered that machine's drive, folder, server and school;
+// its number is left for the teacher.
 void Form24_Load();
+
+// What the dialog says to a machine new to the program folder.
+inline const QString kNewToFolderText =
+    QStringLiteral("このコンピュータは、このフォルダではじめて使われます。\n"
+                   "フォルダの設定を入れました。コンピュータ番号を設定してください。");
+// What OK says when another machine of the program folder has the number.
+inline QString NumberTakenMessage(int number, const QString& machine) {
+    return QStringLiteral("コンピュータ番号%1は、このフォルダのコンピュータ「").arg(number) +
+           machine + QStringLiteral("」が使っています。ほかの番号を設定してください。");
+}
 
 // One of the ten drive buttons, by its place 0..9 ("Ａ" .. "Ｊ").
 void Form24_DriveButton_Click(int index);

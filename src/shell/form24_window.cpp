@@ -41,6 +41,7 @@ const platform::ControlSpec kForm24Controls[] = {
     {ControlKind::TextBox, "Text4", "", 76, 178, 254, 24},
     {ControlKind::Button, "Command7", "", 344, 140, 144, 30, u"ＯＫ"},
     {ControlKind::Button, "Command8", "", 344, 176, 144, 30, u"ｷｬﾝｾﾙ"},
+    {ControlKind::Label, "Label7", "", 12, 214, 476, 36, u"", false},
 };
 
 const char* const kDriveButtons[10] = {"Command1", "Command2", "Command3",  "Command4",  "Command5",
@@ -54,7 +55,9 @@ public:
         // Fixed size and no close box of its own; a window manager's close box
         // and Escape act as its Cancel.
         setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-        setFixedSize(497, 214);
+        // Taller by the line that tells a machine new to the program folder why it is asked.
+        const bool told = platform::ControlVisible(kForm24, QStringLiteral("Label7"));
+        setFixedSize(497, told ? 256 : 214);
         setFont(platform::FontFor(QStringLiteral("ＭＳ ゴシック"), 9, false).qfont());
         platform::RegisterForm(kForm24, this);
         platform::BuildControls(this, kForm24, kForm24Controls);

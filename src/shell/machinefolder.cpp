@@ -101,6 +101,14 @@ Record LookAtRecord(QString& machine) {
     }
 }
 
+// The name the record gives, read once: for naming the first machine to the
+// teacher, where no wait for a record on its way is called for.
+QString RecordedMachine() {
+    const std::optional<QByteArray> bytes = platform::ReadFile(RecordPath());
+    return bytes ? platform::SplitLines(platform::DecodeCP932(*bytes)).value(0).trimmed()
+                 : QString();
+}
+
 }  // namespace
 
 bool ChooseMachineFolder() {
@@ -159,6 +167,19 @@ bool ProgramFolderIsThisMachinesAlone() {
     return OwnsProgramFolder() &&
            platform::LookFor(store::folders.ProgramFolder + kMachinesFolder.chopped(1)) ==
                platform::Presence::Absent;
+}
+
+QList<FolderMachine> OtherMachines() {
+    const QString program = store::folders.ProgramFolder;
+    QList<FolderMachine> others;
+    if (!OwnsProgramFolder()) others.append({RecordedMachine(), program});
+    const QString machines = program + kMachinesFolder;
+    for (const QString& name : platform::ListFolders(machines)) {
+        const QString folder = machines + name + u'\\';
+        if (folder.compare(MachineFolder(), Qt::CaseInsensitive) != 0)
+            others.append({name, folder});
+    }
+    return others;
 }
 
 }  // namespace shell

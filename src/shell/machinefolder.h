@@ -5,7 +5,8 @@
 // work folder. The first machine to start from a program folder keeps its
 // files in it, where they always were; every other machine keeps them in a
 // folder of its own under it, MACHINES\<its name>\, and is asked its drive
-// settings there as on a first start.
+// settings there, the folder's own offered.
+#include <QList>
 #include <QString>
 
 namespace shell {
@@ -50,5 +51,15 @@ bool OwnsProgramFolder();
 // Whether this machine is plainly the only one that starts from the program
 // folder: its own, with no folder of another machine in it.
 bool ProgramFolderIsThisMachinesAlone();
+
+// Another machine of the program folder: the name it goes by and the folder
+// its own settings files are in.
+struct FolderMachine {
+    QString name;
+    QString folder;
+};
+// The machines of the program folder other than this one: the one the
+// folder belongs to first, then those with a folder of their own.
+QList<FolderMachine> OtherMachines();
 
 }  // namespace shell

@@ -258,7 +258,10 @@ StartOutcome RunStartup(const QString& programFolder, const QString& commandLine
     // The data folder must hold its catalogue. Without drive settings there is
     // no data folder, which counts as missing.
     if (f.DataFolder.isEmpty() || !platform::TextReader(f.DataFolder + QStringLiteral("KIPOMENU2.DAT")).IsOpen()) {
-        platform::MsgBox(f.DataFolder + QStringLiteral("フォルダが見あたりません。"));
+        // A first start whose dialog was cancelled has no folder to be missing.
+        platform::MsgBox(f.DataFolder.isEmpty()
+                             ? kDriveSettingsNotSet
+                             : f.DataFolder + QStringLiteral("フォルダが見あたりません。"));
         if (startupHooks.ShowDriveDialog) startupHooks.ShowDriveDialog();
         return StartOutcome::End;
     }

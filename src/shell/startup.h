@@ -37,6 +37,12 @@ StartOutcome RunStartup(const QString& programFolder, const QString& commandLine
 // without installing, emptying or claiming anything on a look that failed.
 QString ProgramFolderUnreadableMessage();
 
+// What a start says when the drive settings were never set (the dialog of a
+// first start was cancelled).
+inline const QString kDriveSettingsNotSet = QStringLiteral(
+    "ドライブ・環境設定がされていません。"
+    "使用機保存ドライブ、登録フォルダ、コンピュータ番号を設定してください。");
+
 // Start-up steps that other flows reuse.
 void RunImagingSelfTest();
 // Unpacks an archive into the work folder and opens its file on the card panel.

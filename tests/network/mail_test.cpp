@@ -30,10 +30,10 @@ protected:
         NetworkTest::TearDown();
     }
     QString Mail() const { return network::MailFolder(); }
-    void Participant(int m, const QByteArray& first) const {
-        drives.WriteBytes(
-            kRoot + QStringLiteral("SANKASYA\\RIYOSYA%1.DAT").arg(m),
-            testenv::Cp932Lines({QString::fromUtf8(first), "2026-12-14", "09:00:00"}));
+    void Participant(int m, const QByteArray& first, const char* loggedIn = "09:00:00") const {
+        drives.WriteBytes(kRoot + QStringLiteral("SANKASYA\\RIYOSYA%1.DAT").arg(m),
+                          testenv::Cp932Lines({QString::fromUtf8(first), "2026-12-14",
+                                               QString::fromLatin1(loggedIn)}));
     }
     void Drop(const QString& name, const QStringList& lines) const {
         drives.WriteBytes(Mail() + name, testenv::Cp932Lines(lines));
@@ -77,6 +77,81 @@ TEST_F(MailTest, ParticipantsInMachineOrderSkippingEmptyFiles) {
     EXPECT_EQ(network::net.Participants[3][2], QStringLiteral("99"));
 }
 
+// A machine switched off while its pupil was logged in left its entry: the
+// pupil, logged in again elsewhere, was listed twice, and mail to the old
+// entry went to that machine's next pupil.
+TEST_F(MailTest, APupilListedByTwoMachinesIsListedOnceWhereTheyLoggedInLast) {
+    struct Case {
+        std::vector<std::tuple<int, const char*, const char*>>
+            entries;         // machine, name, login time
+        QStringList listed;  // name@machine
+    };
+    const Case cases[] = {
+        {{{5, "きゅう", "09:00:00"}, {6, "きゅう", "09:10:00"}}, {"きゅう@6"}},
+        {{{5, "きゅう", "09:20:00"}, {6, "きゅう", "09:10:00"}, {7, "はち", "08:00:00"}},
+         {"きゅう@5", "はち@7"}},
+        {{{5, "じろう", "09:20:00"}, {6, "きゅう", "09:10:00"}}, {"じろう@5", "きゅう@6"}},
+        {{{2, "Taro", "09:00:00"}, {4, "taro", "09:30:00"}}, {"taro@4"}},
+    };
+    for (const Case& c : cases) {
+        for (const QString& name : Files(kRoot + "SANKASYA\\"))
+            platform::RemoveFile(kRoot + "SANKASYA\\" + name);
+        for (const auto& [m, name, time] : c.entries) Participant(m, name, time);
+        network::FillParticipants();
+        QStringList listed;
+        for (int k = 1; k <= network::net.ParticipantCount; ++k)
+            listed << network::net.Participants[k][1] + u'@' + network::net.Participants[k][2];
+        EXPECT_EQ(listed, c.listed);
+    }
+}
+
+// The taker filed every mail of its machine for its pupil: a mail to a pupil
+// whose machine was switched off went to the machine's next pupil.
+TEST_F(MailTest, AMailIsFiledOnlyForThePupilItWasWrittenTo) {
+    struct Case {
+        const char* name;  // dropped for this machine, 5, where はなこ is logged in
+        QStringList lines;
+        const char* after;  // "filed", "returned", "left"
+    };
+    const Case cases[] = {
+        {"MAIL_5_3_AAA-はなこ.TXT", {"やあ", "たろう", "本文"}, "filed"},
+        {"MAIL_5_3_AAB-ハナコ.TXT", {"ちがう", "たろう", "x"}, "returned"},
+        {"MAIL_5_3_AAC-きゅう.TXT", {"あした", "たろう", "いち", "に"}, "returned"},
+        // An older machine's drop names nobody: it is this machine's pupil's.
+        {"MAIL_5_3_AAD.TXT", {"むかし", "じろう", "y"}, "filed"},
+        // Mail that came back is not sent back again.
+        {"MAIL_5_3_AAE-きゅう.TXT", {"（とどきませんでした）まえ", "たろう", "z"}, "left"},
+        {"MAIL_5_4_AAF_2-Hanako.TXT", {"大文字", "しろう", "w"}, "returned"},
+        {"MAIL_5_3_AAG_2-はなこ.TXT", {"にばんめ", "たろう", "v"}, "filed"},
+    };
+    QStringList filed, left;
+    for (const Case& c : cases) {
+        Drop(QString::fromUtf8(c.name), c.lines);
+        if (QByteArray(c.after) == "filed") filed << c.lines[0];
+        if (QByteArray(c.after) == "left") left << QString::fromUtf8(c.name);
+    }
+    for (int tick = 0; tick < 10 && network::ReadOneMail(); ++tick) {
+    }
+    QStringList titles;
+    for (int r = 1; r <= shell::mail.ReceivedMailCount; ++r)
+        titles << shell::mail.ReceivedMails[r][0];
+    EXPECT_EQ(titles, filed);
+    // Back to the sender's machine, for the sender, from the pupil it did not reach.
+    const QString back = QStringLiteral("（とどきませんでした）");
+    left << "MAIL_3_5_9UF-たろう.TXT"
+         << "MAIL_3_5_9UF_2-たろう.TXT"
+         << "MAIL_4_5_9UF-しろう.TXT";
+    left.sort();
+    EXPECT_EQ(Files(Mail()), left);
+    EXPECT_EQ(Lines(Mail() + "MAIL_3_5_9UF-たろう.TXT"),
+              (QStringList{back + "ちがう", "ハナコ", "x"}));
+    EXPECT_EQ(Lines(Mail() + "MAIL_3_5_9UF_2-たろう.TXT"),
+              (QStringList{back + "あした", "きゅう", "いち", "に"}));
+    EXPECT_EQ(Lines(Mail() + "MAIL_4_5_9UF-しろう.TXT"),
+              (QStringList{back + "大文字", "Hanako", "w"}));
+    EXPECT_EQ(network::DropAddressee("MAIL_4_5_9UF-し-ろう.TXT"), QStringLiteral("し-ろう"));
+}
+
 TEST_F(MailTest, RecordFilesReadBackAsWritten) {
     shell::mail.ReceivedMails[1] = {QStringLiteral("やあ"), QStringLiteral("たろう"),
                                     QStringLiteral("12-14-2026 09:30:15"),
@@ -98,15 +173,16 @@ TEST_F(MailTest, RecordFilesReadBackAsWritten) {
 }
 
 TEST_F(MailTest, TwoSendsInOneSecondKeepBothMails) {
-    ASSERT_TRUE(network::WriteDropFile(QStringLiteral("3"), QStringLiteral("95b"),
-                                       QStringLiteral("a"), QStringLiteral("は"),
-                                       QStringLiteral("1")));
-    ASSERT_TRUE(network::WriteDropFile(QStringLiteral("3"), QStringLiteral("95b"),
-                                       QStringLiteral("b"), QStringLiteral("は"),
-                                       QStringLiteral("2")));
-    EXPECT_EQ(Files(Mail()), (QStringList{QStringLiteral("MAIL_3_5_95b.TXT"),
-                                          QStringLiteral("MAIL_3_5_95b_2.TXT")}));
-    EXPECT_EQ(Lines(Mail() + QStringLiteral("MAIL_3_5_95b_2.TXT")), (QStringList{"b", "は", "2"}));
+    ASSERT_TRUE(network::WriteDropFile(QStringLiteral("3"), QStringLiteral("たろう"),
+                                       QStringLiteral("95b"), QStringLiteral("a"),
+                                       QStringLiteral("は"), QStringLiteral("1")));
+    ASSERT_TRUE(network::WriteDropFile(QStringLiteral("3"), QStringLiteral("たろう"),
+                                       QStringLiteral("95b"), QStringLiteral("b"),
+                                       QStringLiteral("は"), QStringLiteral("2")));
+    EXPECT_EQ(Files(Mail()), (QStringList{QStringLiteral("MAIL_3_5_95b-たろう.TXT"),
+                                          QStringLiteral("MAIL_3_5_95b_2-たろう.TXT")}));
+    EXPECT_EQ(Lines(Mail() + QStringLiteral("MAIL_3_5_95b_2-たろう.TXT")),
+              (QStringList{"b", "は", "2"}));
 }
 
 TEST_F(MailTest, OneMailATenthTickOnlyAfterLogin) {
@@ -486,9 +562,10 @@ TEST_F(MailWindowTest, OneSendToThreeSharesItsTimeCode) {
     dialogs->answers = {platform::MsgAnswer::Ok};
     network::Form18_Command5_Click();
     EXPECT_EQ(dialogs->Texts(), QStringList{QStringLiteral("メールを送りました。")});
-    EXPECT_EQ(Files(Mail()),
-              (QStringList{"MAIL_3_5_9UF.TXT", "MAIL_8_5_9UF.TXT", "MAIL_9_5_9UF.TXT"}));
-    EXPECT_EQ(Lines(Mail() + "MAIL_8_5_9UF.TXT"),
+    // Each named for its addressee.
+    EXPECT_EQ(Files(Mail()), (QStringList{"MAIL_3_5_9UF-たろう.TXT", "MAIL_8_5_9UF-じろう.TXT",
+                                          "MAIL_9_5_9UF-さぶろう.TXT"}));
+    EXPECT_EQ(Lines(Mail() + "MAIL_8_5_9UF-じろう.TXT"),
               (QStringList{"しゅくだい", "はなこ", "あした", "もってきて"}));
     ASSERT_EQ(shell::mail.SentMailCount, 3);
     EXPECT_EQ(shell::mail.SentMails[2][1], QStringLiteral("じろう"));
@@ -578,7 +655,7 @@ TEST_F(MailWindowTest, ScreenCommandsAreOfferedOnlyToTheTeacherOnTheMasterMachin
     dialogs->seen.clear();
     dialogs->answers = {platform::MsgAnswer::Ok};
     network::Form18_Command5_Click();
-    EXPECT_EQ(Files(Mail()), QStringList{"MAIL_3_0_9UF.TXT"});
+    EXPECT_EQ(Files(Mail()), QStringList{"MAIL_3_0_9UF-たろう.TXT"});
 }
 
 TEST_F(MailWindowTest, TheLockKeepsAMailBeingWritten) {

@@ -61,13 +61,13 @@ protected:
         for (int i = 0; i < kPosts; ++i) {
             ShowList(UserOf(m), 1);
             network::Command37_Click();
-            network::WriteDropFile(QStringLiteral("0"),
+            network::WriteDropFile(QStringLiteral("0"), QString(),
                                    QStringLiteral("%1").arg(i, 3, 10, QChar(u'0')),
                                    QStringLiteral("p%1-%2").arg(m).arg(i), store::session.UserName,
                                    QStringLiteral("本文"));
         }
         for (int i = kPosts; i < kMails; ++i)
-            network::WriteDropFile(QStringLiteral("0"), QStringLiteral("ZZZ"),
+            network::WriteDropFile(QStringLiteral("0"), QString(), QStringLiteral("ZZZ"),
                                    QStringLiteral("p%1-%2").arg(m).arg(i), store::session.UserName,
                                    QStringLiteral("本文"));
         if (m != kPupils) return;

@@ -170,6 +170,115 @@ TEST_F(MachinesTest, AMachineNewToTheFolderIsAskedItsNumberAndKeepsItsScreenAndN
     EXPECT_EQ(drives.ReadBytes(kProgram + "KIPODRV.DAT").split('\n').value(5), QByteArray("3\r"));
 }
 
+// A machine new to a set-up folder got the dialog empty, as a new install,
+// with nothing saying why it was asked.
+TEST_F(MachinesTest, AMachineNewToTheFolderIsOfferedTheFoldersSettingsButNoNumber) {
+    Run("P", [&] { return Start(); });
+    const auto dialog = [] {
+        const QStringList items = platform::ControlItems(kForm24, "Combo1");
+        const int chosen = platform::ControlValue(kForm24, "Combo1");
+        const bool told = platform::ControlVisible(kForm24, "Label7") &&
+                          platform::ControlText(kForm24, "Label7") == kNewToFolderText;
+        return QStringList{told ? "told new" : "not told",
+                           platform::ControlText(kForm24, "Text1"),
+                           chosen >= 0 ? items.value(chosen) : QString(),
+                           platform::ControlChecked(kForm24, "Check1") ? "network" : "stand-alone",
+                           platform::ControlText(kForm24, "Text3"),
+                           platform::ControlText(kForm24, "Text4"),
+                           platform::ControlText(kForm24, "Text2")}
+            .join(u'/');
+    };
+    struct Case {
+        QStringList folderSettings;  // the first machine's KIPODRV.DAT
+        QString offered;
+    };
+    const QString told = QStringLiteral("told new");
+    const Case cases[] = {
+        {{"C:\\DATA\\", "", "", "C:\\CRS\\", "F:\\DUVEZER\\", "3", "さくら小学校", "単体"},
+         told + "/Ｃ/DATA/stand-alone/F/さくら小学校/"},
+        {{"D:\\Kiporin3\\", "", "", "D:\\Kiporin3\\CRS\\", "G:\\DUVEZER\\", "0", "みどり小",
+          "ネットワーク"},
+         told + "/Ｄ/Kiporin3/network/G/みどり小/"},
+        // Only what the dialog itself could have written is offered.
+        {{"C:\\a\\b\\", "", "", "", "\\\\srv\\", "1", "", "ネットワーク"}, told + "///network///"},
+        {{}, told + "///network///"},
+    };
+    const std::string offered = Run("Q", [&] {
+        Start();
+        QStringList facts;
+        for (const Case& c : cases) {
+            platform::RemoveFile(kProgram + "KIPODRV.DAT");
+            if (!c.folderSettings.isEmpty())
+                drives.WriteBytes(kProgram + "KIPODRV.DAT", testenv::Cp932Lines(c.folderSettings));
+            Form24_Load();
+            facts << dialog();
+        }
+        return facts;
+    });
+    QStringList expected;
+    for (const Case& c : cases) expected << c.offered;
+    EXPECT_EQ(offered, expected.join(" | ").toStdString());
+
+    // The first machine, and a machine with settings of its own, get the
+    // dialog as always.
+    drives.WriteBytes(kProgram + "KIPODRV.DAT", testenv::Cp932Lines(cases[0].folderSettings));
+    const QString asAlways = "not told///network///";
+    EXPECT_EQ(Run("P",
+                  [&] {
+                      Start();
+                      Form24_Load();
+                      return QStringList{dialog()};
+                  }),
+              asAlways.toStdString());
+    Run("Q", [&] { return StartAnsweringDriveDialog("7"); });
+    EXPECT_EQ(Run("Q",
+                  [&] {
+                      Start();
+                      Form24_Load();
+                      return QStringList{dialog()};
+                  }),
+              asAlways.toStdString());
+}
+
+// A number another machine of the folder had was taken without a word: the
+// two machines shared their participant entry and mail.
+TEST_F(MachinesTest, ANumberAnotherMachineOfTheFolderHasIsRefusedWithThatMachineNamed) {
+    Run("P", [&] { return Start(); });
+    Run("Q", [&] { return StartAnsweringDriveDialog("7"); });
+    // The name a machine of this host name goes by.
+    const auto named = [](const char* host) {
+        const QString mine = platform::ThisMachineName();
+        const int mark = mine.lastIndexOf(u'_');
+        return QString::fromLatin1(host) + (mark > 0 ? mine.mid(mark) : QString());
+    };
+    struct Case {
+        const char* host;
+        const char* number;
+        QString told;  // "" when set
+    };
+    const Case cases[] = {
+        {"R", "7", NumberTakenMessage(7, named("Q"))},
+        {"R", "３", NumberTakenMessage(3, named("P"))},
+        {"R", "8", {}},
+        {"S", "08", NumberTakenMessage(8, named("R"))},
+        // A machine keeps its own number when it sets its drive again.
+        {"Q", "7", {}},
+        {"P", "3", {}},
+    };
+    const QString set =
+        QStringLiteral("ドライブ設定を変更しました。「きぽりん」を再度立ち上げしてください。");
+    for (const Case& c : cases) {
+        const std::string facts = Run(
+            c.host, [&] { return StartAnsweringDriveDialog(QString::fromUtf8(c.number)).mid(5); });
+        EXPECT_EQ(facts, (c.told.isEmpty() ? "set | " + set : "not set | " + c.told).toStdString())
+            << c.host << " " << c.number;
+    }
+    EXPECT_EQ(drives.ReadBytes(kProgram + "MACHINES\\" + named("R") + "\\KIPODRV.DAT")
+                  .split('\n')
+                  .value(5),
+              QByteArray("8\r"));
+}
+
 // A refusal of a moment kept the first machine's record out: it took the
 // folder for one that takes no record and kept its files at the top, and so
 // did the machine recorded after it, which then had the first one's number.

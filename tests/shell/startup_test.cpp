@@ -229,6 +229,32 @@ TEST_F(StartupTest, EarlyEnds) {
     }
 }
 
+// A cancelled first start was told that a folder of no name was missing.
+TEST_F(StartupTest, AStartWithoutItsDataFolderSaysWhatIsMissing) {
+    WriteScreen({" 800 ", " 600 ", " 8 ", " 8 ", " 776 ", " 492 "});
+    InstallStamps();
+    driveDialogEnds = false;  // キャンセル
+    struct Case {
+        QStringList driveSettings;  // none: the first start
+        QString told;
+    };
+    const Case cases[] = {
+        {{}, kDriveSettingsNotSet},
+        {{"C:\\DATA\\", "", "", "", "", "0", "s", "単体"},
+         QStringLiteral("C:\\DATA\\フォルダが見あたりません。")},
+    };
+    for (const Case& c : cases) {
+        platform::RemoveFile(kProgram + "KIPODRV.DAT");
+        if (!c.driveSettings.isEmpty()) WriteDriveSettings(c.driveSettings);
+        driveDialogs = 0;
+        platform::ScriptedDialogs dialogs;
+        EXPECT_EQ(RunStartup(kProgram, QString()), StartOutcome::End);
+        EXPECT_EQ(dialogs->Texts(), QStringList{c.told});
+        // Asked again after the message, then the program ends.
+        EXPECT_EQ(driveDialogs, c.driveSettings.isEmpty() ? 2 : 1);
+    }
+}
+
 TEST_F(StartupTest, ShortDriveSettingsKeepEmptyFields) {
     store::folders.ProgramFolder = kProgram;
     WriteDriveSettings({"C:\\DATA\\", "", "", "C:\\CRS\\", "F:\\DUVEZER\\"});
