@@ -20,6 +20,7 @@
 #include "store/order.h"
 #include "store/state.h"
 #include "support/callseam.h"
+#include "support/hiddenshare.h"
 #include "support/testenv.h"
 
 using namespace store;
@@ -192,8 +193,18 @@ INSTANTIATE_TEST_SUITE_P(Meetings, CardSaveTest, ::testing::ValuesIn(kCases),
 // stays in the editor, its file as it was.
 TEST_F(CardInUseTest, ASaveRefusedAsBusyThroughoutIsToldAsInUse) {
     const QByteArray local = QFile::encodeName(drives.Local(kCard));
-    for (const bool share : {false, true}) {
-        SCOPED_TRACE(share ? "share" : "local disk");
+    const struct {
+        const char* what;
+        bool share;
+        bool heldForReal;  // the real share's own refusal: the card held open meanwhile
+    } cases[] = {
+        {"local disk", false, false},
+        {"share", true, false},
+        {"the real share, the card held open", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.heldForReal && !testenv::OnRealShare(drives.Local(kFolder))) continue;
         drives.WriteBytes(kCard, CardBytes(kOpened));
         ASSERT_TRUE(LoadCard().opened);
         card.CardTitle = kOurs;
@@ -202,16 +213,19 @@ TEST_F(CardInUseTest, ASaveRefusedAsBusyThroughoutIsToldAsInUse) {
         int refusals = 0;
         int written;
         {
+            QFile held(QFile::decodeName(local));
+            if (c.heldForReal) ASSERT_TRUE(held.open(QIODevice::ReadOnly));
             const testenv::CallSeam seam(
                 [&](testenv::Call call, const char*, const char* to) {
-                    if (call != testenv::Call::Rename || !to || local != to) return 0;
+                    if (c.heldForReal || call != testenv::Call::Rename || !to || local != to)
+                        return 0;
                     ++refusals;
                     return EBUSY;
                 },
-                share);
+                c.share);
             written = WriteCard();
         }
-        EXPECT_GT(refusals, 1);
+        if (!c.heldForReal) EXPECT_GT(refusals, 1);
         EXPECT_EQ(written, 1);
         EXPECT_EQ(dialogs->Texts(), QStringList{kCardInUseMessage});
         EXPECT_EQ(dialogs->unexpected, 0);
