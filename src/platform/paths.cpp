@@ -80,13 +80,14 @@ qint64 Nanoseconds(clockid_t clock) {
 bool Settled(const QString& folder, qint64 changed, qint64 seenSince, qint64 now) {
     const bool coarse = changed % 1'000'000'000 == 0;
     if (now - seenSince >= (coarse ? kCoarseTick : kFineTick)) return true;
-    // Changed a while before by the wall clock (another machine's clock may
-    // differ a little from it).
-    if (Nanoseconds(CLOCK_REALTIME) - changed >= kCoarseTick) return true;
-    // A local disk stamps a change with this kernel's coarse clock: once it
-    // has passed the change time, any later change stamps another.
-    return !coarse && Nanoseconds(CLOCK_REALTIME_COARSE) > changed &&
-           ChangeTimesFromThisClock(folder);
+    // Changed a while before by the wall clock; or, where a local disk
+    // stamps a change with this kernel's coarse clock, that clock has passed
+    // the change time, so that any later change stamps another. Only a time
+    // this machine's clock stamped is judged by it: a server's clock may be
+    // behind it by any amount, its change of now looking old.
+    const bool old = Nanoseconds(CLOCK_REALTIME) - changed >= kCoarseTick;
+    const bool passed = !coarse && Nanoseconds(CLOCK_REALTIME_COARSE) > changed;
+    return (old || passed) && ChangeTimesFromThisClock(folder);
 }
 
 // How long from `now` until a listing would see every change that leaves
@@ -162,7 +163,14 @@ const Listing& ListingOf(const QString& folder, qint64 since = kNotSince) {
     QSet<QString> givenUp;
     // Names only: nothing is asked of each entry.
     DIR* dir = sys::OpenDir(QFile::encodeName(folder).constData());
-    while (const dirent* d = dir ? ::readdir(dir) : nullptr) {
+    bool listed = dir != nullptr;
+    while (true) {
+        errno = 0;
+        const dirent* d = dir ? ::readdir(dir) : nullptr;
+        if (!d) {
+            listed = listed && errno == 0;
+            break;
+        }
         if (::strcmp(d->d_name, ".") == 0 || ::strcmp(d->d_name, "..") == 0) continue;
         const QString e = QFile::decodeName(d->d_name);
         const QString folded = e.toCaseFolded();
@@ -179,6 +187,13 @@ const Listing& ListingOf(const QString& folder, qint64 since = kNotSince) {
     }
     if (dir) ::closedir(dir);
     l.cost = ListingStamp() - l.listedSince;
+    if (!listed) {
+        // A listing that could not be made serves this look only: the next
+        // one lists again, and what reads gave up on stays given up.
+        l.changed = -1;
+        l.settled = false;
+        return l;
+    }
     l.givenUp.swap(givenUp);
     return l;
 }

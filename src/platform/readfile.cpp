@@ -62,8 +62,7 @@ std::optional<QByteArray> ReadLocalFile(const QString& localPath, qint64 since, 
     const int64_t start = MonotonicMs();
     int64_t pause = 2;
     bool openedAgain = false;
-    bool waitedForTemporary = false;
-    bool lookedAfterTemporary = false;
+    bool openedAfterLook = false;
     while (true) {
         QString temp;
         const int fd = OpenToRead(path);
@@ -81,14 +80,15 @@ std::optional<QByteArray> ReadLocalFile(const QString& localPath, qint64 since, 
             if (errno != ENOENT) return std::nullopt;
             temp = PendingTemporaryOf(info.absolutePath(), info.fileName(), since);
             if (temp.isEmpty()) {
-                // The temporary waited for is gone: its rename most likely
-                // landed, which an open made just before the listing may not
-                // have seen yet on a share. The name is opened once more.
-                if (!waitedForTemporary || lookedAfterTemporary) return std::nullopt;
-                lookedAfterTemporary = true;
+                // No replacement under way, or one that landed between the
+                // failed open and the look (the temporary waited for gone,
+                // the name listed): the name is opened once more before it
+                // is missing.
+                if (openedAfterLook) return std::nullopt;
+                openedAfterLook = true;
                 continue;
             }
-            waitedForTemporary = true;
+            openedAfterLook = false;
         }
         if (MonotonicMs() - start >= kReplacementWaitMs) {
             // What a crash left delays one read, however many there are.

@@ -144,6 +144,7 @@ static WriteResult ClassifyError(const QString& local) {
     const int e = errno;
     if (HasNoWriteBit(QFileInfo(local))) return WriteResult::ReadOnly;
     if (e == EROFS || e == EACCES || e == EPERM) return WriteResult::WriteProtected;
+    if (HeldOpenElsewhere(e)) return WriteResult::Busy;
     return WriteResult::Failed;
 }
 

@@ -54,6 +54,9 @@ enum class WriteResult {
     WriteProtected,  // the folder or medium refuses writing (EROFS, EACCES)
     Failed,          // anything else: missing folder, disk full, …
     LinkOutside,     // the file is a symbolic link to a file outside the drives
+    // Another computer holds the file open: the share refused to replace it
+    // for the whole busy wait (see RetryWhileBusy).
+    Busy,
 };
 
 // The bytes of a text file of these lines, each followed by CR LF.

@@ -358,6 +358,9 @@ bool AskAfterFailedWrite(platform::WriteResult r, const QString& path, const QSt
         case platform::WriteResult::Failed:
             platform::MsgBox(QStringLiteral("ファイルに書き込めませんでした。ディスクの空きや書き込み先を確かめてください。"));
             return false;
+        case platform::WriteResult::Busy:
+            platform::MsgBox(kCardInUseMessage);
+            return false;
         case platform::WriteResult::LinkOutside:
             // A link a classmate made on the share is never written through to a file of the
             // user's.
@@ -463,7 +466,7 @@ CardPut PutCard(const QString& path, bool replaceLink, const platform::PutConfir
     }
     // A put that met another machine's card is told as that, never as a
     // fault of the disk.
-    if (put.result == platform::WriteResult::Failed) {
+    if (put.result == platform::WriteResult::Failed || put.result == platform::WriteResult::Busy) {
         const std::optional<QByteArray> after = platform::ReadLocalFile(local);
         if (after != now) elsewhere(after);
     }

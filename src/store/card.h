@@ -149,5 +149,10 @@ inline const QString kCardRemovedElsewhereMessage = QStringLiteral(
 // whole wait.
 inline const QString kCardSaveBusyMessage = QStringLiteral(
     "ほかのコンピュータがこのカードを保存しています。しばらくしてから、もう一度保存してください。");
+// A save the share refused for the whole wait because other computers had
+// the card's file open (reading it to show it).
+inline const QString kCardInUseMessage = QStringLiteral(
+    "ほかのコンピュータがこのカードを開いているため、保存できませんでした。しばらくしてから、もう一"
+    "度保存してください。");
 
 }  // namespace store

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <ctime>
+#include <functional>
 #include <thread>
 #include <vector>
 #include <gtest/gtest.h>
@@ -208,11 +209,12 @@ struct CountedListings {
 };
 
 // Sets a folder's change time to now and `ns` nanoseconds, as a clock that
-// counts finer than seconds keeps it.
-void StampFolder(const QString& local, qint64 ns) {
+// counts finer than seconds keeps it, or one of whole seconds.
+void StampFolder(const QString& local, qint64 ns, bool wholeSeconds = false) {
     timespec now {};
     clock_gettime(CLOCK_REALTIME, &now);
-    const qint64 at = qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec + ns;
+    qint64 at = qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec + ns;
+    if (wholeSeconds) at -= at % 1'000'000'000;
     const timespec times[2] = {{at / 1'000'000'000, at % 1'000'000'000},
                                {at / 1'000'000'000, at % 1'000'000'000}};
     ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(local).constData(), times, 0), 0);
@@ -251,7 +253,7 @@ TEST(Paths, MissingLooksListAFolderOncePerChange) {
 // it was (a change within the same tick of the clock that stamps it), is
 // found at the next look: a listing made within the tick of its change is
 // not taken for the folder's, on a local disk or a share, whether the clock
-// counts in whole seconds or finer.
+// counts in whole seconds or finer, and whatever the server's clock says.
 TEST(Paths, AFileThatCameWithinTheTickOfTheListingIsFound) {
     if (!testenv::TellsCaseApart(QDir::tempPath()))
         GTEST_SKIP() << "SKIPPED: this file system does not tell case apart";
@@ -259,17 +261,20 @@ TEST(Paths, AFileThatCameWithinTheTickOfTheListingIsFound) {
         const char* what;
         bool share;
         qint64 stamp;  // the folder's change time, from now
+        bool wholeSeconds;
     } cases[] = {
-        {"local disk, a change stamped ahead of its clock", false, 500'000'123},
-        {"share, a change just now", true, -1'000'123},
-        {"share, a change a second ago", true, -1'000'000'123},
+        {"local disk, a change stamped ahead of its clock", false, 500'000'123, false},
+        {"share, a change just now", true, -1'000'123, false},
+        {"share, a change a second ago", true, -1'000'000'123, false},
+        {"share whose clock is 5 s behind, a change just now", true, -5'000'000'123, false},
+        {"share of whole seconds whose clock is 5 s behind", true, -5'000'000'000, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         testenv::TempDrives drives;
         drives.WriteBytes(QStringLiteral("C:\\D\\A.PNG"), "x");
         const QString folder = drives.Local(QStringLiteral("C:\\D"));
-        StampFolder(folder, c.stamp);
+        StampFolder(folder, c.stamp, c.wholeSeconds);
         struct stat st {};
         ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0);
         CountedListings counted(folder, c.share);
@@ -279,6 +284,73 @@ TEST(Paths, AFileThatCameWithinTheTickOfTheListingIsFound) {
         ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(folder).constData(), asItWas, 0), 0);
         EXPECT_TRUE(FileExists(QStringLiteral("C:\\D\\new.png")));
         EXPECT_EQ(ReadFile(QStringLiteral("C:\\D\\new.png")), QByteArray("x"));
+    }
+}
+
+namespace {
+
+// A folder whose listing is refused once (an I/O error, a share that does not
+// answer in time).
+struct RefusedListing {
+    static inline QByteArray folder;
+    static inline int refusals = 0;
+    static DIR* OpenDir(const char* path) {
+        if (folder == path && refusals > 0) {
+            --refusals;
+            errno = EIO;
+            return nullptr;
+        }
+        return ::opendir(path);
+    }
+    // A local disk, whose listings are kept once the folder is a while unchanged.
+    static int Statfs(const char* path, struct statfs* fs) {
+        const int r = ::statfs(path, fs);
+        fs->f_type = 0x01021994;  // tmpfs
+        return r;
+    }
+    sys::FileCalls calls = sys::SystemCalls();
+    explicit RefusedListing(const QString& local) {
+        folder = QFile::encodeName(local);
+        refusals = 1;
+        calls.opendir = OpenDir;
+        calls.statfs = Statfs;
+        sys::InstallFileCalls(&calls);
+    }
+    ~RefusedListing() { sys::InstallFileCalls(nullptr); }
+};
+
+}  // namespace
+
+// A listing that failed is no empty folder: the next look lists again, and
+// finds a name written in another case, which a write then replaces rather
+// than making a second file beside it.
+TEST(Paths, AListingThatFailedIsNotKept) {
+    if (!testenv::TellsCaseApart(QDir::tempPath()))
+        GTEST_SKIP() << "SKIPPED: this file system does not tell case apart";
+    const QString path = QStringLiteral("C:\\D\\PIC.BMP");
+    const struct {
+        const char* what;
+        std::function<void()> check;
+    } cases[] = {
+        {"a look", [&] { EXPECT_TRUE(FileExists(path)); }},
+        {"a read", [&] { EXPECT_EQ(ReadFile(path), QByteArray("x")); }},
+        {"a write",
+         [&] {
+             EXPECT_EQ(WriteBinaryFile(path, "y"), WriteResult::Ok);
+             EXPECT_EQ(ListFiles(QStringLiteral("C:\\D")), QStringList{QStringLiteral("Pic.bmp")});
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testenv::TempDrives drives;
+        drives.WriteBytes(QStringLiteral("C:\\D\\Pic.bmp"), "x");
+        const QString folder = drives.Local(QStringLiteral("C:\\D"));
+        // Unchanged for a while: a listing made now would be kept.
+        AgeFolder(folder, 60);
+        RefusedListing refused(folder);
+        EXPECT_FALSE(FileExists(path));
+        EXPECT_EQ(RefusedListing::refusals, 0);
+        c.check();
     }
 }
 

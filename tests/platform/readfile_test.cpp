@@ -168,8 +168,10 @@ int OpenMissingOnceRenamed(const char* path, int flags, mode_t mode) {
 
 }  // namespace
 
-// A read waiting for another machine's replacement opens the name again once
-// the temporary is gone, before it calls the file missing.
+// A read that finds a file missing opens the name again once the look at its
+// folder shows no temporary of it (the replacement landed between the open
+// and the look, or while the read waited for it), before it calls the file
+// missing.
 TEST(ReadFile, AReplacementThatLandsAsTheReaderLooksIsRead) {
     const struct {
         const char* what;
@@ -177,6 +179,8 @@ TEST(ReadFile, AReplacementThatLandsAsTheReaderLooksIsRead) {
         bool removeInstead;
         bool read;
     } cases[] = {
+        {"lands at the first look", 1, false, true},
+        {"the temporary taken away at the first look, no file", 1, true, false},
         {"lands at the second look", 2, false, true},
         {"lands at the fourth look", 4, false, true},
         {"the temporary taken away, no file", 2, true, false},

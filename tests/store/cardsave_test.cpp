@@ -20,6 +20,7 @@
 #include "store/order.h"
 #include "store/state.h"
 #include "support/callseam.h"
+#include "support/hiddenshare.h"
 #include "support/testenv.h"
 
 using namespace store;
@@ -81,7 +82,7 @@ const Case kCases[] = {
      platform::MsgAnswer::No},
 };
 
-class CardSaveTest : public ::testing::TestWithParam<Case> {
+class CardSaveBase : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetSharedState();
@@ -102,6 +103,22 @@ protected:
     }
     void TearDown() override { platform::InstallFakeClock(nullptr); }
 
+    QString TitleOnDisk(int number) {
+        const CurrentCard kept = card;
+        ReadCardFile(kFolder + QStringLiteral("N_%1.DAT").arg(number));
+        const QString title = card.CardTitle;
+        card = kept;
+        return title;
+    }
+
+    testenv::TempDrives drives;
+    testenv::FixedClock fixed;
+    platform::FakeClock clock;
+    platform::ScriptedDialogs dialogs;
+};
+
+class CardSaveTest : public CardSaveBase, public ::testing::WithParamInterface<Case> {
+protected:
     // A seam in which the first put of the card meets the other machine's
     // save: it takes over the card's lock where one stands (as a taker of
     // this program does, its pending put removed on a share; an older
@@ -132,20 +149,10 @@ protected:
             GetParam().share);
     }
 
-    QString TitleOnDisk(int number) {
-        const CurrentCard kept = card;
-        ReadCardFile(kFolder + QStringLiteral("N_%1.DAT").arg(number));
-        const QString title = card.CardTitle;
-        card = kept;
-        return title;
-    }
-
-    testenv::TempDrives drives;
-    testenv::FixedClock fixed;
-    platform::FakeClock clock;
-    platform::ScriptedDialogs dialogs;
     bool met = false;
 };
+
+using CardInUseTest = CardSaveBase;
 
 }  // namespace
 
@@ -179,3 +186,54 @@ TEST_P(CardSaveTest, ASaveThatMeetsAnotherSaveAsksAndLosesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Meetings, CardSaveTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.what); });
+
+// Classmates' machines reading the card to show it hold it open, and the
+// share refuses to replace it for the whole busy wait: the pupil is told the
+// card is in use on another computer, never of a full disk, and the card
+// stays in the editor, its file as it was.
+TEST_F(CardInUseTest, ASaveRefusedAsBusyThroughoutIsToldAsInUse) {
+    const QByteArray local = QFile::encodeName(drives.Local(kCard));
+    const struct {
+        const char* what;
+        bool share;
+        bool heldForReal;  // the real share's own refusal: the card held open meanwhile
+    } cases[] = {
+        {"local disk", false, false},
+        {"share", true, false},
+        {"the real share, the card held open", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.heldForReal && !testenv::OnRealShare(drives.Local(kFolder))) continue;
+        drives.WriteBytes(kCard, CardBytes(kOpened));
+        ASSERT_TRUE(LoadCard().opened);
+        card.CardTitle = kOurs;
+        dialogs->seen.clear();
+        dialogs->answers = {platform::MsgAnswer::Ok};
+        int refusals = 0;
+        int written;
+        {
+            QFile held(QFile::decodeName(local));
+            if (c.heldForReal) ASSERT_TRUE(held.open(QIODevice::ReadOnly));
+            const testenv::CallSeam seam(
+                [&](testenv::Call call, const char*, const char* to) {
+                    if (c.heldForReal || call != testenv::Call::Rename || !to || local != to)
+                        return 0;
+                    ++refusals;
+                    return EBUSY;
+                },
+                c.share);
+            written = WriteCard();
+        }
+        if (!c.heldForReal) EXPECT_GT(refusals, 1);
+        EXPECT_EQ(written, 1);
+        EXPECT_EQ(dialogs->Texts(), QStringList{kCardInUseMessage});
+        EXPECT_EQ(dialogs->unexpected, 0);
+        EXPECT_EQ(TitleOnDisk(3), kOpened);
+        EXPECT_EQ(card.CardTitle, kOurs);
+        EXPECT_FALSE(platform::FileExists(kFolder + QStringLiteral("N_3.LCK")));
+        // Once the reads have passed, the save goes through.
+        EXPECT_EQ(WriteCard(), 0);
+        EXPECT_EQ(TitleOnDisk(3), kOurs);
+    }
+}
