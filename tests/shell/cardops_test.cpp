@@ -11,6 +11,7 @@
 #include "platform/locktiming.h"
 #include "platform/paths.h"
 #include "platform/putfiles.h"
+#include "support/boxwatch.h"
 #include "support/callseam.h"
 #include "shell/cardorder.h"
 #include "store/order.h"
@@ -384,4 +385,43 @@ TEST_F(CardOpsTest, ACopyWhoseNumberAnotherMachineTookTakesTheNextOne) {
     EXPECT_EQ(Bytes(5, ".DAT"), Bytes(2, ".DAT"));
     EXPECT_EQ(Bytes(4, ".DAT"), kOtherCard);
     EXPECT_EQ(dialogs->Texts(), QStringList());
+}
+
+// A change of the order that fails tells the pupil only once its lock is let
+// go: while the box is read, every other machine's change of the order would
+// wait on the lock and then take it over.
+TEST_F(CardOpsTest, AFailedChangeTellsOnlyOnceItsLockIsGone) {
+    struct Case {
+        const char* what;
+        testenv::Call faulted;  // on the order file; none without an error
+        int error;
+        QString told;
+    };
+    const Case cases[] = {
+        {"an order that cannot be read", testenv::Call::Open, EACCES,
+         shell::kCardNotWrittenMessage},
+        {"an order that cannot be written", testenv::Call::Rename, EIO,
+         shell::kCardNotWrittenMessage},
+        {"an order changed elsewhere", testenv::Call::Open, 0, shell::kOrderChangedMessage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeCards({1, 2});
+        if (c.error == 0)
+            drives.WriteBytes(kFileFolder + "NFRAME.DAT",
+                              testenv::Cp932Lines({" 3 ", " 1 ", " 2 ", " 3 "}));
+        testenv::BoxWatch boxes({kFileFolder + "NFRAME.LCK"});
+        {
+            const testenv::CallSeam seam([&](testenv::Call call, const char* path, const char* to) {
+                const char* order = call == testenv::Call::Rename ? to : path;
+                return call == c.faulted && order && QByteArray(order).endsWith("/NFRAME.DAT")
+                           ? c.error
+                           : 0;
+            });
+            Click(shell::PanelMode::Delete, 1);
+        }
+        EXPECT_EQ(boxes.told, QStringList{c.told});
+        EXPECT_EQ(boxes.lockedWhileTold, QStringList());
+        EXPECT_TRUE(platform::FileExists(kFileFolder + "N_1.DAT"));
+    }
 }
