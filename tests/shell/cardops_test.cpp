@@ -425,3 +425,51 @@ TEST_F(CardOpsTest, AFailedChangeTellsOnlyOnceItsLockIsGone) {
         EXPECT_TRUE(platform::FileExists(kFileFolder + "N_1.DAT"));
     }
 }
+
+// A deleted card's thumbnail that the share never lets go of (a classmate's
+// window holds it open): the change that met it, each later change and the
+// program's end spend one busy time on it at most, and a change after the
+// share let go takes the card's files back.
+TEST_F(CardOpsTest, AThumbnailTheShareKeepsCostsEachChangeOneBusyTimeAtMost) {
+    MakeCards({1, 2, 3});
+    platform::ScriptedDialogs dialogs;
+    platform::FakeClock clock;
+    platform::InstallFakeClock(&clock);
+    const int64_t busy = platform::CurrentLockTiming().busyRetryMs;
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+    };
+    const Step steps[] = {
+        {"消す", [&] { Click(shell::PanelMode::Delete, 2); }},
+        {"作る", [&] { Click(shell::PanelMode::Insert, 1); }},
+        {"消す again", [&] { Click(shell::PanelMode::Delete, 1); }},
+        {"the program's end", [] { platform::TakeBackLeftPuts(); }},
+    };
+    bool refuse = true;
+    {
+        const testenv::CallSeam seam([&](testenv::Call call, const char* path, const char*) {
+            if (!refuse || call != testenv::Call::Unlink || !path ||
+                !QByteArray(path).endsWith("/N_2.BMP"))
+                return 0;
+            clock.now += busy;
+            return EBUSY;
+        });
+        for (const Step& step : steps) {
+            const int64_t from = clock.now;
+            step.run();
+            // One busy time: the refusal that starts it and the one that
+            // ends it (each made to last that long) and the pauses between.
+            EXPECT_LE(clock.now - from, 2 * busy + 100) << step.what;
+        }
+        EXPECT_EQ(OrderOnDisk(), (QList<int>{1, 3}));
+        EXPECT_TRUE(platform::FileExists(kFileFolder + "N_2.BMP"));
+        refuse = false;
+        Click(shell::PanelMode::Delete, 1);
+    }
+    platform::InstallFakeClock(nullptr);
+    EXPECT_EQ(OrderOnDisk(), (QList<int>{3}));
+    for (const char* name : {"N_2.BMP", "N_2.DAT", "N_1.DAT"})
+        EXPECT_FALSE(platform::FileExists(kFileFolder + name)) << name;
+    EXPECT_EQ(dialogs->unexpected, 0);
+}
