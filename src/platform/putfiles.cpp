@@ -223,7 +223,9 @@ void PutFiles::Undo() {
         const QByteArray path = QFile::encodeName(f.local);
         // Each try looks again: a file another machine put under the name
         // meanwhile stays.
+        bool refused = false;  // the removal itself was refused, not a look
         const int removed = RetryWhileBusy([&] {
+            refused = false;
             // A look that failed tells nothing of the file: it is made again,
             // as after a busy answer.
             const auto untold = [] {
@@ -236,13 +238,15 @@ void PutFiles::Undo() {
             const std::optional<QByteArray> now = ReadLocalFile(f.local);
             if (!now) return untold();
             if (*now != f.bytes) return 0;
-            return sys::Unlink(path.constData()) == 0 || errno == ENOENT ? 0 : -1;
+            if (sys::Unlink(path.constData()) == 0 || errno == ENOENT) return 0;
+            refused = true;
+            return -1;
         });
         // Refused past the retry time (its look may have stalled): it stays
-        // listed and is tried again under the lock taken again, or, refused
-        // as busy, by a later run.
+        // listed and is tried again under the lock taken again, or, its
+        // removal refused as busy, by a later run.
         if (removed != 0) {
-            if (HeldOpenElsewhere(errno)) f.refused = refusedTried_ = true;
+            if (refused && HeldOpenElsewhere(errno)) f.refused = refusedTried_ = true;
             return;
         }
         files_.pop_back();
