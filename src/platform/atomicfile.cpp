@@ -42,6 +42,14 @@ constexpr qsizetype kMaxNameBytes = 255;
 
 constexpr int kRandomLength = 12;
 
+// The digits of a temporary's random part.
+constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuv";
+// An old file a batch set aside keeps its old time: its random part begins
+// with this mark (no digit) and then tells, in minutes, when it was set
+// aside, so that the stale sweep counts its age from then.
+constexpr char kAsideMark = 'w';
+constexpr int kAsideTimeLength = 6;
+
 // The target's name as it follows `headBytes` bytes of a temporary's name:
 // shortened where a long one would not fit in a file name.
 QString FittedAfter(qsizetype headBytes, QString name) {
@@ -61,11 +69,35 @@ QString FittedAfter(qsizetype headBytes, QString name) {
 // file name.
 QString TemporaryNameOf(quint64 bits, const QString& targetName,
                         const QString& prefix = kTempPrefix) {
-    static const char digits[] = "0123456789abcdefghijklmnopqrstuv";
     QString random;
-    for (int i = 0; i < kRandomLength; ++i, bits >>= 5) random += QLatin1Char(digits[bits & 31]);
+    for (int i = 0; i < kRandomLength; ++i, bits >>= 5) random += QLatin1Char(kDigits[bits & 31]);
     const QString head = prefix + random + u'.';
     return head + FittedAfter(head.size(), targetName);
+}
+
+// A name beside `targetName` for the old file a batch sets aside now.
+QString SetAsideName(const QString& targetName) {
+    QString name = TemporaryNameOf(QRandomGenerator::global()->generate64(), targetName);
+    name[kTempPrefix.size()] = QLatin1Char(kAsideMark);
+    quint64 minutes = quint64(::time(nullptr)) / 60;
+    for (int i = 1; i <= kAsideTimeLength; ++i, minutes >>= 5)
+        name[kTempPrefix.size() + i] = QLatin1Char(kDigits[minutes & 31]);
+    return name;
+}
+
+// When the old file named `entry` was set aside (seconds since the epoch);
+// 0 for any other entry.
+time_t SetAsideAt(const char* entry) {
+    const QByteArray prefix = kTempPrefix.toLatin1();
+    const size_t head = size_t(prefix.size());
+    if (::strlen(entry) <= head + kAsideTimeLength || entry[head] != kAsideMark) return 0;
+    quint64 minutes = 0;
+    for (int i = kAsideTimeLength; i >= 1; --i) {
+        const char* digit = ::strchr(kDigits, entry[head + i]);
+        if (!digit || *digit == '\0') return 0;
+        minutes = minutes << 5 | quint64(digit - kDigits);
+    }
+    return time_t(minutes * 60);
 }
 
 // A name for a new temporary file beside `targetName`.
@@ -540,7 +572,9 @@ int RemoveStaleTemporaries(const QString& localFolder, qint64 maxAgeSeconds) {
         if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
             !S_ISREG(st.st_mode))
             continue;
-        if (now - st.st_mtime <= maxAgeSeconds) continue;
+        // A batch under way may have set it aside a moment ago: its old
+        // time says nothing of that.
+        if (now - std::max(st.st_mtime, SetAsideAt(e->d_name)) <= maxAgeSeconds) continue;
         if (::unlinkat(::dirfd(dir), e->d_name, 0) == 0) ++removed;
     }
     ::closedir(dir);
@@ -840,7 +874,7 @@ bool SyncBatch::Finish() {
         const auto& [temp, target] = files[next];
         KeepWindowPainting();
         const QFileInfo info(target);
-        QString aside = info.absolutePath() + u'/' + TemporaryName(info.fileName());
+        QString aside = info.absolutePath() + u'/' + SetAsideName(info.fileName());
         bool moved = false;
         mode_t mode = 0;
         // One look tells whether there is an old file to set aside.

@@ -35,8 +35,9 @@ QString TemporaryTargetOf(const QString& targetName);
 // Removes the temporary files of a local folder that were last written more
 // than `maxAgeSeconds` ago: what a crash or a pulled plug left behind. A fresh
 // one may belong to another machine writing now, and stays; an old file kept
-// by a batch that could not put it back stays too. Returns how many were
-// removed.
+// by a batch that could not put it back stays too. An old file a batch set
+// aside counts from the moment it was set aside, not from its own time: the
+// batch may still put it back. Returns how many were removed.
 int RemoveStaleTemporaries(const QString& localFolder, qint64 maxAgeSeconds = 3600);
 
 // Asked right before a file call that acts under a lock (a put, a removal);

@@ -137,26 +137,26 @@ WriteResult WriteNewFile(const QString& windowsPath, const QByteArray& bytes) {
 void RemoveUnderLock(const QString& guarded, const QStringList& files) {
     FileLock lock(guarded);
     PutFiles put(lock);
+    // What earlier changes left the share refused was tried already by the
+    // change that made these files nobody's: it costs that action once.
+    put.refusedTried_ = true;
     // Taken back the last first.
     for (auto file = files.rbegin(); file != files.rend(); ++file) put.Adopt(*file);
     if (!put.Empty()) put.Run([] {});
 }
 
 void TakeBackLeftPuts() {
-    // The last chance: a few rounds, each key taken anew, since a run may set
-    // aside again what it could not take back.
-    for (int round = 0; round < kLockAttempts; ++round) {
-        std::vector<QString> guarded;
-        {
-            const std::lock_guard<std::mutex> hold(g_leftMutex);
-            for (const auto& [lockPath, left] : Left()) guarded.push_back(left.guarded);
-        }
-        if (guarded.empty()) return;
-        for (const QString& file : guarded) {
-            FileLock lock(file);
-            PutFiles put(lock);
-            put.Run([] {});
-        }
+    // One try under each lock: a run goes on after a stalled look by itself,
+    // and a file the share keeps refusing would hold the end for every round.
+    std::vector<QString> guarded;
+    {
+        const std::lock_guard<std::mutex> hold(g_leftMutex);
+        for (const auto& [lockPath, left] : Left()) guarded.push_back(left.guarded);
+    }
+    for (const QString& file : guarded) {
+        FileLock lock(file);
+        PutFiles put(lock);
+        put.Run([] {});
     }
 }
 
@@ -179,6 +179,10 @@ void PutFiles::SetAsideLeft() {
     files_.clear();
 }
 
+bool PutFiles::ToTry() const {
+    return !files_.empty() && !(files_.back().refused && refusedTried_);
+}
+
 LockResult PutFiles::Run(const std::function<void()>& change, int64_t waitMs) {
     TakeInLeft();
     const LockResult locked = lock_.Run(
@@ -194,7 +198,7 @@ LockResult PutFiles::Run(const std::function<void()>& change, int64_t waitMs) {
     // over) goes on under the lock taken again: a file left would hold a
     // name nothing names.
     TakeInLeft();
-    for (int tries = 0; !Empty() && tries < kLockAttempts; ++tries) {
+    for (int tries = 0; ToTry() && tries < kLockAttempts; ++tries) {
         if (lock_.Acquire(waitMs) != LockResult::Held) break;
         Undo();
     }
@@ -236,12 +240,18 @@ void PutFiles::Adopt(const QString& windowsPath) {
 
 void PutFiles::Undo() {
     while (!files_.empty()) {
+        Placed& f = files_.back();
+        // Each try of a file the share keeps refusing costs the whole busy
+        // time: once one was refused in this run, it waits for a later run,
+        // and the files listed before it with it.
+        if (f.refused && refusedTried_) return;
         if (!confirm_()) return;
-        const Placed& f = files_.back();
         const QByteArray path = QFile::encodeName(f.local);
         // Each try looks again: a file another machine put under the name
         // meanwhile stays.
+        bool refused = false;  // the removal itself was refused, not a look
         const int removed = RetryWhileBusy([&] {
+            refused = false;
             // A look that failed tells nothing of the file: it is made again,
             // as after a busy answer.
             const auto untold = [] {
@@ -254,11 +264,17 @@ void PutFiles::Undo() {
             const std::optional<QByteArray> now = ReadLocalFile(f.local);
             if (!now) return untold();
             if (*now != f.bytes) return 0;
-            return sys::Unlink(path.constData()) == 0 || errno == ENOENT ? 0 : -1;
+            if (sys::Unlink(path.constData()) == 0 || errno == ENOENT) return 0;
+            refused = true;
+            return -1;
         });
         // Refused past the retry time (its look may have stalled): it stays
-        // listed and is tried again under the lock taken again.
-        if (removed != 0) return;
+        // listed and is tried again under the lock taken again, or, its
+        // removal refused as busy, by a later run.
+        if (removed != 0) {
+            if (refused && HeldOpenElsewhere(errno)) f.refused = refusedTried_ = true;
+            return;
+        }
         files_.pop_back();
     }
 }

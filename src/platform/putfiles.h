@@ -45,7 +45,10 @@ public:
     // next run, under the lock taken again, and after the last run, a few
     // times at most. What still stands then (a name nothing names) is kept
     // in memory and taken back by this program's next run under a lock of
-    // that file, or at its end (TakeBackLeftPuts).
+    // that file, or at its end (TakeBackLeftPuts). Once the share refused a
+    // removal as busy for the whole retry time, no file it refused so is
+    // tried again by these files: a file it keeps refusing costs each later
+    // change one busy time at most, and the end one try.
     LockResult Run(const std::function<void()>& change, int64_t waitMs = kLockWaitMs);
 
     // A new file (a new card's file): written whole under a hidden name, then
@@ -60,7 +63,8 @@ public:
 
     // Removes the files put, the last first, each only while it is still the
     // one put. When the lock is found taken over, or a removal is refused,
-    // the rest stay listed, for the next run.
+    // the rest stay listed, for the next run (see Run for a file the share
+    // keeps refusing).
     void Undo();
     // The change is done: its files stay.
     void Keep() { files_.clear(); }
@@ -74,6 +78,7 @@ public:
         dev_t device;
         ino_t inode;
         QByteArray bytes;
+        bool refused = false;  // its removal was refused as busy past the retry time
     };
 
 private:
@@ -81,10 +86,16 @@ private:
     // this one leaves.
     void TakeInLeft();
     void SetAsideLeft();
+    // Whether the last file listed is to be tried again.
+    bool ToTry() const;
+    friend void RemoveUnderLock(const QString& guarded, const QStringList& files);
     FileLock& lock_;
     PutConfirm confirm_;
     std::vector<Placed> files_;
     bool nameTaken_ = false;
+    // A removal was refused as busy past the retry time in a run of these
+    // files: no file refused so is tried again by them.
+    bool refusedTried_ = false;
 };
 
 }  // namespace platform

@@ -15,10 +15,13 @@ namespace shell {
 
 namespace {
 
-// ChangeCardOrder under the order file's lock.
+// ChangeCardOrder under the order file's lock. What the pupil is to be told
+// goes in `tell`, shown once the lock is let go.
 bool ChangeCardOrderLocked(platform::FileLock& lock, const OrderChange& change,
-                           const CardFilesWriter& writeFiles, platform::PutFiles& put) {
+                           const CardFilesWriter& writeFiles, platform::PutFiles& put,
+                           QString& tell) {
     auto& f = store::openFile;
+    tell.clear();
     const QString orderPath = store::folders.FilePrefix + QStringLiteral("FRAME.DAT");
     QList<int16_t> order, marks;
     for (int p = 1; p <= f.CardCount && p <= store::kMaxCards; ++p) {
@@ -29,13 +32,13 @@ bool ChangeCardOrderLocked(platform::FileLock& lock, const OrderChange& change,
     const store::OrderOnDisk read = store::ReadCardOrderForChange(orderPath, onDisk);
     if (read == store::OrderOnDisk::Unreadable) {
         lock.Release();
-        platform::MsgBox(kCardNotWrittenMessage);
+        tell = kCardNotWrittenMessage;
         return false;
     }
     if (read == store::OrderOnDisk::Whole && onDisk != order) {
         lock.Release();
         store::TakeOpenFileOrder(onDisk);
-        platform::MsgBox(kOrderChangedMessage);
+        tell = kOrderChangedMessage;
         return false;
     }
     if (!change(order, marks)) {
@@ -56,7 +59,7 @@ bool ChangeCardOrderLocked(platform::FileLock& lock, const OrderChange& change,
                          store::WriteCardOrderFile(orderPath, order, lock.Confirmation());
     if (!written) {
         put.Undo();
-        if (!lock.TakenOver()) platform::MsgBox(kCardNotWrittenMessage);
+        if (!lock.TakenOver()) tell = kCardNotWrittenMessage;
         return false;
     }
     put.Keep();
@@ -75,14 +78,16 @@ bool ChangeCardOrder(const OrderChange& change, const CardFilesWriter& writeFile
     platform::FileLock lock(store::folders.FilePrefix + QStringLiteral("FRAME.DAT"));
     platform::PutFiles put(lock);
     bool done = false;
+    QString tell;
     const platform::LockResult locked =
-        put.Run([&] { done = ChangeCardOrderLocked(lock, change, writeFiles, put); });
-    if (locked != platform::LockResult::Held) {
-        platform::MsgBox(locked == platform::LockResult::Busy ? kCardFileBusyMessage
-                                                              : kCardNotWrittenMessage);
-        return false;
-    }
-    return done;
+        put.Run([&] { done = ChangeCardOrderLocked(lock, change, writeFiles, put, tell); });
+    // Every other machine's change of the order waits while the lock
+    // stands: it goes before the pupil is told anything.
+    lock.Release();
+    if (locked != platform::LockResult::Held)
+        tell = locked == platform::LockResult::Busy ? kCardFileBusyMessage : kCardNotWrittenMessage;
+    if (!tell.isEmpty()) platform::MsgBox(tell);
+    return locked == platform::LockResult::Held && done;
 }
 
 int16_t InsertCardCopy(const QString& cardFile, const QString& thumbnail, int position) {

@@ -186,6 +186,8 @@ void AwaitWholeCatalogue(const QString& path) {
     }
 }
 
+// Shown only once the catalogue's lock is let go: every other machine's
+// change of the list waits on it while the pupil reads the box.
 void ShowChangeFailure(CatalogueChange result) {
     if (result == CatalogueChange::Busy) platform::MsgBox(kCatalogueBusyMessage);
     if (result == CatalogueChange::WriteFailed) platform::MsgBox(kCatalogueWriteFailedMessage);
@@ -205,6 +207,7 @@ int SaveCatalogue() {
     });
     const CatalogueChange result = LockCatalogue(locked, written);
     if (result == CatalogueChange::Written) return 0;
+    lock.Release();
     ShowChangeFailure(result);
     return 1;
 }
@@ -254,6 +257,7 @@ CatalogueChange ChangeCatalogue(const std::function<bool()>& change) {
         }
     });
     const CatalogueChange result = LockCatalogue(locked, changed);
+    lock.Release();
     ShowChangeFailure(result);
     return result;
 }

@@ -1,5 +1,8 @@
 #include "output/htmlexport.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <QRegularExpression>
 #include <atomic>
 #include <deque>
@@ -459,6 +462,52 @@ TEST_F(HtmlExportTest, AFailedExportOverAnEarlierOnePutsTheOldFilesBack) {
             platform::FinishRemovals();
         }
         EXPECT_EQ(dialogs->Texts(), QStringList{"ホームページを作成できませんでした。\r\n" + folder + u'\\'});
+        const auto after = Snapshot(folder);
+        EXPECT_EQ(after.keys(), before.keys());
+        EXPECT_TRUE(after == before);
+    }
+}
+
+// The old pages an export sets aside keep their old time: a file saved into
+// the folder meanwhile, whose write sweeps temporaries left an hour ago,
+// leaves them be, and a last rename refused then still puts every old page
+// back.
+TEST_F(HtmlExportTest, AFileSavedBesideAFailingExportLeavesItsOldPagesToPutBack) {
+    int k = 0;
+    for (const bool share : {false, true}) {
+        SCOPED_TRACE(share ? "a share" : "a local disk");
+        const QString folder = QStringLiteral("C:\AGED%1").arg(++k);
+        auto before = PreviousExport(folder);
+        // Made two hours ago.
+        const timespec aged[2] = {{::time(nullptr) - 7200, 0}, {::time(nullptr) - 7200, 0}};
+        for (const QString& name : before.keys())
+            ASSERT_EQ(
+                ::utimensat(AT_FDCWD,
+                            QFile::encodeName(drives->Local(folder + u'\\' + name)).constData(),
+                            aged, 0),
+                0);
+        const QString other = folder + QStringLiteral("\\memo.txt");
+        platform::ScriptedDialogs dialogs;
+        dialogs->answers = {platform::MsgAnswer::Ok};
+        {
+            bool saved = false;
+            testenv::CallSeam failing(
+                [&](testenv::Call call, const char*, const char* to) {
+                    if (saved || call != testenv::Call::Rename || !to ||
+                        !QByteArray(to).endsWith("/kpomenu.html"))
+                        return 0;
+                    saved = true;
+                    EXPECT_EQ(platform::WriteBinaryFile(other, "memo"), platform::WriteResult::Ok);
+                    return EIO;
+                },
+                share);
+            output::mnumakehp_Click();
+            platform::FinishRemovals();
+            EXPECT_TRUE(saved);
+        }
+        EXPECT_EQ(dialogs->Texts(),
+                  QStringList{"ホームページを作成できませんでした。\r\n" + folder + u'\\'});
+        before.insert(QStringLiteral("memo.txt"), "memo");
         const auto after = Snapshot(folder);
         EXPECT_EQ(after.keys(), before.keys());
         EXPECT_TRUE(after == before);

@@ -11,6 +11,7 @@
 #include "platform/locktiming.h"
 #include "platform/paths.h"
 #include "platform/putfiles.h"
+#include "support/boxwatch.h"
 #include "support/callseam.h"
 #include "shell/cardorder.h"
 #include "store/order.h"
@@ -384,4 +385,91 @@ TEST_F(CardOpsTest, ACopyWhoseNumberAnotherMachineTookTakesTheNextOne) {
     EXPECT_EQ(Bytes(5, ".DAT"), Bytes(2, ".DAT"));
     EXPECT_EQ(Bytes(4, ".DAT"), kOtherCard);
     EXPECT_EQ(dialogs->Texts(), QStringList());
+}
+
+// A change of the order that fails tells the pupil only once its lock is let
+// go: while the box is read, every other machine's change of the order would
+// wait on the lock and then take it over.
+TEST_F(CardOpsTest, AFailedChangeTellsOnlyOnceItsLockIsGone) {
+    struct Case {
+        const char* what;
+        testenv::Call faulted;  // on the order file; none without an error
+        int error;
+        QString told;
+    };
+    const Case cases[] = {
+        {"an order that cannot be read", testenv::Call::Open, EACCES,
+         shell::kCardNotWrittenMessage},
+        {"an order that cannot be written", testenv::Call::Rename, EIO,
+         shell::kCardNotWrittenMessage},
+        {"an order changed elsewhere", testenv::Call::Open, 0, shell::kOrderChangedMessage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeCards({1, 2});
+        if (c.error == 0)
+            drives.WriteBytes(kFileFolder + "NFRAME.DAT",
+                              testenv::Cp932Lines({" 3 ", " 1 ", " 2 ", " 3 "}));
+        testenv::BoxWatch boxes({kFileFolder + "NFRAME.LCK"});
+        {
+            const testenv::CallSeam seam([&](testenv::Call call, const char* path, const char* to) {
+                const char* order = call == testenv::Call::Rename ? to : path;
+                return call == c.faulted && order && QByteArray(order).endsWith("/NFRAME.DAT")
+                           ? c.error
+                           : 0;
+            });
+            Click(shell::PanelMode::Delete, 1);
+        }
+        EXPECT_EQ(boxes.told, QStringList{c.told});
+        EXPECT_EQ(boxes.lockedWhileTold, QStringList());
+        EXPECT_TRUE(platform::FileExists(kFileFolder + "N_1.DAT"));
+    }
+}
+
+// A deleted card's thumbnail that the share never lets go of (a classmate's
+// window holds it open): the change that met it, each later change and the
+// program's end spend one busy time on it at most, and a change after the
+// share let go takes the card's files back.
+TEST_F(CardOpsTest, AThumbnailTheShareKeepsCostsEachChangeOneBusyTimeAtMost) {
+    MakeCards({1, 2, 3});
+    platform::ScriptedDialogs dialogs;
+    platform::FakeClock clock;
+    platform::InstallFakeClock(&clock);
+    const int64_t busy = platform::CurrentLockTiming().busyRetryMs;
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+    };
+    const Step steps[] = {
+        {"消す", [&] { Click(shell::PanelMode::Delete, 2); }},
+        {"作る", [&] { Click(shell::PanelMode::Insert, 1); }},
+        {"消す again", [&] { Click(shell::PanelMode::Delete, 1); }},
+        {"the program's end", [] { platform::TakeBackLeftPuts(); }},
+    };
+    bool refuse = true;
+    {
+        const testenv::CallSeam seam([&](testenv::Call call, const char* path, const char*) {
+            if (!refuse || call != testenv::Call::Unlink || !path ||
+                !QByteArray(path).endsWith("/N_2.BMP"))
+                return 0;
+            clock.now += busy;
+            return EBUSY;
+        });
+        for (const Step& step : steps) {
+            const int64_t from = clock.now;
+            step.run();
+            // One busy time: the refusal that starts it and the one that
+            // ends it (each made to last that long) and the pauses between.
+            EXPECT_LE(clock.now - from, 2 * busy + 100) << step.what;
+        }
+        EXPECT_EQ(OrderOnDisk(), (QList<int>{1, 3}));
+        EXPECT_TRUE(platform::FileExists(kFileFolder + "N_2.BMP"));
+        refuse = false;
+        Click(shell::PanelMode::Delete, 1);
+    }
+    platform::InstallFakeClock(nullptr);
+    EXPECT_EQ(OrderOnDisk(), (QList<int>{3}));
+    for (const char* name : {"N_2.BMP", "N_2.DAT", "N_1.DAT"})
+        EXPECT_FALSE(platform::FileExists(kFileFolder + name)) << name;
+    EXPECT_EQ(dialogs->unexpected, 0);
 }

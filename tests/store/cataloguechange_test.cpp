@@ -7,6 +7,8 @@
 #include "platform/paths.h"
 #include "platform/textfile.h"
 #include "store/state.h"
+#include "support/boxwatch.h"
+#include "support/callseam.h"
 #include "support/testenv.h"
 
 #include <QDir>
@@ -215,6 +217,48 @@ TEST_F(CatalogueChangeTest, ACatalogueLockedElsewhereIsLeftAndTheUserTold) {
     EXPECT_EQ(SaveCatalogue(), 1);
     EXPECT_EQ(dialogs->Texts(), (QStringList{kCatalogueBusyMessage, kCatalogueBusyMessage}));
     EXPECT_EQ(drives.ReadBytes(kFile), CatalogueBytes(" 1 ", {1}));
+}
+
+// A catalogue that cannot be written is told only once its lock is let go:
+// while the box is read, every other machine's 作成, コピー or 削除 would wait
+// on the lock and then take it over.
+TEST(CatalogueWrite, AFailureIsToldOnlyOnceTheLockIsGone) {
+    struct Case {
+        const char* what;
+        std::function<bool()> write;  // true when written
+    };
+    const Case cases[] = {
+        {"ChangeCatalogue",
+         [] { return ChangeCatalogue([] { return true; }) == CatalogueChange::Written; }},
+        {"SaveCatalogue", [] { return SaveCatalogue() == 0; }},
+    };
+    testenv::TempDrives drives;
+    ResetSharedState();
+    ResetCatalogueState();
+    folders.CurrentFolder = kFolder;
+    platform::MakeFolder(QStringLiteral("C:\\KIPORIN"));
+    platform::MakeFolder(kFolder);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        drives.WriteBytes(kFile, CatalogueBytes(" 1 ", {1}));
+        ASSERT_EQ(LoadCatalogue(), CatalogueRead::Read);
+        catalogue.Catalogue[1][1] = QStringLiteral("新");
+        testenv::BoxWatch boxes({kFolder + QStringLiteral("KIPOMENU2.LCK")});
+        bool written = true;
+        {
+            const testenv::CallSeam seam([](testenv::Call call, const char*, const char* to) {
+                return call == testenv::Call::Rename && to &&
+                               QByteArray(to).endsWith("/KIPOMENU2.DAT")
+                           ? EIO
+                           : 0;
+            });
+            written = c.write();
+        }
+        EXPECT_FALSE(written);
+        EXPECT_EQ(boxes.told, QStringList{kCatalogueWriteFailedMessage});
+        EXPECT_EQ(boxes.lockedWhileTold, QStringList());
+        EXPECT_EQ(drives.ReadBytes(kFile), CatalogueBytes(" 1 ", {1}));
+    }
 }
 
 TEST_F(CatalogueChangeTest, MakeCatalogueIfNone) {
