@@ -29,6 +29,8 @@ namespace dialogs {
 namespace {
 
 const QString kForm11 = QStringLiteral("Form11");
+constexpr const char16_t* kOutsideDataFolder =
+    u"データのフォルダーの\n外なので、ここの\nファイルは出ません。";
 
 // The list shows the user's folder, where the documents an area may open
 // lie (inside the data folder), never a drive's root of programs.
@@ -51,6 +53,8 @@ const platform::ControlSpec kForm11Controls[] = {
     {ControlKind::Frame, "Frame1", "", 8, 266, 312, 44, u"拡張子"},
     {ControlKind::Option, "Option1", "Frame1", 8, 18, 120, 20, u"*.exe"},
     {ControlKind::Option, "Option2", "Frame1", 140, 18, 160, 20, u"すべて（*.*）"},
+    // Over the file list, which stays empty in a folder outside the data folder.
+    {ControlKind::Label, "Label2", "", 150, 104, 164, 54, kOutsideDataFolder, false},
 };
 
 // The drives there are, as the drive list names them ("C:").
@@ -94,6 +98,9 @@ void ShowPickerFolder(QString folder) {
     for (const QString& name : platform::ListFolders(f))
         platform::AddControlItem(kForm11, QStringLiteral("Dir1"), name);
     Relist(mediaPicker.MediaListPattern.isEmpty() ? QStringLiteral("*.*") : mediaPicker.MediaListPattern);
+    // The list is empty there for that reason, not for want of files.
+    platform::SetControlVisible(kForm11, QStringLiteral("Label2"),
+                                !store::FolderInsideDataFolder(f));
 }
 
 void Form11_File1_Click(const QString& name) { platform::SetControlText(kForm11, QStringLiteral("Text1"), name); }

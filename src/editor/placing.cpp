@@ -22,6 +22,7 @@
 #include "platform/paths.h"
 #include "render/canvases.h"
 #include "render/drawcard.h"
+#include "render/loader.h"
 #include "render/state.h"
 #include "shell/state.h"
 #include "store/card.h"
@@ -56,8 +57,7 @@ bool PictureLoaded() {
     if (drawing::held.Width > 0 && drawing::held.Height > 0) return true;
     store::editPoints.PointCount = 0;
     platform::Beep();
-    platform::MsgBox(
-        QStringLiteral("この画像は読みこめませんでした。\nほかの画像をえらんでください。"));
+    platform::MsgBox(render::kUnreadablePictureMessage);
     return false;
 }
 

@@ -135,13 +135,18 @@ void Form40_Dir1_Change(const QString& entry) {
 
 void CopyMarkedImages() {
     auto& s = state;
-    QStringList failed;
+    QStringList failed, unreadable;
     // A file made elsewhere may have no picture folder yet: it is made as the
     // card copies make theirs.
     if (s.BrowseMarkCount > 0 && EndsWithSeparator(s.PictureSourceFolder))
         platform::MakeFolder(s.PictureSourceFolder.chopped(1));
     for (int i = 1; i <= kMaxListedPictures; ++i) {
         if (s.BrowseMarks[i] != 1 || s.BrowseFileNames[i].isEmpty()) continue;
+        // A damaged picture would only be a damaged picture in the file too.
+        if (ThumbnailOf(s.BrowseFolder + s.BrowseFileNames[i]).picture.isNull()) {
+            unreadable << s.BrowseFileNames[i];
+            continue;
+        }
         // A picture already in the picker's folder copies onto itself: nothing to do.
         if (!platform::CopyFile(s.BrowseFolder + s.BrowseFileNames[i], s.PictureSourceFolder + s.BrowseFileNames[i]))
             failed << s.BrowseFileNames[i];
@@ -150,9 +155,16 @@ void CopyMarkedImages() {
     ListPickerImages();
     DrawPickerThumbnails();
     PreviewSelectedCell();
+    QStringList told;
+    if (!unreadable.isEmpty())
+        told << QStringLiteral("読みこめない画像は、コピーしませんでした。\n") +
+                    unreadable.join(QStringLiteral("、"));
     if (!failed.isEmpty())
-        platform::MsgBox(QStringLiteral("コピーできなかった画像があります。\n") + failed.join(QStringLiteral("、")),
-                         platform::MsgButtons::Ok, QStringLiteral("画像コピー"));
+        told << QStringLiteral("コピーできなかった画像があります。\n") +
+                    failed.join(QStringLiteral("、"));
+    if (!told.isEmpty())
+        platform::MsgBox(told.join(QStringLiteral("\n\n")), platform::MsgButtons::Ok,
+                         QStringLiteral("画像コピー"));
 }
 
 void Form40_Command1_Click() {

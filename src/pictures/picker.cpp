@@ -287,6 +287,16 @@ void DrawCutOutPreview() {
 void Form3_Command1_Click() {
     auto& s = state;
     auto& rs = render::rs;
+    // A picture that cannot be read is told at once, and the picker stays for
+    // another one, rather than the pupil placing nothing.
+    if (const QString chosen = SelectedCellName(); !chosen.isEmpty()) {
+        rs.PictureLoadPath = s.PictureSourceFolder + chosen;
+        if (!render::LoadSpritePicture()) {
+            platform::Beep();
+            platform::MsgBox(render::kUnreadablePictureMessage);
+            return;
+        }
+    }
     HideForm3();
     if (pictureHooks.ShowWaitBanner) pictureHooks.ShowWaitBanner();
     s.PictureTransparency = 999;

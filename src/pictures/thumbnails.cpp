@@ -137,15 +137,37 @@ void ClearPictureSquare(platform::Canvas& box, int cell) {
          square);
 }
 
+// A picture that cannot be read shows a crossed-out square under its name,
+// so that the pupil sees it is there and damaged before choosing it.
+void DrawUnreadableSquare(platform::Canvas& box, int cell) {
+    QImage square(kFit, kFit, QImage::Format_RGB32);
+    square.fill(platform::ToQRgb(kUnreadableSquareBack));
+    const QRgb mark = platform::ToQRgb(kUnreadableSquareMark);
+    for (int i = 0; i < kFit; ++i) {
+        square.setPixel(i, 0, mark);
+        square.setPixel(i, kFit - 1, mark);
+        square.setPixel(0, i, mark);
+        square.setPixel(kFit - 1, i, mark);
+        square.setPixel(i, i, mark);
+        square.setPixel(kFit - 1 - i, i, mark);
+    }
+    Blit(box,
+         QRect(kCellWidth * (cell % kGridColumns) + 5, kCellHeight * (cell / kGridColumns) + 5,
+               kFit, kFit),
+         square);
+}
+
 // A photo's or metafile's thumbnail has arrived and takes its placeholder's
-// square; one that could not be read leaves the square empty under its name,
-// and the other pictures of the page stay.
+// square; one that could not be read shows the damaged square under its
+// name, and the other pictures of the page stay.
 void ThumbnailArrived(int grid, quint64 generation, int cell, const Thumbnail& t) {
     PageProgress& p = Work().progress[grid];
     if (!IsCurrentGeneration(grid, generation) || p.generation != generation) return;
     platform::Canvas& box = BoxOf(grid);
-    ClearPictureSquare(box, cell);
-    if (!t.picture.isNull()) {
+    if (t.picture.isNull()) {
+        DrawUnreadableSquare(box, cell);
+    } else {
+        ClearPictureSquare(box, cell);
         Blit(box, FitInCell(cell % kGridColumns, cell / kGridColumns, t.width, t.height), t.picture);
         if (cell == p.lastCell) {
             render::rs.ExtentWidth = static_cast<int16_t>(t.width);
@@ -191,7 +213,7 @@ void LoadPlane(int grid, quint64 generation, const QString& windowsPath, const T
 
 // Draws a page up to the end of the list. A picture that cannot be read (a
 // damaged or half-copied file, one gone since the listing) keeps its name
-// under an empty square and the page goes on: the pictures after it are
+// under the damaged square and the page goes on: the pictures after it are
 // there to pick and copy. A photo not seen before shows a placeholder until
 // its worker is done.
 void DrawGrid(const Grid& g) {
@@ -214,7 +236,10 @@ void DrawGrid(const Grid& g) {
         box.Print(CutToWidth(box, g.names[n]));
         if (g.marks && (*g.marks)[n] == 1) DrawCellFrame(box, c, r, store::tables.PaletteTable[2]);
         const std::optional<ThumbnailKey> key = KeyOf(path);
-        if (!key) continue;
+        if (!key) {
+            DrawUnreadableSquare(box, cell);
+            continue;
+        }
         Thumbnail t;
         if (std::optional<Thumbnail> kept = KeptThumbnail(*key)) {
             t = *kept;
@@ -230,7 +255,10 @@ void DrawGrid(const Grid& g) {
                              });
         } else {
             t = MakeThumbnail(path, *key, worker);
-            if (t.picture.isNull()) continue;
+            if (t.picture.isNull()) {
+                DrawUnreadableSquare(box, cell);
+                continue;
+            }
         }
         render::rs.ExtentWidth = static_cast<int16_t>(t.width);
         render::rs.ExtentHeight = static_cast<int16_t>(t.height);

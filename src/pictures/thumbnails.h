@@ -18,6 +18,9 @@ inline constexpr int kGridWidth = 604;   // the last cell frame ends at x 602
 inline constexpr int kGridHeight = 554;  // and at y 552
 inline constexpr int kPickerGridBack = 0xC0E0FF;
 inline constexpr int kBrowseGridBack = 0xC0FFC0;
+// The square of a picture that cannot be read: light grey, framed and crossed in grey.
+inline constexpr int kUnreadableSquareBack = 0xE8E8E8;
+inline constexpr int kUnreadableSquareMark = 0x808080;
 
 // Fills the picker list from PickerFolder under PickerTypeFilter; top row 0.
 void ListPickerImages();

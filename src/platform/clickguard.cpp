@@ -15,6 +15,12 @@ bool IsClick(QEvent::Type type) {
            type == QEvent::MouseButtonRelease;
 }
 
+// Two presses at one place, as the desktop pairs them into a double click.
+bool SamePlace(QPoint a, QPoint b) {
+    const int d = QGuiApplication::styleHints()->mouseDoubleClickDistance();
+    return qAbs(a.x() - b.x()) <= d && qAbs(a.y() - b.y()) <= d;
+}
+
 }  // namespace
 
 bool ClickGuard::Swallow(QObject* receiver, QEvent* event) {
@@ -30,18 +36,29 @@ bool ClickGuard::Swallow(QObject* receiver, QEvent* event) {
     }
     if (type == QEvent::MouseMove) return false;
     // Counted from the closing click only: a swallowed press does not lengthen it.
-    const bool guarding =
-        armed_ && time >= closingClick_ &&
-        time - closingClick_ <= quint64(QGuiApplication::styleHints()->mouseDoubleClickInterval());
-    if (type != QEvent::MouseButtonRelease && guarding &&
-        area_.contains(mouse->globalPosition().toPoint())) {
-        held_ |= mouse->button();
-        return true;
+    const quint64 doubleClick = quint64(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    const bool guarding = armed_ && time >= closingClick_ && time - closingClick_ <= doubleClick;
+    const QPoint at = mouse->globalPosition().toPoint();
+    if (type != QEvent::MouseButtonRelease && guarding && area_.contains(at)) {
+        const bool secondOfANewDoubleClick = droppedAim_ && time >= droppedTime_ &&
+                                             time - droppedTime_ <= doubleClick &&
+                                             SamePlace(at, droppedAt_);
+        if (!secondOfANewDoubleClick) {
+            held_ |= mouse->button();
+            if (type == QEvent::MouseButtonPress) {
+                droppedAim_ = !SamePlace(at, closingAt_);
+                droppedTime_ = time;
+                droppedAt_ = at;
+            }
+            return true;
+        }
+        armed_ = false;  // the pupil works on what stood beneath
     }
     if (!guarding) armed_ = false;
     if (type == QEvent::MouseButtonPress)
         held_ = Qt::NoButton;  // a press that is taken starts afresh
     lastClick_ = time;
+    lastClickAt_ = at;
     clickAtWork_ = true;
     return false;
 }
@@ -54,6 +71,8 @@ void ClickGuard::WindowHidden(const QWidget* window) {
     if (!armed_ || closingClick_ != lastClick_) area_ = QRect();
     area_ |= window->frameGeometry();
     closingClick_ = lastClick_;
+    closingAt_ = lastClickAt_;
+    droppedAim_ = false;
     armed_ = true;
 }
 

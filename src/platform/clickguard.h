@@ -8,6 +8,13 @@
 // clicking fast loses only what falls within it. A window the program closes
 // by itself (not as the work of a click) guards nothing. Times are the events'
 // own, so a busy program judges a click by when it was made.
+//
+// A double click begun within that time away from where the closing click
+// landed is aimed at what stood beneath, not a repeat on the closed window's
+// button: its first press is taken by nobody, as any press there, but its
+// second press and the double click reach their window whole. One at the
+// closing click's own place cannot be told from a repeat and is not taken.
+#include <QPoint>
 #include <QRect>
 #include <Qt>
 
@@ -31,6 +38,12 @@ public:
 private:
     QRect area_;                // where the windows the click closed stood, on the screen
     quint64 closingClick_ = 0;  // the time of that click
+    QPoint closingAt_;          // and where it landed, on the screen
+    QPoint lastClickAt_;        // where the last press or release anyone took landed
+    // The last press taken by nobody that was not a repeat of the closing click.
+    bool droppedAim_ = false;
+    quint64 droppedTime_ = 0;
+    QPoint droppedAt_;
     bool armed_ = false;        // a click closed a window
     quint64 lastClick_ = 0;     // the time of the last press or release anyone took
     bool clickAtWork_ = false;  // what that click set off is still being done

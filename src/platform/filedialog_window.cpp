@@ -8,9 +8,11 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStyle>
+#include <optional>
 
 #include "platform/atomicfile.h"
 #include "platform/dialogs.h"
+#include "platform/filedialog.h"
 #include "platform/paths.h"
 #include "platform/plaintext.h"
 
@@ -41,6 +43,29 @@ bool IsDrivePath(const QString& path) {
 // A folder or file of a drive that, every link on its way followed, stays
 // inside the drives: a link on the share may point anywhere on this machine.
 bool StaysInside(const QString& windowsPath) { return ResolvesInsideDrives(LocalPath(windowsPath)); }
+
+// A typed path that climbs with "..", or a path of this machine, as the
+// drive path it names: "" when it leaves the drives (above a drive's root, or
+// outside the drive root); nullopt when the name is no such path.
+std::optional<QString> TypedPathInsideDrives(const QString& folder, const QString& typed) {
+    if (typed.startsWith(u'/')) return WindowsPathOf(typed);
+    const QStringList parts = typed.split(u'\\');
+    if (parts.size() < 2 || !parts.contains(QStringLiteral(".."))) return std::nullopt;
+    const bool drive = typed.size() >= 3 && typed[0].isLetter() && typed[0].unicode() < 128 &&
+                       typed[1] == u':' && typed[2] == u'\\';
+    const QString full = drive ? typed : WithBackslash(folder) + typed;
+    QStringList kept;
+    const QStringList all = full.mid(3).split(u'\\');
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        if (all[i] == QStringLiteral("..")) {
+            if (kept.isEmpty()) return QString();
+            kept.removeLast();
+        } else if (all[i] != u'.' && (!all[i].isEmpty() || i == all.size() - 1)) {
+            kept << all[i];
+        }
+    }
+    return full.left(3) + kept.join(u'\\');
+}
 
 QString FirstDrive() {
     for (char16_t d = u'C'; d <= u'Z'; ++d)
@@ -217,6 +242,14 @@ bool DriveFileDialog::Take() {
         return false;
     };
     if (!NameFitsOnDisk(name.mid(name.lastIndexOf(u'\\') + 1))) return refuseLong();
+    // Told as what it is, not for the characters that a good path uses too.
+    if (const std::optional<QString> inside = TypedPathInsideDrives(folder_, name)) {
+        if (inside->isEmpty()) {
+            MsgBox(name + QStringLiteral(" は、ドライブの外を指すので、使えません。"));
+            return false;
+        }
+        name = *inside;
+    }
     if (IsDrivePath(name) && FolderExists(name)) {
         if (!StaysInside(name)) return refuseLink();
         name_->clear();

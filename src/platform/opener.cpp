@@ -1,12 +1,19 @@
 #include "platform/opener.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QProcess>
 #include <QSet>
+#include <QStandardPaths>
 #include <QStringList>
+#include <QTimer>
 #include <algorithm>
+#include <memory>
+
+#include "platform/waiting.h"
 
 #include "platform/openread.h"
 
@@ -16,6 +23,59 @@ namespace {
 std::function<bool(const QUrl&)>& Opener() {
     static std::function<bool(const QUrl&)> opener;
     return opener;
+}
+
+QString& OpenerProgram() {
+    static QString program;
+    return program;
+}
+
+int& OpenersRunning() {
+    static int running = 0;
+    return running;
+}
+
+// A wait may hold a lock, and no box is shown while one stands: what the
+// opener's end tells comes once the wait is over.
+void TellWhenNoWait(const std::function<void()>& tell) {
+    if (WaitUnderWay()) {
+        QTimer::singleShot(100, QCoreApplication::instance(), [tell] { TellWhenNoWait(tell); });
+        return;
+    }
+    tell();
+}
+
+// Starts the opener as the desktop services would, but keeps it: its end
+// says whether the program it chose could start. Its output goes nowhere, so
+// that a talkative program never stalls on a full pipe; an opener still
+// running when the program ends is left to run, as a detached one would be.
+void StartWatchedOpener(const QString& opener, const QUrl& url,
+                        const std::function<void()>& failed) {
+    auto* process = new QProcess;
+    process->setProgram(opener);
+    process->setArguments(
+        {url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded)});
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    ++OpenersRunning();
+    auto ended = std::make_shared<bool>(false);
+    const auto end = [process, failed, ended](bool ok) {
+        if (*ended) return;
+        *ended = true;
+        --OpenersRunning();
+        process->deleteLater();
+        if (!ok && failed) TellWhenNoWait(failed);
+    };
+    QObject::connect(process, &QProcess::finished, process,
+                     [end](int code, QProcess::ExitStatus status) {
+                         end(status == QProcess::NormalExit && code == 0);
+                     });
+    QObject::connect(process, &QProcess::errorOccurred, process,
+                     [end](QProcess::ProcessError error) {
+                         if (error == QProcess::FailedToStart) end(false);
+                     });
+    process->start();
 }
 
 bool HasProgramSuffix(const QString& fileName) {
@@ -107,14 +167,25 @@ bool IsProgramType(const QMimeDatabase& db, const QMimeType& type) {
 
 }  // namespace
 
-Opening OpenWithDesktop(const QUrl& url) {
+Opening OpenWithDesktop(const QUrl& url, std::function<void()> failed) {
     if (Opener()) return Opener()(url) ? Opening::Opened : Opening::Failed;
     // The desktop's opener would start, find no program and end without a word.
     if (url.isLocalFile() && !DesktopOpens(url.toLocalFile())) return Opening::NoProgram;
-    return QDesktopServices::openUrl(url) ? Opening::Opened : Opening::Failed;
+    // The opener the desktop services start on every desktop of this kind;
+    // without it they find a browser or nothing, and say only whether it started.
+    const QString opener = OpenerProgram().isEmpty()
+                               ? QStandardPaths::findExecutable(QStringLiteral("xdg-open"))
+                               : OpenerProgram();
+    if (opener.isEmpty()) return QDesktopServices::openUrl(url) ? Opening::Opened : Opening::Failed;
+    StartWatchedOpener(opener, url, failed);
+    return Opening::Opened;
 }
 
 void SetDesktopOpener(std::function<bool(const QUrl&)> opener) { Opener() = std::move(opener); }
+
+void SetDesktopOpenerProgramForTest(const QString& program) { OpenerProgram() = program; }
+
+int DesktopOpenersRunning() { return OpenersRunning(); }
 
 bool IsProgramFile(const QString& localPath) {
     const QFileInfo file(localPath);

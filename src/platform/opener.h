@@ -12,10 +12,18 @@ enum class Opening {
     NoProgram,  // a local file that no program of the desktop takes
     Failed,     // the desktop could not open it
 };
-Opening OpenWithDesktop(const QUrl& url);
+// Opened means the desktop's opener was started. The opener hands the file
+// to its program and ends, or ends in failure when that program fails to
+// start or aborts; `failed`, when given, is then called on the window's
+// thread, once no wait runs there. The window never waits for the opener.
+Opening OpenWithDesktop(const QUrl& url, std::function<void()> failed = {});
 
 // Tests see what would be opened instead (true: opened); empty restores the desktop.
 void SetDesktopOpener(std::function<bool(const QUrl&)> opener);
+// Tests name the opener program started with the address (empty: the
+// desktop's own), and see how many openers have not yet ended.
+void SetDesktopOpenerProgramForTest(const QString& program);
+int DesktopOpenersRunning();
 
 // Whether a program of this machine's desktop opens a local file: a desktop
 // entry of the XDG data folders, whose program is there, that takes the

@@ -51,6 +51,11 @@ QString AskPdfFile(const QString& title, const QString& folder) {
     spec.save = true;
     spec.fileName = FileNameOf(title) + QStringLiteral(".pdf");
     spec.defaultSuffix = QStringLiteral("pdf");
+    // A name Windows keeps for a device or cannot hold is refused on every
+    // drive, as the export refuses it: the file goes on to other machines.
+    spec.refusal = [](const QString& windowsPath) {
+        return FileNameRefusal(windowsPath.mid(windowsPath.lastIndexOf(u'\\') + 1));
+    };
     const QString chosen = FileDialog(spec);
     return chosen.isEmpty() ? QString() : LocalPath(chosen);
 }

@@ -40,6 +40,9 @@ QString PicturePathOf(const QString& mediaName);
 // leaves both planes empty (size 0), the extent 0 and both flags 0, and is
 // not remembered. Returns whether the planes hold the picture.
 bool LoadSpritePicture();
+// Told where a picture that cannot be loaded is chosen or placed.
+inline const QString kUnreadablePictureMessage =
+    QStringLiteral("この画像は読みこめませんでした。\nほかの画像をえらんでください。");
 
 // Converts a picture of an old format (HGR, PCK, three-plane B1/R1/G1) into
 // the work picture ProgramFolder + "TEST.BMP" and points path there; sets

@@ -27,11 +27,14 @@ int Round(double v) { return static_cast<int>(platform::RoundHalfEven(v)); }
 }  // namespace
 
 void OpenProgramTarget(const QString& target) {
+    const auto tellFailed = [target] {
+        platform::MsgBox(QStringLiteral("「%1」を開けませんでした。").arg(target));
+    };
     if (store::IsWebAddress(target)) {
         const QUrl url(target, QUrl::StrictMode);
         if (!url.isValid() || url.host().isEmpty() ||
-            platform::OpenWithDesktop(url) != platform::Opening::Opened) {
-            platform::MsgBox(QStringLiteral("「%1」を開けませんでした。").arg(target));
+            platform::OpenWithDesktop(url, tellFailed) != platform::Opening::Opened) {
+            tellFailed();
         }
         return;
     }
@@ -41,13 +44,13 @@ void OpenProgramTarget(const QString& target) {
         return;
     }
     const QFileInfo file(platform::LocalPath(target));
-    switch (platform::OpenWithDesktop(QUrl::fromLocalFile(file.canonicalFilePath()))) {
+    switch (platform::OpenWithDesktop(QUrl::fromLocalFile(file.canonicalFilePath()), tellFailed)) {
         case platform::Opening::Opened: break;
         case platform::Opening::NoProgram:
             platform::MsgBox(QStringLiteral("「%1」を開くプログラムが、このコンピュータにありません。").arg(target));
             break;
         case platform::Opening::Failed:
-            platform::MsgBox(QStringLiteral("「%1」を開けませんでした。").arg(target));
+            tellFailed();
             break;
     }
 }

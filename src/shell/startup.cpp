@@ -196,6 +196,14 @@ bool OpenArchiveFromCommandLine(const QString& archivePath) {
         x = platform::ExtractArchive(archivePath, f.WorkFolder, platform::UnpackInto::WorkFolder,
                                      render::ShowBusyProgress);
     }
+    // An archive of other files, or one whose menu file was lost, is no file
+    // of cards: it would open empty and without a title.
+    if (x.ok &&
+        platform::TextReader(f.CurrentFolder + QStringLiteral("\\KIPOMENU.DAT")).Lines().size() <
+            2) {
+        x.ok = false;
+        x.error = kNotACardArchiveMessage;
+    }
     // Why it cannot be opened, and which members were passed over as unsafe.
     const QString told = platform::ExtractMessage(x);
     if (!told.isEmpty())

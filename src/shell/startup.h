@@ -49,6 +49,9 @@ void RunImagingSelfTest();
 bool OpenArchiveFromCommandLine(const QString& archivePath);
 // The heading of the busy box shown while such a file is unpacked.
 inline const QString kOpeningHeading = QStringLiteral("【開いています。】");
+// Told for an archive that holds no menu file (KIPOMENU.DAT): no file of cards.
+inline const QString kNotACardArchiveMessage = QStringLiteral(
+    "このファイルは開けません。「きぽりん」のファイルの目次（KIPOMENU.DAT）が入っていません。");
 // Reads a card order file into the open file's CardCount and CardOrder.
 bool ReadOpenFileOrder(const QString& path);
 // Empties the work folder (start-up and exit).

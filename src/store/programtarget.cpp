@@ -10,8 +10,12 @@ namespace store {
 
 namespace {
 
+QString CanonicalDataFolder() {
+    return QFileInfo(platform::LocalPath(folders.DataFolder)).canonicalFilePath();
+}
+
 bool InsideDataFolder(const QFileInfo& file) {
-    const QString data = QFileInfo(platform::LocalPath(folders.DataFolder)).canonicalFilePath();
+    const QString data = CanonicalDataFolder();
     const QString path = file.canonicalFilePath();
     return !data.isEmpty() && !path.isEmpty() && path.startsWith(data + u'/');
 }
@@ -34,6 +38,12 @@ QString ProgramTargetRefusal(const QString& target) {
         return QStringLiteral("「%1」は、データのフォルダーの外にあるので、開けません。")
             .arg(target);
     return QString();
+}
+
+bool FolderInsideDataFolder(const QString& windowsFolder) {
+    const QString data = CanonicalDataFolder();
+    const QString path = QFileInfo(platform::LocalPath(windowsFolder)).canonicalFilePath();
+    return !data.isEmpty() && !path.isEmpty() && (path == data || path.startsWith(data + u'/'));
 }
 
 }  // namespace store

@@ -11,5 +11,8 @@ bool IsWebAddress(const QString& target);
 // Why a target that is no web address cannot be opened (the message to
 // show), or "" when it is a document the area opens.
 QString ProgramTargetRefusal(const QString& target);
+// Whether a folder is the data folder or lies inside it, every link on its
+// way followed: outside it, no document is one an area opens.
+bool FolderInsideDataFolder(const QString& windowsFolder);
 
 }  // namespace store

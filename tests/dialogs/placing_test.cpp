@@ -221,7 +221,8 @@ TEST_F(PlacingTest, TheProgramPickerOffersAndTakesOnlyWhatAnAreaOpens) {
 // The picker walks the drives' folders: it opens in the class folder, goes
 // into a pupil's file folder and takes a document there, goes up to the
 // drive's root and no further, changes drive, and enters only a folder that
-// its list holds. Each folder lists only the documents an area opens.
+// its list holds. Each folder lists only the documents an area opens; in a
+// folder outside the data folder, the list says why it is empty.
 TEST_F(PlacingTest, TheProgramPickerWalksTheFoldersOfTheDrives) {
     store::folders.DataFolder = QStringLiteral("C:\\DATA\\");
     store::folders.CurrentFolder = QStringLiteral("C:\\DATA\\CLASS_31\\");
@@ -273,6 +274,8 @@ TEST_F(PlacingTest, TheProgramPickerWalksTheFoldersOfTheDrives) {
             EXPECT_EQ(platform::ControlItems("Form11", "Dir1"), step.folders);
             EXPECT_EQ(platform::ControlItems("Form11", "File1"), step.files);
             EXPECT_EQ(platform::ControlValue("Form11", "Drive1"), step.folder[0] == 'S' ? 1 : 0);
+            EXPECT_EQ(platform::ControlVisible("Form11", "Label2"),
+                      !QString::fromUtf8(step.folder).startsWith(QStringLiteral("C:\\DATA\\")));
         }
         platform::SetControlText("Form11", "Text1", QStringLiteral("kion.csv"));
         dialogs::Form11_Command1_Click();

@@ -195,6 +195,43 @@ TEST_F(OutputTest, EachPrintToAFileAsksForItsFile) {
     EXPECT_EQ(panel.Point(300, 200), platform::RGB(128, 192, 192));
 }
 
+// A name Windows keeps for a device is refused for the printed file on a
+// local drive too, as the export refuses it, with the reason; the question
+// stays and takes the next name.
+TEST_F(OutputTest, PrintingToAFileRefusesADevicesName) {
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is installed: prints go to it";
+    MakeCards({1});
+    Mark({1});
+    platform::SetPrintToPdf(QString());
+    const QString device = QStringLiteral(
+        " は、コンピュータが装置の名前に使っているので、ファイル名にできません。\nほかの名前にして"
+        "ください。");
+    const struct {
+        const char* typed;
+        const char* device;
+    } cases[] = {{"PRN", "PRN"},
+                 {"prn.pdf", "prn"},
+                 {"CON.PDF", "CON"},
+                 {"lpt1.pdf", "lpt1"},
+                 {"NUL", "NUL"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        platform::ScriptedDialogs dialogs;
+        dialogs->answers = {platform::MsgAnswer::Yes, platform::MsgAnswer::Ok};
+        dialogs->inputs = {QStringLiteral("C:\\OUT\\") + QString::fromLatin1(c.typed),
+                           QStringLiteral("C:\\OUT\\A.PDF")};
+        output::PrintMarkedCards(output::SheetLayout::One);
+        EXPECT_EQ(dialogs->Texts(),
+                  (QStringList{"マークしたカードを１シートに１枚印刷します。", "印刷するファイル",
+                               QString::fromLatin1(c.device) + device}));
+        EXPECT_EQ(dialogs->unexpected, 0);
+        EXPECT_EQ(QDir(drives->Local("C:\\OUT")).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{"A.PDF"});
+        QFile::remove(drives->Local("C:\\OUT\\A.PDF"));
+    }
+}
+
 // The user's own cancel of the file question is no failure.
 TEST_F(OutputTest, ACancelledPrintIsNoFailure) {
     if (!QPrinterInfo::availablePrinters().isEmpty())

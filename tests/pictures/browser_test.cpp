@@ -53,6 +53,27 @@ TEST_F(BrowserTest, MarkedPicturesAreCopiedAndThePickerListsThem) {
     EXPECT_EQ(state.BrowseMarkCount, 0);
 }
 
+// A picture that cannot be read is not copied into the file, where it would
+// only be a damaged picture again: the copy says which it left.
+TEST_F(BrowserTest, APictureThatCannotBeReadIsNotCopiedAndTheCopySaysSo) {
+    QByteArray damaged = Encoded(Filled(10, 10, qRgb(0, 128, 0)), "png");
+    damaged.truncate(damaged.size() / 2);
+    Write(source + QStringLiteral("0bad.png"), damaged);
+    OpenOnPhotos();  // 0bad.png, a.png, b.jpg, c.bmp
+    platform::ScriptedDialogs dialogs;
+    dialogs->answers = {platform::MsgAnswer::Ok};
+    Mark(1);
+    Mark(2);
+    pictures::Form40_Command1_Click();
+    EXPECT_FALSE(platform::FileExists(img1 + QStringLiteral("0bad.png")));
+    EXPECT_TRUE(platform::FileExists(img1 + QStringLiteral("a.png")));
+    EXPECT_EQ(dialogs->Texts(),
+              QStringList{QStringLiteral("読みこめない画像は、コピーしませんでした。\n0bad.png")});
+    ASSERT_EQ(dialogs->seen.size(), 1u);
+    EXPECT_EQ(dialogs->seen[0].title, QStringLiteral("画像コピー"));
+    EXPECT_EQ(state.PickerFileCount, 1);
+}
+
 TEST_F(BrowserTest, TheCopyMakesAPictureFolderThatTheFileDoesNotHave) {
     struct Case {
         int folderOption;

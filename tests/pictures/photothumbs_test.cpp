@@ -123,7 +123,7 @@ TEST_F(PhotoThumbsTest, APlaneGivenAnotherPictureMeanwhileKeepsIt) {
     EXPECT_EQ(render::Picture6().Point(5, 5), 0x030201);
 }
 
-TEST_F(PhotoThumbsTest, APhotoGoneBeforeItsWorkerLeavesItsCellEmptyAndTheRestDrawn) {
+TEST_F(PhotoThumbsTest, APhotoGoneBeforeItsWorkerShowsTheDamagedSquareAndTheRestDrawn) {
     // Small JPEGs are decoded at once, in list order around the photo.
     Write(kImg1 + QStringLiteral("1small.jpg"), Encoded(Filled(40, 40, qRgb(255, 0, 0)), "jpeg"));
     WritePhoto(QStringLiteral("2photo.jpg"), qRgb(30, 160, 90));
@@ -137,8 +137,9 @@ TEST_F(PhotoThumbsTest, APhotoGoneBeforeItsWorkerLeavesItsCellEmptyAndTheRestDra
     held.Release();
     pictures::WaitForThumbnails();
     EXPECT_TRUE(Near(g.Point(50, 50), qRgb(255, 0, 0)));
-    EXPECT_EQ(g.Point(150, 50), pictures::kPickerGridBack);
-    EXPECT_EQ(g.Point(105, 17), pictures::kPickerGridBack);  // no placeholder left
+    EXPECT_EQ(g.Point(150, 50), pictures::kUnreadableSquareMark);  // on its cross
+    EXPECT_EQ(g.Point(105, 17), pictures::kUnreadableSquareMark);  // on its frame
+    EXPECT_EQ(g.Point(130, 12), pictures::kUnreadableSquareBack);  // no placeholder left
     EXPECT_TRUE(Near(g.Point(250, 50), qRgb(0, 0, 255)));
     EXPECT_EQ(g.Point(103, 50), store::tables.PaletteTable[2]);  // the selection frame stays
     EXPECT_EQ(g.Point(3, 50), pictures::kPickerGridBack);

@@ -1,9 +1,11 @@
 // The picture picker: options, selection, cut-out preview, OK and Cancel.
+#include "pictures/picker.h"
+
 #include "editor/form2.h"
 #include "pictures/browser.h"
-#include "pictures/picker.h"
 #include "pictures/stamppicker.h"
 #include "pictures_fixture.h"
+#include "render/loader.h"
 #include "support/metafile.h"
 
 using namespace pictures_test;
@@ -97,6 +99,31 @@ TEST_F(PickerTest, OkOnAnEmptyCellBeepsAndLeavesNoHead) {
     render::view.CurrentTool = drawing::Code(ToolCode::LinkButton);
     pictures::Form3_Command1_Click();
     EXPECT_EQ(dialogs->beeps, 2);
+}
+
+// OK on a picture that cannot be read tells so at once and keeps the picker
+// for another choice: the pupil is not left placing nothing.
+TEST_F(PickerTest, OkOnAPictureThatCannotBeReadIsToldAtOnceAndThePickerStays) {
+    QByteArray damaged = Encoded(Filled(40, 20, qRgb(200, 100, 0)), "png");
+    damaged.truncate(damaged.size() / 2);
+    Write(kFileFolder + QStringLiteral("IMG1\\0bad.png"), damaged);
+    platform::ScriptedDialogs dialogs;
+    dialogs->answers = {platform::MsgAnswer::Ok};
+    pictures::PictureButton_Click();  // 0bad, abc, def
+    pictures::Form3_Picture2_MouseDown(1, 50, 50);
+    state.PendingCommand.clear();
+    pictures::Form3_Command1_Click();
+    EXPECT_EQ(dialogs->Texts(), QStringList{render::kUnreadablePictureMessage});
+    EXPECT_EQ(dialogs->beeps, 1);
+    EXPECT_TRUE(state.PendingCommand.isEmpty());
+    EXPECT_EQ(store::editPoints.PointCount, 1);
+    EXPECT_TRUE(platform::ControlVisible(pictures::kForm3, pictures::kForm3));
+    // The next picture is taken as ever.
+    pictures::Form3_Picture2_MouseDown(1, 150, 50);
+    pictures::Form3_Command1_Click();
+    EXPECT_EQ(state.PendingCommand, QStringLiteral("＞イメージ部品 '1:abc.png'"));
+    EXPECT_FALSE(platform::ControlVisible(pictures::kForm3, pictures::kForm3));
+    EXPECT_EQ(dialogs->unexpected, 0);
 }
 
 TEST_F(PickerTest, LinkButtonAndGameCallersGetTheNameOrTheCharacterLine) {

@@ -124,10 +124,10 @@ int NameInk(const platform::Canvas& g, int cell) {
     return ink;
 }
 
-// A picture that cannot be read is passed over: its square stays empty under
-// its name, and every picture after it is drawn, in the picker and in the
-// folder browser, whether it comes first or between two good ones. The end
-// of the list still ends the page.
+// A picture that cannot be read is passed over: it shows the damaged square
+// (framed and crossed out) under its name, and every picture after it is
+// drawn, in the picker and in the folder browser, whether it comes first or
+// between two good ones. The end of the list still ends the page.
 TEST_F(PicturesTest, APictureThatCannotBeReadIsPassedOverAndThePageGoesOn) {
     QByteArray damagedPng = Encoded(Filled(40, 40, qRgb(0, 255, 0)), "png");
     damagedPng.truncate(damagedPng.size() / 2);
@@ -209,8 +209,13 @@ TEST_F(PicturesTest, APictureThatCannotBeReadIsPassedOverAndThePageGoesOn) {
                 const int count = at == 1 ? 4 : 3;
                 for (int cell = 0; cell < count; ++cell) {
                     if (cell == at) {
-                        EXPECT_EQ(g.Point(100 * cell + 50, 50), place.back) << "cell " << cell;
-                        EXPECT_EQ(g.Point(100 * cell + 10, 10), place.back) << "cell " << cell;
+                        // On the cross, on the frame, and inside the square.
+                        EXPECT_EQ(g.Point(100 * cell + 50, 50), pictures::kUnreadableSquareMark)
+                            << "cell " << cell;
+                        EXPECT_EQ(g.Point(100 * cell + 5, 50), pictures::kUnreadableSquareMark)
+                            << "cell " << cell;
+                        EXPECT_EQ(g.Point(100 * cell + 30, 10), pictures::kUnreadableSquareBack)
+                            << "cell " << cell;
                     } else {
                         EXPECT_TRUE(red(g.Point(100 * cell + 50, 50)))
                             << "cell " << cell << " " << Qt::hex << g.Point(100 * cell + 50, 50);

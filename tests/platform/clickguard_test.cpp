@@ -20,6 +20,8 @@ const QRect kAsker(100, 100, 600, 500);
 const QPoint kOnQuestion(400, 350);
 const QPoint kOnAskerOnly(150, 150);
 const QPoint kElsewhere(900, 900);
+// On the question, away from where its button was clicked.
+const QPoint kOnQuestionAway(320, 320);
 
 struct Step {
     enum Kind { Click, Close, Idle } kind;
@@ -97,6 +99,16 @@ TEST(ClickGuard, GuardsOnlyTheClicksMeantForAWindowAClickClosed) {
         {"a window the program closed by itself after an unrelated click",
          {ClickAt(0, kElsewhere), kIdle, Closes(kQuestion), ClickAt(300, kOnQuestion)},
          {true, true}},
+        {"a double click begun on the question's place, away from the closing click",
+         join(closedByAClick,
+              {ClickAt(100, kOnQuestionAway), ClickAt(250, kOnQuestionAway + QPoint(2, 1))}),
+         {true, false, true}},
+        {"a double click begun on the closing click's own place",
+         join(closedByAClick, {ClickAt(100, kOnQuestion), ClickAt(250, kOnQuestion)}),
+         {true, false, false}},
+        {"two single clicks apart on the question's place",
+         join(closedByAClick, {ClickAt(100, kOnQuestionAway), ClickAt(250, QPoint(480, 390))}),
+         {true, false, false}},
         {"a window the program closed by itself before any click",
          {Closes(kQuestion), ClickAt(100, kOnQuestion)},
          {true}},

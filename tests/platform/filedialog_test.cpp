@@ -87,7 +87,7 @@ TEST_F(FileDialogTest, TakesAFileOfTheFolderShown) {
     d.SetFileName(QStringLiteral("sub"));
     EXPECT_FALSE(d.Take());
     EXPECT_EQ(d.Folder(), QStringLiteral("C:\\DATA\\IMG\\sub\\"));
-    for (const char* bad : {"..\\..\\x.png", "/etc/passwd", "C:x.png"}) {
+    for (const char* bad : {"..\\..\\..\\..\\x.png", "/etc/passwd", "C:x.png"}) {
         d.SetFileName(QString::fromUtf8(bad));
         EXPECT_FALSE(d.Take()) << bad;
     }
@@ -97,9 +97,11 @@ TEST_F(FileDialogTest, TakesAFileOfTheFolderShown) {
     EXPECT_TRUE(d.Take());
     EXPECT_EQ(d.Chosen(), QStringLiteral("C:\\DATA\\IMG\\sub\\C.PNG"));
     const QString keep = QStringLiteral("\n\\ / : * ? \" < > | のない名前にしてください。");
-    EXPECT_EQ(dialogs->Texts(),
-              (QStringList{"ファイル名に \\ は使えません。" + keep, "ファイル名に / は使えません。" + keep,
-                           "ファイル名に : は使えません。" + keep, "missing.png が見つかりません。"}));
+    EXPECT_EQ(
+        dialogs->Texts(),
+        (QStringList{"..\\..\\..\\..\\x.png は、ドライブの外を指すので、使えません。",
+                     "/etc/passwd は、ドライブの外を指すので、使えません。",
+                     "ファイル名に : は使えません。" + keep, "missing.png が見つかりません。"}));
 }
 
 // Why Windows cannot hold a name, said so that a teacher knows what to change.
@@ -145,6 +147,16 @@ TEST_F(FileDialogTest, ATypedFullPathIsTakenAsItsFolderAndName) {
         {"C:\\test3.html", "C:\\test3.html", "C:\\", ""},
         {"C:\\NOWHERE\\test4", "", "C:\\DATA\\", "C:\\NOWHERE\\ というフォルダが見つかりません。"},
         {"Q:\\HP\\test5", "", "C:\\DATA\\", "Q:\\HP\\ というフォルダが見つかりません。"},
+        // A path that climbs stays a path: taken where it lands inside the
+        // drives, and told as leaving them where it does.
+        {"C:\\HP\\..\\HP\\test6", "C:\\HP\\test6.html", "C:\\HP\\", ""},
+        {"..\\HP\\test7", "C:\\HP\\test7.html", "C:\\HP\\", ""},
+        {"C:\\..\\..\\test8.html", "", "C:\\DATA\\",
+         "C:\\..\\..\\test8.html は、ドライブの外を指すので、使えません。"},
+        {"..\\..\\test9", "", "C:\\DATA\\",
+         "..\\..\\test9 は、ドライブの外を指すので、使えません。"},
+        {"/etc/test10.html", "", "C:\\DATA\\",
+         "/etc/test10.html は、ドライブの外を指すので、使えません。"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);

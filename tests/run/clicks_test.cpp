@@ -1,13 +1,17 @@
 #include "run/clicks.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <functional>
+#include <optional>
 
 #include "platform/dialogs.h"
 #include "platform/imaging.h"
 #include "platform/opener.h"
 #include "platform/paths.h"
+#include "platform/waiting.h"
 #include "render/canvases.h"
 #include "run/mediaareas.h"
 #include "run/navigation.h"
@@ -202,6 +206,79 @@ TEST_F(RunClicksTest, AProgramAreaThatCannotBeOpenedSaysSo) {
         EXPECT_EQ(dialogs->Texts(), QStringList{c.message});
         EXPECT_EQ(Position(), 1);
     }
+}
+
+// The desktop's opener is started and left to the desktop; its end is looked
+// at later, without the window waiting for it. When it ends in failure (the
+// program it chose failed to start, aborted, or there was no opener at all)
+// the pupil is told, once no wait holds the window.
+TEST_F(RunClicksTest, AProgramAreaWhoseOpenerFailsLaterSaysSo) {
+    const QString memo = QStringLiteral("C:\\DATA\\KIPO_1\\memo.txt");
+    drives.WriteBytes(memo, "memo");
+    const QString web = QStringLiteral("https://example.org/");
+    QTemporaryDir desktop;
+    ASSERT_TRUE(desktop.isValid());
+    // A program of the desktop takes text, as a desktop entry of Exec=/bin/false does.
+    QDir().mkpath(desktop.filePath(QStringLiteral("applications")));
+    QFile entry(desktop.filePath(QStringLiteral("applications/broken.desktop")));
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.write(
+        "[Desktop Entry]\nType=Application\nName=x\nExec=/bin/false %f\nMimeType=text/plain;\n");
+    entry.close();
+    const auto opener = [&desktop](const char* name, const QByteArray& script) {
+        const QString path = desktop.filePath(QString::fromLatin1(name));
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly)) f.write("#!/bin/sh\n" + script + "\n");
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    };
+    struct Case {
+        const char* what;
+        QString target;
+        QString program;  // the opener started
+        bool inAWait;     // the opener ends while a wait holds the window
+        bool told;
+    };
+    const Case cases[] = {
+        {"the opener opened it", memo, opener("ok", "exit 0"), false, false},
+        {"the action failed", memo, opener("failed", "exit 4"), false, true},
+        {"the opener aborted", memo, opener("aborts", "kill -ABRT $$"), false, true},
+        {"no opener to start", memo, desktop.filePath(QStringLiteral("missing")), false, true},
+        {"a web address the action failed", web, opener("webfailed", "exit 3"), false, true},
+        {"failed during a wait", memo, opener("waitfailed", "exit 4"), true, true},
+    };
+    platform::SetDesktopFoldersForTest({desktop.path()}, {desktop.path()});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::SetDesktopOpener({});
+        platform::SetDesktopOpenerProgramForTest(c.program);
+        Cards(2, 1, {QStringLiteral("！プログラム '%1',100,100,200,200").arg(c.target)});
+        StartAt(1);
+        platform::ScriptedDialogs dialogs;
+        dialogs->answers = {platform::MsgAnswer::Ok};
+        const auto untilEnded = [] {
+            EXPECT_TRUE(
+                QTest::qWaitFor([] { return platform::DesktopOpenersRunning() == 0; }, 30000));
+        };
+        {
+            std::optional<platform::Waiting> wait;
+            if (c.inAWait) wait.emplace(QString());
+            Press(2, 150, 150);
+            // The press came back before the opener ended: nothing is told yet.
+            EXPECT_TRUE(dialogs->Texts().isEmpty());
+            untilEnded();
+            EXPECT_EQ(dialogs->Texts().isEmpty(), !c.told || c.inAWait);
+        }
+        // Told once the wait is over.
+        if (c.told) QTest::qWaitFor([&dialogs] { return !dialogs->Texts().isEmpty(); }, 30000);
+        EXPECT_EQ(dialogs->Texts(),
+                  c.told ? QStringList{"「" + c.target + "」を開けませんでした。"} : QStringList{});
+        EXPECT_EQ(dialogs->unexpected, 0);
+        EXPECT_EQ(Position(), 1);
+    }
+    platform::SetDesktopOpenerProgramForTest(QString());
+    platform::SetDesktopFoldersForTest({}, {});
 }
 
 // On a class share every file has an execute bit: what a file holds decides.

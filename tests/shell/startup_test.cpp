@@ -357,13 +357,19 @@ TEST_F(StartupTest, AFileOpenedAtStartShowsItsCardsAndTitleWhenUnpacked) {
 }
 
 // An archive that cannot be opened says why, and the program ends with an
-// error status rather than silently.
+// error status rather than silently. One without its menu file is no file of
+// cards: it is not opened empty and without a title.
 TEST_F(StartupTest, ADamagedArchiveOnTheCommandLineSaysWhy) {
     ReadyToStart(QStringLiteral("単体"));
     QByteArray badSum =
         testenv::StoredLhaArchive({{"KIPOMENU.DAT", testenv::Cp932Lines({" 1 ", "x"})}});
     badSum[1] = char(badSum[1] + 1);
-    for (const QByteArray& bytes : {QByteArray("not an archive at all"), badSum}) {
+    const QByteArray order = testenv::Cp932Lines({" 1 ", " 1 "});
+    const QByteArray noMenu = testenv::StoredLhaArchive({{"NFRAME.DAT", order}, {"N_1.DAT", "x"}});
+    const QByteArray shortMenu = testenv::StoredLhaArchive(
+        {{"KIPOMENU.DAT", testenv::Cp932Lines({" 1 "})}, {"NFRAME.DAT", order}});
+    for (const QByteArray& bytes :
+         {QByteArray("not an archive at all"), badSum, noMenu, shortMenu}) {
         drives.WriteBytes("C:\\IN\\BAD.KPO", bytes);
         platform::ScriptedDialogs dialogs;
         dialogs->answers = {platform::MsgAnswer::Ok};
