@@ -133,9 +133,14 @@ bool TakeOneMail(const QStringList& names) {
             // it, nor one that no mail can be (too large, no file); one that
             // could not be opened just now is left for later.
             const QFileInfo fi(local);
-            QFile file;
-            const bool opened = platform::OpenForRead(file, local, platform::kLargestTextFile);
-            if ((opened || errno == EFBIG || errno == EINVAL) &&
+            bool noMail = false;
+            {
+                // Closed before it is set aside: a share refuses to rename an open file.
+                QFile file;
+                noMail = platform::OpenForRead(file, local, platform::kLargestTextFile) ||
+                         errno == EFBIG || errno == EINVAL;
+            }
+            if (noMail &&
                 fi.lastModified().secsTo(QDateTime::currentDateTime()) >= kUnreadableMailSeconds)
                 SetAside(name);
             continue;

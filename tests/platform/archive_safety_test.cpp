@@ -294,7 +294,8 @@ TEST_F(ArchiveSafety, TheWorkFolderTakesMembersStraightButNeverThroughALink) {
         platform::MakeFolder("C:\\OUT");
         drives.WriteBytes("C:\\OUT\\N_1.DAT", "kept");
         drives.WriteBytes("C:\\MINE\\CARD.DAT", "mine");
-        ASSERT_TRUE(QFile::link(drives.Local("C:\\MINE\\CARD.DAT"), drives.Local("C:\\OUT") + "/LINK.DAT"));
+        if (!QFile::link(drives.Local("C:\\MINE\\CARD.DAT"), drives.Local("C:\\OUT") + "/LINK.DAT"))
+            GTEST_SKIP() << "SKIPPED: this file system cannot hold a symbolic link";
         drives.WriteBytes("C:\\IN\\A.KPO", testenv::StoredLhaArchive(c.members));
         const platform::ExtractResult x =
             platform::ExtractArchive("C:\\IN\\A.KPO", "C:\\OUT\\", platform::UnpackInto::WorkFolder);
