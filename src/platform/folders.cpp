@@ -84,19 +84,24 @@ void SweepLeftAside(const QString& parent, const QString& name) {
 }  // namespace
 
 bool EmptyOwnFolder(const QString& folder) {
-    if (!FolderExists(folder) && !FileExists(folder)) return MakeFolder(folder);
-    if (!IsRealFolder(folder)) return EmptyFolder(folder);
+    // The path is found once: on a share each look at it is a round trip.
     QString local = LocalPath(folder);
     while (local.size() > 1 && local.endsWith(u'/')) local.chop(1);
+    const QByteArray path = QFile::encodeName(local);
+    struct stat st {};
+    if (sys::Lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        if (!FolderExists(folder) && !FileExists(folder)) return MakeFolder(folder);
+        return EmptyFolder(folder);
+    }
     const QFileInfo info(local);
     const QString parent = info.absolutePath(), name = info.fileName();
     SweepLeftAside(parent, name);
     const QString aside = parent + u'/' + kAsidePrefix +
                           QString::number(QRandomGenerator::global()->generate64(), 36) + u'.' + name;
     // The aside name is new: a plain rename, which every share has.
-    if (sys::Rename(QFile::encodeName(local).constData(), QFile::encodeName(aside).constData()) != 0)
+    if (sys::Rename(path.constData(), QFile::encodeName(aside).constData()) != 0)
         return EmptyFolder(folder);
-    const bool made = MakeFolder(folder);
+    const bool made = sys::Mkdir(path.constData(), 0777) == 0;
     // Its folders stay where they were: one listing, names only.
     for (const QString& sub : RealSubfolders(aside))
         sys::Rename(QFile::encodeName(aside + u'/' + sub).constData(),

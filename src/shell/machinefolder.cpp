@@ -11,6 +11,7 @@
 #include "platform/readfile.h"
 #include "platform/textfile.h"
 #include "platform/thismachine.h"
+#include "shell/state.h"
 #include "store/state.h"
 
 namespace shell {
@@ -119,13 +120,16 @@ bool ChooseMachineFolder() {
     const bool mine = record == Record::Nobody ||
                       (record == Record::Named && owner.compare(me, Qt::CaseInsensitive) == 0);
     f.MachineFolder = mine ? f.ProgramFolder : f.ProgramFolder + kMachinesFolder + me + u'\\';
+    state.RecordOfAnotherIn = record == Record::Named && !mine ? f.ProgramFolder : QString();
     return record != Record::Unreadable;
 }
 
 ClaimOutcome ClaimProgramFolder() {
     // Another machine's record is written once and never changes.
-    if (!OwnsProgramFolder())
+    if (!OwnsProgramFolder()) {
+        if (state.RecordOfAnotherIn == store::folders.ProgramFolder) return ClaimOutcome::Kept;
         return ChooseMachineFolder() ? ClaimOutcome::Kept : ClaimOutcome::Unreadable;
+    }
     // A folder that cannot take the record (read-only, not there) stays as
     // it always was.
     PutRecord();
@@ -139,10 +143,13 @@ QString MachineFolder() {
 }
 
 void MakeMachineFolder() {
-    if (OwnsProgramFolder()) return;
+    if (OwnsProgramFolder() || state.MachineFolderStanding == MachineFolder()) return;
     platform::MakeFolder(store::folders.ProgramFolder + kMachinesFolder.chopped(1));
-    platform::MakeFolder(MachineFolder().chopped(1));
+    // One this call did not make (it stood, or was refused) is asked for again.
+    if (platform::MakeFolder(MachineFolder().chopped(1))) NoteMachineFolderStands();
 }
+
+void NoteMachineFolderStands() { state.MachineFolderStanding = MachineFolder(); }
 
 void ChooseCopyFolder() {
     auto& f = store::folders;

@@ -40,6 +40,9 @@ ClaimOutcome ClaimProgramFolder();
 QString MachineFolder();
 // Makes this machine's own folder where the program folder is another's.
 void MakeMachineFolder();
+// This machine's own folder is known to stand (a file was read in it): it is
+// not made again this start.
+void NoteMachineFolderStands();
 // Chooses, once the one-copy check let this copy start, where its work
 // folder and current settings are: the machine folder while no other copy
 // of this computer has it, else a folder of this copy's own under it.

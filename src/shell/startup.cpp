@@ -51,7 +51,10 @@ bool ReadScreenSettingsOf(const QString& programFolder) {
     // A record that cannot be read ends the start at the claim, before
     // anything is written.
     if (!ChooseMachineFolder()) return true;
-    if (ReadScreenSettings(MachineFolder())) return true;
+    if (ReadScreenSettings(MachineFolder())) {
+        NoteMachineFolderStands();
+        return true;
+    }
     if (!OwnsProgramFolder()) return StartAtUsualScreen();
     store::folders.ProgramFolder = before;
     ChooseMachineFolder();

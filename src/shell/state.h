@@ -39,6 +39,11 @@ struct ShellState {
     QString CommandLineArchive;                 // archive named on the command line
     QString DefaultUserName;                    // from riyousya.dat
     QStringList CurrentSettings;                // KIPODRV2.DAT's eight lines as this run wrote them last
+    // Looked at once a start, each a round trip on a share: the program
+    // folder whose record was read naming another machine (it never changes
+    // then), and this machine's own folder there once it is known to stand.
+    QString RecordOfAnotherIn;
+    QString MachineFolderStanding;
     int16_t PickerOpenedFlag = 0;
     int16_t LoginGrade = 0;         // school year of the login, 0 for the teacher and the shared accounts
     int16_t LoginClass = 0;         // class of the login (1..5; 1 and 2 for the shared accounts)

@@ -5,8 +5,10 @@
 #include "platform/filecalls.h"
 #include "platform/forms.h"
 #include "platform/imaging.h"
+#include "platform/ownfolder.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
+#include "platform/thismachine.h"
 #include "render/loader.h"
 #include "shell/form1.h"
 #include "shell/settings.h"
@@ -21,6 +23,7 @@
 #include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QTest>
 #include <cerrno>
@@ -526,3 +529,80 @@ const StampLookCase kStampLookCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(StampLibrary, StampLookTest, ::testing::ValuesIn(kStampLookCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// Every call of the file-call table that names a path, counted by its path.
+struct CountedCalls {
+    static inline QHash<QByteArray, int> counts;
+    static void Count(const char* path) { ++counts[QByteArray(path)]; }
+    static int Open(const char* path, int flags, mode_t mode) {
+        Count(path);
+        return platform::sys::SystemCalls().open(path, flags, mode);
+    }
+    static int Stat(const char* path, struct stat* st) {
+        Count(path);
+        return ::stat(path, st);
+    }
+    static int Lstat(const char* path, struct stat* st) {
+        Count(path);
+        return ::lstat(path, st);
+    }
+    static int Mkdir(const char* path, mode_t mode) {
+        Count(path);
+        return ::mkdir(path, mode);
+    }
+    static DIR* OpenDir(const char* path) {
+        Count(path);
+        return ::opendir(path);
+    }
+    platform::sys::FileCalls calls = platform::sys::SystemCalls();
+    CountedCalls() {
+        counts.clear();
+        calls.open = Open;
+        calls.stat = Stat;
+        calls.lstat = Lstat;
+        calls.mkdir = Mkdir;
+        calls.opendir = OpenDir;
+        platform::sys::InstallFileCalls(&calls);
+    }
+    ~CountedCalls() { platform::sys::InstallFileCalls(nullptr); }
+    // The calls on the folder itself, with or without a trailing "/".
+    static int On(const QString& local) {
+        QByteArray path = QFile::encodeName(local);
+        while (path.endsWith('/')) path.chop(1);
+        return counts.value(path) + counts.value(path + '/');
+    }
+};
+
+}  // namespace
+
+// On a share each look is a round trip: a machine that keeps its own folder
+// in a program folder another machine set up looks at each of its folders
+// only a few times a start.
+TEST_F(StartupTest, ASecondMachineLooksAtEachOfItsFoldersOnlyAFewTimes) {
+    ReadyToStart(QStringLiteral("単体"));
+    drives.WriteBytes(kProgram + "KIPOMACHINE.DAT", testenv::Cp932Lines({"OTHERPC"}));
+    const QString mine = kProgram + "MACHINES\\" + platform::ThisMachineName() + "\\";
+    WriteScreen({" 800 ", " 600 ", " 8 ", " 8 ", " 776 ", " 492 "}, mine);
+    drives.WriteBytes(mine + "KIPODRV.DAT", drives.ReadBytes(kProgram + "KIPODRV.DAT"));
+    platform::MakeFolder(mine + "WORK");
+    // The folder, the most calls on it a start may make.
+    const struct {
+        QString folder;
+        int most;
+    } kFolders[] = {{kProgram + "MACHINES", 6}, {mine, 14}, {mine + "WORK", 3}};
+    QStringList locals;
+    for (const auto& f : kFolders) locals << drives.Local(f.folder);
+    StartOutcome o;
+    QList<int> looks;
+    {
+        const CountedCalls counted;
+        o = RunStartup(kProgram, QString());
+        for (const QString& local : locals) looks << CountedCalls::On(local);
+    }
+    platform::FinishFolderRemovalsForTest();
+    EXPECT_EQ(o, StartOutcome::Login);
+    for (int i = 0; i < looks.size(); ++i)
+        EXPECT_LE(looks[i], kFolders[i].most) << kFolders[i].folder.toStdString();
+}
