@@ -291,7 +291,8 @@ void MNUFILETUNAGU2_Click() {
     QList<QPair<int, int>> moved;
     for (int p = 1; p <= t.TargetCardCount; ++p) {
         const int added = store::AddNewCard();
-        if (added == store::kCardNotAdded || added == store::kOrderFileBusy) {
+        if (added == store::kCardNotAdded || added == store::kOrderFileBusy ||
+            added == store::kOrderFileInUse) {
             platform::MsgBox(kSendFailed);
             break;
         }

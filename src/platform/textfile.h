@@ -59,6 +59,12 @@ enum class WriteResult {
     Busy,
 };
 
+// What the user is told of a write refused as Busy: the file is in use on
+// another computer, and a later try may well succeed.
+inline const QString kFileInUseMessage = QStringLiteral(
+    "ほかのコンピュータがこのファイルを開いているため、書き込めませんでした。"
+    "しばらくしてから、もう一度やってください。");
+
 // The bytes of a text file of these lines, each followed by CR LF.
 QByteArray TextFileBytes(const QStringList& lines, bool* lossy = nullptr);
 

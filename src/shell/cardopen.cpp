@@ -83,6 +83,9 @@ void OpenCardForEditing() {
         case store::kOrderFileBusy:
             platform::MsgBox(kCardFileBusyMessage);
             return;
+        case store::kOrderFileInUse:
+            platform::MsgBox(platform::kFileInUseMessage);
+            return;
         default:
             if (!full) platform::MsgBox(kCardNotWrittenMessage);
             return;

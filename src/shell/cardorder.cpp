@@ -55,11 +55,12 @@ bool ChangeCardOrderLocked(platform::FileLock& lock, const OrderChange& change,
     // A number another machine took meanwhile (its lock taken over while this
     // machine stalled): the change runs again and takes the next free one.
     if (!filesWritten && put.NameTaken()) lock.Overtaken();
+    platform::WriteResult result = platform::WriteResult::Failed;
     const bool written = filesWritten && !lock.TakenOver() &&
-                         store::WriteCardOrderFile(orderPath, order, lock.Confirmation());
+                         store::WriteCardOrderFile(orderPath, order, lock.Confirmation(), &result);
     if (!written) {
         put.Undo();
-        if (!lock.TakenOver()) tell = kCardNotWrittenMessage;
+        if (!lock.TakenOver()) tell = store::CardWriteFailureMessage(result);
         return false;
     }
     put.Keep();

@@ -422,8 +422,9 @@ bool KeepAsNewCard(bool removed) {
     const CurrentCard kept = card;
     const int added = AddNewCard();
     if (added == kOrderFileBusy) platform::MsgBox(kCardFileBusyMessage);
+    if (added == kOrderFileInUse) platform::MsgBox(platform::kFileInUseMessage);
     if (added == kCardNotAdded && !full) platform::MsgBox(kCardNotWrittenMessage);
-    if (added == kOrderFileBusy || added == kCardNotAdded) return false;
+    if (added == kOrderFileBusy || added == kOrderFileInUse || added == kCardNotAdded) return false;
     // The new card's file, just made, is the one this card now goes to.
     card = kept;
     const QString path = CardFilePath(openFile.CurrentCardNumber);

@@ -46,12 +46,13 @@ QStringList CatalogueLines(const CatalogueTable& table, int count) {
 }
 
 // Written under `lock`, put in place only while the lock is still ours.
+// `inUse`, when given, is set when other computers held the file open.
 int WriteCatalogue(const QString& path, const CatalogueTable& table, int count,
-                   platform::FileLock& lock) {
-    return platform::WriteTextFileConfirmed(path, CatalogueLines(table, count),
-                                            lock.Confirmation()) == platform::WriteResult::Ok
-               ? 0
-               : 1;
+                   platform::FileLock& lock, bool* inUse = nullptr) {
+    const platform::WriteResult written =
+        platform::WriteTextFileConfirmed(path, CatalogueLines(table, count), lock.Confirmation());
+    if (inUse) *inUse = written == platform::WriteResult::Busy;
+    return written == platform::WriteResult::Ok ? 0 : 1;
 }
 
 }  // namespace
@@ -188,9 +189,10 @@ void AwaitWholeCatalogue(const QString& path) {
 
 // Shown only once the catalogue's lock is let go: every other machine's
 // change of the list waits on it while the pupil reads the box.
-void ShowChangeFailure(CatalogueChange result) {
+void ShowChangeFailure(CatalogueChange result, bool inUse) {
     if (result == CatalogueChange::Busy) platform::MsgBox(kCatalogueBusyMessage);
-    if (result == CatalogueChange::WriteFailed) platform::MsgBox(kCatalogueWriteFailedMessage);
+    if (result == CatalogueChange::WriteFailed)
+        platform::MsgBox(inUse ? kCatalogueInUseMessage : kCatalogueWriteFailedMessage);
 }
 
 }  // namespace
@@ -200,15 +202,16 @@ int SaveCatalogue() {
     // program's reading and writing of the same catalogue.
     platform::FileLock lock(CurrentCataloguePath());
     CatalogueChange written = CatalogueChange::WriteFailed;
+    bool inUse = false;
     const platform::LockResult locked = lock.Run([&] {
         if (WriteCatalogue(CurrentCataloguePath(), catalogue.Catalogue, catalogue.CatalogueCount,
-                           lock) == 0)
+                           lock, &inUse) == 0)
             written = CatalogueChange::Written;
     });
     const CatalogueChange result = LockCatalogue(locked, written);
     if (result == CatalogueChange::Written) return 0;
     lock.Release();
-    ShowChangeFailure(result);
+    ShowChangeFailure(result, inUse);
     return 1;
 }
 
@@ -243,13 +246,15 @@ CatalogueChange ChangeCatalogue(const std::function<bool()>& change) {
     AwaitWholeCatalogue(path);
     platform::FileLock lock(path);
     CatalogueChange changed = CatalogueChange::WriteFailed;
+    bool inUse = false;
     const platform::LockResult locked = lock.Run([&] {
         // Rows other programs wrote since the list was read are kept.
         if (LoadCatalogue(1) == CatalogueRead::Unreadable) {
             changed = CatalogueChange::Unreadable;
         } else if (!change()) {
             changed = CatalogueChange::Unchanged;
-        } else if (WriteCatalogue(path, catalogue.Catalogue, catalogue.CatalogueCount, lock) == 0) {
+        } else if (WriteCatalogue(path, catalogue.Catalogue, catalogue.CatalogueCount, lock,
+                                  &inUse) == 0) {
             SetScrollMaximum();
             changed = CatalogueChange::Written;
         } else {
@@ -258,7 +263,7 @@ CatalogueChange ChangeCatalogue(const std::function<bool()>& change) {
     });
     const CatalogueChange result = LockCatalogue(locked, changed);
     lock.Release();
-    ShowChangeFailure(result);
+    ShowChangeFailure(result, inUse);
     return result;
 }
 

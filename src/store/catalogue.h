@@ -98,6 +98,11 @@ CatalogueChange MakeCatalogueIfNone(const QString& path);
 
 // Message shown when a catalogue cannot be written.
 inline const QString kCatalogueWriteFailedMessage = QStringLiteral("ファイルの一覧を書き出しできません。");
+// Message shown when the share refused to replace the catalogue because
+// other computers held it open.
+inline const QString kCatalogueInUseMessage = QStringLiteral(
+    "ほかのコンピュータがファイルの一覧を開いているため、書きかえできませんでした。"
+    "しばらくしてから、もう一度やってください。");
 // Message shown when another program keeps the catalogue locked.
 inline const QString kCatalogueBusyMessage =
     QStringLiteral("ほかのコンピュータがファイルの一覧を書きかえています。しばらくしてから、もう一度やってください。");

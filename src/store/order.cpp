@@ -55,12 +55,14 @@ OrderOnDisk ReadCardOrderForChange(const QString& path, QList<int16_t>& numbers)
 }
 
 bool WriteCardOrderFile(const QString& path, const QList<int16_t>& numbers,
-                        const platform::PutConfirm& confirm) {
+                        const platform::PutConfirm& confirm, platform::WriteResult* result) {
     QStringList lines;
     lines.reserve(numbers.size() + 1);
     lines.append(platform::NumberLine(numbers.size()));
     for (int16_t n : numbers) lines.append(platform::NumberLine(n));
-    return platform::WriteTextFileConfirmed(path, lines, confirm) == platform::WriteResult::Ok;
+    const platform::WriteResult written = platform::WriteTextFileConfirmed(path, lines, confirm);
+    if (result) *result = written;
+    return written == platform::WriteResult::Ok;
 }
 
 namespace {
@@ -173,10 +175,12 @@ int AddNewCardLocked(platform::FileLock& lock, platform::PutFiles& put) {
         put.Put(base + QStringLiteral(".BMP"), BlankThumbnailBytes()) == platform::WriteResult::Ok;
 
     newOrder.append(number);
-    if (lock.TakenOver() || !WriteCardOrderFile(orderPath, newOrder, lock.Confirmation())) {
+    platform::WriteResult written = platform::WriteResult::Failed;
+    if (lock.TakenOver() ||
+        !WriteCardOrderFile(orderPath, newOrder, lock.Confirmation(), &written)) {
         // No order names the new card: its files would only hold its number.
         put.Undo();
-        return kCardNotAdded;
+        return written == platform::WriteResult::Busy ? kOrderFileInUse : kCardNotAdded;
     }
     put.Keep();
     lock.Release();

@@ -4,6 +4,7 @@
 // the order file: the count, then one card number per line, each printed as
 // " n " (NFRAME.DAT of a file, FRAME.DAT of the scrapbook).
 #include "platform/atomicfile.h"
+#include "platform/textfile.h"
 #include "store/state.h"
 
 #include <QList>
@@ -29,8 +30,10 @@ OrderOnDisk ReadCardOrderForChange(const QString& path, QList<int16_t>& numbers)
 // Rewrites an order file (temporary file, then renamed). True when written.
 // A writer under the order file's lock passes its confirmation (see
 // FileLock::Confirm): the file is put in place only while the lock is its own.
+// `result`, when given, receives how the write ended.
 bool WriteCardOrderFile(const QString& path, const QList<int16_t>& numbers,
-                        const platform::PutConfirm& confirm = {});
+                        const platform::PutConfirm& confirm = {},
+                        platform::WriteResult* result = nullptr);
 
 // The number a new card gets: the smallest of 1..count that the list does not
 // hold, else count + 1. `order` is read at 1..count.
@@ -49,11 +52,17 @@ constexpr int kCardAdded = 0;
 constexpr int kCardNotAdded = 1;               // a full file, or a file that could not be written
 constexpr int kCardAddedWithoutThumbnail = 2;  // the card is there; its thumbnail could not be written
 constexpr int kOrderFileBusy = 3;              // another program kept the order file locked
+constexpr int kOrderFileInUse = 4;  // other computers held the order file open: it was not replaced
 
 // What the user is told when a new card could not be made whole: its files
 // not written, or its order file kept locked elsewhere.
 inline const QString kCardNotWrittenMessage = QStringLiteral(
     "ファイルに書き込めませんでした。ディスクの空きや書き込み先を確かめてください。");
+// The message of an order file or card that could not be written as it ended.
+inline const QString& CardWriteFailureMessage(platform::WriteResult result) {
+    return result == platform::WriteResult::Busy ? platform::kFileInUseMessage
+                                                 : kCardNotWrittenMessage;
+}
 inline const QString kCardFileBusyMessage = QStringLiteral(
     "ほかのコンピュータがこのファイルにカードを加えています。しばらくしてから、もう一度やってくださ"
     "い。");
@@ -74,8 +83,8 @@ void TakeOpenFileOrder(const QList<int16_t>& order);
 // free in both and names no card file on disk. The card file, its thumbnail and the order
 // file are written before the lock is let go. Then the new number goes to
 // CurrentCardNumber and to the end of CardOrder, CardPosition points at it,
-// and the current card is emptied and stamped. On kCardNotAdded and
-// kOrderFileBusy nothing in memory has changed.
+// and the current card is emptied and stamped. On kCardNotAdded,
+// kOrderFileBusy and kOrderFileInUse nothing in memory has changed.
 int AddNewCard();
 
 // Gives out a new card number in the other file (TargetFileFolder): under its

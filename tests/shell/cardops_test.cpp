@@ -473,3 +473,46 @@ TEST_F(CardOpsTest, AThumbnailTheShareKeepsCostsEachChangeOneBusyTimeAtMost) {
         EXPECT_FALSE(platform::FileExists(kFileFolder + name)) << name;
     EXPECT_EQ(dialogs->unexpected, 0);
 }
+
+// A share that refuses to replace the order file as busy (other computers
+// hold it open) for the whole wait: each change of the order tells the file
+// in use, never a full disk, and the file and the cards stay as they were.
+TEST_F(CardOpsTest, AnOrderFileInUseElsewhereIsToldAsSuch) {
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"作る", [&] { Click(shell::PanelMode::Insert, 1); }},
+        {"消す", [&] { Click(shell::PanelMode::Delete, 2); }},
+        {"the new-card slot",
+         [] {
+             store::openFile.CardPosition = int16_t(store::openFile.CardCount + 1);
+             shell::OpenCardForEditing();
+         }},
+    };
+    platform::FakeClock clock;
+    platform::InstallFakeClock(&clock);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeCards({1, 2, 3});
+        const QByteArray order = drives.ReadBytes(kFileFolder + "NFRAME.DAT");
+        platform::ScriptedDialogs dialogs;
+        {
+            const testenv::CallSeam seam([&](testenv::Call call, const char*, const char* to) {
+                if (call != testenv::Call::Rename || !to || !QByteArray(to).endsWith("/NFRAME.DAT"))
+                    return 0;
+                clock.now += 100;
+                return EBUSY;
+            });
+            c.run();
+        }
+        EXPECT_EQ(dialogs->Texts(), QStringList{platform::kFileInUseMessage});
+        EXPECT_EQ(drives.ReadBytes(kFileFolder + "NFRAME.DAT"), order);
+        EXPECT_EQ(Order(), (QList<int>{1, 2, 3}));
+        EXPECT_TRUE(platform::FileExists(kFileFolder + "N_2.DAT"));
+        EXPECT_FALSE(platform::FileExists(kFileFolder + "N_4.DAT"));
+        EXPECT_EQ(shell::state.CardEditingFlag, 0);
+    }
+    platform::InstallFakeClock(nullptr);
+}

@@ -238,27 +238,37 @@ TEST(CatalogueWrite, AFailureIsToldOnlyOnceTheLockIsGone) {
     folders.CurrentFolder = kFolder;
     platform::MakeFolder(QStringLiteral("C:\\KIPORIN"));
     platform::MakeFolder(kFolder);
+    // A share that refuses the replace as busy (other computers hold the
+    // list open) for the whole wait is told as that, never as a failed write.
+    const std::pair<int, QString> refusals[] = {{EIO, kCatalogueWriteFailedMessage},
+                                                {EBUSY, kCatalogueInUseMessage}};
+    platform::FakeClock clock;
+    platform::InstallFakeClock(&clock);
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        drives.WriteBytes(kFile, CatalogueBytes(" 1 ", {1}));
-        ASSERT_EQ(LoadCatalogue(), CatalogueRead::Read);
-        catalogue.Catalogue[1][1] = QStringLiteral("新");
-        testenv::BoxWatch boxes({kFolder + QStringLiteral("KIPOMENU2.LCK")});
-        bool written = true;
-        {
-            const testenv::CallSeam seam([](testenv::Call call, const char*, const char* to) {
-                return call == testenv::Call::Rename && to &&
-                               QByteArray(to).endsWith("/KIPOMENU2.DAT")
-                           ? EIO
-                           : 0;
-            });
-            written = c.write();
+        for (const auto& [refusal, message] : refusals) {
+            SCOPED_TRACE(testing::Message() << c.what << " errno " << refusal);
+            drives.WriteBytes(kFile, CatalogueBytes(" 1 ", {1}));
+            ASSERT_EQ(LoadCatalogue(), CatalogueRead::Read);
+            catalogue.Catalogue[1][1] = QStringLiteral("新");
+            testenv::BoxWatch boxes({kFolder + QStringLiteral("KIPOMENU2.LCK")});
+            bool written = true;
+            {
+                const testenv::CallSeam seam([&](testenv::Call call, const char*, const char* to) {
+                    if (call != testenv::Call::Rename || !to ||
+                        !QByteArray(to).endsWith("/KIPOMENU2.DAT"))
+                        return 0;
+                    clock.now += 100;
+                    return refusal;
+                });
+                written = c.write();
+            }
+            EXPECT_FALSE(written);
+            EXPECT_EQ(boxes.told, QStringList{message});
+            EXPECT_EQ(boxes.lockedWhileTold, QStringList());
+            EXPECT_EQ(drives.ReadBytes(kFile), CatalogueBytes(" 1 ", {1}));
         }
-        EXPECT_FALSE(written);
-        EXPECT_EQ(boxes.told, QStringList{kCatalogueWriteFailedMessage});
-        EXPECT_EQ(boxes.lockedWhileTold, QStringList());
-        EXPECT_EQ(drives.ReadBytes(kFile), CatalogueBytes(" 1 ", {1}));
     }
+    platform::InstallFakeClock(nullptr);
 }
 
 TEST_F(CatalogueChangeTest, MakeCatalogueIfNone) {
