@@ -78,7 +78,8 @@ protected:
                 held.close();
                 stalled = true;
                 clock.now += platform::kLockStaleMs + 2000;
-                EXPECT_EQ(::unlink(QFile::encodeName(lock).constData()), 0);
+                EXPECT_TRUE(testenv::AsAnotherMachine(
+                    [&] { return ::unlink(QFile::encodeName(lock).constData()); }));
                 platform::RemovePendingPuts(catalogue, stale);
                 int theirs = 2;
                 while (QDir(folder).exists(QStringLiteral("KIPO_%1").arg(theirs))) ++theirs;

@@ -138,7 +138,8 @@ protected:
                 if (meets != Meets::BusyThroughout && held.open(QIODevice::ReadOnly)) {
                     const QByteArray stale = held.readAll();
                     held.close();
-                    EXPECT_EQ(::unlink(QFile::encodeName(lock).constData()), 0);
+                    EXPECT_TRUE(testenv::AsAnotherMachine(
+                    [&] { return ::unlink(QFile::encodeName(lock).constData()); }));
                     if (GetParam().share)
                         platform::RemovePendingPuts(QFile::decodeName(local), stale);
                 }

@@ -51,18 +51,6 @@ QByteArray OrderBytes(const QList<int>& numbers) {
     return testenv::Cp932Lines(lines);
 }
 
-// Runs a file call (0, else -1 with errno set) as another machine does: a
-// real share answers busy while the writer's client has not yet closed the
-// file on the server, and the call is tried again.
-bool AsAnotherMachine(const std::function<int()>& call) {
-    for (int tries = 0; tries < 500; ++tries) {
-        if (call() == 0) return true;
-        if (errno != EBUSY) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
-
 // How the writer's put meets the other machine.
 enum class Meets {
     StallInside,        // stalls inside the rename past the stale time; the rename lands after
@@ -115,10 +103,10 @@ protected:
                 QFile held(lock);
                 const QByteArray stale = held.open(QIODevice::ReadOnly) ? held.readAll() : "";
                 held.close();
-                EXPECT_TRUE(AsAnotherMachine(
+                EXPECT_TRUE(testenv::AsAnotherMachine(
                     [&] { return ::unlink(QFile::encodeName(lock).constData()); }));
                 if (GetParam().takerRemovesPendingPuts) {
-                    EXPECT_TRUE(AsAnotherMachine([&] {
+                    EXPECT_TRUE(testenv::AsAnotherMachine([&] {
                         return platform::RemovePendingPuts(QFile::decodeName(local), stale) ? 0
                                                                                             : -1;
                     }));

@@ -9,7 +9,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSpontaneKeyEvent>
+#include <cerrno>
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/basic.h"
 #include "platform/paths.h"
@@ -141,6 +144,15 @@ FixedClock::FixedClock() {
     platform::SetNowFunction([] { return QDateTime(QDate(2026, 12, 14), QTime(9, 30, 15)); });
 }
 FixedClock::~FixedClock() { platform::SetNowFunction({}); }
+
+bool AsAnotherMachine(const std::function<int()>& call) {
+    for (int tries = 0; tries < 500; ++tries) {
+        if (call() == 0) return true;
+        if (errno != EBUSY) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
 
 QByteArray Cp932Lines(const QStringList& lines) {
     QByteArray out;

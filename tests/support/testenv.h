@@ -64,6 +64,11 @@ public:
     ~FixedClock();
 };
 
+// Runs a file call (0, else -1 with errno set) as another machine does: a
+// real share answers busy while the writer's client has not yet closed the
+// file on the server, and the call is tried again.
+bool AsAnotherMachine(const std::function<int()>& call);
+
 // CP932 bytes of a text, lines joined with CR LF and a final CR LF.
 QByteArray Cp932Lines(const QStringList& lines);
 
