@@ -2,6 +2,7 @@
 // with the compare inside, then its thumbnail. Run with TMPDIR on the class
 // share to see the round trips the share costs (file_calls: the program's
 // own file calls a save makes).
+#include "card_drive.h"
 #include "platform/filecalls.h"
 #include "platform/paths.h"
 #include "platform/imaging.h"
@@ -65,17 +66,7 @@ void TypicalCard() {
 }
 
 void BM_SaveTypicalCard(benchmark::State& state) {
-    QTemporaryDir dir;
-    platform::SetDriveRoot(dir.path());
-    platform::MakeFolder(QStringLiteral("C:\\"));
-    platform::MakeFolder(QStringLiteral("C:\\B"));
-    store::ResetSharedState();
-    store::folders.CurrentFolder = QStringLiteral("C:\\B\\");
-    store::folders.FilePrefix = QStringLiteral("C:\\B\\N");
-    store::openFile.CardCount = 1;
-    store::openFile.CardOrder[1] = 1;
-    store::openFile.CardPosition = 1;
-    store::openFile.CurrentCardNumber = 1;
+    const benchfix::CardDrive drive;
     TypicalCard();
     store::WriteCard();
     store::LoadCard();

@@ -1,4 +1,5 @@
 // Loading and writing cards and catalogues at their capacities.
+#include "card_drive.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
 #include "store/card.h"
@@ -10,21 +11,7 @@
 
 namespace {
 
-struct BenchDrives {
-    QTemporaryDir dir;
-    BenchDrives() {
-        platform::SetDriveRoot(dir.path());
-        platform::MakeFolder(QStringLiteral("C:\\"));
-        platform::MakeFolder(QStringLiteral("C:\\B"));
-        store::ResetSharedState();
-        store::folders.CurrentFolder = QStringLiteral("C:\\B\\");
-        store::folders.FilePrefix = QStringLiteral("C:\\B\\N");
-        store::openFile.CardCount = 1;
-        store::openFile.CardOrder[1] = 1;
-        store::openFile.CardPosition = 1;
-        store::openFile.CurrentCardNumber = 1;
-    }
-};
+using BenchDrives = benchfix::CardDrive;
 
 void FillFullCard() {
     store::ClearCard();
