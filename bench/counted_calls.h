@@ -1,0 +1,60 @@
+#pragma once
+// The program's own file calls, counted while alive: on a share each is a
+// round trip. Reported per iteration as the counter file_calls.
+#include <atomic>
+#include <benchmark/benchmark.h>
+
+#include "platform/filecalls.h"
+
+namespace benchfix {
+
+inline std::atomic<long> g_calls{0};
+
+// The system's calls, each counted.
+template <auto Member, typename... A>
+inline auto Counted(A... a) {
+    ++g_calls;
+    return (platform::sys::SystemCalls().*Member)(a...);
+}
+
+inline const platform::sys::FileCalls& CountingCalls() {
+    using platform::sys::FileCalls;
+    static const FileCalls calls = [] {
+        FileCalls c = platform::sys::SystemCalls();
+        c.open = Counted<&FileCalls::open, const char*, int, mode_t>;
+        c.close = Counted<&FileCalls::close, int>;
+        c.read = Counted<&FileCalls::read, int, void*, size_t>;
+        c.write = Counted<&FileCalls::write, int, const void*, size_t>;
+        c.fsync = Counted<&FileCalls::fsync, int>;
+        c.fdatasync = Counted<&FileCalls::fdatasync, int>;
+        c.fstat = Counted<&FileCalls::fstat, int, struct stat*>;
+        c.stat = Counted<&FileCalls::stat, const char*, struct stat*>;
+        c.lstat = Counted<&FileCalls::lstat, const char*, struct stat*>;
+        c.rename = Counted<&FileCalls::rename, const char*, const char*>;
+        c.renameNoReplace = Counted<&FileCalls::renameNoReplace, const char*, const char*>;
+        c.link = Counted<&FileCalls::link, const char*, const char*>;
+        c.unlink = Counted<&FileCalls::unlink, const char*>;
+        if (c.renameExchange)
+            c.renameExchange = Counted<&FileCalls::renameExchange, const char*, const char*>;
+        if (c.mkdir) c.mkdir = Counted<&FileCalls::mkdir, const char*, mode_t>;
+        if (c.fchmod) c.fchmod = Counted<&FileCalls::fchmod, int, mode_t>;
+        if (c.opendir) c.opendir = Counted<&FileCalls::opendir, const char*>;
+        return c;
+    }();
+    return calls;
+}
+
+class CountedCalls {
+public:
+    CountedCalls() {
+        g_calls = 0;
+        platform::sys::InstallFileCalls(&CountingCalls());
+    }
+    ~CountedCalls() { platform::sys::InstallFileCalls(nullptr); }
+    void Report(benchmark::State& state) const {
+        state.counters["file_calls"] =
+            benchmark::Counter(static_cast<double>(g_calls), benchmark::Counter::kAvgIterations);
+    }
+};
+
+}  // namespace benchfix
