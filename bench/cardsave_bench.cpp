@@ -37,12 +37,12 @@ void BM_SaveTypicalCard(benchmark::State& state) {
     thumbnail.fill(Qt::white);
     const QString thumbnailPath = QStringLiteral("C:\\B\\N_1.BMP");
     platform::SavePicture(thumbnail, thumbnailPath);
-    const benchfix::CountedCalls counted;
-    for (auto _ : state) {
+    const auto save = [&] {
         benchmark::DoNotOptimize(store::WriteCard());
         benchmark::DoNotOptimize(platform::SavePicture(thumbnail, thumbnailPath));
-    }
-    counted.Report(state);
+    };
+    for (auto _ : state) save();
+    benchfix::CountedCalls::Report(state, save);
 }
 BENCHMARK(BM_SaveTypicalCard)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,8 @@
 #pragma once
 // The program's own file calls, counted while alive: on a share each is a
-// round trip. Reported per iteration as the counter file_calls.
+// round trip. Reported per pass as the counter file_calls. A table of calls
+// installed makes the program ask anew what it keeps of each file system, so
+// calls are counted in a pass of their own, after the timed ones.
 #include <atomic>
 #include <benchmark/benchmark.h>
 
@@ -51,9 +53,18 @@ public:
         platform::sys::InstallFileCalls(&CountingCalls());
     }
     ~CountedCalls() { platform::sys::InstallFileCalls(nullptr); }
-    void Report(benchmark::State& state) const {
-        state.counters["file_calls"] =
-            benchmark::Counter(static_cast<double>(g_calls), benchmark::Counter::kAvgIterations);
+    CountedCalls(const CountedCalls&) = delete;
+    CountedCalls& operator=(const CountedCalls&) = delete;
+    // The calls of one pass of `pass`, as the counter file_calls.
+    template <typename Pass>
+    static void Report(benchmark::State& state, Pass pass) {
+        long calls;
+        {
+            const CountedCalls counted;
+            pass();
+            calls = g_calls;
+        }
+        state.counters["file_calls"] = static_cast<double>(calls);
     }
 };
 

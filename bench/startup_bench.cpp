@@ -56,20 +56,23 @@ void BM_StartFromSharedProgramFolder(benchmark::State& state) {
     SetUpProgramFolder();
     shell::startupHooks = shell::StartupHooks{};
     shell::startupHooks.ShowDriveDialog = [] { return true; };
-    const benchfix::CountedCalls counted;
-    for (auto _ : state) {
-        state.PauseTiming();
+    const auto reset = [] {
         store::ResetSharedState();
         store::ResetCatalogueState();
         shell::ResetShellState();
         platform::ResetForms();
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        reset();
         state.ResumeTiming();
         if (shell::RunStartup(kProgram, QString()) != shell::StartOutcome::Login) {
             state.SkipWithError("the start did not reach the login");
-            break;
+            return;
         }
     }
-    counted.Report(state);
+    reset();
+    benchfix::CountedCalls::Report(state, [] { shell::RunStartup(kProgram, QString()); });
 }
 BENCHMARK(BM_StartFromSharedProgramFolder)->Unit(benchmark::kMillisecond);
 
