@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QStringList>
 #include <QtEndian>
@@ -17,6 +18,7 @@
 #include <climits>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 
 #include "platform/clock.h"
 #include "platform/filecalls.h"
@@ -310,7 +312,7 @@ bool PutLocalFile(const QString& tempPath, const QString& targetPath, const File
     std::optional<FileIdentity> expected;
     bool swapped = false, overtaken = false;
     // Asked of each file system anew: a local folder can, a share cannot.
-    bool noSwap = false, noNoReplace = false;
+    bool noSwap = SwapRefusedOn(ours.device), noNoReplace = false;
     // The file the lock guards goes through the swap name on a disk of this
     // machine, as a second name of the file: what the swap takes out then
     // stands under that name, where the next holder finds it should this
@@ -346,6 +348,7 @@ bool PutLocalFile(const QString& tempPath, const QString& targetPath, const File
                     }
                     if (!Unsupported(errno)) return -1;
                     noSwap = true;
+                    NoteSwapRefused(ours.device);
                     dropSwapName();
                 }
                 // No swap here: the target is compared right before the
@@ -519,6 +522,27 @@ bool IsDriveFolderName(const QString& name) {
     return name.size() == 1 && name[0] >= u'a' && name[0] <= u'z';
 }
 
+// The drive root is this machine's own folder: resolved once for each root
+// set, not at every write.
+QString ResolvedDriveRoot() {
+    static std::mutex mutex;
+    static QString root, resolved;
+    const QString now = DriveRoot();
+    // A table of calls a test installs may answer differently next time.
+    const bool ownCalls = sys::detail::g_calls == &sys::SystemCalls();
+    if (ownCalls) {
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (now == root && !resolved.isEmpty()) return resolved;
+    }
+    const QString path = ResolvedPath(now);
+    if (ownCalls && !path.isEmpty()) {
+        const std::lock_guard<std::mutex> lock(mutex);
+        root = now;
+        resolved = path;
+    }
+    return path;
+}
+
 }  // namespace
 
 bool ResolvesInsideDrives(const QString& localPath) {
@@ -526,7 +550,7 @@ bool ResolvesInsideDrives(const QString& localPath) {
     if (path.isEmpty()) return false;
     // Under the root only through a drive's folder: the root itself, and
     // what lies beside the drives, belong to no drive.
-    const QString root = ResolvedPath(DriveRoot());
+    const QString root = ResolvedDriveRoot();
     const QString rootPrefix = root == QStringLiteral("/") ? root : root + u'/';
     if (!root.isEmpty() && path.startsWith(rootPrefix) &&
         IsDriveFolderName(path.mid(rootPrefix.size()).section(u'/', 0, 0)))
@@ -581,6 +605,38 @@ int RemoveStaleTemporaries(const QString& localFolder, qint64 maxAgeSeconds) {
     return removed;
 }
 
+namespace {
+
+// A folder is swept of stale temporaries at most once every few minutes a
+// run: what a sweep takes has stood an hour, and on a share its listing is
+// the dearest part of a small save.
+constexpr int64_t kSweepEveryMs = 10 * 60 * 1000;
+
+struct Sweeps {
+    std::mutex mutex;
+    QHash<QString, int64_t> swept;  // folder, when
+};
+
+Sweeps& SweepsDone() {
+    static Sweeps sweeps;
+    return sweeps;
+}
+
+void SweepNowAndThen(const QString& localFolder) {
+    auto& [mutex, swept] = SweepsDone();
+    const int64_t now = MonotonicMs();
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        const auto it = swept.constFind(localFolder);
+        if (it != swept.constEnd() && now - *it < kSweepEveryMs) return;
+        if (swept.size() >= 256) swept.clear();
+        swept.insert(localFolder, now);
+    }
+    RemoveStaleTemporaries(localFolder);
+}
+
+}  // namespace
+
 AtomicFile::AtomicFile(const QString& localTarget, bool replaceLink) : target_(localTarget) {
     CheckTarget(replaceLink,
                 [&] { return ResolvesInsideDrives(QFileInfo(localTarget).absolutePath()); });
@@ -632,7 +688,7 @@ bool AtomicFile::Open(mode_t newMode, bool clearStale, const PutConfirm& confirm
     }
     const QFileInfo fi(target_);
     const QString folder = fi.absolutePath();
-    if (clearStale) RemoveStaleTemporaries(folder);
+    if (clearStale) SweepNowAndThen(folder);
 
     struct stat st;
     // A link being replaced gives nothing of the file it named.
@@ -819,9 +875,14 @@ void UnhideBeforePut(const QString& localPath, std::optional<mode_t> before) {
 
 void SetHardLinksRefusedForTest(bool refused) { HardLinksRefused() = refused; }
 
+void ForgetSweepsForTest() {
+    const std::lock_guard<std::mutex> lock(SweepsDone().mutex);
+    SweepsDone().swept.clear();
+}
+
 SyncBatch::SyncBatch(const QString& localFolder, Sync sync, Aside aside, OldFiles old)
     : sync_(sync), aside_(aside), old_(old) {
-    RemoveStaleTemporaries(localFolder);
+    SweepNowAndThen(localFolder);
 }
 
 SyncBatch::~SyncBatch() {

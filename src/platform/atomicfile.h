@@ -120,6 +120,9 @@ void UnhideBeforePut(const QString& localPath, std::optional<mode_t> before = st
 // Tests stand in for a share that holds no hard links: while set, a batch
 // makes none.
 void SetHardLinksRefusedForTest(bool refused);
+// A folder's writes sweep its stale temporaries only now and then (every
+// few minutes); a test that lets an hour pass forgets when each was swept.
+void ForgetSweepsForTest();
 
 // Files written whole under temporary names and put in place together: each
 // file's way to the disk starts when it is handed over and is waited for once

@@ -97,6 +97,8 @@ public:
     LockResult Run(const std::function<void()>& change, int64_t waitMs = kLockTimingWait);
     // Local path of the lock file.
     const QString& LockPath() const { return lockPath_; }
+    // The guarded file's local path, resolved once when the lock was made.
+    const QString& DataPath() const { return dataPath_; }
     // The file the lock guards, as the program names it.
     const QString& GuardedFile() const { return windowsPath_; }
 

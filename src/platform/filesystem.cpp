@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <mutex>
 
 #include "platform/filecalls.h"
@@ -110,6 +111,36 @@ bool SwapsNamesIn(const QString& localFolder, dev_t device) {
         known.insert(device, swaps);
     }
     return swaps;
+}
+
+namespace {
+
+std::mutex& RefusedMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+QSet<dev_t>& Refused() {
+    static QSet<dev_t> refused;
+    return refused;
+}
+
+// A table of calls a test installs stands for its own file system.
+bool OwnCalls() { return sys::detail::g_calls == &sys::SystemCalls(); }
+
+}  // namespace
+
+bool SwapRefusedOn(dev_t device) {
+    if (!OwnCalls()) return false;
+    const std::lock_guard<std::mutex> lock(RefusedMutex());
+    return Refused().contains(device);
+}
+
+void NoteSwapRefused(dev_t device) {
+    if (!OwnCalls()) return;
+    const std::lock_guard<std::mutex> lock(RefusedMutex());
+    if (Refused().size() >= 256) Refused().clear();
+    Refused().insert(device);
 }
 
 }  // namespace platform

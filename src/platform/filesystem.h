@@ -26,4 +26,9 @@ bool ChangeTimesFromThisClock(const QString& localFolder);
 // Asked once per mount.
 bool SwapsNamesIn(const QString& localFolder, dev_t device);
 
+// A mount whose file system answered a swap of names as unsupported: it is
+// not asked again (on a share each refused try is a round trip).
+bool SwapRefusedOn(dev_t device);
+void NoteSwapRefused(dev_t device);
+
 }  // namespace platform

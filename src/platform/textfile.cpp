@@ -1,6 +1,7 @@
 #include "platform/textfile.h"
 
 #include "platform/atomicfile.h"
+#include "platform/filecalls.h"
 #include "platform/paths.h"
 
 #include <QFile>
@@ -173,13 +174,18 @@ static WriteResult WriteChecked(AtomicFile& f, const QString& local, const QByte
     }
     // Before the write bit, which is the bit of the file the link names.
     if (f.LinkRefused()) return WriteResult::LinkOutside;
-    QFileInfo fi(local);
-    if (!(replaceLink && fi.isSymLink())) {
-        if (HasNoWriteBit(fi)) return WriteResult::ReadOnly;
-        if (fi.isDir()) return WriteResult::Failed;
+    // One look (two for a link): on a share each is a round trip.
+    const QByteArray encoded = QFile::encodeName(local);
+    struct stat st;
+    bool there = sys::Lstat(encoded.constData(), &st) == 0;
+    if (!(replaceLink && there && S_ISLNK(st.st_mode))) {
+        // The write bit and kind of the file a link names.
+        if (there && S_ISLNK(st.st_mode)) there = sys::Stat(encoded.constData(), &st) == 0;
+        if (there && S_ISDIR(st.st_mode)) return WriteResult::Failed;
+        if (there && !(st.st_mode & S_IWUSR)) return WriteResult::ReadOnly;
     }
     if (!f.Open(0666, batch == nullptr, confirm)) {
-        if (!QFileInfo(fi.absolutePath()).isDir()) return WriteResult::Failed;
+        if (!QFileInfo(QFileInfo(local).absolutePath()).isDir()) return WriteResult::Failed;
         errno = f.Error();
         return ClassifyError(local);
     }

@@ -138,9 +138,13 @@ void ClearCard() {
 
 namespace {
 
-void NoteSeen(const QString& path, std::optional<QByteArray> bytes) {
-    card.SeenFilePath = platform::LocalPath(path);
+void NoteSeenLocal(const QString& local, std::optional<QByteArray> bytes) {
+    card.SeenFilePath = local;
     card.SeenFileBytes = std::move(bytes);
+}
+
+void NoteSeen(const QString& path, std::optional<QByteArray> bytes) {
+    NoteSeenLocal(platform::LocalPath(path), std::move(bytes));
 }
 
 }  // namespace
@@ -427,8 +431,8 @@ bool KeepAsNewCard(bool removed) {
     if (added == kOrderFileBusy || added == kOrderFileInUse || added == kCardNotAdded) return false;
     // The new card's file, just made, is the one this card now goes to.
     card = kept;
-    const QString path = CardFilePath(openFile.CurrentCardNumber);
-    NoteSeen(path, platform::ReadLocalFile(platform::LocalPath(path)));
+    const QString local = platform::LocalPath(CardFilePath(openFile.CurrentCardNumber));
+    NoteSeenLocal(local, platform::ReadLocalFile(local));
     return true;
 }
 
@@ -442,9 +446,10 @@ struct CardPut {
 // Compares the card's file with what this machine last read or wrote of it
 // and, unchanged, puts the card in its place, asking `confirm` right before.
 // Under the file's lock nothing lands between the compare and the put.
-CardPut PutCard(const QString& path, bool replaceLink, const platform::PutConfirm& confirm) {
+// `local`: the card's file, resolved once for the save (each resolution is
+// a look at every folder on the way, a round trip each on a share).
+CardPut PutCard(const QString& local, bool replaceLink, const platform::PutConfirm& confirm) {
     CardPut put;
-    const QString local = platform::LocalPath(path);
     const std::optional<QByteArray> now = platform::ReadLocalFile(local);
     const auto elsewhere = [&](const std::optional<QByteArray>& file) {
         put.outcome = file ? CardPut::ChangedElsewhere : CardPut::RemovedElsewhere;
@@ -461,7 +466,7 @@ CardPut PutCard(const QString& path, bool replaceLink, const platform::PutConfir
     put.result = platform::WriteLocalFile(local, bytes, nullptr, replaceLink, confirm);
     if (put.result == platform::WriteResult::Ok) {
         put.outcome = CardPut::Written;
-        NoteSeen(path, bytes);
+        NoteSeenLocal(local, bytes);
         if (lossy) put.lost = platform::UnencodableCharacters(lines.join(u'\n'));
         return put;
     }
@@ -494,15 +499,16 @@ int WriteCardFile(LinkedCardFile linked, bool* linkOutside) {
             // after the first one's put and is asked. No question is asked
             // while the lock is held.
             platform::FileLock lock(path);
+            const QString& local = lock.DataPath();
             const platform::LockResult locked =
-                lock.Run([&] { put = PutCard(path, replaceLink, lock.Confirmation()); });
+                lock.Run([&] { put = PutCard(local, replaceLink, lock.Confirmation()); });
             if (locked == platform::LockResult::Busy) {
                 lock.Release();
                 platform::MsgBox(kCardSaveBusyMessage);
                 return 1;
             }
             // Where no lock can be made the write itself tells why.
-            if (locked == platform::LockResult::Failed) put = PutCard(path, replaceLink, {});
+            if (locked == platform::LockResult::Failed) put = PutCard(local, replaceLink, {});
         }
         switch (put.outcome) {
             case CardPut::Written:

@@ -113,6 +113,7 @@ TEST(MediaKill, AKilledReplacementLeavesTheOldOrTheNewSoundWhole) {
         f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-7200),
                       QFileDevice::FileModificationTime);
     }
+    platform::ForgetSweepsForTest();  // two hours later
     folders.MediaFolder = kNew + QStringLiteral("MMDRV\\");
     EXPECT_TRUE(CopyCardMediaToTarget().isEmpty());
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"song.wav"});
