@@ -720,7 +720,12 @@ bool AtomicFile::Open(mode_t newMode, bool clearStale, const PutConfirm& confirm
         return false;
     }
     // The replacement keeps the permissions of the file it replaces.
-    if (exists && sys::Fchmod(fd_, st.st_mode & 07777) != 0 && errno != EPERM) return Fail();
+    // Set only where it came out otherwise: on a share each call is a round trip.
+    struct stat made;
+    if (exists &&
+        (sys::Fstat(fd_, &made) != 0 || (made.st_mode & 07777) != (st.st_mode & 07777)) &&
+        sys::Fchmod(fd_, st.st_mode & 07777) != 0 && errno != EPERM)
+        return Fail();
     return true;
 }
 

@@ -264,13 +264,30 @@ enum class FileLock::Attempt { Made, Exists, Failed };
 namespace {
 using Attempt = FileLock::Attempt;
 
+// Whether the process's umask takes any of `bits` away (read where the
+// process tells it, so that no other thread meets a changed umask); asked
+// anew each time, as a test may change it.
+bool UmaskTakes(mode_t bits) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return true;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (!line.startsWith("Umask:")) continue;
+        bool ok = false;
+        const mode_t mask = mode_t(line.mid(6).trimmed().toUInt(&ok, 8));
+        return !ok || (mask & bits) != 0;
+    }
+    return true;
+}
+
 // Makes the file with an exclusive create, readable by everyone whatever the
 // umask: a waiter of another user must be able to tell who holds it.
 Attempt CreateExclusive(const QString& path, const QByteArray& contents) {
     const QByteArray name = QFile::encodeName(path);
     const int fd = sys::Open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return errno == EEXIST ? Attempt::Exists : Attempt::Failed;
-    sys::Fchmod(fd, 0644);  // a share that keeps no modes refuses it; nothing to do then
+    // Asked only where the umask takes a read bit away: on a share each call
+    // is a round trip. A share that keeps no modes refuses it; nothing to do then.
+    if (UmaskTakes(0444)) sys::Fchmod(fd, 0644);
     const bool written =
         sys::Write(fd, contents.constData(), size_t(contents.size())) == contents.size();
     const bool closed = sys::Close(fd) == 0;
