@@ -76,10 +76,8 @@ bool IsSameFile(const QString& a, const QString& b) {
     return fa.exists() && fb.exists() && fa.canonicalFilePath() == fb.canonicalFilePath();
 }
 
-CopyOutcome CopyIntoPickerFolder(const QString& from, const QString& name) {
-    const QString to = PickerPath(name);
-    if (IsSameFile(from, to)) return CopyOutcome::SameFile;
-    return platform::CopyFile(from, to) ? CopyOutcome::Copied : CopyOutcome::Failed;
+platform::WriteResult CopyIntoPickerFolder(const QString& from, const QString& name) {
+    return platform::CopyFileResult(from, PickerPath(name));
 }
 
 }  // namespace dialogs

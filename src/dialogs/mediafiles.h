@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "platform/textfile.h"
+
 namespace dialogs {
 
 inline const QString kBadFileNameMessage = QStringLiteral(
@@ -43,10 +45,10 @@ QString NameOf(const QString& windowsPath);
 // The question before a copy; Cancel beeps and empties `form`'s Text1.
 bool ConfirmCopy(const QString& form);
 
-enum class CopyOutcome { Copied, SameFile, Failed };
 // Copies a file into the picker folder under `name`, replacing a file of that
-// name in one step; a file that already is that file is left alone.
-CopyOutcome CopyIntoPickerFolder(const QString& fromWindowsPath, const QString& name);
+// name in one step; a file that already is that file is left alone (Ok). See
+// platform::CopyFileResult.
+platform::WriteResult CopyIntoPickerFolder(const QString& fromWindowsPath, const QString& name);
 bool IsSameFile(const QString& windowsPathA, const QString& windowsPathB);
 
 }  // namespace dialogs

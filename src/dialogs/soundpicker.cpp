@@ -171,9 +171,11 @@ void Form8_Command19_Click() {
         platform::MsgBox(kOverwriteQuestion, platform::MsgButtons::YesNo) !=
             platform::MsgAnswer::Yes)
         return;
-    if (wav.isEmpty() || platform::WriteBinaryFile(path, wav) != platform::WriteResult::Ok)
-        platform::MsgBox(kRecordingNotSavedMessage, platform::MsgButtons::Ok, QString(),
-                         platform::MsgIcon::Exclamation);
+    const platform::WriteResult written =
+        wav.isEmpty() ? platform::WriteResult::Failed : platform::WriteBinaryFile(path, wav);
+    if (written != platform::WriteResult::Ok)
+        platform::MsgBox(platform::WriteFailureMessage(written, kRecordingNotSavedMessage),
+                         platform::MsgButtons::Ok, QString(), platform::MsgIcon::Exclamation);
     Relist();
 }
 
@@ -232,9 +234,10 @@ void Form8_Command3_Click() {
             SetName(name);
             continue;
         }
-        if (CopyIntoPickerFolder(chosen, name) == CopyOutcome::Failed) {
-            platform::MsgBox(kCopyFailedMessage, platform::MsgButtons::Ok, QString(),
-                             platform::MsgIcon::Exclamation);
+        const platform::WriteResult copied = CopyIntoPickerFolder(chosen, name);
+        if (copied != platform::WriteResult::Ok) {
+            platform::MsgBox(platform::WriteFailureMessage(copied, kCopyFailedMessage),
+                             platform::MsgButtons::Ok, QString(), platform::MsgIcon::Exclamation);
             SetName(QString());
             return;
         }
@@ -254,9 +257,10 @@ void Form8_Command4_Click() {
     }
     for (const QString& pattern : {QStringLiteral("*.WAV"), QStringLiteral("*.MID")}) {
         for (const QString& name : platform::ListFiles(drive + u'\\', pattern)) {
-            if (CopyIntoPickerFolder(drive + u'\\' + name, name) == CopyOutcome::Failed) {
-                platform::MsgBox(kCopyFailedMessage + u'\n' + name, platform::MsgButtons::Ok,
-                                 QString(), platform::MsgIcon::Exclamation);
+            const platform::WriteResult copied = CopyIntoPickerFolder(drive + u'\\' + name, name);
+            if (copied != platform::WriteResult::Ok) {
+                platform::MsgBox(platform::WriteFailureMessage(copied, kCopyFailedMessage) + u'\n' + name,
+                                 platform::MsgButtons::Ok, QString(), platform::MsgIcon::Exclamation);
                 break;
             }
         }

@@ -393,8 +393,10 @@ void Form30_MNUFILESAVE_Click() {
     if (!ReadyToWrite(e)) return;
     QStringList lines;
     for (int r = 0; r <= e.rows; ++r) lines << TableCsvLine(r, e.columns);
-    if (platform::WriteTextFile(TableCsvPath(Title()), lines) != platform::WriteResult::Ok)
-        platform::MsgBox(kTableFileFailedMessage, platform::MsgButtons::Ok, QStringLiteral("表作成"),
+    const platform::WriteResult written = platform::WriteTextFile(TableCsvPath(Title()), lines);
+    if (written != platform::WriteResult::Ok)
+        platform::MsgBox(platform::WriteFailureMessage(written, kTableFileFailedMessage),
+                         platform::MsgButtons::Ok, QStringLiteral("表作成"),
                          platform::MsgIcon::Exclamation);
 }
 

@@ -124,9 +124,10 @@ void Form21_Command3_Click() {
     SetName(name);
     if (name.isEmpty()) return;
     if (!ConfirmCopy(kForm21)) return;
-    if (CopyIntoPickerFolder(chosen, name) == CopyOutcome::Failed)
-        platform::MsgBox(kCopyFailedMessage, platform::MsgButtons::Ok, QString(),
-                         platform::MsgIcon::Exclamation);
+    const platform::WriteResult copied = CopyIntoPickerFolder(chosen, name);
+    if (copied != platform::WriteResult::Ok)
+        platform::MsgBox(platform::WriteFailureMessage(copied, kCopyFailedMessage),
+                         platform::MsgButtons::Ok, QString(), platform::MsgIcon::Exclamation);
     mediaPicker.MediaListPattern = kVideoPattern;
     ListPickerFolder(kForm21);
 }

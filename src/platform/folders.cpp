@@ -131,10 +131,14 @@ bool RemoveFolderTree(const QString& folder, const QStringList& subfolders) {
     return RemoveFolder(folder) && all;
 }
 
-bool CopyFolderFiles(const QString& from, const QString& to) {
+bool CopyFolderFiles(const QString& from, const QString& to, WriteResult* failed) {
     bool all = true;
-    for (const QString& name : ListFiles(JoinPath(from, QString())))
-        all = CopyFile(JoinPath(from, name), JoinPath(to, name)) && all;
+    for (const QString& name : ListFiles(JoinPath(from, QString()))) {
+        const WriteResult copied = CopyFileResult(JoinPath(from, name), JoinPath(to, name));
+        if (copied == WriteResult::Ok) continue;
+        if (all && failed) *failed = copied;
+        all = false;
+    }
     return all;
 }
 

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/textfile.h"
+
 namespace platform {
 
 // True when the path is a folder itself, not a link to one.
@@ -23,6 +25,8 @@ bool RemoveFolderTree(const QString& folder, const QStringList& subfolders);
 
 // Copies the files directly in `from` into the folder `to`, each whole;
 // false when one of them could not be copied (the others are still copied).
-bool CopyFolderFiles(const QString& from, const QString& to);
+// `failed`, when given, receives how the first copy that failed ended (see
+// CopyFileResult).
+bool CopyFolderFiles(const QString& from, const QString& to, WriteResult* failed = nullptr);
 
 }  // namespace platform

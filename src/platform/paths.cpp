@@ -452,25 +452,32 @@ bool MakeFolder(const QString& windowsPath) {
 bool RemoveFile(const QString& windowsPath) { return QFile::remove(LocalPath(windowsPath)); }
 bool RemoveFolder(const QString& windowsPath) { return QDir().rmdir(LocalPath(windowsPath)); }
 
-bool CopyFile(const QString& fromWindowsPath, const QString& toWindowsPath) {
+WriteResult CopyFileResult(const QString& fromWindowsPath, const QString& toWindowsPath) {
     const QString from = LocalPath(fromWindowsPath);
     const QString to = LocalPath(toWindowsPath);
-    if (!QFileInfo(from).isFile()) return false;
-    if (QFileInfo(from).canonicalFilePath() == QFileInfo(to).canonicalFilePath()) return true;
+    if (!QFileInfo(from).isFile()) return WriteResult::Failed;
+    if (QFileInfo(from).canonicalFilePath() == QFileInfo(to).canonicalFilePath()) return WriteResult::Ok;
     // Copied whole beside the target, then renamed over it in one step: a
     // reader, a crash or a full disk never leaves half a file or none.
     QFile in;
-    if (!OpenForRead(in, from, kAnySize)) return false;
+    if (!OpenForRead(in, from, kAnySize)) return WriteResult::Failed;
     AtomicFile out(to);
-    if (!out.Open()) return false;
+    const auto failed = [&out] {
+        return HeldOpenElsewhere(out.Error()) ? WriteResult::Busy : WriteResult::Failed;
+    };
+    if (!out.Open()) return failed();
     QByteArray chunk;
     while (true) {
         chunk = in.read(1 << 20);
         if (chunk.isEmpty()) break;
-        if (!out.Write(chunk)) return false;
+        if (!out.Write(chunk)) return failed();
     }
-    if (in.error() != QFileDevice::NoError) return false;
-    return out.Commit();
+    if (in.error() != QFileDevice::NoError) return WriteResult::Failed;
+    return out.Commit() ? WriteResult::Ok : failed();
+}
+
+bool CopyFile(const QString& fromWindowsPath, const QString& toWindowsPath) {
+    return CopyFileResult(fromWindowsPath, toWindowsPath) == WriteResult::Ok;
 }
 
 bool RenamePath(const QString& fromWindowsPath, const QString& toWindowsPath) {

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/textfile.h"
+
 namespace platform {
 
 // The folder that holds one folder per drive letter. Set from KIPORIN_ROOT,
@@ -75,6 +77,10 @@ bool MakeFolder(const QString& windowsPath);
 bool RemoveFile(const QString& windowsPath);
 bool RemoveFolder(const QString& windowsPath);  // empty folder only
 bool CopyFile(const QString& fromWindowsPath, const QString& toWindowsPath);  // replaces in one step
+// The same, telling how it ended: Ok (also where both name one file), Busy
+// where the share refused to replace the target for the whole busy wait
+// (another computer holds it open), else Failed.
+WriteResult CopyFileResult(const QString& fromWindowsPath, const QString& toWindowsPath);
 bool RenamePath(const QString& fromWindowsPath, const QString& toWindowsPath);
 qint64 FileSize(const QString& windowsPath);  // -1 when missing
 

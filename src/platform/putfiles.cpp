@@ -85,7 +85,8 @@ WriteResult PutLocalNew(const QString& local, const QByteArray& bytes, const Put
         });
     }
     RemoveLocalFile(hidden);  // the second name of a link; gone after a rename
-    return error == 0 ? WriteResult::Ok : WriteResult::Failed;
+    if (error == 0) return WriteResult::Ok;
+    return HeldOpenElsewhere(error) ? WriteResult::Busy : WriteResult::Failed;
 }
 
 // What changes under a lock left standing, by the lock's guarded file: taken
@@ -187,6 +188,7 @@ LockResult PutFiles::Run(const std::function<void()>& change, int64_t waitMs) {
     TakeInLeft();
     const LockResult locked = lock_.Run(
         [&] {
+            lastResult_ = WriteResult::Ok;
             Undo();
             // What a former run put and could not take back yet stays
             // listed for later, not forgotten by a change that keeps its own.
@@ -212,6 +214,7 @@ WriteResult PutFiles::PutNew(const QString& windowsPath, const QByteArray& bytes
     struct stat st;
     std::optional<struct stat> left;
     const WriteResult written = PutLocalNew(local, bytes, confirm_, error, st, left);
+    lastResult_ = written;
     nameTaken_ = error == EEXIST;
     if (left) files_.push_back({local, left->st_dev, left->st_ino, {}});
     if (written != WriteResult::Ok) return written;
@@ -222,6 +225,7 @@ WriteResult PutFiles::PutNew(const QString& windowsPath, const QByteArray& bytes
 WriteResult PutFiles::Put(const QString& windowsPath, const QByteArray& bytes) {
     const QString local = LocalPath(windowsPath);
     const WriteResult written = WriteLocalFile(local, bytes, nullptr, false, confirm_);
+    lastResult_ = written;
     if (written != WriteResult::Ok) return written;
     // Looked at right after its put, while the lock was just confirmed ours.
     struct stat st;

@@ -60,6 +60,9 @@ public:
     WriteResult Put(const QString& windowsPath, const QByteArray& bytes);
     // Whether the last PutNew found its name taken.
     bool NameTaken() const { return nameTaken_; }
+    // How the last put of the change ended (Ok before any): Busy where the
+    // share refused it because another computer held the file open.
+    WriteResult LastResult() const { return lastResult_; }
 
     // Removes the files put, the last first, each only while it is still the
     // one put. When the lock is found taken over, or a removal is refused,
@@ -93,6 +96,7 @@ private:
     PutConfirm confirm_;
     std::vector<Placed> files_;
     bool nameTaken_ = false;
+    WriteResult lastResult_ = WriteResult::Ok;
     // A removal was refused as busy past the retry time in a run of these
     // files: no file refused so is tried again by them.
     bool refusedTried_ = false;

@@ -64,6 +64,11 @@ enum class WriteResult {
 inline const QString kFileInUseMessage = QStringLiteral(
     "ほかのコンピュータがこのファイルを開いているため、書き込めませんでした。"
     "しばらくしてから、もう一度やってください。");
+// What the user is told of a write that ended as `result`: the file in use
+// for Busy, else the writer's own message of a failed write.
+inline const QString& WriteFailureMessage(WriteResult result, const QString& failed) {
+    return result == WriteResult::Busy ? kFileInUseMessage : failed;
+}
 
 // The bytes of a text file of these lines, each followed by CR LF.
 QByteArray TextFileBytes(const QStringList& lines, bool* lossy = nullptr);

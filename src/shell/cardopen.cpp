@@ -80,6 +80,9 @@ void OpenCardForEditing() {
         case store::kCardAddedWithoutThumbnail:
             platform::MsgBox(kThumbnailNotWrittenMessage);
             break;
+        case store::kCardAddedThumbnailInUse:
+            platform::MsgBox(platform::kFileInUseMessage);
+            break;
         case store::kOrderFileBusy:
             platform::MsgBox(kCardFileBusyMessage);
             return;

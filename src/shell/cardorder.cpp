@@ -55,7 +55,8 @@ bool ChangeCardOrderLocked(platform::FileLock& lock, const OrderChange& change,
     // A number another machine took meanwhile (its lock taken over while this
     // machine stalled): the change runs again and takes the next free one.
     if (!filesWritten && put.NameTaken()) lock.Overtaken();
-    platform::WriteResult result = platform::WriteResult::Failed;
+    // A file refused as in use is told so, like the order file.
+    platform::WriteResult result = filesWritten ? platform::WriteResult::Failed : put.LastResult();
     const bool written = filesWritten && !lock.TakenOver() &&
                          store::WriteCardOrderFile(orderPath, order, lock.Confirmation(), &result);
     if (!written) {

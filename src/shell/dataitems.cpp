@@ -123,9 +123,10 @@ bool Form37_Command11_Click() {
         d.choiceBoxes[k] = platform::ControlText(kForm37, Named("Text14", k));
         d.itemNames[k] = platform::ControlText(kForm37, Named("Text13", k));
     }
-    if (platform::WriteTextFile(store::folders.FilePrefix + QStringLiteral("FILEINF.DAT"), FileInfoLines(d)) !=
-        platform::WriteResult::Ok) {
-        platform::MsgBox(kFileInfoNotWrittenMessage);
+    const platform::WriteResult written =
+        platform::WriteTextFile(store::folders.FilePrefix + QStringLiteral("FILEINF.DAT"), FileInfoLines(d));
+    if (written != platform::WriteResult::Ok) {
+        platform::MsgBox(platform::WriteFailureMessage(written, kFileInfoNotWrittenMessage));
         return false;
     }
     state.CurrentScreen = int16_t(ScreenCode::Home);

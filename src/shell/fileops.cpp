@@ -53,15 +53,16 @@ void RemoveRow(int row) {
 }
 
 // Into a folder just made for the copy: its files and its three media folders.
-bool CopyFileFolder(const QString& from, const QString& to) {
-    if (!platform::CopyFolderFiles(from, to)) return false;
+platform::WriteResult CopyFileFolder(const QString& from, const QString& to) {
+    platform::WriteResult failed = platform::WriteResult::Failed;
+    if (!platform::CopyFolderFiles(from, to, &failed)) return failed;
     for (const QString& s : store::kFileMediaFolders) {
-        if (!platform::MakeFolder(to + u'\\' + s)) return false;
+        if (!platform::MakeFolder(to + u'\\' + s)) return platform::WriteResult::Failed;
         if (platform::FolderExists(from + u'\\' + s) &&
-            !platform::CopyFolderFiles(from + u'\\' + s, to + u'\\' + s))
-            return false;
+            !platform::CopyFolderFiles(from + u'\\' + s, to + u'\\' + s, &failed))
+            return failed;
     }
-    return true;
+    return platform::WriteResult::Ok;
 }
 
 void TellUnreadable(store::CatalogueChange change) {
@@ -188,9 +189,11 @@ void Command52_Click() {
     const int n = ClaimNewFileFolder();
     const bool claimed = n > 0;
     const QString made = store::folders.CurrentFolder + FolderName(n);
-    if (!claimed || !CopyFileFolder(store::target.TargetFolder, made)) {
+    const platform::WriteResult copied =
+        claimed ? CopyFileFolder(store::target.TargetFolder, made) : platform::WriteResult::Failed;
+    if (copied != platform::WriteResult::Ok) {
         if (claimed) RemoveFileFolder(made);
-        platform::MsgBox(kFileNotCopiedMessage);
+        platform::MsgBox(platform::WriteFailureMessage(copied, kFileNotCopiedMessage));
         return;
     }
     bool full = false;

@@ -46,11 +46,19 @@ QList<int16_t> ScrapList() {
 }
 
 // The list file first, memory after.
-bool WriteScrapList(const QList<int16_t>& list) {
-    if (!store::WriteCardOrderFile(store::folders.ScrapbookFolder + QStringLiteral("FRAME.DAT"), list)) return false;
+platform::WriteResult WriteScrapList(const QList<int16_t>& list) {
+    platform::WriteResult written = platform::WriteResult::Failed;
+    if (!store::WriteCardOrderFile(store::folders.ScrapbookFolder + QStringLiteral("FRAME.DAT"), list, {},
+                                   &written))
+        return written;
     for (int i = 0; i <= kMaxScrapCards; ++i) state.ScrapOrder[i] = i >= 1 && i <= list.size() ? list[i - 1] : 0;
     state.ScrapCount = int16_t(list.size());
-    return true;
+    return platform::WriteResult::Ok;
+}
+
+// What the user is told of a list that could not be written.
+void TellScrapListFailure(platform::WriteResult written) {
+    platform::MsgBox(platform::WriteFailureMessage(written, kScrapbookNotWrittenMessage));
 }
 
 // The smallest number from 1 up that the list does not hold.
@@ -62,7 +70,8 @@ int16_t NewScrapNumber(const QList<int16_t>& list) {
 void EmptyScrapbook() {
     const QString folder = store::folders.ScrapbookFolder;
     platform::EmptyFolder(folder, store::kAllMediaFolders);
-    if (!WriteScrapList({})) platform::MsgBox(kScrapbookNotWrittenMessage);
+    const platform::WriteResult written = WriteScrapList({});
+    if (written != platform::WriteResult::Ok) TellScrapListFailure(written);
     state.ScrapCount = 0;
     DrawScrapbookStrip();
 }
@@ -179,7 +188,14 @@ void RecordIntoScrapbook() {
     QList<int16_t> list = ScrapList();
     const int16_t number = NewScrapNumber(list);
     f.ScrapCardNumber = number;
-    platform::CopyFile(CardPath(f.CurrentCardNumber, ".BMP"), ScrapPath(number, ".BMP"));
+    // A card without its thumbnail is recorded all the same; one whose
+    // thumbnail the share refused to replace would show the picture held
+    // there.
+    if (platform::CopyFileResult(CardPath(f.CurrentCardNumber, ".BMP"), ScrapPath(number, ".BMP")) ==
+        platform::WriteResult::Busy) {
+        platform::MsgBox(platform::kFileInUseMessage);
+        return;
+    }
     // Link buttons name cards of this file; the scrapbook copy carries none.
     const int16_t links = store::card.LinkButtonCount;
     store::card.LinkButtonCount = 0;
@@ -191,10 +207,11 @@ void RecordIntoScrapbook() {
     }
     store::CopyCardMediaToScrapbook();
     list << number;
-    if (!WriteScrapList(list)) {
+    const platform::WriteResult listed = WriteScrapList(list);
+    if (listed != platform::WriteResult::Ok) {
         platform::RemoveFile(ScrapPath(number, ".DAT"));
         platform::RemoveFile(ScrapPath(number, ".BMP"));
-        platform::MsgBox(kScrapbookNotWrittenMessage);
+        TellScrapListFailure(listed);
     }
     DrawScrapbookStrip();
 }
@@ -242,8 +259,9 @@ void DeleteScrapbookCard() {
     QList<int16_t> list = ScrapList();
     list.removeAt(slot - 1);
     // The list forgets the card before its files go.
-    if (!WriteScrapList(list)) {
-        platform::MsgBox(kScrapbookNotWrittenMessage);
+    const platform::WriteResult written = WriteScrapList(list);
+    if (written != platform::WriteResult::Ok) {
+        TellScrapListFailure(written);
         return;
     }
     platform::RemoveFile(ScrapPath(number, ".BMP"));

@@ -171,8 +171,7 @@ int AddNewCardLocked(platform::FileLock& lock, platform::PutFiles& put) {
     // A card without its thumbnail is usable (the panel shows a blank
     // picture, and finishing the card writes it again), so the card stays;
     // the caller tells the user.
-    const bool thumbnail =
-        put.Put(base + QStringLiteral(".BMP"), BlankThumbnailBytes()) == platform::WriteResult::Ok;
+    const platform::WriteResult thumbnail = put.Put(base + QStringLiteral(".BMP"), BlankThumbnailBytes());
 
     newOrder.append(number);
     platform::WriteResult written = platform::WriteResult::Failed;
@@ -193,7 +192,9 @@ int AddNewCardLocked(platform::FileLock& lock, platform::PutFiles& put) {
     card.CardAuthor = session.UserName;
     card.CardCreated = stamp;
     card.CardUpdated = stamp;
-    return thumbnail ? kCardAdded : kCardAddedWithoutThumbnail;
+    if (thumbnail == platform::WriteResult::Ok) return kCardAdded;
+    return thumbnail == platform::WriteResult::Busy ? kCardAddedThumbnailInUse
+                                                    : kCardAddedWithoutThumbnail;
 }
 
 // AddTargetCardNumber under the order file's lock.

@@ -53,6 +53,9 @@ constexpr int kCardNotAdded = 1;               // a full file, or a file that co
 constexpr int kCardAddedWithoutThumbnail = 2;  // the card is there; its thumbnail could not be written
 constexpr int kOrderFileBusy = 3;              // another program kept the order file locked
 constexpr int kOrderFileInUse = 4;  // other computers held the order file open: it was not replaced
+// The card is there; other computers held the file under its thumbnail's
+// name open, so its thumbnail could not be written.
+constexpr int kCardAddedThumbnailInUse = 5;
 
 // What the user is told when a new card could not be made whole: its files
 // not written, or its order file kept locked elsewhere.
@@ -60,8 +63,7 @@ inline const QString kCardNotWrittenMessage = QStringLiteral(
     "ファイルに書き込めませんでした。ディスクの空きや書き込み先を確かめてください。");
 // The message of an order file or card that could not be written as it ended.
 inline const QString& CardWriteFailureMessage(platform::WriteResult result) {
-    return result == platform::WriteResult::Busy ? platform::kFileInUseMessage
-                                                 : kCardNotWrittenMessage;
+    return platform::WriteFailureMessage(result, kCardNotWrittenMessage);
 }
 inline const QString kCardFileBusyMessage = QStringLiteral(
     "ほかのコンピュータがこのファイルにカードを加えています。しばらくしてから、もう一度やってくださ"

@@ -376,7 +376,8 @@ private:
 
     void NewCard() {
         const int result = store::AddNewCard();
-        if (result == store::kCardAdded || result == store::kCardAddedWithoutThumbnail)
+        if (result == store::kCardAdded || result == store::kCardAddedWithoutThumbnail ||
+            result == store::kCardAddedThumbnailInUse)
             journal_.Line("card file " + std::to_string(store::openFile.CurrentCardNumber) + ' ' +
                           Std(UserName(m_)));
     }
