@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <QString>
+#include <sys/stat.h>
 
 namespace platform {
 
@@ -19,6 +20,9 @@ bool NamesReachWindows(const QString& localFolder);
 // a change made after that clock has passed a folder's change time gives the
 // folder another one. Asked once per folder and mount.
 bool ChangeTimesFromThisClock(const QString& localFolder);
+// The same, of a folder the caller has just looked at (stat): on a share
+// each look is a round trip.
+bool ChangeTimesFromThisClock(const QString& localFolder, const struct stat& looked);
 
 // Whether the folder, on the mount `device`, lies on a disk of this machine
 // (not a share, a FUSE mount or a Windows medium): a put under a lock swaps
