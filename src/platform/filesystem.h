@@ -1,10 +1,10 @@
 #pragma once
 // What kind of file system a folder lies on, as far as the names it may be
 // handed are concerned.
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <QString>
-#include <sys/stat.h>
 
 namespace platform {
 

@@ -109,7 +109,8 @@ bool EmptyOwnFolder(const QString& folder) {
     const QString parent = info.absolutePath(), own = info.fileName();
     SweepLeftAside(parent, own);
     const QString aside = parent + u'/' + kAsidePrefix +
-                          QString::number(QRandomGenerator::global()->generate64(), 36) + u'.' + own;
+                          QString::number(QRandomGenerator::global()->generate64(), 36) + u'.' +
+                          own;
     // The aside name is new: a plain rename, which every share has.
     if (sys::Rename(path.constData(), QFile::encodeName(aside).constData()) != 0)
         return EmptyFolder(folder);

@@ -99,7 +99,8 @@ qint64 UntilSettled(const QString& folder, const struct stat& looked, qint64 cha
     if (changed % 1'000'000'000 == 0) return 0;
     qint64 wait = seenSince + kFineTick - now;
     timespec tick {};
-    if (ChangeTimesFromThisClock(folder, looked) && ::clock_getres(CLOCK_REALTIME_COARSE, &tick) == 0)
+    if (ChangeTimesFromThisClock(folder, looked) &&
+        ::clock_getres(CLOCK_REALTIME_COARSE, &tick) == 0)
         wait = std::min(wait, changed - Nanoseconds(CLOCK_REALTIME_COARSE) + tick.tv_nsec + 1'000'000);
     return std::max<qint64>(wait, 0);
 }
@@ -258,7 +259,8 @@ void ForgetNamesBeside(const char* path) {
 // Empty when a name would reach a folder that cannot be handed it. ".."
 // never climbs above the first `floor` characters of `base` (a drive's
 // folder): on Windows "C:\.." is "C:\".
-QString ResolveComponents(QString base, const QStringList& parts, qsizetype floor, bool lastOnTheWay) {
+QString ResolveComponents(QString base, const QStringList& parts, qsizetype floor,
+                          bool lastOnTheWay) {
     const QString top = base.isEmpty() ? QStringLiteral("/") : base;
     bool exists = KeptName(top).has_value();
     if (!exists && QFileInfo::exists(top)) {

@@ -179,7 +179,8 @@ struct CountedLooks {
 // start), the folders on the way to the files read are looked at once.
 TEST(KeptFolderNames, TheFoldersOnTheWayAreLookedAtOnce) {
     testenv::TempDrives drives;
-    for (const char* f : {"C:\\TOP\\SUB\\A.TXT", "C:\\TOP\\SUB\\B.TXT"}) drives.WriteBytes(QString::fromLatin1(f), "x");
+    for (const char* f : {"C:\\TOP\\SUB\\A.TXT", "C:\\TOP\\SUB\\B.TXT"})
+        drives.WriteBytes(QString::fromLatin1(f), "x");
     const QByteArray top = QFile::encodeName(drives.Local("C:\\TOP"));
     const QByteArray sub = QFile::encodeName(drives.Local("C:\\TOP\\SUB"));
     const KeptFolderNames kept;

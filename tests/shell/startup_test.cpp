@@ -594,8 +594,11 @@ TEST_F(StartupTest, ASecondMachineLooksAtEachOfItsFoldersOnlyAFewTimes) {
     const struct {
         QString folder;
         int most;
-    } kFolders[] = {{kProgram, 3},          {kProgram + "IMG", 3}, {kProgram + "MACHINES", 2},
-                    {mine, 8},              {mine + "WORK", 2}};
+    } kFolders[] = {{kProgram, 3},
+                    {kProgram + "IMG", 3},
+                    {kProgram + "MACHINES", 2},
+                    {mine, 8},
+                    {mine + "WORK", 2}};
     QStringList locals;
     for (const auto& f : kFolders) locals << drives.Local(f.folder);
     StartOutcome o;
