@@ -66,6 +66,7 @@ const FileCalls kSystem = {
 
 namespace detail {
 const FileCalls* g_calls = &kSystem;
+std::atomic<void (*)(const char* path)> g_entryChanged{nullptr};
 }
 
 const FileCalls& SystemCalls() { return kSystem; }
@@ -73,6 +74,7 @@ const FileCalls& SystemCalls() { return kSystem; }
 void InstallFileCalls(const FileCalls* calls) { detail::g_calls = calls ? calls : &kSystem; }
 
 int Mkdir(const char* path, mode_t mode) {
+    detail::EntryChanged(path);
     return (detail::g_calls->mkdir ? detail::g_calls->mkdir : ::mkdir)(path, mode);
 }
 int Fchmod(int fd, mode_t mode) {
@@ -83,6 +85,8 @@ DIR* OpenDir(const char* path) {
 }
 
 int RenameExchange(const char* from, const char* to) {
+    detail::EntryChanged(from);
+    detail::EntryChanged(to);
     if (!detail::g_calls->renameExchange) {
         errno = ENOSYS;
         return -1;

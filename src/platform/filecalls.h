@@ -7,6 +7,9 @@
 #include <sys/statfs.h>
 #include <sys/types.h>
 #include <dirent.h>
+#include <fcntl.h>
+
+#include <atomic>
 
 namespace platform::sys {
 
@@ -45,9 +48,17 @@ void InstallFileCalls(const FileCalls* calls);
 
 namespace detail {
 extern const FileCalls* g_calls;
+// Told of every call that makes, removes or renames an entry, with the
+// entry's path, while set: folder names kept for a while (KeptFolderNames)
+// are dropped where this program changes their folder.
+extern std::atomic<void (*)(const char* path)> g_entryChanged;
+inline void EntryChanged(const char* path) {
+    if (const auto told = g_entryChanged.load(std::memory_order_acquire)) told(path);
 }
+}  // namespace detail
 
 inline int Open(const char* path, int flags, mode_t mode = 0) {
+    if (flags & O_CREAT) detail::EntryChanged(path);
     return detail::g_calls->open(path, flags, mode);
 }
 inline int Close(int fd) { return detail::g_calls->close(fd); }
@@ -60,12 +71,24 @@ inline int Fdatasync(int fd) { return detail::g_calls->fdatasync(fd); }
 inline int Fstat(int fd, struct stat* st) { return detail::g_calls->fstat(fd, st); }
 inline int Stat(const char* path, struct stat* st) { return detail::g_calls->stat(path, st); }
 inline int Lstat(const char* path, struct stat* st) { return detail::g_calls->lstat(path, st); }
-inline int Rename(const char* from, const char* to) { return detail::g_calls->rename(from, to); }
+inline int Rename(const char* from, const char* to) {
+    detail::EntryChanged(from);
+    detail::EntryChanged(to);
+    return detail::g_calls->rename(from, to);
+}
 inline int RenameNoReplace(const char* from, const char* to) {
+    detail::EntryChanged(from);
+    detail::EntryChanged(to);
     return detail::g_calls->renameNoReplace(from, to);
 }
-inline int Link(const char* from, const char* to) { return detail::g_calls->link(from, to); }
-inline int Unlink(const char* path) { return detail::g_calls->unlink(path); }
+inline int Link(const char* from, const char* to) {
+    detail::EntryChanged(to);
+    return detail::g_calls->link(from, to);
+}
+inline int Unlink(const char* path) {
+    detail::EntryChanged(path);
+    return detail::g_calls->unlink(path);
+}
 int RenameExchange(const char* from, const char* to);
 // A table that leaves it out stands for the system's disks: the system answers.
 inline int Statfs(const char* path, struct statfs* fs) {

@@ -55,14 +55,16 @@ struct Known {
     bool thisClock;
 };
 
-Known Ask(const QString& localFolder) {
+// `looked` is the folder's own look, where the caller has just made one.
+Known Ask(const QString& localFolder, const struct stat* looked = nullptr) {
     static std::mutex mutex;
     static QHash<QString, Known> known;
     // A folder not there yet takes the names of the nearest one above it.
     QString folder = localFolder.isEmpty() ? QStringLiteral("/") : localFolder;
     QByteArray path = QFile::encodeName(folder);
     struct stat st {};
-    while (sys::Stat(path.constData(), &st) != 0) {
+    if (looked) st = *looked;
+    while (!looked && sys::Stat(path.constData(), &st) != 0) {
         const qsizetype slash = folder.lastIndexOf(u'/');
         if (slash < 0 || folder == QStringLiteral("/")) return Known{0, true, false};  // as a share
         folder = slash == 0 ? QStringLiteral("/") : folder.left(slash);
@@ -90,6 +92,10 @@ Known Ask(const QString& localFolder) {
 bool NamesReachWindows(const QString& localFolder) { return Ask(localFolder).reaches; }
 
 bool ChangeTimesFromThisClock(const QString& localFolder) { return Ask(localFolder).thisClock; }
+
+bool ChangeTimesFromThisClock(const QString& localFolder, const struct stat& looked) {
+    return Ask(localFolder, &looked).thisClock;
+}
 
 bool SwapsNamesIn(const QString& localFolder, dev_t device) {
     static std::mutex mutex;

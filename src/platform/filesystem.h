@@ -1,6 +1,7 @@
 #pragma once
 // What kind of file system a folder lies on, as far as the names it may be
 // handed are concerned.
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <QString>
@@ -19,6 +20,9 @@ bool NamesReachWindows(const QString& localFolder);
 // a change made after that clock has passed a folder's change time gives the
 // folder another one. Asked once per folder and mount.
 bool ChangeTimesFromThisClock(const QString& localFolder);
+// The same, of a folder the caller has just looked at (stat): on a share
+// each look is a round trip.
+bool ChangeTimesFromThisClock(const QString& localFolder, const struct stat& looked);
 
 // Whether the folder, on the mount `device`, lies on a disk of this machine
 // (not a share, a FUSE mount or a Windows medium): a put under a lock swaps

@@ -85,19 +85,32 @@ void SweepLeftAside(const QString& parent, const QString& name) {
 
 bool EmptyOwnFolder(const QString& folder) {
     // The path is found once: on a share each look at it is a round trip.
-    QString local = LocalPath(folder);
-    while (local.size() > 1 && local.endsWith(u'/')) local.chop(1);
-    const QByteArray path = QFile::encodeName(local);
+    // The folder is looked for by its own spelling first, in its folder found
+    // as the way to it; only where that is not there are other cases sought.
+    QString windows = folder;
+    while (windows.endsWith(u'\\')) windows.chop(1);
+    const qsizetype cut = windows.lastIndexOf(u'\\');
+    const QString name = windows.mid(cut + 1);
+    QString local = cut > 0 ? LocalFolderPath(windows.left(cut)) : QString();
+    if (local.endsWith(u'/')) local.chop(1);
+    local = local.startsWith(u'/') && NameHeldIn(local, name) ? local + u'/' + name : QString();
     struct stat st {};
-    if (sys::Lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    if (local.isEmpty() || sys::Lstat(QFile::encodeName(local).constData(), &st) != 0) {
+        local = LocalPath(folder);
+        while (local.size() > 1 && local.endsWith(u'/')) local.chop(1);
+        if (sys::Lstat(QFile::encodeName(local).constData(), &st) != 0) st.st_mode = 0;
+    }
+    const QByteArray path = QFile::encodeName(local);
+    if (!S_ISDIR(st.st_mode)) {
         if (!FolderExists(folder) && !FileExists(folder)) return MakeFolder(folder);
         return EmptyFolder(folder);
     }
     const QFileInfo info(local);
-    const QString parent = info.absolutePath(), name = info.fileName();
-    SweepLeftAside(parent, name);
+    const QString parent = info.absolutePath(), own = info.fileName();
+    SweepLeftAside(parent, own);
     const QString aside = parent + u'/' + kAsidePrefix +
-                          QString::number(QRandomGenerator::global()->generate64(), 36) + u'.' + name;
+                          QString::number(QRandomGenerator::global()->generate64(), 36) + u'.' +
+                          own;
     // The aside name is new: a plain rename, which every share has.
     if (sys::Rename(path.constData(), QFile::encodeName(aside).constData()) != 0)
         return EmptyFolder(folder);

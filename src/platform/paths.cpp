@@ -62,8 +62,8 @@ constexpr qint64 kFineTick = 25'000'000;
 constexpr qsizetype kMaxListings = 256;
 constexpr qint64 kNotSince = std::numeric_limits<qint64>::max();
 
-qint64 ChangeTime(const QString& folder) {
-    struct stat st {};
+// -1 when the folder could not be looked at; `st` is the look.
+qint64 ChangeTime(const QString& folder, struct stat& st) {
     if (sys::Stat(QFile::encodeName(folder).constData(), &st) != 0) return -1;
     return qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
 }
@@ -76,8 +76,9 @@ qint64 Nanoseconds(clockid_t clock) {
 
 // Whether a listing that begins now, of a folder whose change time is
 // `changed` and was first found at `seenSince`, sees every change that
-// leaves that time as it is.
-bool Settled(const QString& folder, qint64 changed, qint64 seenSince, qint64 now) {
+// leaves that time as it is. `looked` is the look that found the time.
+bool Settled(const QString& folder, const struct stat& looked, qint64 changed, qint64 seenSince,
+             qint64 now) {
     const bool coarse = changed % 1'000'000'000 == 0;
     if (now - seenSince >= (coarse ? kCoarseTick : kFineTick)) return true;
     // Changed a while before by the wall clock; or, where a local disk
@@ -87,17 +88,19 @@ bool Settled(const QString& folder, qint64 changed, qint64 seenSince, qint64 now
     // behind it by any amount, its change of now looking old.
     const bool old = Nanoseconds(CLOCK_REALTIME) - changed >= kCoarseTick;
     const bool passed = !coarse && Nanoseconds(CLOCK_REALTIME_COARSE) > changed;
-    return (old || passed) && ChangeTimesFromThisClock(folder);
+    return (old || passed) && ChangeTimesFromThisClock(folder, looked);
 }
 
 // How long from `now` until a listing would see every change that leaves
 // the change time as it is, as far as a fine clock's tick goes: at most a
 // tick, nothing for a time of whole seconds.
-qint64 UntilSettled(const QString& folder, qint64 changed, qint64 seenSince, qint64 now) {
+qint64 UntilSettled(const QString& folder, const struct stat& looked, qint64 changed,
+                    qint64 seenSince, qint64 now) {
     if (changed % 1'000'000'000 == 0) return 0;
     qint64 wait = seenSince + kFineTick - now;
     timespec tick {};
-    if (ChangeTimesFromThisClock(folder) && ::clock_getres(CLOCK_REALTIME_COARSE, &tick) == 0)
+    if (ChangeTimesFromThisClock(folder, looked) &&
+        ::clock_getres(CLOCK_REALTIME_COARSE, &tick) == 0)
         wait = std::min(wait, changed - Nanoseconds(CLOCK_REALTIME_COARSE) + tick.tv_nsec + 1'000'000);
     return std::max<qint64>(wait, 0);
 }
@@ -125,7 +128,8 @@ QHash<QString, Listing>& Listings() {
 const Listing& ListingOf(const QString& folder, qint64 since = kNotSince) {
     static quint64 uses = 0;
     QHash<QString, Listing>& listings = Listings();
-    const qint64 changed = ChangeTime(folder);
+    struct stat looked {};
+    const qint64 changed = ChangeTime(folder, looked);
     const qint64 now = ListingStamp();
     auto it = listings.find(folder);
     const bool unchanged = it != listings.end() && changed >= 0 && it->changed == changed;
@@ -146,15 +150,15 @@ const Listing& ListingOf(const QString& folder, qint64 since = kNotSince) {
     l.used = ++uses;
     if (!unchanged) l.seenSince = now;
     l.changed = changed;
-    l.settled = changed >= 0 && Settled(folder, changed, l.seenSince, now);
+    l.settled = changed >= 0 && Settled(folder, looked, changed, l.seenSince, now);
     if (!l.settled && changed >= 0) {
         // A folder that takes longer to list than the rest of the tick (a
         // big one, on a share) is listed once the tick has passed: one
         // listing for the change, not two.
-        const qint64 wait = UntilSettled(folder, changed, l.seenSince, now);
+        const qint64 wait = UntilSettled(folder, looked, changed, l.seenSince, now);
         if (wait > 0 && wait < l.cost) {
             std::this_thread::sleep_for(std::chrono::nanoseconds(wait));
-            l.settled = Settled(folder, changed, l.seenSince, ListingStamp());
+            l.settled = Settled(folder, looked, changed, l.seenSince, ListingStamp());
         }
     }
     l.listedSince = ListingStamp();
@@ -207,24 +211,84 @@ QString FindEntry(const QString& folder, const QString& name) {
     return ListingOf(folder).names.value(name.toCaseFolded());
 }
 
+// The names of folders on the way to paths, found while a KeptFolderNames
+// stands: a folder and a name asked in it -> the entry found for it; a
+// drive's own folder -> itself, found to stand.
+struct KeptNames {
+    std::mutex mutex;
+    bool keeping = false;
+    QHash<QString, QString> found;
+};
+
+KeptNames& Kept() {
+    static KeptNames kept;
+    return kept;
+}
+
+std::optional<QString> KeptName(const QString& key) {
+    KeptNames& k = Kept();
+    const std::lock_guard<std::mutex> lock(k.mutex);
+    const auto it = k.found.constFind(key);
+    if (it == k.found.constEnd()) return std::nullopt;
+    return *it;
+}
+
+void KeepName(const QString& key, const QString& name) {
+    KeptNames& k = Kept();
+    const std::lock_guard<std::mutex> lock(k.mutex);
+    if (k.keeping) k.found.insert(key, name);
+}
+
+// An entry of a folder is made, removed or renamed: the names kept in that
+// folder, and beneath it, go. A path not plainly absolute drops them all.
+void ForgetNamesBeside(const char* path) {
+    const QString entry = QDir::cleanPath(QFile::decodeName(path));
+    const qsizetype slash = entry.lastIndexOf(u'/');
+    const QString folder = slash <= 0 ? QString() : entry.left(slash);
+    KeptNames& k = Kept();
+    const std::lock_guard<std::mutex> lock(k.mutex);
+    if (!entry.startsWith(u'/')) {
+        k.found.clear();
+        return;
+    }
+    k.found.removeIf([&](const QHash<QString, QString>::iterator it) {
+        return it.key().startsWith(folder + u'/');
+    });
+}
+
 // Empty when a name would reach a folder that cannot be handed it. ".."
 // never climbs above the first `floor` characters of `base` (a drive's
 // folder): on Windows "C:\.." is "C:\".
-QString ResolveComponents(QString base, const QStringList& parts, qsizetype floor = 0) {
-    bool exists = QFileInfo::exists(base.isEmpty() ? QStringLiteral("/") : base);
-    for (const QString& part : parts) {
+QString ResolveComponents(QString base, const QStringList& parts, qsizetype floor,
+                          bool lastOnTheWay) {
+    const QString top = base.isEmpty() ? QStringLiteral("/") : base;
+    bool exists = KeptName(top).has_value();
+    if (!exists && QFileInfo::exists(top)) {
+        exists = true;
+        KeepName(top, top);
+    }
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString& part = parts[i];
         if (part.isEmpty() || part == u'.') continue;
         if (part == QStringLiteral("..")) {
             const int slash = base.lastIndexOf(u'/');
             base = slash >= floor && slash > 0 ? base.left(slash) : base.left(floor);
             continue;
         }
-        if (!NameHeldIn(base.isEmpty() ? QStringLiteral("/") : base, part)) return QString();
+        const QString folder = base.isEmpty() ? QStringLiteral("/") : base;
+        if (!NameHeldIn(folder, part)) return QString();
         QString actual = part;
         if (exists) {
-            const QString found = FindEntry(base.isEmpty() ? QStringLiteral("/") : base, part);
+            // Only a folder on the way is kept: the path's own entry is the
+            // one its caller is about to use, unless it is a folder whose
+            // entries the caller uses.
+            const QString key = folder + u'/' + part;
+            const bool onTheWay = lastOnTheWay || i + 1 < parts.size();
+            const std::optional<QString> kept = onTheWay ? KeptName(key) : std::nullopt;
+            const QString found = kept ? *kept : FindEntry(folder, part);
             if (found.isEmpty()) exists = false;
             else actual = found;
+            if (onTheWay && !kept && !found.isEmpty()) KeepName(key, found);
         }
         base += u'/' + actual;
     }
@@ -254,7 +318,9 @@ bool NameFitsOnDisk(const QString& name) {
     return name.size() <= 85 || QFile::encodeName(name).size() <= 255;
 }
 
-QString LocalPath(const QString& windowsPath) {
+namespace {
+
+QString LocalPathOf(const QString& windowsPath, bool folderOnTheWay) {
     QString p = windowsPath;
     p.replace(u'\\', u'/');
     QString base;
@@ -273,10 +339,36 @@ QString LocalPath(const QString& windowsPath) {
     // The place's own name is one its folder cannot be handed either, so
     // that a writer refuses it by its name, before it looks for links on the
     // way.
-    QString out = ResolveComponents(base, parts, drive ? base.size() : 0);
+    QString out = ResolveComponents(base, parts, drive ? base.size() : 0, folderOnTheWay);
     if (out.isEmpty()) return QStringLiteral("/dev/null/*");
     if (trailing && !out.endsWith(u'/')) out += u'/';
     return out;
+}
+
+}  // namespace
+
+QString LocalPath(const QString& windowsPath) { return LocalPathOf(windowsPath, false); }
+
+QString LocalFolderPath(const QString& windowsFolder) { return LocalPathOf(windowsFolder, true); }
+
+KeptFolderNames::KeptFolderNames() {
+    KeptNames& k = Kept();
+    {
+        const std::lock_guard<std::mutex> lock(k.mutex);
+        k.found.clear();
+        k.keeping = true;
+    }
+    sys::detail::g_entryChanged.store(ForgetNamesBeside, std::memory_order_release);
+}
+
+KeptFolderNames::~KeptFolderNames() { StopKeepingFolderNames(); }
+
+void StopKeepingFolderNames() {
+    sys::detail::g_entryChanged.store(nullptr, std::memory_order_release);
+    KeptNames& k = Kept();
+    const std::lock_guard<std::mutex> lock(k.mutex);
+    k.keeping = false;
+    k.found.clear();
 }
 
 bool DriveExists(QChar letter) { return QFileInfo(DriveRoot() + u'/' + letter.toLower()).isDir(); }
@@ -376,7 +468,7 @@ bool IsEntryOfKind(const QString& localFolder, const QString& name, EntryKind ki
 // (a "\" in a name made on another system would climb out once joined), only
 // files and folders in themselves (a classmate's link may point anywhere).
 QStringList ListEntries(const QString& windowsFolder, const QString& pattern, EntryKind kind) {
-    const QString local = LocalPath(windowsFolder);
+    const QString local = LocalFolderPath(windowsFolder);
     QDir dir(local);
     QStringList names;
     const QStringList entries = dir.entryList(
@@ -422,7 +514,7 @@ Presence LookFor(const QString& windowsPath) {
     if (cut <= 0) return Presence::Unknown;  // a drive is no name in a folder
     const QString folder = windowsPath.left(cut);
     const QString name = windowsPath.mid(cut + 1).toCaseFolded();
-    DIR* dir = sys::OpenDir(QFile::encodeName(LocalPath(folder)).constData());
+    DIR* dir = sys::OpenDir(QFile::encodeName(LocalFolderPath(folder)).constData());
     if (!dir) {
         if (errno != ENOENT) return Presence::Unknown;
         // Its folder missing too, where that folder's own folder says so.
@@ -449,8 +541,17 @@ bool MakeFolder(const QString& windowsPath) {
     return sys::Mkdir(QFile::encodeName(local).constData(), 0777) == 0;
 }
 
-bool RemoveFile(const QString& windowsPath) { return QFile::remove(LocalPath(windowsPath)); }
-bool RemoveFolder(const QString& windowsPath) { return QDir().rmdir(LocalPath(windowsPath)); }
+bool RemoveFile(const QString& windowsPath) {
+    const QString local = LocalPath(windowsPath);
+    sys::detail::EntryChanged(QFile::encodeName(local).constData());
+    return QFile::remove(local);
+}
+bool RemoveFolder(const QString& windowsPath) {
+    QString local = LocalPath(windowsPath);
+    while (local.size() > 1 && local.endsWith(u'/')) local.chop(1);
+    sys::detail::EntryChanged(QFile::encodeName(local).constData());
+    return QDir().rmdir(local);
+}
 
 WriteResult CopyFileResult(const QString& fromWindowsPath, const QString& toWindowsPath) {
     const QString from = LocalPath(fromWindowsPath);
@@ -481,7 +582,11 @@ bool CopyFile(const QString& fromWindowsPath, const QString& toWindowsPath) {
 }
 
 bool RenamePath(const QString& fromWindowsPath, const QString& toWindowsPath) {
-    return QFile::rename(LocalPath(fromWindowsPath), LocalPath(toWindowsPath));
+    const QString from = LocalPath(fromWindowsPath);
+    const QString to = LocalPath(toWindowsPath);
+    sys::detail::EntryChanged(QFile::encodeName(from).constData());
+    sys::detail::EntryChanged(QFile::encodeName(to).constData());
+    return QFile::rename(from, to);
 }
 
 qint64 FileSize(const QString& windowsPath) {

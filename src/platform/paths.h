@@ -21,6 +21,9 @@ void SetDriveRoot(const QString& root);
 // under /dev/null, where every call fails at once on this machine: the name
 // is never handed to a disk or a share.
 QString LocalPath(const QString& windowsPath);
+// LocalPath of a folder whose entries the caller is about to use: while
+// folder names are kept (KeptFolderNames), its own name is kept too.
+QString LocalFolderPath(const QString& windowsFolder);
 
 // False for a name longer than any disk holds: more than 255 bytes in the
 // file system's encoding (UTF-8). On a share, one call with such a name makes
@@ -41,6 +44,24 @@ bool NameWindowsHolds(const QString& name);
 // share or Windows (NamesReachWindows). An old picture named "a?b.bmp" on a
 // local disk is found; on a share the name is never asked for.
 bool NameHeldIn(const QString& localFolder, const QString& name);
+
+// While one stands, the folders on the way to a path are found once: on a
+// share each look is a round trip, and a start reads and writes many files
+// in a few folders. Only names found are kept, never an absence, and only
+// their spelling: each call on a path still asks the disk. A name goes as
+// soon as this program makes, removes or renames an entry in its folder;
+// all go when it ends or StopKeepingFolderNames is called. One at a time,
+// for a short run of steps that asks the user nothing: another machine may
+// change the folders meanwhile.
+class KeptFolderNames {
+public:
+    KeptFolderNames();
+    ~KeptFolderNames();
+    KeptFolderNames(const KeptFolderNames&) = delete;
+    KeptFolderNames& operator=(const KeptFolderNames&) = delete;
+};
+// Ends the keeping early, before the user is asked anything.
+void StopKeepingFolderNames();
 
 // True when a drive letter's folder exists (a drive with a medium).
 bool DriveExists(QChar letter);

@@ -78,8 +78,9 @@ Record LookAtRecord(QString& machine) {
         const platform::Presence there = platform::LookFor(RecordPath());
         if (there == platform::Presence::Absent) return Record::Nobody;
         const std::optional<platform::FileIdentity> seen = platform::IdentityOf(local);
+        // Read where it was found: on a share each look is a round trip.
         const std::optional<QByteArray> bytes = there == platform::Presence::There && seen
-                                                    ? platform::ReadFile(RecordPath())
+                                                    ? platform::ReadLocalFile(local)
                                                     : std::nullopt;
         if (!bytes) {
             if (++failedLooks >= kLookTries) return Record::Unreadable;

@@ -68,6 +68,7 @@ bool LoadScreenSettings() {
         if (ReadScreenSettingsOf(store::folders.ProgramFolder)) return true;
         if (ReadScreenSettingsOf(kFallbackProgramFolder)) return true;
         if (answeredYes) return true;
+        platform::StopKeepingFolderNames();
         const platform::MsgAnswer a = platform::MsgBox(
             QStringLiteral("環境ドライブを変更する　はい =「C:\\KPOPRG」　いいえ =「ﾌﾟﾛｸﾞﾗﾑの登録ドライブ」"),
             platform::MsgButtons::YesNo);
@@ -231,6 +232,9 @@ StartOutcome RunStartup(const QString& programFolder, const QString& commandLine
     state.FloppyDrive = QStringLiteral("A:");
     store::geometry = store::Geometry{};
 
+    // Up to the first question to the user, the folders on the way to the
+    // program's files are looked at once: on a share each look is a round trip.
+    const platform::KeptFolderNames kept;
     if (!LoadScreenSettings()) return StartOutcome::End;
     if (!SettleMachineFolder()) {
         platform::MsgBox(ProgramFolderUnreadableMessage());
@@ -244,16 +248,19 @@ StartOutcome RunStartup(const QString& programFolder, const QString& commandLine
     ChooseCopyFolder();
 
     if (ReadDriveSettings() == DriveSettingsRead::Missing) {
+        platform::StopKeepingFolderNames();
         if (startupHooks.ShowDriveDialog && startupHooks.ShowDriveDialog()) return StartOutcome::End;
     }
 
     const QString img = f.ProgramFolder + QStringLiteral("IMG\\");
     const StampLibrary stamps = LookAtStampLibrary(img);
     if (stamps == StampLibrary::Unreadable) {
+        platform::StopKeepingFolderNames();
         platform::MsgBox(ProgramFolderUnreadableMessage());
         return StartOutcome::End;
     }
     if (stamps != StampLibrary::Installed) {
+        platform::StopKeepingFolderNames();
         // What a former library left goes only where no other machine
         // starts from the folder: another may be reading the library, or
         // putting it in place, right now.
@@ -270,6 +277,7 @@ StartOutcome RunStartup(const QString& programFolder, const QString& commandLine
     // no data folder, which counts as missing.
     if (f.DataFolder.isEmpty() || !platform::TextReader(f.DataFolder + QStringLiteral("KIPOMENU2.DAT")).IsOpen()) {
         // A first start whose dialog was cancelled has no folder to be missing.
+        platform::StopKeepingFolderNames();
         platform::MsgBox(f.DataFolder.isEmpty()
                              ? kDriveSettingsNotSet
                              : f.DataFolder + QStringLiteral("フォルダが見あたりません。"));
@@ -285,6 +293,7 @@ StartOutcome RunStartup(const QString& programFolder, const QString& commandLine
     }
 
     if (!commandLine.isEmpty()) {
+        platform::StopKeepingFolderNames();
         return OpenArchiveFromCommandLine(commandLine) ? StartOutcome::Archive
                                                        : StartOutcome::Failed;
     }
@@ -323,6 +332,7 @@ StartOutcome RunStartup(const QString& programFolder, const QString& commandLine
     const bool wide = store::geometry.ScreenWidth == 1024;
     platform::SetControlGeometry(QStringLiteral("Form1"), QStringLiteral("Command8"),
                                  QRect(wide ? 660 : 540, wide ? 600 : 480, 133, 41));
+    platform::StopKeepingFolderNames();
     if (startupHooks.OpenLogin) startupHooks.OpenLogin();
     return StartOutcome::Login;
 }

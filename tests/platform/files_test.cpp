@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <dirent.h>
@@ -148,6 +149,110 @@ TEST(Paths, WindowsPathsResolveWithoutRegardToCase) {
     EXPECT_TRUE(DriveExists(u'C'));
     EXPECT_FALSE(DriveExists(u'A'));
 }
+
+namespace {
+
+// Every look at a path through the table of file calls, counted by path.
+struct CountedLooks {
+    static inline QHash<QByteArray, int> counts;
+    static int Stat(const char* path, struct stat* st) {
+        ++counts[QByteArray(path)];
+        return ::stat(path, st);
+    }
+    static DIR* OpenDir(const char* path) {
+        ++counts[QByteArray(path)];
+        return ::opendir(path);
+    }
+    sys::FileCalls calls = sys::SystemCalls();
+    CountedLooks() {
+        counts.clear();
+        calls.stat = Stat;
+        calls.opendir = OpenDir;
+        sys::InstallFileCalls(&calls);
+    }
+    ~CountedLooks() { sys::InstallFileCalls(nullptr); }
+};
+
+}  // namespace
+
+// On a share each look is a round trip: while folder names are kept (a
+// start), the folders on the way to the files read are looked at once.
+TEST(KeptFolderNames, TheFoldersOnTheWayAreLookedAtOnce) {
+    testenv::TempDrives drives;
+    for (const char* f : {"C:\\TOP\\SUB\\A.TXT", "C:\\TOP\\SUB\\B.TXT"})
+        drives.WriteBytes(QString::fromLatin1(f), "x");
+    const QByteArray top = QFile::encodeName(drives.Local("C:\\TOP"));
+    const QByteArray sub = QFile::encodeName(drives.Local("C:\\TOP\\SUB"));
+    const KeptFolderNames kept;
+    const CountedLooks counted;
+    for (const char* f : {"C:\\TOP\\SUB\\A.TXT", "C:\\TOP\\SUB\\B.TXT", "C:\\TOP\\SUB\\A.TXT"})
+        EXPECT_TRUE(ReadFile(QString::fromLatin1(f)).has_value()) << f;
+    EXPECT_EQ(LookFor(QStringLiteral("C:\\TOP\\SUB\\B.TXT")), Presence::There);
+    EXPECT_EQ(CountedLooks::counts.value(top), 1);
+    // Found once, and listed once by the look for a name in it.
+    EXPECT_EQ(CountedLooks::counts.value(sub), 2);
+}
+
+// Only the spelling of a folder found is kept, and only while nothing this
+// program does could have changed it: a name made, removed or renamed in its
+// folder by this program, or the end of the keeping, finds it anew.
+struct KeptNameCase {
+    const char* name;
+    std::function<void(const testenv::TempDrives&)> change;
+    bool stopKeeping;
+};
+
+void PrintTo(const KeptNameCase& c, std::ostream* os) { *os << c.name; }
+
+class KeptFolderNamesTest : public ::testing::TestWithParam<KeptNameCase> {};
+
+TEST_P(KeptFolderNamesTest, AFolderThisProgramChangedIsFoundAnew) {
+    testenv::TempDrives drives;
+    if (!testenv::TellsCaseApart(drives.root()))
+        GTEST_SKIP() << "SKIPPED: this file system does not tell case apart";
+    drives.WriteBytes(QStringLiteral("C:\\TOP\\Sub\\F.TXT"), "x");
+    const KeptFolderNames kept;
+    const QString asked = QStringLiteral("C:\\top\\SUB\\F.TXT");
+    EXPECT_EQ(LocalPath(asked), drives.root() + "/c/TOP/Sub/F.TXT");
+    GetParam().change(drives);
+    if (GetParam().stopKeeping) StopKeepingFolderNames();
+    EXPECT_EQ(LocalPath(asked), drives.root() + "/c/TOP/SUB/F.TXT");
+}
+
+// Renames as another machine makes them: by no call of this program.
+void RenameOutside(const testenv::TempDrives& d, const char* from, const char* to) {
+    ASSERT_EQ(::rename(QFile::encodeName(d.root() + from).constData(),
+                       QFile::encodeName(d.root() + to).constData()),
+              0);
+}
+
+const KeptNameCase kKeptNameCases[] = {
+    {"RenamedByThisProgram",
+     [](const testenv::TempDrives& d) {
+         ASSERT_EQ(sys::Rename(QFile::encodeName(d.root() + "/c/TOP/Sub").constData(),
+                               QFile::encodeName(d.root() + "/c/TOP/SUB").constData()),
+                   0);
+     },
+     false},
+    {"RenamedThroughTheWindowsPath",
+     [](const testenv::TempDrives&) {
+         ASSERT_TRUE(RenamePath(QStringLiteral("C:\\TOP\\Sub"), QStringLiteral("C:\\TOP\\OTHER")));
+         ASSERT_TRUE(RenamePath(QStringLiteral("C:\\TOP\\OTHER"), QStringLiteral("C:\\TOP\\SUB")));
+     },
+     false},
+    {"RemovedAndMadeAgainByThisProgram",
+     [](const testenv::TempDrives&) {
+         ASSERT_TRUE(RemoveFile(QStringLiteral("C:\\TOP\\Sub\\F.TXT")));
+         ASSERT_TRUE(RemoveFolder(QStringLiteral("C:\\TOP\\Sub")));
+         ASSERT_TRUE(MakeFolder(QStringLiteral("C:\\TOP\\SUB")));
+     },
+     false},
+    {"RenamedElsewhereOnceTheKeepingEnded",
+     [](const testenv::TempDrives& d) { RenameOutside(d, "/c/TOP/Sub", "/c/TOP/SUB"); }, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Changes, KeptFolderNamesTest, ::testing::ValuesIn(kKeptNameCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Sets a folder's change time whole seconds into the past, as a coarse clock keeps it.
 void AgeFolder(const QString& local, int seconds) {

@@ -579,7 +579,7 @@ struct CountedCalls {
 
 // On a share each look is a round trip: a machine that keeps its own folder
 // in a program folder another machine set up looks at each of its folders
-// only a few times a start.
+// only a few times a start, at the folders on the way to its files once.
 TEST_F(StartupTest, ASecondMachineLooksAtEachOfItsFoldersOnlyAFewTimes) {
     ReadyToStart(QStringLiteral("単体"));
     drives.WriteBytes(kProgram + "KIPOMACHINE.DAT", testenv::Cp932Lines({"OTHERPC"}));
@@ -587,11 +587,18 @@ TEST_F(StartupTest, ASecondMachineLooksAtEachOfItsFoldersOnlyAFewTimes) {
     WriteScreen({" 800 ", " 600 ", " 8 ", " 8 ", " 776 ", " 492 "}, mine);
     drives.WriteBytes(mine + "KIPODRV.DAT", drives.ReadBytes(kProgram + "KIPODRV.DAT"));
     platform::MakeFolder(mine + "WORK");
-    // The folder, the most calls on it a start may make.
+    // The folder, the most calls on it a start may make: the program folder's
+    // folders on the way are found once. What stays on the machine folder is
+    // the lookup of the copy's lock and of the current settings not yet
+    // written (a listing each), and the writer's checks of the folder.
     const struct {
         QString folder;
         int most;
-    } kFolders[] = {{kProgram + "MACHINES", 6}, {mine, 14}, {mine + "WORK", 3}};
+    } kFolders[] = {{kProgram, 3},
+                    {kProgram + "IMG", 3},
+                    {kProgram + "MACHINES", 2},
+                    {mine, 8},
+                    {mine + "WORK", 2}};
     QStringList locals;
     for (const auto& f : kFolders) locals << drives.Local(f.folder);
     StartOutcome o;
