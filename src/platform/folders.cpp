@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include <QDir>
@@ -40,18 +41,20 @@ bool EmptyOne(const QString& folder) {
 const QString kAsidePrefix = QStringLiteral(".kpaside.");
 
 // The real folders in a local folder (no links), by one listing.
+// Whether a listed entry is a folder itself, not a link to one.
+bool EntryIsFolder(const QString& localFolder, const dirent* e) {
+    if (e->d_type != DT_UNKNOWN) return e->d_type == DT_DIR;
+    struct stat st {};
+    const QByteArray path = QFile::encodeName(localFolder) + '/' + e->d_name;
+    return sys::Lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 QStringList RealSubfolders(const QString& localFolder) {
     QStringList folders;
     DIR* dir = sys::OpenDir(QFile::encodeName(localFolder).constData());
     while (const dirent* e = dir ? ::readdir(dir) : nullptr) {
         if (::strcmp(e->d_name, ".") == 0 || ::strcmp(e->d_name, "..") == 0) continue;
-        bool folder = e->d_type == DT_DIR;
-        if (e->d_type == DT_UNKNOWN) {
-            struct stat st {};
-            const QByteArray path = QFile::encodeName(localFolder) + '/' + e->d_name;
-            folder = sys::Lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
-        }
-        if (folder) folders << QFile::decodeName(e->d_name);
+        if (EntryIsFolder(localFolder, e)) folders << QFile::decodeName(e->d_name);
     }
     if (dir) ::closedir(dir);
     return folders;
@@ -71,6 +74,26 @@ void RemoveAsideLater(const QString& aside) {
 
 // Hands over what earlier emptyings of `name` in `parent` left set aside
 // (the program ended before they were removed).
+// Whether a listing of the folder could be made and showed nothing but
+// real folders: nothing in it to set aside.
+bool HoldsOnlyFolders(const QString& localFolder) {
+    DIR* dir = sys::OpenDir(QFile::encodeName(localFolder).constData());
+    if (!dir) return false;
+    bool only = true;
+    while (only) {
+        errno = 0;
+        const dirent* e = ::readdir(dir);
+        if (!e) {
+            only = errno == 0;
+            break;
+        }
+        if (::strcmp(e->d_name, ".") == 0 || ::strcmp(e->d_name, "..") == 0) continue;
+        only = EntryIsFolder(localFolder, e);
+    }
+    ::closedir(dir);
+    return only;
+}
+
 void SweepLeftAside(const QString& parent, const QString& name) {
     const QDir dir(parent);
     const QStringList left = dir.entryList({kAsidePrefix + u'*'}, QDir::Dirs | QDir::Hidden |
@@ -108,6 +131,8 @@ bool EmptyOwnFolder(const QString& folder) {
     const QFileInfo info(local);
     const QString parent = info.absolutePath(), own = info.fileName();
     SweepLeftAside(parent, own);
+    // The usual start: nothing was left in it.
+    if (HoldsOnlyFolders(local)) return true;
     const QString aside = parent + u'/' + kAsidePrefix +
                           QString::number(QRandomGenerator::global()->generate64(), 36) + u'.' +
                           own;

@@ -123,6 +123,7 @@ TEST_F(FoldersTest, EmptyingTheWorkFolderSetsItAsideAndRemovesItOffTheCallersThr
         std::function<void()> plant;
         bool emptied;
         QStringList kept;  // what the work folder holds at once
+        bool setAside = true;  // an empty one is left as it stands: on a share that is four round trips
     };
     const QString work = QStringLiteral("C:\\K\\WORK");
     const Case cases[] = {
@@ -142,7 +143,23 @@ TEST_F(FoldersTest, EmptyingTheWorkFolderSetsItAsideAndRemovesItOffTheCallersThr
          },
          true,
          {}},
-        {"missing", [&] { QDir().mkpath(Local("C:\\K")); }, true, {}},
+        {"nothing but its folders",
+         [&] {
+             QDir().mkpath(Local(work));
+             Raw(work + "\\SUB", "KEEP.DAT");
+         },
+         true,
+         {"SUB"},
+         false},
+        {"empty, a folder left aside by an end before",
+         [&] {
+             QDir().mkpath(Local(work));
+             Raw("C:\\K\\.kpaside.older.WORK", "N_1.DAT");
+         },
+         true,
+         {},
+         false},
+        {"missing", [&] { QDir().mkpath(Local("C:\\K")); }, true, {}, false},
         {"a link to another folder",
          [&] {
              QDir().mkpath(Local("C:\\K"));
@@ -156,14 +173,16 @@ TEST_F(FoldersTest, EmptyingTheWorkFolderSetsItAsideAndRemovesItOffTheCallersThr
         QDir(Local("C:\\K")).removeRecursively();
         drives.WriteBytes("C:\\MINE\\CARD.DAT", "mine");
         c.plant();
-        int removedHere = 0;
+        int removedHere = 0, renamed = 0;
         {
             testenv::CallSeam seam([&](testenv::Call call, const char*, const char*) {
                 if (call == testenv::Call::Unlink && QThread::currentThread() == qApp->thread()) ++removedHere;
+                if (call == testenv::Call::Rename && QThread::currentThread() == qApp->thread()) ++renamed;
                 return 0;
             });
             EmptyOwnFolder(work);
             EXPECT_EQ(removedHere, 0);
+            if (c.emptied) EXPECT_EQ(renamed > 0, c.setAside);
             if (c.emptied) {
                 EXPECT_TRUE(IsRealFolder(work));
                 EXPECT_EQ(QDir(Local(work)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), c.kept);
