@@ -513,8 +513,20 @@ Presence LookFor(const QString& windowsPath) {
     const int cut = windowsPath.lastIndexOf(u'\\');
     if (cut <= 0) return Presence::Unknown;  // a drive is no name in a folder
     const QString folder = windowsPath.left(cut);
-    const QString name = windowsPath.mid(cut + 1).toCaseFolded();
-    DIR* dir = sys::OpenDir(QFile::encodeName(LocalFolderPath(folder)).constData());
+    const QString written = windowsPath.mid(cut + 1);
+    const QString name = written.toCaseFolded();
+    const QString local = LocalFolderPath(folder);
+    // Found as written, it is there: a listing of a large folder (the stamp
+    // library) is made only to tell it absent or to find another case.
+    if (!written.isEmpty() && written != u'.' && written != QStringLiteral("..") &&
+        !written.contains(u'/')) {
+        struct stat st;
+        QString path = local;
+        if (!path.endsWith(u'/')) path += u'/';
+        if (sys::Lstat(QFile::encodeName(path + written).constData(), &st) == 0)
+            return Presence::There;
+    }
+    DIR* dir = sys::OpenDir(QFile::encodeName(local).constData());
     if (!dir) {
         if (errno != ENOENT) return Presence::Unknown;
         // Its folder missing too, where that folder's own folder says so.

@@ -189,8 +189,13 @@ TEST(KeptFolderNames, TheFoldersOnTheWayAreLookedAtOnce) {
         EXPECT_TRUE(ReadFile(QString::fromLatin1(f)).has_value()) << f;
     EXPECT_EQ(LookFor(QStringLiteral("C:\\TOP\\SUB\\B.TXT")), Presence::There);
     EXPECT_EQ(CountedLooks::counts.value(top), 1);
-    // Found once, and listed once by the look for a name in it.
+    // Found once; a name found as written lists nothing.
+    EXPECT_EQ(CountedLooks::counts.value(sub), 1);
+    // A name not there is told absent by its listing; one in another case is
+    // found there.
+    EXPECT_EQ(LookFor(QStringLiteral("C:\\TOP\\SUB\\C.TXT")), Presence::Absent);
     EXPECT_EQ(CountedLooks::counts.value(sub), 2);
+    EXPECT_EQ(LookFor(QStringLiteral("C:\\TOP\\SUB\\b.txt")), Presence::There);
 }
 
 // Only the spelling of a folder found is kept, and only while nothing this
