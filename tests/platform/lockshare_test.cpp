@@ -356,7 +356,7 @@ TEST_F(LockShareTest, APutThatLandedBeforeATakeoverStandsAndItsChangeRunsOnce) {
             } else if (swapped && !met && call == testenv::Call::Stat && path &&
                        QByteArray(path).contains(".kptmp.")) {
                 met = true;
-                ::unlink(path);
+                testenv::AsAnotherMachine([&] { return ::unlink(path); });
                 drives.WriteBytes(kLock, theirs);
             }
             return 0;
