@@ -528,8 +528,7 @@ QString ResolvedDriveRoot() {
     static std::mutex mutex;
     static QString root, resolved;
     const QString now = DriveRoot();
-    // A table of calls a test installs may answer differently next time.
-    const bool ownCalls = sys::detail::g_calls == &sys::SystemCalls();
+    const bool ownCalls = sys::SystemCallsInstalled();
     if (ownCalls) {
         const std::lock_guard<std::mutex> lock(mutex);
         if (now == root && !resolved.isEmpty()) return resolved;

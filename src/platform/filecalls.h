@@ -57,6 +57,10 @@ inline void EntryChanged(const char* path) {
 }
 }  // namespace detail
 
+// Whether the system's own calls answer (no test's table): what is kept of
+// a file system holds only for them, as a table may stand for another one.
+inline bool SystemCallsInstalled() { return detail::g_calls == &SystemCalls(); }
+
 inline int Open(const char* path, int flags, mode_t mode = 0) {
     if (flags & O_CREAT) detail::EntryChanged(path);
     return detail::g_calls->open(path, flags, mode);

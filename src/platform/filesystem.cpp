@@ -102,7 +102,7 @@ bool SwapsNamesIn(const QString& localFolder, dev_t device) {
     static QHash<dev_t, bool> known;
     // A table of calls a test installs may stand for a share in one test and
     // a local disk in the next: asked anew under it.
-    const bool ownCalls = sys::detail::g_calls == &sys::SystemCalls();
+    const bool ownCalls = sys::SystemCallsInstalled();
     if (ownCalls) {
         const std::lock_guard<std::mutex> lock(mutex);
         const auto it = known.constFind(device);
@@ -131,19 +131,16 @@ QSet<dev_t>& Refused() {
     return refused;
 }
 
-// A table of calls a test installs stands for its own file system.
-bool OwnCalls() { return sys::detail::g_calls == &sys::SystemCalls(); }
-
 }  // namespace
 
 bool SwapRefusedOn(dev_t device) {
-    if (!OwnCalls()) return false;
+    if (!sys::SystemCallsInstalled()) return false;
     const std::lock_guard<std::mutex> lock(RefusedMutex());
     return Refused().contains(device);
 }
 
 void NoteSwapRefused(dev_t device) {
-    if (!OwnCalls()) return;
+    if (!sys::SystemCallsInstalled()) return;
     const std::lock_guard<std::mutex> lock(RefusedMutex());
     if (Refused().size() >= 256) Refused().clear();
     Refused().insert(device);
