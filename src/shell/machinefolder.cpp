@@ -41,14 +41,14 @@ enum class Record {
 };
 
 // Puts this machine's record where none stands yet; true once a record
-// stands, this machine's or another's. A refusal is tried again while a
-// share may be reconnecting: a machine whose record could not be put does
-// not keep its files at the top, where the machine recorded after it keeps
-// its own.
-bool PutRecord() {
+// stands, this machine's or another's. A refusal is tried again for
+// `triesMs` while a share may be reconnecting: a machine whose record could
+// not be put does not keep its files at the top, where the machine recorded
+// after it keeps its own.
+bool PutRecord(int64_t triesMs = kRecordReconnectMs) {
     const platform::Waiting waiting;
     const QByteArray record = platform::TextFileBytes({platform::ThisMachineName()});
-    const int64_t until = platform::MonotonicMs() + kRecordReconnectMs;
+    const int64_t until = platform::MonotonicMs() + triesMs;
     while (true) {
         const platform::Presence there = platform::LookFor(RecordPath());
         if (there == platform::Presence::There) return true;
@@ -69,7 +69,9 @@ void TakeOverLeftClaim(const platform::FileIdentity& left) {
     lock.Run([&] {
         const QString local = platform::LocalPath(RecordPath());
         if (platform::IdentityOf(local) != std::optional(left)) return;
-        if (platform::RemoveLocalFile(local, lock.Confirmation())) PutRecord();
+        // Tried once under the lock, held for a moment only: the claim puts
+        // a record that did not come to stand again.
+        if (platform::RemoveLocalFile(local, lock.Confirmation())) PutRecord(0);
     });
 }
 
@@ -147,13 +149,17 @@ ClaimOutcome ClaimProgramFolder() {
         if (state.RecordOfAnotherIn == store::folders.ProgramFolder) return ClaimOutcome::Kept;
         return ChooseMachineFolder() ? ClaimOutcome::Kept : ClaimOutcome::Unreadable;
     }
-    // The top is this machine's only while its record stands there.
-    if (!PutRecord()) return ClaimOutcome::Unwritable;
-    switch (ChooseByRecord()) {
-    case Record::Unreadable: return ClaimOutcome::Unreadable;
-    case Record::Nobody: return ClaimOutcome::Unwritable;
-    default: return OwnsProgramFolder() ? ClaimOutcome::Kept : ClaimOutcome::Moved;
+    // The top is this machine's only while its record stands there. A claim
+    // left standing that the look took over leaves none: put once more.
+    for (int puts = 0; puts < 2; ++puts) {
+        if (!PutRecord()) return ClaimOutcome::Unwritable;
+        switch (ChooseByRecord()) {
+        case Record::Unreadable: return ClaimOutcome::Unreadable;
+        case Record::Nobody: continue;
+        default: return OwnsProgramFolder() ? ClaimOutcome::Kept : ClaimOutcome::Moved;
+        }
     }
+    return ClaimOutcome::Unwritable;
 }
 
 QString MachineFolder() {
