@@ -1,6 +1,8 @@
 #include "render/busybox.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QPointer>
 #include <QWidget>
 #include <algorithm>
@@ -75,9 +77,14 @@ void ShowWaitBox(const QString& heading) {
     QWidget* main = platform::FindBuiltForm(QStringLiteral("Form1"));
     if (!window && main && main->isVisible()) window = main;
     if (!window) window = QApplication::activeWindow();
-    if (!window || !window->isVisible()) return;
+    if (window && !window->isVisible()) window = nullptr;
     constexpr int width = kRight - kLeft + 1, height = kBottom - kTop + 1;
+    // Before any window stands (a start that waits for the share), the box
+    // is a window of its own in the middle of the screen.
     auto* box = new platform::PictureBox(window);
+    if (!window)
+        box->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                            Qt::WindowDoesNotAcceptFocus);
     auto* canvas = new platform::Canvas(width, height);
     canvas->setParent(box);
     // In the card panel's type, as the exports' box is.
@@ -87,7 +94,11 @@ void ShowWaitBox(const QString& heading) {
     canvas->FontBold = panel.FontBold;
     DrawBox(*canvas, -kLeft, -kTop, heading, kLeft + (width - canvas->TextWidth(heading)) / 2, 188);
     box->SetCanvas(canvas);
-    box->setGeometry((window->width() - width) / 2, (window->height() - height) / 2, width, height);
+    const QRect over = window ? window->rect()
+                       : QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry()
+                                                          : QRect(0, 0, width, height);
+    box->setGeometry(over.x() + (over.width() - width) / 2, over.y() + (over.height() - height) / 2,
+                     width, height);
     box->show();
     box->raise();
     WaitBox() = box;
