@@ -1,8 +1,18 @@
+#include "shell/login.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+
 #include "platform/dialogs.h"
 #include "platform/forms.h"
 #include "platform/paths.h"
 #include "render/state.h"
-#include "shell/login.h"
+#include "shell/exit.h"
 #include "shell/mailrecords.h"
 #include "shell/state.h"
 #include "store/card.h"
@@ -10,9 +20,6 @@
 #include "store/state.h"
 #include "store/textblock.h"
 #include "support/testenv.h"
-
-#include <QDir>
-#include <gtest/gtest.h>
 
 using namespace shell;
 using platform::MsgAnswer;
@@ -194,6 +201,67 @@ TEST_F(LoginTest, TeacherOnTheNetwork) {
     EXPECT_TRUE(platform::FolderExists("F:\\DUVEZER\\ZYUSIN\\CLASS01"));
     EXPECT_EQ(drives.ReadBytes("F:\\DUVEZER\\SANKASYA\\RIYOSYA3.DAT"),
               testenv::Cp932Lines({"じろう", "2026-12-14", "09:30:15", "CLASS01"}));
+}
+
+// Two copies of one computer (two pupils taking turns at it, each with an
+// account of their own) share its number and its one participant file: the
+// later login replaced the earlier pupil, who could no longer be chosen, and
+// either copy's end took the other's pupil off the list.
+TEST_F(LoginTest, ASecondCopyOfTheComputerLeavesTheListedPupilListedAndSaysSo) {
+    UseNetwork();
+    const QString file = QStringLiteral("F:\\DUVEZER\\SANKASYA\\RIYOSYA3.DAT");
+    struct Case {
+        bool secondCopy;     // another copy of this computer held the machine folder at start
+        bool otherRuns;      // and holds it still
+        const char* listed;  // the pupil the participant file names; "" no file
+        bool replaced;       // the login lists its own pupil
+    };
+    const Case cases[] = {
+        {true, true, "たろう", false},
+        {true, true, "", true},
+        {true, true, "じろう", true},
+        // The other copy ended (a crash included): what it left is replaced.
+        {true, false, "たろう", true},
+        // The first copy cannot tell a copy that started after it from a
+        // leftover of a crash: it lists its own pupil, as before.
+        {false, true, "たろう", true},
+    };
+    for (const Case& c : cases) {
+        const std::string label = std::string(c.listed) + (c.secondCopy ? " second" : " first") +
+                                  (c.otherRuns ? " other runs" : "");
+        platform::RemoveFile(file);
+        if (*c.listed)
+            drives.WriteBytes(
+                file, testenv::Cp932Lines({c.listed, "2026-12-14", "09:00:00", "CLASS1-1"}));
+        const QString lockFile = drives.Local(kProgram + "KIPOCOPY.LCK");
+        drives.WriteBytes(kProgram + "KIPOCOPY.LCK", "");
+        const int other = ::open(QFile::encodeName(lockFile).constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(other, 0);
+        if (c.otherRuns) ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+        store::folders.CopyFolder = c.secondCopy ? kProgram + "COPIES\\U1001_P1\\" : kProgram;
+        platform::SetControlText("Form38", "Text10", QStringLiteral("じろう"));
+        {
+            platform::ScriptedDialogs dialogs;
+            dialogs->answers = {MsgAnswer::Ok};
+            EXPECT_EQ(Form38_Command9_Click(0), LoginOutcome::LoggedIn) << label;
+            EXPECT_EQ(dialogs->Texts(),
+                      c.replaced ? QStringList() : QStringList{OtherPupilListedMessage(c.listed)})
+                << label;
+        }
+        QString listed;
+        EXPECT_TRUE(ReadListedPupil(listed)) << label;
+        EXPECT_EQ(listed, c.replaced ? QStringLiteral("じろう") : QString::fromUtf8(c.listed))
+            << label;
+        // This copy's end takes only its own pupil off while the other runs.
+        RemoveParticipantFile();
+        EXPECT_EQ(platform::FileExists(file), !c.replaced && c.otherRuns) << label;
+        ::close(other);
+    }
+    EXPECT_EQ(
+        OtherPupilListedMessage("たろう"),
+        QStringLiteral(
+            "このコンピュータでは、「たろう」さんがログインしています。"
+            "あなたあてのメールや友だちからのファイルは、このコンピュータにはとどきません。"));
 }
 
 TEST_F(LoginTest, UnusableMachineNumberWritesNoParticipantFile) {
