@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -233,11 +234,24 @@ TEST_F(LoginTest, ASecondCopyOfTheComputerLeavesTheListedPupilListedAndSaysSo) {
         if (*c.listed)
             drives.WriteBytes(
                 file, testenv::Cp932Lines({c.listed, "2026-12-14", "09:00:00", "CLASS1-1"}));
-        const QString lockFile = drives.Local(kProgram + "KIPOCOPY.LCK");
         drives.WriteBytes(kProgram + "KIPOCOPY.LCK", "");
-        const int other = ::open(QFile::encodeName(lockFile).constData(), O_RDONLY | O_CLOEXEC);
-        ASSERT_GE(other, 0);
-        if (c.otherRuns) ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+        // The other copy: a process that holds the machine folder's lock
+        // until it is told to end.
+        int told[2], ready[2];
+        ASSERT_EQ(::pipe(told), 0);
+        ASSERT_EQ(::pipe(ready), 0);
+        const QByteArray lockFile = QFile::encodeName(drives.Local(kProgram + "KIPOCOPY.LCK"));
+        const pid_t other = c.otherRuns ? ::fork() : 0;
+        if (c.otherRuns && other == 0) {
+            ::close(told[1]);
+            const int fd = ::open(lockFile.constData(), O_RDONLY);
+            const char held = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 'y' : 'n';
+            char end = 0;
+            if (::write(ready[1], &held, 1) != 1 || ::read(told[0], &end, 1) < 0) ::_exit(1);
+            ::_exit(0);
+        }
+        char held = 'n';
+        if (c.otherRuns) ASSERT_TRUE(::read(ready[0], &held, 1) == 1 && held == 'y');
         store::folders.CopyFolder = c.secondCopy ? kProgram + "COPIES\\U1001_P1\\" : kProgram;
         platform::SetControlText("Form38", "Text10", QStringLiteral("じろう"));
         {
@@ -255,7 +269,8 @@ TEST_F(LoginTest, ASecondCopyOfTheComputerLeavesTheListedPupilListedAndSaysSo) {
         // This copy's end takes only its own pupil off while the other runs.
         RemoveParticipantFile();
         EXPECT_EQ(platform::FileExists(file), !c.replaced && c.otherRuns) << label;
-        ::close(other);
+        for (int fd : {told[0], told[1], ready[0], ready[1]}) ::close(fd);
+        if (other > 0) ::waitpid(other, nullptr, 0);
     }
     EXPECT_EQ(
         OtherPupilListedMessage("たろう"),
