@@ -31,20 +31,23 @@ TEST(CopyHeld, OnlyARegularFileThatAnotherCopyHoldsIsHeld) {
         const char* what;
         std::function<bool()> make;
         bool held;
+        bool everywhere;  // false: a share may not make it (no pipes, no links)
     };
     const Case cases[] = {
-        {"nothing", [] { return true; }, false},
-        {"a file nobody holds", [&] { return QFile(lock).open(QIODevice::WriteOnly); }, false},
-        {"a file another copy holds", [&] { return holdFile(path); }, true},
-        {"a pipe", [&] { return ::mkfifo(path.constData(), 0644) == 0; }, false},
+        {"nothing", [] { return true; }, false, true},
+        {"a file nobody holds", [&] { return QFile(lock).open(QIODevice::WriteOnly); }, false,
+         true},
+        {"a file another copy holds", [&] { return holdFile(path); }, true, true},
+        {"a pipe", [&] { return ::mkfifo(path.constData(), 0644) == 0; }, false, false},
         {"a link to a held file",
          [&] { return holdFile(other) && ::symlink(other.constData(), path.constData()) == 0; },
-         false},
-        {"a folder", [&] { return QDir().mkdir(lock); }, false},
+         false, false},
+        {"a folder", [&] { return QDir().mkdir(lock); }, false, true},
     };
     for (const Case& c : cases) {
-        ASSERT_TRUE(c.make()) << c.what;
-        EXPECT_EQ(platform::FolderOfACopyHeld(lock), c.held) << c.what;
+        const bool made = c.make();
+        EXPECT_TRUE(made || !c.everywhere) << c.what;
+        if (made) EXPECT_EQ(platform::FolderOfACopyHeld(lock), c.held) << c.what;
         if (holder >= 0) ::close(holder);
         holder = -1;
         QFile::remove(lock);
