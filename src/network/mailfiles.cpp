@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QSet>
 #include <QStringDecoder>
+#include <QUrl>
 #include <algorithm>
 
 #include "network/share.h"
@@ -37,9 +38,11 @@ QString AddresseeInName(const QString& addressee) {
 }
 
 // The addressee a drop's name holds after its mark; a part that is no
-// encoded name stands for itself, which no pupil's name matches.
+// encoded name stands for itself, which no pupil's name matches. An older
+// machine's name itself comes back from the listing as the client spells it.
 QString AddresseeFromName(QChar mark, const QString& part) {
-    if (mark == kOldAddresseeMark) return part;
+    if (mark == kOldAddresseeMark)
+        return part.contains(u'%') ? QUrl::fromPercentEncoding(part.toUtf8()) : part;
     const QByteArray hex = part.toLatin1();
     const bool digits = part.size() % 2 == 0 && std::all_of(part.begin(), part.end(), [](QChar c) {
                             return c.isDigit() || QStringLiteral("ABCDEFabcdef").contains(c);

@@ -237,6 +237,10 @@ TEST_F(MailTest, TheAddresseeReadsBackAsWrittenWhateverTheShareDoesToNames) {
         EXPECT_TRUE(platform::NameWindowsHolds(files[0])) << files[0].toStdString();
         EXPECT_EQ(listed(files[0]), files[0]) << name.toStdString();
         EXPECT_EQ(network::DropAddressee(listed(files[0])), name);
+        // As an older machine named it, the name itself, listed as the client spells it.
+        const QString old = "MAIL_3_5_95b-" + name + ".TXT";
+        if (platform::NameWindowsHolds(old))
+            EXPECT_EQ(network::DropAddressee(listed(old)), name) << old.toStdString();
     }
 }
 
