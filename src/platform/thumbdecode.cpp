@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QImageReader>
-#include <algorithm>
 #include <mutex>
 
 #include "platform/imaging.h"
@@ -27,16 +26,10 @@ QByteArray OpenReader(QImageReader& reader, QFile& file) {
 
 int EighthsCeil(int side, int eighths) { return (side * eighths + 7) / 8; }
 
-// The smallest size of the picture's shape that covers `atLeast`.
-QSize Covering(QSize size, QSize atLeast) {
-    const double scale =
-        std::max(double(atLeast.width()) / size.width(), double(atLeast.height()) / size.height());
-    if (scale >= 1) return size;
-    return QSize(std::max(1, int(size.width() * scale + 0.999)),
-                 std::max(1, int(size.height() * scale + 0.999)));
-}
-
-// Pictures decoded whole at a large size take their memory one at a time.
+// Pictures decoded whole take their memory one at a time: only the JPEG
+// decoder saves memory when asked for a smaller picture (Qt's PNG reader
+// decodes the whole picture before it scales, its BMP and GIF readers
+// cannot scale).
 std::mutex& WholeDecodes() {
     static std::mutex m;
     return m;
@@ -86,9 +79,6 @@ QImage DecodePictureAtLeast(const QString& localPath, QSize atLeast) {
         if (scaled)
             reader.setScaledSize(
                 QSize(EighthsCeil(size.width(), eighths), EighthsCeil(size.height(), eighths)));
-    } else if (format == "png" && reader.supportsOption(QImageIOHandler::ScaledSize)) {
-        reader.setScaledSize(Covering(size, atLeast));
-        scaled = true;
     }
     return Read(reader, format, scaled);
 }

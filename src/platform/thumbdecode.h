@@ -1,9 +1,8 @@
 #pragma once
-// Pictures decoded off the window's thread: large photos at about the size
-// they are shown (the JPEG decoder skips most of the work when asked for a
-// fraction of the picture, 1/8, 2/8, ...; the PNG decoder scales as it
-// reads), and metafiles, drawn by the metafile helper. Safe to call from any
-// thread.
+// Pictures decoded off the window's thread: large photos, a JPEG at about
+// the size it is shown (its decoder skips most of the work when asked for a
+// fraction of the picture, 1/8, 2/8, ...), and metafiles, drawn by the
+// metafile helper. Safe to call from any thread.
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
@@ -23,10 +22,9 @@ struct PictureHeader {
 };
 PictureHeader PictureHeaderOf(const QString& localPath);
 
-// The picture as the loader gives it, decoded at about `atLeast` or larger
-// where its kind allows (a JPEG at the smallest eighth of its size that still
-// covers it, a PNG scaled while read), else whole; null when it cannot be
-// read or is too large. Large pictures decoded whole go one at a time.
+// The picture as the loader gives it: a JPEG decoded at the smallest eighth
+// of its size that still covers `atLeast`, another kind whole (one at a
+// time); null when it cannot be read or is too large.
 QImage DecodePictureAtLeast(const QString& localPath, QSize atLeast);
 
 // The whole picture as the loader gives it; null when it cannot be read or
