@@ -5,6 +5,7 @@
 #include "platform/filecalls.h"
 #include "platform/forms.h"
 #include "platform/imaging.h"
+#include "platform/openread.h"
 #include "platform/ownfolder.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
@@ -448,6 +449,10 @@ TEST_F(StartupTest, AClassFileThatCannotBeOpenedLeavesThePupilWhereTheyWere) {
          testenv::StoredLhaArchive({{"KIPOMENU.DAT", menu}, {"NFRAME.DAT", order},
                                     {"N_1.BMP", QByteArray(10000, 'b')}}),
          QStringLiteral("このファイルは開けません。取り出す先の空きが足りません（N_1.BMP を書き出せません）。"), 4000},
+        {"a menu file larger than any text file",
+         testenv::StoredLhaArchive({{"KIPOMENU.DAT", QByteArray(platform::kLargestTextFile + 1, ' ')},
+                                    {"NFRAME.DAT", order}}),
+         kUnreadableMenuMessage, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
