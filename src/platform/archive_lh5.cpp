@@ -186,9 +186,9 @@ void WalkCLengths(const std::vector<uint8_t>& len, Put put) {
     }
 }
 
-// Finds the matches of `data` and hands the items on in order, each block's
-// worth at a time. The hash chains are kept for one window only, so the
-// memory used besides the data does not grow with it.
+// Finds the matches of `data` and hands each item on as it is found. The
+// hash chains are kept for one window only, so the memory used besides the
+// data does not grow with it.
 template <typename Take>
 void FindMatches(const QByteArray& data, Take take) {
     const int n = int(data.size());
