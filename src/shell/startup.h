@@ -55,6 +55,9 @@ inline const QString kOpeningHeading = QStringLiteral("【開いています。�
 // Told for an archive that holds no menu file (KIPOMENU.DAT): no file of cards.
 inline const QString kNotACardArchiveMessage = QStringLiteral(
     "このファイルは開けません。「きぽりん」のファイルの目次（KIPOMENU.DAT）が入っていません。");
+// Told for an archive whose menu file cannot be read.
+inline const QString kUnreadableMenuMessage = QStringLiteral(
+    "このファイルは開けません。「きぽりん」のファイルの目次（KIPOMENU.DAT）が読めません。");
 // Reads a card order file into the open file's CardCount and CardOrder.
 bool ReadOpenFileOrder(const QString& path);
 // Empties the work folder (start-up and exit).
