@@ -13,6 +13,7 @@
 #include <QSet>
 
 #include "platform/filecalls.h"
+#include "platform/folderaccess.h"
 #include "platform/paths.h"
 #include "platform/ownfolder.h"
 
@@ -125,21 +126,25 @@ bool EmptyOwnFolder(const QString& folder) {
     }
     const QByteArray path = QFile::encodeName(local);
     if (!S_ISDIR(st.st_mode)) {
-        if (!FolderExists(folder) && !FileExists(folder)) return MakeFolder(folder);
+        if (!FolderExists(folder) && !FileExists(folder))
+            return MakeFolderWithAccess(local, Access::AsItsFolder);
         return EmptyFolder(folder);
     }
     const QFileInfo info(local);
     const QString parent = info.absolutePath(), own = info.fileName();
     SweepLeftAside(parent, own);
-    // The usual start: nothing was left in it.
-    if (HoldsOnlyFolders(local)) return true;
+    // The usual start: nothing was left in it. One this account cannot
+    // write (another account made it, in a program folder they share) is
+    // set aside as one that holds files.
+    if (MayWriteIn(local, st) != MayWrite::No && HoldsOnlyFolders(local)) return true;
     const QString aside = parent + u'/' + kAsidePrefix +
                           QString::number(QRandomGenerator::global()->generate64(), 36) + u'.' +
                           own;
     // The aside name is new: a plain rename, which every share has.
     if (sys::Rename(path.constData(), QFile::encodeName(aside).constData()) != 0)
-        return EmptyFolder(folder);
-    const bool made = sys::Mkdir(path.constData(), 0777) == 0;
+        return EmptyFolder(folder) && MayWriteIn(local, st) != MayWrite::No;
+    // Whoever may use the folder it is in may empty it in turn.
+    const bool made = MakeFolderWithAccess(local, Access::AsItsFolder);
     // Its folders stay where they were: one listing, names only.
     for (const QString& sub : RealSubfolders(aside))
         sys::Rename(QFile::encodeName(aside + u'/' + sub).constData(),

@@ -36,6 +36,10 @@ StartOutcome RunStartup(const QString& programFolder, const QString& commandLine
 // Said when the program folder could not be looked at: start-up ends
 // without installing, emptying or claiming anything on a look that failed.
 QString ProgramFolderUnreadableMessage();
+// Said when a folder this copy keeps its files in cannot be written (or is a
+// link, or another account's where its own is called for): start-up ends
+// naming it, before anything of this copy's is written there.
+QString FolderNotWritableMessage(const QString& windowsFolder);
 
 // What a start says when the drive settings were never set (the dialog of a
 // first start was cancelled).
@@ -54,7 +58,8 @@ inline const QString kNotACardArchiveMessage = QStringLiteral(
     "このファイルは開けません。「きぽりん」のファイルの目次（KIPOMENU.DAT）が入っていません。");
 // Reads a card order file into the open file's CardCount and CardOrder.
 bool ReadOpenFileOrder(const QString& path);
-// Empties the work folder (start-up and exit).
-void EmptyWorkFolder();
+// Empties the work folder (start-up and exit); false when files stay in it
+// or this account cannot write it.
+bool EmptyWorkFolder();
 
 }  // namespace shell
