@@ -38,6 +38,8 @@ public:
             ::pthread_atfork(&Remover::BeforeFork, &Remover::AfterForkInParent,
                              &Remover::AfterForkInChild) == 0;
         (void)registered;
+        static std::mutex adding;
+        const std::lock_guard<std::mutex> lock(adding);
         All().push_back(this);
     }
     void Add(const QStringList& paths, Kind kind = Kind::File) {

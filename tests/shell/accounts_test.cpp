@@ -4,7 +4,6 @@
 // takes another's files or freezes its start. The accounts are real ones,
 // each start a process of that account with the umask a login gives.
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,7 +16,6 @@
 #include "platform/dialogs.h"
 #include "platform/ownfolder.h"
 #include "platform/paths.h"
-#include "platform/textfile.h"
 #include "platform/thismachine.h"
 #include "shell/exit.h"
 #include "shell/machinefolder.h"
