@@ -195,8 +195,9 @@ TEST_P(TakingTurnsTest, EachAccountOpensAClassFileWhateverTheOtherLeft) {
         EXPECT_EQ(testenv::ExitCode(running), 0);
         for (const int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
     }
-    // One whose start ended without 終わり leaves its work folder full; the
-    // other's start sets it aside and removes it.
+    // A work folder of one account's own that its start left full (it ended
+    // without 終わり): the other's start sets it aside and removes it.
+    turn("A", pupilA, OpenClassFileAndEnd);
     turn("A", pupilA, [] {
         const QStringList facts = OpenClassFile();
         platform::FinishFolderRemovalsForTest();
@@ -214,6 +215,7 @@ TEST_P(TakingTurnsTest, EachAccountOpensAClassFileWhateverTheOtherLeft) {
                                   "B: opened | " + work + ended,
                                   "B beside A: opened | own copy folder" + ended,
                                   "A beside B: opened | own copy folder" + ended,
+                                  "A: opened | " + work + ended,
                                   "A: opened | " + work,
                                   "B: opened | " + work + ended,
                                   "left aside: nothing",
