@@ -13,6 +13,7 @@
 #include <QSet>
 
 #include "platform/filecalls.h"
+#include "platform/folderaccess.h"
 #include "platform/paths.h"
 #include "platform/ownfolder.h"
 
@@ -163,18 +164,22 @@ bool EmptyOwnFolder(const QString& folder) {
     }
     const QByteArray path = QFile::encodeName(local);
     if (!S_ISDIR(st.st_mode)) {
-        if (!FolderExists(folder) && !FileExists(folder)) return MakeFolder(folder);
+        if (!FolderExists(folder) && !FileExists(folder))
+            return MakeFolderWithAccess(local, Access::AsItsFolder);
         return EmptyFolder(folder);
     }
     const QFileInfo info(local);
     const QString parent = info.absolutePath(), own = info.fileName();
     SweepLeftAside(parent, own);
-    // The usual start: nothing was left in it.
-    if (HoldsOnlyFolders(local)) return true;
+    // The usual start: nothing was left in it. One this account cannot
+    // write (another account made it, in a program folder they share) is
+    // set aside as one that holds files.
+    if (MayWriteIn(local, st) != MayWrite::No && HoldsOnlyFolders(local)) return true;
     // The aside name is new: a plain rename, which every share has.
     const QString aside = SetAside(local);
-    if (aside.isEmpty()) return EmptyFolder(folder);
-    const bool made = sys::Mkdir(path.constData(), 0777) == 0;
+    if (aside.isEmpty()) return EmptyFolder(folder) && MayWriteIn(local, st) != MayWrite::No;
+    // Whoever may use the folder it is in may empty it in turn.
+    const bool made = MakeFolderWithAccess(local, Access::AsItsFolder);
     // Its folders stay where they were: one listing, names only.
     for (const QString& sub : RealSubfolders(aside))
         sys::Rename(QFile::encodeName(aside + u'/' + sub).constData(),
@@ -188,8 +193,9 @@ QString MakeFolderBeside(const QString& windowsFolder) {
     while (windows.endsWith(u'\\')) windows.chop(1);
     const qsizetype cut = windows.lastIndexOf(u'\\');
     if (cut <= 0 || !IsRealFolder(windows.left(cut))) return {};
+    // It becomes the work folder: the access of the folder it is made in.
     const QString local = TakeAsideName(LocalFolderNoSlash(windows), [](const QByteArray& name) {
-        return sys::Mkdir(name.constData(), 0777);
+        return MakeFolderWithAccess(QFile::decodeName(name), Access::AsItsFolder) ? 0 : -1;
     });
     if (local.isEmpty()) return {};
     return windows.left(cut + 1) + QFileInfo(local).fileName();

@@ -10,8 +10,9 @@ namespace platform {
 // the folders in it are moved back, and stay with what they hold. What an earlier emptying
 // left set aside (the program ended first) is handed over then too. Where
 // it cannot be set aside it is emptied in place, as EmptyFolder does; a
-// missing folder is made; a link is not emptied. False when files stay in
-// it. Nothing else may write into the folder meanwhile.
+// missing folder is made; a link is not emptied. One this account cannot
+// write is set aside too. False when files stay in it, or this account
+// cannot write what stands. Nothing else may write into the folder meanwhile.
 bool EmptyOwnFolder(const QString& windowsFolder);
 
 // A fresh, empty folder beside `windowsFolder` (in the same folder, under a

@@ -4,6 +4,7 @@
 #include "platform/basic.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/folderaccess.h"
 #include "platform/folders.h"
 #include "platform/ownfolder.h"
 #include "platform/forms.h"
@@ -248,6 +249,12 @@ QString ProgramFolderUnwritableMessage() {
         .arg(store::folders.ProgramFolder.chopped(1));
 }
 
+QString FolderNotWritableMessage(const QString& windowsFolder) {
+    return QStringLiteral("「%1」に書き込めません。きぽりんを終了します。\n"
+                          "このフォルダに書き込めるようにしてから、もう一度起動してください。")
+        .arg(windowsFolder);
+}
+
 bool ReadOpenFileOrder(const QString& path) {
     QList<int16_t> numbers;
     const bool ok = store::ReadCardOrderFile(path, numbers);
@@ -260,9 +267,9 @@ bool ReadOpenFileOrder(const QString& path) {
     return ok;
 }
 
-void EmptyWorkFolder() {
+bool EmptyWorkFolder() {
     // A file of thousands of members left it full: set aside at once, removed off the window's thread.
-    platform::EmptyOwnFolder(store::folders.WorkFolder);
+    return platform::EmptyOwnFolder(store::folders.WorkFolder);
 }
 
 void RunImagingSelfTest() {
@@ -324,7 +331,12 @@ StartOutcome RunStartup(const QString& programFolder, const QString& commandLine
         platform::MsgBox(QStringLiteral("すでに、「きぽりん」が起動しています。"));
         return StartOutcome::End;
     }
-    ChooseCopyFolder();
+    const QString unwritable = ChooseCopyFolder();
+    if (!unwritable.isEmpty()) {
+        platform::StopKeepingFolderNames();
+        platform::MsgBox(FolderNotWritableMessage(unwritable));
+        return StartOutcome::End;
+    }
 
     // Drive settings still missing after the dialog: it was cancelled.
     bool cancelled = false;
@@ -368,7 +380,13 @@ StartOutcome RunStartup(const QString& programFolder, const QString& commandLine
     }
 
     f.WorkFolder = CopyFolder() + QStringLiteral("WORK");
-    EmptyWorkFolder();
+    // One another account left that could not be set aside, or none made.
+    if (!EmptyWorkFolder() &&
+        platform::MayWriteIn(platform::LocalPath(f.WorkFolder)) == platform::MayWrite::No) {
+        platform::StopKeepingFolderNames();
+        platform::MsgBox(FolderNotWritableMessage(f.WorkFolder));
+        return StartOutcome::End;
+    }
     store::InitTables();
     for (const char* c : {"Command36", "Combo2", "Command40", "Command30"}) {
         platform::SetControlVisible(QStringLiteral("Form1"), QString::fromLatin1(c), true);
