@@ -593,6 +593,23 @@ bool CopyFile(const QString& fromWindowsPath, const QString& toWindowsPath) {
     return CopyFileResult(fromWindowsPath, toWindowsPath) == WriteResult::Ok;
 }
 
+bool SameFileBytes(const QString& windowsPathA, const QString& windowsPathB) {
+    QFile a, b;
+    if (!OpenForRead(a, LocalPath(windowsPathA), kAnySize) ||
+        !OpenForRead(b, LocalPath(windowsPathB), kAnySize) || a.size() != b.size())
+        return false;
+    constexpr qint64 kPiece = 1 << 20;
+    QByteArray pa(kPiece, Qt::Uninitialized), pb(kPiece, Qt::Uninitialized);
+    while (true) {
+        const qint64 na = a.read(pa.data(), kPiece);
+        const qint64 nb = b.read(pb.data(), kPiece);
+        if (na < 0 || nb < 0 || na != nb) return false;
+        if (na == 0) return true;
+        if (std::memcmp(pa.constData(), pb.constData(), size_t(na)) != 0) return false;
+        KeepWindowPainting();
+    }
+}
+
 bool RenamePath(const QString& fromWindowsPath, const QString& toWindowsPath) {
     const QString from = LocalPath(fromWindowsPath);
     const QString to = LocalPath(toWindowsPath);

@@ -102,6 +102,10 @@ bool CopyFile(const QString& fromWindowsPath, const QString& toWindowsPath);  //
 // where the share refused to replace the target for the whole busy wait
 // (another computer holds it open), else Failed.
 WriteResult CopyFileResult(const QString& fromWindowsPath, const QString& toWindowsPath);
+// Whether two files hold the same bytes: their sizes first, then the bytes
+// read side by side a piece at a time, so that a film of any size is
+// compared. False where either is no regular file or cannot be read whole.
+bool SameFileBytes(const QString& windowsPathA, const QString& windowsPathB);
 bool RenamePath(const QString& fromWindowsPath, const QString& toWindowsPath);
 qint64 FileSize(const QString& windowsPath);  // -1 when missing
 
