@@ -565,7 +565,8 @@ bool RemoveFolder(const QString& windowsPath) {
     return QDir().rmdir(local);
 }
 
-WriteResult CopyFileResult(const QString& fromWindowsPath, const QString& toWindowsPath) {
+WriteResult CopyFileResult(const QString& fromWindowsPath, const QString& toWindowsPath,
+                           const CopyProgress& progress) {
     const QString from = LocalPath(fromWindowsPath);
     const QString to = LocalPath(toWindowsPath);
     if (!QFileInfo(from).isFile()) return WriteResult::Failed;
@@ -579,13 +580,10 @@ WriteResult CopyFileResult(const QString& fromWindowsPath, const QString& toWind
         return HeldOpenElsewhere(out.Error()) ? WriteResult::Busy : WriteResult::Failed;
     };
     if (!out.Open()) return failed();
-    QByteArray chunk;
-    while (true) {
-        chunk = in.read(1 << 20);
-        if (chunk.isEmpty()) break;
-        if (!out.Write(chunk)) return failed();
-    }
-    if (in.error() != QFileDevice::NoError) return WriteResult::Failed;
+    const qint64 size = in.size();
+    const auto told = [&](qint64 copied) { progress(copied, size); };
+    if (!out.WriteFrom(in, progress ? std::function<void(qint64)>(told) : nullptr))
+        return in.error() != QFileDevice::NoError ? WriteResult::Failed : failed();
     return out.Commit() ? WriteResult::Ok : failed();
 }
 
