@@ -9,6 +9,7 @@
 #include "platform/filedialog.h"
 #include "platform/forms.h"
 #include "platform/paths.h"
+#include "platform/waiting.h"
 #include "store/state.h"
 
 namespace dialogs {
@@ -94,7 +95,8 @@ bool IsSameFile(const QString& a, const QString& b) {
 }
 
 platform::WriteResult CopyIntoPickerFolder(const QString& from, const QString& name) {
-    return platform::CopyFileResult(from, PickerPath(name));
+    const platform::Waiting copying{kCopyingHeading};
+    return platform::CopyFileResult(from, PickerPath(name), platform::ShowWaitProgress);
 }
 
 }  // namespace dialogs

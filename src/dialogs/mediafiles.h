@@ -19,6 +19,7 @@ inline const QString kCopyFailedMessage =
     QStringLiteral("ファイルをコピーできませんでした。ディスクの空きや書き込み先を確かめてください。");
 inline const QString kCopyQuestion = QStringLiteral("このファイルをコピーしてよろしいですか");
 inline const QString kCopyQuestionTitle = QStringLiteral("ファイルコピーメッセージ");
+inline const QString kCopyingHeading = QStringLiteral("【コピーしています。】");
 
 // The picker folder's path of a name.
 QString PickerPath(const QString& name);
@@ -55,7 +56,9 @@ bool ConfirmCopy(const QString& form);
 
 // Copies a file into the picker folder under `name`, replacing a file of that
 // name in one step; a file that already is that file is left alone (Ok). See
-// platform::CopyFileResult.
+// platform::CopyFileResult. A film takes seconds, on a share far more: the
+// copy is a wait with its sign and a bar, and what the pupil clicks
+// meanwhile is not done.
 platform::WriteResult CopyIntoPickerFolder(const QString& fromWindowsPath, const QString& name);
 bool IsSameFile(const QString& windowsPathA, const QString& windowsPathB);
 

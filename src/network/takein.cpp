@@ -1,6 +1,4 @@
 // Taking a file of a shared list into my files, and removing a shared file.
-#include <QFile>
-#include <QFileInfo>
 #include <QHash>
 
 #include "network/home.h"
@@ -8,7 +6,6 @@
 #include "platform/dialogs.h"
 #include "platform/folders.h"
 #include "platform/forms.h"
-#include "platform/openread.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
 #include "shell/newfile.h"
@@ -25,15 +22,6 @@ namespace {
 
 const QString kForm1 = QStringLiteral("Form1");
 const QString kCatalogueUnreadable = QStringLiteral("ファイルの一覧を読み込めません。");
-
-bool SameBytes(const QString& a, const QString& b) {
-    QFile fa, fb;
-    if (!platform::OpenForRead(fa, platform::LocalPath(a), platform::kLargestWholeFile) ||
-        !platform::OpenForRead(fb, platform::LocalPath(b), platform::kLargestWholeFile) ||
-        fa.size() != fb.size())
-        return false;
-    return fa.readAll() == fb.readAll();
-}
 
 // A name that the folder does not hold yet: "name_2.ext", "name_3.ext", …
 QString FreeName(const QString& folder, const QString& name) {
@@ -53,7 +41,7 @@ void MergeMediaFiles(const QString& from, const QString& to, QHash<QString, QStr
     for (const QString& name : platform::ListFiles(from)) {
         QString target = name;
         if (platform::FileExists(to + name)) {
-            if (SameBytes(from + name, to + name)) continue;
+            if (platform::SameFileBytes(from + name, to + name)) continue;
             target = FreeName(to, name);
             renamed.insert(name.toUpper(), target);
         }

@@ -29,6 +29,8 @@
 #include <QHash>
 #include <QSet>
 #include <atomic>
+#include <optional>
+#include <cerrno>
 #include <utility>
 
 namespace output {
@@ -36,6 +38,26 @@ namespace output {
 namespace {
 
 const QString kForm1 = QStringLiteral("Form1");
+
+// Why a card's sound did not go with the pages.
+const QString kSoundNameRefused = QStringLiteral("この名前はホームページに使えません。");
+const QString kSoundMissing = QStringLiteral("ファイルがありません。");
+const QString kSoundUnreadable = QStringLiteral("ファイルを読みこめません。");
+
+QString WhyNotWritten(platform::WriteResult result, int error) {
+    switch (result) {
+        case platform::WriteResult::Busy:
+            return QStringLiteral("ほかのコンピュータが同じ名前のファイルを開いています。");
+        case platform::WriteResult::ReadOnly:
+        case platform::WriteResult::WriteProtected:
+            return QStringLiteral("書きこみが禁止されています。");
+        default:
+            if (error == ENOSPC || error == EDQUOT) return QStringLiteral("ディスクの空きが足りません。");
+            // A medium whose files have a largest size (a stick of FAT32 takes under 4 GB).
+            if (error == EFBIG) return QStringLiteral("このファイルは大きすぎて、書きこめません。");
+            return QStringLiteral("書きこめませんでした。");
+    }
+}
 
 QString Stamp() { return platform::Now().toString(QStringLiteral("MM-dd-yyyy HH:mm:ss")); }
 
@@ -89,8 +111,8 @@ public:
           // browser asks again, and this program's readers wait for it. The
           // old pages go off this thread once the new ones stand: the
           // teacher waits for the new pages only.
-          batch_(local_, platform::SyncBatch::Sync::EachFile, platform::SyncBatch::Aside::MayMove,
-                 platform::SyncBatch::OldFiles::RemovedLater) {
+          batch_(std::in_place, local_, platform::SyncBatch::Sync::EachFile,
+                 platform::SyncBatch::Aside::MayMove, platform::SyncBatch::OldFiles::RemovedLater) {
         // Listed once: the lookup of each new name would list the folder
         // again while the export changes it.
         const auto kinds = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
@@ -99,25 +121,24 @@ public:
             if (!folded_.contains(e.toCaseFolded())) folded_.insert(e.toCaseFolded(), e);
         }
     }
-    // A sound, put in place with the pages.
-    bool Copy(const QString& name, const QString& from) {
-        QFile in;
+    // A sound, put in place with the pages, copied a piece at a time: a long
+    // recording is never held whole. One that cannot go leaves the pages be:
+    // why, or empty when it went.
+    QString Copy(const QString& name, const QString& from) {
         const QString entry = Note(name);
-        if (!platform::OpenForRead(in, platform::LocalPath(from), platform::kLargestWholeFile) ||
-            entry.isEmpty()) {
-            failed_ = true;
-            return false;
-        }
-        const QByteArray bytes = in.readAll();
-        if (in.error() != QFileDevice::NoError ||
-            platform::WriteLocalFile(target_, entry, bytes, &batch_) != platform::WriteResult::Ok)
-            failed_ = true;
-        return !failed_;
+        if (entry.isEmpty()) return kSoundNameRefused;
+        QFile in;
+        if (!platform::OpenForRead(in, platform::LocalPath(from), platform::kAnySize))
+            return errno == ENOENT ? kSoundMissing : kSoundUnreadable;
+        const platform::WriteResult copied = platform::CopyToLocalFile(target_, entry, in, &*batch_);
+        if (copied == platform::WriteResult::Ok) return {};
+        if (in.error() != QFileDevice::NoError) return kSoundUnreadable;
+        return WhyNotWritten(copied, errno);
     }
     bool WritePage(const QString& name, const QStringList& lines) {
         const QString entry = Note(name);
         if (entry.isEmpty() ||
-            platform::WriteLocalFile(target_, entry, platform::TextFileBytes(lines), &batch_) !=
+            platform::WriteLocalFile(target_, entry, platform::TextFileBytes(lines), &*batch_) !=
                 platform::WriteResult::Ok)
             failed_ = true;
         return !failed_;
@@ -136,15 +157,20 @@ public:
     }
     bool Finish() {
         tasks_.Wait();
-        if (!failed_ && !batch_.Finish()) failed_ = true;
+        if (!failed_ && !batch_->Finish()) failed_ = true;
         return !failed_;
     }
     void Fail() { failed_ = true; }
+    // Removes the files not put in place (all of them after a failure).
+    void Discard() {
+        tasks_.Wait();
+        batch_.reset();
+    }
     // After a failed Finish: the file of the folder that another machine
     // holds open, so that it could not be replaced; empty for any other failure.
     QString HeldOpen() const {
-        if (!failed_ || !platform::HeldOpenElsewhere(batch_.Error())) return QString();
-        return QFileInfo(batch_.FailedTarget()).fileName();
+        if (!failed_ || !platform::HeldOpenElsewhere(batch_->Error())) return QString();
+        return QFileInfo(batch_->FailedTarget()).fileName();
     }
 
 private:
@@ -162,7 +188,7 @@ private:
             if (failed_) return;
             const QByteArray bytes = platform::PictureFileBytes(picture(), true);
             if (bytes.isEmpty() || entry.isEmpty() ||
-                platform::WriteLocalFile(target_, entry, bytes, &batch_) !=
+                platform::WriteLocalFile(target_, entry, bytes, &*batch_) !=
                     platform::WriteResult::Ok)
                 failed_ = true;
         });
@@ -173,7 +199,7 @@ private:
     const platform::TargetFolder target_;
     QSet<QString> entries_;
     QHash<QString, QString> folded_;  // case-folded name -> the first entry of that name
-    platform::SyncBatch batch_;
+    std::optional<platform::SyncBatch> batch_;  // gone once discarded
     std::atomic<bool> failed_{false};
     WorkTasks tasks_;  // last: its end waits for the workers before the rest goes
 };
@@ -265,6 +291,7 @@ void mnumakehp_Click() {
 
     ExportFiles files(pageFolder);
     QStringList main = MainPageHead(x);
+    QStringList soundsLeft;  // the sounds that did not go, each with its card and why
     int k = 0;
     for (int p = 1; p <= f.CardCount && p <= store::kMaxCards && !files.Failed(); ++p) {
         if (f.CardMarks[p] == 0) continue;
@@ -291,12 +318,15 @@ void mnumakehp_Click() {
         card.items = c.CardItems;
         if (x.database) card.memoLines = MemoLines(c.CardMemo, 780 - std::min<int>(g.CardWidth, 500));
         // A sound travels only under a name Windows holds (pages go to any
-        // server), from a file that is there.
+        // server). One that cannot go is told by its card and name; the card
+        // goes without it.
         const QString sound = render::rs.CardSoundName;
-        if (!render::rs.CardSoundPath.isEmpty() && platform::NameWindowsHolds(sound) &&
-            platform::FileExists(render::rs.CardSoundPath)) {
-            files.Copy(sound, render::rs.CardSoundPath);
-            card.soundName = sound;
+        if (!render::rs.CardSoundPath.isEmpty()) {
+            const QString why = files.Copy(sound, render::rs.CardSoundPath);
+            if (why.isEmpty())
+                card.soundName = sound;
+            else
+                soundsLeft << QStringLiteral("カード%1「%2」の「%3」：").arg(p).arg(c.CardTitle, sound) + why;
         }
         main << (x.listPage ? ListEntry(x, card) : LinkEntry(x, card));
         if (!x.listPage) files.WritePage(CardPageName(x, k), CardPage(x, card, n));
@@ -318,15 +348,23 @@ void mnumakehp_Click() {
                             MenuPage(old.Lines(), old.IsOpen(), x, className));
     }
     const bool ok = files.Finish();
+    const QString held = files.HeldOpen();
+    // What a failed export wrote goes before the pupil is told.
+    files.Discard();
 
     platform::Canvas& panel = platform::CanvasOf(kForm1, QStringLiteral("Picture2"));
     panel.Line(0, 0, 800, 600, platform::RGB(128, 192, 192), platform::LineKind::FilledBox);
     if (hooks.RedrawCardPanel) hooks.RedrawCardPanel();
     if (!ok) {
-        const QString held = files.HeldOpen();
         platform::MsgBox(
             held.isEmpty() ? QStringLiteral("ホームページを作成できませんでした。\r\n") + pageFolder
                            : HeldOpenMessage(QStringLiteral("ホームページを作成できませんでした。"), pageFolder + held));
+        return;
+    }
+    if (!soundsLeft.isEmpty()) {
+        platform::MsgBox(QStringLiteral("ホームページを作成しました。つぎの音はコピーできませんでした。\r\n") +
+                             soundsLeft.join(QStringLiteral("\r\n")),
+                         platform::MsgButtons::Ok, QString(), platform::MsgIcon::Exclamation);
         return;
     }
     platform::Beep();

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <optional>
 
 #include "platform/clock.h"
 #include "platform/filecalls.h"
@@ -165,7 +166,10 @@ void SyncFolder(const QString& folder) {
 }  // namespace
 
 int RetryWhileBusy(const std::function<int()>& op, const PutConfirm& confirm) {
-    const Waiting waiting;
+    // A wait for another machine from its first busy answer on: a try that
+    // is answered at once tells nothing of a wait (inside a long step's
+    // sign, a copy's, it would put up the sign of waiting for a moment).
+    std::optional<Waiting> waiting;
     // The busy time counts from the first busy answer: a first try that
     // stalled past it is still tried again.
     int64_t start = -1;
@@ -179,9 +183,10 @@ int RetryWhileBusy(const std::function<int()>& op, const PutConfirm& confirm) {
         }
         const int result = op();
         if (result == 0 || !HeldOpenElsewhere(errno)) return result;
-        if (start < 0)
+        if (start < 0) {
             start = MonotonicMs();
-        else if (MonotonicMs() - start >= CurrentLockTiming().busyRetryMs)
+            waiting.emplace();
+        } else if (MonotonicMs() - start >= CurrentLockTiming().busyRetryMs)
             return result;
         const int saved = errno;
         Sleep(pause);
@@ -741,6 +746,29 @@ bool AtomicFile::Write(const char* data, qint64 size) {
         size -= n;
     }
     return true;
+}
+
+bool AtomicFile::WriteFrom(QFile& from, const std::function<void(qint64 written)>& progress) {
+    if (fd_ < 0) return false;
+    constexpr qint64 kPiece = qint64(1) << 20;
+    // Sent on to the disk as it goes: the sync of the commit, one call in
+    // which the window cannot paint, then has little left to do.
+    constexpr qint64 kSyncEvery = qint64(32) << 20;
+    QByteArray piece(kPiece, Qt::Uninitialized);
+    qint64 written = 0, unsynced = 0;
+    while (true) {
+        const qint64 n = from.read(piece.data(), kPiece);
+        if (n < 0) return false;
+        if (n == 0) return from.error() == QFileDevice::NoError;
+        if (!Write(piece.constData(), n)) return false;
+        written += n;
+        unsynced += n;
+        if (unsynced >= kSyncEvery) {
+            if (sys::Fdatasync(fd_) != 0 && errno != EINVAL) return Fail();
+            unsynced = 0;
+        }
+        if (progress) progress(written);
+    }
 }
 
 bool AtomicFile::Seek(qint64 offset) {

@@ -7,6 +7,8 @@
 
 #include <QByteArray>
 #include <QString>
+
+class QFile;
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -264,6 +266,11 @@ public:
     // Writes all of `size` bytes at the current position.
     bool Write(const char* data, qint64 size);
     bool Write(const QByteArray& bytes) { return Write(bytes.constData(), bytes.size()); }
+    // Writes what `from` holds from its position to its end, a piece at a
+    // time: a film of any size is never held whole. `progress`, when given,
+    // is told the bytes written so far after each piece. False when a read
+    // (from.error() says so, Error() stays 0) or a write failed.
+    bool WriteFrom(QFile& from, const std::function<void(qint64 written)>& progress = {});
     // Moves the position; beyond the end leaves a hole.
     bool Seek(qint64 offset);
     // Flushes, closes and renames over the target. False (the target as it

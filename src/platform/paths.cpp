@@ -565,7 +565,8 @@ bool RemoveFolder(const QString& windowsPath) {
     return QDir().rmdir(local);
 }
 
-WriteResult CopyFileResult(const QString& fromWindowsPath, const QString& toWindowsPath) {
+WriteResult CopyFileResult(const QString& fromWindowsPath, const QString& toWindowsPath,
+                           const CopyProgress& progress) {
     const QString from = LocalPath(fromWindowsPath);
     const QString to = LocalPath(toWindowsPath);
     if (!QFileInfo(from).isFile()) return WriteResult::Failed;
@@ -579,18 +580,32 @@ WriteResult CopyFileResult(const QString& fromWindowsPath, const QString& toWind
         return HeldOpenElsewhere(out.Error()) ? WriteResult::Busy : WriteResult::Failed;
     };
     if (!out.Open()) return failed();
-    QByteArray chunk;
-    while (true) {
-        chunk = in.read(1 << 20);
-        if (chunk.isEmpty()) break;
-        if (!out.Write(chunk)) return failed();
-    }
-    if (in.error() != QFileDevice::NoError) return WriteResult::Failed;
+    const qint64 size = in.size();
+    const auto told = [&](qint64 copied) { progress(copied, size); };
+    if (!out.WriteFrom(in, progress ? std::function<void(qint64)>(told) : nullptr))
+        return in.error() != QFileDevice::NoError ? WriteResult::Failed : failed();
     return out.Commit() ? WriteResult::Ok : failed();
 }
 
 bool CopyFile(const QString& fromWindowsPath, const QString& toWindowsPath) {
     return CopyFileResult(fromWindowsPath, toWindowsPath) == WriteResult::Ok;
+}
+
+bool SameFileBytes(const QString& windowsPathA, const QString& windowsPathB) {
+    QFile a, b;
+    if (!OpenForRead(a, LocalPath(windowsPathA), kAnySize) ||
+        !OpenForRead(b, LocalPath(windowsPathB), kAnySize) || a.size() != b.size())
+        return false;
+    constexpr qint64 kPiece = 1 << 20;
+    QByteArray pa(kPiece, Qt::Uninitialized), pb(kPiece, Qt::Uninitialized);
+    while (true) {
+        const qint64 na = a.read(pa.data(), kPiece);
+        const qint64 nb = b.read(pb.data(), kPiece);
+        if (na < 0 || nb < 0 || na != nb) return false;
+        if (na == 0) return true;
+        if (std::memcmp(pa.constData(), pb.constData(), size_t(na)) != 0) return false;
+        KeepWindowPainting();
+    }
 }
 
 bool RenamePath(const QString& fromWindowsPath, const QString& toWindowsPath) {

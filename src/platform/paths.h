@@ -4,6 +4,7 @@
 // component is matched without regard to case, as Windows does.
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "platform/textfile.h"
 
@@ -100,8 +101,15 @@ bool RemoveFolder(const QString& windowsPath);  // empty folder only
 bool CopyFile(const QString& fromWindowsPath, const QString& toWindowsPath);  // replaces in one step
 // The same, telling how it ended: Ok (also where both name one file), Busy
 // where the share refused to replace the target for the whole busy wait
-// (another computer holds it open), else Failed.
-WriteResult CopyFileResult(const QString& fromWindowsPath, const QString& toWindowsPath);
+// (another computer holds it open), else Failed. `progress`, when given, is
+// told after each piece how many of the file's bytes are copied.
+using CopyProgress = std::function<void(qint64 copied, qint64 size)>;
+WriteResult CopyFileResult(const QString& fromWindowsPath, const QString& toWindowsPath,
+                           const CopyProgress& progress = {});
+// Whether two files hold the same bytes: their sizes first, then the bytes
+// read side by side a piece at a time, so that a film of any size is
+// compared. False where either is no regular file or cannot be read whole.
+bool SameFileBytes(const QString& windowsPathA, const QString& windowsPathB);
 bool RenamePath(const QString& fromWindowsPath, const QString& toWindowsPath);
 qint64 FileSize(const QString& windowsPath);  // -1 when missing
 

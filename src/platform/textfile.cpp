@@ -141,9 +141,12 @@ static bool HasNoWriteBit(const QFileInfo& fi) {
     return fi.exists() && !fi.isDir() && !(fi.permissions() & QFile::WriteOwner);
 }
 
+// errno stays as it was: a caller may tell a full disk.
 static WriteResult ClassifyError(const QString& local) {
     const int e = errno;
-    if (HasNoWriteBit(QFileInfo(local))) return WriteResult::ReadOnly;
+    const bool noWriteBit = HasNoWriteBit(QFileInfo(local));
+    errno = e;
+    if (noWriteBit) return WriteResult::ReadOnly;
     if (e == EROFS || e == EACCES || e == EPERM) return WriteResult::WriteProtected;
     if (HeldOpenElsewhere(e)) return WriteResult::Busy;
     return WriteResult::Failed;
@@ -166,8 +169,10 @@ WriteResult WriteBinaryFileConfirmed(const QString& windowsPath, const QByteArra
 }
 
 // Writes through a target already checked for links.
-static WriteResult WriteChecked(AtomicFile& f, const QString& local, const QByteArray& bytes,
-                                SyncBatch* batch, bool replaceLink, const PutConfirm& confirm) {
+// `write` writes the file's bytes into it.
+static WriteResult WriteChecked(AtomicFile& f, const QString& local,
+                                const std::function<bool(AtomicFile&)>& write, SyncBatch* batch,
+                                bool replaceLink, const PutConfirm& confirm) {
     if (FaultHook()) {
         const WriteResult fault = FaultHook()(local);
         if (fault != WriteResult::Ok) return fault;
@@ -189,7 +194,7 @@ static WriteResult WriteChecked(AtomicFile& f, const QString& local, const QByte
         errno = f.Error();
         return ClassifyError(local);
     }
-    if (!f.Write(bytes) || !(batch ? f.CommitInto(*batch) : f.Commit(confirm))) {
+    if (!write(f) || !(batch ? f.CommitInto(*batch) : f.Commit(confirm))) {
         // A taker of the lock removes the temporary of a writer that stalled
         // (see RemovePendingPuts), and the writes or the look that follow
         // fail: the lock is asked, so that its change runs again.
@@ -201,17 +206,21 @@ static WriteResult WriteChecked(AtomicFile& f, const QString& local, const QByte
     return WriteResult::Ok;
 }
 
+static std::function<bool(AtomicFile&)> Bytes(const QByteArray& bytes) {
+    return [&bytes](AtomicFile& f) { return f.Write(bytes); };
+}
+
 WriteResult WriteLocalFile(const QString& local, const QByteArray& bytes, SyncBatch* batch, bool replaceLink,
                            const PutConfirm& confirm) {
     AtomicFile f(local, replaceLink);
-    return WriteChecked(f, local, bytes, batch, replaceLink, confirm);
+    return WriteChecked(f, local, Bytes(bytes), batch, replaceLink, confirm);
 }
 
 WriteResult WriteLocalFileBeside(const QString& localTarget, const QByteArray& bytes,
                                  QString& hidden) {
     hidden = TemporaryPathBeside(localTarget);
     AtomicFile f(hidden);
-    const WriteResult written = WriteChecked(f, localTarget, bytes, nullptr, false, {});
+    const WriteResult written = WriteChecked(f, localTarget, Bytes(bytes), nullptr, false, {});
     // Renamed to its hidden name, it would come out hidden on a share.
     if (written == WriteResult::Ok) UnhideBeforePut(hidden);
     return written;
@@ -220,7 +229,14 @@ WriteResult WriteLocalFileBeside(const QString& localTarget, const QByteArray& b
 WriteResult WriteLocalFile(const TargetFolder& folder, const QString& name, const QByteArray& bytes,
                            SyncBatch* batch) {
     AtomicFile f(folder, name);
-    return WriteChecked(f, folder.Path() + u'/' + name, bytes, batch, false, {});
+    return WriteChecked(f, folder.Path() + u'/' + name, Bytes(bytes), batch, false, {});
+}
+
+WriteResult CopyToLocalFile(const TargetFolder& folder, const QString& name, QFile& from,
+                            SyncBatch* batch) {
+    AtomicFile f(folder, name);
+    return WriteChecked(f, folder.Path() + u'/' + name,
+                        [&from](AtomicFile& file) { return file.WriteFrom(from); }, batch, false, {});
 }
 
 WriteResult WriteTextFileRaw(const QString& windowsPath, const QString& text, bool* lossy, SyncBatch* batch) {

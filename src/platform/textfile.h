@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <functional>
 
+class QFile;
+
 namespace platform {
 
 class SyncBatch;
@@ -109,6 +111,11 @@ WriteResult WriteLocalFileBeside(const QString& localTarget, const QByteArray& b
 // The same for the file `name` of a folder checked once for many files.
 WriteResult WriteLocalFile(const TargetFolder& folder, const QString& name, const QByteArray& bytes,
                            SyncBatch* batch = nullptr);
+// The same, its bytes copied from an open file a piece at a time (a long
+// recording is never held whole). Failed, from.error() set, where `from`
+// could not be read to its end.
+WriteResult CopyToLocalFile(const TargetFolder& folder, const QString& name, QFile& from,
+                            SyncBatch* batch = nullptr);
 
 // Tests simulate a medium that refuses writing: the hook answers for each
 // local path whether the write fails and how (Ok lets it go on).

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QThread>
 #include <QWindow>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -180,6 +181,7 @@ struct State {
     int64_t lastPaint = 0;
     QStringList headings;  // each open wait's sign, the innermost last; empty: it shows its own
     QString showing;       // the sign on the screen; empty: none
+    int done = 0, total = 0;  // the step's progress in thousandths; total 0: none told
     bool shown = false;    // the wait shows (the pointer, the sign)
     bool painting = false; // inside a painting turn
     std::unique_ptr<WaitPointer> pointer;
@@ -222,6 +224,7 @@ void ShowHeading(const QString& heading) {
         if (s.sign.hide) s.sign.hide();
     } else if (s.sign.show) {
         s.sign.show(heading);
+        if (s.total > 0 && s.sign.progress) s.sign.progress(s.done, s.total);
     }
     s.showing = heading;
 }
@@ -267,6 +270,7 @@ Waiting::Waiting(const QString& heading) {
         return;
     }
     s.start = MonotonicMs();
+    s.done = s.total = 0;
 }
 
 Waiting::~Waiting() {
@@ -296,6 +300,18 @@ void KeepWindowPainting() {
         return;
     }
     Paint();
+}
+
+void ShowWaitProgress(qint64 done, qint64 total) {
+    if (!OnWindowThread() || total <= 0) return;
+    State& s = state();
+    if (s.depth == 0) return;
+    constexpr int kSteps = 1000;
+    const int now = int(std::clamp<qint64>(done, 0, total) * kSteps / total);
+    if (s.total == kSteps && now == s.done) return;
+    s.total = kSteps;
+    s.done = now;
+    if (!s.showing.isEmpty() && s.sign.progress) s.sign.progress(s.done, s.total);
 }
 
 bool WaitUnderWay() { return OnWindowThread() && state().depth > 0; }

@@ -21,6 +21,8 @@ inline constexpr int64_t kWaitSignAfterMs = 400;
 struct WaitSign {
     std::function<void(const QString& heading)> show;
     std::function<void()> hide;
+    // A bar on the sign shown, as long as `done` of `total`.
+    std::function<void(int done, int total)> progress;
 };
 void SetWaitSign(WaitSign sign);
 
@@ -48,6 +50,11 @@ private:
 // the window paint (a few times a second at most). Long steps call it often;
 // outside a wait, and before the moment, it only reads the clock.
 void KeepWindowPainting();
+
+// How far the long step of the wait under way has come (a copy of a film):
+// a bar on its sign, drawn also when the sign shows only later. Outside a
+// wait it does nothing.
+void ShowWaitProgress(qint64 done, qint64 total);
 
 // Whether a wait runs on this thread now.
 bool WaitUnderWay();

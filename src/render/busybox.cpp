@@ -35,6 +35,17 @@ void DrawBox(platform::Canvas& c, int dx, int dy, const QString& heading, int he
     c.Print(QStringLiteral("しばらくお待ちください。"));
 }
 
+// A bar along the foot of the box drawn on `c`, as long as `done` of `total`.
+void DrawBar(platform::Canvas& c, int dx, int dy, int done, int total) {
+    if (total <= 0) return;
+    // Inside the inner frame, below the text.
+    constexpr int left = kLeft + 6, right = kRight - 6, top = kBottom - 7, bottom = kBottom - 6;
+    const int end = left + int(int64_t(right - left) * std::clamp(done, 0, total) / total);
+    if (end > left)
+        c.Line(left + dx, top + dy, end + dx, bottom + dy, platform::RGB(0, 0, 160),
+               platform::LineKind::FilledBox);
+}
+
 QPointer<platform::PictureBox>& WaitBox() {
     static QPointer<platform::PictureBox> box;
     return box;
@@ -53,14 +64,7 @@ void ShowBusyBox(const QString& heading, int headingX, int headingY) {
 }
 
 void ShowBusyProgress(int done, int total) {
-    if (total <= 0) return;
-    platform::Canvas& panel =
-        platform::CanvasOf(QStringLiteral("Form1"), QStringLiteral("Picture2"));
-    // Inside the inner frame, below the text.
-    constexpr int left = kLeft + 6, right = kRight - 6, top = kBottom - 7, bottom = kBottom - 6;
-    const int end = left + int(int64_t(right - left) * std::clamp(done, 0, total) / total);
-    if (end > left)
-        panel.Line(left, top, end, bottom, platform::RGB(0, 0, 160), platform::LineKind::FilledBox);
+    DrawBar(platform::CanvasOf(QStringLiteral("Form1"), QStringLiteral("Picture2")), 0, 0, done, total);
 }
 
 void HideBusyBox() {
@@ -102,6 +106,13 @@ void ShowWaitBox(const QString& heading) {
     box->show();
     box->raise();
     WaitBox() = box;
+}
+
+void ShowWaitProgress(int done, int total) {
+    platform::PictureBox* box = WaitBox().data();
+    if (!box || !box->canvas()) return;
+    DrawBar(*box->canvas(), -kLeft, -kTop, done, total);
+    box->update();
 }
 
 void HideWaitBox() {

@@ -17,6 +17,8 @@ void HideBusyBox();
 // box of its own laid over the window, so that nothing under it is drawn over
 // and it goes with the wait.
 void ShowWaitBox(const QString& heading);
+// The bar of ShowBusyProgress on that box.
+void ShowWaitProgress(int done, int total);
 void HideWaitBox();
 
 }  // namespace render

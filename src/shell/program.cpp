@@ -59,7 +59,7 @@ void ConnectShell() {
     InstallWaitSign();
 }
 
-void InstallWaitSign() { platform::SetWaitSign({render::ShowWaitBox, render::HideWaitBox}); }
+void InstallWaitSign() { platform::SetWaitSign({render::ShowWaitBox, render::HideWaitBox, render::ShowWaitProgress}); }
 
 ProgramHooks programHooks;
 

@@ -1,6 +1,8 @@
 #include "network/home.h"
 #include "network/share.h"
 #include "network_fixture.h"
+#include "platform/openread.h"
+#include "support/notfiles.h"
 
 using namespace netfixture;
 
@@ -181,6 +183,23 @@ TEST_F(TakeInTest, ACopyGetsTheFirstFreeFolderAndNeverReplacesMyMedia) {
     EXPECT_TRUE(card.join(u'\n').contains(QStringLiteral("'pic_2.bmp'")));
     EXPECT_TRUE(card.join(u'\n').contains(QStringLiteral("'same.bmp'")));
     EXPECT_TRUE(card.join(u'\n').contains(QStringLiteral("'song_2.wav'")));
+}
+
+// A posted film byte for byte the one in my MMDRV is recognised however
+// large it is: taking the file in adds no second copy of it.
+TEST_F(TakeInTest, AFilmIHaveAlreadyIsNotCopiedAgainAtAnySize) {
+    const QString post = network::BoardFolder() + QStringLiteral("TKIPO_7_1\\");
+    for (const QString& folder : {post, kUser}) {
+        if (!testenv::MakeNotAFile(drives.Local(folder + QStringLiteral("MMDRV\\film.mpg")),
+                                   testenv::NotAFile::Larger, platform::kLargestWholeFile + 1))
+            GTEST_SKIP() << "SKIPPED: this file system cannot hold a film of this size";
+    }
+    ShowList(network::BoardFolder(), 1);
+    dialogs->answers = {platform::MsgAnswer::Yes, platform::MsgAnswer::Ok};
+    network::Command38_Click();
+    EXPECT_EQ(dialogs->Texts().last(), QStringLiteral("私のファイルにコピーしました。"));
+    EXPECT_EQ(Files(kUser + QStringLiteral("MMDRV\\"), QStringLiteral("film*.*")),
+              QStringList{QStringLiteral("film.mpg")});
 }
 
 TEST_F(TakeInTest, AFolderOnDiskWithoutARowIsNotReused) {

@@ -5,7 +5,10 @@
 
 #include <QRegularExpression>
 #include <atomic>
+#include <cstring>
 #include <deque>
+#include <iostream>
+#include <optional>
 #include <thread>
 
 #include "output/connect.h"
@@ -16,9 +19,11 @@
 #include "platform/basic.h"
 #include "platform/clock.h"
 #include "platform/filedialog.h"
+#include "platform/openread.h"
 #include "platform/removelater.h"
 #include "support/callseam.h"
 #include "support/hiddenshare.h"
+#include "support/notfiles.h"
 
 using output_test::OutputTest;
 
@@ -556,6 +561,102 @@ TEST_F(HtmlExportTest, FullDiskLeavesNothing) {
         output::mnumakehp_Click();
     }
     EXPECT_EQ(dialogs->Texts(), QStringList{"ホームページを作成できませんでした。\r\nC:\\OUT\\"});
+    EXPECT_TRUE(Files().isEmpty()) << Files().join(u' ').toStdString();
+}
+
+// A card's sound goes with the pages whatever its size (a long recording
+// too), copied a piece at a time. One that cannot go leaves the pages be:
+// the pupil is told its card, its name and why, and its card goes without it.
+TEST_F(HtmlExportTest, ASoundOfAnySizeGoesWithThePagesAndOneThatCannotIsNamed) {
+    constexpr qint64 kLong = platform::kLargestWholeFile + 1;
+    const QString sound = output_test::kFileFolder + QStringLiteral("MMDRV1\\long.wav");
+    const struct {
+        const char* what;
+        std::function<bool()> make;          // false: this file system cannot hold it
+        std::function<int(const char*)> open;  // the errno an open of a path meets, or 0
+        qint64 fileLimit;                    // the largest file the disk takes; 0: any
+        const char* why;                     // empty: the sound goes
+    } cases[] = {
+        {"a long recording", [&] { return testenv::MakeNotAFile(drives->Local(sound), testenv::NotAFile::Larger, kLong); }, {}, 0, ""},
+        {"no file", [] { return true; }, {}, 0, "ファイルがありません。"},
+        {"a named pipe", [&] { return testenv::MakeNotAFile(drives->Local(sound), testenv::NotAFile::Pipe); }, {}, 0,
+         "ファイルを読みこめません。"},
+        {"a disk that is full",
+         [&] { drives->WriteBytes(sound, QByteArray(3 << 20, 'w')); return true; },
+         [](const char* path) { return strstr(path, "/.kptmp.") && QByteArray(path).endsWith("long.wav") ? ENOSPC : 0; },
+         0, "ディスクの空きが足りません。"},
+        {"a disk that takes no file this large",
+         [&] { drives->WriteBytes(sound, QByteArray(3 << 20, 'w')); return true; }, {}, 2 << 20,
+         "このファイルは大きすぎて、書きこめません。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeCards({1, 2});
+        QStringList lines = CardLines(2, QStringLiteral("はる"));
+        lines.insert(lines.indexOf(QStringLiteral("！提示")) + 1, QStringLiteral("＞サウンド '1:long.wav',10,10,1,1"));
+        drives->WriteBytes(output_test::kFileFolder + QStringLiteral("N_2.DAT"), testenv::Cp932Lines(lines));
+        QDir(drives->Local(QStringLiteral("C:\\OUT"))).removeRecursively();
+        QDir(drives->Local(output_test::kFileFolder + QStringLiteral("MMDRV1"))).removeRecursively();
+        platform::MakeFolder(QStringLiteral("C:\\OUT"));
+        platform::MakeFolder(output_test::kFileFolder + QStringLiteral("MMDRV1"));
+        if (!c.make()) {
+            std::cout << "SKIPPED " << c.what << ": this file system cannot hold it\n";
+            continue;
+        }
+        const testenv::PipeGuard guard({drives->Local(sound)});
+        Mark({1, 2});
+        chosen = {QStringLiteral("C:\\OUT\\a.htm")};
+        platform::ScriptedDialogs dialogs;
+        dialogs->answers = {platform::MsgAnswer::Ok};
+        {
+            std::optional<testenv::CallSeam> seam;
+            if (c.open)
+                seam.emplace([&](testenv::Call call, const char* path, const char*) {
+                    return call == testenv::Call::Open && path ? c.open(path) : 0;
+                });
+            std::optional<output_test::DiskFillsAt> limit;
+            if (c.fileLimit > 0) limit.emplace(rlim_t(c.fileLimit));
+            output::mnumakehp_Click();
+        }
+        const QString why = QString::fromUtf8(c.why);
+        const bool went = why.isEmpty();
+        EXPECT_EQ(dialogs->Texts(),
+                  went ? QStringList()
+                       : QStringList{QStringLiteral("ホームページを作成しました。つぎの音はコピーできませんでした。\r\n"
+                                                    "カード2「はる」の「long.wav」：") + why});
+        EXPECT_EQ(dialogs->beeps, went ? 1 : 0);
+        QStringList made{"a.htm", "a_img1.png", "a_img2.png", "kpomenu.html"};
+        if (went) made << QStringLiteral("long.wav");
+        EXPECT_EQ(Files(), made);
+        EXPECT_EQ(Page("C:\\OUT\\a.htm").filter(QStringLiteral("【音ボタン】")).size(), went ? 1 : 0);
+        if (went) EXPECT_EQ(QFileInfo(drives->Local("C:\\OUT\\long.wav")).size(), kLong);
+    }
+}
+
+// A failed export leaves nothing hidden in the folder, not even while the
+// pupil reads why: a long recording on its way too.
+TEST_F(HtmlExportTest, AFailedExportLeavesNoTemporaryWhileItIsTold) {
+    MakeCards({1, 2});
+    QStringList lines = CardLines(2, QStringLiteral("はる"));
+    lines.insert(lines.indexOf(QStringLiteral("！提示")) + 1, QStringLiteral("＞サウンド '1:long.wav',10,10,1,1"));
+    drives->WriteBytes(output_test::kFileFolder + QStringLiteral("N_2.DAT"), testenv::Cp932Lines(lines));
+    drives->WriteBytes(output_test::kFileFolder + QStringLiteral("MMDRV1\\long.wav"), QByteArray(3 << 20, 'w'));
+    Mark({1, 2});
+    pageType = 0;
+    chosen = {QStringLiteral("C:\\OUT\\a.htm")};
+    platform::SetWriteFaultHook([](const QString& local) {
+        return local.endsWith(QStringLiteral("kpomenu.html")) ? platform::WriteResult::Failed : platform::WriteResult::Ok;
+    });
+    QStringList told, standing;
+    const auto previous = platform::SetUnscriptedDialogGuard([&](const QString&, const QString& text) {
+        told << text;
+        standing << Files();
+    });
+    output::mnumakehp_Click();
+    platform::SetUnscriptedDialogGuard(previous);
+    platform::SetWriteFaultHook({});
+    EXPECT_EQ(told, QStringList{"ホームページを作成できませんでした。\r\nC:\\OUT\\"});
+    EXPECT_TRUE(standing.isEmpty()) << standing.join(u' ').toStdString();
     EXPECT_TRUE(Files().isEmpty()) << Files().join(u' ').toStdString();
 }
 

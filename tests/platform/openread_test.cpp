@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <functional>
 #include <iostream>
+#include <utility>
 
 #include "platform/archive.h"
 #include "platform/paths.h"
@@ -44,6 +45,7 @@ const Reader kReaders[] = {
      [](const QString& p) { return PictureHeaderOf(LocalPath(p)).size.isValid(); }},
     {"DecodePictureFile", kLargestWholeFile,
      [](const QString& p) { return !DecodePictureFile(LocalPath(p)).isNull(); }},
+    {"SameFileBytes", kAnySize, [](const QString& p) { return SameFileBytes(p, p); }},
     {"DecodeMetafileFile", kLargestWholeFile,
      [](const QString& p) { return !DecodeMetafileFile(LocalPath(p)).isNull(); }},
 };
@@ -97,4 +99,48 @@ TEST(OpenForRead, AFileOrALinkToOneIsReadAsBefore) {
     const QByteArray link = QFile::encodeName(drives.Local(QStringLiteral("C:\\CLASS\\LINK.DAT")));
     ASSERT_EQ(::symlink("N_1.DAT", link.constData()), 0);
     EXPECT_EQ(ReadFile(QStringLiteral("C:\\CLASS\\LINK.DAT")), QByteArray("line\r\n"));
+}
+
+// Two files are alike by every byte at any size: their sizes first, then the
+// bytes side by side, also far beyond the largest file read whole.
+TEST(SameFileBytes, ComparesFilesOfAnySizeToTheirLastByte) {
+    constexpr qint64 kLarge = kLargestWholeFile + 1;
+    const struct {
+        const char* what;
+        qint64 sizeA, sizeB;
+        qint64 changedAt;  // the byte of B made different; -1: none
+        bool same;
+    } cases[] = {
+        {"small, alike", 10, 10, -1, true},
+        {"small, differing in the last byte", 10, 10, 9, false},
+        {"large, alike", kLarge, kLarge, -1, true},
+        {"large, differing in the last byte", kLarge, kLarge, kLarge - 1, false},
+        {"large, differing in the first byte", kLarge, kLarge, 0, false},
+        {"large, one byte longer", kLarge, kLarge + 1, -1, false},
+        {"empty, alike", 0, 0, -1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testenv::TempDrives drives;
+        const QString a = QStringLiteral("C:\\MINE\\FILM.MPG"), b = QStringLiteral("C:\\POST\\FILM.MPG");
+        // A share's client may fill a hole with zeros: no large file there.
+        bool made = !(testenv::IsShare(drives.root()) && c.sizeB > kLargestTextFile);
+        for (const auto& [path, size] : {std::pair{a, c.sizeA}, std::pair{b, c.sizeB}}) {
+            QDir().mkpath(QFileInfo(drives.Local(path)).absolutePath());
+            QFile f(drives.Local(path));
+            made = made && f.open(QIODevice::WriteOnly) && f.resize(size);
+        }
+        if (!made) {
+            std::cout << "SKIPPED " << c.what << ": this file system cannot hold it\n";
+            continue;
+        }
+        if (c.changedAt >= 0) {
+            QFile f(drives.Local(b));
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.seek(c.changedAt) && f.write("x", 1) == 1);
+        }
+        EXPECT_EQ(SameFileBytes(a, b), c.same);
+        EXPECT_EQ(SameFileBytes(b, a), c.same);
+    }
+    testenv::TempDrives drives;
+    EXPECT_FALSE(SameFileBytes(QStringLiteral("C:\\NONE.MPG"), QStringLiteral("C:\\NONE.MPG")));
 }

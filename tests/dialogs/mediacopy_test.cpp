@@ -1,0 +1,163 @@
+// Copying a large film or a long recording into a picker's folder (他フォルダ):
+// a wait like every other long work, with its sign, a bar and the window
+// painted, and nothing the pupil clicked meanwhile done afterwards.
+#include <QTest>
+
+#include "dialogs/mediafiles.h"
+#include "dialogs/soundpicker.h"
+#include "dialogs/videopicker.h"
+#include "editor/modal.h"
+#include "media_fixture.h"
+#include "platform/clock.h"
+#include "platform/picturebox.h"
+#include "platform/waiting.h"
+#include "render/busybox.h"
+#include "support/callseam.h"
+#include "support/notfiles.h"
+#include "support/waitprobe.h"
+
+using namespace dialogs_test;
+using platform::MsgAnswer;
+
+namespace {
+
+constexpr qint64 kFilmSize = qint64(24) << 20;
+
+class MediaCopyTest : public MediaTest {
+protected:
+    void TearDown() override {
+        platform::InstallFakeClock(nullptr);
+        platform::SetWaitSign({});
+        editor::modalForms.showWindows = false;
+        MediaTest::TearDown();
+    }
+    // A film of kFilmSize at `path` that spends no disk; false where the
+    // drives cannot hold one.
+    bool MakeFilm(const QString& path) const {
+        return testenv::MakeNotAFile(drives->Local(path), testenv::NotAFile::Larger, kFilmSize);
+    }
+};
+
+struct Picker {
+    const char* what;
+    const char* form;
+    void (*show)();
+    void (*copy)();
+    void (*cancel)();
+    const char* file;
+};
+
+const Picker kPickers[] = {
+    {"video", "Form21", dialogs::ShowForm21, dialogs::Form21_Command3_Click, dialogs::Form21_Command2_Click,
+     "film.mpg"},
+    {"sound", "Form8", dialogs::ShowForm8, dialogs::Form8_Command3_Click, dialogs::Form8_Command2_Click,
+     "long.wav"},
+};
+
+}  // namespace
+
+// Every file call of the copy is made inside a wait: its sign shows, with
+// a bar that comes to its end, and the file arrives whole.
+TEST_F(MediaCopyTest, ACopyInIsAWaitWithItsSignAndABar) {
+    for (const Picker& p : kPickers) {
+        SCOPED_TRACE(p.what);
+        const QString from = QStringLiteral("C:\\OTHER\\") + QLatin1String(p.file);
+        if (!MakeFilm(from)) GTEST_SKIP() << "SKIPPED: the drives cannot hold a film";
+        QStringList shown;
+        int hidden = 0, done = 0, total = 0;
+        platform::SetWaitSign({[&](const QString& heading) { shown << heading; }, [&] { ++hidden; },
+                               [&](int d, int t) {
+                                   done = d;
+                                   total = t;
+                               }});
+        platform::FakeClock clock;
+        platform::InstallFakeClock(&clock);
+        int inside = 0, outside = 0;
+        platform::ScriptedDialogs dialogs;
+        dialogs->inputs = {from};
+        dialogs->answers = {MsgAnswer::Ok};
+        Open(QString::fromLatin1(p.form), p.show, [&] {
+            {
+                testenv::CallSeam seam([&](testenv::Call call, const char*, const char*) {
+                    if (call != testenv::Call::Write) return 0;
+                    ++(platform::WaitUnderWay() ? inside : outside);
+                    clock.now += 50;  // a slow share
+                    return 0;
+                });
+                p.copy();
+            }
+            p.cancel();
+        });
+        platform::InstallFakeClock(nullptr);
+        EXPECT_GT(inside, 0);
+        EXPECT_EQ(outside, 0);
+        EXPECT_EQ(shown, QStringList{dialogs::kCopyingHeading});
+        EXPECT_EQ(hidden, 1);
+        EXPECT_GT(total, 0);
+        EXPECT_EQ(done, total);
+        EXPECT_EQ(platform::FileSize(kOwn + QLatin1String(p.file)), kFilmSize);
+        platform::RemoveFile(kOwn + QLatin1String(p.file));
+    }
+}
+
+// ビデオ → 他フォルダ of a large film: within half a second the window shows
+// the wait pointer and the sign with its bar, and goes on painting; a
+// キャンセル clicked meanwhile is not done, during the copy or after it. The
+// film is placed and listed, and the dialog stays for it.
+TEST_F(MediaCopyTest, ACancelClickedDuringAFilmCopyIsNotDone) {
+    const QString from = QStringLiteral("C:\\OTHER\\film.mpg");
+    if (!MakeFilm(from)) GTEST_SKIP() << "SKIPPED: the drives cannot hold a film";
+    editor::modalForms.showWindows = true;
+    bool barFull = false;
+    platform::SetWaitSign({render::ShowWaitBox,
+                           [&] {
+                               for (QWidget* w : QApplication::topLevelWidgets())
+                                   if (auto* box = static_cast<platform::PictureBox*>(testenv::WaitBoxOver(w)))
+                                       barFull = box->canvas()->Point(150, 53) == platform::RGB(0, 0, 160);
+                               render::HideWaitBox();
+                           },
+                           render::ShowWaitProgress});
+    dialogs::ShowForm21();
+    QWidget* form = platform::FindBuiltForm(dialogs::kForm21);
+    ASSERT_NE(form, nullptr);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    QWidget* cancel = platform::FindControl(dialogs::kForm21, QStringLiteral("Command2"));
+    ASSERT_NE(cancel, nullptr);
+
+    platform::FakeClock clock;
+    platform::InstallFakeClock(&clock);
+    bool boxShown = false;
+    testenv::WaitProbe probe(form, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) boxShown = boxShown || testenv::WaitBoxOver(w);
+    });
+    platform::ScriptedDialogs dialogs;
+    dialogs->inputs = {from};
+    dialogs->answers = {MsgAnswer::Ok};
+    {
+        int writes = 0;
+        testenv::CallSeam seam([&](testenv::Call call, const char*, const char*) {
+            if (call != testenv::Call::Write) return 0;
+            clock.now += 50;
+            // キャンセル, a second into the copy.
+            if (++writes == 20) testenv::QueueClick(cancel, cancel->rect().center());
+            return 0;
+        });
+        dialogs::Form21_Command3_Click();
+        EXPECT_GE(writes, 20);
+    }
+    platform::InstallFakeClock(nullptr);
+    probe.Stop();
+    EXPECT_GE(probe.shownAt, 0) << "the wait pointer never showed";
+    EXPECT_LE(probe.shownAt, 500);
+    EXPECT_TRUE(boxShown);
+    EXPECT_TRUE(barFull);
+    EXPECT_GT(probe.paintsShown, 0);
+    EXPECT_FALSE(testenv::WaitProbe::WaitPointerUp());
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(platform::FindBuiltForm(dialogs::kForm21), form);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(platform::FileSize(kOwn + QStringLiteral("film.mpg")), kFilmSize);
+    EXPECT_EQ(platform::ControlItems(dialogs::kForm21, QStringLiteral("File1")), QStringList{"film.mpg"});
+    dialogs::Form21_Command2_Click();
+}
