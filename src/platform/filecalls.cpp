@@ -8,8 +8,6 @@
 
 #include <cerrno>
 
-#include "platform/waiting.h"
-
 namespace platform::sys {
 
 namespace {
@@ -32,34 +30,25 @@ int SystemRenameExchange(const char* from, const char* to) {
     return Renameat2(from, to, 2u /* RENAME_EXCHANGE */);
 }
 
-// Inside a wait (a step marked as long, see Waiting) each call on the
-// window's thread first lets the window paint: on a slow share the calls
-// are where the time goes.
-template <auto call, typename... Args>
-auto Painting(Args... args) {
-    KeepWindowPainting();
-    return call(args...);
-}
-
 const FileCalls kSystem = {
-    Painting<SystemOpen, const char*, int, mode_t>,
-    Painting<::close, int>,
-    Painting<::read, int, void*, size_t>,
-    Painting<::write, int, const void*, size_t>,
-    Painting<::fsync, int>,
-    Painting<::fdatasync, int>,
+    SystemOpen,
+    ::close,
+    ::read,
+    ::write,
+    ::fsync,
+    ::fdatasync,
     ::fstat,
-    Painting<::stat, const char*, struct stat*>,
-    Painting<::lstat, const char*, struct stat*>,
-    Painting<::rename, const char*, const char*>,
-    Painting<SystemRenameNoReplace, const char*, const char*>,
-    Painting<::link, const char*, const char*>,
-    Painting<::unlink, const char*>,
-    Painting<SystemRenameExchange, const char*, const char*>,
-    Painting<::statfs, const char*, struct statfs*>,
-    Painting<::mkdir, const char*, mode_t>,
+    ::stat,
+    ::lstat,
+    ::rename,
+    SystemRenameNoReplace,
+    ::link,
+    ::unlink,
+    SystemRenameExchange,
+    ::statfs,
+    ::mkdir,
     ::fchmod,
-    Painting<::opendir, const char*>,
+    ::opendir,
 };
 
 }  // namespace
@@ -75,13 +64,16 @@ void InstallFileCalls(const FileCalls* calls) { detail::g_calls = calls ? calls 
 
 int Mkdir(const char* path, mode_t mode) {
     detail::EntryChanged(path);
-    return (detail::g_calls->mkdir ? detail::g_calls->mkdir : ::mkdir)(path, mode);
+    const auto mkdir = detail::g_calls->mkdir ? detail::g_calls->mkdir : ::mkdir;
+    return detail::Through([&] { return mkdir(path, mode); });
 }
 int Fchmod(int fd, mode_t mode) {
-    return (detail::g_calls->fchmod ? detail::g_calls->fchmod : ::fchmod)(fd, mode);
+    const auto fchmod = detail::g_calls->fchmod ? detail::g_calls->fchmod : ::fchmod;
+    return detail::Through([&] { return fchmod(fd, mode); });
 }
 DIR* OpenDir(const char* path) {
-    return (detail::g_calls->opendir ? detail::g_calls->opendir : ::opendir)(path);
+    const auto opendir = detail::g_calls->opendir ? detail::g_calls->opendir : ::opendir;
+    return detail::Through([&] { return opendir(path); });
 }
 
 int RenameExchange(const char* from, const char* to) {
@@ -91,7 +83,7 @@ int RenameExchange(const char* from, const char* to) {
         errno = ENOSYS;
         return -1;
     }
-    return detail::g_calls->renameExchange(from, to);
+    return detail::Through([&] { return detail::g_calls->renameExchange(from, to); });
 }
 
 }  // namespace platform::sys

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
 #include <algorithm>
 #include <cstdint>
@@ -77,7 +78,12 @@ void ShowWaitBox(const QString& heading) {
     if (!window) window = QApplication::activeWindow();
     if (!window || !window->isVisible()) return;
     constexpr int width = kRight - kLeft + 1, height = kBottom - kTop + 1;
+    // A window of its own, kept above every window of the program: the
+    // toolbox stays on top of the window it belongs to and would hide a box
+    // laid inside that window. It takes neither the focus nor a click.
     auto* box = new platform::PictureBox(window);
+    box->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    box->setAttribute(Qt::WA_ShowWithoutActivating);
     auto* canvas = new platform::Canvas(width, height);
     canvas->setParent(box);
     // In the card panel's type, as the exports' box is.
@@ -87,7 +93,8 @@ void ShowWaitBox(const QString& heading) {
     canvas->FontBold = panel.FontBold;
     DrawBox(*canvas, -kLeft, -kTop, heading, kLeft + (width - canvas->TextWidth(heading)) / 2, 188);
     box->SetCanvas(canvas);
-    box->setGeometry((window->width() - width) / 2, (window->height() - height) / 2, width, height);
+    box->setGeometry(QRect(window->mapToGlobal(QPoint((window->width() - width) / 2, (window->height() - height) / 2)),
+                           QSize(width, height)));
     box->show();
     box->raise();
     WaitBox() = box;

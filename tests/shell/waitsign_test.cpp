@@ -13,6 +13,7 @@
 #include "store/order.h"
 #include "support/callseam.h"
 #include "support/heldelsewhere.h"
+#include "support/stalledcall.h"
 #include "support/waitprobe.h"
 
 using namespace cardpanel_test;
@@ -159,4 +160,39 @@ TEST_F(NewFileWaitTest, EveryFileCallOfMakingANewFileIsMadeInsideAWait) {
     EXPECT_GT(inside, 0);
     EXPECT_EQ(outside, 0);
     EXPECT_TRUE(platform::FolderExists(kData + "KIPO_2"));
+}
+
+// One folder made on a stalled share holds its call for seconds: meanwhile
+// the window shows that it makes the file and goes on painting, and a second
+// press of 作成 made then makes nothing afterwards.
+TEST_F(NewFileWaitTest, AFolderMadeOnAStalledShareShowsTheSignWhileItIsMade) {
+    using filesfixture::kData;
+    WriteCatalogue({{"一", "KIPO_1", Own()}});
+    shell::Form1 form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    shell::Command13_Click();
+    platform::SetControlText("Form1", "Text2", QStringLiteral("こんちゅう"));
+    QWidget* make = platform::FindControl("Form1", "Command2");
+    platform::FakeClock clock;
+    platform::InstallFakeClock(&clock);
+    bool boxShown = false;
+    {
+        testenv::StalledCall stall(clock, "/KIPO_2", 3000);
+        testenv::WaitProbe probe(&form, [&] {
+            boxShown = testenv::WaitBoxOver(&form) != nullptr;
+            testenv::QueueClick(make, make->rect().center());
+            stall.Shown();
+        });
+        shell::Command2_Click();
+        probe.Stop();
+        EXPECT_TRUE(stall.Stalled());
+        EXPECT_TRUE(stall.ShownDuringTheStall()) << "the window showed nothing while the folder was made";
+        EXPECT_GT(probe.paintsShown, 0);
+    }
+    platform::InstallFakeClock(nullptr);
+    EXPECT_TRUE(boxShown);
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    EXPECT_TRUE(platform::FolderExists(kData + "KIPO_2"));
+    EXPECT_FALSE(platform::FolderExists(kData + "KIPO_3"));
 }
