@@ -13,6 +13,7 @@
 #include <QThread>
 #include <QWindow>
 #include <unistd.h>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -357,15 +358,18 @@ public:
     }
 
     void Run(void (*run)(void*), void* context) {
+        // A child forked from the program has no such thread, and may hold
+        // the copy of a lock the thread held: it makes its calls itself.
+        const pid_t owner = owner_.load(std::memory_order_acquire);
+        if (owner != 0 && owner != ::getpid()) {
+            run(context);
+            return;
+        }
         {
             const std::lock_guard<std::mutex> lock(mutex_);
             if (!thread_.joinable()) {
                 thread_ = std::thread([this] { Serve(); });
-                owner_ = ::getpid();
-            } else if (owner_ != ::getpid()) {
-                // A child forked from the program has no such thread: it calls itself.
-                run(context);
-                return;
+                owner_.store(::getpid(), std::memory_order_release);
             }
             run_ = run;
             context_ = context;
@@ -399,7 +403,7 @@ private:
     std::mutex mutex_;
     std::condition_variable work_, doneCv_;
     std::thread thread_;
-    pid_t owner_ = 0;  // the process the thread runs in
+    std::atomic<pid_t> owner_ = 0;  // the process the thread runs in
     void (*run_)(void*) = nullptr;
     void* context_ = nullptr;
     bool done_ = false;
