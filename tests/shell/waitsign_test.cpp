@@ -47,6 +47,17 @@ protected:
 
 class NewFileWaitTest : public filesfixture::FilesTest {
 protected:
+    // Shows `form` with the new-file panel open on a list of one file and a
+    // name typed; answers its 作成 button, null when it does not show.
+    QWidget* OpenThePanel(shell::Form1& form) {
+        WriteCatalogue({{"一", "KIPO_1", Own()}});
+        form.show();
+        if (!QTest::qWaitForWindowExposed(&form)) return nullptr;
+        shell::Command13_Click();
+        platform::SetControlText("Form1", "Text2", QStringLiteral("こんちゅう"));
+        QWidget* make = platform::FindControl("Form1", "Command2");
+        return make && make->isVisible() ? make : nullptr;
+    }
     void SetUp() override {
         FilesTest::SetUp();
         shell::InstallWaitSign();
@@ -125,14 +136,9 @@ TEST_F(WaitSignTest, ACopyWaitingForTheCardFileShowsItAndDropsTheClicksOfItsTime
 // not make the file again afterwards; the pupil is told once.
 TEST_F(NewFileWaitTest, ANewFileWaitingForTheListShowsItAndDropsTheClicksOfItsTime) {
     using filesfixture::kData;
-    WriteCatalogue({{"一", "KIPO_1", Own()}});
     shell::Form1 form;
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    shell::Command13_Click();
-    platform::SetControlText("Form1", "Text2", QStringLiteral("こんちゅう"));
-    QWidget* make = platform::FindControl("Form1", "Command2");
-    ASSERT_TRUE(make->isVisible());
+    QWidget* make = OpenThePanel(form);
+    ASSERT_TRUE(make);
 
     testenv::HeldElsewhere classmate(kData + store::kCatalogueFileName);
     ASSERT_TRUE(classmate.held());
@@ -167,13 +173,9 @@ TEST_F(NewFileWaitTest, EveryFileCallOfMakingANewFileIsMadeInsideAWait) {
 // press of 作成 made then makes nothing afterwards.
 TEST_F(NewFileWaitTest, AFolderMadeOnAStalledShareShowsTheSignWhileItIsMade) {
     using filesfixture::kData;
-    WriteCatalogue({{"一", "KIPO_1", Own()}});
     shell::Form1 form;
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    shell::Command13_Click();
-    platform::SetControlText("Form1", "Text2", QStringLiteral("こんちゅう"));
-    QWidget* make = platform::FindControl("Form1", "Command2");
+    QWidget* make = OpenThePanel(form);
+    ASSERT_TRUE(make);
     platform::FakeClock clock;
     platform::InstallFakeClock(&clock);
     bool boxShown = false;
