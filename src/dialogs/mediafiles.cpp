@@ -38,6 +38,23 @@ bool AcceptMediaName(const QString& name, bool forCardLine) {
     return true;
 }
 
+QString UnlistedKindMessage(const QString& name, const QString& patterns) {
+    QStringList kinds;
+    for (const QString& pattern : patterns.split(u';', Qt::SkipEmptyParts))
+        kinds << pattern.section(u'.', -1).toUpper();
+    return QStringLiteral("「%1」は使えない種類のファイルです。\n使えるのは %2 のファイルです。")
+        .arg(name, kinds.join(QStringLiteral("、")));
+}
+
+bool AcceptListedKind(const QString& name) {
+    const QString& patterns = mediaPicker.MediaListPattern;
+    for (const QString& pattern : patterns.split(u';', Qt::SkipEmptyParts))
+        if (platform::WildcardMatch(name, pattern)) return true;
+    platform::MsgBox(UnlistedKindMessage(name, patterns), platform::MsgButtons::Ok, QString(),
+                     platform::MsgIcon::Exclamation);
+    return false;
+}
+
 bool TakePickedName(const QString& form) {
     auto& m = mediaPicker;
     const QString name = platform::ControlText(form, QStringLiteral("Text1"));

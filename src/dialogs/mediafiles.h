@@ -31,6 +31,14 @@ void ListPickerFolder(const QString& form,
 // character the card cannot hold; `forCardLine` also refuses a "'".
 bool AcceptMediaName(const QString& name, bool forCardLine);
 
+// False, after saying which kinds the list shows, when `name` is of a kind
+// the list of the picker's folder would not show: a file copied in under it
+// would vanish from the list it was copied into.
+bool AcceptListedKind(const QString& name);
+// The message for a name of another kind; the kinds come from the list's
+// patterns ("*.AVI;*.MPG" gives "AVI、MPG").
+QString UnlistedKindMessage(const QString& name, const QString& patterns);
+
 // ＯＫ of a picker: the name in `form`'s Text1 completes the pending head,
 // the start code comes from its Option1 and the rubber band starts afresh.
 // False, after a beep or a message, when the name is empty or refused.

@@ -117,12 +117,18 @@ void Form21_Command2_Click() {
 void Form21_Command3_Click() {
     const QString chosen =
         PickOtherFile(QStringLiteral("ビデオファイル　選択"),
-                      {QStringLiteral("ビデオ"), QStringLiteral("*.avi;*.mov;*.MPG;*.MPEG;"),
+                      {QStringLiteral("ビデオ"), QStringLiteral("*.avi;*.MPG;*.MPEG;"),
                        QStringLiteral("すべて"), QStringLiteral("*.*")});
     if (chosen.isEmpty()) return;  // cancelled: the name box stays as it was
     const QString name = NameOf(chosen);
     SetName(name);
     if (name.isEmpty()) return;
+    // A kind the list does not show is refused before anything is copied.
+    mediaPicker.MediaListPattern = kVideoPattern;
+    if (!AcceptListedKind(name)) {
+        SetName(QString());
+        return;
+    }
     if (!ConfirmCopy(kForm21)) return;
     const platform::WriteResult copied = CopyIntoPickerFolder(chosen, name);
     if (copied != platform::WriteResult::Ok)

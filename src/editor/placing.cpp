@@ -57,7 +57,7 @@ bool PictureLoaded() {
     if (drawing::held.Width > 0 && drawing::held.Height > 0) return true;
     store::editPoints.PointCount = 0;
     platform::Beep();
-    platform::MsgBox(render::kUnreadablePictureMessage);
+    platform::MsgBox(render::UnloadedPictureMessage(render::rs.PicturePath));
     return false;
 }
 

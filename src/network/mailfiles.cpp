@@ -1,7 +1,10 @@
 #include "network/mailfiles.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QStringDecoder>
+#include <QUrl>
 #include <algorithm>
 
 #include "network/share.h"
@@ -20,9 +23,35 @@ namespace network {
 
 namespace {
 
-// Puts the addressee after the code in a drop file's name; a mark a share
-// mounted through a URL-based client lists as it is (not "@").
-constexpr QChar kAddresseeMark = u'-';
+// Put the addressee after the code in a drop file's name. A share client
+// may list a name otherwise than it was written ("%" as "%25", "@" as "%40"),
+// and a share refuses some characters outright: the addressee is written as
+// the hexadecimal digits of its UTF-8 bytes after "~", which every share
+// keeps and lists as written. Older machines wrote the name itself after
+// "-"; their drops are still read, and they take a drop of ours by its
+// machine number alone.
+constexpr QChar kAddresseeMark = u'~';
+constexpr QChar kOldAddresseeMark = u'-';
+
+QString AddresseeInName(const QString& addressee) {
+    return QString::fromLatin1(addressee.toUtf8().toHex().toUpper());
+}
+
+// The addressee a drop's name holds after its mark; a part that is no
+// encoded name stands for itself, which no pupil's name matches. An older
+// machine's name itself comes back from the listing as the client spells it.
+QString AddresseeFromName(QChar mark, const QString& part) {
+    if (mark == kOldAddresseeMark)
+        return part.contains(u'%') ? QUrl::fromPercentEncoding(part.toUtf8()) : part;
+    const QByteArray hex = part.toLatin1();
+    const bool digits = part.size() % 2 == 0 && std::all_of(part.begin(), part.end(), [](QChar c) {
+                            return c.isDigit() || QStringLiteral("ABCDEFabcdef").contains(c);
+                        });
+    const QByteArray bytes = QByteArray::fromHex(hex);
+    auto decoder = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString name = decoder(bytes);
+    return digits && !decoder.hasError() && !name.isEmpty() ? name : kAddresseeMark + part;
+}
 
 const QString kCodeDigits =
     QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
@@ -56,8 +85,14 @@ QString TimeCode(const QTime& time) {
 
 QString MailDateText() { return platform::Now().toString(QStringLiteral("MM-dd-yyyy hh:mm:ss")); }
 
+void ListParticipants(const QString& formName, const QString& listName) {
+    platform::ClearControlItems(formName, listName);
+    for (int k = 1; k <= net.ParticipantCount; ++k)
+        platform::AddControlItem(formName, listName, net.Participants[k][1]);
+    net.ParticipantSelected.fill(false);
+}
+
 void FillParticipants(const QString& formName, const QString& listName) {
-    if (!listName.isEmpty()) platform::ClearControlItems(formName, listName);
     int count = 0;
     const QString folder = store::folders.NetworkRoot + QStringLiteral("SANKASYA\\");
     // One listing instead of a hundred opens; machines are still taken in rising order.
@@ -66,12 +101,16 @@ void FillParticipants(const QString& formName, const QString& listName) {
         present.insert(name.toUpper());
     struct Entry {
         int machine;
-        QString name, loggedIn, inbox;
+        QString name;
+        qint64 loggedIn;  // the file's time on the share, in ms
+        QString inbox;
     };
     QList<Entry> entries;
     // Where a pupil is listed by several machines, the latest login: an
     // entry left by a machine switched off while its pupil was logged in
-    // would list them twice and take their mail.
+    // would list them twice and take their mail. The latest is told by the
+    // time the share gave the files, which every machine sees alike; the
+    // time a login wrote in its file is its own machine's clock.
     QHash<QString, qsizetype> latest;
     for (int m = 0; m <= 99; ++m) {
         const QString file = QStringLiteral("RIYOSYA%1.DAT").arg(m);
@@ -87,7 +126,8 @@ void FillParticipants(const QString& formName, const QString& listName) {
         QString date, time, inbox;
         const bool stamped = r.ReadLine(date) && r.ReadLine(time);
         if (!stamped || !r.ReadLine(inbox) || !shell::IsLoginClassInbox(inbox)) inbox.clear();
-        const Entry entry{m, name, stamped ? date + u' ' + time : QString(), inbox};
+        const QDateTime written = QFileInfo(platform::LocalPath(folder + file)).lastModified();
+        const Entry entry{m, name, written.isValid() ? written.toMSecsSinceEpoch() : -1, inbox};
         const QString key = name.toCaseFolded();
         const auto seen = latest.constFind(key);
         if (seen == latest.cend()) {
@@ -102,10 +142,10 @@ void FillParticipants(const QString& formName, const QString& listName) {
     for (const Entry& e : entries) {
         ++count;
         net.Participants[count] = {e.inbox, e.name, QString::number(e.machine)};
-        if (!listName.isEmpty()) platform::AddControlItem(formName, listName, e.name);
     }
     net.ParticipantCount = static_cast<int16_t>(count);
     net.ParticipantSelected.fill(false);
+    if (!listName.isEmpty()) ListParticipants(formName, listName);
 }
 
 QStringList MailRecordLines(const shell::MailTable& table, int count) {
@@ -144,10 +184,10 @@ bool WriteDropFile(const QString& to, const QString& addressee, const QString& c
         QStringLiteral("MAIL_") + to + u'_' + shell::state.MachineNumber + u'_' + code;
     for (int n = 1; n <= 100; ++n) {
         const QString plain = base + (n == 1 ? QString() : QStringLiteral("_%1").arg(n));
-        QString name = plain + kAddresseeMark + addressee + QStringLiteral(".TXT");
-        if (addressee.isEmpty() || !platform::IsPlainName(name))
+        QString name = plain + kAddresseeMark + AddresseeInName(addressee) + QStringLiteral(".TXT");
+        if (addressee.isEmpty() || !platform::NameWindowsHolds(name))
             name = plain + QStringLiteral(".TXT");
-        if (!platform::IsPlainName(name)) return false;
+        if (!platform::NameWindowsHolds(name)) return false;
         const QString path = MailFolder() + name;
         if (platform::FileExists(path)) continue;
         if (PublishTextFile(path, lines)) return true;
@@ -164,9 +204,12 @@ QString DropAddressee(const QString& name) {
         at = name.indexOf(u'_', at + 1);
         if (at < 0) return QString();
     }
-    const qsizetype mark = name.indexOf(kAddresseeMark, at + 4);
-    if (mark < 0 || !name.endsWith(QStringLiteral(".TXT"), Qt::CaseInsensitive)) return QString();
-    return name.mid(mark + 1, name.size() - mark - 5);
+    qsizetype mark = at + 4;
+    while (mark < name.size() && name[mark] != kAddresseeMark && name[mark] != kOldAddresseeMark)
+        ++mark;
+    if (mark >= name.size() || !name.endsWith(QStringLiteral(".TXT"), Qt::CaseInsensitive))
+        return QString();
+    return AddresseeFromName(name[mark], name.mid(mark + 1, name.size() - mark - 5));
 }
 
 bool ReadDropFile(const QString& path, DropMail& mail) {

@@ -29,6 +29,8 @@ QString MailDateText();
 // Fills the participant table (and, when given, a list control's items) from
 // the share's SANKASYA\RIYOSYA<m>.DAT files, machines 0 to 99 in order.
 void FillParticipants(const QString& formName = QString(), const QString& listName = QString());
+// Shows the participant table in a list control with nobody chosen.
+void ListParticipants(const QString& formName, const QString& listName);
 
 // A mail record file as the login reads it back.
 QStringList MailRecordLines(const shell::MailTable& table, int count);
@@ -39,16 +41,16 @@ bool SaveReceivedRecords(bool* refused = nullptr);
 bool SaveSentRecords();
 
 // Writes a drop file for the pupil `addressee` on machine `to` into MAIL\:
-// MAIL_<to>_<own>_<code>-<addressee>.TXT, or, when that name is taken (a
-// second send in the same second, or the same time of another day still
-// waiting), the same with "_2", "_3", … after the code. The addressee is left
-// out where none is given or it cannot be part of a name; older machines take
-// the file by its machine number alone. Written whole and renamed in. False
-// when it could not be written.
+// MAIL_<to>_<own>_<code>~<addressee's UTF-8 in hexadecimal>.TXT, or, when
+// that name is taken (a second send in the same second, or the same time of
+// another day still waiting), the same with "_2", "_3", … after the code. The
+// addressee is left out where none is given or the name would grow too long;
+// older machines take the file by its machine number alone. Written whole
+// and renamed in. False when it could not be written.
 bool WriteDropFile(const QString& to, const QString& addressee, const QString& code,
                    const QString& title, const QString& sender, const QString& body);
-// The pupil a drop file is for, by its name; "" when it names none (written
-// by an older machine).
+// The pupil a drop file is for, by its name (also as older machines wrote
+// it, "-" and the name itself); "" when it names none.
 QString DropAddressee(const QString& name);
 
 // A drop file as read: title, sender and body (each line followed by CR LF).

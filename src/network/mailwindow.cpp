@@ -206,6 +206,9 @@ void Form18_Command5_Click() {
     Set("Text1", QString());
     Set("Text2", QString());
     SetComposing(false);
+    // The next mail starts with nobody chosen: one written to another
+    // friend would go to these as well unless the pupil saw the highlight.
+    ListParticipants(kForm18, QStringLiteral("List2"));
 }
 
 void Form18_Command6_Click() {

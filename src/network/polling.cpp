@@ -20,6 +20,7 @@
 #include "platform/forms.h"
 #include "platform/openread.h"
 #include "platform/paths.h"
+#include "shell/login.h"
 #include "shell/mailrecords.h"
 #include "shell/state.h"
 #include "store/catalogue.h"
@@ -56,24 +57,43 @@ void TellRecordRefused() {
 // that came back so is never sent back again.
 const QString kReturnedTitle = QStringLiteral("（とどきませんでした）");
 
-// Whether a drop file is for the pupil logged in here. A screen command is
-// for the machine, and a drop of an older machine names nobody.
-bool ForThisPupil(const QString& name, const DropMail& mail) {
+enum class Fate { Take, Return, Leave };
+// What becomes of a drop file here. A screen command is for the machine. A
+// mail for the pupil another copy of this computer has listed is that
+// copy's to take, as is one of an older machine (it names nobody) then; a
+// listing that could not be read leaves the mail for a later look.
+Fate FateOf(const QString& name, const DropMail& mail) {
+    if (mail.title.startsWith(u'！')) return Fate::Take;
     const QString addressee = DropAddressee(name);
-    return mail.title.startsWith(u'！') || addressee.isEmpty() ||
-           addressee.compare(store::session.UserName, Qt::CaseInsensitive) == 0;
+    if (!addressee.isEmpty() && shell::IsThisPupil(addressee)) return Fate::Take;
+    QString listed;
+    if (!shell::ReadListedPupil(listed)) return Fate::Leave;
+    const bool otherListed = !listed.isEmpty() && !shell::IsThisPupil(listed);
+    if (addressee.isEmpty()) return otherListed ? Fate::Leave : Fate::Take;
+    const bool forTheListed = addressee.compare(listed, Qt::CaseInsensitive) == 0;
+    return otherListed && forTheListed ? Fate::Leave : Fate::Return;
+}
+
+// The lines a returned mail begins with, before the mail as it was written.
+QString ReturnedMailNote(const QString& addressee, const QString& machine) {
+    return addressee + QStringLiteral("さんに、このメールはとどきませんでした。\r\n") + addressee +
+           QStringLiteral("さんは、メールがついたコンピュータ（") + machine +
+           QStringLiteral("番）に、ログインしていませんでした。\r\n\r\n");
 }
 
 // Sends a mail for someone else back to its sender's machine, for its sender.
 // False for a mail that came back already, or that could not be sent back:
-// it is left where it is, for its addressee's next login here.
+// it is left where it is, for its addressee's next login here. What came
+// back names the pupil it was written to and says why it did not reach
+// them; it does not read as a mail that pupil wrote.
 bool ReturnToSender(const QString& name, const DropMail& mail) {
     const QString from = SenderMachine(name);
     if (from.isEmpty() || mail.title.startsWith(kReturnedTitle)) return false;
-    QString body = mail.body;
+    const QString addressee = DropAddressee(name);
+    QString body = ReturnedMailNote(addressee, shell::state.MachineNumber) + mail.body;
     if (body.endsWith(QStringLiteral("\r\n"))) body.chop(2);
     return WriteDropFile(from, mail.sender, TimeCode(platform::Now().time()),
-                         kReturnedTitle + mail.title, DropAddressee(name), body);
+                         kReturnedTitle + mail.title, addressee + QStringLiteral("さんあて"), body);
 }
 
 void TakeMail(const QString& name, const DropMail& mail) {
@@ -149,7 +169,9 @@ bool TakeOneMail(const QStringList& names) {
         }
         // A mail to a pupil whose machine was switched off while logged in
         // reaches this machine's next pupil: it is not theirs to keep.
-        if (!ForThisPupil(name, mail)) {
+        const Fate fate = FateOf(name, mail);
+        if (fate == Fate::Leave) continue;
+        if (fate == Fate::Return) {
             if (ReturnToSender(name, mail) && !platform::RemoveLocalFile(local)) {
                 taken.insert(entry);
                 changed = true;

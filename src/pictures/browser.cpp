@@ -14,6 +14,7 @@
 #include "platform/dialogs.h"
 #include "platform/forms.h"
 #include "platform/paths.h"
+#include "render/loader.h"
 #include "store/tables.h"
 
 namespace pictures {
@@ -135,7 +136,7 @@ void Form40_Dir1_Change(const QString& entry) {
 
 void CopyMarkedImages() {
     auto& s = state;
-    QStringList failed, unreadable;
+    QStringList failed, unreadable, tooLarge;
     // A file made elsewhere may have no picture folder yet: it is made as the
     // card copies make theirs.
     if (s.BrowseMarkCount > 0 && EndsWithSeparator(s.PictureSourceFolder))
@@ -143,8 +144,9 @@ void CopyMarkedImages() {
     for (int i = 1; i <= kMaxListedPictures; ++i) {
         if (s.BrowseMarks[i] != 1 || s.BrowseFileNames[i].isEmpty()) continue;
         // A damaged picture would only be a damaged picture in the file too.
-        if (ThumbnailOf(s.BrowseFolder + s.BrowseFileNames[i]).picture.isNull()) {
-            unreadable << s.BrowseFileNames[i];
+        if (const QString from = s.BrowseFolder + s.BrowseFileNames[i];
+            ThumbnailOf(from).picture.isNull()) {
+            (render::PictureTooLarge(from) ? tooLarge : unreadable) << s.BrowseFileNames[i];
             continue;
         }
         // A picture already in the picker's folder copies onto itself: nothing to do.
@@ -159,6 +161,9 @@ void CopyMarkedImages() {
     if (!unreadable.isEmpty())
         told << QStringLiteral("読みこめない画像は、コピーしませんでした。\n") +
                     unreadable.join(QStringLiteral("、"));
+    if (!tooLarge.isEmpty())
+        told << QStringLiteral("大きすぎて使えない画像は、コピーしませんでした。\n") +
+                    tooLarge.join(QStringLiteral("、"));
     if (!failed.isEmpty())
         told << QStringLiteral("コピーできなかった画像があります。\n") +
                     failed.join(QStringLiteral("、"));

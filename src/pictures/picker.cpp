@@ -293,7 +293,7 @@ void Form3_Command1_Click() {
         rs.PictureLoadPath = s.PictureSourceFolder + chosen;
         if (!render::LoadSpritePicture()) {
             platform::Beep();
-            platform::MsgBox(render::kUnreadablePictureMessage);
+            platform::MsgBox(render::UnloadedPictureMessage(rs.PictureLoadPath));
             return;
         }
     }

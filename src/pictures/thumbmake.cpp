@@ -70,7 +70,7 @@ Thumbnail OnWorker(const QString& localPath, const WorkerPicture& worker) {
     }
     const QSize size = worker.size;
     const QImage small =
-        platform::DecodeJpegAtLeast(localPath, FittedSize(size.width(), size.height()));
+        platform::DecodePictureAtLeast(localPath, FittedSize(size.width(), size.height()));
     if (small.isNull()) return {};
     return Fitted(small, size.width(), size.height());
 }
@@ -129,7 +129,9 @@ WorkerPicture WorkerPictureOf(const QString& windowsPath, const ThumbnailKey& ke
     if (key.localPath.endsWith(QStringLiteral(".WMF"), Qt::CaseInsensitive) &&
         platform::IsMetafileFile(key.localPath))
         return {WorkerPicture::Kind::Metafile, QSize()};
-    const QSize size = platform::JpegSizeOf(key.localPath);
+    const platform::PictureHeader header = platform::PictureHeaderOf(key.localPath);
+    if (header.tooLarge) return {WorkerPicture::Kind::TooLarge, header.size};
+    const QSize size = header.size;
     if (!size.isValid() || qint64(size.width()) * size.height() <= kDecodedInPassing) return {};
     return {WorkerPicture::Kind::Photo, size};
 }
@@ -137,6 +139,7 @@ WorkerPicture WorkerPictureOf(const QString& windowsPath, const ThumbnailKey& ke
 Thumbnail MakeThumbnail(const QString& windowsPath, const ThumbnailKey& key,
                         const WorkerPicture& worker) {
     Thumbnail t;
+    if (worker.kind == WorkerPicture::Kind::TooLarge) return t;
     if (worker.kind != WorkerPicture::Kind::None) {
         t = OnWorker(key.localPath, worker);
     } else {
@@ -182,7 +185,7 @@ void RequestWholePicture(int grid, quint64 generation, const ThumbnailKey& key,
         if (IsCurrentGeneration(grid, generation))
             whole = worker.kind == WorkerPicture::Kind::Metafile
                         ? platform::DecodeMetafileFile(key.localPath)
-                        : platform::DecodeJpeg(key.localPath);
+                        : platform::DecodePictureFile(key.localPath);
         Deliver(whole, arrived);
     });
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Making thumbnails: the kept ones first, small pictures decoded at once, and
-// on worker threads large JPEG photos decoded at their thumbnail's size and
+// on worker threads large photos decoded at about their thumbnail's size and
 // metafiles drawn by the metafile helper, the result handed back to the
 // window's thread.
 #include <QImage>
@@ -24,11 +24,12 @@ std::optional<ThumbnailKey> KeyOf(const QString& windowsPath);
 // A thumbnail made before for the file as it is now.
 std::optional<Thumbnail> KeptThumbnail(const ThumbnailKey& key);
 
-// A picture whose thumbnail is better made on a worker: a JPEG too large to
-// decode in passing (with its own size), or a ".WMF" file holding a metafile
-// (its size known once drawn); none for the others.
+// A picture whose thumbnail is better made on a worker: a photo (a JPEG,
+// PNG, BMP or GIF) too large to decode in passing, with its own size, or a
+// ".WMF" file holding a metafile (its size known once drawn); a picture
+// beyond the program's limits, never decoded; none for the others.
 struct WorkerPicture {
-    enum class Kind { None, Photo, Metafile } kind = Kind::None;
+    enum class Kind { None, Photo, Metafile, TooLarge } kind = Kind::None;
     QSize size;  // a photo's own size
 };
 WorkerPicture WorkerPictureOf(const QString& windowsPath, const ThumbnailKey& key);

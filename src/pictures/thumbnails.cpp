@@ -157,6 +157,22 @@ void DrawUnreadableSquare(platform::Canvas& box, int cell) {
          square);
 }
 
+// A picture beyond the program's limits shows a square that says so under
+// its name: it is whole, only too large to use.
+void DrawTooLargeSquare(platform::Canvas& box, int cell) {
+    const int x = kCellWidth * (cell % kGridColumns) + 5,
+              y = kCellHeight * (cell / kGridColumns) + 5;
+    box.Line(x, y, x + kFit - 1, y + kFit - 1, kUnreadableSquareBack,
+             platform::LineKind::FilledBox);
+    box.Line(x, y, x + kFit - 1, y + kFit - 1, kUnreadableSquareMark, platform::LineKind::Box);
+    const platform::Colour fore = box.ForeColor;
+    box.ForeColor = kUnreadableSquareMark;
+    box.CurrentX = x + (kFit - box.TextWidth(kTooLargeWords)) / 2;
+    box.CurrentY = y + (kFit - box.TextHeight(kTooLargeWords)) / 2;
+    box.Print(kTooLargeWords);
+    box.ForeColor = fore;
+}
+
 // A photo's or metafile's thumbnail has arrived and takes its placeholder's
 // square; one that could not be read shows the damaged square under its
 // name, and the other pictures of the page stay.
@@ -244,7 +260,10 @@ void DrawGrid(const Grid& g) {
         if (std::optional<Thumbnail> kept = KeptThumbnail(*key)) {
             t = *kept;
         } else if (const WorkerPicture worker = WorkerPictureOf(path, *key);
-                   worker.kind != WorkerPicture::Kind::None) {
+                   worker.kind == WorkerPicture::Kind::TooLarge) {
+            DrawTooLargeSquare(box, cell);
+            continue;
+        } else if (worker.kind != WorkerPicture::Kind::None) {
             // A metafile's placeholder takes the whole square until it is drawn.
             t.width = worker.size.isValid() ? worker.size.width() : kFit;
             t.height = worker.size.isValid() ? worker.size.height() : kFit;

@@ -21,6 +21,8 @@ inline constexpr int kBrowseGridBack = 0xC0FFC0;
 // The square of a picture that cannot be read: light grey, framed and crossed in grey.
 inline constexpr int kUnreadableSquareBack = 0xE8E8E8;
 inline constexpr int kUnreadableSquareMark = 0x808080;
+// A picture beyond the program's limits shows these words in that square, framed, not crossed.
+inline const QString kTooLargeWords = QStringLiteral("大きすぎます");
 
 // Fills the picker list from PickerFolder under PickerTypeFilter; top row 0.
 void ListPickerImages();

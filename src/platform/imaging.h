@@ -45,6 +45,13 @@ void ClearWorkPictures();
 // report for that file.
 QImage LoadPicture(const QString& path);
 
+// Whether a picture of this size is within the program's limit
+// (kLargestPictureBytes); a larger one is not decoded and is told as too
+// large. Safe on any thread.
+bool PictureFits(QSize size);
+// Tests lower the limit; 0 puts kLargestPictureBytes back.
+void SetLargestPictureForTest(qint64 bytes);
+
 // Writes a picture: a work picture name goes to memory, any other name to the
 // file, as a 24-bit BMP, or a 24-bit PNG when the name ends in ".PNG". The
 // file is written whole under a temporary name and renamed over the old one.

@@ -4,6 +4,7 @@
 #include "platform/imaging.h"
 #include "platform/imaging_detail.h"
 #include "platform/imaging_wmf.h"
+#include "platform/openread.h"
 #include "platform/paths.h"
 #include "platform/pngwrite.h"
 
@@ -12,6 +13,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -41,6 +43,8 @@ bool HasNoDecoder(const QString& path) {
 }
 
 std::optional<Decoded> DecodeBytes(QByteArray& bytes);
+
+std::atomic<qint64> largestPictureForTest{0};
 
 // Files decoded lately, known by their whole content: a card drawn again, or
 // a picture's planes and then its key colour, decode each file once.
@@ -91,13 +95,15 @@ std::optional<Decoded> DecodeBytes(QByteArray& bytes) {
         if (image.isNull()) return std::nullopt;
         return Decoded{std::move(image), "wmf"};
     }
+    detail::SetUpPictureReaders();
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(false);  // a JPEG's orientation tag is not obeyed, as on Windows
     const QByteArray format = reader.format().toLower();
-    static const QList<QByteArray> accepted = {"bmp", "dib", "jpeg", "jpg", "gif", "png", "ico"};
-    if (!accepted.contains(format)) return std::nullopt;
+    if (!detail::IsLoadedKind(format)) return std::nullopt;
+    // Beyond the program's limit a picture is not decoded at all.
+    if (const QSize size = reader.size(); size.isValid() && !PictureFits(size)) return std::nullopt;
     QImage image = reader.read();
     if (image.isNull()) return std::nullopt;
     return Decoded{std::move(image), format};
@@ -180,18 +186,43 @@ std::optional<Colour> TransparentKeyOf(const QImage& decoded) {
     return key;
 }
 
-namespace {
+namespace detail {
 
-// The picture the program draws from a decoded file.
-QImage Picture(const Decoded& decoded) {
-    if (decoded.format == "ico") return OnWhite(decoded.image);
-    if (decoded.format == "gif" || decoded.format == "png") {
-        if (const std::optional<Colour> key = TransparentKeyOf(decoded.image)) return Keyed(decoded.image, *key);
+QImage AsLoaded(const QImage& decoded, const QByteArray& format) {
+    if (format == "ico") return OnWhite(decoded);
+    if (format == "gif" || format == "png") {
+        if (const std::optional<Colour> key = TransparentKeyOf(decoded))
+            return Keyed(decoded, *key);
     }
-    return Opaque(decoded.image);
+    return Opaque(decoded);
 }
 
-}  // namespace
+bool IsLoadedKind(const QByteArray& format) {
+    static const QList<QByteArray> kinds = {"bmp", "dib", "jpeg", "jpg", "gif", "png", "ico"};
+    return kinds.contains(format);
+}
+
+void SetUpPictureReaders() {
+    // Qt's reader refuses by default what needs more than 128 MB, a 34
+    // megapixel photo. A picture within the program's limit may come out at
+    // up to 8 bytes a pixel (a 16-bit PNG) before it is made RGB32.
+    static const bool set = [] {
+        QImageReader::setAllocationLimit(int((2 * kLargestPictureBytes) >> 20));
+        return true;
+    }();
+    (void)set;
+}
+
+}  // namespace detail
+
+bool PictureFits(QSize size) {
+    const qint64 forTest = largestPictureForTest.load();
+    const qint64 largest = forTest > 0 ? forTest : kLargestPictureBytes;
+    return size.width() > 0 && size.height() > 0 &&
+           qint64(size.width()) * size.height() * 4 <= largest;
+}
+
+void SetLargestPictureForTest(qint64 bytes) { largestPictureForTest = bytes; }
 
 QImage LoadPicture(const QString& path) {
     if (const std::optional<QImage> work = FindWorkPicture(path)) {
@@ -200,7 +231,7 @@ QImage LoadPicture(const QString& path) {
     const std::optional<Decoded> decoded = DecodeFile(path);
     if (!decoded) return QImage();
     std::optional<QImage>& loaded = *decoded->loaded;
-    if (!loaded) loaded = Picture(*decoded);
+    if (!loaded) loaded = detail::AsLoaded(decoded->image, decoded->format);
     return *loaded;
 }
 

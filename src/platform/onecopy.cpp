@@ -153,6 +153,21 @@ bool HoldFolderOfThisCopy(const QString& localFile) {
     return true;
 }
 
+bool FolderOfACopyHeld(const QString& localFile) {
+    const int fd = ::open(QFile::encodeName(localFile).constData(),
+                          O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool held = false;
+    // A shared lock for a moment: it fails only while someone holds the file.
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        if (!held) ::flock(fd, LOCK_UN);
+    }
+    ::close(fd);
+    return held;
+}
+
 void ReleaseFolderOfThisCopy() {
     if (g_copyFolderFd < 0) return;
     ::close(g_copyFolderFd);

@@ -25,5 +25,9 @@ void ReleaseMachineLock();
 // tell is free is never taken.
 bool HoldFolderOfThisCopy(const QString& localFile);
 void ReleaseFolderOfThisCopy();
+// Whether another copy holds the folder whose lock file is `localFile` now.
+// Only a regular file is looked at, never waited for; a file that is not
+// there is held by nobody.
+bool FolderOfACopyHeld(const QString& localFile);
 
 }  // namespace platform

@@ -17,6 +17,12 @@ namespace platform {
 // picture file larger than the decoder's limit can be decoded.
 inline constexpr qint64 kLargestTextFile = qint64(64) << 20;
 inline constexpr qint64 kLargestWholeFile = qint64(256) << 20;
+// The largest picture decoded, in bytes of its pixels at 4 a pixel (134
+// million pixels): the photos of cameras and phones, and every 24-bit BMP
+// file within kLargestWholeFile. The picture reader's own allocation limit
+// is set from it; a picture beyond it or beyond kLargestWholeFile is too
+// large, never damaged.
+inline constexpr qint64 kLargestPictureBytes = qint64(512) << 20;
 // For files copied or streamed, never held whole.
 inline constexpr qint64 kAnySize = std::numeric_limits<qint64>::max();
 

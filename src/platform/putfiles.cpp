@@ -44,6 +44,14 @@ int ClaimThenRename(const QByteArray& from, const QByteArray& to, std::optional<
     // holds the claim: nobody else makes or replaces a name that stands.
     const bool seen = sys::Fstat(fd, &claim) == 0 || sys::Lstat(to.constData(), &claim) == 0;
     sys::Close(fd);
+    // A maker that stalled since its claim (a close on a share may hang) for
+    // longer than a claim may stand finds it taken over: the rename, which
+    // replaces, goes only over its own claim. One that stalls inside the
+    // rename itself still lands late; no share rename can refuse to replace.
+    struct stat now;
+    if (seen && sys::Lstat(to.constData(), &now) == 0 &&
+        (now.st_dev != claim.st_dev || now.st_ino != claim.st_ino || now.st_size != 0))
+        return EEXIST;
     if (sys::Rename(from.constData(), to.constData()) == 0) return 0;
     const int error = errno;
     if (seen && RemoveClaim(to, claim) != 0) left = claim;

@@ -8,6 +8,20 @@
 
 namespace platform {
 
+namespace {
+
+// The short mark of this computer's machine id, "" where it has none.
+QString MachineIdMark() {
+    QFile id(QStringLiteral("/etc/machine-id"));
+    if (!id.open(QIODevice::ReadOnly)) return QString();
+    const QByteArray line = id.readLine(256).trimmed();
+    return line.isEmpty() ? QString()
+                          : QString::fromLatin1(
+                                QCryptographicHash::hash(line, QCryptographicHash::Sha256).toHex().left(8));
+}
+
+}  // namespace
+
 QString ThisMachineName() {
     QString name;
     for (const QChar c : QSysInfo::machineHostName().left(40)) {
@@ -16,14 +30,13 @@ QString ThisMachineName() {
         name += plain ? c : QChar(u'_');
     }
     if (name.isEmpty()) name = QStringLiteral("PC");
-    QFile id(QStringLiteral("/etc/machine-id"));
-    if (id.open(QIODevice::ReadOnly)) {
-        const QByteArray line = id.readLine(256).trimmed();
-        if (!line.isEmpty())
-            name += u'_' + QString::fromLatin1(
-                               QCryptographicHash::hash(line, QCryptographicHash::Sha256).toHex().left(8));
-    }
-    return name;
+    const QString mark = MachineIdMark();
+    return mark.isEmpty() ? name : name + u'_' + mark;
+}
+
+bool NamesThisComputer(const QString& machineName) {
+    const QString mark = MachineIdMark();
+    return !mark.isEmpty() && machineName.endsWith(u'_' + mark, Qt::CaseInsensitive);
 }
 
 QString ThisCopyName() {

@@ -9,6 +9,9 @@
 namespace platform {
 
 QString ThisMachineName();
+// Whether a name ThisMachineName gave is this computer's, whatever host name
+// it had then: a computer renamed keeps the mark of its machine id.
+bool NamesThisComputer(const QString& machineName);
 // This copy of the program among those the one-copy check lets run side by
 // side on this computer: its user and its PID namespace, a plain file name.
 QString ThisCopyName();

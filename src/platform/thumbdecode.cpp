@@ -2,8 +2,10 @@
 
 #include <QFile>
 #include <QImageReader>
-#include <algorithm>
+#include <mutex>
 
+#include "platform/imaging.h"
+#include "platform/imaging_detail.h"
 #include "platform/imaging_wmf.h"
 #include "platform/openread.h"
 
@@ -11,59 +13,83 @@ namespace platform {
 
 namespace {
 
-// The reader as the picture loader sets it up: only a file the loader would
-// read, the kind known by the content, not the name, and the orientation tag
-// ignored.
-bool OpenJpeg(QImageReader& reader, QFile& file, const QString& localPath) {
-    if (!file.isOpen() && !OpenForRead(file, localPath, kLargestWholeFile)) return false;
+// The reader as the picture loader sets it up: the kind known by the
+// content, not the name, and a JPEG's orientation tag ignored.
+QByteArray OpenReader(QImageReader& reader, QFile& file) {
+    detail::SetUpPictureReaders();
     reader.setDecideFormatFromContent(true);
     reader.setDevice(&file);
     reader.setAutoTransform(false);
-    return reader.format().toLower() == "jpeg";
+    const QByteArray format = reader.format().toLower();
+    return detail::IsLoadedKind(format) ? format : QByteArray();
 }
 
 int EighthsCeil(int side, int eighths) { return (side * eighths + 7) / 8; }
 
+// Pictures decoded whole take their memory one at a time: only the JPEG
+// decoder saves memory when asked for a smaller picture (Qt's PNG reader
+// decodes the whole picture before it scales, its BMP and GIF readers
+// cannot scale).
+std::mutex& WholeDecodes() {
+    static std::mutex m;
+    return m;
+}
+
+QImage Read(QImageReader& reader, const QByteArray& format, bool scaled) {
+    std::unique_lock<std::mutex> oneAtATime(WholeDecodes(), std::defer_lock);
+    if (!scaled) oneAtATime.lock();
+    const QImage image = reader.read();
+    return image.isNull() ? QImage() : detail::AsLoaded(image, format);
+}
+
 }  // namespace
 
-QSize JpegSizeOf(const QString& localPath) {
-    // Most pictures are told apart by their first two bytes, without asking every decoder.
+PictureHeader PictureHeaderOf(const QString& localPath) {
+    // A file of any size is looked at: only its header is read.
     QFile file;
-    QImageReader reader;
-    if (!OpenForRead(file, localPath, kLargestWholeFile) ||
-        file.peek(2) != QByteArrayLiteral("\xFF\xD8") || !OpenJpeg(reader, file, localPath))
+    if (!OpenForRead(file, localPath, kAnySize)) return {};
+    // Most files are told apart by their first bytes, without asking every decoder.
+    const QByteArray head = file.peek(4);
+    if (!head.startsWith("\xFF\xD8") && !head.startsWith("\x89PNG") && !head.startsWith("BM") &&
+        !head.startsWith("GIF8"))
         return {};
-    const QSize size = reader.size();
-    if (size.width() <= 0 || size.height() <= 0) return {};
-    // What the whole decode could not allocate fails here too, as it would there.
-    const qint64 limit = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
-    if (limit > 0 && qint64(size.width()) * size.height() * 4 > limit) return {};
-    return size;
+    QImageReader reader;
+    PictureHeader h;
+    h.format = OpenReader(reader, file);
+    h.size = reader.size();
+    if (h.format.isEmpty() || h.size.width() <= 0 || h.size.height() <= 0) return {};
+    h.tooLarge = file.size() > kLargestWholeFile || !PictureFits(h.size);
+    return h;
 }
 
-QImage DecodeJpegAtLeast(const QString& localPath, QSize atLeast) {
+QImage DecodePictureAtLeast(const QString& localPath, QSize atLeast) {
     QFile file;
     QImageReader reader;
-    if (!OpenJpeg(reader, file, localPath)) return {};
+    if (!OpenForRead(file, localPath, kLargestWholeFile)) return {};
+    const QByteArray format = OpenReader(reader, file);
     const QSize size = reader.size();
-    if (size.width() <= 0 || size.height() <= 0) return {};
-    int eighths = 1;
-    while (eighths < 8 && (EighthsCeil(size.width(), eighths) < atLeast.width() ||
-                           EighthsCeil(size.height(), eighths) < atLeast.height()))
-        ++eighths;
-    if (eighths < 8)
-        reader.setScaledSize(
-            QSize(EighthsCeil(size.width(), eighths), EighthsCeil(size.height(), eighths)));
-    const QImage image = reader.read();
-    return image.isNull() ? QImage() : image.convertToFormat(QImage::Format_RGB32);
+    if (format.isEmpty() || !PictureFits(size)) return {};
+    bool scaled = false;
+    if (format == "jpeg") {
+        int eighths = 1;
+        while (eighths < 8 && (EighthsCeil(size.width(), eighths) < atLeast.width() ||
+                               EighthsCeil(size.height(), eighths) < atLeast.height()))
+            ++eighths;
+        scaled = eighths < 8;
+        if (scaled)
+            reader.setScaledSize(
+                QSize(EighthsCeil(size.width(), eighths), EighthsCeil(size.height(), eighths)));
+    }
+    return Read(reader, format, scaled);
 }
 
-QImage DecodeJpeg(const QString& localPath) {
+QImage DecodePictureFile(const QString& localPath) {
     QFile file;
     QImageReader reader;
-    if (!OpenJpeg(reader, file, localPath)) return {};
-    const QImage image = reader.read();
-    return image.isNull() ? QImage() : image.convertToFormat(QImage::Format_RGB32);
+    if (!OpenForRead(file, localPath, kLargestWholeFile)) return {};
+    const QByteArray format = OpenReader(reader, file);
+    if (format.isEmpty() || !PictureFits(reader.size())) return {};
+    return Read(reader, format, false);
 }
 
 bool IsMetafileFile(const QString& localPath) {

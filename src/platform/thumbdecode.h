@@ -1,26 +1,35 @@
 #pragma once
-// Small pictures of large JPEG photos, decoded at about the size they are
-// shown: the JPEG decoder skips most of the work when asked for a fraction of
-// the picture (1/8, 2/8, ...); and metafiles, drawn by the metafile helper
-// off the window's thread. Safe to call from any thread.
+// Pictures decoded off the window's thread: large photos, a JPEG at about
+// the size it is shown (its decoder skips most of the work when asked for a
+// fraction of the picture, 1/8, 2/8, ...), and metafiles, drawn by the
+// metafile helper. Safe to call from any thread.
+#include <QByteArray>
 #include <QImage>
 #include <QSize>
 #include <QString>
 
 namespace platform {
 
-// The picture's own size when the file (a local path) holds a JPEG that the
-// picture loader would read, by its content; an invalid size otherwise,
-// including a picture too large to be decoded whole.
-QSize JpegSizeOf(const QString& localPath);
+// What a file's first bytes and its header tell of the picture in it,
+// without decoding it.
+struct PictureHeader {
+    QSize size;             // the picture's own size; invalid when the file (a
+                            // local path) holds no JPEG, PNG, BMP or GIF the
+                            // loader reads, by its content
+    QByteArray format;      // "jpeg", "png", "bmp", "gif"
+    bool tooLarge = false;  // beyond the program's limits: a file larger than
+                            // kLargestWholeFile or pixels beyond PictureFits
+};
+PictureHeader PictureHeaderOf(const QString& localPath);
 
-// The JPEG decoded at the smallest eighth of its size that still covers
-// `atLeast`, as RGB32; null when it cannot be read.
-QImage DecodeJpegAtLeast(const QString& localPath, QSize atLeast);
+// The picture as the loader gives it: a JPEG decoded at the smallest eighth
+// of its size that still covers `atLeast`, another kind whole (one at a
+// time); null when it cannot be read or is too large.
+QImage DecodePictureAtLeast(const QString& localPath, QSize atLeast);
 
-// The whole JPEG as RGB32, as the picture loader gives it; null when it
-// cannot be read.
-QImage DecodeJpeg(const QString& localPath);
+// The whole picture as the loader gives it; null when it cannot be read or
+// is too large.
+QImage DecodePictureFile(const QString& localPath);
 
 // Whether the file (a local path) holds a Windows metafile, by its first bytes.
 bool IsMetafileFile(const QString& localPath);

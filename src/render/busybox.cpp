@@ -1,6 +1,8 @@
 #include "render/busybox.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
@@ -76,11 +78,13 @@ void ShowWaitBox(const QString& heading) {
     QWidget* main = platform::FindBuiltForm(QStringLiteral("Form1"));
     if (!window && main && main->isVisible()) window = main;
     if (!window) window = QApplication::activeWindow();
-    if (!window || !window->isVisible()) return;
+    if (window && !window->isVisible()) window = nullptr;
     constexpr int width = kRight - kLeft + 1, height = kBottom - kTop + 1;
     // A window of its own, kept above every window of the program: the
     // toolbox stays on top of the window it belongs to and would hide a box
     // laid inside that window. It takes neither the focus nor a click.
+    // Before any window stands (a start that waits for the share), it stands
+    // in the middle of the screen.
     auto* box = new platform::PictureBox(window);
     box->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
     box->setAttribute(Qt::WA_ShowWithoutActivating);
@@ -93,8 +97,11 @@ void ShowWaitBox(const QString& heading) {
     canvas->FontBold = panel.FontBold;
     DrawBox(*canvas, -kLeft, -kTop, heading, kLeft + (width - canvas->TextWidth(heading)) / 2, 188);
     box->SetCanvas(canvas);
-    box->setGeometry(QRect(window->mapToGlobal(QPoint((window->width() - width) / 2, (window->height() - height) / 2)),
-                           QSize(width, height)));
+    const QRect over = window ? QRect(window->mapToGlobal(QPoint(0, 0)), window->size())
+                       : QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry()
+                                                          : QRect(0, 0, width, height);
+    box->setGeometry(over.x() + (over.width() - width) / 2, over.y() + (over.height() - height) / 2,
+                     width, height);
     box->show();
     box->raise();
     WaitBox() = box;

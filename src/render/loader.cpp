@@ -8,6 +8,7 @@
 #include "platform/canvas.h"
 #include "platform/imaging.h"
 #include "platform/paths.h"
+#include "platform/thumbdecode.h"
 #include "render/canvases.h"
 #include "render/loader_detail.h"
 #include "render/state.h"
@@ -247,6 +248,15 @@ bool LoadSpritePicture() {
     rs.LastImageKey = Picture6().image().cacheKey();
     rs.LastMaskKey = Picture9().image().cacheKey();
     return ok;
+}
+
+bool PictureTooLarge(const QString& windowsPath) {
+    if (platform::FindWorkPicture(windowsPath)) return false;
+    return platform::PictureHeaderOf(platform::LocalPath(windowsPath)).tooLarge;
+}
+
+const QString& UnloadedPictureMessage(const QString& windowsPath) {
+    return PictureTooLarge(windowsPath) ? kTooLargePictureMessage : kUnreadablePictureMessage;
 }
 
 }  // namespace render

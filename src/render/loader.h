@@ -43,6 +43,14 @@ bool LoadSpritePicture();
 // Told where a picture that cannot be loaded is chosen or placed.
 inline const QString kUnreadablePictureMessage =
     QStringLiteral("この画像は読みこめませんでした。\nほかの画像をえらんでください。");
+// Told instead for a picture beyond the program's limits: it is whole, only too large.
+inline const QString kTooLargePictureMessage =
+    QStringLiteral("この画像は大きすぎて使えません。\nほかの画像をえらんでください。");
+// Whether the picture file at a Windows path is beyond the program's limits
+// (see platform::PictureHeader); a work picture never is.
+bool PictureTooLarge(const QString& windowsPath);
+// Which of the two messages a picture that could not be loaded is told with.
+const QString& UnloadedPictureMessage(const QString& windowsPath);
 
 // Converts a picture of an old format (HGR, PCK, three-plane B1/R1/G1) into
 // the work picture ProgramFolder + "TEST.BMP" and points path there; sets

@@ -32,11 +32,16 @@ bool ExitFromMenu() {
 }  // namespace
 
 // In stand-alone mode the share's root is the floppy drive, where no
-// participant file is kept: nothing is touched there.
+// participant file is kept: nothing is touched there. While another copy of
+// this computer runs, its pupil may be the one listed: only this copy's
+// pupil is taken off.
 void RemoveParticipantFile() {
     if (state.NetworkModeText != QStringLiteral("ネットワーク")) return;
     const QString path = ParticipantFilePath();
-    if (!path.isEmpty()) platform::RemoveFile(path);
+    if (path.isEmpty()) return;
+    QString listed;
+    if (AnotherCopyRuns() && (!ReadListedPupil(listed) || !IsThisPupil(listed))) return;
+    platform::RemoveFile(path);
 }
 
 bool Form1_Command14_Click() {

@@ -5,6 +5,7 @@
 #include "platform/forms.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
+#include "platform/thismachine.h"
 #include "shell/settings.h"
 #include "shell/state.h"
 #include "store/catalogue.h"
@@ -66,8 +67,11 @@ void Refuse(const QString& message) {
 }
 
 // The machine of the program folder that has `number`, "" when none has it.
+// This computer under the name it had before it was renamed is none: it may
+// take its own number again.
 QString MachineNumbered(int number) {
     for (const FolderMachine& m : OtherMachines()) {
+        if (platform::NamesThisComputer(m.name)) continue;
         const platform::TextReader r(m.folder + kDriveSettingsFile);
         if (r.IsOpen() && r.Lines().size() >= 6 &&
             ComputerNumber(DelimitedField(r.Lines()[5])) == number)
@@ -77,15 +81,18 @@ QString MachineNumbered(int number) {
 }
 
 // Offers the drive settings of the machine the program folder belongs to
-// when this machine has none of its own there yet.
+// when this machine has none of its own there yet. It is told they were put
+// in only where a field was filled: a first machine that never set its own
+// (it died with this dialog open) leaves nothing to offer.
 void OfferFolderSettings() {
     if (OwnsProgramFolder() || platform::FileExists(MachineFolder() + kDriveSettingsFile)) return;
-    platform::SetControlText(kForm24, QStringLiteral("Label7"), kNewToFolderText);
     platform::SetControlVisible(kForm24, QStringLiteral("Label7"), true);
+    platform::SetControlText(kForm24, QStringLiteral("Label7"), kNewToFolderUnsetText);
     const platform::TextReader r(store::folders.ProgramFolder + kDriveSettingsFile);
     if (!r.IsOpen()) return;
     const QStringList& l = r.Lines();
     auto line = [&](int n) { return n <= l.size() ? l[n - 1] : QString(); };
+    bool offered = false;
     // Only what the dialog itself writes is offered: "X:\name\" and "X:\DUVEZER\".
     const QString data = line(1);
     const QChar drive = data.size() > 4 ? DriveLetter(data[0]) : QChar();
@@ -101,15 +108,21 @@ void OfferFolderSettings() {
         }
         platform::SetControlValue(kForm24, QStringLiteral("Combo1"),
                                   static_cast<int>(items.indexOf(folder)));
+        offered = true;
     }
     const bool network = DelimitedField(line(8)) == kNetwork;
     platform::SetControlChecked(kForm24, QStringLiteral("Check1"), network);
     platform::SetControlValue(kForm24, QStringLiteral("Check1"), network ? 1 : 0);
     const QString root = line(5);
     if (root.size() == 11 && !DriveLetter(root[0]).isNull() &&
-        root.mid(1) == QStringLiteral(":\\DUVEZER\\"))
+        root.mid(1) == QStringLiteral(":\\DUVEZER\\")) {
         platform::SetControlText(kForm24, QStringLiteral("Text3"), QString(DriveLetter(root[0])));
-    platform::SetControlText(kForm24, QStringLiteral("Text4"), DelimitedField(line(7)));
+        offered = true;
+    }
+    const QString school = DelimitedField(line(7));
+    platform::SetControlText(kForm24, QStringLiteral("Text4"), school);
+    offered = offered || !school.isEmpty();
+    if (offered) platform::SetControlText(kForm24, QStringLiteral("Label7"), kNewToFolderText);
 }
 
 // Something OK had to make could not be made.

@@ -17,10 +17,14 @@ inline const QString kFloppyDriveFile = QStringLiteral("FDDRV.DAT");
 // its number is left for the teacher.
 void Form24_Load();
 
-// What the dialog says to a machine new to the program folder.
+// What the dialog says to a machine new to the program folder, when it
+// offers the folder's settings and when the folder has none to offer.
 inline const QString kNewToFolderText =
     QStringLiteral("このコンピュータは、このフォルダではじめて使われます。\n"
                    "フォルダの設定を入れました。コンピュータ番号を設定してください。");
+inline const QString kNewToFolderUnsetText =
+    QStringLiteral("このコンピュータは、このフォルダではじめて使われます。\n"
+                   "ドライブ・環境を設定してください。");
 // What OK says when another machine of the program folder has the number.
 inline QString NumberTakenMessage(int number, const QString& machine) {
     return QStringLiteral("コンピュータ番号%1は、このフォルダのコンピュータ「").arg(number) +

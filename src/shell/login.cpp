@@ -5,6 +5,7 @@
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"
+#include "platform/onecopy.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
 #include "render/drawcard.h"
@@ -123,9 +124,7 @@ void MakeUserFolders() {
     }
 }
 
-void WriteParticipantFile() {
-    const QString path = ParticipantFilePath();
-    if (path.isEmpty()) return;
+void WriteParticipantFile(const QString& path) {
     platform::RemoveFile(path);
     const QDateTime now = platform::Now();
     // The fourth line names this login's class inbox, where a friend's send
@@ -136,7 +135,51 @@ void WriteParticipantFile() {
          now.toString(QStringLiteral("HH:mm:ss")), QStringLiteral("CLASS") + state.ClassCode});
 }
 
+// Copies of one computer share its number, and its participant file names
+// one pupil: a login on a second copy while another pupil is listed for the
+// computer leaves that pupil listed, where their mail reaches them, and is told.
+void ListThisPupil() {
+    const QString path = ParticipantFilePath();
+    if (path.isEmpty()) return;
+    QString listed;
+    const bool read = ReadListedPupil(listed);
+    if (AnotherCopyRuns() && (!read || (!listed.isEmpty() && !IsThisPupil(listed)))) {
+        platform::MsgBox(OtherPupilListedMessage(read ? listed : QString()));
+        return;
+    }
+    WriteParticipantFile(path);
+}
+
 }  // namespace
+
+bool IsThisPupil(const QString& name) {
+    return name.compare(store::session.UserName, Qt::CaseInsensitive) == 0;
+}
+
+bool AnotherCopyRuns() {
+    const QString machine = MachineFolder();
+    return CopyFolder() != machine &&
+           platform::FolderOfACopyHeld(platform::LocalPath(machine + kCopyLockFile));
+}
+
+QString OtherPupilListedMessage(const QString& listed) {
+    const QString who =
+        listed.isEmpty() ? QStringLiteral("ほかの人") : u'「' + listed + QStringLiteral("」さん");
+    return QStringLiteral("このコンピュータでは、") + who +
+           QStringLiteral("がログインしています。あなたあてのメールや友だちからのファイルは、"
+                          "このコンピュータにはとどきません。");
+}
+
+bool ReadListedPupil(QString& name) {
+    name.clear();
+    const QString path = ParticipantFilePath();
+    if (path.isEmpty()) return true;
+    const platform::TextReader r(path);
+    // Missing, or standing empty: nobody is listed. Any other failure is no answer.
+    if (!r.IsOpen()) return !platform::FileExists(path);
+    if (!r.Lines().isEmpty()) name = DelimitedField(r.Lines().first());
+    return true;
+}
 
 bool IsLoginClassInbox(const QString& inbox) {
     for (int k = 0; k < kClassButtons; ++k)
@@ -232,7 +275,7 @@ LoginOutcome Form38_Command9_Click(int k) {
     state.LoginClass = info.cls;
     state.ClassCode = info.classCode;
     // Written with this login's class, whose inbox it names.
-    if (network) WriteParticipantFile();
+    if (network) ListThisPupil();
     session.SchoolClassName = state.SchoolName + info.classCode;
 
     const QString who = userName + QStringLiteral(" <") + session.SchoolClassName + u'>';

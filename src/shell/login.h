@@ -64,5 +64,17 @@ inline QString CatalogueUnreadableAtLogin(const QString& cataloguePath) {
 // This computer's participant file on the class share; "" when the machine
 // number does not make a plain file name.
 QString ParticipantFilePath();
+// The pupil this computer's participant file names, "" when none is. False
+// when the file is there but could not be read: nobody can be told apart.
+bool ReadListedPupil(QString& name);
+// Whether `name` is the pupil logged in here (names are the same pupil
+// whatever their case).
+bool IsThisPupil(const QString& name);
+// Whether another copy of this computer runs now: one held the machine
+// folder when this copy started, and holds it still.
+bool AnotherCopyRuns();
+// What a login hears when another copy of this computer has `listed` (""
+// when unknown) listed for the computer.
+QString OtherPupilListedMessage(const QString& listed);
 
 }  // namespace shell

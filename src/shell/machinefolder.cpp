@@ -11,6 +11,7 @@
 #include "platform/readfile.h"
 #include "platform/textfile.h"
 #include "platform/thismachine.h"
+#include "platform/waiting.h"
 #include "shell/state.h"
 #include "store/state.h"
 
@@ -18,8 +19,10 @@ namespace shell {
 
 namespace {
 
-constexpr int kRecordTries = 3;
-constexpr int64_t kRecordRetryMs = 100;
+// A record's put that fails is tried again this often for as long as a share
+// takes to reconnect, answering EIO meanwhile.
+constexpr int64_t kRecordRetryMs = 250;
+constexpr int64_t kRecordReconnectMs = 5000;
 // A look at the record that fails is tried again this often, a share that
 // reconnects answering EIO for a moment.
 constexpr int kLookTries = 3;
@@ -37,16 +40,23 @@ enum class Record {
     Unreadable,  // it stands and could not be read, or never came to name one
 };
 
-// Puts this machine's record where none stands yet. A refusal of a moment
-// is tried again: taken for a folder that takes no record (read-only, not
-// there), this machine would keep its files at the top, where the machine
-// recorded after it keeps its own.
-void PutRecord() {
+// Puts this machine's record where none stands yet; true once a record
+// stands, this machine's or another's. A refusal is tried again for
+// `triesMs` while a share may be reconnecting: a machine whose record could
+// not be put does not keep its files at the top, where the machine recorded
+// after it keeps its own.
+bool PutRecord(int64_t triesMs = kRecordReconnectMs) {
+    const platform::Waiting waiting;
     const QByteArray record = platform::TextFileBytes({platform::ThisMachineName()});
-    for (int tries = 0; tries < kRecordTries; ++tries) {
-        if (tries > 0) platform::Sleep(kRecordRetryMs);
-        if (platform::LookFor(RecordPath()) != platform::Presence::Absent) return;
-        if (platform::WriteNewFile(RecordPath(), record) == platform::WriteResult::Ok) return;
+    const int64_t until = platform::MonotonicMs() + triesMs;
+    while (true) {
+        const platform::Presence there = platform::LookFor(RecordPath());
+        if (there == platform::Presence::There) return true;
+        if (there == platform::Presence::Absent &&
+            platform::WriteNewFile(RecordPath(), record) == platform::WriteResult::Ok)
+            return true;
+        if (platform::MonotonicMs() >= until) return false;
+        platform::Sleep(kRecordRetryMs);
     }
 }
 
@@ -59,7 +69,9 @@ void TakeOverLeftClaim(const platform::FileIdentity& left) {
     lock.Run([&] {
         const QString local = platform::LocalPath(RecordPath());
         if (platform::IdentityOf(local) != std::optional(left)) return;
-        if (platform::RemoveLocalFile(local, lock.Confirmation())) PutRecord();
+        // Tried once under the lock, held for a moment only: the claim puts
+        // a record that did not come to stand again.
+        if (platform::RemoveLocalFile(local, lock.Confirmation())) PutRecord(0);
     });
 }
 
@@ -69,6 +81,9 @@ void TakeOverLeftClaim(const platform::FileIdentity& left) {
 // once it has stood unchanged for the stale time of a lock, whose each call
 // a put's few calls stay well within.
 Record LookAtRecord(QString& machine) {
+    // A record the share keeps from being read, or a claim standing, is
+    // waited for seconds: the pupil sees that it waits.
+    const platform::Waiting waiting;
     const QString local = platform::LocalPath(RecordPath());
     int failedLooks = 0;
     int takeOvers = 0;
@@ -111,9 +126,8 @@ QString RecordedMachine() {
                  : QString();
 }
 
-}  // namespace
-
-bool ChooseMachineFolder() {
+// Sets the machine folder by the record; what the record was found to be.
+Record ChooseByRecord() {
     auto& f = store::folders;
     QString owner;
     const Record record = LookAtRecord(owner);
@@ -122,8 +136,12 @@ bool ChooseMachineFolder() {
                       (record == Record::Named && owner.compare(me, Qt::CaseInsensitive) == 0);
     f.MachineFolder = mine ? f.ProgramFolder : f.ProgramFolder + kMachinesFolder + me + u'\\';
     state.RecordOfAnotherIn = record == Record::Named && !mine ? f.ProgramFolder : QString();
-    return record != Record::Unreadable;
+    return record;
 }
+
+}  // namespace
+
+bool ChooseMachineFolder() { return ChooseByRecord() != Record::Unreadable; }
 
 ClaimOutcome ClaimProgramFolder() {
     // Another machine's record is written once and never changes.
@@ -131,11 +149,17 @@ ClaimOutcome ClaimProgramFolder() {
         if (state.RecordOfAnotherIn == store::folders.ProgramFolder) return ClaimOutcome::Kept;
         return ChooseMachineFolder() ? ClaimOutcome::Kept : ClaimOutcome::Unreadable;
     }
-    // A folder that cannot take the record (read-only, not there) stays as
-    // it always was.
-    PutRecord();
-    if (!ChooseMachineFolder()) return ClaimOutcome::Unreadable;
-    return OwnsProgramFolder() ? ClaimOutcome::Kept : ClaimOutcome::Moved;
+    // The top is this machine's only while its record stands there. A claim
+    // left standing that the look took over leaves none: put once more.
+    for (int puts = 0; puts < 2; ++puts) {
+        if (!PutRecord()) return ClaimOutcome::Unwritable;
+        switch (ChooseByRecord()) {
+        case Record::Unreadable: return ClaimOutcome::Unreadable;
+        case Record::Nobody: continue;
+        default: return OwnsProgramFolder() ? ClaimOutcome::Kept : ClaimOutcome::Moved;
+        }
+    }
+    return ClaimOutcome::Unwritable;
 }
 
 QString MachineFolder() {

@@ -29,11 +29,14 @@ inline const QString kCopiesFolder = QStringLiteral("COPIES\\");
 bool ChooseMachineFolder();
 // Records this machine as the one the program folder belongs to, where no
 // machine is recorded yet, and chooses the machine folder again (another
-// machine may have been recorded first).
+// machine may have been recorded first). A record that cannot be put, also
+// after the time a share takes to reconnect, leaves the top nobody's: the
+// start ends, having written nothing there.
 enum class ClaimOutcome {
     Kept,        // the machine folder is the one chosen before
     Moved,       // the folder is now another machine's although it was not before
     Unreadable,  // the record could not be read
+    Unwritable,  // no record could be put where none stands
 };
 ClaimOutcome ClaimProgramFolder();
 // The folder this machine's own settings files are in, ending with "\".

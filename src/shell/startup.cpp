@@ -89,10 +89,15 @@ bool LoadScreenSettings() {
 
 // The program folder is recorded as this machine's when no machine is yet;
 // one that another machine took first meanwhile gives this machine its own
-// folder there, at the usual size. False when the record cannot be read.
+// folder there, at the usual size. What ends the start is said here: a
+// record that cannot be read, or one that cannot be put.
 bool SettleMachineFolder() {
     const ClaimOutcome claim = ClaimProgramFolder();
-    if (claim == ClaimOutcome::Unreadable) return false;
+    if (claim == ClaimOutcome::Unreadable || claim == ClaimOutcome::Unwritable) {
+        platform::MsgBox(claim == ClaimOutcome::Unreadable ? ProgramFolderUnreadableMessage()
+                                                           : ProgramFolderUnwritableMessage());
+        return false;
+    }
     if (claim == ClaimOutcome::Moved && !ReadScreenSettings(MachineFolder())) StartAtUsualScreen();
     MakeMachineFolder();
     return true;
@@ -102,14 +107,24 @@ constexpr int kLookTries = 3;
 constexpr int64_t kLookRetryMs = 500;
 
 // A look into the program folder, tried again while it fails: a share that
-// reconnects answers EIO for a moment.
-platform::Presence LookInProgramFolder(const QString& path) {
-    platform::Presence p = platform::LookFor(path);
-    for (int tries = 1; tries < kLookTries && p == platform::Presence::Unknown; ++tries) {
+// reconnects answers EIO for a moment. `failed` is the answer of a failed look.
+template <typename Look>
+auto TriedAsLooksAre(Look look, decltype(look()) failed) {
+    auto answer = look();
+    for (int tries = 1; tries < kLookTries && answer == failed; ++tries) {
         platform::Sleep(kLookRetryMs);
-        p = platform::LookFor(path);
+        answer = look();
     }
-    return p;
+    return answer;
+}
+
+platform::Presence LookInProgramFolder(const QString& path) {
+    return TriedAsLooksAre([&] { return platform::LookFor(path); }, platform::Presence::Unknown);
+}
+
+// Whether a file found there can be opened.
+bool OpensInProgramFolder(const QString& path) {
+    return TriedAsLooksAre([&] { return platform::TextReader(path).IsOpen(); }, false);
 }
 
 enum class StampLibrary { Installed, Missing, MasterMissing, Unreadable };
@@ -124,8 +139,8 @@ StampLibrary LookAtStampLibrary(const QString& img) {
     case Presence::Absent: return StampLibrary::MasterMissing;
     case Presence::Unknown: return StampLibrary::Unreadable;
     default:
-        return platform::TextReader(img + kStampMasterFile).IsOpen() ? StampLibrary::Installed
-                                                                     : StampLibrary::Unreadable;
+        return OpensInProgramFolder(img + kStampMasterFile) ? StampLibrary::Installed
+                                                            : StampLibrary::Unreadable;
     }
 }
 
@@ -145,10 +160,22 @@ void ReadUnpackedFile() {
     ReadOpenFileOrder(f.FilePrefix + QStringLiteral("FRAME.DAT"));
 }
 
+// Says what is missing of the drive settings, asks them once more and ends.
+StartOutcome EndAskingDriveSettings(const QString& told) {
+    platform::MsgBox(told);
+    if (startupHooks.ShowDriveDialog) startupHooks.ShowDriveDialog();
+    return StartOutcome::End;
+}
+
 }  // namespace
 
 QString ProgramFolderUnreadableMessage() {
     return QStringLiteral("「%1」を読み取れませんでした。きぽりんを終了します。\nしばらくしてから、もう一度起動してください。")
+        .arg(store::folders.ProgramFolder.chopped(1));
+}
+
+QString ProgramFolderUnwritableMessage() {
+    return QStringLiteral("「%1」に書き込めませんでした。きぽりんを終了します。\nしばらくしてから、もう一度起動してください。")
         .arg(store::folders.ProgramFolder.chopped(1));
 }
 
@@ -236,10 +263,7 @@ StartOutcome RunStartup(const QString& programFolder, const QString& commandLine
     // program's files are looked at once: on a share each look is a round trip.
     const platform::KeptFolderNames kept;
     if (!LoadScreenSettings()) return StartOutcome::End;
-    if (!SettleMachineFolder()) {
-        platform::MsgBox(ProgramFolderUnreadableMessage());
-        return StartOutcome::End;
-    }
+    if (!SettleMachineFolder()) return StartOutcome::End;
 
     if (startupHooks.OtherInstanceRunning && startupHooks.OtherInstanceRunning()) {
         platform::MsgBox(QStringLiteral("すでに、「きぽりん」が起動しています。"));
@@ -247,9 +271,12 @@ StartOutcome RunStartup(const QString& programFolder, const QString& commandLine
     }
     ChooseCopyFolder();
 
+    // Drive settings still missing after the dialog: it was cancelled.
+    bool cancelled = false;
     if (ReadDriveSettings() == DriveSettingsRead::Missing) {
         platform::StopKeepingFolderNames();
         if (startupHooks.ShowDriveDialog && startupHooks.ShowDriveDialog()) return StartOutcome::End;
+        cancelled = true;
     }
 
     const QString img = f.ProgramFolder + QStringLiteral("IMG\\");
@@ -261,6 +288,8 @@ StartOutcome RunStartup(const QString& programFolder, const QString& commandLine
     }
     if (stamps != StampLibrary::Installed) {
         platform::StopKeepingFolderNames();
+        // A machine not set up installs nothing: it is told what was not set.
+        if (cancelled) return EndAskingDriveSettings(kDriveSettingsNotSet);
         // What a former library left goes only where no other machine
         // starts from the folder: another may be reading the library, or
         // putting it in place, right now.
@@ -278,11 +307,9 @@ StartOutcome RunStartup(const QString& programFolder, const QString& commandLine
     if (f.DataFolder.isEmpty() || !platform::TextReader(f.DataFolder + QStringLiteral("KIPOMENU2.DAT")).IsOpen()) {
         // A first start whose dialog was cancelled has no folder to be missing.
         platform::StopKeepingFolderNames();
-        platform::MsgBox(f.DataFolder.isEmpty()
-                             ? kDriveSettingsNotSet
-                             : f.DataFolder + QStringLiteral("フォルダが見あたりません。"));
-        if (startupHooks.ShowDriveDialog) startupHooks.ShowDriveDialog();
-        return StartOutcome::End;
+        return EndAskingDriveSettings(f.DataFolder.isEmpty()
+                                          ? kDriveSettingsNotSet
+                                          : f.DataFolder + QStringLiteral("フォルダが見あたりません。"));
     }
 
     f.WorkFolder = CopyFolder() + QStringLiteral("WORK");

@@ -36,6 +36,9 @@ StartOutcome RunStartup(const QString& programFolder, const QString& commandLine
 // Said when the program folder could not be looked at: start-up ends
 // without installing, emptying or claiming anything on a look that failed.
 QString ProgramFolderUnreadableMessage();
+// Said when this machine's record could not be put in the program folder:
+// start-up ends without taking the folder's top.
+QString ProgramFolderUnwritableMessage();
 
 // What a start says when the drive settings were never set (the dialog of a
 // first start was cancelled).

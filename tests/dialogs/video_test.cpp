@@ -153,6 +153,31 @@ TEST_F(VideoTest, ACopiedVideoOfEveryKindIsListed) {
     }
 }
 
+// A chosen file of a kind the list does not show is refused with the kinds
+// it does show, before the copy's question: nothing is copied.
+TEST_F(VideoTest, AKindTheListDoesNotShowIsRefusedBeforeAnyCopy) {
+    const QString kinds[] = {"film.MP4", "film.mov", "film"};
+    for (const QString& name : kinds) {
+        Put("C:\\OTHER\\" + name, "FILM");
+        platform::ScriptedDialogs dialogs;
+        dialogs->inputs = {"C:\\OTHER\\" + name};
+        dialogs->answers = {MsgAnswer::Ok};
+        Picker([&] {
+            dialogs::Form21_Command3_Click();
+            EXPECT_TRUE(List().isEmpty()) << name.toStdString();
+            EXPECT_EQ(Name(), QString());
+            dialogs::Form21_Command2_Click();
+        });
+        EXPECT_FALSE(Exists(kOwn + name)) << name.toStdString();
+        EXPECT_EQ(dialogs->Texts(),
+                  (QStringList{QStringLiteral("ビデオファイル　選択"),
+                               QStringLiteral("「%1」は使えない種類のファイルです。\n"
+                                              "使えるのは AVI、MPEG、MPG のファイルです。")
+                                   .arg(name)}))
+            << name.toStdString();
+    }
+}
+
 // A file that is no video is listed, taken and previewed without a word.
 TEST_F(VideoTest, AVideoThatCannotBeDecodedIsPassedOverSilently) {
     Put(kOwn + "bad.avi", "not a video at all");

@@ -10,6 +10,7 @@
 #include "pictures/capture.h"
 #include "placing_fixture.h"
 #include "shell/state.h"
+#include "support/bigpicture.h"
 
 using namespace editor_test;
 using drawing::ToolCode;
@@ -156,24 +157,34 @@ TEST_F(PlacingLinesTest, AFullCardTakesNoPicture) {
     }
 }
 
+// Nor is one beyond the program's limits (lowered here), which is told as too large.
 TEST_F(PlacingLinesTest, APictureThatCannotBeReadIsNotPlaced) {
-    const std::pair<QString, QByteArray> files[] = {
+    const QString unreadable =
+        QStringLiteral("この画像は読みこめませんでした。\nほかの画像をえらんでください。");
+    const QString tooLarge =
+        QStringLiteral("この画像は大きすぎて使えません。\nほかの画像をえらんでください。");
+    const struct {
+        QString path;
+        QByteArray bytes;
+        const QString& message;
+    } files[] = {
         {kFileFolder + QStringLiteral("IMG1\\BAD.PNG"),
-         QByteArray("\x89PNG\r\n\x1a\nnot a picture")},
-        {kFileFolder + QStringLiteral("IMG1\\EMPTY.PNG"), QByteArray()},
+         QByteArray("\x89PNG\r\n\x1a\nnot a picture"), unreadable},
+        {kFileFolder + QStringLiteral("IMG1\\EMPTY.PNG"), QByteArray(), unreadable},
+        {kFileFolder + QStringLiteral("IMG1\\LARGE.PNG"), testenv::PngOfSize(60, 40), tooLarge},
     };
-    for (const auto& [path, bytes] : files) {
-        drives->WriteBytes(path, bytes);
-        HoldFile(ToolCode::Picture, QStringLiteral("＞イメージ部品 '1:X.PNG'"), path);
+    const testenv::LargestPictureForTest limit(50 * 40 * 4);
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.path.toStdString());
+        drives->WriteBytes(f.path, f.bytes);
+        HoldFile(ToolCode::Picture, QStringLiteral("＞イメージ部品 '1:X.PNG'"), f.path);
         const QImage before = Shown();
         Move(100, 100);
         platform::ScriptedDialogs script;
         script->answers = {platform::MsgAnswer::Ok};
         Click(100, 100);
         EXPECT_EQ(store::card.CardLineCount, 0);
-        EXPECT_EQ(script->Texts(),
-                  QStringList{QStringLiteral(
-                      "この画像は読みこめませんでした。\nほかの画像をえらんでください。")});
+        EXPECT_EQ(script->Texts(), QStringList{f.message});
         EXPECT_EQ(Shown(), before);
     }
 }

@@ -763,8 +763,9 @@ private:
     }
 
     // The machine the program folder's record names keeps its settings
-    // there; every other one in MACHINES\<its name>\. Each folder holds its
-    // machine's number, folders, class, remembered name and open file only.
+    // there; every other one in MACHINES\<its name>\, also where no record
+    // stands: no machine keeps the top without its record. Each folder holds
+    // its machine's number, folders, class, remembered name and open file only.
     void CheckMachineFolders() {
         const platform::TextReader record(MachineRecord());
         const QString owner = record.Lines().value(0).trimmed();
@@ -774,7 +775,7 @@ private:
             const Event* named = Last(w, "machine");
             if (!named || named->args.empty()) continue;
             const QString name = Q(named->args[0]);
-            const QString folder = owner.isEmpty() || owner.compare(name, Qt::CaseInsensitive) == 0
+            const QString folder = owner.compare(name, Qt::CaseInsensitive) == 0
                                        ? ProgramFolder()
                                        : MachinesFolder() + name + u'\\';
             for (const Event& e : events_[w]) {

@@ -223,7 +223,12 @@ private:
         auto& f = store::folders;
         f.ProgramFolder = ProgramFolder();
         shell::ChooseMachineFolder();
-        shell::ClaimProgramFolder();
+        // A record that cannot be read or put ends the start, as the program's does.
+        const shell::ClaimOutcome claim = shell::ClaimProgramFolder();
+        if (claim == shell::ClaimOutcome::Unreadable || claim == shell::ClaimOutcome::Unwritable) {
+            journal_.Line("nostart");
+            return false;
+        }
         shell::MakeMachineFolder();
         if (shell::ReadDriveSettings() == shell::DriveSettingsRead::Missing) {
             // The drive dialog stays for another try when its write fails;

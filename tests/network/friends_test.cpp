@@ -68,9 +68,8 @@ TEST_F(FriendsTest, EachFriendGetsTheFileItsFragmentAndAMail) {
                       QStringLiteral("','26/12/01 10','カード','めも'"));
         // Named for the friend it tells.
         EXPECT_EQ(Lines(network::MailFolder() +
-                        QStringLiteral("MAIL_%1_1_AKU-%2.TXT")
-                            .arg(m)
-                            .arg(m == 3 ? QStringLiteral("さぶ") : QStringLiteral("はち"))),
+                        DropName(QStringLiteral("MAIL_%1_1_AKU").arg(m),
+                                 m == 3 ? QStringLiteral("さぶ") : QStringLiteral("はち"))),
                   (QStringList{"はなこ ファイル送信", "はなこ", "「に」を送りました。", "",
                                "　　　　はなこより"}));
     }
@@ -133,8 +132,7 @@ TEST_F(FriendsTest, AFailedCopyIsToldAndNotAnnounced) {
     EXPECT_EQ(dialogs->seen.back().text,
               QStringLiteral("はちさんに、ファイルを送れませんでした。"));
     EXPECT_TRUE(Files(Inbox(8), QStringLiteral("TKIPOMENU*.*")).isEmpty());
-    EXPECT_FALSE(
-        platform::FileExists(network::MailFolder() + QStringLiteral("MAIL_8_1_AKU-はち.TXT")));
+    EXPECT_FALSE(platform::FileExists(network::MailFolder() + DropName("MAIL_8_1_AKU", "はち")));
     EXPECT_TRUE(platform::FileExists(Inbox(3) + QStringLiteral("TKIPOMENU2_1_1_AKU.DAT")));
 }
 

@@ -79,24 +79,31 @@ TEST_F(MailTest, ParticipantsInMachineOrderSkippingEmptyFiles) {
 
 // A machine switched off while its pupil was logged in left its entry: the
 // pupil, logged in again elsewhere, was listed twice, and mail to the old
-// entry went to that machine's next pupil.
+// entry went to that machine's next pupil. Which login is the latest is told
+// by the share's time of the files: the time a login writes in its file is
+// its own machine's clock, which may be wrong.
 TEST_F(MailTest, APupilListedByTwoMachinesIsListedOnceWhereTheyLoggedInLast) {
     struct Case {
-        std::vector<std::tuple<int, const char*, const char*>>
-            entries;         // machine, name, login time
+        std::vector<std::tuple<int, const char*, const char*, int>>
+            entries;  // machine, name, login time by its clock, minutes since the file was written
         QStringList listed;  // name@machine
     };
     const Case cases[] = {
-        {{{5, "きゅう", "09:00:00"}, {6, "きゅう", "09:10:00"}}, {"きゅう@6"}},
-        {{{5, "きゅう", "09:20:00"}, {6, "きゅう", "09:10:00"}, {7, "はち", "08:00:00"}},
+        {{{5, "きゅう", "09:00:00", 20}, {6, "きゅう", "09:10:00", 10}}, {"きゅう@6"}},
+        {{{5, "きゅう", "09:20:00", 0}, {6, "きゅう", "09:10:00", 10}, {7, "はち", "08:00:00", 80}},
          {"きゅう@5", "はち@7"}},
-        {{{5, "じろう", "09:20:00"}, {6, "きゅう", "09:10:00"}}, {"じろう@5", "きゅう@6"}},
-        {{{2, "Taro", "09:00:00"}, {4, "taro", "09:30:00"}}, {"taro@4"}},
+        {{{5, "じろう", "09:20:00", 0}, {6, "きゅう", "09:10:00", 10}}, {"じろう@5", "きゅう@6"}},
+        {{{2, "Taro", "09:00:00", 30}, {4, "taro", "09:30:00", 0}}, {"taro@4"}},
+        // Machine 5 crashed with its clock five minutes fast.
+        {{{5, "きゅう", "09:15:00", 10}, {6, "きゅう", "09:12:00", 3}}, {"きゅう@6"}},
     };
     for (const Case& c : cases) {
         for (const QString& name : Files(kRoot + "SANKASYA\\"))
             platform::RemoveFile(kRoot + "SANKASYA\\" + name);
-        for (const auto& [m, name, time] : c.entries) Participant(m, name, time);
+        for (const auto& [m, name, time, minutes] : c.entries) {
+            Participant(m, name, time);
+            Age(kRoot + QStringLiteral("SANKASYA\\RIYOSYA%1.DAT").arg(m), minutes * 60);
+        }
         network::FillParticipants();
         QStringList listed;
         for (int k = 1; k <= network::net.ParticipantCount; ++k)
@@ -109,47 +116,132 @@ TEST_F(MailTest, APupilListedByTwoMachinesIsListedOnceWhereTheyLoggedInLast) {
 // whose machine was switched off went to the machine's next pupil.
 TEST_F(MailTest, AMailIsFiledOnlyForThePupilItWasWrittenTo) {
     struct Case {
-        const char* name;  // dropped for this machine, 5, where はなこ is logged in
+        QString name;  // dropped for this machine, 5, where はなこ is logged in
         QStringList lines;
         const char* after;  // "filed", "returned", "left"
     };
     const Case cases[] = {
-        {"MAIL_5_3_AAA-はなこ.TXT", {"やあ", "たろう", "本文"}, "filed"},
-        {"MAIL_5_3_AAB-ハナコ.TXT", {"ちがう", "たろう", "x"}, "returned"},
-        {"MAIL_5_3_AAC-きゅう.TXT", {"あした", "たろう", "いち", "に"}, "returned"},
+        {DropName("MAIL_5_3_AAA", "はなこ"), {"やあ", "たろう", "本文"}, "filed"},
+        {DropName("MAIL_5_3_AAB", "ハナコ"), {"ちがう", "たろう", "x"}, "returned"},
+        {DropName("MAIL_5_3_AAC", "きゅう"), {"あした", "たろう", "いち", "に"}, "returned"},
         // An older machine's drop names nobody: it is this machine's pupil's.
         {"MAIL_5_3_AAD.TXT", {"むかし", "じろう", "y"}, "filed"},
         // Mail that came back is not sent back again.
-        {"MAIL_5_3_AAE-きゅう.TXT", {"（とどきませんでした）まえ", "たろう", "z"}, "left"},
-        {"MAIL_5_4_AAF_2-Hanako.TXT", {"大文字", "しろう", "w"}, "returned"},
-        {"MAIL_5_3_AAG_2-はなこ.TXT", {"にばんめ", "たろう", "v"}, "filed"},
+        {DropName("MAIL_5_3_AAE", "きゅう"), {"（とどきませんでした）まえ", "たろう", "z"}, "left"},
+        {DropName("MAIL_5_4_AAF_2", "Hanako"), {"大文字", "しろう", "w"}, "returned"},
+        {DropName("MAIL_5_3_AAG_2", "はなこ"), {"にばんめ", "たろう", "v"}, "filed"},
+        // As older machines named the addressee: the name itself after "-".
+        {"MAIL_5_3_AAH-はなこ.TXT", {"まえのかたち", "たろう", "u"}, "filed"},
+        {"MAIL_5_3_AAI_2-はなこ.TXT", {"にばんめのまえ", "たろう", "t"}, "filed"},
+        // Written by hand or by a stranger: digits that are no name are nobody's.
+        {"MAIL_5_3_AAJ~E381.TXT", {"きれた", "たろう", "s"}, "returned"},
     };
     QStringList filed, left;
     for (const Case& c : cases) {
-        Drop(QString::fromUtf8(c.name), c.lines);
+        Drop(c.name, c.lines);
         if (QByteArray(c.after) == "filed") filed << c.lines[0];
-        if (QByteArray(c.after) == "left") left << QString::fromUtf8(c.name);
+        if (QByteArray(c.after) == "left") left << c.name;
     }
-    for (int tick = 0; tick < 10 && network::ReadOneMail(); ++tick) {
+    for (int tick = 0; tick < 20 && network::ReadOneMail(); ++tick) {
     }
     QStringList titles;
     for (int r = 1; r <= shell::mail.ReceivedMailCount; ++r)
         titles << shell::mail.ReceivedMails[r][0];
     EXPECT_EQ(titles, filed);
-    // Back to the sender's machine, for the sender, from the pupil it did not reach.
+    // Back to the sender's machine, for the sender: it names the pupil it did
+    // not reach and says why, and does not read as written by that pupil.
     const QString back = QStringLiteral("（とどきませんでした）");
-    left << "MAIL_3_5_9UF-たろう.TXT"
-         << "MAIL_3_5_9UF_2-たろう.TXT"
-         << "MAIL_4_5_9UF-しろう.TXT";
+    const auto returned = [&](const QString& to, const QString& title, QStringList body) {
+        body.prepend("");
+        body.prepend(to +
+                     "さんは、メールがついたコンピュータ（5番）に、ログインしていませんでした。");
+        body.prepend(to + "さんに、このメールはとどきませんでした。");
+        return QStringList{back + title, to + "さんあて"} + body;
+    };
+    left << DropName("MAIL_3_5_9UF", "たろう") << DropName("MAIL_3_5_9UF_2", "たろう")
+         << DropName("MAIL_3_5_9UF_3", "たろう") << DropName("MAIL_4_5_9UF", "しろう");
     left.sort();
     EXPECT_EQ(Files(Mail()), left);
-    EXPECT_EQ(Lines(Mail() + "MAIL_3_5_9UF-たろう.TXT"),
-              (QStringList{back + "ちがう", "ハナコ", "x"}));
-    EXPECT_EQ(Lines(Mail() + "MAIL_3_5_9UF_2-たろう.TXT"),
-              (QStringList{back + "あした", "きゅう", "いち", "に"}));
-    EXPECT_EQ(Lines(Mail() + "MAIL_4_5_9UF-しろう.TXT"),
-              (QStringList{back + "大文字", "Hanako", "w"}));
+    EXPECT_EQ(Lines(Mail() + DropName("MAIL_3_5_9UF", "たろう")),
+              returned("ハナコ", "ちがう", {"x"}));
+    EXPECT_EQ(Lines(Mail() + DropName("MAIL_3_5_9UF_2", "たろう")),
+              returned("きゅう", "あした", {"いち", "に"}));
+    EXPECT_EQ(Lines(Mail() + DropName("MAIL_4_5_9UF", "しろう")),
+              returned("Hanako", "大文字", {"w"}));
     EXPECT_EQ(network::DropAddressee("MAIL_4_5_9UF-し-ろう.TXT"), QStringLiteral("し-ろう"));
+}
+
+// Two pupils logged in on two copies of one computer share its number and
+// its drops, and its participant file names one of them: the other copy
+// sent that pupil's mail back, or filed it for its own pupil.
+TEST_F(MailTest, AMailForThePupilAnotherCopyOfThisComputerListedIsLeftForIt) {
+    struct Case {
+        const char* listed;  // named by machine 5's participant file; "?" unreadable
+        QString drop;
+        const char* after;  // "filed", "returned", "left"
+    };
+    const Case cases[] = {
+        {"たろう", DropName("MAIL_5_3_AAA", "たろう"), "left"},
+        {"たろう", "MAIL_5_3_AAA-たろう.TXT", "left"},
+        {"たろう", "MAIL_5_3_AAA.TXT", "left"},
+        {"たろう", DropName("MAIL_5_3_AAA", "じろう"), "returned"},
+        {"たろう", DropName("MAIL_5_3_AAA", "はなこ"), "filed"},
+        {"はなこ", "MAIL_5_3_AAA.TXT", "filed"},
+        {"はなこ", DropName("MAIL_5_3_AAA", "じろう"), "returned"},
+        {"", "MAIL_5_3_AAA.TXT", "filed"},
+        {"?", DropName("MAIL_5_3_AAA", "じろう"), "left"},
+        {"?", DropName("MAIL_5_3_AAA", "はなこ"), "filed"},
+    };
+    const QString participant = kRoot + "SANKASYA\\RIYOSYA5.DAT";
+    for (const Case& c : cases) {
+        const std::string label = std::string(c.listed) + " " + c.drop.toStdString();
+        for (const QString& f : Files(Mail())) platform::RemoveFile(Mail() + f);
+        platform::RemoveFile(participant);
+        shell::ResetMailState();
+        if (*c.listed) Participant(5, c.listed);
+        Drop(c.drop, {"やあ", "しろう", "本文"});
+        {
+            // A participant file the share will not give.
+            testenv::CallSeam seam([&](testenv::Call call, const char* path, const char*) {
+                return call == testenv::Call::Open && QByteArray(c.listed) == "?" && path &&
+                               QByteArray(path).endsWith("RIYOSYA5.DAT")
+                           ? EIO
+                           : 0;
+            });
+            network::ReadOneMail();
+        }
+        const QString after =
+            shell::mail.ReceivedMailCount == 1                                      ? "filed"
+            : Files(Mail()) == QStringList{c.drop}                                  ? "left"
+            : Files(Mail()).size() == 1 && Files(Mail())[0].startsWith("MAIL_3_5_") ? "returned"
+                                                                                    : "?";
+        EXPECT_EQ(after, QString::fromLatin1(c.after)) << label;
+    }
+}
+
+// The share's client lists some characters of a name otherwise than they
+// were written ("%" as "%25", "@" as "%40"), and a share refuses others: a
+// drop's name holds its addressee in a form every share keeps, and reads
+// back as written.
+TEST_F(MailTest, TheAddresseeReadsBackAsWrittenWhateverTheShareDoesToNames) {
+    const QString names[] = {
+        "はなこ", "50%", "a@b", "x*y",      "な?",      "\"い\"",          "<ろ>",
+        "は|に",  "a-b", "c~d", "Ｔａｒｏ", "たろう_2", QString(20, u'あ')};
+    // How a URL-based share client lists a name written as it was.
+    const auto listed = [](QString name) { return name.replace("%", "%25").replace("@", "%40"); };
+    for (const QString& name : names) {
+        for (const QString& f : Files(Mail())) platform::RemoveFile(Mail() + f);
+        ASSERT_TRUE(network::WriteDropFile("3", name, "95b", "t", "はなこ", "b")) << name.toStdString();
+        const QStringList files = Files(Mail());
+        ASSERT_EQ(files.size(), 1) << name.toStdString();
+        EXPECT_TRUE(platform::NameWindowsHolds(files[0])) << files[0].toStdString();
+        EXPECT_EQ(listed(files[0]), files[0]) << name.toStdString();
+        EXPECT_EQ(network::DropAddressee(listed(files[0])), name);
+        // As an older machine named it, the name itself, listed as the client spells it.
+        const QString old = "MAIL_3_5_95b-" + name + ".TXT";
+        if (platform::NameWindowsHolds(old))
+            EXPECT_EQ(network::DropAddressee(listed(old)), name) << old.toStdString();
+    }
 }
 
 TEST_F(MailTest, RecordFilesReadBackAsWritten) {
@@ -179,10 +271,10 @@ TEST_F(MailTest, TwoSendsInOneSecondKeepBothMails) {
     ASSERT_TRUE(network::WriteDropFile(QStringLiteral("3"), QStringLiteral("たろう"),
                                        QStringLiteral("95b"), QStringLiteral("b"),
                                        QStringLiteral("は"), QStringLiteral("2")));
-    EXPECT_EQ(Files(Mail()), (QStringList{QStringLiteral("MAIL_3_5_95b-たろう.TXT"),
-                                          QStringLiteral("MAIL_3_5_95b_2-たろう.TXT")}));
-    EXPECT_EQ(Lines(Mail() + QStringLiteral("MAIL_3_5_95b_2-たろう.TXT")),
-              (QStringList{"b", "は", "2"}));
+    // たろう is E3 81 9F, E3 82 8D, E3 81 86 in UTF-8.
+    EXPECT_EQ(Files(Mail()), (QStringList{QStringLiteral("MAIL_3_5_95b_2~E3819FE3828DE38186.TXT"),
+                                          QStringLiteral("MAIL_3_5_95b~E3819FE3828DE38186.TXT")}));
+    EXPECT_EQ(Lines(Mail() + DropName("MAIL_3_5_95b_2", "たろう")), (QStringList{"b", "は", "2"}));
 }
 
 TEST_F(MailTest, OneMailATenthTickOnlyAfterLogin) {
@@ -563,15 +655,26 @@ TEST_F(MailWindowTest, OneSendToThreeSharesItsTimeCode) {
     network::Form18_Command5_Click();
     EXPECT_EQ(dialogs->Texts(), QStringList{QStringLiteral("メールを送りました。")});
     // Each named for its addressee.
-    EXPECT_EQ(Files(Mail()), (QStringList{"MAIL_3_5_9UF-たろう.TXT", "MAIL_8_5_9UF-じろう.TXT",
-                                          "MAIL_9_5_9UF-さぶろう.TXT"}));
-    EXPECT_EQ(Lines(Mail() + "MAIL_8_5_9UF-じろう.TXT"),
+    EXPECT_EQ(Files(Mail()),
+              (QStringList{DropName("MAIL_3_5_9UF", "たろう"), DropName("MAIL_8_5_9UF", "じろう"),
+                           DropName("MAIL_9_5_9UF", "さぶろう")}));
+    EXPECT_EQ(Lines(Mail() + DropName("MAIL_8_5_9UF", "じろう")),
               (QStringList{"しゅくだい", "はなこ", "あした", "もってきて"}));
     ASSERT_EQ(shell::mail.SentMailCount, 3);
     EXPECT_EQ(shell::mail.SentMails[2][1], QStringLiteral("じろう"));
     EXPECT_EQ(shell::mail.SentMails[2][4], network::kSent);
     EXPECT_TRUE(platform::FileExists(kUser + QStringLiteral("sMAILREC_はなこ.TXT")));
     EXPECT_FALSE(platform::ControlVisible(network::kForm18, "Command5"));
+    // The next mail starts with nobody chosen: it went to the same three
+    // again unless the pupil saw the highlight.
+    EXPECT_EQ(platform::ControlItems(network::kForm18, "List2"),
+              (QStringList{"せんせい", "たろう", "じろう", "さぶろう"}));
+    Compose(QStringLiteral("つぎ"), QStringLiteral("x"));
+    dialogs->seen.clear();
+    dialogs->answers = {platform::MsgAnswer::Ok};
+    network::Form18_Command5_Click();
+    EXPECT_EQ(dialogs->Texts(), QStringList{QStringLiteral("だれに送りますか。")});
+    EXPECT_EQ(Files(Mail()).size(), 3);
 }
 
 TEST_F(MailWindowTest, MissingPartsAreToldBodyFirst) {
@@ -655,7 +758,7 @@ TEST_F(MailWindowTest, ScreenCommandsAreOfferedOnlyToTheTeacherOnTheMasterMachin
     dialogs->seen.clear();
     dialogs->answers = {platform::MsgAnswer::Ok};
     network::Form18_Command5_Click();
-    EXPECT_EQ(Files(Mail()), QStringList{"MAIL_3_0_9UF-たろう.TXT"});
+    EXPECT_EQ(Files(Mail()), QStringList{DropName("MAIL_3_0_9UF", "たろう")});
 }
 
 TEST_F(MailWindowTest, TheLockKeepsAMailBeingWritten) {

@@ -26,6 +26,13 @@ namespace netfixture {
 inline const QString kRoot = QStringLiteral("S:\\DUVEZER\\");
 inline const QString kUser = QStringLiteral("C:\\DATA\\CLASS_31\\");
 
+// The name of a drop file `head` (MAIL_<to>_<from>_<code>[_n]) for `addressee`:
+// the addressee as the hexadecimal digits of its UTF-8 bytes, after "~".
+inline QString DropName(const QString& head, const QString& addressee) {
+    return head + u'~' + QString::fromLatin1(addressee.toUtf8().toHex().toUpper()) +
+           QStringLiteral(".TXT");
+}
+
 class NetworkTest : public ::testing::Test {
 protected:
     void SetUp() override {

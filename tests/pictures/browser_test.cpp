@@ -2,6 +2,9 @@
 #include "pictures/browser.h"
 #include "pictures/picker.h"
 #include "pictures_fixture.h"
+#include "support/bigpicture.h"
+
+#include <QFileInfo>
 
 using namespace pictures_test;
 using pictures::state;
@@ -72,6 +75,51 @@ TEST_F(BrowserTest, APictureThatCannotBeReadIsNotCopiedAndTheCopySaysSo) {
     ASSERT_EQ(dialogs->seen.size(), 1u);
     EXPECT_EQ(dialogs->seen[0].title, QStringLiteral("画像コピー"));
     EXPECT_EQ(state.PickerFileCount, 1);
+}
+
+// A camera's photo of 5800 x 5800, a BMP of 100 MB, is shown and copied as
+// any picture is, although the picture reader's own default limit refuses it.
+TEST_F(BrowserTest, ALargePhotoIsShownAndCopied) {
+    ASSERT_TRUE(
+        testenv::MakeBlackBmp(drives->Local(source + QStringLiteral("0big.bmp")), 5800, 5800));
+    OpenOnPhotos();  // a.png, b.jpg, 0big.bmp, c.bmp
+    pictures::WaitForThumbnails();
+    const platform::Canvas& grid =
+        platform::CanvasOf(QStringLiteral("Form40"), QStringLiteral("Picture1"));
+    EXPECT_EQ(grid.Point(250, 50), 0x000000);  // the black photo, not the damaged square
+    platform::ScriptedDialogs dialogs;
+    Mark(1);
+    Mark(3);
+    Mark(4);
+    pictures::Form40_Command1_Click();
+    pictures::WaitForThumbnails();
+    EXPECT_TRUE(dialogs->seen.empty());
+    EXPECT_EQ(QFileInfo(drives->Local(img1 + QStringLiteral("0big.bmp"))).size(),
+              54 + 17400 * 5800);
+    EXPECT_EQ(state.PickerFileCount, 3);
+}
+
+// A picture beyond the program's limits (lowered here) says so in its cell,
+// framed and not crossed out, and the copy leaves it with that reason.
+TEST_F(BrowserTest, APictureBeyondTheLimitsIsToldTooLargeNotDamaged) {
+    const testenv::LargestPictureForTest limit(50 * 50 * 4);
+    Write(source + QStringLiteral("0huge.png"), Encoded(Filled(60, 60, qRgb(0, 128, 0)), "png"));
+    OpenOnPhotos();  // 0huge.png, a.png, b.jpg, c.bmp
+    const platform::Canvas& grid =
+        platform::CanvasOf(QStringLiteral("Form40"), QStringLiteral("Picture1"));
+    EXPECT_EQ(grid.Point(5, 5), pictures::kUnreadableSquareMark);    // framed
+    EXPECT_EQ(grid.Point(15, 15), pictures::kUnreadableSquareBack);  // not crossed
+    EXPECT_EQ(grid.Point(150, 50), 0x008000);                        // the next picture as ever
+    platform::ScriptedDialogs dialogs;
+    dialogs->answers = {platform::MsgAnswer::Ok};
+    Mark(1);
+    Mark(2);
+    pictures::Form40_Command1_Click();
+    EXPECT_FALSE(platform::FileExists(img1 + QStringLiteral("0huge.png")));
+    EXPECT_TRUE(platform::FileExists(img1 + QStringLiteral("a.png")));
+    EXPECT_EQ(
+        dialogs->Texts(),
+        QStringList{QStringLiteral("大きすぎて使えない画像は、コピーしませんでした。\n0huge.png")});
 }
 
 TEST_F(BrowserTest, TheCopyMakesAPictureFolderThatTheFileDoesNotHave) {

@@ -6,6 +6,7 @@
 #include "pictures/stamppicker.h"
 #include "pictures_fixture.h"
 #include "render/loader.h"
+#include "support/bigpicture.h"
 #include "support/metafile.h"
 
 using namespace pictures_test;
@@ -101,29 +102,42 @@ TEST_F(PickerTest, OkOnAnEmptyCellBeepsAndLeavesNoHead) {
     EXPECT_EQ(dialogs->beeps, 2);
 }
 
-// OK on a picture that cannot be read tells so at once and keeps the picker
-// for another choice: the pupil is not left placing nothing.
-TEST_F(PickerTest, OkOnAPictureThatCannotBeReadIsToldAtOnceAndThePickerStays) {
+// OK on a picture that cannot be used tells why at once and keeps the picker
+// for another choice: the pupil is not left placing nothing. A picture beyond
+// the program's limits is told as too large, not as unreadable.
+TEST_F(PickerTest, OkOnAPictureThatCannotBeUsedIsToldWhyAtOnceAndThePickerStays) {
     QByteArray damaged = Encoded(Filled(40, 20, qRgb(200, 100, 0)), "png");
     damaged.truncate(damaged.size() / 2);
-    Write(kFileFolder + QStringLiteral("IMG1\\0bad.png"), damaged);
-    platform::ScriptedDialogs dialogs;
-    dialogs->answers = {platform::MsgAnswer::Ok};
-    pictures::PictureButton_Click();  // 0bad, abc, def
-    pictures::Form3_Picture2_MouseDown(1, 50, 50);
-    state.PendingCommand.clear();
-    pictures::Form3_Command1_Click();
-    EXPECT_EQ(dialogs->Texts(), QStringList{render::kUnreadablePictureMessage});
-    EXPECT_EQ(dialogs->beeps, 1);
-    EXPECT_TRUE(state.PendingCommand.isEmpty());
-    EXPECT_EQ(store::editPoints.PointCount, 1);
-    EXPECT_TRUE(platform::ControlVisible(pictures::kForm3, pictures::kForm3));
-    // The next picture is taken as ever.
-    pictures::Form3_Picture2_MouseDown(1, 150, 50);
-    pictures::Form3_Command1_Click();
-    EXPECT_EQ(state.PendingCommand, QStringLiteral("＞イメージ部品 '1:abc.png'"));
-    EXPECT_FALSE(platform::ControlVisible(pictures::kForm3, pictures::kForm3));
-    EXPECT_EQ(dialogs->unexpected, 0);
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        const QString& message;
+    } cases[] = {{"damaged", damaged, render::kUnreadablePictureMessage},
+                 {"too large", Encoded(Filled(60, 40, qRgb(200, 100, 0)), "png"),
+                  render::kTooLargePictureMessage}};
+    const testenv::LargestPictureForTest limit(50 * 40 * 4);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write(kFileFolder + QStringLiteral("IMG1\\0bad.png"), c.bytes);
+        shell::state.PickerSelection = -1;
+        platform::ScriptedDialogs dialogs;
+        dialogs->answers = {platform::MsgAnswer::Ok};
+        pictures::PictureButton_Click();  // 0bad, abc, def
+        pictures::Form3_Picture2_MouseDown(1, 50, 50);
+        state.PendingCommand.clear();
+        pictures::Form3_Command1_Click();
+        EXPECT_EQ(dialogs->Texts(), QStringList{c.message});
+        EXPECT_EQ(dialogs->beeps, 1);
+        EXPECT_TRUE(state.PendingCommand.isEmpty());
+        EXPECT_EQ(store::editPoints.PointCount, 1);
+        EXPECT_TRUE(platform::ControlVisible(pictures::kForm3, pictures::kForm3));
+        // The next picture is taken as ever.
+        pictures::Form3_Picture2_MouseDown(1, 150, 50);
+        pictures::Form3_Command1_Click();
+        EXPECT_EQ(state.PendingCommand, QStringLiteral("＞イメージ部品 '1:abc.png'"));
+        EXPECT_FALSE(platform::ControlVisible(pictures::kForm3, pictures::kForm3));
+        EXPECT_EQ(dialogs->unexpected, 0);
+    }
 }
 
 TEST_F(PickerTest, LinkButtonAndGameCallersGetTheNameOrTheCharacterLine) {

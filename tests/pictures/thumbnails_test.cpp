@@ -163,7 +163,6 @@ TEST_F(PicturesTest, APictureThatCannotBeReadIsPassedOverAndThePageGoesOn) {
     const Kind kinds[] = {
         {"damaged PNG", "bad.png", damagedPng},
         {"empty", "bad.png", QByteArray()},
-        {"huge", "bad.png", HugePng()},
         {"not a picture", "bad.jpg", QByteArray("hello")},
         {"damaged photo", "bad.jpg", damagedPhoto},
         {"half-copied metafile", "bad.wmf", noRecords},
@@ -228,6 +227,46 @@ TEST_F(PicturesTest, APictureThatCannotBeReadIsPassedOverAndThePageGoesOn) {
                 EXPECT_EQ(dialogs->seen.size(), 0u);
             }
         }
+    }
+}
+
+// A picture beyond the program's limits (a PNG of 20,000 x 20,000) is whole,
+// only too large: its cell says so, framed and not crossed out, in both grids.
+TEST_F(PicturesTest, APictureBeyondTheLimitsSaysSoInItsCell) {
+    Write(kShared + QStringLiteral("huge.png"), HugePng());
+    const struct {
+        const char* grid;
+        const char* control;
+        void (*draw)();
+    } places[] = {
+        {"Form3", "Picture2",
+         [] {
+             pictures::ListPickerImages();
+             pictures::DrawPickerThumbnails();
+         }},
+        {"Form40", "Picture1",
+         [] {
+             pictures::ListCopySourceImages();
+             pictures::DrawCopySourceThumbnails();
+         }},
+    };
+    state.PickerFolder = kShared;
+    state.BrowseFolder = kShared;
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.grid);
+        platform::ScriptedDialogs dialogs;
+        place.draw();
+        pictures::WaitForThumbnails();
+        const platform::Canvas& g =
+            platform::CanvasOf(QString::fromLatin1(place.grid), QString::fromLatin1(place.control));
+        EXPECT_EQ(g.Point(5, 50), pictures::kUnreadableSquareMark);   // the frame
+        EXPECT_EQ(g.Point(25, 25), pictures::kUnreadableSquareBack);  // where a cross would be
+        int ink = 0;                                                  // the words across the middle
+        for (int y = 40; y < 60; ++y)
+            for (int x = 10; x < 90; ++x) ink += g.Point(x, y) == pictures::kUnreadableSquareMark;
+        EXPECT_GT(ink, 20);
+        EXPECT_GT(NameInk(g, 0), 5);
+        EXPECT_TRUE(dialogs->seen.empty());
     }
 }
 

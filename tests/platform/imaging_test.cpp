@@ -1,7 +1,10 @@
 #include "platform/colour.h"
 #include "platform/imaging.h"
+#include "platform/openread.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
+#include "platform/thumbdecode.h"
+#include "support/bigpicture.h"
 #include "support/testenv.h"
 
 #include <QBuffer>
@@ -386,4 +389,54 @@ TEST_F(Imaging, AFileWrittenAgainIsReadAgain) {
         drives.WriteBytes(path, QByteArray("not a picture"));
         EXPECT_TRUE(LoadPicture(path).isNull());
     }
+}
+
+// A camera's photo of 5800 x 5800, a BMP of 100 MB, is within the program's
+// limits, although the picture reader's own default limit refuses it.
+TEST_F(Imaging, ALargePhotoWithinTheLimitsIsRead) {
+    const QString path = QStringLiteral("C:\\IMG\\BIG.BMP");
+    ASSERT_TRUE(testenv::MakeBlackBmp(drives.Local(path), 5800, 5800));
+    const PictureHeader header = PictureHeaderOf(drives.Local(path));
+    EXPECT_EQ(header.size, QSize(5800, 5800));
+    EXPECT_FALSE(header.tooLarge);
+    const QImage whole = LoadPicture(path);
+    ASSERT_EQ(whole.size(), QSize(5800, 5800));
+    EXPECT_EQ(At(whole, 5799, 5799), 0x000000);
+}
+
+// Beyond the program's limit (lowered here) a picture of every kind is too
+// large: it is not decoded, and its header says so; within it, it is read.
+// A damaged file and a file beyond the largest file read are told apart.
+TEST_F(Imaging, APictureBeyondTheLimitIsTooLargeAndNotDecoded) {
+    const testenv::LargestPictureForTest limit(40 * 40 * 4);
+    const std::vector<int> pixels(41 * 40, 1);
+    QByteArray damaged = Encode(Picture({{1, 2}, {3, 4}}), "png");
+    damaged.truncate(damaged.size() / 2);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool tooLarge, read;
+    } cases[] = {
+        {"FITS.PNG", Encode(QImage(40, 40, QImage::Format_RGB32), "png"), false, true},
+        {"WIDE.PNG", Encode(QImage(41, 40, QImage::Format_RGB32), "png"), true, false},
+        {"WIDE.JPG", Encode(QImage(41, 40, QImage::Format_RGB32), "jpeg"), true, false},
+        {"WIDE.BMP", Encode(QImage(41, 40, QImage::Format_RGB32), "bmp"), true, false},
+        {"WIDE.GIF", Gif(41, 40, {0xFFFFFF, 0}, pixels), true, false},
+        {"BAD.PNG", damaged, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = QStringLiteral("C:\\IMG\\") + QString::fromLatin1(c.name);
+        drives.WriteBytes(path, c.bytes);
+        EXPECT_EQ(PictureHeaderOf(drives.Local(path)).tooLarge, c.tooLarge);
+        EXPECT_EQ(!LoadPicture(path).isNull(), c.read);
+        EXPECT_EQ(!DecodePictureFile(drives.Local(path)).isNull(), c.read);
+        EXPECT_EQ(!DecodePictureAtLeast(drives.Local(path), QSize(10, 10)).isNull(), c.read);
+    }
+    // A small picture in a file larger than any picture file read.
+    const QString local = drives.Local(QStringLiteral("C:\\IMG\\LONG.BMP"));
+    if (testenv::IsShare(drives.root())) GTEST_SKIP() << "a share may fill the file's hole";
+    ASSERT_TRUE(testenv::MakeBlackBmp(local, 10, 10, kLargestWholeFile + 1));
+    EXPECT_TRUE(PictureHeaderOf(local).tooLarge);
+    EXPECT_TRUE(LoadPicture(QStringLiteral("C:\\IMG\\LONG.BMP")).isNull());
 }

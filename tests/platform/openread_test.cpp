@@ -40,8 +40,10 @@ const Reader kReaders[] = {
      }},
     {"CopyFile", kAnySize,
      [](const QString& p) { return CopyFile(p, QStringLiteral("C:\\OUT\\COPY.BMP")); }},
-    {"JpegSizeOf", kLargestWholeFile,
-     [](const QString& p) { return JpegSizeOf(LocalPath(p)).isValid(); }},
+    {"PictureHeaderOf", kAnySize,
+     [](const QString& p) { return PictureHeaderOf(LocalPath(p)).size.isValid(); }},
+    {"DecodePictureFile", kLargestWholeFile,
+     [](const QString& p) { return !DecodePictureFile(LocalPath(p)).isNull(); }},
     {"DecodeMetafileFile", kLargestWholeFile,
      [](const QString& p) { return !DecodeMetafileFile(LocalPath(p)).isNull(); }},
 };

@@ -210,6 +210,39 @@ TEST(PutFiles, AClaimWhoseRenameWasRefusedIsTakenBackThoughItsRemovalIsRefusedOn
     EXPECT_FALSE(FileExists(kCard));
 }
 
+// On such a share a new file stands as an empty claim until it is renamed
+// over it. Its maker stalled after the claim (its close hung) past the time
+// a claim may stand, and another machine took the claim over and put its
+// own file: the late rename replaced that file.
+TEST(PutFiles, AClaimTakenOverWhileItsMakerStalledIsNotRenamedOver) {
+    testenv::TempDrives drives;
+    drives.WriteBytes(QStringLiteral("C:\\KIPO_1\\NFRAME.DAT"), " 0 \r\n");
+    bool claimed = false, takenOver = false;
+    {
+        const testenv::CallSeam seam(
+            [&](testenv::Call call, const char* path, const char*) {
+                if (call == testenv::Call::Open && path && QByteArray(path).endsWith("/KIPO_1/N_2.DAT"))
+                    claimed = true;
+                if (call == testenv::Call::Close && claimed && !takenOver) {
+                    takenOver = true;
+                    RemoveFile(kCard);
+                    drives.WriteBytes(kCard, "theirs");
+                }
+                return 0;
+            },
+            true);
+        EXPECT_EQ(WriteNewFile(kCard, "mine"), WriteResult::Failed);
+    }
+    EXPECT_TRUE(takenOver);
+    QFile card(LocalPath(kCard));
+    ASSERT_TRUE(card.open(QIODevice::ReadOnly));
+    EXPECT_EQ(card.readAll(), QByteArray("theirs"));
+    // Nothing of its own is left beside it.
+    QStringList left = QDir(LocalPath(QStringLiteral("C:\\KIPO_1"))).entryList(QDir::Files | QDir::Hidden);
+    left.sort();
+    EXPECT_EQ(left, (QStringList{"NFRAME.DAT", "N_2.DAT"}));
+}
+
 // What a failed change could not take back at all (every removal refused as
 // busy, a share that would not answer for its claim) is not forgotten: the
 // next change under that lock takes it back first, and so does the

@@ -1,8 +1,19 @@
+#include "shell/login.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+
 #include "platform/dialogs.h"
 #include "platform/forms.h"
 #include "platform/paths.h"
 #include "render/state.h"
-#include "shell/login.h"
+#include "shell/exit.h"
 #include "shell/mailrecords.h"
 #include "shell/state.h"
 #include "store/card.h"
@@ -10,9 +21,6 @@
 #include "store/state.h"
 #include "store/textblock.h"
 #include "support/testenv.h"
-
-#include <QDir>
-#include <gtest/gtest.h>
 
 using namespace shell;
 using platform::MsgAnswer;
@@ -194,6 +202,81 @@ TEST_F(LoginTest, TeacherOnTheNetwork) {
     EXPECT_TRUE(platform::FolderExists("F:\\DUVEZER\\ZYUSIN\\CLASS01"));
     EXPECT_EQ(drives.ReadBytes("F:\\DUVEZER\\SANKASYA\\RIYOSYA3.DAT"),
               testenv::Cp932Lines({"じろう", "2026-12-14", "09:30:15", "CLASS01"}));
+}
+
+// Two copies of one computer (two pupils taking turns at it, each with an
+// account of their own) share its number and its one participant file: the
+// later login replaced the earlier pupil, who could no longer be chosen, and
+// either copy's end took the other's pupil off the list.
+TEST_F(LoginTest, ASecondCopyOfTheComputerLeavesTheListedPupilListedAndSaysSo) {
+    UseNetwork();
+    const QString file = QStringLiteral("F:\\DUVEZER\\SANKASYA\\RIYOSYA3.DAT");
+    struct Case {
+        bool secondCopy;     // another copy of this computer held the machine folder at start
+        bool otherRuns;      // and holds it still
+        const char* listed;  // the pupil the participant file names; "" no file
+        bool replaced;       // the login lists its own pupil
+    };
+    const Case cases[] = {
+        {true, true, "たろう", false},
+        {true, true, "", true},
+        {true, true, "じろう", true},
+        // The other copy ended (a crash included): what it left is replaced.
+        {true, false, "たろう", true},
+        // The first copy cannot tell a copy that started after it from a
+        // leftover of a crash: it lists its own pupil, as before.
+        {false, true, "たろう", true},
+    };
+    for (const Case& c : cases) {
+        const std::string label = std::string(c.listed) + (c.secondCopy ? " second" : " first") +
+                                  (c.otherRuns ? " other runs" : "");
+        platform::RemoveFile(file);
+        if (*c.listed)
+            drives.WriteBytes(
+                file, testenv::Cp932Lines({c.listed, "2026-12-14", "09:00:00", "CLASS1-1"}));
+        drives.WriteBytes(kProgram + "KIPOCOPY.LCK", "");
+        // The other copy: a process that holds the machine folder's lock
+        // until it is told to end.
+        int told[2], ready[2];
+        ASSERT_EQ(::pipe(told), 0);
+        ASSERT_EQ(::pipe(ready), 0);
+        const QByteArray lockFile = QFile::encodeName(drives.Local(kProgram + "KIPOCOPY.LCK"));
+        const pid_t other = c.otherRuns ? ::fork() : 0;
+        if (c.otherRuns && other == 0) {
+            ::close(told[1]);
+            const int fd = ::open(lockFile.constData(), O_RDONLY);
+            const char held = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 'y' : 'n';
+            char end = 0;
+            if (::write(ready[1], &held, 1) != 1 || ::read(told[0], &end, 1) < 0) ::_exit(1);
+            ::_exit(0);
+        }
+        char held = 'n';
+        if (c.otherRuns) ASSERT_TRUE(::read(ready[0], &held, 1) == 1 && held == 'y');
+        store::folders.CopyFolder = c.secondCopy ? kProgram + "COPIES\\U1001_P1\\" : kProgram;
+        platform::SetControlText("Form38", "Text10", QStringLiteral("じろう"));
+        {
+            platform::ScriptedDialogs dialogs;
+            dialogs->answers = {MsgAnswer::Ok};
+            EXPECT_EQ(Form38_Command9_Click(0), LoginOutcome::LoggedIn) << label;
+            EXPECT_EQ(dialogs->Texts(),
+                      c.replaced ? QStringList() : QStringList{OtherPupilListedMessage(c.listed)})
+                << label;
+        }
+        QString listed;
+        EXPECT_TRUE(ReadListedPupil(listed)) << label;
+        EXPECT_EQ(listed, c.replaced ? QStringLiteral("じろう") : QString::fromUtf8(c.listed))
+            << label;
+        // This copy's end takes only its own pupil off while the other runs.
+        RemoveParticipantFile();
+        EXPECT_EQ(platform::FileExists(file), !c.replaced && c.otherRuns) << label;
+        for (int fd : {told[0], told[1], ready[0], ready[1]}) ::close(fd);
+        if (other > 0) ::waitpid(other, nullptr, 0);
+    }
+    EXPECT_EQ(
+        OtherPupilListedMessage("たろう"),
+        QStringLiteral(
+            "このコンピュータでは、「たろう」さんがログインしています。"
+            "あなたあてのメールや友だちからのファイルは、このコンピュータにはとどきません。"));
 }
 
 TEST_F(LoginTest, UnusableMachineNumberWritesNoParticipantFile) {

@@ -2,8 +2,11 @@
 // keeps its own number, screen, remembered names, folders in use and work
 // folder. The machines are processes with host names of their own, in
 // namespaces of their own, sharing the drives as a class shares the server.
+#include <sys/mount.h>
 #include <unistd.h>
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
@@ -13,6 +16,7 @@
 
 #include "platform/archive.h"
 #include "platform/atomicfile.h"
+#include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"
 #include "platform/locktiming.h"
@@ -98,10 +102,19 @@ protected:
     }
 
     // Runs `body` as the machine `host`, each message answered OK; what it
-    // returns is what the test reads of it (see Facts).
-    pid_t Machine(const char* host, const std::function<QStringList()>& body) {
+    // returns is what the test reads of it (see Facts). Each computer has a
+    // machine id of its own; `computer` names the one whose id this machine
+    // has (a computer renamed `host`), by default the host's own.
+    pid_t Machine(const char* host, const std::function<QStringList()>& body,
+                  const char* computer = nullptr) {
+        const QString id = drives.Local(QStringLiteral("C:\\IDS\\") + (computer ? computer : host));
+        drives.WriteBytes(QStringLiteral("C:\\IDS\\") + (computer ? computer : host),
+                          MachineId(computer ? computer : host) + '\n');
         return testenv::ForkInNamespace(
-            [&, host] {
+            [&, host, id] {
+                if (::mount(QFile::encodeName(id).constData(), "/etc/machine-id", nullptr, MS_BIND,
+                            nullptr) != 0)
+                    return 77;
                 platform::ScriptedDialogs dialogs;
                 dialogs->fallback = platform::MsgAnswer::Ok;
                 QStringList facts = body();
@@ -118,8 +131,20 @@ protected:
             .join(QStringLiteral(" | "))
             .toStdString();
     }
-    std::string Run(const char* host, const std::function<QStringList()>& body) {
-        return Facts(Machine(host, body), host);
+    std::string Run(const char* host, const std::function<QStringList()>& body,
+                    const char* computer = nullptr) {
+        return Facts(Machine(host, body, computer), host);
+    }
+    static QByteArray MachineId(const char* computer) {
+        return QCryptographicHash::hash(computer, QCryptographicHash::Md5).toHex();
+    }
+    // The name the machine `host` goes by, on the computer `computer`.
+    static QString Named(const char* host, const char* computer = nullptr) {
+        return QString::fromLatin1(host) + u'_' +
+               QString::fromLatin1(QCryptographicHash::hash(MachineId(computer ? computer : host),
+                                                            QCryptographicHash::Sha256)
+                                       .toHex()
+                                       .left(8));
     }
     static QString FactsPath(const char* host) { return QStringLiteral("C:\\FACTS\\%1.TXT").arg(QLatin1String(host)); }
 
@@ -141,6 +166,26 @@ protected:
         platform::SetControlText(kForm24, "Text2", number);
         platform::SetControlText(kForm24, "Text4", QStringLiteral("さくら小学校"));
         return facts << (Form24_Command7_Click() == Form24Outcome::Ended ? QStringLiteral("set") : QStringLiteral("not set"));
+    }
+
+    // What the drive dialog shows: whether it tells the machine it is new
+    // here, and its fields.
+    static QString Dialog() {
+        const QStringList items = platform::ControlItems(kForm24, "Combo1");
+        const int chosen = platform::ControlValue(kForm24, "Combo1");
+        const QString label = platform::ControlText(kForm24, "Label7");
+        const QString told = !platform::ControlVisible(kForm24, "Label7") ? "not told"
+                             : label == kNewToFolderText                  ? "told new"
+                             : label == kNewToFolderUnsetText             ? "told nothing offered"
+                                                                          : label;
+        return QStringList{told,
+                           platform::ControlText(kForm24, "Text1"),
+                           chosen >= 0 ? items.value(chosen) : QString(),
+                           platform::ControlChecked(kForm24, "Check1") ? "network" : "stand-alone",
+                           platform::ControlText(kForm24, "Text3"),
+                           platform::ControlText(kForm24, "Text4"),
+                           platform::ControlText(kForm24, "Text2")}
+            .join(u'/');
     }
 
     testenv::TempDrives drives;
@@ -174,20 +219,7 @@ TEST_F(MachinesTest, AMachineNewToTheFolderIsAskedItsNumberAndKeepsItsScreenAndN
 // with nothing saying why it was asked.
 TEST_F(MachinesTest, AMachineNewToTheFolderIsOfferedTheFoldersSettingsButNoNumber) {
     Run("P", [&] { return Start(); });
-    const auto dialog = [] {
-        const QStringList items = platform::ControlItems(kForm24, "Combo1");
-        const int chosen = platform::ControlValue(kForm24, "Combo1");
-        const bool told = platform::ControlVisible(kForm24, "Label7") &&
-                          platform::ControlText(kForm24, "Label7") == kNewToFolderText;
-        return QStringList{told ? "told new" : "not told",
-                           platform::ControlText(kForm24, "Text1"),
-                           chosen >= 0 ? items.value(chosen) : QString(),
-                           platform::ControlChecked(kForm24, "Check1") ? "network" : "stand-alone",
-                           platform::ControlText(kForm24, "Text3"),
-                           platform::ControlText(kForm24, "Text4"),
-                           platform::ControlText(kForm24, "Text2")}
-            .join(u'/');
-    };
+    const auto dialog = [this] { return Dialog(); };
     struct Case {
         QStringList folderSettings;  // the first machine's KIPODRV.DAT
         QString offered;
@@ -199,9 +231,11 @@ TEST_F(MachinesTest, AMachineNewToTheFolderIsOfferedTheFoldersSettingsButNoNumbe
         {{"D:\\Kiporin3\\", "", "", "D:\\Kiporin3\\CRS\\", "G:\\DUVEZER\\", "0", "みどり小",
           "ネットワーク"},
          told + "/Ｄ/Kiporin3/network/G/みどり小/"},
-        // Only what the dialog itself could have written is offered.
-        {{"C:\\a\\b\\", "", "", "", "\\\\srv\\", "1", "", "ネットワーク"}, told + "///network///"},
-        {{}, told + "///network///"},
+        // Only what the dialog itself could have written is offered; where
+        // that is nothing, the dialog does not say something was.
+        {{"C:\\a\\b\\", "", "", "", "\\\\srv\\", "1", "", "ネットワーク"},
+         "told nothing offered///network///"},
+        {{}, "told nothing offered///network///"},
     };
     const std::string offered = Run("Q", [&] {
         Start();
@@ -245,35 +279,35 @@ TEST_F(MachinesTest, AMachineNewToTheFolderIsOfferedTheFoldersSettingsButNoNumbe
 TEST_F(MachinesTest, ANumberAnotherMachineOfTheFolderHasIsRefusedWithThatMachineNamed) {
     Run("P", [&] { return Start(); });
     Run("Q", [&] { return StartAnsweringDriveDialog("7"); });
-    // The name a machine of this host name goes by.
-    const auto named = [](const char* host) {
-        const QString mine = platform::ThisMachineName();
-        const int mark = mine.lastIndexOf(u'_');
-        return QString::fromLatin1(host) + (mark > 0 ? mine.mid(mark) : QString());
-    };
     struct Case {
         const char* host;
         const char* number;
         QString told;  // "" when set
+        const char* computer = nullptr;  // a computer renamed: the one it was
     };
     const Case cases[] = {
-        {"R", "7", NumberTakenMessage(7, named("Q"))},
-        {"R", "３", NumberTakenMessage(3, named("P"))},
+        {"R", "7", NumberTakenMessage(7, Named("Q"))},
+        {"R", "３", NumberTakenMessage(3, Named("P"))},
         {"R", "8", {}},
-        {"S", "08", NumberTakenMessage(8, named("R"))},
+        {"S", "08", NumberTakenMessage(8, Named("R"))},
         // A machine keeps its own number when it sets its drive again.
         {"Q", "7", {}},
         {"P", "3", {}},
+        // So does the first machine renamed, new to the folder by its new
+        // name; every other machine is still refused it.
+        {"P2", "3", {}, "P"},
+        {"S", "3", NumberTakenMessage(3, Named("P"))},
     };
     const QString set =
         QStringLiteral("ドライブ設定を変更しました。「きぽりん」を再度立ち上げしてください。");
     for (const Case& c : cases) {
         const std::string facts = Run(
-            c.host, [&] { return StartAnsweringDriveDialog(QString::fromUtf8(c.number)).mid(5); });
+            c.host, [&] { return StartAnsweringDriveDialog(QString::fromUtf8(c.number)).mid(5); },
+            c.computer);
         EXPECT_EQ(facts, (c.told.isEmpty() ? "set | " + set : "not set | " + c.told).toStdString())
             << c.host << " " << c.number;
     }
-    EXPECT_EQ(drives.ReadBytes(kProgram + "MACHINES\\" + named("R") + "\\KIPODRV.DAT")
+    EXPECT_EQ(drives.ReadBytes(kProgram + "MACHINES\\" + Named("R") + "\\KIPODRV.DAT")
                   .split('\n')
                   .value(5),
               QByteArray("8\r"));
@@ -293,6 +327,97 @@ TEST_F(MachinesTest, ARecordRefusedForAMomentIsStillWritten) {
               "login | 3 | 800 | WORK | 0");
     EXPECT_EQ(Run("Q", [&] { return StartAnsweringDriveDialog("7"); }),
               "end |  | 800 |  | 1 | set | ドライブ設定を変更しました。「きぽりん」を再度立ち上げしてください。");
+}
+
+namespace {
+
+struct ReconnectCase {
+    const char* name;
+    int64_t outageMs;  // how long every call fails once the record's put began; -1: for good
+    const char* facts;  // of P's start, what it left at the top, Q's start, P's next start
+};
+
+class ReconnectTest : public MachinesTest, public ::testing::WithParamInterface<ReconnectCase> {};
+
+// The entries at the top of the program folder, hidden ones too.
+QStringList TopEntries(const testenv::TempDrives& drives) {
+    return QDir(drives.Local(kProgram))
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+}  // namespace
+
+// The share answered EIO for a second while the first machine put its
+// record (a reconnect): its three tries failed, it kept the top with no
+// record, and the next machine took the top too, one number and one work
+// folder for both; at its next start the first machine was moved away.
+TEST_P(ReconnectTest, AMachineNeverKeepsTheTopWithoutItsRecord) {
+    const ReconnectCase& c = GetParam();
+    const QStringList before = TopEntries(drives);
+    const std::string p = Run("P", [&] {
+        platform::FakeClock clock;
+        platform::InstallFakeClock(&clock);
+        std::optional<int64_t> from;  // when the put began
+        const testenv::CallSeam reconnecting([&](testenv::Call call, const char* path, const char*) {
+            if (!from && call == testenv::Call::Open && path &&
+                QByteArray(path).endsWith(kMachineRecordFile.toLatin1()))
+                from = clock.now;
+            return from && (c.outageMs < 0 || clock.now - *from < c.outageMs) ? EIO : 0;
+        });
+        QStringList facts = Start();
+        platform::InstallFakeClock(nullptr);
+        return facts;
+    });
+    const char* top = TopEntries(drives) == before ? "top as it was" : "top written";
+    const std::string q = Run("Q", [&] { return Start(); });
+    const std::string again = Run("P", [&] { return Start(); });
+    EXPECT_EQ(p + " / " + top + " / " + q + " / " + again, c.facts);
+}
+
+const ReconnectCase kReconnectCases[] = {
+    {"ARecordIsPutOnceTheShareIsBack", 1000,
+     "login | 3 | 800 | WORK | 0 / top written / end |  | 800 |  | 1 / login | 3 | 800 | WORK | 0"},
+    {"AShareThatStaysAwayEndsTheStartWithNothingWrittenAtTheTop", -1,
+     "end |  | 800 |  | 0 | 「C:\\KIPORIN」に書き込めませんでした。きぽりんを終了します。 | "
+     "しばらくしてから、もう一度起動してください。 / top as it was / login | 3 | 800 | WORK | 0 / "
+     "end |  | 800 |  | 1"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Machines, ReconnectTest, ::testing::ValuesIn(kReconnectCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A first machine died with its drive dialog open on a folder set up by
+// nobody yet: the next machine's dialog said the folder's settings were put
+// in, every field empty, and its キャンセル installed the stamp library and
+// said the stamps were taken in instead of what was not set.
+TEST_F(MachinesTest, AfterAFirstMachineDiedInItsDialogTheNextIsToldWhatIsNotSet) {
+    for (const char* file : {"KIPODRV.DAT", "IMG\\STPSET.DAT", "IMG\\STPMST.TXT"})
+        platform::RemoveFile(kProgram + file);
+    const pid_t p = Machine("P", [&] {
+        startupHooks.ShowDriveDialog = [] {
+            Form24_Load();
+            ::_exit(9);
+            return false;
+        };
+        return Start();
+    });
+    EXPECT_EQ(testenv::ExitCode(p), 9);
+    EXPECT_EQ(Run("Q",
+                  [&] {
+                      QStringList shown;
+                      int installs = 0;
+                      startupHooks.ShowDriveDialog = [&] {
+                          Form24_Load();
+                          shown << Dialog();
+                          return Form24_Command8_Click() == Form24Outcome::Ended;  // キャンセル
+                      };
+                      startupHooks.FirstStartInstall = [&] { ++installs; };
+                      const QStringList facts = Start();
+                      return QStringList{facts.value(0), QString::number(installs)} << shown;
+                  }),
+              ("end | 0 | told nothing offered///network/// | told nothing offered///network/// | " +
+               kDriveSettingsNotSet)
+                  .toStdString());
 }
 
 // The folders in use came back from the file every machine writes at its

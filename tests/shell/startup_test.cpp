@@ -9,14 +9,19 @@
 #include "platform/paths.h"
 #include "platform/textfile.h"
 #include "platform/thismachine.h"
+#include "platform/waiting.h"
 #include "render/loader.h"
 #include "shell/form1.h"
+#include "shell/machinefolder.h"
+#include "shell/program.h"
 #include "shell/settings.h"
 #include "shell/startup.h"
 #include "shell/state.h"
 #include "store/catalogue.h"
 #include "store/state.h"
+#include "support/callseam.h"
 #include "support/testenv.h"
+#include "support/waitprobe.h"
 
 #include <dirent.h>
 
@@ -235,26 +240,33 @@ TEST_F(StartupTest, EarlyEnds) {
 // A cancelled first start was told that a folder of no name was missing.
 TEST_F(StartupTest, AStartWithoutItsDataFolderSaysWhatIsMissing) {
     WriteScreen({" 800 ", " 600 ", " 8 ", " 8 ", " 776 ", " 492 "});
-    InstallStamps();
     driveDialogEnds = false;  // キャンセル
     struct Case {
         QStringList driveSettings;  // none: the first start
+        bool stamps;                // the stamp library is installed
         QString told;
     };
     const Case cases[] = {
-        {{}, kDriveSettingsNotSet},
-        {{"C:\\DATA\\", "", "", "", "", "0", "s", "単体"},
+        {{}, true, kDriveSettingsNotSet},
+        // Nor is the stamp library installed for a start whose dialog was
+        // cancelled: it is told what was not set, as ever.
+        {{}, false, kDriveSettingsNotSet},
+        {{"C:\\DATA\\", "", "", "", "", "0", "s", "単体"}, true,
          QStringLiteral("C:\\DATA\\フォルダが見あたりません。")},
     };
     for (const Case& c : cases) {
         platform::RemoveFile(kProgram + "KIPODRV.DAT");
         if (!c.driveSettings.isEmpty()) WriteDriveSettings(c.driveSettings);
+        platform::RemoveFile(kProgram + "IMG\\STPSET.DAT");
+        if (c.stamps) InstallStamps();
         driveDialogs = 0;
+        installs = 0;
         platform::ScriptedDialogs dialogs;
         EXPECT_EQ(RunStartup(kProgram, QString()), StartOutcome::End);
         EXPECT_EQ(dialogs->Texts(), QStringList{c.told});
         // Asked again after the message, then the program ends.
         EXPECT_EQ(driveDialogs, c.driveSettings.isEmpty() ? 2 : 1);
+        EXPECT_EQ(installs, 0);
     }
 }
 
@@ -454,6 +466,16 @@ struct FailedListings {
     static bool Failing(const char* path) {
         return failures > 0 && QByteArray(path).startsWith(folder + '/');
     }
+    // Opens of the stamp master that fail once the listings answer.
+    static inline int failedOpens = 0;
+    static int Open(const char* path, int flags, mode_t mode) {
+        if (failedOpens > 0 && QByteArray(path).endsWith("/STPMST.TXT")) {
+            --failedOpens;
+            errno = EIO;
+            return -1;
+        }
+        return platform::sys::SystemCalls().open(path, flags, mode);
+    }
     static int Stat(const char* path, struct stat* st) {
         if (!Failing(path)) return ::stat(path, st);
         errno = EIO;
@@ -465,9 +487,11 @@ struct FailedListings {
         return -1;
     }
     platform::sys::FileCalls calls = platform::sys::SystemCalls();
-    FailedListings(const QString& local, int count) {
+    FailedListings(const QString& local, int count, int opens) {
         folder = QFile::encodeName(local);
         failures = count;
+        failedOpens = opens;
+        calls.open = Open;
         calls.opendir = OpenDir;
         calls.stat = Stat;
         calls.lstat = Lstat;
@@ -479,6 +503,7 @@ struct FailedListings {
 struct StampLookCase {
     const char* name;
     int failedLooks;       // listings of IMG that fail before one answers
+    int failedOpens;       // then opens of the stamp master that fail
     bool marker;           // the stamp marker stands
     bool otherMachine;     // another machine keeps its folder in the program folder
     const char* outcome;   // what the start came to, the stamps left of 5, the marker
@@ -500,7 +525,7 @@ TEST_P(StampLookTest, OnlyAMarkerPlainlyAbsentInstallsAndNothingIsRemovedOnAFail
     dialogs->fallback = platform::MsgAnswer::Ok;
     StartOutcome o;
     {
-        const FailedListings failing(drives.Local(kProgram + "IMG"), c.failedLooks);
+        const FailedListings failing(drives.Local(kProgram + "IMG"), c.failedLooks, c.failedOpens);
         o = RunStartup(kProgram, QString());
     }
     platform::InstallFakeClock(nullptr);
@@ -520,11 +545,13 @@ TEST_P(StampLookTest, OnlyAMarkerPlainlyAbsentInstallsAndNothingIsRemovedOnAFail
 }
 
 const StampLookCase kStampLookCases[] = {
-    {"ALookThatFailsEndsTheStartAndRemovesNothing", 100, true, false, "unreadable | 5 | marker"},
-    {"ALookThatFailsWithoutAMarkerInstallsNothing", 100, false, false, "unreadable | 5 | no marker"},
-    {"ALookThatFailsForAMomentIsTriedAgain", 2, true, false, "login | 5 | marker"},
-    {"AMarkerPlainlyAbsentInstallsAfresh", 0, false, false, "install | 0 | no marker"},
-    {"AMarkerPlainlyAbsentOnAFolderOfSeveralMachinesEmptiesNothing", 0, false, true, "install | 5 | no marker"},
+    {"ALookThatFailsEndsTheStartAndRemovesNothing", 100, 0, true, false, "unreadable | 5 | marker"},
+    {"ALookThatFailsWithoutAMarkerInstallsNothing", 100, 0, false, false, "unreadable | 5 | no marker"},
+    {"ALookThatFailsForAMomentIsTriedAgain", 2, 0, true, false, "login | 5 | marker"},
+    {"AMasterThatFailsToOpenForAMomentIsTriedAgain", 0, 2, true, false, "login | 5 | marker"},
+    {"AMasterThatNeverOpensEndsTheStartAndRemovesNothing", 0, 100, true, false, "unreadable | 5 | marker"},
+    {"AMarkerPlainlyAbsentInstallsAfresh", 0, 0, false, false, "install | 0 | no marker"},
+    {"AMarkerPlainlyAbsentOnAFolderOfSeveralMachinesEmptiesNothing", 0, 0, false, true, "install | 5 | no marker"},
 };
 
 INSTANTIATE_TEST_SUITE_P(StampLibrary, StampLookTest, ::testing::ValuesIn(kStampLookCases),
@@ -612,4 +639,38 @@ TEST_F(StartupTest, ASecondMachineLooksAtEachOfItsFoldersOnlyAFewTimes) {
     EXPECT_EQ(o, StartOutcome::Login);
     for (int i = 0; i < looks.size(); ++i)
         EXPECT_LE(looks[i], kFolders[i].most) << kFolders[i].folder.toStdString();
+}
+
+// A record left empty that the share never lets go is waited for, taken
+// over and waited for again, some 30 s in all, before the start ends: no
+// window stood meanwhile. Within half a second the start shows that it
+// waits, in a box of its own, and the box goes when the start is told.
+TEST_F(StartupTest, AStartWaitingForAnEmptyRecordShowsItWithinHalfASecond) {
+    ReadyToStart(QStringLiteral("単体"));
+    drives.WriteBytes(kProgram + kMachineRecordFile, QByteArray());
+    InstallWaitSign();
+    platform::FakeClock clock;
+    platform::InstallFakeClock(&clock);
+    bool boxShown = false;
+    testenv::WaitProbe probe(nullptr, [&] { boxShown = testenv::WaitBoxOnItsOwn() != nullptr; });
+    platform::ScriptedDialogs dialogs;
+    dialogs->fallback = platform::MsgAnswer::Ok;
+    StartOutcome o;
+    {
+        const testenv::CallSeam share([](testenv::Call call, const char* path, const char*) {
+            return call == testenv::Call::Unlink && QByteArray(path).endsWith(kMachineRecordFile.toLatin1())
+                       ? EBUSY
+                       : 0;
+        });
+        o = RunStartup(kProgram, QString());
+    }
+    platform::InstallFakeClock(nullptr);
+    probe.Stop();
+    platform::SetWaitSign({});
+    EXPECT_EQ(o, StartOutcome::End);
+    EXPECT_EQ(dialogs->Texts(), QStringList{ProgramFolderUnreadableMessage()});
+    EXPECT_GE(probe.shownAt, 0) << "the wait pointer never showed";
+    EXPECT_LE(probe.shownAt, 500);
+    EXPECT_TRUE(boxShown);
+    EXPECT_EQ(testenv::WaitBoxOnItsOwn(), nullptr);
 }

@@ -7,6 +7,7 @@
 // meets them when it next takes input.
 #include <qpa/qwindowsysteminterface.h>
 
+#include <QApplication>
 #include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
@@ -56,6 +57,18 @@ inline QWidget* WaitBoxOver(QWidget* window) {
     for (auto* box : window->findChildren<platform::PictureBox*>()) {
         if (!box->isVisible() || !box->canvas() || box->objectName() != QString()) continue;
         if (box->canvas()->Point(8, 8) == platform::RGB(255, 255, 96)) return box;
+    }
+    return nullptr;
+}
+
+// The busy box shown as a window of its own, where the program waits before
+// any window of it stands; null when none shows.
+inline QWidget* WaitBoxOnItsOwn() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<platform::PictureBox*>(w);
+        if (box && !box->parentWidget() && box->isVisible() && box->canvas() &&
+            box->canvas()->Point(8, 8) == platform::RGB(255, 255, 96))
+            return box;
     }
     return nullptr;
 }

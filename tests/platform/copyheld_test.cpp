@@ -1,0 +1,59 @@
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "platform/onecopy.h"
+
+namespace {
+
+// Whether another copy holds a folder is a look at its lock file: only a
+// regular file is looked at, and nothing at the name can make the look wait.
+TEST(CopyHeld, OnlyARegularFileThatAnotherCopyHoldsIsHeld) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString lock = dir.filePath(QStringLiteral("KIPOCOPY.LCK"));
+    const QByteArray path = QFile::encodeName(lock);
+    const QByteArray other = QFile::encodeName(dir.filePath(QStringLiteral("other.lck")));
+    int holder = -1;
+    const auto holdFile = [&](const QByteArray& file) {
+        holder = ::open(file.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+        return holder >= 0 && ::flock(holder, LOCK_EX | LOCK_NB) == 0;
+    };
+    struct Case {
+        const char* what;
+        std::function<bool()> make;
+        bool held;
+        bool everywhere;  // false: a share may not make it (no pipes, no links)
+    };
+    const Case cases[] = {
+        {"nothing", [] { return true; }, false, true},
+        {"a file nobody holds", [&] { return QFile(lock).open(QIODevice::WriteOnly); }, false,
+         true},
+        {"a file another copy holds", [&] { return holdFile(path); }, true, true},
+        {"a pipe", [&] { return ::mkfifo(path.constData(), 0644) == 0; }, false, false},
+        {"a link to a held file",
+         [&] { return holdFile(other) && ::symlink(other.constData(), path.constData()) == 0; },
+         false, false},
+        {"a folder", [&] { return QDir().mkdir(lock); }, false, true},
+    };
+    for (const Case& c : cases) {
+        const bool made = c.make();
+        EXPECT_TRUE(made || !c.everywhere) << c.what;
+        if (made) EXPECT_EQ(platform::FolderOfACopyHeld(lock), c.held) << c.what;
+        if (holder >= 0) ::close(holder);
+        holder = -1;
+        QFile::remove(lock);
+        QDir().rmdir(lock);
+        QFile::remove(QFile::decodeName(other));
+    }
+}
+
+}  // namespace
