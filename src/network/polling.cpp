@@ -222,11 +222,9 @@ MailLook& TheMailLook() {
 
 void StartMailLook() {
     MailLook& look = TheMailLook();
-    if (!look.names.Start([folder = MailFolder(), pattern = OwnMailPattern(shell::state.MachineNumber)] {
-            return platform::ListFiles(folder, pattern);
-        }))
-        return;
-    look.folder = MailFolder();
+    const QString folder = MailFolder(), pattern = OwnMailPattern(shell::state.MachineNumber);
+    if (!look.names.Start([folder, pattern] { return platform::ListFiles(folder, pattern); })) return;
+    look.folder = folder;
     look.machine = shell::state.MachineNumber;
 }
 
@@ -277,12 +275,14 @@ void TakeInListLook() {
     const std::optional<store::CatalogueCopy> read = look.read.Take();
     if (!read) return;
     const auto& cat = store::catalogue;
-    const bool asBegun = look.folder == store::folders.CurrentFolder && look.shownCount == cat.CatalogueCount &&
-                         std::equal(cat.Catalogue.begin() + 1, cat.Catalogue.begin() + 1 + cat.CatalogueCount,
-                                    look.shown->begin() + 1);
+    const auto rows = cat.Catalogue.begin() + 1;
+    const bool asBegun = look.folder == store::folders.CurrentFolder &&
+                         look.shownCount == cat.CatalogueCount &&
+                         std::equal(rows, rows + cat.CatalogueCount, look.shown->begin() + 1);
     look.shown.reset();
     if (!SharedListShown() || !asBegun) return;
-    platform::SetControlText(kForm1, QStringLiteral("Label14"), QStringLiteral("フォルダ名=") + look.folder);
+    platform::SetControlText(kForm1, QStringLiteral("Label14"),
+                             QStringLiteral("フォルダ名=") + look.folder);
     store::TakeCatalogueCopy(*read);
     store::DrawCatalogue();
 }

@@ -8,6 +8,8 @@
 
 #include <cerrno>
 
+#include "platform/waiting.h"
+
 namespace platform::sys {
 
 namespace {
@@ -30,25 +32,34 @@ int SystemRenameExchange(const char* from, const char* to) {
     return Renameat2(from, to, 2u /* RENAME_EXCHANGE */);
 }
 
+// Inside a wait (a step marked as long, see Waiting) each call on the
+// window's thread first lets the window paint: on a slow share the calls
+// are where the time goes.
+template <auto call, typename... Args>
+auto Painting(Args... args) {
+    KeepWindowPainting();
+    return call(args...);
+}
+
 const FileCalls kSystem = {
-    SystemOpen,
-    ::close,
-    ::read,
-    ::write,
-    ::fsync,
-    ::fdatasync,
+    Painting<SystemOpen, const char*, int, mode_t>,
+    Painting<::close, int>,
+    Painting<::read, int, void*, size_t>,
+    Painting<::write, int, const void*, size_t>,
+    Painting<::fsync, int>,
+    Painting<::fdatasync, int>,
     ::fstat,
-    ::stat,
-    ::lstat,
-    ::rename,
-    SystemRenameNoReplace,
-    ::link,
-    ::unlink,
-    SystemRenameExchange,
-    ::statfs,
-    ::mkdir,
+    Painting<::stat, const char*, struct stat*>,
+    Painting<::lstat, const char*, struct stat*>,
+    Painting<::rename, const char*, const char*>,
+    Painting<SystemRenameNoReplace, const char*, const char*>,
+    Painting<::link, const char*, const char*>,
+    Painting<::unlink, const char*>,
+    Painting<SystemRenameExchange, const char*, const char*>,
+    Painting<::statfs, const char*, struct statfs*>,
+    Painting<::mkdir, const char*, mode_t>,
     ::fchmod,
-    ::opendir,
+    Painting<::opendir, const char*>,
 };
 
 }  // namespace

@@ -87,15 +87,25 @@ inline int Open(const char* path, int flags, mode_t mode = 0) {
     return detail::Through([&] { return detail::g_calls->open(path, flags, mode); });
 }
 inline int Close(int fd) { return detail::Through([&] { return detail::g_calls->close(fd); }); }
-inline ssize_t Read(int fd, void* buf, size_t size) { return detail::Through([&] { return detail::g_calls->read(fd, buf, size); }); }
+inline ssize_t Read(int fd, void* buf, size_t size) {
+    return detail::Through([&] { return detail::g_calls->read(fd, buf, size); });
+}
 inline ssize_t Write(int fd, const void* buf, size_t size) {
     return detail::Through([&] { return detail::g_calls->write(fd, buf, size); });
 }
 inline int Fsync(int fd) { return detail::Through([&] { return detail::g_calls->fsync(fd); }); }
-inline int Fdatasync(int fd) { return detail::Through([&] { return detail::g_calls->fdatasync(fd); }); }
-inline int Fstat(int fd, struct stat* st) { return detail::Through([&] { return detail::g_calls->fstat(fd, st); }); }
-inline int Stat(const char* path, struct stat* st) { return detail::Through([&] { return detail::g_calls->stat(path, st); }); }
-inline int Lstat(const char* path, struct stat* st) { return detail::Through([&] { return detail::g_calls->lstat(path, st); }); }
+inline int Fdatasync(int fd) {
+    return detail::Through([&] { return detail::g_calls->fdatasync(fd); });
+}
+inline int Fstat(int fd, struct stat* st) {
+    return detail::Through([&] { return detail::g_calls->fstat(fd, st); });
+}
+inline int Stat(const char* path, struct stat* st) {
+    return detail::Through([&] { return detail::g_calls->stat(path, st); });
+}
+inline int Lstat(const char* path, struct stat* st) {
+    return detail::Through([&] { return detail::g_calls->lstat(path, st); });
+}
 inline int Rename(const char* from, const char* to) {
     detail::EntryChanged(from);
     detail::EntryChanged(to);

@@ -203,13 +203,14 @@ State& state() {
 thread_local int t_noPainting = 0;
 // Set on the helper thread while it makes a call for a wait.
 thread_local bool t_callForWait = false;
-// The waits open on this thread: the window's, the only one that counts them.
-thread_local int t_waits = 0;
+// The waits open on this thread whose calls go aside: the window's, the only
+// one that counts them.
+thread_local int t_asideWaits = 0;
 
 // Whether the window's thread makes its file calls aside now: inside a wait,
 // outside its painting turns and the sections that hold a lock.
 void CallsAsideWhenWaiting() {
-    sys::detail::t_callsAside = t_waits > 0 && !state().painting && t_noPainting == 0;
+    sys::detail::t_callsAside = t_asideWaits > 0 && !state().painting && t_noPainting == 0;
 }
 
 bool OnWindowThread() {
@@ -278,13 +279,14 @@ void EndSign() {
 
 void SetWaitSign(WaitSign sign) { state().sign = std::move(sign); }
 
-Waiting::Waiting(const QString& heading) {
+Waiting::Waiting(const QString& heading, Calls calls) {
     if (!OnWindowThread()) return;
     State& s = state();
     counted_ = true;
+    aside_ = calls == Calls::Aside;
     s.headings << heading;
     const bool inner = s.depth++ > 0;
-    ++t_waits;
+    if (aside_) ++t_asideWaits;
     CallsAsideWhenWaiting();
     if (inner) {
         // A wait inside a long step shows its own sign while it lasts.
@@ -301,7 +303,7 @@ Waiting::~Waiting() {
     if (s.depth == 1 && s.shown) EndSign();
     s.headings.removeLast();
     --s.depth;
-    --t_waits;
+    if (aside_) --t_asideWaits;
     CallsAsideWhenWaiting();
     if (s.depth > 0 && s.shown) ShowHeading(s.headings.last());
 }
@@ -310,7 +312,7 @@ NoPaintingHere::NoPaintingHere() {
     if (++t_noPainting == 1) sys::detail::t_callsAside = false;
 }
 NoPaintingHere::~NoPaintingHere() {
-    if (--t_noPainting == 0 && t_waits > 0) CallsAsideWhenWaiting();
+    if (--t_noPainting == 0 && t_asideWaits > 0) CallsAsideWhenWaiting();
 }
 
 void KeepWindowPainting() {
@@ -377,7 +379,8 @@ public:
         }
         work_.notify_one();
         std::unique_lock<std::mutex> lock(mutex_);
-        while (!doneCv_.wait_for(lock, std::chrono::milliseconds(kPaintEveryMs), [this] { return done_; })) {
+        const auto paintEvery = std::chrono::milliseconds(kPaintEveryMs);
+        while (!doneCv_.wait_for(lock, paintEvery, [this] { return done_; })) {
             lock.unlock();
             KeepWindowPainting();
             lock.lock();
