@@ -9,12 +9,20 @@
 
 namespace platform {
 
-// A classroom file of cards holds its cards, thumbnails, pictures and sounds:
-// tens of megabytes, a few hundred with videos. An archive that unpacks to
-// more than 1 GiB is no such file, and would only fill the pupil's disk.
-inline constexpr std::int64_t kMaxArchiveBytes = std::int64_t(1) << 30;
+// The limits of class files, one table for the writer and the reader: the
+// reader opens whatever the writer makes, and the writer refuses, before it
+// writes anything, what the reader would not open.
+// A classroom file of cards holds its cards, thumbnails, pictures and sounds,
+// and films the program copies in: with films a few gigabytes. More is no
+// such file, and would only fill the pupil's disk (whose free space is
+// checked as well).
+inline constexpr std::int64_t kMaxArchiveBytes = std::int64_t(4) << 30;
 // Far more than the cards, thumbnails and media a file may hold.
 inline constexpr int kMaxArchiveMembers = 20000;
+// The writer packs a member whole in memory: one film of a class, no larger.
+inline constexpr std::int64_t kMaxArchiveMemberBytes = std::int64_t(1) << 30;
+// A size as the messages of the limits give it, in whole megabytes rounded up.
+QString MegabytesText(std::int64_t bytes);
 
 struct ExtractResult {
     bool ok = false;          // the archive could be read to its end
@@ -34,10 +42,10 @@ struct ExtractResult {
 //
 // Into a folder that is kept (the stamp library) the members are put in
 // place together once all are read, each synced before: a failure leaves the
-// folder as it was. The work folder, this machine's own and emptied before
-// each use, takes each member straight under its name, as an unpacking
-// program does, and is synced once; a failure leaves what was written to the
-// next emptying.
+// folder as it was. A fresh folder of this machine's own, made for the
+// unpacking (the work folder's next contents), takes each member straight
+// under its name, as an unpacking program does, and is synced once; a
+// failure leaves what was written to go with the folder.
 enum class UnpackInto { KeptFolder, WorkFolder };
 // `progress`, when given, is told after each member written how many of the
 // archive's members are out.
@@ -79,7 +87,9 @@ struct WriteArchiveResult {
 // -lh0-). The archive replaces its file only when written whole.
 WriteArchiveResult WriteArchive(const QString& archivePath, const QList<ArchiveMember>& members);
 
-// The compressed form of bytes as the -lh5- method stores them.
+// The compressed form of bytes as the -lh5- method stores them; empty when
+// the code would be too short for every reader to read (a few bytes), and
+// the data is then stored as it is.
 QByteArray CompressLh5(const QByteArray& data);
 // CRC-16 of LHA archives (polynomial 0xA001, reflected, from 0).
 quint16 LhaCrc16(const QByteArray& data, quint16 crc = 0);

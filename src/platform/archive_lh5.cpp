@@ -186,19 +186,22 @@ void WalkCLengths(const std::vector<uint8_t>& len, Put put) {
     }
 }
 
-std::vector<Item> FindMatches(const QByteArray& data) {
+// Finds the matches of `data` and hands each item on as it is found. The
+// hash chains are kept for one window only, so the memory used besides the
+// data does not grow with it.
+template <typename Take>
+void FindMatches(const QByteArray& data, Take take) {
     const int n = int(data.size());
     const auto* p = reinterpret_cast<const uint8_t*>(data.constData());
-    std::vector<Item> items;
-    items.reserve(size_t(n / 2 + 16));
     constexpr int kHashBits = 15;
+    constexpr int kRing = 2 * kWindow;  // a chain never reaches further back than one window
     std::vector<int32_t> head(1 << kHashBits, -1);
-    std::vector<int32_t> prev(size_t(std::max(n, 1)), -1);
+    std::vector<int32_t> prev(kRing, -1);
     auto hash = [&](int i) { return ((p[i] << 10) ^ (p[i + 1] << 5) ^ p[i + 2]) & ((1 << kHashBits) - 1); };
     auto insert = [&](int i) {
         if (i + 2 >= n) return;
         const int h = hash(i);
-        prev[i] = head[h];
+        prev[i & (kRing - 1)] = head[h];
         head[h] = i;
     };
     int i = 0;
@@ -207,7 +210,7 @@ std::vector<Item> FindMatches(const QByteArray& data) {
         if (i + kThreshold <= n) {
             const int maxLen = std::min(kMaxMatch, n - i);
             int chain = kMaxChain;
-            for (int c = head[hash(i)]; c >= 0 && i - c <= kWindow && chain-- > 0; c = prev[c]) {
+            for (int c = head[hash(i)]; c >= 0 && i - c <= kWindow && chain-- > 0; c = prev[c & (kRing - 1)]) {
                 if (p[c + bestLen] != p[i + bestLen]) continue;
                 int l = 0;
                 while (l < maxLen && p[c + l] == p[i + l]) ++l;
@@ -219,30 +222,40 @@ std::vector<Item> FindMatches(const QByteArray& data) {
             }
         }
         if (bestLen >= kThreshold) {
-            items.push_back({uint16_t(256 + bestLen - kThreshold), uint16_t(bestDist)});
+            take(Item{uint16_t(256 + bestLen - kThreshold), uint16_t(bestDist)});
             for (int j = 0; j < bestLen; ++j) insert(i + j);
             i += bestLen;
         } else {
-            items.push_back({p[i], 0});
+            take(Item{p[i], 0});
             insert(i);
             ++i;
         }
     }
-    return items;
 }
 
-void WriteBlock(BitWriter& w, const Item* items, int count) {
+// The last block is never coded in no bits per item: one reader (libarchive)
+// needs the last block, from its head to the end, to be at least
+// kLastBlockBits long, or it takes its head for stray bits after the end and
+// calls the data damaged. It holds a whole block's worth of items where the
+// data has more than one block, each coded in at least one bit.
+constexpr int kLastBlockBits = 64;
+
+void WriteBlock(BitWriter& w, const Item* items, int count, bool last) {
     std::vector<uint32_t> cfreq(kNC, 0), pfreq(kNP, 0);
     for (int i = 0; i < count; ++i) {
         cfreq[items[i].code]++;
         if (items[i].distance) pfreq[BitLength(items[i].distance - 1u)]++;
     }
+    int cUsed = 0;
+    const int cOnly = OnlySymbol(cfreq, &cUsed);
+    // A code of one symbol takes no bits: a second, unused, gives it one.
+    if (last && cUsed == 1) cfreq[cOnly == 0 ? 1 : cOnly - 1] = 1;
     const std::vector<uint8_t> clen = CodeLengths(cfreq);
     const std::vector<uint16_t> ccode = Codes(clen);
     w.Put(16, uint32_t(count));
 
-    int cUsed = 0;
-    const int cOnly = OnlySymbol(cfreq, &cUsed);
+    cUsed = 0;
+    OnlySymbol(cfreq, &cUsed);
     if (cUsed <= 1) {
         w.Put(kTBit, 0);
         w.Put(kTBit, 0);
@@ -293,11 +306,25 @@ void WriteBlock(BitWriter& w, const Item* items, int count) {
 }  // namespace
 
 QByteArray CompressLh5(const QByteArray& data) {
-    const std::vector<Item> items = FindMatches(data);
     BitWriter w;
-    for (size_t at = 0; at < items.size(); at += kBlockItems)
-        WriteBlock(w, items.data() + at, int(std::min<size_t>(kBlockItems, items.size() - at)));
-    return w.Finish();
+    // Up to two blocks' worth is held: the last block may take items from
+    // the one before it.
+    std::vector<Item> pending;
+    pending.reserve(2 * kBlockItems);
+    FindMatches(data, [&](const Item& item) {
+        pending.push_back(item);
+        if (pending.size() < size_t(2 * kBlockItems)) return;
+        WriteBlock(w, pending.data(), kBlockItems, false);
+        pending.erase(pending.begin(), pending.begin() + kBlockItems);
+    });
+    // After a block went out, a whole block's worth is left for the last.
+    const int first = std::max(0, int(pending.size()) - kBlockItems);
+    if (first > 0) WriteBlock(w, pending.data(), first, false);
+    if (!pending.empty()) WriteBlock(w, pending.data() + first, int(pending.size()) - first, true);
+    QByteArray packed = w.Finish();
+    // Too short for that reader: the data goes stored.
+    if (packed.size() * 8 < kLastBlockBits) packed.clear();
+    return packed;
 }
 
 quint16 LhaCrc16(const QByteArray& data, quint16 crc) {

@@ -38,7 +38,14 @@ const QString kDamaged =
     kCannotOpen + QStringLiteral("壊れているか、LHA形式の圧縮ファイルではありません。");
 constexpr int kNamesShown = 10;
 
-QString Megabytes(std::int64_t bytes) { return QString::number((bytes + (1 << 20) - 1) >> 20); }
+// Why a member could not be written, from the error of the call that failed:
+// a disk that is full says so, not that the file is at fault.
+QString NotWritten(const QString& name, int error) {
+    if (error == ENOSPC || error == EDQUOT || error == EFBIG)
+        return kCannotOpen +
+               QStringLiteral("取り出す先の空きが足りません（%1 を書き出せません）。").arg(name);
+    return QStringLiteral("%1 を書き出せません。").arg(name);
+}
 
 // Member names in LHA archives written on Windows are CP932.
 QString MemberName(const late::ArchiveHeader& header) {
@@ -62,7 +69,7 @@ std::unique_ptr<late::ArchiveReader> OpenReader(const QString& archivePath, QStr
     if (fd < 0) {
         error = errno == EFBIG
                     ? kCannotOpen + QStringLiteral("ファイルが大きすぎます（上限 %1 MB）。")
-                                        .arg(Megabytes(kMaxArchiveFileBytes))
+                                        .arg(MegabytesText(kMaxArchiveFileBytes))
                     : kDamaged;
         return nullptr;
     }
@@ -288,6 +295,8 @@ void SyncFolderEntries(const QString& localFolder) {
 
 void SetDiskSizesForTest(std::optional<DiskSizes> sizes) { SizesForTest() = sizes; }
 
+QString MegabytesText(std::int64_t bytes) { return QString::number((bytes + (1 << 20) - 1) >> 20); }
+
 QString ExtractMessage(const ExtractResult& result) {
     QString text = result.ok ? QString() : result.error;
     const auto list = [&text](const QString& why, const QStringList& names) {
@@ -322,7 +331,7 @@ ExtractResult ExtractArchive(const QString& archivePath, const QString& windowsF
     if (contents.total > budget) {
         result.error =
             kCannotOpen + QStringLiteral("中身が大きすぎます（%1 MB、上限 %2 MB）。")
-                              .arg(Megabytes(contents.total), Megabytes(kMaxArchiveBytes));
+                              .arg(MegabytesText(contents.total), MegabytesText(kMaxArchiveBytes));
         return result;
     }
     QString localFolder = LocalPath(windowsFolder);
@@ -335,7 +344,7 @@ ExtractResult ExtractArchive(const QString& archivePath, const QString& windowsF
             result.error =
                 kCannotOpen +
                 QStringLiteral("取り出す先の空きが足りません（%1 MB 必要、空き %2 MB）。")
-                    .arg(Megabytes(contents.total), Megabytes(disk->available));
+                    .arg(MegabytesText(contents.total), MegabytesText(disk->available));
             return result;
         }
     }
@@ -376,7 +385,7 @@ ExtractResult ExtractArchive(const QString& archivePath, const QString& windowsF
         else
             out = std::make_unique<BatchedMember>(target, names.Take(name), *batch);
         if (!out->Open()) {
-            result.error = QStringLiteral("%1 を書き出せません。").arg(name);
+            result.error = NotWritten(name, errno);
             return result;
         }
         const char* buf = nullptr;
@@ -385,6 +394,7 @@ ExtractResult ExtractArchive(const QString& archivePath, const QString& windowsF
         std::int64_t length = 0;
         Step dr;
         bool whole = true, tooLarge = false;
+        int writeError = 0;
         while ((dr = a->NextBlock(buf, size, offset)) == Step::Item) {
             KeepWindowPainting();
             if (offset < 0 || size > std::size_t(kMaxMemberBytes) || offset > kMaxMemberBytes - std::int64_t(size)) {
@@ -397,6 +407,7 @@ ExtractResult ExtractArchive(const QString& archivePath, const QString& windowsF
                 break;
             }
             if (!out->Seek(offset) || !out->Write(buf, qint64(size))) {
+                writeError = errno;
                 whole = false;
                 break;
             }
@@ -411,8 +422,13 @@ ExtractResult ExtractArchive(const QString& archivePath, const QString& windowsF
             result.error = kCannotOpen + QStringLiteral("%1 が壊れています。").arg(name);
             return result;
         }
-        if (!whole || !out->Close()) {
-            result.error = QStringLiteral("%1 を書き出せません。").arg(name);
+        if (whole && !out->Close()) {
+            writeError = errno;
+            whole = false;
+        }
+        if (!whole) {
+            out->Discard();
+            result.error = NotWritten(name, writeError);
             return result;
         }
         unpacked += length;

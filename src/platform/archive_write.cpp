@@ -15,10 +15,6 @@ namespace platform {
 
 namespace {
 
-// Members as large as the 32-bit sizes of the header allow, and no larger
-// than what is sensible to hold in memory while packing.
-constexpr qint64 kMaxMemberBytes = qint64(1) << 30;
-
 void Put16(QByteArray& b, int at, quint32 v) {
     b[at] = char(v & 0xFF);
     b[at + 1] = char((v >> 8) & 0xFF);
@@ -61,10 +57,34 @@ QByteArray MemberHeader(const QByteArray& name, const char* method, quint32 pack
     return h;
 }
 
+// Why the members cannot go into one class file that opens again, before
+// anything is written; empty when they can.
+QString OverLimits(const QList<ArchiveMember>& members) {
+    if (members.size() > kMaxArchiveMembers)
+        return QStringLiteral("ファイルの数が多すぎて、圧縮ファイルに入れられません（%1 個、上限 %2 個）。")
+            .arg(members.size())
+            .arg(kMaxArchiveMembers);
+    std::int64_t total = 0;
+    for (const ArchiveMember& m : members) {
+        // One that cannot be looked at is told when it is read.
+        const std::int64_t size = QFileInfo(LocalPath(m.windowsPath)).size();
+        if (size > kMaxArchiveMemberBytes)
+            return QStringLiteral("%1 は大きすぎて、圧縮ファイルに入れられません（%2 MB、上限 %3 MB）。")
+                .arg(m.name, MegabytesText(size), MegabytesText(kMaxArchiveMemberBytes));
+        total += size;
+    }
+    if (total > kMaxArchiveBytes)
+        return QStringLiteral("中身が大きすぎて、圧縮ファイルに入れられません（%1 MB、上限 %2 MB）。")
+            .arg(MegabytesText(total), MegabytesText(kMaxArchiveBytes));
+    return {};
+}
+
 }  // namespace
 
 WriteArchiveResult WriteArchive(const QString& archivePath, const QList<ArchiveMember>& members) {
     WriteArchiveResult result;
+    result.error = OverLimits(members);
+    if (!result.error.isEmpty()) return result;
     AtomicFile out(LocalPath(archivePath));
     if (!out.Open()) {
         result.error = QStringLiteral("%1 を作成できません。").arg(archivePath);
@@ -79,7 +99,7 @@ WriteArchiveResult WriteArchive(const QString& archivePath, const QList<ArchiveM
         }
         const QString local = LocalPath(m.windowsPath);
         QFile in;
-        if (!OpenForRead(in, local, kMaxMemberBytes)) {
+        if (!OpenForRead(in, local, kMaxArchiveMemberBytes)) {
             result.error = QStringLiteral("%1 を読めません。").arg(m.name);
             return result;
         }
@@ -91,7 +111,7 @@ WriteArchiveResult WriteArchive(const QString& archivePath, const QList<ArchiveM
         const quint32 time = quint32(QFileInfo(local).lastModified().toSecsSinceEpoch());
         QByteArray packed = data.isEmpty() ? QByteArray() : CompressLh5(data);
         const char* method = "-lh5-";
-        if (data.isEmpty() || packed.size() >= data.size()) {
+        if (packed.isEmpty() || packed.size() >= data.size()) {
             packed = data;
             method = "-lh0-";
         }

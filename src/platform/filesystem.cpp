@@ -91,6 +91,10 @@ Known Ask(const QString& localFolder, const struct stat* looked = nullptr) {
 
 bool NamesReachWindows(const QString& localFolder) { return Ask(localFolder).reaches; }
 
+bool NamesReachWindows(const QString& localFolder, const struct stat& looked) {
+    return Ask(localFolder, &looked).reaches;
+}
+
 bool ChangeTimesFromThisClock(const QString& localFolder) { return Ask(localFolder).thisClock; }
 
 bool ChangeTimesFromThisClock(const QString& localFolder, const struct stat& looked) {

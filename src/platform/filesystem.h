@@ -15,6 +15,8 @@ namespace platform {
 // reads (FAT, exFAT, NTFS). Such a folder is handed only names Windows holds.
 // Asked once per folder and mount.
 bool NamesReachWindows(const QString& localFolder);
+// The same, of a folder the caller has just looked at (stat).
+bool NamesReachWindows(const QString& localFolder, const struct stat& looked);
 // Whether a local folder lies on a local disk whose change times this
 // machine's kernel sets from its own clock (ext4, XFS, Btrfs, tmpfs, F2FS):
 // a change made after that clock has passed a folder's change time gives the

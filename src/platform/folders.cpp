@@ -13,6 +13,7 @@
 #include <QSet>
 
 #include "platform/filecalls.h"
+#include "platform/folderaccess.h"
 #include "platform/paths.h"
 #include "platform/ownfolder.h"
 
@@ -106,6 +107,44 @@ void SweepLeftAside(const QString& parent, const QString& name) {
 
 }  // namespace
 
+namespace {
+
+// The local path of a folder given by its Windows path, without a final "/".
+QString LocalFolderNoSlash(const QString& windowsFolder) {
+    QString local = LocalPath(windowsFolder);
+    while (local.size() > 1 && local.endsWith(u'/')) local.chop(1);
+    return local;
+}
+
+// A new hidden name beside the folder `local`, which an emptying of it sweeps.
+QString AsideName(const QString& local) {
+    const QFileInfo info(local);
+    return info.absolutePath() + u'/' + kAsidePrefix +
+           QString::number(QRandomGenerator::global()->generate64(), 36) + u'.' + info.fileName();
+}
+
+// Tries a few aside names for `make` (a rename or a mkdir to the name): one
+// that another program left standing (a copy started from the same state
+// draws the same names) is passed over. The name taken, or empty.
+constexpr int kAsideTries = 8;
+template <typename Make>
+QString TakeAsideName(const QString& local, Make make) {
+    for (int tries = 0; tries < kAsideTries; ++tries) {
+        const QString aside = AsideName(local);
+        if (make(QFile::encodeName(aside)) == 0) return aside;
+        if (errno != EEXIST && errno != ENOTEMPTY) break;
+    }
+    return {};
+}
+
+// Sets the folder `local` aside by one rename; the name, or empty.
+QString SetAside(const QString& local) {
+    const QByteArray from = QFile::encodeName(local);
+    return TakeAsideName(local, [&](const QByteArray& to) { return sys::Rename(from.constData(), to.constData()); });
+}
+
+}  // namespace
+
 bool EmptyOwnFolder(const QString& folder) {
     // The path is found once: on a share each look at it is a round trip.
     // The folder is looked for by its own spelling first, in its folder found
@@ -125,27 +164,69 @@ bool EmptyOwnFolder(const QString& folder) {
     }
     const QByteArray path = QFile::encodeName(local);
     if (!S_ISDIR(st.st_mode)) {
-        if (!FolderExists(folder) && !FileExists(folder)) return MakeFolder(folder);
+        if (!FolderExists(folder) && !FileExists(folder))
+            return MakeFolderWithAccess(local, Access::AsItsFolder);
         return EmptyFolder(folder);
     }
     const QFileInfo info(local);
     const QString parent = info.absolutePath(), own = info.fileName();
     SweepLeftAside(parent, own);
-    // The usual start: nothing was left in it.
-    if (HoldsOnlyFolders(local)) return true;
-    const QString aside = parent + u'/' + kAsidePrefix +
-                          QString::number(QRandomGenerator::global()->generate64(), 36) + u'.' +
-                          own;
+    // The usual start: nothing was left in it. One this account cannot
+    // write (another account made it, in a program folder they share) is
+    // set aside as one that holds files.
+    if (MayWriteIn(local, st) != MayWrite::No && HoldsOnlyFolders(local)) return true;
     // The aside name is new: a plain rename, which every share has.
-    if (sys::Rename(path.constData(), QFile::encodeName(aside).constData()) != 0)
-        return EmptyFolder(folder);
-    const bool made = sys::Mkdir(path.constData(), 0777) == 0;
+    const QString aside = SetAside(local);
+    if (aside.isEmpty()) return EmptyFolder(folder) && MayWriteIn(local, st) != MayWrite::No;
+    // Whoever may use the folder it is in may empty it in turn.
+    const bool made = MakeFolderWithAccess(local, Access::AsItsFolder);
     // Its folders stay where they were: one listing, names only.
     for (const QString& sub : RealSubfolders(aside))
         sys::Rename(QFile::encodeName(aside + u'/' + sub).constData(),
                     QFile::encodeName(local + u'/' + sub).constData());
     RemoveAsideLater(aside);
     return made;
+}
+
+QString MakeFolderBeside(const QString& windowsFolder) {
+    QString windows = windowsFolder;
+    while (windows.endsWith(u'\\')) windows.chop(1);
+    const qsizetype cut = windows.lastIndexOf(u'\\');
+    if (cut <= 0 || !IsRealFolder(windows.left(cut))) return {};
+    // It becomes the work folder: the access of the folder it is made in.
+    const QString local = TakeAsideName(LocalFolderNoSlash(windows), [](const QByteArray& name) {
+        return MakeFolderWithAccess(QFile::decodeName(name), Access::AsItsFolder) ? 0 : -1;
+    });
+    if (local.isEmpty()) return {};
+    return windows.left(cut + 1) + QFileInfo(local).fileName();
+}
+
+bool ReplaceOwnFolder(const QString& windowsFolder, const QString& besideWindows) {
+    const QString local = LocalFolderNoSlash(windowsFolder);
+    const QString fresh = LocalFolderNoSlash(besideWindows);
+    struct stat st {};
+    const bool stands = sys::Lstat(QFile::encodeName(local).constData(), &st) == 0;
+    if (stands && !S_ISDIR(st.st_mode)) return false;
+    const QString aside = stands ? SetAside(local) : QString();
+    if (stands && aside.isEmpty()) return false;
+    if (sys::Rename(QFile::encodeName(fresh).constData(), QFile::encodeName(local).constData()) != 0) {
+        if (stands) sys::Rename(QFile::encodeName(aside).constData(), QFile::encodeName(local).constData());
+        return false;
+    }
+    if (!stands) return true;
+    QSet<QString> taken;
+    for (const QString& e : QDir(local).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        taken.insert(e.toCaseFolded());
+    for (const QString& sub : RealSubfolders(aside)) {
+        if (taken.contains(sub.toCaseFolded())) continue;
+        sys::Rename(QFile::encodeName(aside + u'/' + sub).constData(), QFile::encodeName(local + u'/' + sub).constData());
+    }
+    RemoveAsideLater(aside);
+    return true;
+}
+
+void DropFolderBeside(const QString& besideWindows) {
+    if (!besideWindows.isEmpty()) RemoveAsideLater(LocalFolderNoSlash(besideWindows));
 }
 
 bool EmptyFolder(const QString& folder, const QStringList& subfolders) {

@@ -8,8 +8,11 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSysInfo>
 #include <cerrno>
+
+#include "platform/folderaccess.h"
 
 namespace platform {
 
@@ -141,14 +144,22 @@ bool HoldMachineLock(const QString& localFolder) {
 bool HoldFolderOfThisCopy(const QString& localFile) {
     ReleaseFolderOfThisCopy();
     // Read-only: another user's copy may have made the file, and a lock
-    // needs no more.
+    // needs no more. Without waiting, and only a regular file: a named pipe
+    // put under its name would hold every start, and a copy holding it
+    // would hold the folder for good.
     const int fd = ::open(QFile::encodeName(localFile).constData(),
-                          O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+                          O_RDONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) return false;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
         return false;
     }
+    // Every account that may use the folder opens it too, whatever the
+    // umask of the one that made it.
+    if (st.st_uid == ::getuid() && (st.st_mode & (S_IRGRP | S_IROTH)) != (S_IRGRP | S_IROTH))
+        GiveFileAccessOfFolder(fd, QFileInfo(localFile).absolutePath());
     g_copyFolderFd = fd;
     return true;
 }

@@ -10,9 +10,24 @@ namespace platform {
 // the folders in it are moved back, and stay with what they hold. What an earlier emptying
 // left set aside (the program ended first) is handed over then too. Where
 // it cannot be set aside it is emptied in place, as EmptyFolder does; a
-// missing folder is made; a link is not emptied. False when files stay in
-// it. Nothing else may write into the folder meanwhile.
+// missing folder is made; a link is not emptied. One this account cannot
+// write is set aside too. False when files stay in it, or this account
+// cannot write what stands. Nothing else may write into the folder meanwhile.
 bool EmptyOwnFolder(const QString& windowsFolder);
+
+// A fresh, empty folder beside `windowsFolder` (in the same folder, under a
+// hidden name of its own), for what is to take the folder's place whole:
+// its Windows path, or empty when it cannot be made. One left behind (the
+// program ended first) goes with the folder's next emptying.
+QString MakeFolderBeside(const QString& windowsFolder);
+// Puts the folder made beside in the place of `windowsFolder`: the folder is
+// set aside by one rename, the new one renamed into its place, and what the
+// old held removed off the calling thread; its folders move into the new one
+// where no name there is taken. False, and the folder as it was, when either
+// rename fails or the folder is a link.
+bool ReplaceOwnFolder(const QString& windowsFolder, const QString& besideWindows);
+// Drops a folder made beside that is not to be used, off the calling thread.
+void DropFolderBeside(const QString& besideWindows);
 
 // Removes a folder that its owner has set aside under a name of its own:
 // its files and links, then the folder, off the calling thread. Nothing

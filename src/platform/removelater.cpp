@@ -8,6 +8,9 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
+
+#include <pthread.h>
 
 #include "platform/atomicfile.h"
 #include "platform/filecalls.h"
@@ -29,6 +32,16 @@ struct Item {
 // and kept until the program ends, so that an end waits for it.
 class Remover {
 public:
+    Remover() {
+        // Registered once for every remover there is.
+        static const bool registered =
+            ::pthread_atfork(&Remover::BeforeFork, &Remover::AfterForkInParent,
+                             &Remover::AfterForkInChild) == 0;
+        (void)registered;
+        static std::mutex adding;
+        const std::lock_guard<std::mutex> lock(adding);
+        All().push_back(this);
+    }
     void Add(const QStringList& paths, Kind kind = Kind::File) {
         {
             const std::lock_guard<std::mutex> lock(mutex_);
@@ -53,6 +66,32 @@ public:
     }
 
 private:
+    static std::vector<Remover*>& All() {
+        static std::vector<Remover*> all;
+        return all;
+    }
+    // A process forked from this one (tests run other machines and accounts
+    // so) has none of its threads: nothing is inside a remover while it
+    // forks, and the child's removals start a thread of their own.
+    static void BeforeFork() {
+        for (Remover* r : All()) r->mutex_.lock();
+    }
+    static void AfterForkInParent() {
+        for (Remover* r : All()) r->mutex_.unlock();
+    }
+    static void AfterForkInChild() {
+        for (Remover* r : All()) {
+            r->queue_.clear();
+            r->busy_ = false;
+            // The parent's thread, which is not this process's: let go of
+            // without a join, and nobody waits on anything here.
+            new (&r->thread_) std::thread();
+            new (&r->wake_) std::condition_variable();
+            new (&r->idle_) std::condition_variable();
+            r->mutex_.unlock();
+        }
+    }
+
     void Run() {
         std::unique_lock<std::mutex> lock(mutex_);
         while (true) {

@@ -1,9 +1,12 @@
 #include "shell/machinefolder.h"
 
+#include <QFileInfo>
+
 #include "platform/atomicfile.h"
 #include "platform/basic.h"
 #include "platform/clock.h"
 #include "platform/filelock.h"
+#include "platform/folderaccess.h"
 #include "platform/locktiming.h"
 #include "platform/onecopy.h"
 #include "platform/paths.h"
@@ -169,23 +172,38 @@ QString MachineFolder() {
 
 void MakeMachineFolder() {
     if (OwnsProgramFolder() || state.MachineFolderStanding == MachineFolder()) return;
-    platform::MakeFolder(store::folders.ProgramFolder + kMachinesFolder.chopped(1));
+    // Every account of this machine keeps its settings there.
+    platform::MakeFolderWithAccess(platform::LocalPath(store::folders.ProgramFolder + kMachinesFolder),
+                                   platform::Access::AsItsFolder);
     // One this call did not make (it stood, or was refused) is asked for again.
-    if (platform::MakeFolder(MachineFolder().chopped(1))) NoteMachineFolderStands();
+    if (platform::MakeFolderWithAccess(platform::LocalPath(MachineFolder()),
+                                       platform::Access::AsItsFolder))
+        NoteMachineFolderStands();
 }
 
 void NoteMachineFolderStands() { state.MachineFolderStanding = MachineFolder(); }
 
-void ChooseCopyFolder() {
+QString ChooseCopyFolder() {
+    using platform::MayWrite;
     auto& f = store::folders;
     const QString machine = MachineFolder();
-    if (platform::HoldFolderOfThisCopy(platform::LocalPath(machine + kCopyLockFile))) {
-        f.CopyFolder = machine;
-        return;
-    }
-    f.CopyFolder = machine + kCopiesFolder + platform::ThisCopyName() + u'\\';
-    platform::MakeFolder(machine + kCopiesFolder.chopped(1));
-    platform::MakeFolder(f.CopyFolder.chopped(1));
+    f.CopyFolder = machine;
+    // A machine folder is a real folder: a link another account put in its
+    // place would lead this copy's files into a folder of its own.
+    // The folder found on the way to the lock: on a share each look is a round trip.
+    const QString lock = platform::LocalPath(machine + kCopyLockFile);
+    const MayWrite inMachine = platform::MayWriteIn(QFileInfo(lock).path(), OwnsProgramFolder());
+    if (inMachine == MayWrite::No) return machine.chopped(1);
+    // Where this account may not replace what another left (a sticky
+    // folder), its copies keep their files in a folder of its own.
+    if (inMachine == MayWrite::AnyFiles && platform::HoldFolderOfThisCopy(lock)) return {};
+    const QString copies = machine + kCopiesFolder;
+    platform::MakeFolderWithAccess(platform::LocalPath(copies), platform::Access::OneEachAccount);
+    if (platform::MayWriteIn(platform::LocalPath(copies)) == MayWrite::No) return copies.chopped(1);
+    // Its name is known to every account: what another put there is not used.
+    f.CopyFolder = copies + platform::ThisCopyName() + u'\\';
+    if (!platform::MakeOwnFolder(platform::LocalPath(f.CopyFolder))) return f.CopyFolder.chopped(1);
+    return {};
 }
 
 QString CopyFolder() {

@@ -48,8 +48,11 @@ void MakeMachineFolder();
 void NoteMachineFolderStands();
 // Chooses, once the one-copy check let this copy start, where its work
 // folder and current settings are: the machine folder while no other copy
-// of this computer has it, else a folder of this copy's own under it.
-void ChooseCopyFolder();
+// of this computer has it and this account may replace what another left
+// there, else a folder of this copy's own under it. Returns the folder on
+// the way that this copy cannot write (a link or another account's where a
+// folder of its own is called for), empty when it can write them all.
+QString ChooseCopyFolder();
 // The folder this copy's work folder and current settings are in, ending with "\".
 QString CopyFolder();
 // Whether the program folder is this machine's own (its files at the top).

@@ -4,6 +4,7 @@
 #include "platform/basic.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/folderaccess.h"
 #include "platform/folders.h"
 #include "platform/ownfolder.h"
 #include "platform/forms.h"
@@ -144,16 +145,14 @@ StampLibrary LookAtStampLibrary(const QString& img) {
     }
 }
 
-// The title and the card order of the file unpacked into the work folder;
-// a menu file that cannot be read leaves them as they were.
-void ReadUnpackedFile() {
+// The title and the card order of the file unpacked into the work folder.
+// A menu file without its title line opens the file untitled.
+void ReadUnpackedFile(const QStringList& menu) {
     auto& f = store::folders;
-    platform::TextReader menu(f.CurrentFolder + QStringLiteral("\\KIPOMENU.DAT"));
-    if (menu.Lines().size() < 2) return;
     auto& cat = store::catalogue;
     cat.CatalogueCount = 1;
     cat.Catalogue[1] = {};
-    cat.Catalogue[1][1] = menu.Lines()[1];
+    cat.Catalogue[1][1] = menu.value(1);
     cat.SelectedListRow = 1;
     f.FilePrefix = f.CurrentFolder + QStringLiteral("\\N");
     f.FileFolder = f.CurrentFolder + u'\\';
@@ -165,6 +164,77 @@ StartOutcome EndAskingDriveSettings(const QString& told) {
     platform::MsgBox(told);
     if (startupHooks.ShowDriveDialog) startupHooks.ShowDriveDialog();
     return StartOutcome::End;
+}
+
+const QStringList kHiddenWhileOpening{QStringLiteral("Picture1"), QStringLiteral("Picture4"),
+                                      QStringLiteral("Picture5")};
+
+// What the opening of a class file changes before it knows that the file
+// opens: a file that does not open puts it back.
+struct BeforeOpening {
+    store::Folders folders = store::folders;
+    QString commandLineArchive = state.CommandLineArchive;
+    int16_t screen = state.CurrentScreen;
+    QList<bool> shown;
+    bool panelShown = platform::ControlVisible(QStringLiteral("Form1"), QStringLiteral("Picture2"));
+    QRect panel = platform::ControlGeometry(QStringLiteral("Form1"), QStringLiteral("Picture2"));
+
+    BeforeOpening() {
+        for (const QString& c : kHiddenWhileOpening) shown << platform::ControlVisible(QStringLiteral("Form1"), c);
+    }
+    void PutBack() const {
+        render::HideBusyBox();
+        platform::SetControlVisible(QStringLiteral("Form1"), QStringLiteral("Picture2"), panelShown);
+        platform::SetControlGeometry(QStringLiteral("Form1"), QStringLiteral("Picture2"), panel);
+        for (int i = 0; i < kHiddenWhileOpening.size(); ++i)
+            platform::SetControlVisible(QStringLiteral("Form1"), kHiddenWhileOpening[i], shown[i]);
+        state.CurrentScreen = screen;
+        state.CommandLineArchive = commandLineArchive;
+        store::folders = folders;
+    }
+};
+
+// Unpacks the archive into a fresh folder beside the work folder and, when
+// it is a file of cards, puts that in the work folder's place; what it read
+// of the menu file in `menu`. A file that does not open leaves the work
+// folder as it was.
+platform::ExtractResult UnpackClassFile(const QString& archivePath, QStringList& menu) {
+    const QString work = store::folders.WorkFolder;
+    const QString fresh = platform::MakeFolderBeside(work);
+    platform::ExtractResult x;
+    if (fresh.isEmpty()) {
+        x.error = QStringLiteral("「%1」の横に、ファイルを取り出すフォルダを作れません。").arg(work);
+        return x;
+    }
+    {
+        // The window goes on painting while the file is unpacked, and shows
+        // how far it has come; what the pupil clicks meanwhile is not done
+        // afterwards.
+        const platform::Waiting opening{QString()};
+        x = platform::ExtractArchive(archivePath, fresh, platform::UnpackInto::WorkFolder,
+                                     render::ShowBusyProgress);
+    }
+    // An archive of other files, or one whose menu file was lost, is no file
+    // of cards: it would open empty and without a title.
+    const QString menuPath = fresh + QStringLiteral("\\KIPOMENU.DAT");
+    if (x.ok && !platform::FileExists(menuPath)) {
+        x.ok = false;
+        x.error = kNotACardArchiveMessage;
+    }
+    if (x.ok) {
+        const platform::TextReader reader(menuPath);
+        menu = reader.Lines();
+        if (!reader.IsOpen()) {
+            x.ok = false;
+            x.error = kUnreadableMenuMessage;
+        }
+    }
+    if (x.ok && !platform::ReplaceOwnFolder(work, fresh)) {
+        x.ok = false;
+        x.error = QStringLiteral("取り出したファイルを「%1」に置けません。").arg(work);
+    }
+    if (!x.ok) platform::DropFolderBeside(fresh);
+    return x;
 }
 
 }  // namespace
@@ -179,6 +249,12 @@ QString ProgramFolderUnwritableMessage() {
         .arg(store::folders.ProgramFolder.chopped(1));
 }
 
+QString FolderNotWritableMessage(const QString& windowsFolder) {
+    return QStringLiteral("「%1」に書き込めません。きぽりんを終了します。\n"
+                          "このフォルダに書き込めるようにしてから、もう一度起動してください。")
+        .arg(windowsFolder);
+}
+
 bool ReadOpenFileOrder(const QString& path) {
     QList<int16_t> numbers;
     const bool ok = store::ReadCardOrderFile(path, numbers);
@@ -191,9 +267,9 @@ bool ReadOpenFileOrder(const QString& path) {
     return ok;
 }
 
-void EmptyWorkFolder() {
+bool EmptyWorkFolder() {
     // A file of thousands of members left it full: set aside at once, removed off the window's thread.
-    platform::EmptyOwnFolder(store::folders.WorkFolder);
+    return platform::EmptyOwnFolder(store::folders.WorkFolder);
 }
 
 void RunImagingSelfTest() {
@@ -204,10 +280,9 @@ void RunImagingSelfTest() {
 
 bool OpenArchiveFromCommandLine(const QString& archivePath) {
     auto& f = store::folders;
+    const BeforeOpening before;
     state.CommandLineArchive = archivePath;
-    for (const char* panel : {"Picture1", "Picture4", "Picture5"}) {
-        platform::SetControlVisible(QStringLiteral("Form1"), QString::fromLatin1(panel), false);
-    }
+    for (const QString& panel : kHiddenWhileOpening) platform::SetControlVisible(QStringLiteral("Form1"), panel, false);
     // The card panel at the window's corner, at its design size.
     platform::SetControlGeometry(QStringLiteral("Form1"), QStringLiteral("Picture2"), QRect(0, 0, 757, 513));
     platform::SetControlVisible(QStringLiteral("Form1"), QStringLiteral("Picture2"), true);
@@ -215,32 +290,19 @@ bool OpenArchiveFromCommandLine(const QString& archivePath) {
     // once instead of standing black until it is done.
     render::ShowBusyBox(kOpeningHeading, 266, 188);
     state.CurrentScreen = static_cast<int16_t>(ScreenCode::CardList);
-    f.CurrentFolder = f.WorkFolder;
-    f.ImageFolder = f.WorkFolder + u'\\';
-    f.MediaFolder = f.WorkFolder + u'\\';
-    platform::ExtractResult x;
-    {
-        // The window goes on painting while the file is unpacked, and shows
-        // how far it has come; what the pupil clicks meanwhile is not done
-        // afterwards.
-        const platform::Waiting opening{QString()};
-        x = platform::ExtractArchive(archivePath, f.WorkFolder, platform::UnpackInto::WorkFolder,
-                                     render::ShowBusyProgress);
-    }
-    // An archive of other files, or one whose menu file was lost, is no file
-    // of cards: it would open empty and without a title.
-    if (x.ok &&
-        platform::TextReader(f.CurrentFolder + QStringLiteral("\\KIPOMENU.DAT")).Lines().size() <
-            2) {
-        x.ok = false;
-        x.error = kNotACardArchiveMessage;
-    }
+    QStringList menu;
+    const platform::ExtractResult x = UnpackClassFile(archivePath, menu);
+    // A file that does not open leaves the pupil where they were.
+    if (!x.ok) before.PutBack();
     // Why it cannot be opened, and which members were passed over as unsafe.
     const QString told = platform::ExtractMessage(x);
     if (!told.isEmpty())
         platform::MsgBox(told, platform::MsgButtons::Ok, QString(), platform::MsgIcon::Exclamation);
     if (!x.ok) return false;
-    ReadUnpackedFile();
+    f.CurrentFolder = f.WorkFolder;
+    f.ImageFolder = f.WorkFolder + u'\\';
+    f.MediaFolder = f.WorkFolder + u'\\';
+    ReadUnpackedFile(menu);
     // The panel's focus, which drew them when the window came up only after
     // the unpacking, does not come again now that the window is shown first.
     render::HideBusyBox();
@@ -269,7 +331,12 @@ StartOutcome RunStartup(const QString& programFolder, const QString& commandLine
         platform::MsgBox(QStringLiteral("すでに、「きぽりん」が起動しています。"));
         return StartOutcome::End;
     }
-    ChooseCopyFolder();
+    const QString unwritable = ChooseCopyFolder();
+    if (!unwritable.isEmpty()) {
+        platform::StopKeepingFolderNames();
+        platform::MsgBox(FolderNotWritableMessage(unwritable));
+        return StartOutcome::End;
+    }
 
     // Drive settings still missing after the dialog: it was cancelled.
     bool cancelled = false;
@@ -313,7 +380,13 @@ StartOutcome RunStartup(const QString& programFolder, const QString& commandLine
     }
 
     f.WorkFolder = CopyFolder() + QStringLiteral("WORK");
-    EmptyWorkFolder();
+    // One another account left that could not be set aside, or none made.
+    if (!EmptyWorkFolder() &&
+        platform::MayWriteIn(platform::LocalPath(f.WorkFolder)) == platform::MayWrite::No) {
+        platform::StopKeepingFolderNames();
+        platform::MsgBox(FolderNotWritableMessage(f.WorkFolder));
+        return StartOutcome::End;
+    }
     store::InitTables();
     for (const char* c : {"Command36", "Combo2", "Command40", "Command30"}) {
         platform::SetControlVisible(QStringLiteral("Form1"), QString::fromLatin1(c), true);

@@ -39,6 +39,10 @@ QString ProgramFolderUnreadableMessage();
 // Said when this machine's record could not be put in the program folder:
 // start-up ends without taking the folder's top.
 QString ProgramFolderUnwritableMessage();
+// Said when a folder this copy keeps its files in cannot be written (or is a
+// link, or another account's where its own is called for): start-up ends
+// naming it, before anything of this copy's is written there.
+QString FolderNotWritableMessage(const QString& windowsFolder);
 
 // What a start says when the drive settings were never set (the dialog of a
 // first start was cancelled).
@@ -55,9 +59,13 @@ inline const QString kOpeningHeading = QStringLiteral("【開いています。�
 // Told for an archive that holds no menu file (KIPOMENU.DAT): no file of cards.
 inline const QString kNotACardArchiveMessage = QStringLiteral(
     "このファイルは開けません。「きぽりん」のファイルの目次（KIPOMENU.DAT）が入っていません。");
+// Told for an archive whose menu file cannot be read.
+inline const QString kUnreadableMenuMessage = QStringLiteral(
+    "このファイルは開けません。「きぽりん」のファイルの目次（KIPOMENU.DAT）が読めません。");
 // Reads a card order file into the open file's CardCount and CardOrder.
 bool ReadOpenFileOrder(const QString& path);
-// Empties the work folder (start-up and exit).
-void EmptyWorkFolder();
+// Empties the work folder (start-up and exit); false when files stay in it
+// or this account cannot write it.
+bool EmptyWorkFolder();
 
 }  // namespace shell

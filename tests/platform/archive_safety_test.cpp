@@ -118,7 +118,7 @@ TEST_F(ArchiveSafety, TheTotalIsCappedBeforeAndWhileWriting) {
         Extract(testenv::StoredLhaArchive({{"A.BMP", "a"}, {"B.BMP", "b"}}, {big, big}));
     EXPECT_FALSE(claims.ok);
     EXPECT_EQ(claims.error,
-              kCannotOpen + QStringLiteral("中身が大きすぎます（1025 MB、上限 1024 MB）。"));
+              kCannotOpen + QStringLiteral("中身が大きすぎます（4097 MB、上限 4096 MB）。"));
     ExpectFolderAsItWas();
 
     const platform::ExtractResult lies =
@@ -136,6 +136,14 @@ TEST_F(ArchiveSafety, TheTotalIsCappedBeforeAndWhileWriting) {
     EXPECT_EQ(crowd.error,
               kCannotOpen + QStringLiteral("ファイルの数が多すぎます（上限 20000 個）。"));
     ExpectFolderAsItWas();
+
+    // A class file of films as the writer makes them (1.2 GB) is not refused
+    // for its size.
+    platform::SetDiskSizesForTest(platform::DiskSizes{qint64(100) << 30, qint64(100) << 30});
+    const quint32 film = quint32(600) << 20;
+    const platform::ExtractResult films =
+        Extract(testenv::StoredLhaArchive({{"A.MPG", "a"}, {"B.MPG", "b"}}, {film, film}));
+    EXPECT_TRUE(films.ok) << films.error.toStdString();
 }
 
 // Members whose names would leave the folder are passed over and named.

@@ -35,6 +35,7 @@
 #include "store/state.h"
 #include "support/callseam.h"
 #include "support/machines.h"
+#include "support/programfolder.h"
 #include "support/testenv.h"
 
 using namespace shell;
@@ -93,12 +94,7 @@ protected:
         startupHooks.OpenLogin = [] { Form1_Command8_Click(); };
         QFile::copy(QStringLiteral(KIPORIN_DATA_DIR "/ayasiiotoko.png"), drives.Local(kProgram + "ayasiiotoko.png"));
         // The program folder as the first machine set it up: machine 3.
-        drives.WriteBytes(kProgram + "kipoinit.dat", testenv::Cp932Lines({" 800 ", " 600 ", " 8 ", " 8 ", " 776 ", " 492 "}));
-        drives.WriteBytes(kProgram + "KIPODRV.DAT",
-                          testenv::Cp932Lines({"C:\\DATA\\", "", "", "C:\\CRS\\", "F:\\DUVEZER\\", "3", "さくら小学校", "単体"}));
-        drives.WriteBytes(kProgram + "IMG\\STPSET.DAT", "marker");
-        drives.WriteBytes(kProgram + "IMG\\STPMST.TXT", testenv::Cp932Lines({"1"}));
-        drives.WriteBytes("C:\\DATA\\KIPOMENU2.DAT", testenv::Cp932Lines({" 0 "}));
+        testenv::SetUpProgramFolder(drives, kProgram);
     }
 
     // Runs `body` as the machine `host`, each message answered OK; what it

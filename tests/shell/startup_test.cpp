@@ -5,6 +5,7 @@
 #include "platform/filecalls.h"
 #include "platform/forms.h"
 #include "platform/imaging.h"
+#include "platform/openread.h"
 #include "platform/ownfolder.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
@@ -20,6 +21,7 @@
 #include "store/catalogue.h"
 #include "store/state.h"
 #include "support/callseam.h"
+#include "support/diskfull.h"
 #include "support/testenv.h"
 #include "support/waitprobe.h"
 
@@ -32,6 +34,7 @@
 #include <QImage>
 #include <QTest>
 #include <cerrno>
+#include <optional>
 #include <gtest/gtest.h>
 
 using namespace shell;
@@ -372,8 +375,9 @@ TEST_F(StartupTest, AFileOpenedAtStartShowsItsCardsAndTitleWhenUnpacked) {
 }
 
 // An archive that cannot be opened says why, and the program ends with an
-// error status rather than silently. One without its menu file is no file of
-// cards: it is not opened empty and without a title.
+// error status rather than silently, leaving none of its members in the work
+// folder. One without its menu file is no file of cards: it is not opened
+// empty and without a title.
 TEST_F(StartupTest, ADamagedArchiveOnTheCommandLineSaysWhy) {
     ReadyToStart(QStringLiteral("単体"));
     QByteArray badSum =
@@ -381,10 +385,7 @@ TEST_F(StartupTest, ADamagedArchiveOnTheCommandLineSaysWhy) {
     badSum[1] = char(badSum[1] + 1);
     const QByteArray order = testenv::Cp932Lines({" 1 ", " 1 "});
     const QByteArray noMenu = testenv::StoredLhaArchive({{"NFRAME.DAT", order}, {"N_1.DAT", "x"}});
-    const QByteArray shortMenu = testenv::StoredLhaArchive(
-        {{"KIPOMENU.DAT", testenv::Cp932Lines({" 1 "})}, {"NFRAME.DAT", order}});
-    for (const QByteArray& bytes :
-         {QByteArray("not an archive at all"), badSum, noMenu, shortMenu}) {
+    for (const QByteArray& bytes : {QByteArray("not an archive at all"), badSum, noMenu}) {
         drives.WriteBytes("C:\\IN\\BAD.KPO", bytes);
         platform::ScriptedDialogs dialogs;
         dialogs->answers = {platform::MsgAnswer::Ok};
@@ -393,6 +394,89 @@ TEST_F(StartupTest, ADamagedArchiveOnTheCommandLineSaysWhy) {
         EXPECT_TRUE(dialogs->Texts()[0].startsWith(QStringLiteral("このファイルは開けません。")));
         EXPECT_EQ(dialogs->unexpected, 0);
         EXPECT_EQ(logins, 0);
+        EXPECT_EQ(QDir(drives.Local(kProgram + "WORK")).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{});
+    }
+}
+
+// A menu file of one line is there: the file opens, without a title.
+TEST_F(StartupTest, AMenuFileOfOneLineOpensTheFileUntitled) {
+    ReadyToStart(QStringLiteral("単体"));
+    store::catalogue.Catalogue[1][1] = QStringLiteral("まえのファイル");
+    drives.WriteBytes("C:\\IN\\SAKU.KPO",
+                      testenv::StoredLhaArchive({{"KIPOMENU.DAT", testenv::Cp932Lines({" 1 "})},
+                                                 {"NFRAME.DAT", testenv::Cp932Lines({" 1 ", " 1 "})}}));
+    platform::ScriptedDialogs dialogs;
+    EXPECT_EQ(RunStartup(kProgram, QStringLiteral("C:\\IN\\SAKU.KPO")), StartOutcome::Archive);
+    EXPECT_TRUE(dialogs->Texts().isEmpty());
+    EXPECT_EQ(store::catalogue.Catalogue[1][1], QString());
+    EXPECT_EQ(store::openFile.CardCount, 1);
+    EXPECT_EQ(store::folders.FilePrefix, QStringLiteral("C:\\KIPORIN\\WORK\\N"));
+}
+
+// A class file that cannot be opened from the running program leaves the
+// pupil where they were: the folders, the screen without the busy box, and
+// the work folder, which holds none of its members; the message says what is
+// wrong with the file.
+TEST_F(StartupTest, AClassFileThatCannotBeOpenedLeavesThePupilWhereTheyWere) {
+    ReadyToStart(QStringLiteral("単体"));
+    ASSERT_EQ(RunStartup(kProgram, QString()), StartOutcome::Login);
+    platform::SetControlVisible("Form1", "Picture1", true);
+    platform::SetControlVisible("Form1", "Picture2", false);
+    platform::Canvas& panel = platform::CanvasOf(QStringLiteral("Form1"), QStringLiteral("Picture2"));
+    panel.Resize(757, 513);
+    panel.Cls();
+    const store::Folders before = store::folders;
+    const int16_t screen = state.CurrentScreen;
+    const QString work = kProgram + "WORK";
+    drives.WriteBytes(work + "\\OLD.DAT", "old");
+
+    const QByteArray menu = testenv::Cp932Lines({" 1 ", "うんどうかい"});
+    const QByteArray order = testenv::Cp932Lines({" 1 ", " 1 "});
+    QByteArray badSum = testenv::StoredLhaArchive({{"KIPOMENU.DAT", menu}, {"NFRAME.DAT", order}});
+    badSum[1] = char(badSum[1] + 1);
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QString told;
+        rlim_t diskFillsAt;  // 0: the disk has room
+    } cases[] = {
+        {"no menu file", testenv::StoredLhaArchive({{"NFRAME.DAT", order}, {"N_1.DAT", "x"}}),
+         kNotACardArchiveMessage, 0},
+        {"a damaged header", badSum,
+         QStringLiteral("このファイルは開けません。壊れているか、LHA形式の圧縮ファイルではありません。"), 0},
+        {"a disk that fills while unpacking",
+         testenv::StoredLhaArchive({{"KIPOMENU.DAT", menu}, {"NFRAME.DAT", order},
+                                    {"N_1.BMP", QByteArray(10000, 'b')}}),
+         QStringLiteral("このファイルは開けません。取り出す先の空きが足りません（N_1.BMP を書き出せません）。"), 4000},
+        {"a menu file larger than any text file",
+         testenv::StoredLhaArchive({{"KIPOMENU.DAT", QByteArray(platform::kLargestTextFile + 1, ' ')},
+                                    {"NFRAME.DAT", order}}),
+         kUnreadableMenuMessage, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        drives.WriteBytes("C:\\IN\\BAD.KPO", c.bytes);
+        platform::ScriptedDialogs dialogs;
+        dialogs->answers = {platform::MsgAnswer::Ok};
+        {
+            std::optional<testenv::DiskFillsAt> full;
+            if (c.diskFillsAt) full.emplace(c.diskFillsAt);
+            EXPECT_FALSE(OpenArchiveFromCommandLine(QStringLiteral("C:\\IN\\BAD.KPO")));
+        }
+        EXPECT_EQ(dialogs->Texts(), QStringList{c.told});
+        EXPECT_EQ(store::folders.CurrentFolder, before.CurrentFolder);
+        EXPECT_EQ(store::folders.ImageFolder, before.ImageFolder);
+        EXPECT_EQ(store::folders.MediaFolder, before.MediaFolder);
+        EXPECT_EQ(state.CurrentScreen, screen);
+        EXPECT_TRUE(state.CommandLineArchive.isEmpty());
+        EXPECT_TRUE(platform::ControlVisible("Form1", "Picture1"));
+        EXPECT_FALSE(platform::ControlVisible("Form1", "Picture2"));
+        EXPECT_NE(QColor(std::as_const(panel).image().pixel(250, 180)), QColor(255, 255, 96));
+        platform::FinishFolderRemovalsForTest();
+        EXPECT_EQ(QDir(drives.Local(work)).entryList(QDir::Files | QDir::Hidden), QStringList{"OLD.DAT"});
+        EXPECT_EQ(QDir(drives.Local(kProgram)).entryList({".kpaside*"}, QDir::AllEntries | QDir::Hidden),
+                  QStringList{});
     }
 }
 
@@ -617,14 +701,15 @@ TEST_F(StartupTest, ASecondMachineLooksAtEachOfItsFoldersOnlyAFewTimes) {
     // The folder, the most calls on it a start may make: the program folder's
     // folders on the way are found once. What stays on the machine folder is
     // the lookup of the copy's lock and of the current settings not yet
-    // written (a listing each), and the writer's checks of the folder.
+    // written (a listing each), the writer's checks of the folder, and one
+    // look at whether this account may write it.
     const struct {
         QString folder;
         int most;
     } kFolders[] = {{kProgram, 3},
                     {kProgram + "IMG", 3},
                     {kProgram + "MACHINES", 2},
-                    {mine, 8},
+                    {mine, 9},
                     {mine + "WORK", 2}};
     QStringList locals;
     for (const auto& f : kFolders) locals << drives.Local(f.folder);

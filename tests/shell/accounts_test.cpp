@@ -1,0 +1,331 @@
+// Two pupils' accounts of one computer running the program from one program
+// folder that both may write, as a school sets it: what one account's start
+// makes there the other can use, and nothing one account puts in the way
+// takes another's files or freezes its start. The accounts are real ones,
+// each start a process of that account with the umask a login gives.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "platform/dialogs.h"
+#include "platform/ownfolder.h"
+#include "platform/paths.h"
+#include "platform/thismachine.h"
+#include "shell/exit.h"
+#include "shell/machinefolder.h"
+#include "shell/startup.h"
+#include "shell/state.h"
+#include "store/catalogue.h"
+#include "store/state.h"
+#include "support/accounts.h"
+#include "support/machines.h"
+#include "support/programfolder.h"
+#include "support/testenv.h"
+
+using namespace shell;
+
+namespace {
+
+const QString kProgram = QStringLiteral("C:\\KIPORIN\\");
+const QString kClassFile = QStringLiteral("C:\\IN\\SAKU.KPO");
+
+QByteArray ReadAll(int fd) {
+    QByteArray all;
+    char buf[512];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) all.append(buf, int(n));
+    return all;
+}
+
+class AccountsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (::geteuid() != 0) GTEST_SKIP() << "SKIPPED: accounts of their own need root (useradd, setuid)";
+        const auto a = testenv::ClassAccount("kppupil1"), b = testenv::ClassAccount("kppupil2");
+        if (!a || !b) GTEST_SKIP() << "SKIPPED: no accounts can be made here (useradd)";
+        pupilA = *a;
+        pupilB = *b;
+        store::ResetSharedState();
+        store::ResetCatalogueState();
+        ResetShellState();
+        startupHooks = StartupHooks{};
+        // The program folder as the first start of this computer set it up.
+        testenv::SetUpProgramFolder(drives, kProgram);
+        drives.WriteBytes(kClassFile, testenv::StoredLhaArchive({
+                                          {"KIPOMENU.DAT", testenv::Cp932Lines({" 1 ", "うんどうかい"})},
+                                          {"NFRAME.DAT", testenv::Cp932Lines({" 1 ", " 1 "})},
+                                          {"N_1.DAT", testenv::Cp932Lines({"！カード 1"})},
+                                      }));
+        // Every account may reach the drives; the program folder is set per test.
+        for (const QString& folder : {drives.root(), drives.Local("C:\\")})
+            ::chmod(QFile::encodeName(folder).constData(), 0755);
+        // Another account cannot reach the share's mount: nothing to test there.
+        const pid_t probe = testenv::ForkAs(pupilA, [&] {
+            return ::access(QFile::encodeName(drives.Local(kProgram)).constData(), R_OK) == 0 ? 0 : 4;
+        });
+        if (testenv::ExitCode(probe) != 0) GTEST_SKIP() << "SKIPPED: other accounts cannot reach the drives here";
+    }
+
+    // The program folder, writable by both accounts as `mode` and, where its
+    // group is the class's, by that group.
+    void ShareProgramFolder(mode_t mode) const {
+        const QByteArray folder = QFile::encodeName(drives.Local(kProgram));
+        if (const group* g = ::getgrnam(testenv::kClassGroup)) (void)!::chown(folder.constData(), 0, g->gr_gid);
+        ::chmod(folder.constData(), mode);
+    }
+
+    // Runs `body` as `account` in a process of its own, its messages answered
+    // OK; what it returns and the messages, " | " between them. A named pipe
+    // at `pipe` that the start opens to read is opened to write, so that a
+    // start that waits on it goes on.
+    std::string As(const testenv::Account& account, const std::function<QStringList()>& body,
+                   const QString& pipe = {}) const {
+        int out[2];
+        if (::pipe(out) != 0) return "no pipe";
+        const pid_t child = testenv::ForkAs(account, [&] {
+            ::close(out[0]);
+            platform::ScriptedDialogs dialogs;
+            dialogs->fallback = platform::MsgAnswer::Ok;
+            const QByteArray facts = (body() << dialogs->Texts()).join(QStringLiteral(" | ")).toUtf8();
+            return ::write(out[1], facts.constData(), size_t(facts.size())) == facts.size() ? 0 : 2;
+        });
+        ::close(out[1]);
+        if (!pipe.isEmpty()) {
+            const QByteArray path = QFile::encodeName(drives.Local(pipe));
+            int status = 0;
+            while (::waitpid(child, &status, WNOHANG) == 0) {
+                const int writer = ::open(path.constData(), O_WRONLY | O_NONBLOCK);
+                if (writer >= 0) ::close(writer);
+                ::usleep(10000);
+            }
+            const QByteArray facts = ReadAll(out[0]);
+            ::close(out[0]);
+            return facts.toStdString();
+        }
+        const QByteArray facts = ReadAll(out[0]);
+        ::close(out[0]);
+        const int code = testenv::ExitCode(child);
+        return code == 0 ? facts.toStdString() : "exit " + std::to_string(code);
+    }
+
+    // A start of this account that opens the class file, and where its work
+    // folder is.
+    static QStringList OpenClassFile() {
+        const StartOutcome o = RunStartup(kProgram, kClassFile);
+        const QString work = store::folders.WorkFolder.mid(kProgram.size());
+        return {o == StartOutcome::Archive ? QStringLiteral("opened")
+                : o == StartOutcome::End   ? QStringLiteral("end")
+                                           : QStringLiteral("not opened"),
+                work.startsWith(QStringLiteral("COPIES\\")) ? QStringLiteral("own copy folder") : work};
+    }
+    // The same, then 終わり.
+    static QStringList OpenClassFileAndEnd() {
+        QStringList facts = OpenClassFile();
+        Form1_Command14_Click();
+        platform::FinishFolderRemovalsForTest();
+        return facts;
+    }
+
+    // The name of a copy folder of `account` in this PID namespace.
+    static QString CopyNameOf(const testenv::Account& account) {
+        const QString mine = platform::ThisCopyName();
+        return QStringLiteral("U%1").arg(account.uid) + mine.mid(mine.indexOf(u'_'));
+    }
+
+    // What is left set aside anywhere in the program folder.
+    QStringList LeftAside() const {
+        QStringList left;
+        QDirIterator it(drives.Local(kProgram), QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString name = QFileInfo(it.next()).fileName();
+            if (name.startsWith(QStringLiteral(".kpaside."))) left << name;
+        }
+        return left;
+    }
+
+    testenv::TempDrives drives;
+    testenv::Account pupilA{}, pupilB{};
+};
+
+struct FolderCase {
+    const char* name;
+    mode_t mode;  // of the program folder
+};
+
+class TakingTurnsTest : public AccountsTest, public ::testing::WithParamInterface<FolderCase> {};
+
+}  // namespace
+
+// The folders a start made for itself took its account's umask: the other
+// account's start could not write its work folder or make its copy folder,
+// said nothing, and then could not open a class file. A work folder one
+// account set aside from another could never be removed.
+TEST_P(TakingTurnsTest, EachAccountOpensAClassFileWhateverTheOtherLeft) {
+    ShareProgramFolder(GetParam().mode);
+    QStringList turns;
+    const auto turn = [&](const char* who, const testenv::Account& account, const std::function<QStringList()>& body) {
+        turns << QString::fromLatin1(who) + ": " + QString::fromStdString(As(account, body));
+    };
+    // One after the other, each ending with 終わり.
+    turn("A", pupilA, OpenClassFileAndEnd);
+    turn("B", pupilB, OpenClassFileAndEnd);
+    // One while the other runs, its copy in a folder of its own; then the
+    // other way round.
+    for (const auto& [first, second] : {std::pair{pupilA, pupilB}, std::pair{pupilB, pupilA}}) {
+        int ready[2], go[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        ASSERT_EQ(::pipe(go), 0);
+        const pid_t running = testenv::ForkAs(first, [&] {
+            const QStringList facts = OpenClassFile();
+            (void)!::write(ready[1], "r", 1);
+            char c;
+            (void)!::read(go[0], &c, 1);
+            return facts.value(0) == QStringLiteral("opened") ? 0 : 1;
+        });
+        char c;
+        (void)!::read(ready[0], &c, 1);
+        turn(first.uid == pupilA.uid ? "B beside A" : "A beside B", second, OpenClassFileAndEnd);
+        (void)!::write(go[1], "g", 1);
+        EXPECT_EQ(testenv::ExitCode(running), 0);
+        for (const int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
+    }
+    // A work folder of one account's own that its start left full (it ended
+    // without 終わり): the other's start sets it aside and removes it.
+    turn("A", pupilA, OpenClassFileAndEnd);
+    turn("A", pupilA, [] {
+        const QStringList facts = OpenClassFile();
+        platform::FinishFolderRemovalsForTest();
+        return facts;
+    });
+    turn("B", pupilB, OpenClassFileAndEnd);
+    turns << "left aside: " + (LeftAside().isEmpty() ? QStringLiteral("nothing") : LeftAside().join(u' '));
+    turn("A", pupilA, OpenClassFileAndEnd);
+
+    // A sticky program folder lets no account replace what another made at
+    // its top: every account keeps its copy in a folder of its own there.
+    const QString work = GetParam().mode & S_ISVTX ? QStringLiteral("own copy folder") : QStringLiteral("WORK");
+    const QString ended = QStringLiteral(" | 「きぽりん」を終わります。");
+    const QStringList expected = {"A: opened | " + work + ended,
+                                  "B: opened | " + work + ended,
+                                  "B beside A: opened | own copy folder" + ended,
+                                  "A beside B: opened | own copy folder" + ended,
+                                  "A: opened | " + work + ended,
+                                  "A: opened | " + work,
+                                  "B: opened | " + work + ended,
+                                  "left aside: nothing",
+                                  "A: opened | " + work + ended};
+    EXPECT_EQ(turns.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+}
+
+const FolderCase kFolderCases[] = {
+    {"WritableByEveryone", 0777},
+    {"WritableByTheClassGroup", 02775},
+    {"StickyAsATemporaryFolder", 01777},
+};
+
+INSTANTIATE_TEST_SUITE_P(ProgramFolders, TakingTurnsTest, ::testing::ValuesIn(kFolderCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// What the other account put in the way of this account's copy before its
+// start, in a program folder that everyone may write.
+enum class Planted {
+    LinkAsTheCopyFolder,      // to a folder of its own
+    FolderAsTheCopyFolder,    // of its own, that everyone may write
+    CopiesFolderOfItsOwn,     // that nobody else may write (an older start's)
+    PipeAsTheCopyLock,        // a named pipe under the copy lock's name
+};
+
+struct PlantCase {
+    const char* name;
+    Planted planted;
+    const char* expected;  // "told <folder>" where the start ends naming it
+};
+
+class PlantedTest : public AccountsTest, public ::testing::WithParamInterface<PlantCase> {
+protected:
+    // Plants as the other account; the copy folder's name is the pupil's.
+    bool Plant(Planted planted, const QString& copyName) const {
+        const QString copies = drives.Local(kProgram + "COPIES");
+        const QString theirs = drives.Local(kProgram + "THEIRS");
+        const auto made = [](const QString& folder, mode_t mode) {
+            const QByteArray path = QFile::encodeName(folder);
+            return ::mkdir(path.constData(), mode) == 0 && ::chmod(path.constData(), mode) == 0;
+        };
+        const auto plant = [&]() -> bool {
+            switch (planted) {
+            case Planted::LinkAsTheCopyFolder:
+                return made(copies, 0777) && made(theirs, 0777) &&
+                       ::symlink(QFile::encodeName(theirs).constData(),
+                                 QFile::encodeName(copies + u'/' + copyName).constData()) == 0;
+            case Planted::FolderAsTheCopyFolder:
+                return made(copies, 0777) && made(copies + u'/' + copyName, 0777);
+            case Planted::CopiesFolderOfItsOwn:
+                return made(copies, 0755);
+            case Planted::PipeAsTheCopyLock:
+                return ::mkfifo(QFile::encodeName(drives.Local(kProgram + kCopyLockFile)).constData(), 0666) == 0;
+            }
+            return false;
+        };
+        return As(pupilB, [&] { return QStringList{plant() ? "planted" : "not planted"}; }) == "planted";
+    }
+};
+
+}  // namespace
+
+// The copy folder's name is known to every account: another account's link
+// there led this pupil's work folder and settings into a folder of its own.
+// A named pipe as the copy lock held the start for good (and a start that
+// got past it held the one-copy lock and the folder with it).
+TEST_P(PlantedTest, NothingAnotherAccountPutsInTheWayTakesTheCopysFilesOrHoldsItsStart) {
+    const PlantCase& c = GetParam();
+    ShareProgramFolder(0777);
+    const QString copyFolder = kProgram + "COPIES\\" + CopyNameOf(pupilA);
+    ASSERT_TRUE(Plant(c.planted, CopyNameOf(pupilA)));
+    // The other account runs from the folder meanwhile, but where its pipe is
+    // the only thing in the way.
+    const bool beside = c.planted != Planted::PipeAsTheCopyLock;
+    int ready[2], go[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t running = beside ? testenv::ForkAs(pupilB, [&] {
+        OpenClassFile();
+        (void)!::write(ready[1], "r", 1);
+        char c;
+        (void)!::read(go[0], &c, 1);
+        return 0;
+    })
+                                 : -1;
+    char byte;
+    if (beside) (void)!::read(ready[0], &byte, 1);
+    const std::string facts =
+        As(pupilA, OpenClassFile, beside ? QString() : kProgram + kCopyLockFile);
+    (void)!::write(go[1], "g", 1);
+    if (beside) testenv::ExitCode(running);
+    for (const int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
+
+    const QString expected = QString::fromUtf8(c.expected);
+    const QString told = expected.startsWith(QStringLiteral("told "))
+                             ? "end |  | " + FolderNotWritableMessage(expected.mid(5).replace(QStringLiteral("<copy>"), copyFolder))
+                             : expected;
+    EXPECT_EQ(facts, told.toStdString());
+    EXPECT_EQ(QDir(drives.Local(kProgram + "THEIRS")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(u' ').toStdString(), "")
+        << "what went into the other account's folder";
+}
+
+const PlantCase kPlantCases[] = {
+    {"ALinkAsTheCopyFolder", Planted::LinkAsTheCopyFolder, "told <copy>"},
+    {"AFolderOfTheOthersAsTheCopyFolder", Planted::FolderAsTheCopyFolder, "told <copy>"},
+    {"ACopiesFolderOnlyItsMakerMayWrite", Planted::CopiesFolderOfItsOwn, "told C:\\KIPORIN\\COPIES"},
+    {"APipeAsTheCopyLock", Planted::PipeAsTheCopyLock, "opened | own copy folder"},
+};
+
+INSTANTIATE_TEST_SUITE_P(OtherAccount, PlantedTest, ::testing::ValuesIn(kPlantCases),
+                         [](const auto& info) { return std::string(info.param.name); });
