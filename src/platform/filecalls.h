@@ -54,11 +54,14 @@ extern const FileCalls* g_calls;
 // window waits for it and paints, so that one call the share holds for
 // seconds shows the wait's sign like many slow ones.
 extern constinit thread_local bool t_callsAside;
+// Whether such a wait is open at all: looked at first, since a look at a
+// thread's own variable costs a call where the library may be loaded late.
+extern std::atomic<bool> g_callsAside;
 // Runs `run(context)` on the helper thread, the window painting meanwhile.
 void RunAside(void (*run)(void*), void* context);
 template <typename Call>
 auto Through(Call call) {
-    if (!t_callsAside) return call();
+    if (!g_callsAside.load(std::memory_order_relaxed) || !t_callsAside) return call();
     decltype(call()) result{};
     int error = 0;
     auto body = [&] {

@@ -211,6 +211,7 @@ thread_local int t_asideWaits = 0;
 // outside its painting turns and the sections that hold a lock.
 void CallsAsideWhenWaiting() {
     sys::detail::t_callsAside = t_asideWaits > 0 && !state().painting && t_noPainting == 0;
+    sys::detail::g_callsAside.store(t_asideWaits > 0, std::memory_order_relaxed);
 }
 
 bool OnWindowThread() {
@@ -222,14 +223,14 @@ bool OnWindowThread() {
 void Turn() {
     State& s = state();
     s.painting = true;
-    CallsAsideWhenWaiting();
+    if (sys::detail::g_callsAside.load(std::memory_order_relaxed)) CallsAsideWhenWaiting();
     s.hold->holding = true;
     // The second pass takes what the first read from the display and queued.
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     s.hold->holding = false;
     s.painting = false;
-    CallsAsideWhenWaiting();
+    if (sys::detail::g_callsAside.load(std::memory_order_relaxed)) CallsAsideWhenWaiting();
 }
 
 void Paint() {
@@ -286,8 +287,10 @@ Waiting::Waiting(const QString& heading, Calls calls) {
     aside_ = calls == Calls::Aside;
     s.headings << heading;
     const bool inner = s.depth++ > 0;
-    if (aside_) ++t_asideWaits;
-    CallsAsideWhenWaiting();
+    if (aside_) {
+        ++t_asideWaits;
+        CallsAsideWhenWaiting();
+    }
     if (inner) {
         // A wait inside a long step shows its own sign while it lasts.
         if (s.shown) ShowHeading(heading);
@@ -303,13 +306,16 @@ Waiting::~Waiting() {
     if (s.depth == 1 && s.shown) EndSign();
     s.headings.removeLast();
     --s.depth;
-    if (aside_) --t_asideWaits;
-    CallsAsideWhenWaiting();
+    if (aside_) {
+        --t_asideWaits;
+        CallsAsideWhenWaiting();
+    }
     if (s.depth > 0 && s.shown) ShowHeading(s.headings.last());
 }
 
 NoPaintingHere::NoPaintingHere() {
-    if (++t_noPainting == 1) sys::detail::t_callsAside = false;
+    if (++t_noPainting == 1 && sys::detail::g_callsAside.load(std::memory_order_relaxed))
+        sys::detail::t_callsAside = false;
 }
 NoPaintingHere::~NoPaintingHere() {
     if (--t_noPainting == 0 && t_asideWaits > 0) CallsAsideWhenWaiting();
@@ -418,6 +424,7 @@ private:
 namespace sys::detail {
 
 constinit thread_local bool t_callsAside = false;
+std::atomic<bool> g_callsAside = false;
 
 void RunAside(void (*run)(void*), void* context) {
     // Paints first when it is time, as between any two calls of a wait.
