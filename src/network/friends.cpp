@@ -78,7 +78,7 @@ void Form17_Command1_Click() {
     if (windowHooks.Hide) windowHooks.Hide(kForm17);
     // Reading the file and copying it to each friend on the share take
     // seconds: the window says so at once and goes on painting.
-    auto sending = std::make_unique<platform::Waiting>(kSendingHeading);
+    auto sending = std::make_unique<platform::Waiting>(kSendingHeading, platform::Calls::Aside);
     if (!ReadSourceFile(store::CatalogueFileFolder(r))) {
         sending.reset();
         platform::MsgBox(kCannotReadFile);

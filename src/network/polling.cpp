@@ -3,13 +3,15 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <atomic>
+#include <algorithm>
 #include <cerrno>
-#include <thread>
+#include <memory>
+#include <optional>
 
 #include "network/mailfiles.h"
 #include "network/mailwindow.h"
 #include "network/share.h"
+#include "network/sharelook.h"
 #include "network/state.h"
 #include "network/takenmails.h"
 #include "platform/atomicfile.h"
@@ -207,48 +209,82 @@ bool TakeOneMail(const QStringList& names) {
     return read;
 }
 
-// The poll's look at the mail folder, off the window's thread: on a slow
-// share a listing holds the window for the length of a few calls. The
-// window's thread starts and joins it, and takes the mail it found.
+// The poll's look at the mail folder, for whom and where it looked.
 struct MailLook {
-    std::thread thread;
-    QString folder, machine;  // where it looked, for whom
-    QStringList names;        // set by the thread before `ended`
-    std::atomic<bool> ended = false;
-    // A program that ends while it looks still ends.
-    ~MailLook() {
-        if (thread.joinable()) thread.join();
-    }
+    ShareLook<QStringList> names;
+    QString folder, machine;
 };
 
-MailLook& TheLook() {
+MailLook& TheMailLook() {
     static MailLook look;
     return look;
 }
 
 void StartMailLook() {
-    MailLook& look = TheLook();
-    if (look.thread.joinable()) return;
-    look.folder = MailFolder();
+    MailLook& look = TheMailLook();
+    const QString folder = MailFolder(), pattern = OwnMailPattern(shell::state.MachineNumber);
+    if (!look.names.Start([folder, pattern] { return platform::ListFiles(folder, pattern); })) return;
+    look.folder = folder;
     look.machine = shell::state.MachineNumber;
-    look.ended.store(false, std::memory_order_relaxed);
-    look.thread = std::thread([&look, folder = look.folder, pattern = OwnMailPattern(look.machine)] {
-        look.names = platform::ListFiles(folder, pattern);
-        look.ended.store(true, std::memory_order_release);
-        look.ended.notify_all();
-    });
 }
 
 // Takes the mail an ended look found while the pupil it was for is still
 // the one logged in here.
 void TakeInMailLook() {
-    MailLook& look = TheLook();
-    if (!look.thread.joinable() || !look.ended.load(std::memory_order_acquire)) return;
-    look.thread.join();
+    MailLook& look = TheMailLook();
+    const std::optional<QStringList> names = look.names.Take();
+    if (!names) return;
     if (!shell::LoggedIn() || look.folder != MailFolder() || look.machine != shell::state.MachineNumber)
         return;
-    TakeOneMail(look.names);
+    TakeOneMail(*names);
     PassTakenMails();
+}
+
+// Whether the shared list is shown and refreshed by the poll.
+bool SharedListShown() {
+    return store::session.FileListRefreshFlag == 1 && shell::state.SharedListFlag == 1;
+}
+
+// The poll's read of the shared list's catalogue, and what the list showed
+// when it began: a read the list has moved on from (another folder, a change
+// of the pupil's) is not taken.
+struct ListLook {
+    ShareLook<store::CatalogueCopy> read;
+    QString folder;
+    std::unique_ptr<store::CatalogueTable> shown;
+    int16_t shownCount = 0;
+};
+
+ListLook& TheListLook() {
+    static ListLook look;
+    return look;
+}
+
+void StartListLook() {
+    ListLook& look = TheListLook();
+    const QString folder = store::folders.CurrentFolder;
+    if (!look.read.Start([folder] { return store::ReadCatalogueCopy(folder); })) return;
+    look.folder = folder;
+    look.shown = std::make_unique<store::CatalogueTable>(store::catalogue.Catalogue);
+    look.shownCount = store::catalogue.CatalogueCount;
+}
+
+// Shows the catalogue an ended read found, as the list's refresh.
+void TakeInListLook() {
+    ListLook& look = TheListLook();
+    const std::optional<store::CatalogueCopy> read = look.read.Take();
+    if (!read) return;
+    const auto& cat = store::catalogue;
+    const auto rows = cat.Catalogue.begin() + 1;
+    const bool asBegun = look.folder == store::folders.CurrentFolder &&
+                         look.shownCount == cat.CatalogueCount &&
+                         std::equal(rows, rows + cat.CatalogueCount, look.shown->begin() + 1);
+    look.shown.reset();
+    if (!SharedListShown() || !asBegun) return;
+    platform::SetControlText(kForm1, QStringLiteral("Label14"),
+                             QStringLiteral("フォルダ名=") + look.folder);
+    store::TakeCatalogueCopy(*read);
+    store::DrawCatalogue();
 }
 
 }  // namespace
@@ -259,10 +295,8 @@ bool ReadOneMail() {
     return read;
 }
 
-void WaitForMailLook() {
-    MailLook& look = TheLook();
-    if (look.thread.joinable()) look.ended.wait(false, std::memory_order_acquire);
-}
+void WaitForMailLook() { TheMailLook().names.WaitEnded(); }
+void WaitForListLook() { TheListLook().read.WaitEnded(); }
 
 void Timer2_Timer() {
     if (!NetworkMode() || net.PollBusyFlag == 1) return;
@@ -271,19 +305,17 @@ void Timer2_Timer() {
     // This machine's mail is looked for off the window's thread from the
     // ninth tick and taken once the look is done, at the tenth as a rule.
     TakeInMailLook();
+    TakeInListLook();
     // Mail waits for a login: before it there is no user to keep it for.
     if (net.PollTickCount == 9 && shell::LoggedIn()) StartMailLook();
+    // The shared list is read the same way from the tick before its refresh.
+    if (net.PollTickCount == kPollCycle - 1 && SharedListShown()) StartListLook();
     if (IsMasterMachine() && net.PollTickCount == 5) {
         MergeFragments(BoardFolder());
     } else if (net.PollTickCount == 10) {
         // The tick the mail is taken at, as a rule: the button does not blink.
     } else if (net.PollTickCount >= kPollCycle) {
-        if (store::session.FileListRefreshFlag == 1 && shell::state.SharedListFlag == 1) {
-            platform::SetControlText(kForm1, QStringLiteral("Label14"),
-                                     QStringLiteral("フォルダ名=") + store::folders.CurrentFolder);
-            store::LoadCatalogue();
-            store::DrawCatalogue();
-        }
+        // The refresh of the shared list, taken in above as a rule.
         net.PollTickCount = 0;
     } else if (net.MailWaitingFlag != 0) {
         platform::SetControlBackColor(kForm1, QStringLiteral("Command51"),

@@ -14,6 +14,8 @@ bool ReadOneMail();
 // Waits until the poll's look for this machine's mail, made off the
 // window's thread, is done; the next tick takes the mail it found.
 void WaitForMailLook();
+// The same for the read of the shared list's catalogue.
+void WaitForListLook();
 
 // The screen lock: hides the dialogs, keeps a mail being written, covers the
 // screen. The unlock and a click on Form13 uncover it.

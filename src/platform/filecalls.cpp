@@ -75,13 +75,16 @@ void InstallFileCalls(const FileCalls* calls) { detail::g_calls = calls ? calls 
 
 int Mkdir(const char* path, mode_t mode) {
     detail::EntryChanged(path);
-    return (detail::g_calls->mkdir ? detail::g_calls->mkdir : ::mkdir)(path, mode);
+    const auto mkdir = detail::g_calls->mkdir ? detail::g_calls->mkdir : ::mkdir;
+    return detail::Through([&] { return mkdir(path, mode); });
 }
 int Fchmod(int fd, mode_t mode) {
-    return (detail::g_calls->fchmod ? detail::g_calls->fchmod : ::fchmod)(fd, mode);
+    const auto fchmod = detail::g_calls->fchmod ? detail::g_calls->fchmod : ::fchmod;
+    return detail::Through([&] { return fchmod(fd, mode); });
 }
 DIR* OpenDir(const char* path) {
-    return (detail::g_calls->opendir ? detail::g_calls->opendir : ::opendir)(path);
+    const auto opendir = detail::g_calls->opendir ? detail::g_calls->opendir : ::opendir;
+    return detail::Through([&] { return opendir(path); });
 }
 
 int RenameExchange(const char* from, const char* to) {
@@ -91,7 +94,7 @@ int RenameExchange(const char* from, const char* to) {
         errno = ENOSYS;
         return -1;
     }
-    return detail::g_calls->renameExchange(from, to);
+    return detail::Through([&] { return detail::g_calls->renameExchange(from, to); });
 }
 
 }  // namespace platform::sys

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 
 #include <atomic>
+#include <cerrno>
 
 namespace platform::sys {
 
@@ -48,6 +49,29 @@ void InstallFileCalls(const FileCalls* calls);
 
 namespace detail {
 extern const FileCalls* g_calls;
+// Set on the window's thread while a wait there may let it paint (see
+// platform/waiting.h): each call is then made on a helper thread while the
+// window waits for it and paints, so that one call the share holds for
+// seconds shows the wait's sign like many slow ones.
+extern constinit thread_local bool t_callsAside;
+// Whether such a wait is open at all: looked at first, since a look at a
+// thread's own variable costs a call where the library may be loaded late.
+extern std::atomic<bool> g_callsAside;
+// Runs `run(context)` on the helper thread, the window painting meanwhile.
+void RunAside(void (*run)(void*), void* context);
+template <typename Call>
+auto Through(Call call) {
+    if (!g_callsAside.load(std::memory_order_relaxed) || !t_callsAside) return call();
+    decltype(call()) result{};
+    int error = 0;
+    auto body = [&] {
+        result = call();
+        error = errno;
+    };
+    RunAside([](void* b) { (*static_cast<decltype(body)*>(b))(); }, &body);
+    errno = error;
+    return result;
+}
 // Told of every call that makes, removes or renames an entry, with the
 // entry's path, while set: folder names kept for a while (KeptFolderNames)
 // are dropped where this program changes their folder.
@@ -63,40 +87,51 @@ inline bool SystemCallsInstalled() { return detail::g_calls == &SystemCalls(); }
 
 inline int Open(const char* path, int flags, mode_t mode = 0) {
     if (flags & O_CREAT) detail::EntryChanged(path);
-    return detail::g_calls->open(path, flags, mode);
+    return detail::Through([&] { return detail::g_calls->open(path, flags, mode); });
 }
-inline int Close(int fd) { return detail::g_calls->close(fd); }
-inline ssize_t Read(int fd, void* buf, size_t size) { return detail::g_calls->read(fd, buf, size); }
+inline int Close(int fd) { return detail::Through([&] { return detail::g_calls->close(fd); }); }
+inline ssize_t Read(int fd, void* buf, size_t size) {
+    return detail::Through([&] { return detail::g_calls->read(fd, buf, size); });
+}
 inline ssize_t Write(int fd, const void* buf, size_t size) {
-    return detail::g_calls->write(fd, buf, size);
+    return detail::Through([&] { return detail::g_calls->write(fd, buf, size); });
 }
-inline int Fsync(int fd) { return detail::g_calls->fsync(fd); }
-inline int Fdatasync(int fd) { return detail::g_calls->fdatasync(fd); }
-inline int Fstat(int fd, struct stat* st) { return detail::g_calls->fstat(fd, st); }
-inline int Stat(const char* path, struct stat* st) { return detail::g_calls->stat(path, st); }
-inline int Lstat(const char* path, struct stat* st) { return detail::g_calls->lstat(path, st); }
+inline int Fsync(int fd) { return detail::Through([&] { return detail::g_calls->fsync(fd); }); }
+inline int Fdatasync(int fd) {
+    return detail::Through([&] { return detail::g_calls->fdatasync(fd); });
+}
+inline int Fstat(int fd, struct stat* st) {
+    return detail::Through([&] { return detail::g_calls->fstat(fd, st); });
+}
+inline int Stat(const char* path, struct stat* st) {
+    return detail::Through([&] { return detail::g_calls->stat(path, st); });
+}
+inline int Lstat(const char* path, struct stat* st) {
+    return detail::Through([&] { return detail::g_calls->lstat(path, st); });
+}
 inline int Rename(const char* from, const char* to) {
     detail::EntryChanged(from);
     detail::EntryChanged(to);
-    return detail::g_calls->rename(from, to);
+    return detail::Through([&] { return detail::g_calls->rename(from, to); });
 }
 inline int RenameNoReplace(const char* from, const char* to) {
     detail::EntryChanged(from);
     detail::EntryChanged(to);
-    return detail::g_calls->renameNoReplace(from, to);
+    return detail::Through([&] { return detail::g_calls->renameNoReplace(from, to); });
 }
 inline int Link(const char* from, const char* to) {
     detail::EntryChanged(to);
-    return detail::g_calls->link(from, to);
+    return detail::Through([&] { return detail::g_calls->link(from, to); });
 }
 inline int Unlink(const char* path) {
     detail::EntryChanged(path);
-    return detail::g_calls->unlink(path);
+    return detail::Through([&] { return detail::g_calls->unlink(path); });
 }
 int RenameExchange(const char* from, const char* to);
 // A table that leaves it out stands for the system's disks: the system answers.
 inline int Statfs(const char* path, struct statfs* fs) {
-    return (detail::g_calls->statfs ? detail::g_calls->statfs : SystemCalls().statfs)(path, fs);
+    const auto statfs = detail::g_calls->statfs ? detail::g_calls->statfs : SystemCalls().statfs;
+    return detail::Through([&] { return statfs(path, fs); });
 }
 int Mkdir(const char* path, mode_t mode);
 int Fchmod(int fd, mode_t mode);

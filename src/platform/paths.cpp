@@ -545,7 +545,11 @@ Presence LookFor(const QString& windowsPath) {
     ::closedir(dir);
     return found;
 }
-bool FolderExists(const QString& windowsPath) { return QFileInfo(LocalPath(windowsPath)).isDir(); }
+bool FolderExists(const QString& windowsPath) {
+    struct stat st;
+    return sys::Stat(QFile::encodeName(LocalPath(windowsPath)).constData(), &st) == 0 &&
+           S_ISDIR(st.st_mode);
+}
 
 bool MakeFolder(const QString& windowsPath) {
     const QString local = LocalPath(windowsPath);

@@ -12,11 +12,18 @@
 #include <QStringList>
 #include <QThread>
 #include <QWindow>
+#include <unistd.h>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "platform/clock.h"
+#include "platform/filecalls.h"
 #include "platform/pointer.h"
 
 namespace platform {
@@ -194,6 +201,21 @@ State& state() {
     return s;
 }
 
+// Sections of this thread that hold a lock across file calls.
+thread_local int t_noPainting = 0;
+// Set on the helper thread while it makes a call for a wait.
+thread_local bool t_callForWait = false;
+// The waits open on this thread whose calls go aside: the window's, the only
+// one that counts them.
+thread_local int t_asideWaits = 0;
+
+// Whether the window's thread makes its file calls aside now: inside a wait,
+// outside its painting turns and the sections that hold a lock.
+void CallsAsideWhenWaiting() {
+    sys::detail::t_callsAside = t_asideWaits > 0 && !state().painting && t_noPainting == 0;
+    sys::detail::g_callsAside.store(t_asideWaits > 0, std::memory_order_relaxed);
+}
+
 bool OnWindowThread() {
     const QCoreApplication* app = QCoreApplication::instance();
     return app && QThread::currentThread() == app->thread();
@@ -203,12 +225,14 @@ bool OnWindowThread() {
 void Turn() {
     State& s = state();
     s.painting = true;
+    if (sys::detail::g_callsAside.load(std::memory_order_relaxed)) CallsAsideWhenWaiting();
     s.hold->holding = true;
     // The second pass takes what the first read from the display and queued.
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     s.hold->holding = false;
     s.painting = false;
+    if (sys::detail::g_callsAside.load(std::memory_order_relaxed)) CallsAsideWhenWaiting();
 }
 
 void Paint() {
@@ -259,12 +283,18 @@ void EndSign() {
 
 void SetWaitSign(WaitSign sign) { state().sign = std::move(sign); }
 
-Waiting::Waiting(const QString& heading) {
+Waiting::Waiting(const QString& heading, Calls calls) {
     if (!OnWindowThread()) return;
     State& s = state();
     counted_ = true;
+    aside_ = calls == Calls::Aside;
     s.headings << heading;
-    if (s.depth++ > 0) {
+    const bool inner = s.depth++ > 0;
+    if (aside_) {
+        ++t_asideWaits;
+        CallsAsideWhenWaiting();
+    }
+    if (inner) {
         // A wait inside a long step shows its own sign while it lasts.
         if (s.shown) ShowHeading(heading);
         return;
@@ -279,14 +309,21 @@ Waiting::~Waiting() {
     // Still under way while the held input is dropped: no timer ticks in between.
     if (s.depth == 1 && s.shown) EndSign();
     s.headings.removeLast();
-    if (--s.depth > 0 && s.shown) ShowHeading(s.headings.last());
+    --s.depth;
+    if (aside_) {
+        --t_asideWaits;
+        CallsAsideWhenWaiting();
+    }
+    if (s.depth > 0 && s.shown) ShowHeading(s.headings.last());
 }
 
-// Sections of this thread that hold a lock across file calls.
-thread_local int t_noPainting = 0;
-
-NoPaintingHere::NoPaintingHere() { ++t_noPainting; }
-NoPaintingHere::~NoPaintingHere() { --t_noPainting; }
+NoPaintingHere::NoPaintingHere() {
+    if (++t_noPainting == 1 && sys::detail::g_callsAside.load(std::memory_order_relaxed))
+        sys::detail::t_callsAside = false;
+}
+NoPaintingHere::~NoPaintingHere() {
+    if (--t_noPainting == 0 && t_asideWaits > 0) CallsAsideWhenWaiting();
+}
 
 void KeepWindowPainting() {
     if (t_noPainting > 0 || !OnWindowThread()) return;
@@ -314,7 +351,7 @@ void ShowWaitProgress(qint64 done, qint64 total) {
     if (!s.showing.isEmpty() && s.sign.progress) s.sign.progress(s.done, s.total);
 }
 
-bool WaitUnderWay() { return OnWindowThread() && state().depth > 0; }
+bool WaitUnderWay() { return t_callForWait || (OnWindowThread() && state().depth > 0); }
 
 WaitAside::WaitAside() {
     if (!OnWindowThread()) return;
@@ -327,5 +364,91 @@ WaitAside::WaitAside() {
 WaitAside::~WaitAside() {
     if (aside_) state().start = MonotonicMs();
 }
+
+namespace {
+
+// The thread that makes the file calls of the window's waits, one at a
+// time, while the window waits for each and paints. It lives as long as
+// the program.
+class CallHelper {
+public:
+    ~CallHelper() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        work_.notify_one();
+        if (thread_.joinable()) thread_.join();
+    }
+
+    void Run(void (*run)(void*), void* context) {
+        // A child forked from the program has no such thread, and may hold
+        // the copy of a lock the thread held: it makes its calls itself.
+        const pid_t owner = owner_.load(std::memory_order_acquire);
+        if (owner != 0 && owner != ::getpid()) {
+            run(context);
+            return;
+        }
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            if (!thread_.joinable()) {
+                thread_ = std::thread([this] { Serve(); });
+                owner_.store(::getpid(), std::memory_order_release);
+            }
+            run_ = run;
+            context_ = context;
+            done_ = false;
+        }
+        work_.notify_one();
+        std::unique_lock<std::mutex> lock(mutex_);
+        const auto paintEvery = std::chrono::milliseconds(kPaintEveryMs);
+        while (!doneCv_.wait_for(lock, paintEvery, [this] { return done_; })) {
+            lock.unlock();
+            KeepWindowPainting();
+            lock.lock();
+        }
+    }
+
+private:
+    void Serve() {
+        t_callForWait = true;
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            work_.wait(lock, [this] { return stop_ || run_; });
+            if (stop_) return;
+            void (*run)(void*) = std::exchange(run_, nullptr);
+            lock.unlock();
+            run(context_);
+            lock.lock();
+            done_ = true;
+            doneCv_.notify_one();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable work_, doneCv_;
+    std::thread thread_;
+    std::atomic<pid_t> owner_ = 0;  // the process the thread runs in
+    void (*run_)(void*) = nullptr;
+    void* context_ = nullptr;
+    bool done_ = false;
+    bool stop_ = false;
+};
+
+}  // namespace
+
+namespace sys::detail {
+
+constinit thread_local bool t_callsAside = false;
+std::atomic<bool> g_callsAside = false;
+
+void RunAside(void (*run)(void*), void* context) {
+    // Paints first when it is time, as between any two calls of a wait.
+    KeepWindowPainting();
+    static CallHelper helper;
+    helper.Run(run, context);
+}
+
+}  // namespace sys::detail
 
 }  // namespace platform

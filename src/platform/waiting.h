@@ -29,21 +29,31 @@ void SetWaitSign(WaitSign sign);
 // A wait for another machine, with the sign that tells so.
 inline const QString kWaitingHeading = QStringLiteral("【順番を待っています。】");
 
+// Where the file calls of a wait are made.
+enum class Calls {
+    Here,   // on the window's thread, which paints between them
+    Aside,  // on a helper thread, the window painting while each lasts: a
+            // step whose single call the share may hold for seconds
+};
+
 // Marks a wait on the window's thread (elsewhere it does nothing); waits
 // nest: the outermost one's time counts, and the innermost one's sign shows.
 // Inside a wait every file call lets the window paint: a long step of many
-// calls on a slow share shows itself like a wait.
+// calls on a slow share shows itself like a wait. Inside a wait whose calls
+// go aside, one call that lasts shows it too; the handing over costs each
+// call a little, so the short waits of every lock make their calls here.
 class Waiting {
 public:
     // `heading` is the sign's heading; an empty one means the step shows its
     // own sign (a busy box of its own) and only the wait pointer is added.
-    explicit Waiting(const QString& heading = kWaitingHeading);
+    explicit Waiting(const QString& heading = kWaitingHeading, Calls calls = Calls::Here);
     ~Waiting();
     Waiting(const Waiting&) = delete;
     Waiting& operator=(const Waiting&) = delete;
 
 private:
     bool counted_ = false;
+    bool aside_ = false;
 };
 
 // Inside a wait: once it has lasted kWaitSignAfterMs, shows its sign and lets

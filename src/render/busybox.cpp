@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
 #include <algorithm>
 #include <cstdint>
@@ -83,12 +84,14 @@ void ShowWaitBox(const QString& heading) {
     if (!window) window = QApplication::activeWindow();
     if (window && !window->isVisible()) window = nullptr;
     constexpr int width = kRight - kLeft + 1, height = kBottom - kTop + 1;
-    // Before any window stands (a start that waits for the share), the box
-    // is a window of its own in the middle of the screen.
+    // A window of its own, kept above every window of the program: the
+    // toolbox stays on top of the window it belongs to and would hide a box
+    // laid inside that window. It takes neither the focus nor a click.
+    // Before any window stands (a start that waits for the share), it stands
+    // in the middle of the screen.
     auto* box = new platform::PictureBox(window);
-    if (!window)
-        box->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                            Qt::WindowDoesNotAcceptFocus);
+    box->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    box->setAttribute(Qt::WA_ShowWithoutActivating);
     auto* canvas = new platform::Canvas(width, height);
     canvas->setParent(box);
     // In the card panel's type, as the exports' box is.
@@ -98,7 +101,7 @@ void ShowWaitBox(const QString& heading) {
     canvas->FontBold = panel.FontBold;
     DrawBox(*canvas, -kLeft, -kTop, heading, kLeft + (width - canvas->TextWidth(heading)) / 2, 188);
     box->SetCanvas(canvas);
-    const QRect over = window ? window->rect()
+    const QRect over = window ? QRect(window->mapToGlobal(QPoint(0, 0)), window->size())
                        : QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry()
                                                           : QRect(0, 0, width, height);
     box->setGeometry(over.x() + (over.width() - width) / 2, over.y() + (over.height() - height) / 2,

@@ -13,9 +13,10 @@ void ShowBusyProgress(int done, int total);
 void HideBusyBox();
 
 // The same box, with its heading centred, over the middle of the window the
-// pupil looks at while the program waits for another machine. It stands on a
-// box of its own laid over the window, so that nothing under it is drawn over
-// and it goes with the wait.
+// pupil looks at while the program waits for another machine. It stands in a
+// box of its own above every window of the program, so that nothing under it
+// is drawn over, no window that stays on top hides it, and it goes with the
+// wait.
 void ShowWaitBox(const QString& heading);
 // The bar of ShowBusyProgress on that box.
 void ShowWaitProgress(int done, int total);

@@ -265,8 +265,9 @@ void Command2_Click() {
 
     platform::SetControlText(kForm, QStringLiteral("Label14"), QStringLiteral("フォルダ名=") + f.CurrentFolder);
     // Making the file and opening it take seconds of file calls on a slow
-    // share: the window says so at once and goes on painting.
-    const platform::Waiting making{kMakingHeading};
+    // share, one folder made on a stalled one as long: the window says so
+    // at once and goes on painting.
+    const platform::Waiting making{kMakingHeading, platform::Calls::Aside};
     if (store::LoadCatalogue() == store::CatalogueRead::Unreadable) {
         store::geometry = previous;
         platform::MsgBox(kCatalogueUnreadableMessage);

@@ -236,6 +236,18 @@ CatalogueRead LoadCatalogue(int attempts) {
     return read;
 }
 
+CatalogueCopy ReadCatalogueCopy(const QString& folder) {
+    CatalogueCopy copy;
+    copy.read = ReadCatalogue(WithBackslash(folder) + kCatalogueFileName, *copy.rows, copy.count);
+    return copy;
+}
+
+void TakeCatalogueCopy(const CatalogueCopy& copy) {
+    catalogue.CatalogueCount = copy.count;
+    std::copy_n(copy.rows->begin() + 1, copy.count, catalogue.Catalogue.begin() + 1);
+    if (copy.read == CatalogueRead::Read) SetScrollMaximum();
+}
+
 CatalogueRead LoadCatalogueFrom(const QString& path, int attempts) {
     catalogue.MergeCatalogueCount = 0;
     return ReadCatalogue(path, catalogue.MergeCatalogue, catalogue.MergeCatalogueCount, attempts);

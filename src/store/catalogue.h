@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace store {
 
@@ -65,6 +66,17 @@ CatalogueRead LoadCatalogue();
 // The same with `attempts` reads at most (a bounded, spaced retry while a
 // peer may be rewriting the file; one under the file's lock).
 CatalogueRead LoadCatalogue(int attempts);
+// A read of a folder's catalogue kept apart from Catalogue: made off the
+// window's thread (it touches no shared state), then taken in on it.
+struct CatalogueCopy {
+    std::unique_ptr<CatalogueTable> rows = std::make_unique<CatalogueTable>();
+    int16_t count = 0;
+    CatalogueRead read = CatalogueRead::Missing;
+};
+// Reads the catalogue of `folder` (a Windows folder path) as LoadCatalogue does.
+CatalogueCopy ReadCatalogueCopy(const QString& folder);
+// Puts a copy into Catalogue as LoadCatalogue would have.
+void TakeCatalogueCopy(const CatalogueCopy& copy);
 // Reads the catalogue at `path` into MergeCatalogue (at most `attempts`
 // reads, as LoadCatalogue); touches no control.
 CatalogueRead LoadCatalogueFrom(const QString& path, int attempts = kCatalogueReadAttempts);

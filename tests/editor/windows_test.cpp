@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QFontMetrics>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -11,12 +12,17 @@
 #include "editor/dialogwindow.h"
 #include "editor/form2.h"
 #include "editor/smalldialogs.h"
+#include "editor/state.h"
 #include "editor_fixture.h"
 #include "platform/colour.h"
 #include "platform/fonts.h"
 #include "platform/forms.h"
 #include "platform/picturebox.h"
+#include "platform/waiting.h"
+#include "render/busybox.h"
+#include "shell/form1.h"
 #include "store/tables.h"
+#include "support/waitprobe.h"
 
 namespace editor {
 QDialog* MakeForm23Window();
@@ -228,3 +234,34 @@ TEST_F(EditorTest, ColourDialogShowsItsWholeTitleAndCentresItsGrid) {
 }
 
 }  // namespace
+
+// The wait's sign stands above every window of the program: the toolbox
+// stays on top of the main window, so the sign is a window of its own over
+// the middle of the main window, of the kind the window system keeps above
+// all others, and it takes no focus from the window it stands over.
+TEST_F(EditorTest, TheWaitsSignStandsAboveTheToolbox) {
+    shell::Form1 form;
+    QWidget* main = &form;
+    main->resize(800, 600);
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    editor::BuildForm2Window();
+    const QPoint middle = main->mapToGlobal(main->rect().center());
+    editor::state.ToolboxLeft = middle.x() - editor::kToolboxWidth / 2;
+    editor::state.ToolboxTop = middle.y() - editor::kToolboxHeight / 2;
+    editor::ShowToolbox();
+    QWidget* toolbox = platform::FindBuiltForm(editor::kForm2);
+    ASSERT_NE(toolbox, nullptr);
+
+    render::ShowWaitBox(platform::kWaitingHeading);
+    QWidget* sign = testenv::WaitBoxOver(main);
+    ASSERT_NE(sign, nullptr);
+    EXPECT_TRUE(sign->isWindow());
+    EXPECT_EQ(sign->windowType(), Qt::ToolTip);
+    EXPECT_TRUE(sign->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    EXPECT_TRUE(sign->geometry().contains(middle));
+    EXPECT_TRUE(sign->geometry().intersects(toolbox->frameGeometry()));
+    render::HideWaitBox();
+    EXPECT_EQ(testenv::WaitBoxOver(main), nullptr);
+    editor::HideToolbox();
+}

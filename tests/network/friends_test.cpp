@@ -5,10 +5,13 @@
 #include "network/mailfiles.h"
 #include "network_fixture.h"
 #include "platform/basic.h"
+#include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/waiting.h"
 #include "shell/state.h"
 #include "support/callseam.h"
+#include "support/stalledcall.h"
+#include "support/waitprobe.h"
 
 using namespace netfixture;
 
@@ -193,6 +196,25 @@ TEST_F(FriendsTest, EveryFileCallOfASendIsMadeInsideAWait) {
     EXPECT_GT(inside, 0);
     EXPECT_EQ(outside, 0);
     EXPECT_FALSE(platform::WaitUnderWay());
+    EXPECT_EQ(dialogs->seen.back().text, QStringLiteral("えらんだファイルを送りました。"));
+    EXPECT_TRUE(platform::FileExists(Inbox(8) + QStringLiteral("TKIPO_1_1_AKU\\NFRAME.DAT")));
+}
+
+// One folder made on a stalled share holds its call for seconds: meanwhile
+// the window shows that the file is being sent, and the file goes all the same.
+TEST_F(FriendsTest, AFolderMadeOnAStalledShareShowsTheSignWhileItIsMade) {
+    Open(1);
+    platform::FakeClock clock;
+    platform::InstallFakeClock(&clock);
+    {
+        testenv::StalledCall stall(clock, "/TKIPO_1_1_AKU", 3000);
+        testenv::WaitProbe probe(nullptr, [&] { stall.Shown(); });
+        SendTo({0, 1}, true);
+        probe.Stop();
+        EXPECT_TRUE(stall.Stalled());
+        EXPECT_TRUE(stall.ShownDuringTheStall()) << "the window showed nothing while the folder was made";
+    }
+    platform::InstallFakeClock(nullptr);
     EXPECT_EQ(dialogs->seen.back().text, QStringLiteral("えらんだファイルを送りました。"));
     EXPECT_TRUE(platform::FileExists(Inbox(8) + QStringLiteral("TKIPO_1_1_AKU\\NFRAME.DAT")));
 }

@@ -13,6 +13,7 @@
 #include "store/order.h"
 #include "support/callseam.h"
 #include "support/heldelsewhere.h"
+#include "support/stalledcall.h"
 #include "support/waitprobe.h"
 
 using namespace cardpanel_test;
@@ -46,6 +47,17 @@ protected:
 
 class NewFileWaitTest : public filesfixture::FilesTest {
 protected:
+    // Shows `form` with the new-file panel open on a list of one file and a
+    // name typed; answers its 作成 button, null when it does not show.
+    QWidget* OpenThePanel(shell::Form1& form) {
+        WriteCatalogue({{"一", "KIPO_1", Own()}});
+        form.show();
+        if (!QTest::qWaitForWindowExposed(&form)) return nullptr;
+        shell::Command13_Click();
+        platform::SetControlText("Form1", "Text2", QStringLiteral("こんちゅう"));
+        QWidget* make = platform::FindControl("Form1", "Command2");
+        return make && make->isVisible() ? make : nullptr;
+    }
     void SetUp() override {
         FilesTest::SetUp();
         shell::InstallWaitSign();
@@ -124,14 +136,9 @@ TEST_F(WaitSignTest, ACopyWaitingForTheCardFileShowsItAndDropsTheClicksOfItsTime
 // not make the file again afterwards; the pupil is told once.
 TEST_F(NewFileWaitTest, ANewFileWaitingForTheListShowsItAndDropsTheClicksOfItsTime) {
     using filesfixture::kData;
-    WriteCatalogue({{"一", "KIPO_1", Own()}});
     shell::Form1 form;
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    shell::Command13_Click();
-    platform::SetControlText("Form1", "Text2", QStringLiteral("こんちゅう"));
-    QWidget* make = platform::FindControl("Form1", "Command2");
-    ASSERT_TRUE(make->isVisible());
+    QWidget* make = OpenThePanel(form);
+    ASSERT_TRUE(make);
 
     testenv::HeldElsewhere classmate(kData + store::kCatalogueFileName);
     ASSERT_TRUE(classmate.held());
@@ -159,4 +166,35 @@ TEST_F(NewFileWaitTest, EveryFileCallOfMakingANewFileIsMadeInsideAWait) {
     EXPECT_GT(inside, 0);
     EXPECT_EQ(outside, 0);
     EXPECT_TRUE(platform::FolderExists(kData + "KIPO_2"));
+}
+
+// One folder made on a stalled share holds its call for seconds: meanwhile
+// the window shows that it makes the file and goes on painting, and a second
+// press of 作成 made then makes nothing afterwards.
+TEST_F(NewFileWaitTest, AFolderMadeOnAStalledShareShowsTheSignWhileItIsMade) {
+    using filesfixture::kData;
+    shell::Form1 form;
+    QWidget* make = OpenThePanel(form);
+    ASSERT_TRUE(make);
+    platform::FakeClock clock;
+    platform::InstallFakeClock(&clock);
+    bool boxShown = false;
+    {
+        testenv::StalledCall stall(clock, "/KIPO_2", 3000);
+        testenv::WaitProbe probe(&form, [&] {
+            boxShown = testenv::WaitBoxOver(&form) != nullptr;
+            testenv::QueueClick(make, make->rect().center());
+            stall.Shown();
+        });
+        shell::Command2_Click();
+        probe.Stop();
+        EXPECT_TRUE(stall.Stalled());
+        EXPECT_TRUE(stall.ShownDuringTheStall()) << "the window showed nothing while the folder was made";
+        EXPECT_GT(probe.paintsShown, 0);
+    }
+    platform::InstallFakeClock(nullptr);
+    EXPECT_TRUE(boxShown);
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    EXPECT_TRUE(platform::FolderExists(kData + "KIPO_2"));
+    EXPECT_FALSE(platform::FolderExists(kData + "KIPO_3"));
 }

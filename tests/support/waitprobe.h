@@ -66,7 +66,7 @@ inline QWidget* WaitBoxOver(QWidget* window) {
 inline QWidget* WaitBoxOnItsOwn() {
     for (QWidget* w : QApplication::topLevelWidgets()) {
         auto* box = qobject_cast<platform::PictureBox*>(w);
-        if (box && box->isVisible() && box->canvas() &&
+        if (box && !box->parentWidget() && box->isVisible() && box->canvas() &&
             box->canvas()->Point(8, 8) == platform::RGB(255, 255, 96))
             return box;
     }

@@ -1,0 +1,72 @@
+#pragma once
+// One file call that a stalled share holds for seconds: the first folder
+// made, or file opened, whose path ends with a given name. The call passes
+// the stall's time on the fake clock, then holds until the window has shown
+// that it waits (the test says so from its probe), as long as a real stall
+// would hold it; a call that holds the window itself meets no such moment and
+// gives up after a while, noting that it held the window blind.
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "platform/clock.h"
+#include "platform/filecalls.h"
+
+namespace testenv {
+
+class StalledCall {
+public:
+    StalledCall(platform::FakeClock& clock, std::string pathEnd, int64_t stallMs)
+        : clock_(clock), pathEnd_(std::move(pathEnd)), stallMs_(stallMs) {
+        Current() = this;
+        calls_ = platform::sys::SystemCalls();
+        calls_.mkdir = [](const char* path, mode_t mode) {
+            Current()->Hold(path);
+            return platform::sys::SystemCalls().mkdir(path, mode);
+        };
+        calls_.open = [](const char* path, int flags, mode_t mode) {
+            Current()->Hold(path);
+            return platform::sys::SystemCalls().open(path, flags, mode);
+        };
+        platform::sys::InstallFileCalls(&calls_);
+    }
+    ~StalledCall() {
+        platform::sys::InstallFileCalls(nullptr);
+        Current() = nullptr;
+    }
+    StalledCall(const StalledCall&) = delete;
+    StalledCall& operator=(const StalledCall&) = delete;
+
+    // The window showed that it waits: called from the test's probe.
+    void Shown() { shown_ = true; }
+    // Whether the stalled call was made, and the window showed its wait meanwhile.
+    bool Stalled() const { return stalled_; }
+    bool ShownDuringTheStall() const { return shownDuring_; }
+
+private:
+    static StalledCall*& Current() {
+        static StalledCall* current = nullptr;
+        return current;
+    }
+    bool Matches(const char* path) const {
+        const size_t length = std::strlen(path);
+        return length >= pathEnd_.size() && pathEnd_ == path + length - pathEnd_.size();
+    }
+    void Hold(const char* path) {
+        if (!Matches(path) || stalled_.exchange(true)) return;
+        clock_.now += stallMs_;
+        for (int i = 0; i < 5000 && !shown_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        shownDuring_ = shown_.load();
+    }
+
+    platform::FakeClock& clock_;
+    const std::string pathEnd_;
+    const int64_t stallMs_;
+    platform::sys::FileCalls calls_{};
+    std::atomic<bool> stalled_ = false, shown_ = false;
+    bool shownDuring_ = false;
+};
+
+}  // namespace testenv
