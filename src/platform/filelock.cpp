@@ -320,10 +320,15 @@ enum class Verdict { Remove, Again, Leave };
 // a call of it stalled: for the busy-retry time, the looks' own calls, the
 // stalled removal calls and what the removal waited for on purpose not
 // counted (on a slow share a look takes its time, and a holder must still
-// remove its own lock), a few stalls at most, and never past `until`.
+// remove its own lock), a few stalls at most, and never past `until`. A
+// file of one's own is looked at and tried `tries` times at least, whatever
+// each try took: on a slow share the busy time may pass in two or three
+// calls while the share's client is still closing the file after one's own
+// look at it.
 class Patience {
 public:
-    explicit Patience(int64_t until) : until_(until), start_(MonotonicMs()) {}
+    explicit Patience(int64_t until, int tries = 0)
+        : until_(until), start_(MonotonicMs()), tries_(tries) {}
     void Looked(const Look& look) {
         notCounted_ += MonotonicMs() - look.at;
         if (look.stalled) ++stalls_;
@@ -338,7 +343,7 @@ public:
     bool Again() {
         const int64_t now = MonotonicMs();
         if (now >= until_ || stalls_ > kStalls ||
-            now - start_ - notCounted_ >= CurrentLockTiming().busyRetryMs)
+            (--tries_ <= 0 && now - start_ - notCounted_ >= CurrentLockTiming().busyRetryMs))
             return false;
         Sleep(pause_);
         pause_ = std::min<int64_t>(pause_ * 2, 50);
@@ -349,7 +354,11 @@ private:
     static constexpr int kStalls = 8;
     int64_t until_, start_, notCounted_ = 0, pause_ = 2;
     int stalls_ = 0;
+    int tries_;
 };
+
+// How many times at least a removal of one's own file is tried.
+constexpr int kOwnRemovalTries = 12;
 
 // Removes the file while it is still as it was seen; true when it is gone.
 // Every try of the removal, each retry of a removal the share refused as
@@ -361,7 +370,7 @@ private:
 bool RemoveIfStill(const QString& path, const QByteArray& seen, int64_t until,
                    const std::function<Verdict(const Look&, Patience&)>& judge = {},
                    bool own = false) {
-    Patience patience(until);
+    Patience patience(until, own ? kOwnRemovalTries : 0);
     while (true) {
         const Look now = LookAt(path);
         patience.Looked(now);
