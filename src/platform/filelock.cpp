@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <limits>
 #include <mutex>
+#include <optional>
 
 #include "platform/atomicfile.h"
 #include "platform/clock.h"
@@ -264,19 +265,23 @@ enum class FileLock::Attempt { Made, Exists, Failed };
 namespace {
 using Attempt = FileLock::Attempt;
 
-// Whether the process's umask takes any of `bits` away (read where the
-// process tells it, so that no other thread meets a changed umask); asked
-// anew each time, as a test may change it.
+// Whether the process's umask takes any of `bits` away. Read once, where the
+// process tells it (setting it to read it would change it under other
+// threads): the program never changes its umask, and each lock's create
+// asks.
 bool UmaskTakes(mode_t bits) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return true;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (!line.startsWith("Umask:")) continue;
-        bool ok = false;
-        const mode_t mask = mode_t(line.mid(6).trimmed().toUInt(&ok, 8));
-        return !ok || (mask & bits) != 0;
-    }
-    return true;
+    static const std::optional<mode_t> mask = []() -> std::optional<mode_t> {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly)) return std::nullopt;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (!line.startsWith("Umask:")) continue;
+            bool ok = false;
+            const mode_t m = mode_t(line.mid(6).trimmed().toUInt(&ok, 8));
+            return ok ? std::optional<mode_t>(m) : std::nullopt;
+        }
+        return std::nullopt;
+    }();
+    return !mask || (*mask & bits) != 0;
 }
 
 // Makes the file with an exclusive create, readable by everyone whatever the
