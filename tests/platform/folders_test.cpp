@@ -207,22 +207,25 @@ namespace {
 const char* const kEndPeerVariable = "KIPORIN_END_PEER";  // the count of files in its work folder
 
 std::atomic<bool> g_listing = false;
+bool g_neverListed = false;
 
-// Lists a folder set aside, off the window's thread, as a share that never
-// answers does: the end must not wait for it.
-DIR* NeverListedAside(const char* path) {
+// Lists a folder set aside off the window's thread, telling that it began;
+// with g_neverListed as a share that never answers does: the end must not
+// wait for it.
+DIR* ListedAside(const char* path) {
     if (std::strstr(path, "/.kpaside.") && QThread::currentThread() != qApp->thread()) {
         g_listing = true;
-        while (true) QThread::sleep(60);
+        while (g_neverListed) QThread::sleep(60);
     }
     return sys::SystemCalls().opendir(path);
 }
 
 }  // namespace
 
-// What the peer does: it empties its work folder and ends at once, as 終わり
-// does, while the folder set aside is still being listed (forever, with no
-// files given: it never answers). Nothing when not started as the peer.
+// What the peer does: it empties its work folder of the files asked for and
+// ends, as 終わり does, once the folder set aside is being listed (with
+// KIPORIN_END_PEER_NEVER a listing that never answers). Nothing when not
+// started as the peer.
 TEST(FoldersEndPeer, EndsWhileTheFolderSetAsideIsListedWhenStartedAsThePeer) {
     const QString files = qEnvironmentVariable(kEndPeerVariable);
     if (files.isEmpty()) return;
@@ -235,11 +238,11 @@ TEST(FoldersEndPeer, EndsWhileTheFolderSetAsideIsListedWhenStartedAsThePeer) {
         if (!f.open(QIODevice::WriteOnly)) std::_Exit(2);
     }
     static sys::FileCalls calls = sys::SystemCalls();
-    const bool never = qEnvironmentVariableIsSet("KIPORIN_END_PEER_NEVER");
-    if (never) calls.opendir = NeverListedAside;
+    g_neverListed = qEnvironmentVariableIsSet("KIPORIN_END_PEER_NEVER");
+    calls.opendir = ListedAside;
     sys::InstallFileCalls(&calls);
     if (!EmptyOwnFolder(work)) std::_Exit(3);
-    while (never && !g_listing) QThread::msleep(5);
+    while (!g_listing) QThread::msleep(5);
     std::cout << "listing" << std::endl;
     // The end as the program's: nothing is left to wait for.
     std::cout << "ending " << MonotonicMs() << std::endl;
