@@ -9,14 +9,22 @@
 
 namespace {
 
-void BM_LockedPutLocal(benchmark::State& state) {
-    QTemporaryDir dir;
+const QString kData = QStringLiteral("C:\\B\\KIPOMENU2.DAT");
+
+// A drive in `dir` with a 4 KiB data file at kData.
+QByteArray DataFileIn(const QTemporaryDir& dir) {
     platform::SetDriveRoot(dir.path());
     platform::MakeFolder(QStringLiteral("C:\\"));
     platform::MakeFolder(QStringLiteral("C:\\B"));
-    const QString data = QStringLiteral("C:\\B\\KIPOMENU2.DAT");
     const QByteArray bytes(4096, 'x');
-    platform::WriteBinaryFile(data, bytes);
+    platform::WriteBinaryFile(kData, bytes);
+    return bytes;
+}
+
+void BM_LockedPutLocal(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QByteArray bytes = DataFileIn(dir);
+    const QString& data = kData;
     platform::FileLock lock(data);
     const auto put = [&] {
         const platform::LockResult result = lock.Run([&] {
@@ -34,12 +42,8 @@ BENCHMARK(BM_LockedPutLocal)->Unit(benchmark::kMicrosecond);
 
 void BM_LockTakenAndLetGo(benchmark::State& state) {
     QTemporaryDir dir;
-    platform::SetDriveRoot(dir.path());
-    platform::MakeFolder(QStringLiteral("C:\\"));
-    platform::MakeFolder(QStringLiteral("C:\\B"));
-    const QString data = QStringLiteral("C:\\B\\KIPOMENU2.DAT");
-    platform::WriteBinaryFile(data, QByteArray(4096, 'x'));
-    platform::FileLock lock(data);
+    DataFileIn(dir);
+    platform::FileLock lock(kData);
     lock.Acquire();
     lock.Release();
     for (auto _ : state) {
