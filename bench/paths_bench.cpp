@@ -45,6 +45,15 @@ void BM_ExistingFileOtherCaseIn2000(benchmark::State& state) {
 }
 BENCHMARK(BM_ExistingFileOtherCaseIn2000)->Unit(benchmark::kMicrosecond);
 
+// The local path of a Windows path whose folders stand, spelt in another
+// case than on disk, as a card names its pictures.
+void BM_LocalPathOfWindowsPath(benchmark::State& state) {
+    BigFolder folder;
+    const QString path = QStringLiteral("C:\\b\\N_1999.BMP");
+    for (auto _ : state) benchmark::DoNotOptimize(platform::LocalPath(path));
+}
+BENCHMARK(BM_LocalPathOfWindowsPath)->Unit(benchmark::kMicrosecond);
+
 // A class folder of 5,000 pictures, settled (changed a minute ago) or just
 // changed (its change time ahead of the clock: every look finds it changed
 // within the last seconds).

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <limits>
 #include <mutex>
+#include <optional>
 
 #include "platform/atomicfile.h"
 #include "platform/clock.h"
@@ -264,19 +265,23 @@ enum class FileLock::Attempt { Made, Exists, Failed };
 namespace {
 using Attempt = FileLock::Attempt;
 
-// Whether the process's umask takes any of `bits` away (read where the
-// process tells it, so that no other thread meets a changed umask); asked
-// anew each time, as a test may change it.
+// Whether the process's umask takes any of `bits` away. Read once, where the
+// process tells it (setting it to read it would change it under other
+// threads): the program never changes its umask, and each lock's create
+// asks.
 bool UmaskTakes(mode_t bits) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return true;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (!line.startsWith("Umask:")) continue;
-        bool ok = false;
-        const mode_t mask = mode_t(line.mid(6).trimmed().toUInt(&ok, 8));
-        return !ok || (mask & bits) != 0;
-    }
-    return true;
+    static const std::optional<mode_t> mask = []() -> std::optional<mode_t> {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly)) return std::nullopt;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (!line.startsWith("Umask:")) continue;
+            bool ok = false;
+            const mode_t m = mode_t(line.mid(6).trimmed().toUInt(&ok, 8));
+            return ok ? std::optional<mode_t>(m) : std::nullopt;
+        }
+        return std::nullopt;
+    }();
+    return !mask || (*mask & bits) != 0;
 }
 
 // Makes the file with an exclusive create, readable by everyone whatever the
@@ -320,10 +325,15 @@ enum class Verdict { Remove, Again, Leave };
 // a call of it stalled: for the busy-retry time, the looks' own calls, the
 // stalled removal calls and what the removal waited for on purpose not
 // counted (on a slow share a look takes its time, and a holder must still
-// remove its own lock), a few stalls at most, and never past `until`.
+// remove its own lock), a few stalls at most, and never past `until`. A
+// file of one's own is looked at and tried `tries` times at least, whatever
+// each try took: on a slow share the busy time may pass in two or three
+// calls while the share's client is still closing the file after one's own
+// look at it.
 class Patience {
 public:
-    explicit Patience(int64_t until) : until_(until), start_(MonotonicMs()) {}
+    explicit Patience(int64_t until, int tries = 0)
+        : until_(until), start_(MonotonicMs()), tries_(tries) {}
     void Looked(const Look& look) {
         notCounted_ += MonotonicMs() - look.at;
         if (look.stalled) ++stalls_;
@@ -338,7 +348,7 @@ public:
     bool Again() {
         const int64_t now = MonotonicMs();
         if (now >= until_ || stalls_ > kStalls ||
-            now - start_ - notCounted_ >= CurrentLockTiming().busyRetryMs)
+            (--tries_ <= 0 && now - start_ - notCounted_ >= CurrentLockTiming().busyRetryMs))
             return false;
         Sleep(pause_);
         pause_ = std::min<int64_t>(pause_ * 2, 50);
@@ -349,7 +359,11 @@ private:
     static constexpr int kStalls = 8;
     int64_t until_, start_, notCounted_ = 0, pause_ = 2;
     int stalls_ = 0;
+    int tries_;
 };
+
+// How many times at least a removal of one's own file is tried.
+constexpr int kOwnRemovalTries = 12;
 
 // Removes the file while it is still as it was seen; true when it is gone.
 // Every try of the removal, each retry of a removal the share refused as
@@ -361,7 +375,7 @@ private:
 bool RemoveIfStill(const QString& path, const QByteArray& seen, int64_t until,
                    const std::function<Verdict(const Look&, Patience&)>& judge = {},
                    bool own = false) {
-    Patience patience(until);
+    Patience patience(until, own ? kOwnRemovalTries : 0);
     while (true) {
         const Look now = LookAt(path);
         patience.Looked(now);

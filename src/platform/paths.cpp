@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -41,6 +42,7 @@ struct Listing {
     qint64 seenSince = 0;           // when a look first found that change time (ListingStamp)
     qint64 listedSince = 0;         // when the listing began (ListingStamp)
     bool settled = false;           // no later change can leave the change time as it is
+    bool ownClock = false;          // this machine's clock stamps the folder's changes
     qint64 cost = 0;                // how long the listing took, in nanoseconds
     quint64 used = 0;               // the count of lookups when it was last asked
     QHash<QString, QString> names;  // folded name -> the first entry of that name
@@ -123,7 +125,10 @@ QHash<QString, Listing>& Listings() {
 // listing per change, and one more where the first was made within the tick
 // of the change. One made since `since` (a stamp taken when a read began)
 // serves that read however lately the folder changed, so a read lists its
-// folder once.
+// folder once. A share's server may show a folder's change time a while
+// after a change (up to a second, as its client keeps what it was told):
+// there a read is served only by a listing made since it began, so that it
+// sees another machine's replacement that began a moment before.
 // Called with ListingsMutex held; the reference lives only as long as it is.
 const Listing& ListingOf(const QString& folder, qint64 since = kNotSince) {
     static quint64 uses = 0;
@@ -133,7 +138,9 @@ const Listing& ListingOf(const QString& folder, qint64 since = kNotSince) {
     const qint64 now = ListingStamp();
     auto it = listings.find(folder);
     const bool unchanged = it != listings.end() && changed >= 0 && it->changed == changed;
-    if (unchanged && (it->settled || it->listedSince >= since)) {
+    const bool serves = unchanged && ((it->settled && (it->ownClock || since == kNotSince)) ||
+                                      it->listedSince >= since);
+    if (serves) {
         it->used = ++uses;
         return *it;
     }
@@ -150,6 +157,7 @@ const Listing& ListingOf(const QString& folder, qint64 since = kNotSince) {
     l.used = ++uses;
     if (!unchanged) l.seenSince = now;
     l.changed = changed;
+    l.ownClock = changed >= 0 && ChangeTimesFromThisClock(folder, looked);
     l.settled = changed >= 0 && Settled(folder, looked, changed, l.seenSince, now);
     if (!l.settled && changed >= 0) {
         // A folder that takes longer to list than the rest of the tick (a
@@ -216,7 +224,9 @@ QString FindEntry(const QString& folder, const QString& name) {
 // drive's own folder -> itself, found to stand.
 struct KeptNames {
     std::mutex mutex;
-    bool keeping = false;
+    // Read without the mutex too: a path found while none stands asks
+    // nothing of the kept names (LocalPath is on every file call's way).
+    std::atomic<bool> keeping = false;
     QHash<QString, QString> found;
 };
 
@@ -227,6 +237,7 @@ KeptNames& Kept() {
 
 std::optional<QString> KeptName(const QString& key) {
     KeptNames& k = Kept();
+    if (!k.keeping.load(std::memory_order_relaxed)) return std::nullopt;
     const std::lock_guard<std::mutex> lock(k.mutex);
     const auto it = k.found.constFind(key);
     if (it == k.found.constEnd()) return std::nullopt;
@@ -235,6 +246,7 @@ std::optional<QString> KeptName(const QString& key) {
 
 void KeepName(const QString& key, const QString& name) {
     KeptNames& k = Kept();
+    if (!k.keeping.load(std::memory_order_relaxed)) return;
     const std::lock_guard<std::mutex> lock(k.mutex);
     if (k.keeping) k.found.insert(key, name);
 }
@@ -261,8 +273,9 @@ void ForgetNamesBeside(const char* path) {
 // folder): on Windows "C:\.." is "C:\".
 QString ResolveComponents(QString base, const QStringList& parts, qsizetype floor,
                           bool lastOnTheWay) {
+    const bool keeping = Kept().keeping.load(std::memory_order_relaxed);
     const QString top = base.isEmpty() ? QStringLiteral("/") : base;
-    bool exists = KeptName(top).has_value();
+    bool exists = keeping && KeptName(top).has_value();
     if (!exists && QFileInfo::exists(top)) {
         exists = true;
         KeepName(top, top);
@@ -282,8 +295,8 @@ QString ResolveComponents(QString base, const QStringList& parts, qsizetype floo
             // Only a folder on the way is kept: the path's own entry is the
             // one its caller is about to use, unless it is a folder whose
             // entries the caller uses.
-            const QString key = folder + u'/' + part;
-            const bool onTheWay = lastOnTheWay || i + 1 < parts.size();
+            const bool onTheWay = keeping && (lastOnTheWay || i + 1 < parts.size());
+            const QString key = onTheWay ? folder + u'/' + part : QString();
             const std::optional<QString> kept = onTheWay ? KeptName(key) : std::nullopt;
             const QString found = kept ? *kept : FindEntry(folder, part);
             if (found.isEmpty()) exists = false;
@@ -636,10 +649,12 @@ qint64 ListingStamp() {
         .count();
 }
 
-QString PendingTemporaryOf(const QString& localFolder, const QString& name, qint64 since) {
+QString PendingTemporaryOf(const QString& localFolder, const QString& name, qint64 since,
+                           bool* listed) {
     const std::lock_guard<std::mutex> lock(ListingsMutex());
     const NoPaintingHere listing;
     const Listing& l = ListingOf(localFolder, since);
+    if (listed) *listed = l.names.contains(name.toCaseFolded());
     const QString key = TemporaryTargetOf(name).toCaseFolded();
     for (auto it = l.temporaries.constFind(key); it != l.temporaries.constEnd() && it.key() == key;
          ++it)

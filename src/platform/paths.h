@@ -125,7 +125,9 @@ qint64 ListingStamp();
 // crash cut one short. Empty when none stands. The kept listing serves while
 // the folder has not changed, or when it was made since `since`: asking
 // costs a look at the folder, not a listing of it, and no copy of it.
-QString PendingTemporaryOf(const QString& localFolder, const QString& name, qint64 since);
+// `listed`, when given, tells whether that listing shows the file itself.
+QString PendingTemporaryOf(const QString& localFolder, const QString& name, qint64 since,
+                           bool* listed = nullptr);
 // A read waited for this temporary of the folder in vain: no later lookup
 // yields it for as long as it stands there, whatever else changes.
 void GiveUpOnTemporary(const QString& localFolder, const QString& entry);

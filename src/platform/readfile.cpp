@@ -78,13 +78,13 @@ std::optional<QByteArray> ReadLocalFile(const QString& localPath, qint64 since, 
             }
         } else {
             if (errno != ENOENT) return std::nullopt;
-            temp = PendingTemporaryOf(info.absolutePath(), info.fileName(), since);
+            bool listed = false;
+            temp = PendingTemporaryOf(info.absolutePath(), info.fileName(), since, &listed);
             if (temp.isEmpty()) {
-                // No replacement under way, or one that landed between the
-                // failed open and the look (the temporary waited for gone,
-                // the name listed): the name is opened once more before it
-                // is missing.
-                if (openedAfterLook) return std::nullopt;
+                // No replacement under way: missing. Where the look shows the
+                // name, one landed between the failed open and the look (the
+                // temporary waited for gone): the name is opened once more.
+                if (openedAfterLook || !listed) return std::nullopt;
                 openedAfterLook = true;
                 continue;
             }

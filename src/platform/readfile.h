@@ -15,10 +15,10 @@ namespace platform {
 // kReplacementWaitMs, and opened once more when the temporary is gone; one
 // that goes between its open and its read (the replacement landed) is
 // opened again and, still missing, waited for alike.
-// A file missing with no temporary beside it is opened once more (a
-// replacement may land between the open and the look) and then missing,
-// and so is one whose temporary a read waited for in vain before (what a
-// crash left), for as long as that temporary stands. Nothing when it cannot be read
+// A file missing with no temporary beside it is missing, opened once more
+// first where the look shows its name (a replacement landed between the
+// open and the look), and so is one whose temporary a read waited for in
+// vain before (what a crash left), for as long as that temporary stands. Nothing when it cannot be read
 // whole. `since` is a ListingStamp taken when the read began (or -1: now):
 // a look at the folder made after it serves the read. A name that is no
 // regular file (a named pipe, a device) or one of more than `largest` bytes

@@ -2,9 +2,11 @@
 
 #include <sys/stat.h>
 
-#include <QDir>
 #include <QFile>
+#include <atomic>
 #include <condition_variable>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -42,6 +44,8 @@ public:
         const std::lock_guard<std::mutex> lock(adding);
         All().push_back(this);
     }
+    Remover(const Remover&) = delete;
+    Remover& operator=(const Remover&) = delete;
     void Add(const QStringList& paths, Kind kind = Kind::File) {
         {
             const std::lock_guard<std::mutex> lock(mutex_);
@@ -56,13 +60,18 @@ public:
     }
     // An end that did not wait for the removals abandons those not begun.
     ~Remover() {
+        Abandon();
+        if (thread_.joinable()) thread_.join();
+    }
+    // Abandons what is not begun, and a folder's listing under way between
+    // two of its names, without waiting for the thread.
+    void Abandon() {
         {
             const std::lock_guard<std::mutex> lock(mutex_);
             ending_ = true;
             queue_.clear();
         }
         wake_.notify_all();
-        if (thread_.joinable()) thread_.join();
     }
 
 private:
@@ -116,7 +125,7 @@ private:
     }
 
     // Removes what the item names; a folder to clear answers its files.
-    static QStringList Remove(const Item& item) {
+    QStringList Remove(const Item& item) const {
         const QByteArray path = QFile::encodeName(item.path);
         struct stat st {};
         if (sys::Lstat(path.constData(), &st) != 0) return {};
@@ -131,12 +140,24 @@ private:
             ::rmdir(path.constData());  // a folder it still holds keeps it
             return {};
         }
+        // Names only, each file or link (to nothing too: each link goes, not
+        // what it names) taken later by its own look. On a share each batch
+        // of names is a round trip: an end stops the listing between two.
         QStringList files;
-        const QDir dir(item.path);
-        // Links (to nothing too) are listed as files: each link goes, not what it names.
-        for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
-            files << dir.filePath(name);
-        if (files.isEmpty()) ::rmdir(path.constData());
+        DIR* dir = sys::OpenDir(path.constData());
+        bool whole = dir != nullptr;
+        while (dir) {
+            if (ending_) {
+                whole = false;
+                break;
+            }
+            const dirent* e = ::readdir(dir);
+            if (!e) break;
+            if (::strcmp(e->d_name, ".") == 0 || ::strcmp(e->d_name, "..") == 0) continue;
+            if (e->d_type != DT_DIR) files << item.path + u'/' + QFile::decodeName(e->d_name);
+        }
+        if (dir) ::closedir(dir);
+        if (whole && files.isEmpty()) ::rmdir(path.constData());
         return files;
     }
 
@@ -145,7 +166,7 @@ private:
     std::condition_variable idle_;
     std::deque<Item> queue_;
     bool busy_ = false;
-    bool ending_ = false;
+    std::atomic<bool> ending_ = false;
     std::thread thread_;
 };
 
@@ -154,10 +175,17 @@ Remover& TheRemover() {
     return remover;
 }
 
-// Folders set aside go on a thread of their own, which nothing waits for.
+// Folders set aside go on a thread of their own, which nothing waits for:
+// not even the end, which leaves the rest, the folder with it, to the next
+// start's sweep, as a crash does. It is never destroyed, so that its thread
+// never meets a destroyed remover; the end only stops it between two steps.
 Remover& FolderRemover() {
-    static Remover remover;
-    return remover;
+    static Remover* const remover = [] {
+        auto* r = new Remover;
+        std::atexit([] { FolderRemover().Abandon(); });
+        return r;
+    }();
+    return *remover;
 }
 
 }  // namespace

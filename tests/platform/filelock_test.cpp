@@ -357,42 +357,24 @@ TEST_F(FileLockTest, ALockOfThisProgramThatNoLockObjectHoldsIsTakenOverAtOnce) {
     }
 }
 
-TEST_F(FileLockTest, ALockFileIsReadableByEveryoneWhateverTheUmask) {
-    // A share that keeps no modes has nothing to test.
-    const QString probe = drives.Local(QStringLiteral("C:\\SHARE\\KIPO_1\\PROBE"));
-    drives.WriteBytes(QStringLiteral("C:\\SHARE\\KIPO_1\\PROBE"), "x");
-    ::chmod(QFile::encodeName(probe).constData(), 0600);
-    struct stat st;
-    if (::stat(QFile::encodeName(probe).constData(), &st) != 0 || (st.st_mode & 0777) != 0600)
-        GTEST_SKIP() << "SKIPPED: this file system keeps no file modes";
-
-    const mode_t previous = ::umask(077);
-    FileLock lock(kData);
-    const LockResult result = lock.Acquire();
-    ::umask(previous);
-    ASSERT_EQ(result, LockResult::Held);
-    ASSERT_EQ(::stat(QFile::encodeName(lock.LockPath()).constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0444, 0444u) << std::oct << st.st_mode;
-}
-
 namespace {
 
-const char* const kPeerVariable = "KIPORIN_LOCK_PEER";  // "turns" or "unreadable"
+const char* const kPeerVariable = "KIPORIN_LOCK_PEER";  // "turns", "unreadable" or "umask"
 
 // Starts this test program as a peer that runs only the peer test below,
 // under another user when `uid` is given.
 std::unique_ptr<QProcess> StartPeer(const testenv::TempDrives& drives, const QString& job,
-                                    int uid = -1) {
+                                    int uid = -1, int umask = -1) {
     auto p = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("KIPORIN_ROOT"), drives.root());
     env.insert(QString::fromLatin1(kPeerVariable), job);
     p->setProcessEnvironment(env);
-    if (uid >= 0) {
-        p->setChildProcessModifier([uid] {
-            if (::setgroups(0, nullptr) != 0 || ::setgid(uid) != 0 || ::setuid(uid) != 0) ::_exit(3);
-        });
-    }
+    p->setChildProcessModifier([uid, umask] {
+        if (umask >= 0) ::umask(mode_t(umask));
+        if (uid >= 0 && (::setgroups(0, nullptr) != 0 || ::setgid(uid) != 0 || ::setuid(uid) != 0))
+            ::_exit(3);
+    });
     p->start(QCoreApplication::applicationFilePath(),
              {QStringLiteral("--gtest_filter=FileLockPeer.*")});
     return p;
@@ -458,6 +440,13 @@ TEST(FileLockPeer, WaitsForTheLockWhenStartedAsAPeer) {
             const Turn t = TakeTurn(lock, startNs);
             std::cout << (t.held ? "held " : "busy ") << t.in << ' ' << t.out << std::endl;
         }
+    } else if (job == QStringLiteral("umask")) {
+        // The mode of the lock it made, held.
+        FileLock lock(kData);
+        struct stat st;
+        const bool made = lock.Acquire() == LockResult::Held &&
+                          ::stat(QFile::encodeName(lock.LockPath()).constData(), &st) == 0;
+        std::cout << (made ? int(st.st_mode & 0777) : -1) << std::endl;
     } else if (job == QStringLiteral("unreadable")) {
         QFile f(LocalPath(kLock));
         QFile mine(LocalPath(kData) + QStringLiteral(".peer"));
@@ -473,6 +462,27 @@ TEST(FileLockPeer, WaitsForTheLockWhenStartedAsAPeer) {
         InstallFakeClock(nullptr);
         std::cout << int(shortWait) << ' ' << int(fullWait) << ' ' << clock.now << std::endl;
     }
+}
+
+// A program started under a umask that takes the read bits away still makes
+// its locks readable by everyone: a waiter of another user must be able to
+// tell who holds one. The umask is the process's from its start.
+TEST_F(FileLockTest, ALockFileIsReadableByEveryoneWhateverTheUmask) {
+    // A share that keeps no modes has nothing to test.
+    const QString probe = drives.Local(QStringLiteral("C:\\SHARE\\KIPO_1\\PROBE"));
+    drives.WriteBytes(QStringLiteral("C:\\SHARE\\KIPO_1\\PROBE"), "x");
+    ::chmod(QFile::encodeName(probe).constData(), 0600);
+    struct stat st;
+    if (::stat(QFile::encodeName(probe).constData(), &st) != 0 || (st.st_mode & 0777) != 0600)
+        GTEST_SKIP() << "SKIPPED: this file system keeps no file modes";
+
+    auto peer = StartPeer(drives, QStringLiteral("umask"), -1, 077);
+    ASSERT_TRUE(peer->waitForStarted(30000));
+    ASSERT_TRUE(peer->waitForFinished(60000));
+    bool ok = false;
+    const int mode = NextAnswer(*peer).toInt(&ok);
+    ASSERT_TRUE(ok && mode >= 0);
+    EXPECT_EQ(mode & 0444, 0444) << std::oct << mode;
 }
 
 // A lock that exists but cannot be read (a private lock of another user

@@ -6,9 +6,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QThread>
+#include <atomic>
+#include <cstring>
 #include <functional>
+#include <iostream>
 
+#include "platform/clock.h"
+#include "platform/filecalls.h"
 #include "platform/paths.h"
 #include "platform/ownfolder.h"
 #include "support/callseam.h"
@@ -194,4 +200,74 @@ TEST_F(FoldersTest, EmptyingTheWorkFolderSetsItAsideAndRemovesItOffTheCallersThr
         EXPECT_EQ(drives.ReadBytes("C:\\MINE\\CARD.DAT"), QByteArray("mine"));
         if (c.kept.contains("SUB")) EXPECT_TRUE(FileExists(work + "\\SUB\\KEEP.DAT"));
     }
+}
+
+namespace {
+
+const char* const kEndPeerVariable = "KIPORIN_END_PEER";  // the count of files in its work folder
+
+std::atomic<bool> g_listing = false;
+bool g_neverListed = false;
+
+// Lists a folder set aside off the window's thread, telling that it began;
+// with g_neverListed as a share that never answers does: the end must not
+// wait for it.
+DIR* ListedAside(const char* path) {
+    if (std::strstr(path, "/.kpaside.") && QThread::currentThread() != qApp->thread()) {
+        g_listing = true;
+        while (g_neverListed) QThread::sleep(60);
+    }
+    return sys::SystemCalls().opendir(path);
+}
+
+}  // namespace
+
+// What the peer does: it empties its work folder of the files asked for and
+// ends, as 終わり does, once the folder set aside is being listed (with
+// KIPORIN_END_PEER_NEVER a listing that never answers). Nothing when not
+// started as the peer.
+TEST(FoldersEndPeer, EndsWhileTheFolderSetAsideIsListedWhenStartedAsThePeer) {
+    const QString files = qEnvironmentVariable(kEndPeerVariable);
+    if (files.isEmpty()) return;
+    SetDriveRoot(qEnvironmentVariable("KIPORIN_ROOT"));
+    const QString work = QStringLiteral("C:\\K\\WORK");
+    MakeFolder(QStringLiteral("C:\\K"));
+    MakeFolder(work);
+    for (int i = 1; i <= files.toInt(); ++i) {
+        QFile f(LocalPath(work) + QStringLiteral("/N_%1.DAT").arg(i));
+        if (!f.open(QIODevice::WriteOnly)) std::_Exit(2);
+    }
+    static sys::FileCalls calls = sys::SystemCalls();
+    g_neverListed = qEnvironmentVariableIsSet("KIPORIN_END_PEER_NEVER");
+    calls.opendir = ListedAside;
+    sys::InstallFileCalls(&calls);
+    if (!EmptyOwnFolder(work)) std::_Exit(3);
+    while (!g_listing) QThread::msleep(5);
+    std::cout << "listing" << std::endl;
+    // The end as the program's: nothing is left to wait for.
+    std::cout << "ending " << MonotonicMs() << std::endl;
+    std::exit(0);
+}
+
+// The end does not wait for the removal of the folder set aside: what is
+// left goes at the next start, as after a crash. A peer ends while that
+// folder's listing never answers.
+TEST(FoldersEnd, TheEndDoesNotWaitForTheFolderSetAside) {
+    testenv::TempDrives drives;
+    QProcess peer;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KIPORIN_ROOT"), drives.root());
+    env.insert(QString::fromLatin1(kEndPeerVariable), QStringLiteral("20"));
+    env.insert(QStringLiteral("KIPORIN_END_PEER_NEVER"), QStringLiteral("1"));
+    peer.setProcessEnvironment(env);
+    peer.start(QCoreApplication::applicationFilePath(),
+               {QStringLiteral("--gtest_filter=FoldersEndPeer.*")});
+    ASSERT_TRUE(peer.waitForStarted(30000));
+    const bool ended = peer.waitForFinished(60000);
+    if (!ended) peer.kill();
+    const QByteArray said = peer.readAllStandardOutput();
+    EXPECT_TRUE(said.contains("listing")) << said.toStdString();
+    EXPECT_TRUE(said.contains("ending")) << said.toStdString();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(peer.exitCode(), 0);
 }

@@ -139,7 +139,8 @@ TEST_F(LockShareTest, AHolderRemovesItsOwnLockWhateverTheCallTime) {
 
 // A holder removes its own lock and its takeover's guard whatever one try
 // met: a look that stalled (past the busy-retry time), a removal the share
-// refused as busy while each call took its time.
+// refused as busy while each call took its time, a few times more than the
+// busy time holds at that call time.
 TEST_F(LockShareTest, AHolderRemovesItsOwnLockAndGuardWhateverOneTryMet) {
     struct Case {
         const char* what;
@@ -153,6 +154,9 @@ TEST_F(LockShareTest, AHolderRemovesItsOwnLockAndGuardWhateverOneTryMet) {
         {"its lock's look stalls", false, kLock, 0, 1, 0, 0},
         {"its lock's looks stall eight times", false, kLock, 0, 8, 0, 0},
         {"its lock's removal is refused as busy on a slow share", false, kLock, 1000, 0, 2, 0},
+        // The share's client still closing the holder's own look at each try.
+        {"its lock's removal is refused as busy past the busy time on a slow share", false, kLock,
+         1000, 0, 6, 0},
         {"its lock's removal stalls and is refused as busy", false, kLock, 0, 0, 1, kLockStaleMs},
         {"its guard's look stalls", true, kGuard, 0, 1, 0, 0},
         {"its guard's removal is refused as busy on a slow share", true, kGuard, 300, 0, 8, 0},

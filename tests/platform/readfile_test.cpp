@@ -2,12 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/statfs.h>
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
+#include <chrono>
+#include <optional>
+#include <thread>
 
 #include "platform/clock.h"
 #include "platform/filecalls.h"
 #include "platform/paths.h"
+#include "support/hiddenshare.h"
 #include "support/testenv.h"
 
 using namespace platform;
@@ -205,4 +213,111 @@ TEST(ReadFile, AReplacementThatLandsAsTheReaderLooksIsRead) {
         EXPECT_LT(clock.now, kReplacementWaitMs);
     }
     InstallFakeClock(nullptr);
+}
+
+namespace {
+
+// Another machine's replacement of a picture, begun a moment after this
+// machine looked for it: its temporary stands in the folder (made where the
+// server keeps the folder, `serverFolder`), and its rename lands at the
+// reader's third open of the name. With `frozen`, every look at the folder
+// shows it as it was before, as a share's client that shows a folder's
+// change time late does.
+struct Replacement {
+    QByteArray folder, temp, target;
+    std::optional<struct stat> frozen;
+    int opens = 0;
+};
+Replacement g_replacement;
+
+int LateFolderStat(const char* path, struct stat* st) {
+    if (g_replacement.frozen && g_replacement.folder == path) {
+        *st = *g_replacement.frozen;
+        return 0;
+    }
+    return sys::SystemCalls().stat(path, st);
+}
+
+int OpenLandingAtTheThird(const char* path, int flags, mode_t mode) {
+    if (g_replacement.target.endsWith(QByteArray(path).mid(QByteArray(path).lastIndexOf('/'))) &&
+        ++g_replacement.opens == 3)
+        testenv::AsAnotherMachine([] {
+            return ::rename(g_replacement.temp.constData(), g_replacement.target.constData());
+        });
+    return sys::SystemCalls().open(path, flags, mode);
+}
+
+int NoFileSystemType(const char*, struct statfs*) {
+    errno = ENOSYS;
+    return -1;
+}
+
+// Reads each picture while another machine replaces it; how many came out
+// missing. `serverFolder` is where the other machine writes the folder.
+int MissedReplacements(const testenv::TempDrives& drives, const QString& serverFolder, bool freeze) {
+    FakeClock clock;
+    InstallFakeClock(&clock);
+    drives.WriteBytes(QStringLiteral("C:\\IMG1\\P_1.PNG"), "x");
+    const QString folder = QFileInfo(drives.Local(QStringLiteral("C:\\IMG1\\P_1.PNG"))).absolutePath();
+    int missed = 0;
+    for (int round = 1; round <= 3; ++round) {
+        const QString name = QStringLiteral("PIC%1.BMP").arg(round);
+        const QString picture = QStringLiteral("C:\\IMG1\\") + name;
+        g_replacement = {};
+        g_replacement.folder = QFile::encodeName(folder);
+        g_replacement.temp = QFile::encodeName(serverFolder + QStringLiteral("/.kptmp.aaaaaaaaaaa%1.").arg(round) + name);
+        g_replacement.target = QFile::encodeName(serverFolder + u'/' + name);
+        sys::FileCalls calls = sys::SystemCalls();
+        calls.stat = LateFolderStat;
+        calls.open = OpenLandingAtTheThird;
+        if (freeze) calls.statfs = NoFileSystemType;  // a share's folder
+        sys::InstallFileCalls(&calls);
+        // Looked for a moment before, twice a tick apart: the listing kept
+        // is settled.
+        EXPECT_FALSE(ReadFile(picture));
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        EXPECT_FALSE(ReadFile(picture));
+        if (freeze) {
+            struct stat st;
+            ::stat(g_replacement.folder.constData(), &st);
+            g_replacement.frozen = st;
+        }
+        {
+            QFile temp(QFile::decodeName(g_replacement.temp));
+            EXPECT_TRUE(temp.open(QIODevice::WriteOnly));
+            temp.write("picture");
+        }
+        g_replacement.opens = 0;
+        clock.now = 0;
+        const std::optional<QByteArray> read = ReadFile(picture);
+        sys::InstallFileCalls(nullptr);
+        if (!read) ++missed;
+        else EXPECT_EQ(*read, QByteArray("picture"));
+    }
+    InstallFakeClock(nullptr);
+    return missed;
+}
+
+}  // namespace
+
+// A read that meets another machine's replacement under way reads the
+// replacement, also where the share shows the folder's change time late and
+// this machine looked at the folder a moment before: a listing kept from
+// then does not show the temporary.
+TEST(ReadFile, AReplacementBegunAfterALookIsReadWhereTheFolderTimeShowsLate) {
+    testenv::TempDrives drives;
+    EXPECT_EQ(MissedReplacements(drives, drives.Local(QStringLiteral("C:\\IMG1")), true), 0);
+}
+
+// The same on the real share, the other machine writing on the server's side.
+TEST(ReadFile, AReplacementBegunAfterALookIsReadOnTheRealShare) {
+    testenv::TempDrives drives;
+    const QString folder = drives.Local(QStringLiteral("C:\\IMG1"));
+    QDir().mkpath(folder);
+    const QString share = QDir::cleanPath(qEnvironmentVariable("SMB_SHARE"));
+    const QString server = qEnvironmentVariable("SMB_EXPORT");
+    const QString local = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    if (server.isEmpty() || !testenv::OnRealShare(local))
+        GTEST_SKIP() << "SKIPPED: needs the real share and its server's folder (SMB_EXPORT)";
+    EXPECT_EQ(MissedReplacements(drives, server + local.mid(share.size()), false), 0);
 }
