@@ -394,6 +394,7 @@ TEST_F(Imaging, AFileWrittenAgainIsReadAgain) {
 // A camera's photo of 5800 x 5800, a BMP of 100 MB, is within the program's
 // limits, although the picture reader's own default limit refuses it.
 TEST_F(Imaging, ALargePhotoWithinTheLimitsIsRead) {
+    if (testenv::IsShare(drives.root())) GTEST_SKIP() << "a share may fill the file's hole";
     const QString path = QStringLiteral("C:\\IMG\\BIG.BMP");
     ASSERT_TRUE(testenv::MakeBlackBmp(drives.Local(path), 5800, 5800));
     const PictureHeader header = PictureHeaderOf(drives.Local(path));
