@@ -98,6 +98,10 @@ void Form21_Command4_Click() {
 
 void Form21_Command1_Click() {
     EndPreview();
+    // A typed name of a kind the list does not show is refused as a chosen
+    // file of that kind is: the card could not play it.
+    const QString name = Name();
+    if (!name.isEmpty() && !AcceptListedKind(name)) return;
     if (!TakePickedName(kForm21)) return;
     render::rs.ExtentWidth = 320;
     render::rs.ExtentHeight = 240;

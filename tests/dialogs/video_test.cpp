@@ -178,6 +178,30 @@ TEST_F(VideoTest, AKindTheListDoesNotShowIsRefusedBeforeAnyCopy) {
     }
 }
 
+// A typed name of a kind the list does not show is not placed either: OK
+// names the kinds it takes and the dialog stays with the name to mend.
+TEST_F(VideoTest, ATypedKindTheListDoesNotShowIsNotPlaced) {
+    const QString kinds[] = {"clip.MP4", "clip.mov", "clip"};
+    for (const QString& name : kinds) {
+        Put(kOwn + name, "FILM");
+        platform::ScriptedDialogs dialogs;
+        Picker([&] {
+            Name(name);
+            dialogs::Form21_Command1_Click();
+            EXPECT_EQ(editor::OpenModalForm(), QStringLiteral("Form21")) << name.toStdString();
+            EXPECT_EQ(Name(), name);
+            dialogs::Form21_Command2_Click();
+        });
+        EXPECT_EQ(dialogs->Texts(), QStringList{QStringLiteral("「%1」は使えない種類のファイルです。\n"
+                                                               "使えるのは AVI、MPEG、MPG のファイルです。")
+                                                    .arg(name)})
+            << name.toStdString();
+        EXPECT_EQ(render::view.CurrentTool, 0) << name.toStdString();
+        EXPECT_FALSE(dialogs::mediaPicker.PendingMediaCommand.contains(name)) << name.toStdString();
+        platform::RemoveFile(kOwn + name);
+    }
+}
+
 // A file that is no video is listed, taken and previewed without a word.
 TEST_F(VideoTest, AVideoThatCannotBeDecodedIsPassedOverSilently) {
     Put(kOwn + "bad.avi", "not a video at all");
