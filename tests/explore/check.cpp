@@ -115,13 +115,27 @@ private:
         for (const auto& [w, events] : events_)
             for (const Event& e : events) {
                 if (e.args.size() < 2) continue;
-                if (e.word == "made") makers_[e.args[0]] = {w, e.us};
+                if (e.word == "made") makers_[e.args[0]].push_back({w, e.us});
                 if (e.word == "put") named_[e.args[0]] = e.args[1];
                 if (e.word == "kill" && !killedAt_.count(w)) killedAt_[w] = e.us;
             }
         for (const auto& [w, at] : killedAt_)
             for (const Event& e : events_[w])
                 if (e.word == "kill") killedAt_[w] = std::min(at, e.us);
+        for (auto& [key, makings] : makers_)
+            std::sort(makings.begin(), makings.end(),
+                      [](const Maker& a, const Maker& b) { return a.us < b.us; });
+    }
+
+    // Who made the file a key names, as it stood at `us`: a file's number and
+    // birth time are given again to a file made right after it went (within
+    // one clock tick), so the key is the latest one made before then.
+    const Maker* MakerOf(const std::string& key, int64_t us = INT64_MAX) const {
+        const auto makings = makers_.find(key);
+        if (makings == makers_.end()) return nullptr;
+        const auto after = std::upper_bound(makings->second.begin(), makings->second.end(), us,
+                                            [](int64_t at, const Maker& m) { return at < m.us; });
+        return after == makings->second.begin() ? nullptr : &*std::prev(after);
     }
 
     // A file's name: where it was last put, else where it was removed.
@@ -159,9 +173,9 @@ private:
             for (size_t at = 0; at < events.size(); ++at) {
                 const Event& e = events[at];
                 if ((e.word != "gone" && e.word != "replaced") || e.args.size() < 2) continue;
-                const auto maker = makers_.find(e.args[0]);
-                if (maker == makers_.end() || maker->second.who == w) continue;
-                const Maker& y = maker->second;
+                const Maker* maker = MakerOf(e.args[0], e.us);
+                if (!maker || maker->who == w) continue;
+                const Maker& y = *maker;
                 std::string name = NameOf(e);
                 // A temporary is named after the file it is on its way to.
                 if (StartsWith(name, ".KPTMP.")) name = name.substr(name.find('.', 7) + 1);
@@ -525,9 +539,8 @@ private:
                 bool number = false;
                 const int n = name.mid(2, name.size() - 6).toInt(&number);
                 if (!number || order.contains(int16_t(n))) continue;
-                const auto maker =
-                    makers_.find(FileKey(dir.filePath(name).toLocal8Bit().constData()));
-                const std::string who = maker == makers_.end() ? "setup" : maker->second.who;
+                const Maker* maker = MakerOf(FileKey(dir.filePath(name).toLocal8Bit().constData()));
+                const std::string who = maker ? maker->who : "setup";
                 if (!killedAt_.count(who) && !(folder == CardFolder() && DeleterDied(n)))
                     Violation(who + " left card file " + Std(folder + name) +
                               ", which its order does not list");
@@ -978,9 +991,8 @@ private:
             const QString path = it.next();
             const std::string name = Upper(Std(it.fileName()));
             if (!EndsWith(name, ".LCK") && !EndsWith(name, ".LCK.TAKE")) continue;
-            const auto maker = makers_.find(FileKey(path.toLocal8Bit().constData()));
-            const std::string who =
-                maker == makers_.end() ? "an unknown machine" : maker->second.who;
+            const Maker* maker = MakerOf(FileKey(path.toLocal8Bit().constData()));
+            const std::string who = maker ? maker->who : "an unknown machine";
             if (ended_.count(who))
                 Violation(who + " ended normally and left " +
                           std::string(EndsWith(name, "TAKE") ? "guard " : "lock ") +
@@ -1023,7 +1035,7 @@ private:
     Schedule schedule_;
     Journal journal_;
     std::map<std::string, std::vector<Event>> events_;
-    std::map<std::string, Maker> makers_;
+    std::map<std::string, std::vector<Maker>> makers_;  // by key, in time order
     std::map<std::string, std::string> named_;
     std::set<std::string> ended_;
     std::map<std::string, int64_t> killedAt_;
