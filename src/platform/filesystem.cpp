@@ -61,14 +61,12 @@ Known Ask(const QString& localFolder, const struct stat* looked = nullptr) {
     static QHash<QString, Known> known;
     // A folder not there yet takes the names of the nearest one above it.
     QString folder = localFolder.isEmpty() ? QStringLiteral("/") : localFolder;
-    QByteArray path = QFile::encodeName(folder);
     struct stat st {};
     if (looked) st = *looked;
-    while (!looked && sys::Stat(path.constData(), &st) != 0) {
+    while (!looked && sys::Stat(QFile::encodeName(folder).constData(), &st) != 0) {
         const qsizetype slash = folder.lastIndexOf(u'/');
         if (slash < 0 || folder == QStringLiteral("/")) return Known{0, true, false};  // as a share
         folder = slash == 0 ? QStringLiteral("/") : folder.left(slash);
-        path = QFile::encodeName(folder);
     }
     {
         const std::lock_guard<std::mutex> lock(mutex);
@@ -78,7 +76,7 @@ Known Ask(const QString& localFolder, const struct stat* looked = nullptr) {
     struct statfs fs {};
     // A folder that cannot be asked is taken for a share: a name refused
     // there costs less than one that stalls a share's mount.
-    const bool asked = sys::Statfs(path.constData(), &fs) == 0;
+    const bool asked = sys::Statfs(QFile::encodeName(folder).constData(), &fs) == 0;
     const auto type = static_cast<unsigned long>(fs.f_type);
     const Known k{st.st_dev, !asked || ReachesWindows(type), asked && StampedByThisClock(type)};
     const std::lock_guard<std::mutex> lock(mutex);

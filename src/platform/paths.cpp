@@ -78,9 +78,9 @@ qint64 Nanoseconds(clockid_t clock) {
 
 // Whether a listing that begins now, of a folder whose change time is
 // `changed` and was first found at `seenSince`, sees every change that
-// leaves that time as it is. `looked` is the look that found the time.
-bool Settled(const QString& folder, const struct stat& looked, qint64 changed, qint64 seenSince,
-             qint64 now) {
+// leaves that time as it is. `ownClock`: this machine's clock stamps the
+// folder's changes.
+bool Settled(bool ownClock, qint64 changed, qint64 seenSince, qint64 now) {
     const bool coarse = changed % 1'000'000'000 == 0;
     if (now - seenSince >= (coarse ? kCoarseTick : kFineTick)) return true;
     // Changed a while before by the wall clock; or, where a local disk
@@ -88,21 +88,19 @@ bool Settled(const QString& folder, const struct stat& looked, qint64 changed, q
     // the change time, so that any later change stamps another. Only a time
     // this machine's clock stamped is judged by it: a server's clock may be
     // behind it by any amount, its change of now looking old.
-    const bool old = Nanoseconds(CLOCK_REALTIME) - changed >= kCoarseTick;
-    const bool passed = !coarse && Nanoseconds(CLOCK_REALTIME_COARSE) > changed;
-    return (old || passed) && ChangeTimesFromThisClock(folder, looked);
+    if (!ownClock) return false;
+    return Nanoseconds(CLOCK_REALTIME) - changed >= kCoarseTick ||
+           (!coarse && Nanoseconds(CLOCK_REALTIME_COARSE) > changed);
 }
 
 // How long from `now` until a listing would see every change that leaves
 // the change time as it is, as far as a fine clock's tick goes: at most a
 // tick, nothing for a time of whole seconds.
-qint64 UntilSettled(const QString& folder, const struct stat& looked, qint64 changed,
-                    qint64 seenSince, qint64 now) {
+qint64 UntilSettled(bool ownClock, qint64 changed, qint64 seenSince, qint64 now) {
     if (changed % 1'000'000'000 == 0) return 0;
     qint64 wait = seenSince + kFineTick - now;
     timespec tick {};
-    if (ChangeTimesFromThisClock(folder, looked) &&
-        ::clock_getres(CLOCK_REALTIME_COARSE, &tick) == 0)
+    if (ownClock && ::clock_getres(CLOCK_REALTIME_COARSE, &tick) == 0)
         wait = std::min(wait, changed - Nanoseconds(CLOCK_REALTIME_COARSE) + tick.tv_nsec + 1'000'000);
     return std::max<qint64>(wait, 0);
 }
@@ -158,15 +156,15 @@ const Listing& ListingOf(const QString& folder, qint64 since = kNotSince) {
     if (!unchanged) l.seenSince = now;
     l.changed = changed;
     l.ownClock = changed >= 0 && ChangeTimesFromThisClock(folder, looked);
-    l.settled = changed >= 0 && Settled(folder, looked, changed, l.seenSince, now);
+    l.settled = changed >= 0 && Settled(l.ownClock, changed, l.seenSince, now);
     if (!l.settled && changed >= 0) {
         // A folder that takes longer to list than the rest of the tick (a
         // big one, on a share) is listed once the tick has passed: one
         // listing for the change, not two.
-        const qint64 wait = UntilSettled(folder, looked, changed, l.seenSince, now);
+        const qint64 wait = UntilSettled(l.ownClock, changed, l.seenSince, now);
         if (wait > 0 && wait < l.cost) {
             std::this_thread::sleep_for(std::chrono::nanoseconds(wait));
-            l.settled = Settled(folder, looked, changed, l.seenSince, ListingStamp());
+            l.settled = Settled(l.ownClock, changed, l.seenSince, ListingStamp());
         }
     }
     l.listedSince = ListingStamp();
