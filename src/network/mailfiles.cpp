@@ -92,6 +92,18 @@ void ListParticipants(const QString& formName, const QString& listName) {
     net.ParticipantSelected.fill(false);
 }
 
+namespace {
+
+// When the share last wrote a file, in ms; -1 where it cannot be told. Looked
+// at only for a pupil several machines list: on a share each look is a
+// round trip.
+qint64 WrittenAt(const QString& windowsPath) {
+    const QDateTime written = QFileInfo(platform::LocalPath(windowsPath)).lastModified();
+    return written.isValid() ? written.toMSecsSinceEpoch() : -1;
+}
+
+}  // namespace
+
 void FillParticipants(const QString& formName, const QString& listName) {
     int count = 0;
     const QString folder = store::folders.NetworkRoot + QStringLiteral("SANKASYA\\");
@@ -102,7 +114,7 @@ void FillParticipants(const QString& formName, const QString& listName) {
     struct Entry {
         int machine;
         QString name;
-        qint64 loggedIn;  // the file's time on the share, in ms
+        QString file;
         QString inbox;
     };
     QList<Entry> entries;
@@ -126,14 +138,13 @@ void FillParticipants(const QString& formName, const QString& listName) {
         QString date, time, inbox;
         const bool stamped = r.ReadLine(date) && r.ReadLine(time);
         if (!stamped || !r.ReadLine(inbox) || !shell::IsLoginClassInbox(inbox)) inbox.clear();
-        const QDateTime written = QFileInfo(platform::LocalPath(folder + file)).lastModified();
-        const Entry entry{m, name, written.isValid() ? written.toMSecsSinceEpoch() : -1, inbox};
+        const Entry entry{m, name, file, inbox};
         const QString key = name.toCaseFolded();
         const auto seen = latest.constFind(key);
         if (seen == latest.cend()) {
             latest.insert(key, entries.size());
             entries << entry;
-        } else if (entry.loggedIn > entries[*seen].loggedIn) {
+        } else if (WrittenAt(folder + file) > WrittenAt(folder + entries[*seen].file)) {
             entries[*seen] = entry;
         }
     }
