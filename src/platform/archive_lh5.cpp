@@ -1,6 +1,7 @@
 // The -lh5- method: LZSS over an 8 KiB window, the matches and literals coded
 // block by block with Huffman tables that travel in the block.
 #include "platform/archive.h"
+#include "platform/lhadecode.h"
 
 #include <algorithm>
 #include <array>
@@ -328,17 +329,7 @@ QByteArray CompressLh5(const QByteArray& data) {
 }
 
 quint16 LhaCrc16(const QByteArray& data, quint16 crc) {
-    static const auto table = [] {
-        std::array<quint16, 256> t{};
-        for (unsigned i = 0; i < 256; ++i) {
-            unsigned c = i;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? (c >> 1) ^ 0xA001u : c >> 1;
-            t[i] = quint16(c);
-        }
-        return t;
-    }();
-    for (char ch : data) crc = quint16(table[(crc ^ uint8_t(ch)) & 0xFF] ^ (crc >> 8));
-    return crc;
+    return LhaCrc16Of(data.constData(), std::size_t(data.size()), crc);
 }
 
 }  // namespace platform

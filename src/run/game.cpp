@@ -43,10 +43,15 @@ void DrawWalker(int x, int y, int row) {
     const auto& g = store::geometry;
     render::CopyPicture17ToPicture5();
     platform::Canvas& c = render::Picture5();
-    platform::StretchBlt(c, g.CardLeft + x, g.CardTop + y, 31, 31, render::Picture9(), 2, row + 2,
-                         31, 31, platform::SRCAND);
-    platform::StretchBlt(c, g.CardLeft + x, g.CardTop + y, 31, 31, render::Picture6(), 2, row + 2,
-                         31, 31, platform::SRCPAINT);
+    if (state.GameWalkerWhole == 1) {
+        platform::StretchBlt(c, g.CardLeft + x, g.CardTop + y, 31, 31, render::Picture6(), 2, row + 2,
+                             31, 31, platform::SRCCOPY);
+    } else {
+        platform::StretchBlt(c, g.CardLeft + x, g.CardTop + y, 31, 31, render::Picture9(), 2, row + 2,
+                             31, 31, platform::SRCAND);
+        platform::StretchBlt(c, g.CardLeft + x, g.CardTop + y, 31, 31, render::Picture6(), 2, row + 2,
+                             31, 31, platform::SRCPAINT);
+    }
     c.Refresh();
     render::CopyPicture5ToPicture11();
 }

@@ -59,7 +59,11 @@ void LoadWalkerPicture() {
     const QString path = render::PicturePathOf(line.mid(open + 1, close - open - 1));
     render::rs.PicturePath = path;
     render::rs.PictureLoadPath = path;
-    if (!path.isEmpty()) render::LoadSpritePicture();
+    if (path.isEmpty()) return;
+    render::LoadSpritePicture();
+    // A photo or a sheet on a plain ground has no transparent part: its mask
+    // would let only the card show through.
+    state.GameWalkerWhole = render::rs.TransparentPictureFlag == 1 ? 0 : 1;
 }
 
 }  // namespace

@@ -42,6 +42,7 @@ struct RunState {
     int16_t GameLastColumn = 0;    // the cell the character stood in after the last tick
     int16_t GameLastRow = 0;
     int16_t GameTickBusy = 0;      // 1 while a tick shows a cell's message or jumps: further ticks wait
+    int16_t GameWalkerWhole = 0;   // 1 when the character's picture has no transparency: drawn whole
 };
 
 extern RunState state;

@@ -270,3 +270,64 @@ TEST_F(GameTest, APressPlacesTheCharacterOnItsCell) {
 }
 
 }  // namespace
+
+namespace {
+
+// The character's picture as pupils pick it: a photo, a sheet on a white
+// ground, a sheet on a transparent ground. Each cell but the photo's has a
+// hole of ground in its figure.
+struct WalkerKind {
+    const char* name;
+    bool transparentGround;
+    bool hole;
+};
+std::string WalkerKindName(const ::testing::TestParamInfo<WalkerKind>& info) {
+    static const char* const kNames[] = {"Photo", "SheetOnWhite", "SheetOnTransparentColour"};
+    return kNames[info.index];
+}
+class GameWalkerKindTest : public GameTest, public ::testing::WithParamInterface<WalkerKind> {};
+
+TEST_P(GameWalkerKindTest, TheCharacterShowsWhateverKindOfPictureItIs) {
+    const WalkerKind& c = GetParam();
+    // Index 0 is the ground: white, or the PNG's transparent colour.
+    QImage sheet(640, 480, QImage::Format_Indexed8);
+    sheet.setColorTable({c.transparentGround ? qRgba(255, 255, 255, 0) : qRgb(255, 255, 255),
+                         platform::ToQRgb(kWalker)});
+    sheet.fill(0);
+    for (int top = 2; top < 256; top += 32) {
+        for (int y = top; y < top + 31; ++y) {
+            for (int x = 2; x < 33; ++x) {
+                const bool inHole = c.hole && x >= 4 && x <= 8 && y >= top + 13 && y <= top + 17;
+                if (!inHole) sheet.setPixel(x, y, 1);
+            }
+        }
+    }
+    const QString name = QString::fromLatin1(c.name);
+    ASSERT_TRUE(sheet.save(platform::LocalPath(store::folders.ImageFolder + name)));
+    QStringList game = kGame;
+    game[1] = QStringLiteral("キャラクタファイル '%1'").arg(name);
+    QuizCards(2, 1, {}, game);
+    StartAt(1);
+    ASSERT_EQ(Position(), 1);
+    const int x = 8 + 89, y = 8 + 5;  // where cell 2 of row 0 is drawn on the run canvas
+    const platform::Colour cardThere = RunCanvas().Point(x + 6, y + 15);
+    PressCell(2, 0);
+    Tick();
+    const QColor middle = QColor(platform::ToQRgb(RunCanvas().Point(x + 15, y + 15)));
+    EXPECT_NEAR(middle.blue(), 255, 8);
+    EXPECT_NEAR(middle.red(), 0, 8);
+    EXPECT_NEAR(middle.green(), 0, 8);
+    if (c.hole) {
+        // A transparent ground lets the card show; a white one is the picture's own.
+        EXPECT_EQ(RunCanvas().Point(x + 6, y + 15),
+                  c.transparentGround ? cardThere : platform::RGB(255, 255, 255));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, GameWalkerKindTest,
+                         ::testing::Values(WalkerKind{"lion.jpg", false, false},
+                                           WalkerKind{"sheet.bmp", false, true},
+                                           WalkerKind{"sheet.png", true, true}),
+                         WalkerKindName);
+
+}  // namespace

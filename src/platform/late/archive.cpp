@@ -8,6 +8,11 @@
 #include <unistd.h>
 
 #include "platform/late/api.h"
+#include "platform/lhadecode.h"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -58,6 +63,9 @@ public:
         const int r = archive_read_next_header(archive_, &entry);
         if (r == ARCHIVE_EOF) return Step::End;
         if (r != ARCHIVE_OK && r != ARCHIVE_WARN) return Step::Failed;
+        headerAt_ = archive_read_header_position(archive_);
+        given_ = 0;
+        ours_.reset();
         header.regularFile = archive_entry_filetype(entry) == AE_IFREG;
         header.size = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : -1;
         const char* utf8 = archive_entry_pathname_utf8(entry);
@@ -68,21 +76,64 @@ public:
         return Step::Item;
     }
     Step NextBlock(const char*& data, std::size_t& size, std::int64_t& offset) override {
+        if (ours_) return OurBlock(data, size, offset);
         const void* buf = nullptr;
         la_int64_t at = 0;
         const int r = archive_read_data_block(archive_, &buf, &size, &at);
         if (r == ARCHIVE_EOF) return Step::End;
+        // A stream libarchive calls damaged may be one it misreads (our
+        // earlier writer made such): our own decoder gives the rest of it,
+        // checked against the member's CRC, or the member is damaged.
+        if (r == ARCHIVE_FAILED) return TakeOver(data, size, offset);
         if (r != ARCHIVE_OK) return Step::Failed;
         data = static_cast<const char*>(buf);
         offset = at;
+        given_ = std::max(given_, std::int64_t(at) + std::int64_t(size));
         return Step::Item;
     }
     QString Error() override { return QString::fromLocal8Bit(archive_error_string(archive_)); }
 
 private:
+    Step TakeOver(const char*& data, std::size_t& size, std::int64_t& offset) {
+        const std::optional<platform::LhaMemberPlace> place =
+            headerAt_ >= 0 ? platform::ReadLhaMemberPlace(fd_, headerAt_) : std::nullopt;
+        if (!place) return Step::Failed;
+        ours_ = std::make_unique<platform::LhaDecoder>(fd_, *place);
+        decoded_ = 0;
+        return OurBlock(data, size, offset);
+    }
+    // The decoder's chunks from where libarchive's blocks stopped.
+    Step OurBlock(const char*& data, std::size_t& size, std::int64_t& offset) {
+        for (;;) {
+            const Step r = Convert(ours_->Next(data, size));
+            if (r != Step::Item) return r;
+            const std::int64_t from = decoded_;
+            decoded_ += std::int64_t(size);
+            if (decoded_ <= given_) continue;
+            if (from < given_) {
+                data += given_ - from;
+                size -= std::size_t(given_ - from);
+            }
+            offset = std::max(from, given_);
+            given_ = decoded_;
+            return Step::Item;
+        }
+    }
+    static Step Convert(platform::LhaDecoder::Step s) {
+        switch (s) {
+        case platform::LhaDecoder::Step::Item: return Step::Item;
+        case platform::LhaDecoder::Step::End: return Step::End;
+        default: return Step::Failed;
+        }
+    }
+
     Utf8Locale utf8_;  // for the reader's whole life, before the archive is made
     archive* archive_;
     int fd_ = -1;
+    std::int64_t headerAt_ = -1;  // where the current member's header starts
+    std::int64_t given_ = 0;      // bytes of the member handed out so far
+    std::unique_ptr<platform::LhaDecoder> ours_;
+    std::int64_t decoded_ = 0;    // bytes our decoder has made
 };
 
 }  // namespace
