@@ -38,6 +38,9 @@ using drawing::ToolCode;
 constexpr const char* kTypeOptions[5] = {"Option1", "Option5", "Option2", "Option6", "Option11"};
 constexpr const char* kFolderOptions[3] = {"Option9", "Option10", "Option4"};
 constexpr int kCutOutIndexes[5] = {0, 1, 2, 3, 5};
+// The preview draws a picture at most this long a side: a large one is read
+// no larger.
+constexpr int kPreviewSide = 156;
 
 int Round(double v) { return static_cast<int>(std::nearbyint(v)); }
 
@@ -208,7 +211,7 @@ void Form3_Picture2_MouseDown(int button, float x, float y) {
     render::rs.CutShape = 0;
     SetOption(CutGroup(), Indexed("Option7", 5));
     // An empty cell loads nothing: the preview keeps what the plane held.
-    if (!name.isEmpty()) render::LoadSpritePicture();
+    if (!name.isEmpty()) render::LoadSpritePictureWithin(kPreviewSide);
     DrawCutOutPreview();
 }
 
@@ -219,7 +222,7 @@ void PreviewSelectedCell() {
         return;
     }
     render::rs.PictureLoadPath = state.PictureSourceFolder + name;
-    render::LoadSpritePicture();
+    render::LoadSpritePictureWithin(kPreviewSide);
     DrawCutOutPreview();
 }
 
