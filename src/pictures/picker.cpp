@@ -14,6 +14,7 @@
 #include "pictures/hooks.h"
 #include "pictures/state.h"
 #include "shell/state.h"
+#include "pictures/thumbmake.h"
 #include "pictures/thumbnails.h"
 #include "pictures/windowpreview.h"
 #include "platform/canvas.h"
@@ -38,9 +39,6 @@ using drawing::ToolCode;
 constexpr const char* kTypeOptions[5] = {"Option1", "Option5", "Option2", "Option6", "Option11"};
 constexpr const char* kFolderOptions[3] = {"Option9", "Option10", "Option4"};
 constexpr int kCutOutIndexes[5] = {0, 1, 2, 3, 5};
-// The preview draws a picture at most this long a side: a large one is read
-// no larger.
-constexpr int kPreviewSide = 156;
 
 int Round(double v) { return static_cast<int>(std::nearbyint(v)); }
 
