@@ -14,6 +14,7 @@
 #include "pictures/hooks.h"
 #include "pictures/state.h"
 #include "shell/state.h"
+#include "pictures/thumbmake.h"
 #include "pictures/thumbnails.h"
 #include "pictures/windowpreview.h"
 #include "platform/canvas.h"
@@ -208,7 +209,7 @@ void Form3_Picture2_MouseDown(int button, float x, float y) {
     render::rs.CutShape = 0;
     SetOption(CutGroup(), Indexed("Option7", 5));
     // An empty cell loads nothing: the preview keeps what the plane held.
-    if (!name.isEmpty()) render::LoadSpritePicture();
+    if (!name.isEmpty()) render::LoadSpritePictureWithin(kPreviewSide);
     DrawCutOutPreview();
 }
 
@@ -219,7 +220,7 @@ void PreviewSelectedCell() {
         return;
     }
     render::rs.PictureLoadPath = state.PictureSourceFolder + name;
-    render::LoadSpritePicture();
+    render::LoadSpritePictureWithin(kPreviewSide);
     DrawCutOutPreview();
 }
 

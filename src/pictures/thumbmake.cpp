@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QThreadPool>
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -177,16 +178,27 @@ void RequestThumbnail(int grid, quint64 generation, const ThumbnailKey& key,
     });
 }
 
-void RequestWholePicture(int grid, quint64 generation, const ThumbnailKey& key,
-                         const WorkerPicture& worker, std::function<void(const QImage&)> arrived) {
+namespace {
+
+// A photo no larger than the preview draws it: the whole of it is never held.
+QImage PreviewOf(const QString& localPath, QSize size) {
+    const int longest = std::max(size.width(), size.height());
+    if (longest <= kPreviewSide) return platform::DecodePictureFile(localPath);
+    const QSize fitted = (QSizeF(size) * (double(kPreviewSide) / longest)).toSize().expandedTo(QSize(1, 1));
+    return platform::DecodePictureHeldAt(localPath, fitted).image;
+}
+
+}  // namespace
+
+void RequestPreviewPicture(int grid, quint64 generation, const ThumbnailKey& key,
+                           const WorkerPicture& worker, std::function<void(const QImage&)> arrived) {
     ++Outstanding();
     QThreadPool::globalInstance()->start([=, arrived = std::move(arrived)] {
-        QImage whole;
+        QImage picture;
         if (IsCurrentGeneration(grid, generation))
-            whole = worker.kind == WorkerPicture::Kind::Metafile
-                        ? platform::DecodeMetafileFile(key.localPath)
-                        : platform::DecodePictureFile(key.localPath);
-        Deliver(whole, arrived);
+            picture = worker.kind == WorkerPicture::Kind::Metafile ? platform::DecodeMetafileFile(key.localPath)
+                                                                    : PreviewOf(key.localPath, worker.size);
+        Deliver(picture, arrived);
     });
 }
 

@@ -50,9 +50,12 @@ void EndAllGenerations();
 // runs later on the window's thread, with a null picture when it failed.
 void RequestThumbnail(int grid, quint64 generation, const ThumbnailKey& key,
                       const WorkerPicture& worker, std::function<void(const Thumbnail&)> arrived);
-// A worker decodes the whole picture; `arrived` as above.
-void RequestWholePicture(int grid, quint64 generation, const ThumbnailKey& key,
-                         const WorkerPicture& worker, std::function<void(const QImage&)> arrived);
+// The picker's preview draws a picture at most this long a side.
+inline constexpr int kPreviewSide = 156;
+// A worker decodes the picture as the preview draws it: a photo no larger
+// than kPreviewSide a side; `arrived` as above.
+void RequestPreviewPicture(int grid, quint64 generation, const ThumbnailKey& key,
+                           const WorkerPicture& worker, std::function<void(const QImage&)> arrived);
 
 void ForgetKeptThumbnails();
 // At the program's end: work not begun is skipped, work begun is waited for.

@@ -193,9 +193,9 @@ void ThumbnailArrived(int grid, quint64 generation, int cell, const Thumbnail& t
     box.Refresh();
 }
 
-// The image plane ends holding the last thumbnail's picture; a photo's or a
-// metafile's comes from a worker and is put there unless the plane was given
-// another picture meanwhile.
+// The image plane ends holding the last thumbnail's picture; a photo's (no
+// larger than the preview draws it) or a metafile's comes from a worker and
+// is put there unless the plane was given another picture meanwhile.
 void LoadPlane(int grid, quint64 generation, const QString& windowsPath, const ThumbnailKey& key) {
     const WorkerPicture worker = WorkerPictureOf(windowsPath, key);
     if (worker.kind == WorkerPicture::Kind::None) {
@@ -209,7 +209,7 @@ void LoadPlane(int grid, quint64 generation, const QString& windowsPath, const T
     const qint64 before = render::Picture6().image().cacheKey();
     Work().planeOnItsWay = true;
     Work().previewDrawnWithoutPlane = false;
-    RequestWholePicture(grid, generation, key, worker,
+    RequestPreviewPicture(grid, generation, key, worker,
                       [grid, generation, before, key](const QImage& whole) {
                           if (!IsCurrentGeneration(grid, generation)) return;
                           Work().planeOnItsWay = false;

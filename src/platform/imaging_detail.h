@@ -22,6 +22,13 @@ void SetUpPictureReaders();
 // a GIF's or PNG's transparent pixels in their key colour. Safe on any thread.
 QImage AsLoaded(const QImage& decoded, const QByteArray& format);
 
+// The same made smaller, to `size`: each pixel the nearest of the decoded
+// picture (as a stretched paste takes them), so that a transparent pixel
+// stays one and its key colour is exact. `key` gets the key colour the
+// whole picture's transparent pixels take, as FileTransparentKey reports it.
+// Safe on any thread.
+QImage AsLoadedShrunk(const QImage& decoded, const QByteArray& format, QSize size, std::optional<Colour>& key);
+
 // The kinds of picture files the loader reads (QImageReader's format names).
 bool IsLoadedKind(const QByteArray& format);
 

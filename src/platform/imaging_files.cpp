@@ -151,6 +151,25 @@ QImage Keyed(const QImage& source, Colour key) {
     return out;
 }
 
+// Pixel i of a side of `to` pixels takes pixel i * from / to, as a stretched
+// paste picks them.
+QImage Nearest(const QImage& source, QSize size) {
+    const QImage::Format f = source.format();
+    if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied)
+        return source.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const int sw = source.width(), sh = source.height();
+    const int w = size.width(), h = size.height();
+    QImage out(size, f);
+    std::vector<int> columns(static_cast<size_t>(w));
+    for (int x = 0; x < w; ++x) columns[size_t(x)] = std::min(int(int64_t(x) * sw / w), sw - 1);
+    for (int y = 0; y < h; ++y) {
+        const QRgb* in = reinterpret_cast<const QRgb*>(source.constScanLine(std::min(int(int64_t(y) * sh / h), sh - 1)));
+        QRgb* o = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < w; ++x) o[x] = in[columns[size_t(x)]];
+    }
+    return out;
+}
+
 }  // namespace
 
 std::optional<Colour> TransparentKeyOf(const QImage& decoded) {
@@ -195,6 +214,15 @@ QImage AsLoaded(const QImage& decoded, const QByteArray& format) {
             return Keyed(decoded, *key);
     }
     return Opaque(decoded);
+}
+
+QImage AsLoadedShrunk(const QImage& decoded, const QByteArray& format, QSize size, std::optional<Colour>& key) {
+    key.reset();
+    if (decoded.isNull() || size.isEmpty()) return QImage();
+    if (format == "ico") return Nearest(OnWhite(decoded), size);
+    if (format == "gif" || format == "png") key = TransparentKeyOf(decoded);
+    const QImage small = Nearest(decoded, size);
+    return key ? Keyed(small, *key) : Opaque(small);
 }
 
 bool IsLoadedKind(const QByteArray& format) {

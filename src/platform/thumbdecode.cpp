@@ -26,6 +26,16 @@ QByteArray OpenReader(QImageReader& reader, QFile& file) {
 
 int EighthsCeil(int side, int eighths) { return (side * eighths + 7) / 8; }
 
+// The smallest eighth of a JPEG's size that still covers `atLeast`: its
+// decoder skips most of the work for it.
+QSize JpegEighthsCovering(QSize size, QSize atLeast) {
+    int eighths = 1;
+    while (eighths < 8 && (EighthsCeil(size.width(), eighths) < atLeast.width() ||
+                           EighthsCeil(size.height(), eighths) < atLeast.height()))
+        ++eighths;
+    return QSize(EighthsCeil(size.width(), eighths), EighthsCeil(size.height(), eighths));
+}
+
 // Pictures decoded whole take their memory one at a time: only the JPEG
 // decoder saves memory when asked for a smaller picture (Qt's PNG reader
 // decodes the whole picture before it scales, its BMP and GIF readers
@@ -71,16 +81,30 @@ QImage DecodePictureAtLeast(const QString& localPath, QSize atLeast) {
     if (format.isEmpty() || !PictureFits(size)) return {};
     bool scaled = false;
     if (format == "jpeg") {
-        int eighths = 1;
-        while (eighths < 8 && (EighthsCeil(size.width(), eighths) < atLeast.width() ||
-                               EighthsCeil(size.height(), eighths) < atLeast.height()))
-            ++eighths;
-        scaled = eighths < 8;
-        if (scaled)
-            reader.setScaledSize(
-                QSize(EighthsCeil(size.width(), eighths), EighthsCeil(size.height(), eighths)));
+        const QSize read = JpegEighthsCovering(size, atLeast);
+        scaled = read != size;
+        if (scaled) reader.setScaledSize(read);
     }
     return Read(reader, format, scaled);
+}
+
+HeldPicture DecodePictureHeldAt(const QString& localPath, QSize size) {
+    QFile file;
+    QImageReader reader;
+    if (size.isEmpty() || !OpenForRead(file, localPath, kLargestWholeFile)) return {};
+    const QByteArray format = OpenReader(reader, file);
+    const QSize whole = reader.size();
+    if (format.isEmpty() || !PictureFits(whole)) return {};
+    const QSize read = format == "jpeg" ? JpegEighthsCovering(whole, size) : whole;
+    const bool scaled = read != whole;
+    if (scaled) reader.setScaledSize(read);
+    HeldPicture held;
+    std::unique_lock<std::mutex> oneAtATime(WholeDecodes(), std::defer_lock);
+    if (!scaled) oneAtATime.lock();
+    QImage decoded = reader.read();
+    if (decoded.isNull()) return {};
+    held.image = detail::AsLoadedShrunk(decoded, format, size, held.key);
+    return held;
 }
 
 QImage DecodePictureFile(const QString& localPath) {

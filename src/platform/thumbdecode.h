@@ -7,6 +7,9 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <optional>
+
+#include "platform/colour.h"
 
 namespace platform {
 
@@ -26,6 +29,18 @@ PictureHeader PictureHeaderOf(const QString& localPath);
 // of its size that still covers `atLeast`, another kind whole (one at a
 // time); null when it cannot be read or is too large.
 QImage DecodePictureAtLeast(const QString& localPath, QSize atLeast);
+
+// The picture as the loader gives it, held at `size` (smaller than its
+// own): a JPEG decoded at the smallest eighth that covers it, another kind
+// decoded whole (one at a time) and let go once shrunk. Pixels are taken
+// nearest, so a transparent colour survives; `key` is the one the loader's
+// key-colour functions report for the file. Null when it cannot be read or
+// is too large.
+struct HeldPicture {
+    QImage image;
+    std::optional<Colour> key;
+};
+HeldPicture DecodePictureHeldAt(const QString& localPath, QSize size);
 
 // The whole picture as the loader gives it; null when it cannot be read or
 // is too large.

@@ -4,11 +4,18 @@
 // the program folder, as the transparency functions expect them.
 #include "render/loader.h"
 
+#include <chrono>
+#include <cstdint>
+#include <future>
+#include <optional>
+
 #include "platform/basic.h"
 #include "platform/canvas.h"
+#include "platform/clock.h"
 #include "platform/imaging.h"
 #include "platform/paths.h"
 #include "platform/thumbdecode.h"
+#include "platform/waiting.h"
 #include "render/canvases.h"
 #include "render/loader_detail.h"
 #include "render/state.h"
@@ -31,10 +38,11 @@ bool EndsWith(const QString& path, const char* ending) {
 
 // PNG: its own transparent colour if it has one, else the fixed key colour
 // (which stays opaque unless the display's read-back of it shows up).
-bool LoadPng(Planes& out) {
+// A picture held smaller comes decoded already, with its key colour.
+bool LoadPng(Planes& out, const platform::HeldPicture* held) {
     const QString& path = rs.PicturePath;
-    const Colour key = platform::pngtpcolor(path);
-    const QImage picture = LoadPicture(path);
+    const Colour key = held ? held->key.value_or(-1) : platform::pngtpcolor(path);
+    const QImage picture = held ? held->image : LoadPicture(path);
     if (picture.isNull()) return false;
     SavePicture(picture, WorkPath("test.bmp"));
     rs.TransparentPictureFlag = 0;
@@ -51,9 +59,9 @@ bool LoadPng(Planes& out) {
 }
 
 // GIF: split on the colour TPcolor reports; 0 and 2 mean none.
-bool LoadGif(Planes& out) {
-    const Colour t = platform::TPcolor(rs.PicturePath);
-    const QImage picture = LoadPicture(rs.PicturePath);
+bool LoadGif(Planes& out, const platform::HeldPicture* held) {
+    const Colour t = held ? held->key.value_or(0) : platform::TPcolor(rs.PicturePath);
+    const QImage picture = held ? held->image : LoadPicture(rs.PicturePath);
     if (picture.isNull()) return false;
     SavePicture(picture, WorkPath("test.bmP"));
     platform::To256(WorkPath("test.bmP"), WorkPath("test.bmP"));
@@ -87,8 +95,8 @@ QString SplitKanaPath(const QString& path) {
 
 // Everything else the toolkit reads (BMP, JPEG, a converted B1 picture);
 // JPEG and BMP pictures may be cut to a shape.
-bool LoadPlain(Planes& out) {
-    QImage image = LoadPicture(rs.PicturePath);
+bool LoadPlain(Planes& out, const platform::HeldPicture* held) {
+    QImage image = held ? held->image : LoadPicture(rs.PicturePath);
     if (image.isNull()) {
         const QString retry = SplitKanaPath(rs.PicturePath);
         if (retry == rs.PicturePath) return false;
@@ -116,15 +124,72 @@ bool LoadPlain(Planes& out) {
     return true;
 }
 
-bool LoadAnyKind(Planes& out) {
+// Pictures of up to this many pixels are held whole at any scale, and are
+// drawn as they always were.
+constexpr qint64 kLargestHeldWhole = 1024 * 1024;
+
+// While a large picture decodes aside the window paints, and shows the
+// wait's sign once the decode lasts.
+platform::HeldPicture DecodeShowingTheWait(const QString& localPath, QSize size) {
+    const platform::Waiting reading{kReadingPictureHeading};
+    auto decoding = std::async(std::launch::async,
+                               [localPath, size] { return platform::DecodePictureHeldAt(localPath, size); });
+    constexpr int64_t kSliceMs = 5;
+    while (decoding.wait_for(std::chrono::seconds(0)) != std::future_status::ready) platform::Sleep(kSliceMs);
+    return decoding.get();
+}
+
+// A large picture the card draws smaller than its own size, decoded at the
+// size it is drawn; nothing for any other picture, or when it cannot be
+// read so (it is then loaded whole, as ever). `whole` gets its own size,
+// turned as it is drawn.
+std::optional<platform::HeldPicture> HeldAtDrawnSize(float scale, QSize& whole) {
+    const QString& path = rs.PicturePath;
+    if (!(scale > 0) || platform::FindWorkPicture(path)) return std::nullopt;
+    const QString local = platform::LocalPath(path);
+    const platform::PictureHeader header = platform::PictureHeaderOf(local);
+    if (!header.size.isValid() || header.tooLarge) return std::nullopt;
+    if (qint64(header.size.width()) * header.size.height() <= kLargestHeldWhole) return std::nullopt;
+    const bool turned = rs.PictureOrientation > 3;
+    const QSize own = turned ? header.size.transposed() : header.size;
+    // The size the card works out for it.
+    const int64_t w = std::max<int64_t>(1, platform::RoundHalfEven(float(own.width()) * scale));
+    const int64_t h = std::max<int64_t>(1, platform::RoundHalfEven(float(own.height()) * scale));
+    if (w >= own.width() || h >= own.height()) return std::nullopt;
+    const QSize drawn{int(w), int(h)};
+    platform::HeldPicture held = DecodeShowingTheWait(local, turned ? drawn.transposed() : drawn);
+    if (held.image.isNull()) return std::nullopt;
+    whole = own;
+    return held;
+}
+
+bool LoadAnyKind(Planes& out, float scale) {
     const QString& path = rs.PicturePath;
     if (path.isEmpty()) return false;
-    if (EndsWith(path, ".PNG")) return LoadPng(out);
-    if (EndsWith(path, ".GIF")) return LoadGif(out);
-    if (!ConvertOldImage(rs.PicturePath)) return false;
-    if (rs.ConvertedPictureFlag == 1) return LoadOld(out);
-    return LoadPlain(out);
+    const bool png = EndsWith(path, ".PNG");
+    const bool gif = EndsWith(path, ".GIF");
+    if (!png && !gif) {
+        if (!ConvertOldImage(rs.PicturePath)) return false;
+        if (rs.ConvertedPictureFlag == 1) return LoadOld(out);
+    }
+    QSize whole;
+    const std::optional<platform::HeldPicture> held = HeldAtDrawnSize(scale, whole);
+    const platform::HeldPicture* h = held ? &*held : nullptr;
+    const bool ok = png ? LoadPng(out, h) : gif ? LoadGif(out, h) : LoadPlain(out, h);
+    if (ok && held) {
+        out.whole = whole;
+        out.scale = scale;
+    }
+    return ok;
 }
+
+// What the planes hold beyond the record: a picture held smaller, with its
+// own size and the scale it was drawn at.
+struct HeldSmaller {
+    QSize whole;
+    float scale = 0;
+};
+HeldSmaller lastHeld;
 
 }  // namespace
 
@@ -210,15 +275,19 @@ void SetPlane(platform::Canvas& canvas, const QImage& picture) {
     canvas.Damage(canvas.image().rect());
 }
 
-bool LoadSpritePicture() {
+bool LoadSpritePicture() { return LoadSpritePictureDrawn(0); }
+
+bool LoadSpritePictureDrawn(float scale) {
     rs.PicturePath = rs.PictureLoadPath;
     if (!rs.PicturePath.isEmpty() && rs.PicturePath == rs.LastPictureName &&
         rs.PictureOrientation == rs.LastPictureOrientation && rs.CutShape == rs.LastCutShape &&
-        Picture6().image().cacheKey() == rs.LastImageKey && Picture9().image().cacheKey() == rs.LastMaskKey) {
+        Picture6().image().cacheKey() == rs.LastImageKey && Picture9().image().cacheKey() == rs.LastMaskKey &&
+        (!lastHeld.whole.isValid() || lastHeld.scale == scale)) {
         // Text, sound buttons and the game area measure into the same extent
-        // without forgetting the picture: its size is the plane's own.
-        rs.ExtentWidth = platform::CInt(Picture6().Width());
-        rs.ExtentHeight = platform::CInt(Picture6().Height());
+        // without forgetting the picture: its size is the plane's own (the
+        // picture's own for one held smaller).
+        rs.ExtentWidth = platform::CInt(lastHeld.whole.isValid() ? lastHeld.whole.width() : Picture6().Width());
+        rs.ExtentHeight = platform::CInt(lastHeld.whole.isValid() ? lastHeld.whole.height() : Picture6().Height());
         return true;
     }
     rs.LastPictureName = rs.PicturePath;
@@ -228,9 +297,9 @@ bool LoadSpritePicture() {
     rs.ConvertedPictureFlag = 0;
 
     Planes planes;
-    bool ok = FindKeptPicture(planes);
+    bool ok = FindKeptPicture(planes, scale);
     if (!ok) {
-        ok = LoadAnyKind(planes);
+        ok = LoadAnyKind(planes, scale);
         if (ok) KeepPicture(planes);
     }
     if (!ok) {
@@ -241,13 +310,26 @@ bool LoadSpritePicture() {
         rs.TransparentPictureFlag = 0;
         rs.ConvertedPictureFlag = 0;
     }
-    rs.ExtentWidth = platform::CInt(planes.image.width());
-    rs.ExtentHeight = platform::CInt(planes.image.height());
+    const QSize extent = planes.whole.isValid() ? planes.whole : planes.image.size();
+    rs.ExtentWidth = platform::CInt(extent.width());
+    rs.ExtentHeight = platform::CInt(extent.height());
+    lastHeld = {planes.whole, planes.scale};
     SetPlane(Picture6(), planes.image);
     SetPlane(Picture9(), planes.mask);
     rs.LastImageKey = Picture6().image().cacheKey();
     rs.LastMaskKey = Picture9().image().cacheKey();
     return ok;
+}
+
+bool LoadSpritePictureWithin(int side) {
+    float scale = 0;
+    const QString& path = rs.PictureLoadPath;
+    if (!path.isEmpty() && !platform::FindWorkPicture(path)) {
+        const QSize own = platform::PictureHeaderOf(platform::LocalPath(path)).size;
+        const int longest = std::max(own.width(), own.height());
+        if (own.isValid() && longest > side) scale = float(side) / float(longest);
+    }
+    return LoadSpritePictureDrawn(scale);
 }
 
 bool PictureTooLarge(const QString& windowsPath) {

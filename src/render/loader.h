@@ -40,6 +40,16 @@ QString PicturePathOf(const QString& mediaName);
 // leaves both planes empty (size 0), the extent 0 and both flags 0, and is
 // not remembered. Returns whether the planes hold the picture.
 bool LoadSpritePicture();
+// The same for a picture the card draws at `scale` times its size: a large
+// picture drawn smaller is decoded at about the size it is drawn and its
+// planes are held at that size (their own size, no longer the extent, is
+// then what a paste stretches from). The extent is still the picture's own
+// size. A decode that lasts shows the wait's sign.
+bool LoadSpritePictureDrawn(float scale);
+// The same for a picture shown within a square of `side` pixels (a preview).
+bool LoadSpritePictureWithin(int side);
+// The sign shown while a large picture is decoded.
+inline const QString kReadingPictureHeading = QStringLiteral("【画像を読みこんでいます。】");
 // Told where a picture that cannot be loaded is chosen or placed.
 inline const QString kUnreadablePictureMessage =
     QStringLiteral("この画像は読みこめませんでした。\nほかの画像をえらんでください。");

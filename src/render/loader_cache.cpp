@@ -160,18 +160,19 @@ KeptPictures& Store() {
     return store;
 }
 
-bool Matches(const Kept& k) {
-    return k.path == rs.PicturePath && k.orientation == rs.PictureOrientation && k.cutShape == rs.CutShape &&
+bool Matches(const Kept& k, float scale) {
+    const bool held = !k.planes.whole.isValid() || k.planes.scale == scale;
+    return held && k.path == rs.PicturePath && k.orientation == rs.PictureOrientation && k.cutShape == rs.CutShape &&
            k.key1 == pictureKeys.KeyColour1 && k.key2 == pictureKeys.KeyColour2 &&
            k.programFolder == store::folders.ProgramFolder;
 }
 
 }  // namespace
 
-bool FindKeptPicture(Planes& out) {
+bool FindKeptPicture(Planes& out, float scale) {
     KeptPictures& kept = Store();
     for (auto it = kept.entries.begin(); it != kept.entries.end(); ++it) {
-        if (!Matches(*it)) continue;
+        if (!Matches(*it, scale)) continue;
         const bool fresh = StillAsStamped(it->readStamp, it->readPath) &&
                            (!it->retried || !QFileInfo(platform::LocalPath(it->path)).exists());
         if (!fresh) {
@@ -209,6 +210,8 @@ void KeepPicture(const Planes& planes) {
     k.programFolder = store::folders.ProgramFolder;
     k.retried = rs.PicturePath != asked && !platform::IsWorkPictureName(rs.PicturePath);
     k.readPath = k.retried ? rs.PicturePath : asked;
+    // A large file is not kept by its whole content while it may still change.
+    if (planes.whole.isValid() && !StatOf(k.readPath).settled) return;
     k.readStamp = StampOf(k.readPath);
     if (!k.readStamp.exists) return;
     k.planes = planes;
@@ -221,7 +224,8 @@ void KeepPicture(const Planes& planes) {
     KeptPictures& kept = Store();
     k.used = ++kept.clock;
     std::erase_if(kept.entries, [&](const Kept& e) {
-        return e.path == k.path && e.orientation == k.orientation && e.cutShape == k.cutShape;
+        return e.path == k.path && e.orientation == k.orientation && e.cutShape == k.cutShape &&
+               e.planes.scale == planes.scale;
     });
     auto total = [&] {
         qint64 sum = 0;

@@ -39,6 +39,8 @@ bool StillAsStamped(FileStamp& stamp, const QString& windowsPath);
 struct Planes {
     QImage image;  // Form1.Picture6
     QImage mask;   // Form1.Picture9: white transparent, black opaque
+    QSize whole;   // the picture's own size when the planes hold it smaller
+    float scale = 0;  // the scale it was asked to be drawn at then
 };
 
 // ProgramFolder + name: a work picture of the transparency functions.
@@ -62,7 +64,8 @@ void CutOut(Planes& planes);
 // A picture loaded before with the same path, orientation, cut-out shape and
 // display key colours whose file has not changed since: its planes, flags,
 // loaded path and work pictures come back as the load left them.
-bool FindKeptPicture(Planes& out);
+// A picture held smaller is found only for the scale it was drawn at.
+bool FindKeptPicture(Planes& out, float scale);
 // Keeps what the load just made (rs and the work pictures) for FindKeptPicture.
 void KeepPicture(const Planes& planes);
 

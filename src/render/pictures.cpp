@@ -48,9 +48,8 @@ bool ReadPictureLine(PictureLine& out) {
     return out.count >= 3;
 }
 
-}  // namespace
-
-void PastePlanes(int x, int y, int w, int h, float orientation, bool transparent) {
+// The planes pasted as PastePlanes does, stretched from sw by sh.
+void PasteFrom(int x, int y, int w, int h, float orientation, bool transparent, int sw, int sh) {
     int dx = x, dy = y, dw = w, dh = h;
     if (orientation == 0 || orientation == 4) {
     } else if (orientation == 1 || orientation == 5) {
@@ -67,8 +66,6 @@ void PastePlanes(int x, int y, int w, int h, float orientation, bool transparent
     } else {
         return;
     }
-    const int sw = rs.ExtentWidth;
-    const int sh = rs.ExtentHeight;
     platform::Canvas& canvas = Picture5();
     if (transparent) {
         platform::StretchBlt(canvas, dx, dy, dw, dh, Picture9().image(), 0, 0, sw, sh, platform::SRCAND);
@@ -76,6 +73,12 @@ void PastePlanes(int x, int y, int w, int h, float orientation, bool transparent
     } else {
         platform::StretchBlt(canvas, dx, dy, dw, dh, Picture6().image(), 0, 0, sw, sh, platform::SRCCOPY);
     }
+}
+
+}  // namespace
+
+void PastePlanes(int x, int y, int w, int h, float orientation, bool transparent) {
+    PasteFrom(x, y, w, h, orientation, transparent, rs.ExtentWidth, rs.ExtentHeight);
 }
 
 void DrawPicturePartLine() {
@@ -97,7 +100,7 @@ void DrawPicturePartLine() {
     rs.PictureOrientation = platform::CInt(orientation);
     rs.CutShape = line.count == 6 ? platform::CInt(v[6]) : int16_t(0);
     rs.PictureLoadPath = rs.PicturePath;
-    const bool loaded = LoadSpritePicture();
+    const bool loaded = LoadSpritePictureDrawn(scale);
 
     // Old cards name converted pictures without a paste mode; they show masked.
     if (line.count <= 4 && rs.ConvertedPictureFlag == 1) paste = 998;
@@ -113,14 +116,18 @@ void DrawPicturePartLine() {
         store::card.CardLines[rs.CardLineIndex] += QStringLiteral(" <") + platform::Str(W) + u',' + platform::Str(H);
     }
 
+    // A large picture drawn smaller is held at about that size: the planes'
+    // own size is what they stretch from.
+    const int sw = Picture6().image().width();
+    const int sh = Picture6().image().height();
     if (loaded && Fits16(x) && Fits16(y) && Fits16(w) && Fits16(h) && Fits16(x + w) && Fits16(y + h)) {
         if (paste == 998) {
-            PastePlanes(int(x), int(y), int(w), int(h), orientation, true);
+            PasteFrom(int(x), int(y), int(w), int(h), orientation, true, sw, sh);
         } else if (paste == 999 || paste == -1) {
-            PastePlanes(int(x), int(y), int(w), int(h), orientation, false);
+            PasteFrom(int(x), int(y), int(w), int(h), orientation, false, sw, sh);
         } else if (paste > -1) {
             // Any other mode: a plain copy, without mirroring or half turn.
-            platform::StretchBlt(canvas, int(x), int(y), int(w), int(h), Picture6().image(), 0, 0, W, H,
+            platform::StretchBlt(canvas, int(x), int(y), int(w), int(h), Picture6().image(), 0, 0, sw, sh,
                                  platform::SRCCOPY);
         }
     }

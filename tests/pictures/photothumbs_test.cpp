@@ -90,8 +90,10 @@ TEST_F(PhotoThumbsTest, APhotoShowsAPlaceholderThenItsThumbnailAndEndsInTheImage
     EXPECT_TRUE(Near(g.Point(199, 87), qRgb(30, 160, 90))) << Qt::hex << g.Point(199, 87);
     EXPECT_EQ(g.Point(150, 16), pictures::kPickerGridBack);
     EXPECT_EQ(g.Point(150, 88), pictures::kPickerGridBack);
-    EXPECT_EQ(render::Picture6().Width(), 1200);
-    EXPECT_TRUE(Near(render::Picture6().Point(600, 450), qRgb(30, 160, 90)));
+    // The plane holds it as the preview draws it, never whole.
+    EXPECT_EQ(render::Picture6().Width(), 156);
+    EXPECT_EQ(render::Picture6().Height(), 117);
+    EXPECT_TRUE(Near(render::Picture6().Point(78, 58), qRgb(30, 160, 90)));
     // Seen again: drawn at once from what was kept.
     pictures::DrawPickerThumbnails();
     EXPECT_FALSE(Near(g.Point(150, 50), kPlaceholder));

@@ -335,3 +335,22 @@ TEST_F(PicturesTest, AnEmptyPickerShowsAnEmptyPreview) {
 }
 
 }  // namespace
+
+// A large photo is previewed from a copy of the preview's size; placing
+// still takes it whole.
+TEST_F(PickerTest, ALargePictureIsPreviewedAtThePreviewsSize) {
+    WritePng(kFileFolder + QStringLiteral("IMG1\\big.png"), Filled(1600, 1200, qRgb(0, 0, 255)));
+    pictures::PictureButton_Click();  // abc, big, def
+    pictures::Form3_Picture2_MouseDown(1, 150, 50);
+    EXPECT_LE(render::Picture6().image().width(), 156);
+    EXPECT_LE(render::Picture6().image().height(), 156);
+    EXPECT_LE(render::Picture9().image().width(), 156);
+    EXPECT_EQ(render::rs.ExtentWidth, 1600);
+    platform::Canvas& box = platform::CanvasOf(pictures::kForm3, QStringLiteral("Picture1"));
+    EXPECT_EQ(box.Point(0, 20), 0xFF0000);
+    EXPECT_EQ(box.Point(155, 135), 0xFF0000);
+    pictures::Form3_Command1_Click();
+    EXPECT_EQ(state.PendingCommand, QStringLiteral("＞イメージ部品 '1:big.png'"));
+    EXPECT_EQ(drawing::held.Image.size(), QSize(1600, 1200));
+    EXPECT_EQ(drawing::held.Width, 1600);
+}
