@@ -42,6 +42,9 @@ enum class ClaimOutcome {
     Unwritable,  // no record could be put where none stands
 };
 ClaimOutcome ClaimProgramFolder();
+// The sign while the record's put is tried again: nothing but the folder is
+// waited for.
+inline const QString kRecordPutHeading = QStringLiteral("【フォルダに書き込めるのを待っています。】");
 // The folder this machine's own settings files are in, ending with "\".
 QString MachineFolder();
 // Makes this machine's own folder where the program folder is another's.

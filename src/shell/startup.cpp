@@ -67,6 +67,42 @@ bool ReadScreenSettingsOf(const QString& programFolder) {
     return false;
 }
 
+// The program folder is recorded as this machine's when no machine is yet;
+// one that another machine took first meanwhile gives this machine its own
+// folder there, at the usual size. What ends the start is said here: a
+// record that cannot be read, or one that cannot be put.
+bool SettleMachineFolder() {
+    const ClaimOutcome claim = ClaimProgramFolder();
+    if (claim == ClaimOutcome::Unreadable || claim == ClaimOutcome::Unwritable) {
+        platform::MsgBox(claim == ClaimOutcome::Unreadable ? ProgramFolderUnreadableMessage()
+                                                           : ProgramFolderUnwritableMessage());
+        return false;
+    }
+    if (claim == ClaimOutcome::Moved && !ReadScreenSettings(MachineFolder())) StartAtUsualScreen();
+    MakeMachineFolder();
+    return true;
+}
+
+// The usual screen settings, written where this machine's own settings go:
+// the program folder's record says where that is only once this machine is
+// recorded (another may take the folder first meanwhile). A folder that
+// takes no record gets no settings either; one whose record cannot be read
+// ends the start, said here.
+enum class UsualScreen { Written, NotWritten, StartEnds };
+UsualScreen WriteUsualScreenSettings() {
+    const ClaimOutcome claim = ClaimProgramFolder();
+    if (claim == ClaimOutcome::Unreadable) {
+        platform::MsgBox(ProgramFolderUnreadableMessage());
+        return UsualScreen::StartEnds;
+    }
+    if (claim == ClaimOutcome::Unwritable) return UsualScreen::NotWritten;
+    // Another machine took the folder first: this machine's own folder, and
+    // its own settings where it has them there.
+    if (claim == ClaimOutcome::Moved && ReadScreenSettings(MachineFolder())) return UsualScreen::Written;
+    MakeMachineFolder();
+    return WriteScreenSettings(MachineFolder()) ? UsualScreen::Written : UsualScreen::NotWritten;
+}
+
 // Screen settings with the fallback folder and the question; false ends the program.
 bool LoadScreenSettings() {
     bool answeredYes = false;
@@ -83,30 +119,22 @@ bool LoadScreenSettings() {
             store::folders.ProgramFolder = kFallbackProgramFolder;
             ChooseMachineFolder();
             platform::MakeFolder(QStringLiteral("C:\\KPOPRG"));
-            if (!WriteScreenSettings(MachineFolder())) {
+            UsualScreen written = UsualScreen::NotWritten;
+            if (platform::FolderExists(QStringLiteral("C:\\KPOPRG")))
+                written = WriteUsualScreenSettings();
+            if (written == UsualScreen::StartEnds) return false;
+            if (written == UsualScreen::NotWritten) {
                 platform::MsgBox(QStringLiteral("「C:\\KPOPRG」は　作成できません。終了します。"));
                 return false;
             }
             continue;
         }
-        if (WriteScreenSettings(MachineFolder())) return true;
+        switch (WriteUsualScreenSettings()) {
+        case UsualScreen::Written: return true;
+        case UsualScreen::StartEnds: return false;
+        case UsualScreen::NotWritten: break;
+        }
     }
-}
-
-// The program folder is recorded as this machine's when no machine is yet;
-// one that another machine took first meanwhile gives this machine its own
-// folder there, at the usual size. What ends the start is said here: a
-// record that cannot be read, or one that cannot be put.
-bool SettleMachineFolder() {
-    const ClaimOutcome claim = ClaimProgramFolder();
-    if (claim == ClaimOutcome::Unreadable || claim == ClaimOutcome::Unwritable) {
-        platform::MsgBox(claim == ClaimOutcome::Unreadable ? ProgramFolderUnreadableMessage()
-                                                           : ProgramFolderUnwritableMessage());
-        return false;
-    }
-    if (claim == ClaimOutcome::Moved && !ReadScreenSettings(MachineFolder())) StartAtUsualScreen();
-    MakeMachineFolder();
-    return true;
 }
 
 constexpr int kLookTries = 3;
