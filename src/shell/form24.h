@@ -29,12 +29,10 @@ inline const QString kNewToFolderUnsetText =
 // is not new, and may keep the number it had (`number`, "" when unknown).
 inline QString RenamedComputerText(const QString& formerName, const QString& name,
                                    const QString& number, bool offered) {
-    return QStringLiteral("このコンピュータの名前が「") + formerName + QStringLiteral("」から「") +
-           name + QStringLiteral("」に変わりました。") +
-           (number.isEmpty() ? QStringLiteral("前と同じコンピュータ番号を設定できます。")
-                             : QStringLiteral("前と同じコンピュータ番号（") + number +
-                                   QStringLiteral("）を設定できます。")) +
-           u'\n' +
+    // One line of the dialog's width: the host names are short as a rule.
+    return QStringLiteral("名前が「") + formerName + QStringLiteral("」から「") + name +
+           QStringLiteral("」に変わったコンピュータです。前の番号") + number +
+           QStringLiteral("も使えます。\n") +
            (offered ? QStringLiteral("フォルダの設定を入れました。コンピュータ番号を設定してください。")
                     : QStringLiteral("ドライブ・環境を設定してください。"));
 }

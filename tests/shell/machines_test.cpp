@@ -327,8 +327,7 @@ TEST_F(MachinesTest, AComputerRenamedIsToldItsNameChangedAndMayKeepItsNumber) {
     // Another computer is new here, as before.
     EXPECT_EQ(Run("Q", dialog), "told new/Ｃ/DATA/stand-alone/F/さくら小学校/");
     EXPECT_EQ(RenamedComputerText("P", "P2", "3", false),
-              QStringLiteral("このコンピュータの名前が「P」から「P2」に変わりました。"
-                             "前と同じコンピュータ番号（3）を設定できます。\n"
+              QStringLiteral("名前が「P」から「P2」に変わったコンピュータです。前の番号3も使えます。\n"
                              "ドライブ・環境を設定してください。"));
     EXPECT_EQ(NumberTakenMessage(3, "P2", "P"),
               QStringLiteral("コンピュータ番号3は、このフォルダのコンピュータ「P2」（前の名前は「P」）"
