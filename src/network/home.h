@@ -16,7 +16,7 @@ inline const QString kCannotPostRowMessage =
 // Said where the board or the gallery was never put together: only the
 // teacher's machine does that.
 inline const QString kGatheredByTheTeachersMachine = QStringLiteral(
-    "けいじ板とギャラリーは、先生のコンピュータ（コンピュータ番号0）がまとめます。");
+    "けいじ板とギャラリーは、先生のコンピュータ（番号0）がまとめます。");
 inline const QString kPostedMessage = QStringLiteral("えらんだファイルをけいじしました。");
 
 // The tabs: my files, friends' files, the bulletin board, the gallery.

@@ -131,7 +131,7 @@ TEST_F(GalleryTest, AGalleryWithoutFilesSaysTheTeachersMachineMakesThem) {
     EXPECT_EQ(dialogs->Texts(),
               QStringList{QStringLiteral(
                   "ギャラリーには、まだファイルがありません。\n"
-                  "けいじ板とギャラリーは、先生のコンピュータ（コンピュータ番号0）がまとめます。")});
+                  "けいじ板とギャラリーは、先生のコンピュータ（番号0）がまとめます。")});
     EXPECT_EQ(Files(network::GalleryFolder() + QStringLiteral("KIPO_1\\")).size(), 2);
 }
 

@@ -294,7 +294,7 @@ TEST_F(PostTest, APostToABoardNeverPutTogetherSaysTheTeachersMachineDoesIt) {
     } cases[] = {
         {"never put together", false,
          QStringLiteral("えらんだファイルをけいじしました。\n"
-                        "けいじ板とギャラリーは、先生のコンピュータ（コンピュータ番号0）がまとめます。")},
+                        "けいじ板とギャラリーは、先生のコンピュータ（番号0）がまとめます。")},
         {"put together", true, QStringLiteral("えらんだファイルをけいじしました。")},
     };
     for (const auto& c : cases) {
