@@ -44,7 +44,7 @@ enum class ClaimOutcome {
 ClaimOutcome ClaimProgramFolder();
 // The sign while the record's put is tried again: nothing but the folder is
 // waited for.
-inline const QString kRecordPutHeading = QStringLiteral("【フォルダに書き込めるのを待っています。】");
+inline const QString kRecordPutHeading = QStringLiteral("【フォルダを待っています。】");
 // The folder this machine's own settings files are in, ending with "\".
 QString MachineFolder();
 // Makes this machine's own folder where the program folder is another's.
