@@ -50,8 +50,13 @@ void RemoveParticipantFile() {
     }
     switch (platform::LookAtCopyLock(ListingLockFile())) {
     case platform::CopyLock::Held: return;
-    // Whoever it names, the copy that listed them runs no more.
-    case platform::CopyLock::Free: break;
+    // Whoever it names, the copy that listed them runs no more. Taken
+    // first: a login on another copy meanwhile lists its pupil after.
+    case platform::CopyLock::Free:
+        if (platform::HoldListingOfThisCopy(ListingLockFile()) != platform::Listing::Taken) return;
+        platform::RemoveFile(path);
+        platform::ReleaseListingOfThisCopy();
+        return;
     // No lock to tell by: only this copy's pupil is taken off while another copy runs.
     case platform::CopyLock::Absent:
     case platform::CopyLock::Unknown:
