@@ -1,5 +1,6 @@
 #include "network/gallery.h"
 
+#include "network/home.h"
 #include "network/mailwindow.h"
 #include "network/share.h"
 #include "platform/atomicfile.h"
@@ -301,7 +302,13 @@ void mnusendgal_Click() {
     auto& t = store::target;
     auto& o = store::openFile;
     t.TargetFolder = GalleryFolder();
-    if (!ReadTargetCatalogue()) return;
+    if (!ReadTargetCatalogue()) {
+        // No gallery file yet: only the teacher's machine makes them.
+        if (platform::LookFor(t.TargetFolder + store::kCatalogueFileName) == platform::Presence::Absent)
+            platform::MsgBox(QStringLiteral("ギャラリーには、まだファイルがありません。\n") +
+                             kGatheredByTheTeachersMachine);
+        return;
+    }
     ShowTargetCatalogue();
     if (t.TargetFileFolder.isEmpty()) return;
 

@@ -13,6 +13,12 @@ inline const QString kPostedAgainQuestion =
 inline const QString kCannotPostRowMessage =
     QStringLiteral("このファイルはフォルダ名が正しくないので、けいじできません。");
 
+// Said where the board or the gallery was never put together: only the
+// teacher's machine does that.
+inline const QString kGatheredByTheTeachersMachine = QStringLiteral(
+    "けいじ板とギャラリーは、先生のコンピュータ（番号0）がまとめます。");
+inline const QString kPostedMessage = QStringLiteral("えらんだファイルをけいじしました。");
+
 // The tabs: my files, friends' files, the bulletin board, the gallery.
 void Command48_Click();
 void Command50_Click();

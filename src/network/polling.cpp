@@ -18,6 +18,7 @@
 #include "platform/basic.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"
+#include "platform/onecopy.h"
 #include "platform/openread.h"
 #include "platform/paths.h"
 #include "shell/login.h"
@@ -209,9 +210,16 @@ bool TakeOneMail(const QStringList& names) {
     return read;
 }
 
+// What the poll's look found: this machine's drop files, and whether the
+// pupil this computer lists ran on a copy that runs no more.
+struct MailFound {
+    QStringList names;
+    bool listingLeft = false;
+};
+
 // The poll's look at the mail folder, for whom and where it looked.
 struct MailLook {
-    ShareLook<QStringList> names;
+    ShareLook<MailFound> found;
     QString folder, machine;
 };
 
@@ -223,20 +231,29 @@ MailLook& TheMailLook() {
 void StartMailLook() {
     MailLook& look = TheMailLook();
     const QString folder = MailFolder(), pattern = OwnMailPattern(shell::state.MachineNumber);
-    if (!look.names.Start([folder, pattern] { return platform::ListFiles(folder, pattern); })) return;
+    const QString listing = shell::ListingToLookAt();
+    if (!look.found.Start([folder, pattern, listing] {
+            return MailFound{platform::ListFiles(folder, pattern),
+                             !listing.isEmpty() &&
+                                 platform::LookAtCopyLock(platform::LocalPath(listing)) ==
+                                     platform::CopyLock::Free};
+        }))
+        return;
     look.folder = folder;
     look.machine = shell::state.MachineNumber;
 }
 
 // Takes the mail an ended look found while the pupil it was for is still
-// the one logged in here.
+// the one logged in here. A pupil listed by a copy that crashed is not
+// here: this copy's pupil is listed first, and their mail goes back.
 void TakeInMailLook() {
     MailLook& look = TheMailLook();
-    const std::optional<QStringList> names = look.names.Take();
-    if (!names) return;
+    const std::optional<MailFound> found = look.found.Take();
+    if (!found) return;
     if (!shell::LoggedIn() || look.folder != MailFolder() || look.machine != shell::state.MachineNumber)
         return;
-    TakeOneMail(*names);
+    if (found->listingLeft) shell::ListThisPupilWhereNoCopyDoes();
+    TakeOneMail(found->names);
     PassTakenMails();
 }
 
@@ -295,7 +312,7 @@ bool ReadOneMail() {
     return read;
 }
 
-void WaitForMailLook() { TheMailLook().names.WaitEnded(); }
+void WaitForMailLook() { TheMailLook().found.WaitEnded(); }
 void WaitForListLook() { TheListLook().read.WaitEnded(); }
 
 void Timer2_Timer() {

@@ -36,15 +36,19 @@ const QString kCannotPost = QStringLiteral("けいじ板に書き込めません
 
 // The same file on the board is the same record but for its folder: listed in
 // the board's catalogue, or in a fragment that waits to be merged.
-bool OnTheBoard(const std::array<QString, store::kCatalogueColumns>& row) {
+// `gathered`: whether the board's catalogue stands (the teacher's machine
+// has put the board together).
+bool OnTheBoard(const std::array<QString, store::kCatalogueColumns>& row, bool& gathered) {
     const auto same = [&row](const std::array<QString, store::kCatalogueColumns>& other) {
         for (int column : {0, 1, 3, 4, 5})
             if (other[column] != row[column]) return false;
         return true;
     };
     auto& c = store::catalogue;
-    if (store::LoadCatalogueFrom(BoardFolder() + store::kCatalogueFileName) ==
-        store::CatalogueRead::Read)
+    const store::CatalogueRead read =
+        store::LoadCatalogueFrom(BoardFolder() + store::kCatalogueFileName);
+    gathered = read != store::CatalogueRead::Missing;
+    if (read == store::CatalogueRead::Read)
         for (int r = 1; r <= c.MergeCatalogueCount; ++r)
             if (same(c.MergeCatalogue[r])) return true;
     for (const QString& name :
@@ -78,7 +82,8 @@ void Command37_Click() {
                                  : QStringLiteral("えらんだファイルをけいじします。");
     if (platform::MsgBox(question, platform::MsgButtons::YesNo) != platform::MsgAnswer::Yes) return;
     // A second post of the same file would stand as a second, identical row.
-    if (OnTheBoard(row) &&
+    bool gathered = true;
+    if (OnTheBoard(row, gathered) &&
         platform::MsgBox(kPostedAgainQuestion, platform::MsgButtons::YesNo, QString(),
                          platform::MsgIcon::None,
                          platform::MsgDefault::Second) != platform::MsgAnswer::Yes)
@@ -109,7 +114,9 @@ void Command37_Click() {
         platform::MsgBox(kCannotPost);
         return;
     }
-    platform::MsgBox(QStringLiteral("えらんだファイルをけいじしました。"));
+    // Only the teacher's machine puts the posts on the board.
+    platform::MsgBox(gathered ? kPostedMessage
+                              : kPostedMessage + u'\n' + kGatheredByTheTeachersMachine);
 }
 
 }  // namespace network

@@ -20,6 +20,8 @@ namespace {
 
 int g_lockFd = -1;
 int g_copyFolderFd = -1;
+int g_listingFd = -1;
+QString g_listingFile;
 
 QByteArray FirstLine(const char* path) {
     QFile f(QString::fromLatin1(path));
@@ -108,6 +110,35 @@ bool OwnRegularFile(int fd) {
     return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid();
 }
 
+// Opens and locks, without waiting, the lock file of copies at
+// `localFile`; -1 with errno set when it is not held, EWOULDBLOCK where
+// another copy holds it. Read-only: another user's copy may have made the
+// file, and a lock needs no more. Only a regular file: a named pipe put
+// under its name would hold every start, and a copy holding it would hold
+// the folder for good.
+int TakeCopyLock(const QString& localFile) {
+    const int fd = ::open(QFile::encodeName(localFile).constData(),
+                          O_RDONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    // Every account that may use the folder opens it too, whatever the
+    // umask of the one that made it.
+    if (st.st_uid == ::getuid() && (st.st_mode & (S_IRGRP | S_IROTH)) != (S_IRGRP | S_IROTH))
+        GiveFileAccessOfFolder(fd, QFileInfo(localFile).absolutePath());
+    return fd;
+}
+
 }  // namespace
 
 bool HoldMachineLock(const QString& localFolder) {
@@ -143,40 +174,49 @@ bool HoldMachineLock(const QString& localFolder) {
 
 bool HoldFolderOfThisCopy(const QString& localFile) {
     ReleaseFolderOfThisCopy();
-    // Read-only: another user's copy may have made the file, and a lock
-    // needs no more. Without waiting, and only a regular file: a named pipe
-    // put under its name would hold every start, and a copy holding it
-    // would hold the folder for good.
+    g_copyFolderFd = TakeCopyLock(localFile);
+    return g_copyFolderFd >= 0;
+}
+
+CopyLock LookAtCopyLock(const QString& localFile) {
     const int fd = ::open(QFile::encodeName(localFile).constData(),
-                          O_RDONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0) return false;
+                          O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return errno == ENOENT ? CopyLock::Absent : CopyLock::Unknown;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-        ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return false;
+    CopyLock look = CopyLock::Unknown;
+    // A shared lock for a moment: it fails only while someone holds the file.
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        if (::flock(fd, LOCK_SH | LOCK_NB) == 0) {
+            look = CopyLock::Free;
+            ::flock(fd, LOCK_UN);
+        } else if (errno == EWOULDBLOCK) {
+            look = CopyLock::Held;
+        }
     }
-    // Every account that may use the folder opens it too, whatever the
-    // umask of the one that made it.
-    if (st.st_uid == ::getuid() && (st.st_mode & (S_IRGRP | S_IROTH)) != (S_IRGRP | S_IROTH))
-        GiveFileAccessOfFolder(fd, QFileInfo(localFile).absolutePath());
-    g_copyFolderFd = fd;
-    return true;
+    ::close(fd);
+    return look;
 }
 
 bool FolderOfACopyHeld(const QString& localFile) {
-    const int fd = ::open(QFile::encodeName(localFile).constData(),
-                          O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0) return false;
-    struct stat st {};
-    bool held = false;
-    // A shared lock for a moment: it fails only while someone holds the file.
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-        if (!held) ::flock(fd, LOCK_UN);
-    }
-    ::close(fd);
-    return held;
+    return LookAtCopyLock(localFile) == CopyLock::Held;
+}
+
+Listing HoldListingOfThisCopy(const QString& localFile) {
+    if (g_listingFd >= 0 && g_listingFile == localFile) return Listing::Taken;
+    ReleaseListingOfThisCopy();
+    g_listingFd = TakeCopyLock(localFile);
+    if (g_listingFd < 0) return errno == EWOULDBLOCK ? Listing::HeldElsewhere : Listing::NoLock;
+    g_listingFile = localFile;
+    return Listing::Taken;
+}
+
+bool HoldsListing() { return g_listingFd >= 0; }
+
+void ReleaseListingOfThisCopy() {
+    if (g_listingFd < 0) return;
+    ::close(g_listingFd);
+    g_listingFd = -1;
+    g_listingFile.clear();
 }
 
 void ReleaseFolderOfThisCopy() {

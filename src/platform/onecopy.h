@@ -30,4 +30,28 @@ void ReleaseFolderOfThisCopy();
 // there is held by nobody.
 bool FolderOfACopyHeld(const QString& localFile);
 
+// How a lock file of the copies of this computer stands. A look that fails
+// (the file cannot be opened, or is no regular file) is no answer.
+enum class CopyLock {
+    Free,     // a lock file nobody holds
+    Held,     // another copy holds it
+    Absent,   // no copy ever took it there
+    Unknown,  // no answer
+};
+CopyLock LookAtCopyLock(const QString& localFile);
+
+// The lock a copy holds for as long as this computer's entry on the class
+// share names its pupil: the copies share the one entry, and a copy that
+// ended, a crash included, no longer holds it. Held until the process ends
+// or ReleaseListingOfThisCopy, as HoldFolderOfThisCopy holds its folder.
+enum class Listing {
+    Taken,          // this copy holds it (also when it held it already)
+    HeldElsewhere,  // another copy holds it
+    NoLock,         // no lock can be taken there
+};
+Listing HoldListingOfThisCopy(const QString& localFile);
+// Whether this copy holds a listing lock.
+bool HoldsListing();
+void ReleaseListingOfThisCopy();
+
 }  // namespace platform

@@ -36,7 +36,21 @@ QString ThisMachineName() {
 
 bool NamesThisComputer(const QString& machineName) {
     const QString mark = MachineIdMark();
-    return !mark.isEmpty() && machineName.endsWith(u'_' + mark, Qt::CaseInsensitive);
+    return !mark.isEmpty() && MachineIdMarkIn(machineName) == mark;
+}
+
+QString MachineIdMarkIn(const QString& machineName) {
+    const qsizetype mark = machineName.lastIndexOf(u'_');
+    if (mark <= 0 || machineName.size() - mark - 1 != 8) return QString();
+    for (const QChar c : machineName.mid(mark + 1))
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F')))
+            return QString();
+    return machineName.mid(mark + 1).toLower();
+}
+
+QString HostNameIn(const QString& machineName) {
+    return MachineIdMarkIn(machineName).isEmpty() ? machineName
+                                                  : machineName.left(machineName.lastIndexOf(u'_'));
 }
 
 QString ThisCopyName() {

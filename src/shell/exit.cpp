@@ -1,6 +1,7 @@
 #include "shell/exit.h"
 
 #include "platform/dialogs.h"
+#include "platform/onecopy.h"
 #include "platform/paths.h"
 #include "shell/login.h"
 #include "shell/startup.h"
@@ -32,15 +33,36 @@ bool ExitFromMenu() {
 }  // namespace
 
 // In stand-alone mode the share's root is the floppy drive, where no
-// participant file is kept: nothing is touched there. While another copy of
-// this computer runs, its pupil may be the one listed: only this copy's
-// pupil is taken off.
+// participant file is kept: nothing is touched there. The copy that lists
+// the computer's pupil takes its entry off and lets its lock go; another
+// copy's stays while that copy runs.
 void RemoveParticipantFile() {
     if (state.NetworkModeText != QStringLiteral("ネットワーク")) return;
     const QString path = ParticipantFilePath();
     if (path.isEmpty()) return;
     QString listed;
-    if (AnotherCopyRuns() && (!ReadListedPupil(listed) || !IsThisPupil(listed))) return;
+    if (platform::HoldsListing()) {
+        // Its own, unless it plainly names another pupil.
+        if (!ReadListedPupil(listed) || listed.isEmpty() || IsThisPupil(listed))
+            platform::RemoveFile(path);
+        platform::ReleaseListingOfThisCopy();
+        return;
+    }
+    switch (platform::LookAtCopyLock(ListingLockFile())) {
+    case platform::CopyLock::Held: return;
+    // Whoever it names, the copy that listed them runs no more. Taken
+    // first: a login on another copy meanwhile lists its pupil after.
+    case platform::CopyLock::Free:
+        if (platform::HoldListingOfThisCopy(ListingLockFile()) != platform::Listing::Taken) return;
+        platform::RemoveFile(path);
+        platform::ReleaseListingOfThisCopy();
+        return;
+    // No lock to tell by: only this copy's pupil is taken off while another copy runs.
+    case platform::CopyLock::Absent:
+    case platform::CopyLock::Unknown:
+        if (AnotherCopyRuns() && (!ReadListedPupil(listed) || !IsThisPupil(listed))) return;
+        break;
+    }
     platform::RemoveFile(path);
 }
 

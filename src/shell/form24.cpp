@@ -11,7 +11,10 @@
 #include "store/catalogue.h"
 #include "store/state.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QWidget>
+#include <optional>
 
 namespace shell {
 
@@ -66,18 +69,47 @@ void Refuse(const QString& message) {
     platform::MsgBox(message);
 }
 
-// The machine of the program folder that has `number`, "" when none has it.
-// This computer under the name it had before it was renamed is none: it may
-// take its own number again.
-QString MachineNumbered(int number) {
-    for (const FolderMachine& m : OtherMachines()) {
-        if (platform::NamesThisComputer(m.name)) continue;
-        const platform::TextReader r(m.folder + kDriveSettingsFile);
-        if (r.IsOpen() && r.Lines().size() >= 6 &&
-            ComputerNumber(DelimitedField(r.Lines()[5])) == number)
-            return m.name;
+// The number a machine of the program folder has in its drive settings; -1
+// when none can be read.
+int NumberOf(const FolderMachine& m) {
+    const platform::TextReader r(m.folder + kDriveSettingsFile);
+    return r.IsOpen() && r.Lines().size() >= 6 ? ComputerNumber(DelimitedField(r.Lines()[5])) : -1;
+}
+
+// When a machine's drive settings were written; 0 where it cannot be told.
+qint64 SetAt(const FolderMachine& m) {
+    const QDateTime at =
+        QFileInfo(platform::LocalPath(m.folder + kDriveSettingsFile)).lastModified();
+    return at.isValid() ? at.toMSecsSinceEpoch() : 0;
+}
+
+// What OK says when a machine of the program folder has `number`, "" when
+// none has it. This computer under the name it had before it was renamed is
+// none: it may take its own number again. A computer renamed since it set
+// the number is named by its latest name, the one it had then besides.
+QString NumberTakenBy(int number) {
+    const QList<FolderMachine> others = OtherMachines();
+    for (const FolderMachine& m : others) {
+        if (platform::NamesThisComputer(m.name) || NumberOf(m) != number) continue;
+        const QString mark = platform::MachineIdMarkIn(m.name);
+        FolderMachine latest = m;
+        for (const FolderMachine& other : others)
+            if (!mark.isEmpty() && platform::MachineIdMarkIn(other.name) == mark &&
+                SetAt(other) > SetAt(latest))
+                latest = other;
+        const QString name = platform::HostNameIn(latest.name);
+        const QString then = platform::HostNameIn(m.name);
+        return NumberTakenMessage(number, name, then == name ? QString() : then);
     }
     return QString();
+}
+
+// This computer under the name it had before it was renamed, where the
+// program folder has it.
+std::optional<FolderMachine> FormerSelf() {
+    for (const FolderMachine& m : OtherMachines())
+        if (platform::NamesThisComputer(m.name)) return m;
+    return std::nullopt;
 }
 
 // Offers the drive settings of the machine the program folder belongs to
@@ -86,8 +118,17 @@ QString MachineNumbered(int number) {
 // (it died with this dialog open) leaves nothing to offer.
 void OfferFolderSettings() {
     if (OwnsProgramFolder() || platform::FileExists(MachineFolder() + kDriveSettingsFile)) return;
+    // A computer renamed is not new here: it is told so.
+    const std::optional<FolderMachine> former = FormerSelf();
+    const auto told = [&former](bool offered) {
+        if (!former) return offered ? kNewToFolderText : kNewToFolderUnsetText;
+        const int number = NumberOf(*former);
+        return RenamedComputerText(platform::HostNameIn(former->name),
+                                   platform::HostNameIn(platform::ThisMachineName()),
+                                   number < 0 ? QString() : QString::number(number), offered);
+    };
     platform::SetControlVisible(kForm24, QStringLiteral("Label7"), true);
-    platform::SetControlText(kForm24, QStringLiteral("Label7"), kNewToFolderUnsetText);
+    platform::SetControlText(kForm24, QStringLiteral("Label7"), told(false));
     const platform::TextReader r(store::folders.ProgramFolder + kDriveSettingsFile);
     if (!r.IsOpen()) return;
     const QStringList& l = r.Lines();
@@ -122,7 +163,7 @@ void OfferFolderSettings() {
     const QString school = DelimitedField(line(7));
     platform::SetControlText(kForm24, QStringLiteral("Text4"), school);
     offered = offered || !school.isEmpty();
-    if (offered) platform::SetControlText(kForm24, QStringLiteral("Label7"), kNewToFolderText);
+    if (offered) platform::SetControlText(kForm24, QStringLiteral("Label7"), told(true));
 }
 
 // Something OK had to make could not be made.
@@ -171,9 +212,9 @@ Form24Outcome Form24_Command7_Click() {
         return Form24Outcome::StayOpen;
     }
     // Two machines with one number would share their participant entry and mail.
-    const QString holder = MachineNumbered(number);
-    if (!holder.isEmpty()) {
-        Refuse(NumberTakenMessage(number, holder));
+    const QString taken = NumberTakenBy(number);
+    if (!taken.isEmpty()) {
+        Refuse(taken);
         return Form24Outcome::StayOpen;
     }
     const QString saveDrive = Field("Text1");

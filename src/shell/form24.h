@@ -25,10 +25,28 @@ inline const QString kNewToFolderText =
 inline const QString kNewToFolderUnsetText =
     QStringLiteral("このコンピュータは、このフォルダではじめて使われます。\n"
                    "ドライブ・環境を設定してください。");
-// What OK says when another machine of the program folder has the number.
-inline QString NumberTakenMessage(int number, const QString& machine) {
+// What the dialog says instead to this computer under a new host name: it
+// is not new, and may keep the number it had (`number`, "" when unknown).
+inline QString RenamedComputerText(const QString& formerName, const QString& name,
+                                   const QString& number, bool offered) {
+    // One line of the dialog's width: the host names are short as a rule.
+    return QStringLiteral("名前が「") + formerName + QStringLiteral("」から「") + name +
+           QStringLiteral("」に変わったコンピュータです。前の番号") + number +
+           QStringLiteral("も使えます。\n") +
+           (offered ? QStringLiteral("フォルダの設定を入れました。コンピュータ番号を設定してください。")
+                    : QStringLiteral("ドライブ・環境を設定してください。"));
+}
+// What OK says when another computer of the program folder has the number:
+// it is named by its host name, and by the one it had before where it was
+// renamed since.
+inline QString NumberTakenMessage(int number, const QString& hostName,
+                                  const QString& formerName = QString()) {
     return QStringLiteral("コンピュータ番号%1は、このフォルダのコンピュータ「").arg(number) +
-           machine + QStringLiteral("」が使っています。ほかの番号を設定してください。");
+           hostName +
+           (formerName.isEmpty() ? QStringLiteral("」")
+                                 : QStringLiteral("」（前の名前は「") + formerName +
+                                       QStringLiteral("」）")) +
+           QStringLiteral("が使っています。ほかの番号を設定してください。");
 }
 
 // One of the ten drive buttons, by its place 0..9 ("Ａ" .. "Ｊ").

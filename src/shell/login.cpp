@@ -124,26 +124,45 @@ void MakeUserFolders() {
     }
 }
 
-void WriteParticipantFile(const QString& path) {
+bool WriteParticipantFile(const QString& path) {
     platform::RemoveFile(path);
     const QDateTime now = platform::Now();
     // The fourth line names this login's class inbox, where a friend's send
     // must go to be seen here; programs that read three lines pass it over.
-    platform::WriteTextFile(
-        path,
-        {store::session.UserName, now.toString(QStringLiteral("yyyy-MM-dd")),
-         now.toString(QStringLiteral("HH:mm:ss")), QStringLiteral("CLASS") + state.ClassCode});
+    return platform::WriteTextFile(path, {store::session.UserName,
+                                          now.toString(QStringLiteral("yyyy-MM-dd")),
+                                          now.toString(QStringLiteral("HH:mm:ss")),
+                                          QStringLiteral("CLASS") + state.ClassCode}) ==
+           platform::WriteResult::Ok;
+}
+
+// Lists this copy's pupil under the listing lock just taken; a listing that
+// could not be written lets the lock go, for the poll to try again.
+void WriteListing(const QString& path) {
+    if (!WriteParticipantFile(path)) platform::ReleaseListingOfThisCopy();
 }
 
 // Copies of one computer share its number, and its participant file names
-// one pupil: a login on a second copy while another pupil is listed for the
-// computer leaves that pupil listed, where their mail reaches them, and is told.
+// one pupil: a login on a second copy while another copy lists its pupil
+// leaves that pupil listed, where their mail reaches them, and is told. The
+// copy that lists holds a lock while it runs: a pupil listed by a copy that
+// crashed is not here, and is replaced.
 void ListThisPupil() {
     const QString path = ParticipantFilePath();
     if (path.isEmpty()) return;
     QString listed;
     const bool read = ReadListedPupil(listed);
-    if (AnotherCopyRuns() && (!read || (!listed.isEmpty() && !IsThisPupil(listed)))) {
+    const bool thisPupil = read && !listed.isEmpty() && IsThisPupil(listed);
+    switch (platform::HoldListingOfThisCopy(ListingLockFile())) {
+    case platform::Listing::Taken: WriteListing(path); return;
+    case platform::Listing::HeldElsewhere:
+        // The same name logged in on the other copy is listed already.
+        if (!thisPupil) platform::MsgBox(OtherPupilListedMessage(read ? listed : QString()));
+        return;
+    case platform::Listing::NoLock: break;
+    }
+    // No lock to tell by: the copies this copy knows of.
+    if (AnotherCopyRuns() && (!read || (!listed.isEmpty() && !thisPupil))) {
         platform::MsgBox(OtherPupilListedMessage(read ? listed : QString()));
         return;
     }
@@ -160,6 +179,21 @@ bool AnotherCopyRuns() {
     const QString machine = MachineFolder();
     return CopyFolder() != machine &&
            platform::FolderOfACopyHeld(platform::LocalPath(machine + kCopyLockFile));
+}
+
+QString ListingLockFile() { return platform::LocalPath(MachineFolder() + kListingLockFile); }
+
+QString ListingToLookAt() {
+    if (state.NetworkModeText != kNetwork || !LoggedIn() || platform::HoldsListing() ||
+        ParticipantFilePath().isEmpty())
+        return QString();
+    return MachineFolder() + kListingLockFile;
+}
+
+void ListThisPupilWhereNoCopyDoes() {
+    if (!ListingToLookAt().isEmpty() &&
+        platform::HoldListingOfThisCopy(ListingLockFile()) == platform::Listing::Taken)
+        WriteListing(ParticipantFilePath());
 }
 
 QString OtherPupilListedMessage(const QString& listed) {

@@ -76,5 +76,14 @@ bool AnotherCopyRuns();
 // What a login hears when another copy of this computer has `listed` (""
 // when unknown) listed for the computer.
 QString OtherPupilListedMessage(const QString& listed);
+// The lock file the copy that lists this computer's pupil holds, as a local path.
+QString ListingLockFile();
+// That lock file, as a Windows path, while this copy, logged in on the
+// network, does not hold it: where no copy holds it, the pupil listed ran on
+// a copy that runs no more. Empty otherwise.
+QString ListingToLookAt();
+// Lists this copy's pupil where no running copy of this computer lists its
+// own: a pupil whose copy crashed is not here, and their listing goes.
+void ListThisPupilWhereNoCopyDoes();
 
 }  // namespace shell

@@ -49,7 +49,7 @@ enum class Record {
 // not be put does not keep its files at the top, where the machine recorded
 // after it keeps its own.
 bool PutRecord(int64_t triesMs = kRecordReconnectMs) {
-    const platform::Waiting waiting;
+    const platform::Waiting waiting{kRecordPutHeading};
     const QByteArray record = platform::TextFileBytes({platform::ThisMachineName()});
     const int64_t until = platform::MonotonicMs() + triesMs;
     while (true) {

@@ -18,6 +18,9 @@ inline const QString kMachinesFolder = QStringLiteral("MACHINES\\");
 // the copies that found it held, one folder each.
 inline const QString kCopyLockFile = QStringLiteral("KIPOCOPY.LCK");
 inline const QString kCopiesFolder = QStringLiteral("COPIES\\");
+// In a machine folder: the file whose lock the copy holds whose pupil this
+// computer's entry on the class share names.
+inline const QString kListingLockFile = QStringLiteral("KIPOLIST.LCK");
 
 // Sets store::folders.MachineFolder for the ProgramFolder set, by the record
 // of the machine the program folder belongs to. Only a folder plainly without
@@ -39,6 +42,9 @@ enum class ClaimOutcome {
     Unwritable,  // no record could be put where none stands
 };
 ClaimOutcome ClaimProgramFolder();
+// The sign while the record's put is tried again: nothing but the folder is
+// waited for.
+inline const QString kRecordPutHeading = QStringLiteral("【フォルダを待っています。】");
 // The folder this machine's own settings files are in, ending with "\".
 QString MachineFolder();
 // Makes this machine's own folder where the program folder is another's.

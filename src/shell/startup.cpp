@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/folderaccess.h"
+#include "platform/filesystem.h"
 #include "platform/folders.h"
 #include "platform/ownfolder.h"
 #include "platform/forms.h"
@@ -25,6 +26,10 @@
 #include "store/state.h"
 #include "store/tables.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
 #include <QTime>
 
 namespace shell {
@@ -62,6 +67,42 @@ bool ReadScreenSettingsOf(const QString& programFolder) {
     return false;
 }
 
+// The program folder is recorded as this machine's when no machine is yet;
+// one that another machine took first meanwhile gives this machine its own
+// folder there, at the usual size. What ends the start is said here: a
+// record that cannot be read, or one that cannot be put.
+bool SettleMachineFolder() {
+    const ClaimOutcome claim = ClaimProgramFolder();
+    if (claim == ClaimOutcome::Unreadable || claim == ClaimOutcome::Unwritable) {
+        platform::MsgBox(claim == ClaimOutcome::Unreadable ? ProgramFolderUnreadableMessage()
+                                                           : ProgramFolderUnwritableMessage());
+        return false;
+    }
+    if (claim == ClaimOutcome::Moved && !ReadScreenSettings(MachineFolder())) StartAtUsualScreen();
+    MakeMachineFolder();
+    return true;
+}
+
+// The usual screen settings, written where this machine's own settings go:
+// the program folder's record says where that is only once this machine is
+// recorded (another may take the folder first meanwhile). A folder that
+// takes no record gets no settings either; one whose record cannot be read
+// ends the start, said here.
+enum class UsualScreen { Written, NotWritten, StartEnds };
+UsualScreen WriteUsualScreenSettings() {
+    const ClaimOutcome claim = ClaimProgramFolder();
+    if (claim == ClaimOutcome::Unreadable) {
+        platform::MsgBox(ProgramFolderUnreadableMessage());
+        return UsualScreen::StartEnds;
+    }
+    if (claim == ClaimOutcome::Unwritable) return UsualScreen::NotWritten;
+    // Another machine took the folder first: this machine's own folder, and
+    // its own settings where it has them there.
+    if (claim == ClaimOutcome::Moved && ReadScreenSettings(MachineFolder())) return UsualScreen::Written;
+    MakeMachineFolder();
+    return WriteScreenSettings(MachineFolder()) ? UsualScreen::Written : UsualScreen::NotWritten;
+}
+
 // Screen settings with the fallback folder and the question; false ends the program.
 bool LoadScreenSettings() {
     bool answeredYes = false;
@@ -78,30 +119,22 @@ bool LoadScreenSettings() {
             store::folders.ProgramFolder = kFallbackProgramFolder;
             ChooseMachineFolder();
             platform::MakeFolder(QStringLiteral("C:\\KPOPRG"));
-            if (!WriteScreenSettings(MachineFolder())) {
+            UsualScreen written = UsualScreen::NotWritten;
+            if (platform::FolderExists(QStringLiteral("C:\\KPOPRG")))
+                written = WriteUsualScreenSettings();
+            if (written == UsualScreen::StartEnds) return false;
+            if (written == UsualScreen::NotWritten) {
                 platform::MsgBox(QStringLiteral("「C:\\KPOPRG」は　作成できません。終了します。"));
                 return false;
             }
             continue;
         }
-        if (WriteScreenSettings(MachineFolder())) return true;
+        switch (WriteUsualScreenSettings()) {
+        case UsualScreen::Written: return true;
+        case UsualScreen::StartEnds: return false;
+        case UsualScreen::NotWritten: break;
+        }
     }
-}
-
-// The program folder is recorded as this machine's when no machine is yet;
-// one that another machine took first meanwhile gives this machine its own
-// folder there, at the usual size. What ends the start is said here: a
-// record that cannot be read, or one that cannot be put.
-bool SettleMachineFolder() {
-    const ClaimOutcome claim = ClaimProgramFolder();
-    if (claim == ClaimOutcome::Unreadable || claim == ClaimOutcome::Unwritable) {
-        platform::MsgBox(claim == ClaimOutcome::Unreadable ? ProgramFolderUnreadableMessage()
-                                                           : ProgramFolderUnwritableMessage());
-        return false;
-    }
-    if (claim == ClaimOutcome::Moved && !ReadScreenSettings(MachineFolder())) StartAtUsualScreen();
-    MakeMachineFolder();
-    return true;
 }
 
 constexpr int kLookTries = 3;
@@ -249,10 +282,59 @@ QString ProgramFolderUnwritableMessage() {
         .arg(store::folders.ProgramFolder.chopped(1));
 }
 
+namespace {
+
+// What a start that ends on a folder says: what is wrong with it, and what
+// to do before the next start.
+QString EndingOnFolder(const QString& windowsFolder, const QString& wrong, const QString& first) {
+    return u'「' + windowsFolder + u'」' + wrong + QStringLiteral("きぽりんを終了します。\n") +
+           first + QStringLiteral("から、もう一度起動してください。");
+}
+
+}  // namespace
+
 QString FolderNotWritableMessage(const QString& windowsFolder) {
-    return QStringLiteral("「%1」に書き込めません。きぽりんを終了します。\n"
-                          "このフォルダに書き込めるようにしてから、もう一度起動してください。")
-        .arg(windowsFolder);
+    return EndingOnFolder(windowsFolder, QStringLiteral("に書き込めません。"),
+                          QStringLiteral("このフォルダに書き込めるようにして"));
+}
+
+QString FolderIsALinkMessage(const QString& windowsFolder) {
+    return EndingOnFolder(windowsFolder,
+                          QStringLiteral("は、フォルダではなく、ほかの場所へのリンクです。"),
+                          QStringLiteral("このリンクを削除して"));
+}
+
+QString FolderOfAnotherAccountMessage(const QString& windowsFolder) {
+    return EndingOnFolder(windowsFolder,
+                          QStringLiteral("は、このコンピュータのほかのアカウントが作ったフォルダで、"
+                                         "このアカウントでは使えません。"),
+                          QStringLiteral("このフォルダを削除して"));
+}
+
+QString NotAFolderMessage(const QString& windowsFolder) {
+    return EndingOnFolder(windowsFolder, QStringLiteral("は、フォルダではありません。"),
+                          QStringLiteral("これを削除して"));
+}
+
+QString UnusableFolderMessage(const QString& windowsFolder, bool ownFolder) {
+    const QString local = platform::LocalPath(windowsFolder);
+    struct stat st {};
+    if (::lstat(QFile::encodeName(local).constData(), &st) == 0) {
+        // What stands in the folder's place must go: making it writable
+        // does not make it this account's folder.
+        if (S_ISLNK(st.st_mode)) return FolderIsALinkMessage(windowsFolder);
+        if (!S_ISDIR(st.st_mode)) return NotAFolderMessage(windowsFolder);
+        // A share shows one owner for every file.
+        if (ownFolder && st.st_uid != ::geteuid() && !platform::NamesReachWindows(local, st))
+            return FolderOfAnotherAccountMessage(windowsFolder);
+        return FolderNotWritableMessage(windowsFolder);
+    }
+    // One that could not be made: the folder it is made in is named, the
+    // nearest that stands. A look that fails is no absence.
+    QString folder = windowsFolder;
+    while (folder.lastIndexOf(u'\\') > 2 && platform::LookFor(folder) == platform::Presence::Absent)
+        folder.truncate(folder.lastIndexOf(u'\\'));
+    return FolderNotWritableMessage(folder);
 }
 
 bool ReadOpenFileOrder(const QString& path) {
@@ -334,7 +416,8 @@ StartOutcome RunStartup(const QString& programFolder, const QString& commandLine
     const QString unwritable = ChooseCopyFolder();
     if (!unwritable.isEmpty()) {
         platform::StopKeepingFolderNames();
-        platform::MsgBox(FolderNotWritableMessage(unwritable));
+        const bool ownFolder = CopyFolder() != MachineFolder() && unwritable == CopyFolder().chopped(1);
+        platform::MsgBox(UnusableFolderMessage(unwritable, ownFolder));
         return StartOutcome::End;
     }
 
@@ -384,7 +467,7 @@ StartOutcome RunStartup(const QString& programFolder, const QString& commandLine
     if (!EmptyWorkFolder() &&
         platform::MayWriteIn(platform::LocalPath(f.WorkFolder)) == platform::MayWrite::No) {
         platform::StopKeepingFolderNames();
-        platform::MsgBox(FolderNotWritableMessage(f.WorkFolder));
+        platform::MsgBox(UnusableFolderMessage(f.WorkFolder, false));
         return StartOutcome::End;
     }
     store::InitTables();

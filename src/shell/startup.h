@@ -43,6 +43,17 @@ QString ProgramFolderUnwritableMessage();
 // link, or another account's where its own is called for): start-up ends
 // naming it, before anything of this copy's is written there.
 QString FolderNotWritableMessage(const QString& windowsFolder);
+// Said when what stands in the place of such a folder must be removed: a
+// link, something that is no folder, or (where the folder is this copy's
+// own) a folder another account of this computer made.
+QString FolderIsALinkMessage(const QString& windowsFolder);
+QString NotAFolderMessage(const QString& windowsFolder);
+QString FolderOfAnotherAccountMessage(const QString& windowsFolder);
+// What a start says of a folder this copy cannot use: what stands there
+// when that must go, else the folder to make writable, the nearest that
+// stands where it was never made. `ownFolder`: a folder of this account's
+// own is called for.
+QString UnusableFolderMessage(const QString& windowsFolder, bool ownFolder);
 
 // What a start says when the drive settings were never set (the dialog of a
 // first start was cancelled).

@@ -1,12 +1,17 @@
 #include "shell/state.h"
 
+#include "platform/onecopy.h"
 #include "store/state.h"
 
 namespace shell {
 
 ShellState state;
 
-void ResetShellState() { state = ShellState{}; }
+void ResetShellState() {
+    state = ShellState{};
+    // Which copy lists the computer's pupil goes with the rest.
+    platform::ReleaseListingOfThisCopy();
+}
 
 bool LoggedIn() { return !store::session.UserName.isEmpty() && !store::folders.UserFolder.isEmpty(); }
 

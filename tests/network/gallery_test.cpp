@@ -121,6 +121,20 @@ TEST_F(GalleryTest, MarkedCardsAreAppendedAndTheirLinksFollow) {
     EXPECT_TRUE(platform::FileExists(file + QStringLiteral("N_5.DAT")));
 }
 
+// Sending to the gallery did nothing at all where the teacher's machine had
+// made no gallery file yet: the pupil is told who makes them.
+TEST_F(GalleryTest, AGalleryWithoutFilesSaysTheTeachersMachineMakesThem) {
+    platform::RemoveFile(network::GalleryFolder() + store::kCatalogueFileName);
+    Choose(1);
+    dialogs->answers = {platform::MsgAnswer::Ok};
+    network::mnusendgal_Click();
+    EXPECT_EQ(dialogs->Texts(),
+              QStringList{QStringLiteral(
+                  "ギャラリーには、まだファイルがありません。\n"
+                  "けいじ板とギャラリーは、先生のコンピュータ（番号0）がまとめます。")});
+    EXPECT_EQ(Files(network::GalleryFolder() + QStringLiteral("KIPO_1\\")).size(), 2);
+}
+
 // A marked card whose file cannot be read is not sent as an empty card: the
 // send fails and the gallery stays as it was.
 TEST_F(GalleryTest, ACardThatCannotBeReadFailsTheSend) {

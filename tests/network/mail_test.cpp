@@ -1,8 +1,11 @@
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <utime.h>
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSysInfo>
 #include <atomic>
 #include <thread>
@@ -15,6 +18,10 @@
 #include "platform/clock.h"
 #include "platform/filecalls.h"
 #include "platform/filelock.h"
+#include "platform/onecopy.h"
+#include "shell/exit.h"
+#include "shell/login.h"
+#include "shell/machinefolder.h"
 #include "support/callseam.h"
 
 using namespace netfixture;
@@ -216,6 +223,108 @@ TEST_F(MailTest, AMailForThePupilAnotherCopyOfThisComputerListedIsLeftForIt) {
             : Files(Mail()).size() == 1 && Files(Mail())[0].startsWith("MAIL_3_5_") ? "returned"
                                                                                     : "?";
         EXPECT_EQ(after, QString::fromLatin1(c.after)) << label;
+    }
+}
+
+// Copy 1 of this computer listed たろう, copy 2 logged in はなこ and was
+// told, then copy 1 crashed: copy 2 left every mail for たろう waiting for
+// good, and for an older machine's drop that names nobody, and friends still
+// saw たろう at this computer, until its next start. A pupil whose copy runs
+// no more is not here: their listing goes, this copy's pupil is listed, and
+// their mail goes back as any mail for a pupil who is not there.
+TEST_F(MailTest, APupilWhoseCopyRunsNoMoreIsNotHereAndTheirMailGoesBack) {
+    enum class First { Runs, Killed, Ended };
+    struct Case {
+        const char* what;
+        First first;
+        const char* listed;    // whom the participant file names after the ticks
+        const char* theirs;    // what became of たろう's mails: "left" or "returned"
+        const char* nobodys;   // and of the older machine's drop: "left" or "filed"
+    };
+    const Case cases[] = {
+        {"copy 1 runs", First::Runs, "たろう", "left", "left"},
+        {"copy 1 killed", First::Killed, "はなこ", "returned", "filed"},
+        {"copy 1 ended", First::Ended, "はなこ", "returned", "filed"},
+    };
+    const QStringList theirs = {DropName("MAIL_5_3_AAA", "たろう"), DropName("MAIL_5_3_AAB", "たろう"),
+                                DropName("MAIL_5_3_AAC", "たろう")};
+    const QString nobodys = QStringLiteral("MAIL_5_3_AAD.TXT");
+    const auto logIn = [&](const char* name) {
+        platform::SetControlText("Form38", "Text10", QString::fromUtf8(name));
+        return shell::Form38_Command9_Click(10) == shell::LoginOutcome::LoggedIn;  // 3-1
+    };
+    for (const Case& c : cases) {
+        for (const QString& f : Files(Mail())) platform::RemoveFile(Mail() + f);
+        platform::RemoveFile(kRoot + "SANKASYA\\RIYOSYA5.DAT");
+        platform::RemoveFile(kUser + "MAILREC_はなこ.TXT");
+        network::ResetNetworkState();
+        shell::ResetMailState();
+        dialogs->seen.clear();
+        dialogs->answers = {platform::MsgAnswer::Ok};
+
+        // Copy 1: the machine folder's, たろう logged in and listed. It goes
+        // on as a process of its own, holding what it held.
+        store::folders.CopyFolder.clear();
+        ASSERT_EQ(shell::ChooseCopyFolder(), QString()) << c.what;
+        ASSERT_EQ(shell::CopyFolder(), shell::MachineFolder()) << c.what;
+        ASSERT_TRUE(logIn("たろう")) << c.what;
+        int go[2];
+        ASSERT_EQ(::pipe(go), 0);
+        const pid_t first = ::fork();
+        if (first == 0) {
+            ::close(go[1]);
+            char end = 0;
+            if (::read(go[0], &end, 1) == 1 && end == 'e') shell::RemoveParticipantFile();
+            ::_exit(0);
+        }
+        ::close(go[0]);
+        platform::ReleaseFolderOfThisCopy();
+        platform::ReleaseListingOfThisCopy();
+
+        // Copy 2: a folder of its own, はなこ logged in and told.
+        ASSERT_EQ(shell::ChooseCopyFolder(), QString()) << c.what;
+        ASSERT_NE(shell::CopyFolder(), shell::MachineFolder()) << c.what;
+        ASSERT_TRUE(logIn("はなこ")) << c.what;
+        EXPECT_EQ(dialogs->Texts(), QStringList{shell::OtherPupilListedMessage("たろう")}) << c.what;
+
+        if (c.first == First::Killed) ::kill(first, SIGKILL);
+        if (c.first == First::Ended) (void)!::write(go[1], "e", 1);
+        if (c.first != First::Runs) ::waitpid(first, nullptr, 0);
+
+        for (const QString& name : theirs) Drop(name, {"やあ", "しろう", "たろうへ"});
+        Drop(nobodys, {"むかし", "じろう", "y"});
+        Ticks(40);
+
+        QString listed;
+        EXPECT_TRUE(shell::ReadListedPupil(listed)) << c.what;
+        EXPECT_EQ(listed, QString::fromUtf8(c.listed)) << c.what;
+        network::FillParticipants();
+        QStringList atFive;
+        for (int k = 1; k <= network::net.ParticipantCount; ++k)
+            if (network::net.Participants[k][2] == QStringLiteral("5"))
+                atFive << network::net.Participants[k][1];
+        EXPECT_EQ(atFive, QStringList{QString::fromUtf8(c.listed)}) << c.what;
+        const QStringList files = Files(Mail());
+        const auto count = [&](const char* head) {
+            return files.filter(QRegularExpression(QStringLiteral("^") + head)).size();
+        };
+        const QString fate = count("MAIL_5_3_AA[ABC]") == 3 && count("MAIL_3_5_") == 0 ? "left"
+                             : count("MAIL_5_3_AA[ABC]") == 0 && count("MAIL_3_5_") == 3
+                                 ? "returned"
+                                 : QString::number(count("MAIL_5_3_AA[ABC]")) + " left, " +
+                                       QString::number(count("MAIL_3_5_")) + " returned";
+        EXPECT_EQ(fate, QString::fromLatin1(c.theirs)) << c.what;
+        const bool filed = shell::mail.ReceivedMailCount == 1 && shell::mail.ReceivedMails[1][0] == "むかし";
+        EXPECT_EQ(filed ? "filed" : files.contains(nobodys) ? "left" : "?", std::string(c.nobodys))
+            << c.what;
+
+        if (c.first == First::Runs) {
+            (void)!::write(go[1], "x", 1);
+            ::waitpid(first, nullptr, 0);
+        }
+        ::close(go[1]);
+        shell::RemoveParticipantFile();
+        platform::ReleaseFolderOfThisCopy();
     }
 }
 

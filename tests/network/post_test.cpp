@@ -41,7 +41,8 @@ TEST_F(PostTest, APostIsCopiedWholeThenAnnounced) {
     Post(2);
     EXPECT_EQ(dialogs->Texts(),
               (QStringList{QStringLiteral("えらんだファイルをけいじします。"),
-                           QStringLiteral("えらんだファイルをけいじしました。")}));
+                           network::kPostedMessage + u'\n' +
+                               network::kGatheredByTheTeachersMachine}));
     const QString post = Board() + QStringLiteral("TKIPO_5_2\\");
     EXPECT_EQ(Lines(post + QStringLiteral("NFRAME.DAT")).size(), 3);
     EXPECT_TRUE(platform::FileExists(post + QStringLiteral("N_1.DAT")));
@@ -280,6 +281,29 @@ TEST_F(PostTest, PostingTheSameFileAgainAsks) {
     EXPECT_EQ(dialogs->Texts(),
               (QStringList{QStringLiteral("えらんだファイルをけいじします。"),
                            QStringLiteral("えらんだファイルをけいじしました。")}));
+}
+
+// In a class without a machine numbered 0 a post was said to be posted, and
+// the board stayed empty for good: only that machine puts it together. A
+// board it never put together has no catalogue, and the post says who does.
+TEST_F(PostTest, APostToABoardNeverPutTogetherSaysTheTeachersMachineDoesIt) {
+    const struct {
+        const char* what;
+        bool catalogue;
+        QString told;
+    } cases[] = {
+        {"never put together", false,
+         QStringLiteral("えらんだファイルをけいじしました。\n"
+                        "けいじ板とギャラリーは、先生のコンピュータ（番号0）がまとめます。")},
+        {"put together", true, QStringLiteral("えらんだファイルをけいじしました。")},
+    };
+    for (const auto& c : cases) {
+        for (const QString& name : Files(Board())) platform::RemoveFile(Board() + name);
+        if (c.catalogue) WriteCatalogue(Board(), {});
+        dialogs->seen.clear();
+        Post(1 + int(c.catalogue));
+        EXPECT_EQ(dialogs->Texts().value(1), c.told) << c.what;
+    }
 }
 
 // A row whose folder is not one of ours cannot be posted: the pupil is told

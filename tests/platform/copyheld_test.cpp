@@ -27,27 +27,38 @@ TEST(CopyHeld, OnlyARegularFileThatAnotherCopyHoldsIsHeld) {
         holder = ::open(file.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
         return holder >= 0 && ::flock(holder, LOCK_EX | LOCK_NB) == 0;
     };
+    using platform::CopyLock;
+    using platform::Listing;
     struct Case {
         const char* what;
         std::function<bool()> make;
         bool held;
         bool everywhere;  // false: a share may not make it (no pipes, no links)
+        CopyLock look;
+        Listing taken;    // what this copy's taking of the lock there comes to
     };
     const Case cases[] = {
-        {"nothing", [] { return true; }, false, true},
+        {"nothing", [] { return true; }, false, true, CopyLock::Absent, Listing::Taken},
         {"a file nobody holds", [&] { return QFile(lock).open(QIODevice::WriteOnly); }, false,
-         true},
-        {"a file another copy holds", [&] { return holdFile(path); }, true, true},
-        {"a pipe", [&] { return ::mkfifo(path.constData(), 0644) == 0; }, false, false},
+         true, CopyLock::Free, Listing::Taken},
+        {"a file another copy holds", [&] { return holdFile(path); }, true, true, CopyLock::Held,
+         Listing::HeldElsewhere},
+        {"a pipe", [&] { return ::mkfifo(path.constData(), 0644) == 0; }, false, false,
+         CopyLock::Unknown, Listing::NoLock},
         {"a link to a held file",
          [&] { return holdFile(other) && ::symlink(other.constData(), path.constData()) == 0; },
-         false, false},
-        {"a folder", [&] { return QDir().mkdir(lock); }, false, true},
+         false, false, CopyLock::Unknown, Listing::NoLock},
+        {"a folder", [&] { return QDir().mkdir(lock); }, false, true, CopyLock::Unknown,
+         Listing::NoLock},
     };
     for (const Case& c : cases) {
         const bool made = c.make();
         EXPECT_TRUE(made || !c.everywhere) << c.what;
         if (made) EXPECT_EQ(platform::FolderOfACopyHeld(lock), c.held) << c.what;
+        if (made) EXPECT_EQ(platform::LookAtCopyLock(lock), c.look) << c.what;
+        if (made) EXPECT_EQ(platform::HoldListingOfThisCopy(lock), c.taken) << c.what;
+        EXPECT_EQ(platform::HoldsListing(), made && c.taken == Listing::Taken) << c.what;
+        platform::ReleaseListingOfThisCopy();
         if (holder >= 0) ::close(holder);
         holder = -1;
         QFile::remove(lock);

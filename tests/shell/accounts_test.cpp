@@ -246,7 +246,9 @@ enum class Planted {
 struct PlantCase {
     const char* name;
     Planted planted;
-    const char* expected;  // "told <folder>" where the start ends naming it
+    // Where the start ends naming a folder, "<what> <folder>": "told" to make
+    // it writable, "link" or "theirs" to remove it.
+    const char* expected;
 };
 
 class PlantedTest : public AccountsTest, public ::testing::WithParamInterface<PlantCase> {
@@ -312,20 +314,34 @@ TEST_P(PlantedTest, NothingAnotherAccountPutsInTheWayTakesTheCopysFilesOrHoldsIt
     for (const int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
 
     const QString expected = QString::fromUtf8(c.expected);
-    const QString told = expected.startsWith(QStringLiteral("told "))
-                             ? "end |  | " + FolderNotWritableMessage(expected.mid(5).replace(QStringLiteral("<copy>"), copyFolder))
-                             : expected;
-    EXPECT_EQ(facts, told.toStdString());
+    const QString what = expected.section(u' ', 0, 0);
+    const QString folder = expected.section(u' ', 1).replace(QStringLiteral("<copy>"), copyFolder);
+    const QString told = what == QStringLiteral("told")     ? FolderNotWritableMessage(folder)
+                         : what == QStringLiteral("link")   ? FolderIsALinkMessage(folder)
+                         : what == QStringLiteral("theirs") ? FolderOfAnotherAccountMessage(folder)
+                                                            : QString();
+    EXPECT_EQ(facts, (told.isEmpty() ? expected : "end |  | " + told).toStdString());
     EXPECT_EQ(QDir(drives.Local(kProgram + "THEIRS")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(u' ').toStdString(), "")
         << "what went into the other account's folder";
 }
 
 const PlantCase kPlantCases[] = {
-    {"ALinkAsTheCopyFolder", Planted::LinkAsTheCopyFolder, "told <copy>"},
-    {"AFolderOfTheOthersAsTheCopyFolder", Planted::FolderAsTheCopyFolder, "told <copy>"},
+    {"ALinkAsTheCopyFolder", Planted::LinkAsTheCopyFolder, "link <copy>"},
+    {"AFolderOfTheOthersAsTheCopyFolder", Planted::FolderAsTheCopyFolder, "theirs <copy>"},
     {"ACopiesFolderOnlyItsMakerMayWrite", Planted::CopiesFolderOfItsOwn, "told C:\\KIPORIN\\COPIES"},
     {"APipeAsTheCopyLock", Planted::PipeAsTheCopyLock, "opened | own copy folder"},
 };
 
 INSTANTIATE_TEST_SUITE_P(OtherAccount, PlantedTest, ::testing::ValuesIn(kPlantCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A new machine on a program folder its account may not write was told to
+// make writable its own folder, MACHINES\<its name>, which does not stand:
+// the folder to make writable is the nearest that stands.
+TEST_F(AccountsTest, ANewMachineOnAFolderItMayNotWriteNamesTheFolderToMakeWritable) {
+    ShareProgramFolder(0755);
+    drives.WriteBytes(kProgram + kMachineRecordFile, testenv::Cp932Lines({"OTHER_0123abcd"}));
+    EXPECT_EQ(As(pupilA, OpenClassFile),
+              ("end |  | " + FolderNotWritableMessage(kProgram.chopped(1))).toStdString());
+    EXPECT_FALSE(platform::FolderExists(kProgram + kMachinesFolder));
+}

@@ -207,68 +207,88 @@ TEST_F(LoginTest, TeacherOnTheNetwork) {
 // Two copies of one computer (two pupils taking turns at it, each with an
 // account of their own) share its number and its one participant file: the
 // later login replaced the earlier pupil, who could no longer be chosen, and
-// either copy's end took the other's pupil off the list.
+// either copy's end took the other's pupil off the list. The copy that lists
+// its pupil holds a lock while it runs: a copy that started first sees one
+// that started after it and listed its pupil, and a listing whose copy runs
+// no more is no one's.
 TEST_F(LoginTest, ASecondCopyOfTheComputerLeavesTheListedPupilListedAndSaysSo) {
     UseNetwork();
     const QString file = QStringLiteral("F:\\DUVEZER\\SANKASYA\\RIYOSYA3.DAT");
+    enum class Other {
+        None,   // no other copy runs (one that ran ended, a crash included)
+        Runs,   // another copy holds the machine folder, its pupil not listed
+        Lists,  // and lists its pupil
+    };
     struct Case {
         bool secondCopy;     // another copy of this computer held the machine folder at start
-        bool otherRuns;      // and holds it still
+        Other other;
         const char* listed;  // the pupil the participant file names; "" no file
-        bool replaced;       // the login lists its own pupil
+        const char* told;    // whom the login is told is logged in; null: not told
+        const char* after;   // whom the file names after the login
+        bool keptAtEnd;      // the file stays after this copy's end
     };
     const Case cases[] = {
-        {true, true, "たろう", false},
-        {true, true, "", true},
-        {true, true, "じろう", true},
-        // The other copy ended (a crash included): what it left is replaced.
-        {true, false, "たろう", true},
-        // The first copy cannot tell a copy that started after it from a
-        // leftover of a crash: it lists its own pupil, as before.
-        {false, true, "たろう", true},
+        {true, Other::Lists, "たろう", "たろう", "たろう", true},
+        {true, Other::Lists, "", "", "", false},
+        // The same name logged in on both: listed already.
+        {true, Other::Lists, "じろう", nullptr, "じろう", true},
+        // The copy that listed たろう runs no more: what it left is replaced.
+        {true, Other::Runs, "たろう", nullptr, "じろう", false},
+        {true, Other::Runs, "", nullptr, "じろう", false},
+        {true, Other::None, "たろう", nullptr, "じろう", false},
+        // A first copy sees a copy that started after it and listed its pupil.
+        {false, Other::Lists, "たろう", "たろう", "たろう", true},
+        {false, Other::Runs, "たろう", nullptr, "じろう", false},
     };
     for (const Case& c : cases) {
         const std::string label = std::string(c.listed) + (c.secondCopy ? " second" : " first") +
-                                  (c.otherRuns ? " other runs" : "");
+                                  (c.other == Other::Lists ? " other lists"
+                                   : c.other == Other::Runs ? " other runs"
+                                                            : "");
         platform::RemoveFile(file);
         if (*c.listed)
             drives.WriteBytes(
                 file, testenv::Cp932Lines({c.listed, "2026-12-14", "09:00:00", "CLASS1-1"}));
         drives.WriteBytes(kProgram + "KIPOCOPY.LCK", "");
-        // The other copy: a process that holds the machine folder's lock
-        // until it is told to end.
+        drives.WriteBytes(kProgram + "KIPOLIST.LCK", "");
+        // The other copy: a process that holds the machine folder's lock,
+        // and the listing's where it lists, until it is told to end.
         int told[2], ready[2];
         ASSERT_EQ(::pipe(told), 0);
         ASSERT_EQ(::pipe(ready), 0);
-        const QByteArray lockFile = QFile::encodeName(drives.Local(kProgram + "KIPOCOPY.LCK"));
-        const pid_t other = c.otherRuns ? ::fork() : 0;
-        if (c.otherRuns && other == 0) {
+        const QByteArray copyLock = QFile::encodeName(drives.Local(kProgram + "KIPOCOPY.LCK"));
+        const QByteArray listLock = QFile::encodeName(drives.Local(kProgram + "KIPOLIST.LCK"));
+        const pid_t other = c.other != Other::None ? ::fork() : 0;
+        if (c.other != Other::None && other == 0) {
             ::close(told[1]);
-            const int fd = ::open(lockFile.constData(), O_RDONLY);
-            const char held = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 'y' : 'n';
+            const auto hold = [](const QByteArray& path) {
+                const int fd = ::open(path.constData(), O_RDONLY);
+                return fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+            };
+            const char held =
+                hold(copyLock) && (c.other != Other::Lists || hold(listLock)) ? 'y' : 'n';
             char end = 0;
             if (::write(ready[1], &held, 1) != 1 || ::read(told[0], &end, 1) < 0) ::_exit(1);
             ::_exit(0);
         }
         char held = 'n';
-        if (c.otherRuns) ASSERT_TRUE(::read(ready[0], &held, 1) == 1 && held == 'y');
+        if (c.other != Other::None) ASSERT_TRUE(::read(ready[0], &held, 1) == 1 && held == 'y');
         store::folders.CopyFolder = c.secondCopy ? kProgram + "COPIES\\U1001_P1\\" : kProgram;
         platform::SetControlText("Form38", "Text10", QStringLiteral("じろう"));
         {
             platform::ScriptedDialogs dialogs;
             dialogs->answers = {MsgAnswer::Ok};
             EXPECT_EQ(Form38_Command9_Click(0), LoginOutcome::LoggedIn) << label;
-            EXPECT_EQ(dialogs->Texts(),
-                      c.replaced ? QStringList() : QStringList{OtherPupilListedMessage(c.listed)})
+            EXPECT_EQ(dialogs->Texts(), c.told ? QStringList{OtherPupilListedMessage(c.told)}
+                                               : QStringList())
                 << label;
         }
         QString listed;
         EXPECT_TRUE(ReadListedPupil(listed)) << label;
-        EXPECT_EQ(listed, c.replaced ? QStringLiteral("じろう") : QString::fromUtf8(c.listed))
-            << label;
-        // This copy's end takes only its own pupil off while the other runs.
+        EXPECT_EQ(listed, QString::fromUtf8(c.after)) << label;
+        // This copy's end takes only its own listing off.
         RemoveParticipantFile();
-        EXPECT_EQ(platform::FileExists(file), !c.replaced && c.otherRuns) << label;
+        EXPECT_EQ(platform::FileExists(file), c.keptAtEnd) << label;
         for (int fd : {told[0], told[1], ready[0], ready[1]}) ::close(fd);
         if (other > 0) ::waitpid(other, nullptr, 0);
     }

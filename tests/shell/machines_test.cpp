@@ -282,17 +282,18 @@ TEST_F(MachinesTest, ANumberAnotherMachineOfTheFolderHasIsRefusedWithThatMachine
         const char* computer = nullptr;  // a computer renamed: the one it was
     };
     const Case cases[] = {
-        {"R", "7", NumberTakenMessage(7, Named("Q"))},
-        {"R", "３", NumberTakenMessage(3, Named("P"))},
+        {"R", "7", NumberTakenMessage(7, "Q")},
+        {"R", "３", NumberTakenMessage(3, "P")},
         {"R", "8", {}},
-        {"S", "08", NumberTakenMessage(8, Named("R"))},
+        {"S", "08", NumberTakenMessage(8, "R")},
         // A machine keeps its own number when it sets its drive again.
         {"Q", "7", {}},
         {"P", "3", {}},
         // So does the first machine renamed, new to the folder by its new
-        // name; every other machine is still refused it.
+        // name; every other machine is still refused it, the computer named
+        // as it is called now.
         {"P2", "3", {}, "P"},
-        {"S", "3", NumberTakenMessage(3, Named("P"))},
+        {"S", "3", NumberTakenMessage(3, "P2", "P")},
     };
     const QString set =
         QStringLiteral("ドライブ設定を変更しました。「きぽりん」を再度立ち上げしてください。");
@@ -307,6 +308,30 @@ TEST_F(MachinesTest, ANumberAnotherMachineOfTheFolderHasIsRefusedWithThatMachine
                   .split('\n')
                   .value(5),
               QByteArray("8\r"));
+}
+
+// A computer renamed was told it was new to the folder, and a machine
+// refused its number was told its old name, with the mark of its machine id.
+TEST_F(MachinesTest, AComputerRenamedIsToldItsNameChangedAndMayKeepItsNumber) {
+    Run("P", [&] { return Start(); });
+    const auto dialog = [this] {
+        Start();
+        Form24_Load();
+        return QStringList{Dialog()};
+    };
+    // The facts are read back line by line.
+    EXPECT_EQ(Run("P2", dialog, "P"),
+              (RenamedComputerText("P", "P2", "3", true).replace(u'\n', QStringLiteral(" | ")) +
+               "/Ｃ/DATA/stand-alone/F/さくら小学校/")
+                  .toStdString());
+    // Another computer is new here, as before.
+    EXPECT_EQ(Run("Q", dialog), "told new/Ｃ/DATA/stand-alone/F/さくら小学校/");
+    EXPECT_EQ(RenamedComputerText("P", "P2", "3", false),
+              QStringLiteral("名前が「P」から「P2」に変わったコンピュータです。前の番号3も使えます。\n"
+                             "ドライブ・環境を設定してください。"));
+    EXPECT_EQ(NumberTakenMessage(3, "P2", "P"),
+              QStringLiteral("コンピュータ番号3は、このフォルダのコンピュータ「P2」（前の名前は「P」）"
+                             "が使っています。ほかの番号を設定してください。"));
 }
 
 // A refusal of a moment kept the first machine's record out: it took the

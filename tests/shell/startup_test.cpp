@@ -759,3 +759,92 @@ TEST_F(StartupTest, AStartWaitingForAnEmptyRecordShowsItWithinHalfASecond) {
     EXPECT_TRUE(boxShown);
     EXPECT_EQ(testenv::WaitBoxOnItsOwn(), nullptr);
 }
+
+// The record's put, tried again for seconds while the folder takes no file,
+// showed 【順番を待っています。】 although it waits for no other machine.
+TEST_F(StartupTest, ARecordPutTriedAgainShowsThatItWaitsForTheFolder) {
+    ReadyToStart(QStringLiteral("単体"));
+    QStringList headings;
+    platform::SetWaitSign({[&](const QString& heading) { headings << heading; }, [] {}, {}});
+    platform::FakeClock clock;
+    platform::InstallFakeClock(&clock);
+    StartOutcome o;
+    {
+        platform::ScriptedDialogs dialogs;
+        std::optional<int64_t> from;  // when the put began
+        const testenv::CallSeam reconnecting([&](testenv::Call call, const char* path, const char*) {
+            if (!from && call == testenv::Call::Open && path &&
+                QByteArray(path).contains(kMachineRecordFile.toLatin1()))
+                from = clock.now;
+            return from && clock.now - *from < 2000 ? EIO : 0;
+        });
+        o = RunStartup(kProgram, QString());
+    }
+    platform::InstallFakeClock(nullptr);
+    platform::SetWaitSign({});
+    EXPECT_EQ(o, StartOutcome::Login);
+    EXPECT_EQ(headings, QStringList{kRecordPutHeading});
+}
+
+// The usual screen settings of a first start were written at the top of the
+// program folder before the machine's place there was known: also where
+// another machine took the folder while the question stood, and by a start
+// whose record could not then be put. They go where the machine's own
+// settings go, once the record says where.
+TEST_F(StartupTest, TheUsualScreenSettingsGoWhereTheMachinesOwnSettingsGo) {
+    const QString question = QStringLiteral(
+        "環境ドライブを変更する　はい =「C:\\KPOPRG」　いいえ =「ﾌﾟﾛｸﾞﾗﾑの登録ドライブ」");
+    const QString own = kProgram + kMachinesFolder + platform::ThisMachineName() + u'\\';
+    enum class Meanwhile { Nothing, AnotherTakesTheFolder, TheFolderTakesNoRecord };
+    struct Case {
+        const char* what;
+        Meanwhile meanwhile;
+        std::vector<platform::MsgAnswer> answers;
+        QString written;  // the folder the settings are in, the only one
+        QStringList told;
+    };
+    using A = platform::MsgAnswer;
+    const Case cases[] = {
+        {"the folder is this machine's", Meanwhile::Nothing, {A::No}, kProgram, {question}},
+        {"another machine took the folder meanwhile", Meanwhile::AnotherTakesTheFolder, {A::No},
+         own, {question}},
+        // Nothing is written at the top; the question comes again, as for a
+        // folder that takes no file.
+        {"the folder takes no record", Meanwhile::TheFolderTakesNoRecord, {A::No, A::Yes},
+         QStringLiteral("C:\\KPOPRG\\"), {question, question}},
+    };
+    const QStringList folders = {kProgram, own, QStringLiteral("C:\\KPOPRG\\")};
+    for (const Case& c : cases) {
+        for (const QString& folder : folders)
+            for (const QString& file : {kScreenSettingsFile, kMachineRecordFile})
+                platform::RemoveFile(folder + file);
+        WriteDriveSettings({"C:\\DATA\\"});
+        store::ResetSharedState();
+        ResetShellState();
+        platform::FakeClock clock;
+        platform::InstallFakeClock(&clock);
+        platform::ScriptedDialogs dialogs;
+        dialogs->answers.assign(c.answers.begin(), c.answers.end());
+        {
+            bool tookOver = false;
+            const testenv::CallSeam meanwhile([&](testenv::Call call, const char* path, const char*) {
+                if (call != testenv::Call::Open || !path) return 0;
+                const QByteArray p = QByteArray(path).toLower();
+                if (!p.contains("/c/kiporin/") || !p.endsWith("kipomachine.dat")) return 0;
+                if (c.meanwhile == Meanwhile::TheFolderTakesNoRecord) return EIO;
+                if (c.meanwhile == Meanwhile::AnotherTakesTheFolder && !tookOver) {
+                    tookOver = true;
+                    drives.WriteBytes(kProgram + kMachineRecordFile, testenv::Cp932Lines({"OTHER"}));
+                }
+                return 0;
+            });
+            RunStartup(kProgram, QString());
+        }
+        platform::InstallFakeClock(nullptr);
+        QStringList written;
+        for (const QString& folder : folders)
+            if (platform::FileExists(folder + kScreenSettingsFile)) written << folder;
+        EXPECT_EQ(written, QStringList{c.written}) << c.what;
+        EXPECT_EQ(dialogs->Texts(), c.told) << c.what;
+    }
+}
