@@ -1,6 +1,7 @@
 #include "dialogs/mediafiles.h"
 
 #include <QFileInfo>
+#include <cerrno>
 
 #include "dialogs/entry.h"
 #include "dialogs/state.h"
@@ -94,9 +95,39 @@ bool IsSameFile(const QString& a, const QString& b) {
     return fa.exists() && fb.exists() && fa.canonicalFilePath() == fb.canonicalFilePath();
 }
 
-platform::WriteResult CopyIntoPickerFolder(const QString& from, const QString& name) {
+QString PickerFolderPath() {
+    QString folder = mediaPicker.MediaPickerFolder;
+    if (folder.endsWith(u'\\')) folder.chop(1);
+    return folder;
+}
+
+bool MakePickerFolder() {
+    const QString folder = PickerFolderPath();
+    return platform::MakeFolder(folder) || platform::FolderExists(folder);
+}
+
+QString CopyIntoPickerFolder(const QString& from, const QString& name) {
     const platform::Waiting copying{kCopyingHeading};
-    return platform::CopyFileResult(from, PickerPath(name), platform::ShowWaitProgress);
+    if (!MakePickerFolder()) return kCopyFolderMessage.arg(PickerFolderPath());
+    platform::CopyFailure why;
+    const platform::WriteResult copied =
+        platform::CopyFileResult(from, PickerPath(name), platform::ShowWaitProgress, &why);
+    switch (copied) {
+    case platform::WriteResult::Ok: return {};
+    case platform::WriteResult::Busy: return platform::kFileInUseMessage;
+    default: break;
+    }
+    if (why.source) return kCopySourceMessage.arg(from);
+    switch (why.error) {
+    case ENOSPC:
+    case EDQUOT: return kCopyDiskFullMessage;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ENOENT:
+    case ENOTDIR: return kCopyFolderMessage.arg(PickerFolderPath());
+    default: return kCopyFailedMessage;
+    }
 }
 
 }  // namespace dialogs

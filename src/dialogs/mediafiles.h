@@ -17,6 +17,16 @@ inline const QString kQuoteInNameMessage =
     QStringLiteral("名前に「'」のあるファイルは使えません。\nファイル名を変えてから選んでください。");
 inline const QString kCopyFailedMessage =
     QStringLiteral("ファイルをコピーできませんでした。ディスクの空きや書き込み先を確かめてください。");
+// Why a copy failed, where that is known: the folder it goes to, the disk,
+// or the file it comes from.
+inline const QString kCopyFolderMessage =
+    QStringLiteral("ファイルをコピーできませんでした。コピー先のフォルダ「%1」を作れないか、書きこめません。");
+inline const QString kCopyDiskFullMessage =
+    QStringLiteral("ファイルをコピーできませんでした。コピー先のディスクの空きが足りません。");
+inline const QString kCopySourceMessage =
+    QStringLiteral("ファイルをコピーできませんでした。コピーするファイル「%1」を読みこめません。");
+inline const QString kRecordingFolderMessage =
+    QStringLiteral("録音を保存できませんでした。保存先のフォルダ「%1」を作れないか、書きこめません。");
 inline const QString kCopyQuestion = QStringLiteral("このファイルをコピーしてよろしいですか");
 inline const QString kCopyQuestionTitle = QStringLiteral("ファイルコピーメッセージ");
 inline const QString kCopyingHeading = QStringLiteral("【コピーしています。】");
@@ -54,12 +64,20 @@ QString NameOf(const QString& windowsPath);
 // The question before a copy; Cancel beeps and empties `form`'s Text1.
 bool ConfirmCopy(const QString& form);
 
+// Makes the picker's folder where it is not there yet: a file opened from a
+// class file, or written by another program, has no media folder of its own
+// until something is put in it. False when it is neither there nor made.
+bool MakePickerFolder();
+// The picker's folder, without the final "\\".
+QString PickerFolderPath();
+
 // Copies a file into the picker folder under `name`, replacing a file of that
-// name in one step; a file that already is that file is left alone (Ok). See
-// platform::CopyFileResult. A film takes seconds, on a share far more: the
-// copy is a wait with its sign and a bar, and what the pupil clicks
-// meanwhile is not done.
-platform::WriteResult CopyIntoPickerFolder(const QString& fromWindowsPath, const QString& name);
+// name in one step; a file that already is that file is left alone. The
+// folder is made when first needed. A film takes seconds, on a share far
+// more: the copy is a wait with its sign and a bar, and what the pupil
+// clicks meanwhile is not done. Empty when copied, else what the pupil is
+// told: why, where that is known.
+QString CopyIntoPickerFolder(const QString& fromWindowsPath, const QString& name);
 bool IsSameFile(const QString& windowsPathA, const QString& windowsPathB);
 
 }  // namespace dialogs

@@ -171,6 +171,11 @@ void Form8_Command19_Click() {
         platform::MsgBox(kOverwriteQuestion, platform::MsgButtons::YesNo) !=
             platform::MsgAnswer::Yes)
         return;
+    if (!MakePickerFolder()) {
+        platform::MsgBox(kRecordingFolderMessage.arg(PickerFolderPath()), platform::MsgButtons::Ok,
+                         QString(), platform::MsgIcon::Exclamation);
+        return;
+    }
     const platform::WriteResult written =
         wav.isEmpty() ? platform::WriteResult::Failed : platform::WriteBinaryFile(path, wav);
     if (written != platform::WriteResult::Ok)
@@ -234,10 +239,8 @@ void Form8_Command3_Click() {
             SetName(name);
             continue;
         }
-        const platform::WriteResult copied = CopyIntoPickerFolder(chosen, name);
-        if (copied != platform::WriteResult::Ok) {
-            platform::MsgBox(platform::WriteFailureMessage(copied, kCopyFailedMessage),
-                             platform::MsgButtons::Ok, QString(), platform::MsgIcon::Exclamation);
+        if (const QString failed = CopyIntoPickerFolder(chosen, name); !failed.isEmpty()) {
+            platform::MsgBox(failed, platform::MsgButtons::Ok, QString(), platform::MsgIcon::Exclamation);
             SetName(QString());
             return;
         }
@@ -257,9 +260,8 @@ void Form8_Command4_Click() {
     }
     for (const QString& pattern : {QStringLiteral("*.WAV"), QStringLiteral("*.MID")}) {
         for (const QString& name : platform::ListFiles(drive + u'\\', pattern)) {
-            const platform::WriteResult copied = CopyIntoPickerFolder(drive + u'\\' + name, name);
-            if (copied != platform::WriteResult::Ok) {
-                platform::MsgBox(platform::WriteFailureMessage(copied, kCopyFailedMessage) + u'\n' + name,
+            if (const QString failed = CopyIntoPickerFolder(drive + u'\\' + name, name); !failed.isEmpty()) {
+                platform::MsgBox(failed + u'\n' + name,
                                  platform::MsgButtons::Ok, QString(), platform::MsgIcon::Exclamation);
                 break;
             }

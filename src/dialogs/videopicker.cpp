@@ -134,10 +134,8 @@ void Form21_Command3_Click() {
         return;
     }
     if (!ConfirmCopy(kForm21)) return;
-    const platform::WriteResult copied = CopyIntoPickerFolder(chosen, name);
-    if (copied != platform::WriteResult::Ok)
-        platform::MsgBox(platform::WriteFailureMessage(copied, kCopyFailedMessage),
-                         platform::MsgButtons::Ok, QString(), platform::MsgIcon::Exclamation);
+    if (const QString failed = CopyIntoPickerFolder(chosen, name); !failed.isEmpty())
+        platform::MsgBox(failed, platform::MsgButtons::Ok, QString(), platform::MsgIcon::Exclamation);
     mediaPicker.MediaListPattern = kVideoPattern;
     ListPickerFolder(kForm21);
 }

@@ -10,6 +10,7 @@
 #include "drawing/toolstatus.h"
 #include "editor/canvas.h"
 #include "editor/commandlines.h"
+#include "editor/entrycheck.h"
 #include "editor/form2.h"
 #include "editor/hooks.h"
 #include "editor/state.h"
@@ -139,7 +140,8 @@ void GameLinksPress(int, float x, float y) {
     }
     CellFrames(c, r);
     // The text stands between quotes in the cell line: a quote would end it early.
-    QString text = platform::InputBox(QStringLiteral("表示する文を入れてください。（入れなくてもよい）"));
+    QString text = platform::InputBox(QStringLiteral("表示する文を入れてください。（入れなくてもよい）"), QString(),
+                                      QString(), [](const QString& t) { return !RefuseUnsavedText(t); });
     text.replace(u'\'', QChar(0x2019));
     text.remove(u'\r');
     text.remove(u'\n');

@@ -10,6 +10,7 @@
 #include "shell/mailrecords.h"
 #include "shell/state.h"
 #include "store/state.h"
+#include "store/unsaved.h"
 
 namespace network {
 
@@ -170,6 +171,8 @@ void Form18_Command5_Click() {
         platform::MsgBox(QStringLiteral("タイトルが書かれていません。"));
         return;
     }
+    // The mail files are CP932: the mail is mended here before it goes.
+    if (store::RefuseUnsavedText(title + body)) return;
     // Only the teacher's machine can send the screen commands.
     if (title.startsWith(u'！') && !(shell::TeacherLogin() && IsMasterMachine()) &&
         (title == kScreenLock || title == kScreenUnlock)) {

@@ -137,6 +137,7 @@ void Form40_Dir1_Change(const QString& entry) {
 void CopyMarkedImages() {
     auto& s = state;
     QStringList failed, unreadable, tooLarge;
+    QString copied;  // the first picture copied, chosen in the picker
     // A file made elsewhere may have no picture folder yet: it is made as the
     // card copies make theirs.
     if (s.BrowseMarkCount > 0 && EndsWithSeparator(s.PictureSourceFolder))
@@ -152,9 +153,12 @@ void CopyMarkedImages() {
         // A picture already in the picker's folder copies onto itself: nothing to do.
         if (!platform::CopyFile(s.BrowseFolder + s.BrowseFileNames[i], s.PictureSourceFolder + s.BrowseFileNames[i]))
             failed << s.BrowseFileNames[i];
+        else if (copied.isEmpty())
+            copied = s.BrowseFileNames[i];
     }
     s.BrowseMarkCount = 0;
     ListPickerImages();
+    if (!copied.isEmpty()) SelectPickerPicture(copied);
     DrawPickerThumbnails();
     PreviewSelectedCell();
     QStringList told;

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <cmath>
 
+#include "drawing/state.h"
 #include "editor/form2.h"
 #include "pictures/cardpictures.h"
 #include "pictures/state.h"
@@ -19,7 +20,7 @@
 #include "render/state.h"
 #include "store/state.h"
 #include "store/textblock.h"
-#include "drawing/state.h"
+#include "store/unsaved.h"
 
 namespace pictures {
 
@@ -74,7 +75,8 @@ QString BadFileNameReason(const QString& name) {
     const QString trimmed = name.trimmed();
     bool bad = trimmed.isEmpty() || trimmed == QStringLiteral(".") || trimmed == QStringLiteral("..");
     for (QChar ch : name) bad = bad || forbidden.contains(ch) || ch.unicode() < 32;
-    if (!bad) return {};
+    // The card line that names the picture is CP932.
+    if (!bad) return store::UnsavedCharactersRefusal(name);
     return QStringLiteral("ファイル名に \\ / : * ? \" < > | や .. は使えません。\nほかの名前をタイプしてください。");
 }
 
@@ -207,6 +209,8 @@ void Form41_Command2_Click() {
     }
     p.PointCount = 0;
     state.PictureSourceFolder = folder;
+    // A file opened from a class file has no picture folder until one is put in it.
+    platform::MakeFolder(folder.chopped(1));
     if (platform::SavePicture(Area().image(), path) != platform::WriteResult::Ok)
         platform::MsgBox(QStringLiteral("画像ファイルを保存できませんでした。"));
 }

@@ -224,6 +224,19 @@ void PreviewSelectedCell() {
     DrawCutOutPreview();
 }
 
+bool SelectPickerPicture(const QString& name) {
+    auto& s = state;
+    for (int n = 1; n <= s.PickerFileCount && n <= kMaxListedPictures; ++n) {
+        if (s.PickerFileNames[n].compare(name, Qt::CaseInsensitive) != 0) continue;
+        const int row = (n - 1) / kGridColumns;
+        s.PickerTopRow = static_cast<int16_t>(row < kGridRows ? 0 : row);
+        platform::SetControlValue(kForm3, QStringLiteral("VScroll1"), s.PickerTopRow);
+        shell::state.PickerSelection = static_cast<int16_t>(n - kGridColumns * s.PickerTopRow);
+        return true;
+    }
+    return false;
+}
+
 void Form3_VScroll1_Change(int value) {
     state.PickerTopRow = static_cast<int16_t>(value);
     DrawPickerThumbnails();

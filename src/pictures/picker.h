@@ -36,6 +36,10 @@ void DrawCutOutPreview();
 // white box for an empty cell): after a new folder, a copy or the browser,
 // which leave another picture in the image plane.
 void PreviewSelectedCell();
+// Selects the cell of `name` in the listing now shown, scrolled into view:
+// a picture just copied in is the one chosen. False (the selection as it
+// was) when the listing does not show it.
+bool SelectPickerPicture(const QString& name);
 void Form3_Command1_Click();  // "ＯＫ"
 void Form3_Command2_Click();  // "キャンセル"
 

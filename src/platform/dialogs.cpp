@@ -71,7 +71,15 @@ private:
 // (composing text included) is thrown away.
 class DiscardAskingInput final : public QInputDialog {
 public:
-    explicit DiscardAskingInput(QString given) : given_(std::move(given)) {}
+    DiscardAskingInput(QString given, InputCheck check)
+        : given_(std::move(given)), check_(std::move(check)) {}
+
+    void accept() override {
+        CommitComposition(this);
+        // A refused text stays in the box to be mended; the check said why.
+        if (check_ && !check_(textValue())) return;
+        QInputDialog::accept();
+    }
 
     void reject() override {
         CommitComposition(this);
@@ -81,6 +89,7 @@ public:
 
 private:
     QString given_;  // the text the box opened with
+    InputCheck check_;  // what OK must pass, if anything
 };
 
 }  // namespace
@@ -194,20 +203,27 @@ MsgAnswer MsgBox(const QString& text, MsgButtons buttons, const QString& title, 
 }
 
 QString InputBox(const QString& prompt, const QString& title, const QString& defaultText) {
+    return InputBox(prompt, title, defaultText, {});
+}
+
+QString InputBox(const QString& prompt, const QString& title, const QString& defaultText,
+                 const InputCheck& accept) {
     if (g_script) {
         g_script->seen.push_back({QStringLiteral("input"), prompt, title, MsgButtons::OkCancel});
-        if (g_script->inputs.empty()) {
-            ++g_script->unexpected;
-            return QString();
+        while (true) {
+            if (g_script->inputs.empty()) {
+                ++g_script->unexpected;
+                return QString();
+            }
+            QString a = g_script->inputs.front();
+            g_script->inputs.pop_front();
+            if (a.isEmpty() || !accept || accept(a)) return a;
         }
-        QString a = g_script->inputs.front();
-        g_script->inputs.pop_front();
-        return a;
     }
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()) ||
         GuardUnscriptedDialog(QStringLiteral("input"), prompt))
         return QString();
-    DiscardAskingInput box(defaultText);
+    DiscardAskingInput box(defaultText, accept);
     SetPlainWindowTitle(&box, ApplicationTitle(title));
     box.setInputMode(QInputDialog::TextInput);
     box.setLabelText(prompt);

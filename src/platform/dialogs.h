@@ -30,6 +30,12 @@ MsgAnswer MsgBox(const QString& text, MsgButtons buttons = MsgButtons::Ok,
 // asked (いいえ keeps the box).
 inline const QString kDiscardInputQuestion = QStringLiteral("入れた文字を取り消して、とじますか。");
 QString InputBox(const QString& prompt, const QString& title = QString(), const QString& defaultText = QString());
+// The same, with a check that OK must pass: one that refuses says why itself
+// and returns false, and the box stays open with what was typed. A script's
+// refused answer is followed by its next one, typed into the same box.
+using InputCheck = std::function<bool(const QString& typed)>;
+QString InputBox(const QString& prompt, const QString& title, const QString& defaultText,
+                 const InputCheck& accept);
 void Beep();
 
 // The width a window needs for its whole title in a window manager's title

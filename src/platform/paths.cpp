@@ -581,24 +581,29 @@ bool RemoveFolder(const QString& windowsPath) {
 }
 
 WriteResult CopyFileResult(const QString& fromWindowsPath, const QString& toWindowsPath,
-                           const CopyProgress& progress) {
+                           const CopyProgress& progress, CopyFailure* why) {
+    const auto fail = [why](bool source, int error, WriteResult result = WriteResult::Failed) {
+        if (why) *why = {source, error};
+        return result;
+    };
     const QString from = LocalPath(fromWindowsPath);
     const QString to = LocalPath(toWindowsPath);
-    if (!QFileInfo(from).isFile()) return WriteResult::Failed;
+    if (!QFileInfo(from).isFile()) return fail(true, ENOENT);
     if (QFileInfo(from).canonicalFilePath() == QFileInfo(to).canonicalFilePath()) return WriteResult::Ok;
     // Copied whole beside the target, then renamed over it in one step: a
     // reader, a crash or a full disk never leaves half a file or none.
     QFile in;
-    if (!OpenForRead(in, from, kAnySize)) return WriteResult::Failed;
+    if (!OpenForRead(in, from, kAnySize)) return fail(true, errno);
     AtomicFile out(to);
-    const auto failed = [&out] {
-        return HeldOpenElsewhere(out.Error()) ? WriteResult::Busy : WriteResult::Failed;
+    const auto failed = [&] {
+        return fail(false, out.Error(),
+                    HeldOpenElsewhere(out.Error()) ? WriteResult::Busy : WriteResult::Failed);
     };
     if (!out.Open()) return failed();
     const qint64 size = in.size();
     const auto told = [&](qint64 copied) { progress(copied, size); };
     if (!out.WriteFrom(in, progress ? std::function<void(qint64)>(told) : nullptr))
-        return in.error() != QFileDevice::NoError ? WriteResult::Failed : failed();
+        return in.error() != QFileDevice::NoError ? fail(true, EIO) : failed();
     return out.Commit() ? WriteResult::Ok : failed();
 }
 

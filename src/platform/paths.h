@@ -103,9 +103,15 @@ bool CopyFile(const QString& fromWindowsPath, const QString& toWindowsPath);  //
 // where the share refused to replace the target for the whole busy wait
 // (another computer holds it open), else Failed. `progress`, when given, is
 // told after each piece how many of the file's bytes are copied.
+// `why`, when given, is told which side a copy that failed met its failure
+// on, and the errno of the call that failed (0 where none was made).
 using CopyProgress = std::function<void(qint64 copied, qint64 size)>;
+struct CopyFailure {
+    bool source = false;  // the file copied from could not be read
+    int error = 0;
+};
 WriteResult CopyFileResult(const QString& fromWindowsPath, const QString& toWindowsPath,
-                           const CopyProgress& progress = {});
+                           const CopyProgress& progress = {}, CopyFailure* why = nullptr);
 // Whether two files hold the same bytes: their sizes first, then the bytes
 // read side by side a piece at a time, so that a film of any size is
 // compared. False where either is no regular file or cannot be read whole.

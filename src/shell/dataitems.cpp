@@ -10,6 +10,7 @@
 #include "store/catalogue.h"
 #include "store/fileinfo.h"
 #include "store/state.h"
+#include "store/unsaved.h"
 
 #include <QDialog>
 #include <QKeyEvent>
@@ -123,8 +124,10 @@ bool Form37_Command11_Click() {
         d.choiceBoxes[k] = platform::ControlText(kForm37, Named("Text14", k));
         d.itemNames[k] = platform::ControlText(kForm37, Named("Text13", k));
     }
+    const QStringList lines = FileInfoLines(d);
+    if (store::RefuseUnsavedText(lines.join(QString()))) return false;
     const platform::WriteResult written =
-        platform::WriteTextFile(store::folders.FilePrefix + QStringLiteral("FILEINF.DAT"), FileInfoLines(d));
+        platform::WriteTextFile(store::folders.FilePrefix + QStringLiteral("FILEINF.DAT"), lines);
     if (written != platform::WriteResult::Ok) {
         platform::MsgBox(platform::WriteFailureMessage(written, kFileInfoNotWrittenMessage));
         return false;

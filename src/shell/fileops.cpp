@@ -9,6 +9,7 @@
 #include "store/catalogue.h"
 #include "store/filelist.h"
 #include "store/state.h"
+#include "store/unsaved.h"
 
 #include <QPushButton>
 
@@ -149,7 +150,8 @@ void Command29_Click() {
     if (!state.CommandLineArchive.isEmpty()) return;
     const QString folderName = cat.Catalogue[row][2];
     const QString typed = platform::InputBox(QStringLiteral("新しいファイル名をタイプしてください。"), QString(),
-                                             cat.Catalogue[row][1]);
+                                             cat.Catalogue[row][1],
+                                             [](const QString& t) { return !store::RefuseUnsavedText(t); });
     if (typed.isEmpty()) return;
     const QString title = store::CatalogueText(typed);
     const store::CatalogueChange change = store::ChangeCatalogue([&] {

@@ -10,6 +10,7 @@
 #include "shell/state.h"
 #include "store/catalogue.h"
 #include "store/state.h"
+#include "store/unsaved.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -200,6 +201,9 @@ Form24Outcome Form24_Command7_Click() {
         Refuse(QStringLiteral("登録フォルダを設定してください"));
         return Form24Outcome::StayOpen;
     }
+    // The settings file is CP932: a folder or school it cannot hold would be
+    // read back as another.
+    if (store::RefuseUnsavedText(folderName + Field("Text4"))) return Form24Outcome::StayOpen;
     const QString numberText = Field("Text2");
     if (numberText.isEmpty()) {
         Refuse(QStringLiteral("コンピュータ番号を設定してください"));

@@ -19,6 +19,7 @@
 #include "store/filelist.h"
 #include "store/state.h"
 #include "store/textblock.h"
+#include "store/unsaved.h"
 
 namespace shell {
 
@@ -289,7 +290,8 @@ LoginOutcome Form38_Command9_Click(int k) {
             platform::MsgBox(kNoName);
             return LoginOutcome::StayOpen;
         }
-        userName = platform::InputBox(QStringLiteral("名前を入力してください"), QString(), remembered);
+        userName = platform::InputBox(QStringLiteral("名前を入力してください"), QString(), remembered,
+                                      [](const QString& typed) { return !store::RefuseUnsavedText(typed); });
         if (userName.isEmpty()) {
             platform::MsgBox(kNoName);
             return LoginOutcome::StayOpen;
@@ -300,6 +302,9 @@ LoginOutcome Form38_Command9_Click(int k) {
         platform::MsgBox(QStringLiteral("名前には、\\ / : * ? \" < > | ' , は使えません。"));
         return LoginOutcome::StayOpen;
     }
+    // Every file that names the pupil is CP932: a name it cannot hold would
+    // be stored as another, and the pupil's own files counted as someone else's.
+    if (store::RefuseUnsavedText(userName)) return LoginOutcome::StayOpen;
     session.UserName = userName;
     if (userName != state.DefaultUserName) platform::WriteTextFile(ButtonNameFile(k), {userName});
 

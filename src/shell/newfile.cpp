@@ -20,10 +20,11 @@
 #include "shell/state.h"
 #include "store/card.h"
 #include "store/catalogue.h"
-#include "store/filelist.h"
 #include "store/fileinfo.h"
+#include "store/filelist.h"
 #include "store/order.h"
 #include "store/state.h"
+#include "store/unsaved.h"
 
 #include <QWidget>
 #include <algorithm>
@@ -248,6 +249,8 @@ void Command2_Click() {
 
     const QString typed = platform::ControlText(kForm, QStringLiteral("Text2"));
     if (typed.isEmpty()) return;
+    // The box keeps what was typed, to be mended there.
+    if (store::RefuseUnsavedText(typed)) return;
     // The title stands in quoted values of the catalogue and the information file.
     const QString title = store::CatalogueText(typed);
     o.FileTitle = title;

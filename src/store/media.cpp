@@ -35,6 +35,17 @@ bool QuotedName(const QString& line, QString& name, qsizetype* closing = nullptr
 
 bool SamePath(const QString& a, const QString& b) { return platform::LocalPath(a) == platform::LocalPath(b); }
 
+// A file opened from a class file, or written by another program, may lack
+// a media folder until something is put in it: the folder is made when a
+// copy into it first fails for want of it, and the copy tried once more.
+bool CopyMakingFolder(const QString& from, const QString& toFolder, const QString& to) {
+    if (platform::CopyFile(from, to)) return true;
+    if (!platform::FileExists(from) || platform::FolderExists(toFolder)) return false;
+    QString folder = toFolder;
+    if (folder.endsWith(u'\\')) folder.chop(1);
+    return platform::MakeFolder(folder) && platform::CopyFile(from, to);
+}
+
 class MediaCopier {
 public:
     explicit MediaCopier(const Route& route) : r_(route) {}
@@ -93,7 +104,7 @@ private:
         const QString from = platform::JoinPath(fromFolder, file);
         const QString to = platform::JoinPath(toFolder, file);
         if (r_.skipSamePath && SamePath(from, to)) return;
-        if (!platform::CopyFile(from, to)) failed_.append(name);
+        if (!CopyMakingFolder(from, toFolder, to)) failed_.append(name);
     }
 
     // A picture already at the destination stays as it is: other files of
@@ -103,7 +114,7 @@ private:
         const QString to = platform::JoinPath(toFolder, file);
         if (r_.skipSamePath && SamePath(from, to)) return true;
         if (platform::FileExists(to)) return true;
-        return platform::CopyFile(from, to);
+        return CopyMakingFolder(from, toFolder, to);
     }
 
     void CopyPicture(const QString& name) {

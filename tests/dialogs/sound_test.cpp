@@ -347,14 +347,16 @@ TEST_F(SoundTest, AFailedCopyIsReportedNotAsANameClash) {
     platform::ScriptedDialogs dialogs;
     dialogs->inputs = {QStringLiteral("C:\\OTHER\\x.wav")};
     dialogs->answers = {MsgAnswer::Ok, MsgAnswer::Ok};
+    // A file stands where the sound folder would be made.
     platform::RemoveFolder(kOwn);
+    Put(kOwn.chopped(1), "not a folder");
     Picker([] {
         dialogs::Form8_Command3_Click();
         EXPECT_EQ(Name(), QString());
         dialogs::Form8_Command2_Click();
     });
     EXPECT_EQ(dialogs->Texts(), (QStringList{"音ファイル　選択", dialogs::kCopyQuestion,
-                                             dialogs::kCopyFailedMessage}));
+                                             dialogs::kCopyFolderMessage.arg(kOwn.chopped(1))}));
     EXPECT_EQ(forms, QStringList{"Form8"});
 }
 

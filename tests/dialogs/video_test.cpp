@@ -113,10 +113,11 @@ TEST_F(VideoTest, CopyingInReplacesSkipsItselfAndReportsFailures) {
         platform::RemoveFile(kOwn + "m.avi");
         platform::RemoveFile(kOwn + "k.mpg");
         platform::RemoveFolder(kOwn);
+        Put(kOwn.chopped(1), "not a folder");  // where the folder would be made
         dialogs::Form21_Command3_Click();
         dialogs::Form21_Command2_Click();
     });
-    EXPECT_EQ(dialogs->Texts().filter(dialogs::kCopyFailedMessage).size(), 1);
+    EXPECT_EQ(dialogs->Texts().filter(dialogs::kCopyFolderMessage.arg(kOwn.chopped(1))).size(), 1);
     EXPECT_EQ(dialogs->beeps, 1);
 }
 

@@ -151,6 +151,19 @@ TEST_F(GameTest, ACellGetsItsTextAndNoJumpThenIsCleared) {
     EXPECT_EQ(render::view.CurrentTool, drawing::Code(ToolCode::GameLinks));
 }
 
+// A cell's sentence the card cannot hold is refused in its box, naming the
+// characters; the box stays for the sentence typed next.
+TEST_F(GameTest, ACellSentenceTheCardCannotHoldIsRefusedInItsBox) {
+    platform::ScriptedDialogs dialogs;
+    dialogs->inputs = {QStringLiteral("いけ😀é"), QStringLiteral("いけ①")};
+    dialogs->answers = {MsgAnswer::Ok, MsgAnswer::No};
+    Press(98, 120);  // cell (2, 2)
+    EXPECT_EQ(dialogs->Texts(), (QStringList{QStringLiteral("表示する文を入れてください。（入れなくてもよい）"),
+                                             QStringLiteral("この文字は保存できません：😀é\nほかの文字で書いてください。"),
+                                             QStringLiteral("他のカードにとびますか。")}));
+    EXPECT_EQ(Game().last(), QStringLiteral("ポイント, 2, 2,'いけ①',9999"));
+}
+
 // The sentence box of a cell asks before Escape throws a typed sentence away:
 // Enter on the question is いいえ and the box comes back with the sentence;
 // an untouched box closes at once with no sentence.

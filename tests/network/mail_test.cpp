@@ -22,6 +22,7 @@
 #include "shell/exit.h"
 #include "shell/login.h"
 #include "shell/machinefolder.h"
+#include "store/card.h"
 #include "support/callseam.h"
 
 using namespace netfixture;
@@ -808,6 +809,33 @@ TEST_F(MailWindowTest, MissingPartsAreToldBodyFirst) {
         EXPECT_EQ(dialogs->Texts(), QStringList{QString::fromUtf16(c.message)});
     }
     EXPECT_TRUE(Files(Mail()).isEmpty());
+}
+
+// The mail files are CP932: a title or body they cannot hold is refused
+// before anything goes, naming the characters, and the mail stays as typed.
+TEST_F(MailWindowTest, AMailTheFilesCannotHoldIsRefusedNamingItsCharacters) {
+    network::Command51_Click();
+    const struct {
+        const char* title;
+        const char* body;
+        const char* refused;
+    } cases[] = {
+        {"ぱん😀", "x", "😀"},
+        {"t", "café\r\n𠮷", "é𠮷"},
+    };
+    for (const auto& c : cases) {
+        Compose(QString::fromUtf8(c.title), QString::fromUtf8(c.body));
+        network::net.ParticipantSelected[1] = true;
+        dialogs->seen.clear();
+        dialogs->answers = {platform::MsgAnswer::Ok};
+        network::Form18_Command5_Click();
+        EXPECT_EQ(dialogs->Texts(), QStringList{store::kUnsavedCharactersMessage + QString::fromUtf8(c.refused) +
+                                                QStringLiteral("\nほかの文字で書いてください。")});
+        EXPECT_EQ(platform::ControlText(network::kForm18, "Text2"), QString::fromUtf8(c.title));
+        EXPECT_EQ(platform::ControlText(network::kForm18, "Text1"), QString::fromUtf8(c.body));
+    }
+    EXPECT_TRUE(Files(Mail()).isEmpty());
+    EXPECT_EQ(shell::mail.SentMailCount, 0);
 }
 
 TEST_F(MailWindowTest, ReadingMarksReadAndAReplyQuotes) {

@@ -186,4 +186,38 @@ TEST_F(BrowserTest, ThePickerPreviewShowsItsOwnSelectedPicture) {
     EXPECT_EQ(preview.Point(78, 78), kGreen);
 }
 
+// After 画像コピー the picture just copied is the one chosen: framed,
+// previewed, scrolled to where the list is long, and OK places it, not the
+// picture chosen before.
+TEST_F(BrowserTest, ThePictureJustCopiedIsTheOneChosen) {
+    const platform::Canvas& preview =
+        platform::CanvasOf(pictures::kForm3, QStringLiteral("Picture1"));
+    constexpr int kGreen = 0x008000;
+    struct Case {
+        int standing;  // red pictures in IMG1 before, listed before the copy
+        int topRow, selection;
+    };
+    const Case cases[] = {{1, 0, 2}, {40, 6, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.standing);
+        for (int k = 0; k < c.standing; ++k)
+            Write(img1 + QStringLiteral("0p%1.png").arg(k, 2, 10, QLatin1Char('0')),
+                  Encoded(Filled(10, 10, qRgb(255, 0, 0)), "png"));
+        pictures::Form3_FolderOption_Click(0);
+        pictures::Form3_Picture2_MouseDown(1, 50, 50);  // the first, red
+        ASSERT_EQ(shell::state.PickerSelection, 1);
+        OpenOnPhotos();
+        Mark(3);
+        pictures::Form40_Command1_Click();  // c.bmp, green
+        EXPECT_EQ(state.PickerTopRow, c.topRow);
+        EXPECT_EQ(platform::ControlValue(pictures::kForm3, QStringLiteral("VScroll1")), c.topRow);
+        EXPECT_EQ(shell::state.PickerSelection, c.selection);
+        EXPECT_EQ(preview.Point(78, 78), kGreen);
+        pictures::Form3_Command1_Click();
+        EXPECT_EQ(state.PickedPicturePath, img1 + QStringLiteral("c.bmp"));
+        pictures::PictureButton_Click();
+    }
+}
+
 }  // namespace
+

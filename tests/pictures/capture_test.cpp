@@ -1,7 +1,9 @@
 // Screen and clipboard capture into the open file's picture folders.
 #include "pictures/capture.h"
 #include "pictures/cardpictures.h"
+#include "platform/folders.h"
 #include "platform/imaging.h"
+#include "store/card.h"
 #include "pictures_fixture.h"
 
 using namespace pictures_test;
@@ -94,6 +96,35 @@ TEST_F(CaptureTest, TypedNamesMustBeOnePlainNameAndExistingFilesAreKeptUnasked) 
     pictures::Form41_Command2_Click();
     EXPECT_EQ(dialogs->Texts().last(), QStringLiteral("「old.PNG」はもうあります。上書きしますか。"));
     EXPECT_EQ(drives->ReadBytes(img1 + QStringLiteral("old.PNG")), before);
+}
+
+// The card line that names the picture is CP932: a name it cannot hold is
+// refused, naming the characters, and the box keeps it.
+TEST_F(CaptureTest, ANameTheCardCannotHoldIsRefusedNamingItsCharacters) {
+    struct Case {
+        const char* typed;
+        const char* refused;
+    };
+    for (const Case& c : {Case{"ぱん😀é", "😀é"}, Case{"𠮷田", "𠮷"}, Case{"ねこ😀ü", "😀ü"}}) {
+        platform::ScriptedDialogs dialogs;
+        platform::SetControlText(pictures::kForm41, QStringLiteral("Text1"), QString::fromUtf8(c.typed));
+        pictures::Form41_Command2_Click();
+        EXPECT_EQ(dialogs->Texts(), QStringList{store::kUnsavedCharactersMessage + QString::fromUtf8(c.refused) +
+                                                QStringLiteral("\nほかの文字で書いてください。")});
+        EXPECT_EQ(platform::ControlText(pictures::kForm41, QStringLiteral("Text1")), QString::fromUtf8(c.typed));
+        EXPECT_TRUE(platform::ListFiles(img1).isEmpty());
+    }
+}
+
+// A file opened from a class file has no picture folders: the first picture saved makes its folder.
+TEST_F(CaptureTest, TheFirstPictureSavedMakesThePictureFolder) {
+    platform::RemoveFolderTree(kFileFolder + QStringLiteral("IMG1"), {});
+    ASSERT_FALSE(platform::FolderExists(img1));
+    platform::ScriptedDialogs dialogs;
+    dialogs->answers = {platform::MsgAnswer::Yes};
+    pictures::Form41_Command2_Click();
+    EXPECT_EQ(dialogs->Texts(), QStringList{QStringLiteral("全画面を保存します。")});
+    EXPECT_EQ(platform::LoadPicture(img1 + QStringLiteral("shot.PNG")).size(), QSize(200, 100));
 }
 
 TEST_F(CaptureTest, AnEmptyClipboardShowsNothing) {

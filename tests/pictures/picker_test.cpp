@@ -220,6 +220,7 @@ TEST_F(PicturesTest, ThePreviewShowsTheFramedCellsPicture) {
     const QString img1 = kFileFolder + QStringLiteral("IMG1\\");
     const QString photos = QStringLiteral("C:\\DATA\\IMG\\");
     constexpr QRgb kRed = qRgb(255, 0, 0), kGreen = qRgb(0, 160, 0), kBlue = qRgb(0, 0, 255);
+    constexpr QRgb kCopied = qRgb(250, 250, 0);  // 2a.png, which the browser copies: then the one chosen
     // Colours as the canvas reports them: blue, green, red from the top byte.
     auto bgr = [](QRgb c) { return qBlue(c) << 16 | qGreen(c) << 8 | qRed(c); };
     auto near = [&](int got, QRgb want) {
@@ -266,21 +267,21 @@ TEST_F(PicturesTest, ThePreviewShowsTheFramedCellsPicture) {
              pictures::WaitForThumbnails();
              openBrowserAndCopy(pictures::Form40_Command1_Click);
          },
-         kRed},
+         kCopied},
         {"画像コピー, metafile last", "3last.wmf",
          [&] {
              pictures::PictureButton_Click();
              pictures::WaitForThumbnails();
              openBrowserAndCopy(pictures::Form40_Command1_Click);
          },
-         kRed},
+         kCopied},
         {"marks copied on leaving", "3last.jpg",
          [&] {
              pictures::PictureButton_Click();
              pictures::WaitForThumbnails();
              openBrowserAndCopy(pictures::Form40_Command2_Click);
          },
-         kRed},
+         kCopied},
     };
     test_wmf::Metafile blueSquare;
     blueSquare.WindowExtent(100, 100);
@@ -302,7 +303,7 @@ TEST_F(PicturesTest, ThePreviewShowsTheFramedCellsPicture) {
         Write(img1 + QString::fromLatin1(c.last), metafile ? blueSquare.Placeable(0, 0, 100, 100, 96) : photo);
         // What the browser copies comes before the last picture; the
         // browser's own last picture is a photo too.
-        WritePng(photos + QStringLiteral("2a.png"), Filled(40, 40, qRgb(250, 250, 0)));
+        WritePng(photos + QStringLiteral("2a.png"), Filled(40, 40, kCopied));
         Write(photos + QStringLiteral("9photo.jpg"), Encoded(Filled(1200, 900, qRgb(0, 200, 200)), "jpeg"));
         // The plane as another window left it.
         render::SetPlane(render::Picture6(), Filled(30, 30, qRgb(255, 0, 255)));

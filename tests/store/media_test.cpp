@@ -212,6 +212,27 @@ TEST_F(MediaTest, EachCopierUsesItsOwnFolders) {
     }
 }
 
+// A file opened from a class file has no IMG1, IMG2 or MMDRV1 of its own: a
+// card copied into it makes each folder its media need, and a medium that is
+// missing makes none.
+TEST_F(MediaTest, ACardCopiedInMakesTheMediaFoldersTheFileLacks) {
+    for (QStringList (*run)() : {&CopyCardMediaFromScrapbook, &CopyCardMediaFromTarget}) {
+        for (const char* sub : {"IMG1", "IMG2", "MMDRV1"})
+            ASSERT_TRUE(QDir(drives.Local(kFile + QString::fromLatin1(sub))).removeRecursively());
+        const QString from = run == &CopyCardMediaFromScrapbook ? kScrap : kOther;
+        card = CurrentCard{};
+        AddLine(QStringLiteral("＞イメージ部品 '1:q.bmp',1,2,1,998,0,0 <1,1"));
+        AddLine(QStringLiteral("＞サウンド '1:s.wav',1,2,0,0"));
+        AddLine(QStringLiteral("＞ビデオ '1:missing.avi',10,10,320,240,0"));
+        Put(from + QStringLiteral("IMG1\\q.bmp"), "Q");
+        Put(from + QStringLiteral("MMDRV1\\s.wav"), "S");
+        EXPECT_EQ(run(), QStringList{QStringLiteral("1:missing.avi")});
+        EXPECT_EQ(drives.ReadBytes(kFile + QStringLiteral("IMG1\\q.bmp")), QByteArray("Q"));
+        EXPECT_EQ(drives.ReadBytes(kFile + QStringLiteral("MMDRV1\\s.wav")), QByteArray("S"));
+        EXPECT_FALSE(platform::FolderExists(kFile + QStringLiteral("IMG2")));
+    }
+}
+
 TEST_F(MediaTest, FromTargetWritesNothingIntoTheOtherFile) {
     AddLine(QStringLiteral("＞イメージ部品 '1:a.bmp',1,2,1,998,0,0 <1,1"));
     AddLine(QStringLiteral("＞動くスタンプ '2:b.bmp',1,2,1,0,998,0"));

@@ -1,0 +1,20 @@
+#pragma once
+// Typed text bound for a CP932 file (a card's text, a login name, a file's
+// title, a settings field) is refused where it is typed when it holds a
+// character the file cannot hold, naming those characters: written, they
+// would come back as "?", and the name the program went on with would not
+// be the name stored.
+#include <QString>
+
+namespace store {
+
+// The refusal for `text`; empty when the file can hold every character.
+QString UnsavedCharactersRefusal(const QString& text);
+// Shows the refusal (titled `title`) and returns true when `text` holds a
+// character that CP932 cannot write.
+bool RefuseUnsavedText(const QString& text, const QString& title = QString());
+// `text` without the characters CP932 cannot write: what a box keeps after
+// the refusal, so that the characters it named are not left hidden in it.
+QString WithoutUnsavedCharacters(const QString& text);
+
+}  // namespace store

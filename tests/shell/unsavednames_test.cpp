@@ -1,0 +1,254 @@
+// Names a pupil or teacher types that go into a CP932 file: a character the
+// file cannot hold is refused where it is typed, naming it, the box kept open
+// with what was typed and nothing written; what the file holds is taken as
+// typed, so the name the program goes on with is the name stored.
+#include "files_fixture.h"
+#include "shell/dataitems.h"
+#include "shell/fileops.h"
+#include "shell/form24.h"
+#include "shell/login.h"
+#include "shell/machinefolder.h"
+#include "shell/newfile.h"
+#include "shell/settings.h"
+#include "store/card.h"
+#include "store/filelist.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <functional>
+
+using filesfixture::FilesTest;
+using filesfixture::kData;
+using filesfixture::kProgram;
+using filesfixture::Row;
+using platform::MsgAnswer;
+
+namespace {
+
+// Every file under `root`, with its bytes, and every folder.
+QMap<QString, QByteArray> Snapshot(const QString& root) {
+    QMap<QString, QByteArray> all;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        all.insert(path, it.fileInfo().isFile() && f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<dir>"));
+    }
+    return all;
+}
+
+QString Refusal(const QString& characters) {
+    return store::kUnsavedCharactersMessage + characters + QStringLiteral("\nほかの文字で書いてください。");
+}
+
+class UnsavedNamesTest : public FilesTest {
+protected:
+    void SetUp() override {
+        FilesTest::SetUp();
+        shell::state.SchoolName = QStringLiteral("ひかり小");
+        shell::state.CrsFolder = QStringLiteral("C:\\DATA\\CRS\\");
+        drives.WriteBytes("C:\\DATA\\KIPOMENU2.DAT", testenv::Cp932Lines({" 0 "}));
+        shell::loginHooks = shell::LoginHooks{};
+        shell::form37Window = [] {};
+    }
+    void TearDown() override { shell::form37Window = {}; }
+
+public:
+    // The table's entries reach these through the fixture they are given.
+    using FilesTest::Bytes;
+    using FilesTest::drives;
+    using FilesTest::WriteCatalogue;
+    // One file of the user's own, selected.
+    void OneFile() {
+        WriteCatalogue({Row{QStringLiteral("むしずかん"), QStringLiteral("KIPO_1"), Own()}});
+        platform::MakeFolder(kData + "KIPO_1");
+        store::LoadCatalogue();
+        store::DrawCatalogue();
+        store::catalogue.SelectedListRow = 1;
+    }
+    QString CatalogueTitle() const {
+        platform::TextReader r(kData + store::kCatalogueFileName);
+        return r.Lines().value(1).section(u'\'', 1, 1);
+    }
+    QString FileInfoTitle(const QString& path) const {
+        platform::TextReader r(path);
+        return r.Lines().value(0).section(u'\'', 1, 1);
+    }
+    static void Set(const char* form, const char* control, const QString& text) {
+        platform::SetControlText(QString::fromLatin1(form), QString::fromLatin1(control), text);
+    }
+    static QString Text(const char* form, const char* control) {
+        return platform::ControlText(QString::fromLatin1(form), QString::fromLatin1(control));
+    }
+    static void FillForm24(const QString& folder, const QString& school) {
+        shell::Form24_Load();
+        shell::Form24_DriveButton_Click(2);
+        platform::SetControlText(shell::kForm24, "Combo1", folder);
+        platform::SetControlChecked(shell::kForm24, "Check1", false);
+        platform::SetControlValue(shell::kForm24, "Check1", 0);
+        platform::SetControlText(shell::kForm24, "Text2", QStringLiteral("5"));
+        platform::SetControlText(shell::kForm24, "Text4", school);
+    }
+};
+
+// Where a name is typed. `prepare` makes the place ready; `type` types the
+// name and presses OK (an input box's answers come from the script, a form's
+// box is set). After a refusal the messages are `before`, the refusal and
+// `after`; `kept` is what a form's box holds then ("" for an input box, the
+// script's next answer going into the same box). `stored` reads back the name
+// a taken name was stored as.
+struct Entry {
+    const char* what;
+    std::function<void(UnsavedNamesTest&)> prepare;
+    std::function<void(const QString& name, platform::DialogScript&)> type;
+    QStringList before, after;
+    std::function<QString()> kept;
+    std::function<QString(UnsavedNamesTest&)> stored;
+};
+
+}  // namespace
+
+TEST_F(UnsavedNamesTest, ANameTheFilesCannotHoldIsRefusedAtEveryBoxAndNothingIsWritten) {
+    const Entry entries[] = {
+        {"the login's name box",
+         [](UnsavedNamesTest&) {},
+         [](const QString& name, platform::DialogScript& s) {
+             Set("Form38", "Text10", name);
+             s.answers = {MsgAnswer::Ok};
+             shell::Form38_Command9_Click(0);
+         },
+         {},
+         {},
+         [] { return Text("Form38", "Text10"); },
+         [](UnsavedNamesTest& t) {
+             EXPECT_EQ(t.Bytes(kProgram + "riyousya0.dat"), testenv::Cp932Lines({store::session.UserName}));
+             return store::session.UserName;
+         }},
+        {"the login's name asked in a box",
+         [](UnsavedNamesTest& t) {
+             t.drives.WriteBytes(kProgram + "riyousya0.dat", testenv::Cp932Lines({"はなこ"}));
+         },
+         [](const QString& name, platform::DialogScript& s) {
+             Set("Form38", "Text10", QString());
+             s.inputs = {name, QString()};
+             s.answers = {MsgAnswer::Ok, MsgAnswer::Ok};
+             shell::Form38_Command9_Click(0);
+         },
+         {QStringLiteral("名前を入力してください")},
+         {QStringLiteral("名前を書いてください。")},
+         {},
+         [](UnsavedNamesTest& t) {
+             EXPECT_EQ(t.Bytes(kProgram + "riyousya0.dat"), testenv::Cp932Lines({store::session.UserName}));
+             return store::session.UserName;
+         }},
+        {"作成",
+         [](UnsavedNamesTest& t) {
+             t.WriteCatalogue({});
+             shell::Command13_Click();
+         },
+         [](const QString& name, platform::DialogScript& s) {
+             Set("Form1", "Text2", name);
+             s.answers = {MsgAnswer::Ok};
+             shell::Command2_Click();
+         },
+         {},
+         {},
+         [] { return Text("Form1", "Text2"); },
+         [](UnsavedNamesTest& t) {
+             const QString folder = kData + store::catalogue.Catalogue[1][2];
+             EXPECT_EQ(t.FileInfoTitle(folder + "\\NFILEINF.DAT"), t.CatalogueTitle());
+             return t.CatalogueTitle();
+         }},
+        {"名前を変える",
+         [](UnsavedNamesTest& t) { t.OneFile(); },
+         [](const QString& name, platform::DialogScript& s) {
+             s.inputs = {name, QString()};
+             s.answers = {MsgAnswer::Ok};
+             shell::Command29_Click();
+         },
+         {QStringLiteral("新しいファイル名をタイプしてください。")},
+         {},
+         {},
+         [](UnsavedNamesTest& t) { return t.CatalogueTitle(); }},
+        {"the file's data items",
+         [](UnsavedNamesTest& t) {
+             t.OneFile();
+             shell::Command32_Click();
+         },
+         [](const QString& name, platform::DialogScript& s) {
+             Set("Form37", "Text15", name);
+             s.answers = {MsgAnswer::Ok};
+             shell::Form37_Command11_Click();
+         },
+         {},
+         {},
+         [] { return Text("Form37", "Text15"); },
+         [](UnsavedNamesTest& t) { return t.FileInfoTitle(kData + "KIPO_1\\NFILEINF.DAT"); }},
+        {"the school in the drive settings",
+         [](UnsavedNamesTest&) { FillForm24(QStringLiteral("Kiporin"), QString()); },
+         [](const QString& name, platform::DialogScript& s) {
+             platform::SetControlText(shell::kForm24, "Text4", name);
+             s.answers = {MsgAnswer::Ok};
+             shell::Form24_Command7_Click();
+         },
+         {},
+         {},
+         [] { return platform::ControlText(shell::kForm24, QStringLiteral("Text4")); },
+         [](UnsavedNamesTest& t) {
+             platform::TextReader r(shell::MachineFolder() + shell::kDriveSettingsFile);
+             return r.Lines().value(6);
+         }},
+        {"the data folder in the drive settings",
+         [](UnsavedNamesTest&) { FillForm24(QString(), QStringLiteral("北小")); },
+         [](const QString& name, platform::DialogScript& s) {
+             platform::SetControlText(shell::kForm24, "Combo1", name);
+             s.answers = {MsgAnswer::Ok};
+             shell::Form24_Command7_Click();
+         },
+         {},
+         {},
+         [] { return platform::ControlText(shell::kForm24, QStringLiteral("Combo1")); },
+         [](UnsavedNamesTest& t) {
+             platform::TextReader r(shell::MachineFolder() + shell::kDriveSettingsFile);
+             return r.Lines().value(0).section(u'\\', 1, 1);
+         }},
+    };
+    struct Name {
+        const char* typed;
+        const char* refused;
+    };
+    const Name refusedNames[] = {
+        {"ぱん😀é", "😀é"}, {"ねこ😀ü", "😀ü"}, {"𠮷田", "𠮷"}, {"くま🐻café", "🐻é"},
+    };
+    for (const Entry& e : entries) {
+        for (const Name& n : refusedNames) {
+            SCOPED_TRACE(std::string(e.what) + " / " + n.typed);
+            SetUp();
+            e.prepare(*this);
+            const QString typed = QString::fromUtf8(n.typed);
+            const auto before = Snapshot(drives.root());
+            platform::ScriptedDialogs dialogs;
+            e.type(typed, dialogs.script());
+            QStringList told = e.before;
+            told << Refusal(QString::fromUtf8(n.refused)) << e.after;
+            EXPECT_EQ(dialogs->Texts(), told);
+            EXPECT_EQ(dialogs->unexpected, 0);
+            if (e.kept) EXPECT_EQ(e.kept(), typed);
+            EXPECT_EQ(Snapshot(drives.root()), before);
+            EXPECT_NE(store::session.UserName, typed);
+            TearDown();
+        }
+        // Characters CP932 holds (NEC and IBM ones too) are taken as typed.
+        SCOPED_TRACE(e.what);
+        SetUp();
+        e.prepare(*this);
+        const QString taken = QStringLiteral("はな～①㈱");
+        platform::ScriptedDialogs dialogs;
+        e.type(taken, dialogs.script());
+        EXPECT_TRUE(dialogs->Texts().filter(store::kUnsavedCharactersMessage).isEmpty())
+            << dialogs->Texts().join(u'|').toStdString();
+        EXPECT_EQ(e.stored(*this), taken);
+        TearDown();
+    }
+}
