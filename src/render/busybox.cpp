@@ -116,7 +116,8 @@ void ShowWaitBox(const QString& heading) {
                      width, height);
     box->show();
     // A window of the program the pupil brings up meanwhile (a click on the
-    // toolbox) goes under it again at the next painting turn.
+    // toolbox) goes under it again within a moment: the wait's painting
+    // turns run the timer.
     platform::RaiseOverOwnWindows(box);
     auto* keepOnTop = new QTimer(box);
     QObject::connect(keepOnTop, &QTimer::timeout, box, [box] { platform::RaiseOverOwnWindows(box); });
