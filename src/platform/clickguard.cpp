@@ -65,7 +65,9 @@ bool ClickGuard::Swallow(QObject* receiver, QEvent* event) {
 
 void ClickGuard::WindowHidden(const QWidget* window) {
     const Qt::WindowType type = window->windowType();
-    if (!clickAtWork_ || type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen)
+    // A window no click reaches (the wait's sign) closes under no click.
+    if (!clickAtWork_ || type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen ||
+        window->windowFlags().testFlag(Qt::WindowTransparentForInput))
         return;
     // Windows that close on the same click (a question and the window that asked it) add up.
     if (!armed_ || closingClick_ != lastClick_) area_ = QRect();

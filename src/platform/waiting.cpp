@@ -21,6 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "platform/clock.h"
 #include "platform/filecalls.h"
@@ -221,17 +222,19 @@ bool OnWindowThread() {
     return app && QThread::currentThread() == app->thread();
 }
 
-// One turn of the event loop, what the pupil does taken by nobody.
+// One turn of the event loop, what the pupil does taken by nobody. A turn
+// inside another (a question asked during one) leaves the outer turn as it
+// found it: still painting, its calls made here, its input held.
 void Turn() {
     State& s = state();
-    s.painting = true;
+    const bool wasPainting = std::exchange(s.painting, true);
     if (sys::detail::g_callsAside.load(std::memory_order_relaxed)) CallsAsideWhenWaiting();
-    s.hold->holding = true;
+    const bool wasHolding = std::exchange(s.hold->holding, true);
     // The second pass takes what the first read from the display and queued.
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    s.hold->holding = false;
-    s.painting = false;
+    s.hold->holding = wasHolding;
+    s.painting = wasPainting;
     if (sys::detail::g_callsAside.load(std::memory_order_relaxed)) CallsAsideWhenWaiting();
 }
 
@@ -359,10 +362,15 @@ WaitAside::WaitAside() {
     if (s.depth == 0) return;
     aside_ = true;
     if (s.shown) EndSign();
+    // Asked during a painting turn, the question still takes its answer.
+    if (s.hold) holding_ = std::exchange(s.hold->holding, false);
 }
 
 WaitAside::~WaitAside() {
-    if (aside_) state().start = MonotonicMs();
+    if (!aside_) return;
+    State& s = state();
+    s.start = MonotonicMs();
+    if (s.hold) s.hold->holding = holding_;
 }
 
 namespace {
@@ -389,38 +397,55 @@ public:
             run(context);
             return;
         }
+        Job job{run, context};
+        bool handedOver = false;
         {
             const std::lock_guard<std::mutex> lock(mutex_);
-            if (!thread_.joinable()) {
-                thread_ = std::thread([this] { Serve(); });
-                owner_.store(::getpid(), std::memory_order_release);
+            // A call of a turn that paints while another call waits here (a
+            // question asked meanwhile) is made right here: the helper
+            // answers only the call it was handed.
+            if (!busy_) {
+                if (!thread_.joinable()) {
+                    thread_ = std::thread([this] { Serve(); });
+                    owner_.store(::getpid(), std::memory_order_release);
+                }
+                busy_ = handedOver = true;
+                pending_ = &job;
             }
-            run_ = run;
-            context_ = context;
-            done_ = false;
+        }
+        if (!handedOver) {
+            run(context);
+            return;
         }
         work_.notify_one();
         std::unique_lock<std::mutex> lock(mutex_);
         const auto paintEvery = std::chrono::milliseconds(kPaintEveryMs);
-        while (!doneCv_.wait_for(lock, paintEvery, [this] { return done_; })) {
+        while (!doneCv_.wait_for(lock, paintEvery, [&job] { return job.done; })) {
             lock.unlock();
             KeepWindowPainting();
             lock.lock();
         }
+        busy_ = false;
     }
 
 private:
+    struct Job {
+        void (*run)(void*);
+        void* context;
+        bool done = false;
+    };
+
     void Serve() {
         t_callForWait = true;
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
-            work_.wait(lock, [this] { return stop_ || run_; });
+            work_.wait(lock, [this] { return stop_ || pending_; });
             if (stop_) return;
-            void (*run)(void*) = std::exchange(run_, nullptr);
+            Job* job = std::exchange(pending_, nullptr);
             lock.unlock();
-            run(context_);
+            job->run(job->context);
             lock.lock();
-            done_ = true;
+            job->done = true;
             doneCv_.notify_one();
         }
     }
@@ -429,9 +454,8 @@ private:
     std::condition_variable work_, doneCv_;
     std::thread thread_;
     std::atomic<pid_t> owner_ = 0;  // the process the thread runs in
-    void (*run_)(void*) = nullptr;
-    void* context_ = nullptr;
-    bool done_ = false;
+    Job* pending_ = nullptr;        // handed over, not yet taken
+    bool busy_ = false;             // a hand-over under way, until its caller has the answer
     bool stop_ = false;
 };
 

@@ -91,6 +91,7 @@ public:
 
 private:
     bool aside_ = false;
+    bool holding_ = false;  // whether the turn it was asked in held the input
 };
 
 }  // namespace platform

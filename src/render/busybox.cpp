@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QPointer>
 #include <QRect>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "platform/canvas.h"
 #include "platform/forms.h"
 #include "platform/picturebox.h"
+#include "platform/stacking.h"
 
 namespace render {
 
@@ -20,6 +22,8 @@ namespace {
 
 // The box's place on the card panel.
 constexpr int kLeft = 240, kTop = 170, kRight = 400, kBottom = 230;
+// How often the sign looks whether a window of the program came over it.
+constexpr int kKeepOnTopMs = 100;
 
 // Draws the box on `c`, shifted by (dx, dy) from its place on the panel.
 void DrawBox(platform::Canvas& c, int dx, int dy, const QString& heading, int headingX, int headingY) {
@@ -86,11 +90,15 @@ void ShowWaitBox(const QString& heading) {
     constexpr int width = kRight - kLeft + 1, height = kBottom - kTop + 1;
     // A window of its own, kept above every window of the program: the
     // toolbox stays on top of the window it belongs to and would hide a box
-    // laid inside that window. It takes neither the focus nor a click.
-    // Before any window stands (a start that waits for the share), it stands
-    // in the middle of the screen.
+    // laid inside that window. It belongs to the window it stands over, so
+    // that the window manager keeps it with this program, under the window
+    // of any other program the pupil turns to. It takes neither the focus
+    // nor a click: a click goes to what lies under it (in this program the
+    // wait drops it). Before any window stands (a start that waits for the
+    // share), it stands in the middle of the screen.
     auto* box = new platform::PictureBox(window);
-    box->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    box->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
+                        Qt::WindowTransparentForInput);
     box->setAttribute(Qt::WA_ShowWithoutActivating);
     auto* canvas = new platform::Canvas(width, height);
     canvas->setParent(box);
@@ -107,7 +115,13 @@ void ShowWaitBox(const QString& heading) {
     box->setGeometry(over.x() + (over.width() - width) / 2, over.y() + (over.height() - height) / 2,
                      width, height);
     box->show();
-    box->raise();
+    // A window of the program the pupil brings up meanwhile (a click on the
+    // toolbox) goes under it again within a moment: the wait's painting
+    // turns run the timer.
+    platform::RaiseOverOwnWindows(box);
+    auto* keepOnTop = new QTimer(box);
+    QObject::connect(keepOnTop, &QTimer::timeout, box, [box] { platform::RaiseOverOwnWindows(box); });
+    keepOnTop->start(kKeepOnTopMs);
     WaitBox() = box;
 }
 

@@ -23,6 +23,7 @@
 #include "shell/form1.h"
 #include "store/tables.h"
 #include "support/waitprobe.h"
+#include "toolboxover.h"
 
 namespace editor {
 QDialog* MakeForm23Window();
@@ -237,28 +238,25 @@ TEST_F(EditorTest, ColourDialogShowsItsWholeTitleAndCentresItsGrid) {
 
 // The wait's sign stands above every window of the program: the toolbox
 // stays on top of the main window, so the sign is a window of its own over
-// the middle of the main window, of the kind the window system keeps above
-// all others, and it takes no focus from the window it stands over.
+// the middle of the main window, one that belongs to that window (kept with
+// this program, not above every other), and it takes neither the focus nor
+// a click from the window it stands over. How it stands among the windows
+// of a real screen: signonscreen_test.cpp.
 TEST_F(EditorTest, TheWaitsSignStandsAboveTheToolbox) {
     shell::Form1 form;
     QWidget* main = &form;
-    main->resize(800, 600);
-    main->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
-    editor::BuildForm2Window();
-    const QPoint middle = main->mapToGlobal(main->rect().center());
-    editor::state.ToolboxLeft = middle.x() - editor::kToolboxWidth / 2;
-    editor::state.ToolboxTop = middle.y() - editor::kToolboxHeight / 2;
-    editor::ShowToolbox();
-    QWidget* toolbox = platform::FindBuiltForm(editor::kForm2);
+    QWidget* toolbox = ShowToolboxOverTheMiddle(form);
     ASSERT_NE(toolbox, nullptr);
+    const QPoint middle = main->mapToGlobal(main->rect().center());
 
     render::ShowWaitBox(platform::kWaitingHeading);
     QWidget* sign = testenv::WaitBoxOver(main);
     ASSERT_NE(sign, nullptr);
     EXPECT_TRUE(sign->isWindow());
-    EXPECT_EQ(sign->windowType(), Qt::ToolTip);
+    EXPECT_EQ(sign->windowType(), Qt::Tool);
+    EXPECT_EQ(sign->parentWidget(), main);
     EXPECT_TRUE(sign->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    EXPECT_TRUE(sign->windowFlags().testFlag(Qt::WindowTransparentForInput));
     EXPECT_TRUE(sign->geometry().contains(middle));
     EXPECT_TRUE(sign->geometry().intersects(toolbox->frameGeometry()));
     render::HideWaitBox();

@@ -3,15 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPoint>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <string>
+#include <thread>
 
 #include "platform/archive.h"
 #include "platform/atomicfile.h"
@@ -379,5 +385,76 @@ TEST_F(WaitingTest, ALongUnpackingKeepsTheWindowPainting) {
     EXPECT_GT(probe.turnsShown, 10);
     EXPECT_GT(probe.paintsShown, 0);
     EXPECT_TRUE(shown.isEmpty());
+    EXPECT_FALSE(testenv::WaitProbe::WaitPointerUp());
+}
+
+namespace {
+
+// A share that holds one look (at `held`) until the test lets it go, and
+// counts the looks at `asked`.
+struct HeldLook {
+    static inline std::string held, asked;
+    static inline std::atomic<bool> holding = false, letGo = false;
+    static inline std::atomic<int> askedLooks = 0;
+    static int Stat(const char* path, struct stat* st) {
+        if (held == path && !holding.exchange(true)) {
+            // Bounded, so that a program that waits for this look to answer
+            // another one ends the test rather than hangs it.
+            for (int i = 0; i < 10000 && !letGo; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (asked == path) {
+            // A look on the share takes its moment.
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            ++askedLooks;
+        }
+        return sys::SystemCalls().stat(path, st);
+    }
+};
+
+}  // namespace
+
+// A question that opens during one of the wait's painting turns, while the
+// helper thread makes a call the share holds: a call the question makes
+// meanwhile is made before it answers, and the wait goes on as it was.
+TEST_F(WaitingTest, ACallAskedDuringAHeldCallIsMadeBeforeItAnswers) {
+    const QString other = QStringLiteral("C:\\SHARE\\KIPO_1\\NFILEINF.DAT");
+    drives.WriteBytes(other, "sixteen bytes...");
+    HeldLook::held = QFile::encodeName(LocalPath(kData)).toStdString();
+    HeldLook::asked = QFile::encodeName(LocalPath(other)).toStdString();
+    HeldLook::holding = false;
+    HeldLook::letGo = false;
+    HeldLook::askedLooks = 0;
+    sys::FileCalls calls = sys::SystemCalls();
+    calls.stat = HeldLook::Stat;
+    sys::InstallFileCalls(&calls);
+    Window w;
+    bool asked = false, pointerDuringQuestion = true;
+    int answer = -1, looksWhenAnswered = -1;
+    struct stat found {};
+    // Runs at the first painting turn of the held call's wait.
+    QTimer::singleShot(0, [&] {
+        const WaitAside question;
+        pointerDuringQuestion = testenv::WaitProbe::WaitPointerUp();
+        answer = sys::Stat(HeldLook::asked.c_str(), &found);
+        looksWhenAnswered = HeldLook::askedLooks;
+        HeldLook::letGo = true;
+        asked = true;
+    });
+    int first = -1;
+    {
+        const Waiting step(QStringLiteral("【送っています。】"), Calls::Aside);
+        struct stat st {};
+        first = sys::Stat(HeldLook::held.c_str(), &st);
+    }
+    sys::InstallFileCalls(nullptr);
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(pointerDuringQuestion);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(found.st_size, 16);
+    EXPECT_EQ(looksWhenAnswered, 1);
+    EXPECT_EQ(HeldLook::askedLooks, 1);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.front(), QStringLiteral("【送っています。】"));
     EXPECT_FALSE(testenv::WaitProbe::WaitPointerUp());
 }

@@ -10,7 +10,9 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A test that stands windows on an X server of its own runs its peers there.
+    const QByteArray platform = qgetenv("KIPORIN_TEST_PLATFORM");
+    qputenv("QT_QPA_PLATFORM", platform.isEmpty() ? QByteArray("offscreen") : platform);
     QApplication app(argc, argv);
     // The program's style, as the program runs: it makes every label plain text.
     platform::InstallProgramStyle();

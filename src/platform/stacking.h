@@ -1,0 +1,15 @@
+#pragma once
+// Where a window of this program stands among the windows on the screen.
+class QWidget;
+
+namespace platform {
+
+// Raises `window` over the windows of this program that stand above it, but
+// over no other program's: where a window of another program stands above
+// it (the pupil has turned to that program), it stays where it is. Where
+// the window system tells no order of the windows, nothing is done. A
+// window that takes no click lets the clicks through the window manager's
+// frame around it as well, once the frame is there.
+void RaiseOverOwnWindows(QWidget* window);
+
+}  // namespace platform
