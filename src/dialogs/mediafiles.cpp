@@ -12,6 +12,7 @@
 #include "platform/paths.h"
 #include "platform/waiting.h"
 #include "store/state.h"
+#include "store/unsaved.h"
 
 namespace dialogs {
 
@@ -77,6 +78,9 @@ QString PickOtherFile(const QString& title, const QStringList& filters) {
     spec.title = title;
     spec.initialFolder = store::folders.ProgramFolder.left(2) + u'\\';
     spec.filters = filters;
+    // The card line that names the copy is CP932: a file it cannot name is
+    // told in the dialog, before anything is copied.
+    spec.refusal = store::UnsavedFileNameRefusal;
     return platform::FileDialog(spec);
 }
 

@@ -28,6 +28,7 @@
 #include "store/state.h"
 #include "store/tables.h"
 #include "store/textblock.h"
+#include "store/unsaved.h"
 
 namespace editor {
 
@@ -141,7 +142,7 @@ void GameLinksPress(int, float x, float y) {
     CellFrames(c, r);
     // The text stands between quotes in the cell line: a quote would end it early.
     QString text = platform::InputBox(QStringLiteral("表示する文を入れてください。（入れなくてもよい）"), QString(),
-                                      QString(), [](const QString& t) { return !RefuseUnsavedText(t); });
+                                      QString(), store::AcceptSavableText);
     text.replace(u'\'', QChar(0x2019));
     text.remove(u'\r');
     text.remove(u'\n');

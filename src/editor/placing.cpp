@@ -30,6 +30,7 @@
 #include "store/state.h"
 #include "store/tables.h"
 #include "store/textblock.h"
+#include "store/unsaved.h"
 
 namespace editor {
 
@@ -210,12 +211,15 @@ Branch PictureMovePress(drawing::HeldPicture& held) {
 // The file the part goes to: the chosen name, with ".PNG" after a name that
 // does not end so. Empty when nothing is to be written.
 QString PartSaveTarget() {
-    const QString chosen =
-        platform::FileDialog({QStringLiteral("イメージファイル　選択"),
-                              store::folders.FileFolder + QStringLiteral("IMG1\\"),
-                              {QStringLiteral("画像"), QStringLiteral("*.PNG;"),
-                               QStringLiteral("すべて"), QStringLiteral("*.*")},
-                              true});
+    platform::FileDialogSpec spec{QStringLiteral("イメージファイル　選択"),
+                                  store::folders.FileFolder + QStringLiteral("IMG1\\"),
+                                  {QStringLiteral("画像"), QStringLiteral("*.PNG;"),
+                                   QStringLiteral("すべて"), QStringLiteral("*.*")},
+                                  true};
+    // The picker offers the part to the cards, whose lines name it in CP932:
+    // a name they cannot hold is mended in the dialog.
+    spec.refusal = store::UnsavedFileNameRefusal;
+    const QString chosen = platform::FileDialog(spec);
     const QString title = chosen.mid(chosen.lastIndexOf(u'\\') + 1);
     if (title.isEmpty()) return {};
     // The name goes into a file name as it stands: one plain name only.

@@ -19,6 +19,7 @@
 #include "render/state.h"
 #include "store/card.h"
 #include "store/state.h"
+#include "store/unsaved.h"
 
 namespace pictures {
 
@@ -154,11 +155,14 @@ void Form29_Command3_Click() {
 void Form29_Command2_Click() { CloseForm29(); }
 
 void Form29_Command1_Click() {
-    const QString chosen = platform::FileDialog(
-        {QStringLiteral("背景イメージファイル　選択"), store::folders.ImageFolder,
-         {QStringLiteral("画像"), QStringLiteral("*.BMP;*.JPEG;*.JPG;*.GIF;"), QStringLiteral("ＪＰＥＧ"),
-          QStringLiteral("*.JPEG;"), QStringLiteral("WMF"), QStringLiteral("*.wmf;"), QStringLiteral("ＰＣＫ＆ＨＧＲ"),
-          QStringLiteral("*.PCK;*.HGR;"), QStringLiteral("すべて"), QStringLiteral("*.*")}});
+    platform::FileDialogSpec spec{
+        QStringLiteral("背景イメージファイル　選択"), store::folders.ImageFolder,
+        {QStringLiteral("画像"), QStringLiteral("*.BMP;*.JPEG;*.JPG;*.GIF;"), QStringLiteral("ＪＰＥＧ"),
+         QStringLiteral("*.JPEG;"), QStringLiteral("WMF"), QStringLiteral("*.wmf;"), QStringLiteral("ＰＣＫ＆ＨＧＲ"),
+         QStringLiteral("*.PCK;*.HGR;"), QStringLiteral("すべて"), QStringLiteral("*.*")}};
+    // The card names its background in CP932.
+    spec.refusal = store::UnsavedFileNameRefusal;
+    const QString chosen = platform::FileDialog(spec);
     if (chosen.isEmpty()) {
         platform::Beep();
         CloseForm29();

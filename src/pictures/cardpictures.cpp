@@ -18,6 +18,7 @@
 #include "render/state.h"
 #include "store/state.h"
 #include "store/textblock.h"
+#include "store/unsaved.h"
 
 namespace pictures {
 
@@ -74,10 +75,13 @@ void MNUIMGCOPY2_Click() {
 }
 
 void MNUIMGSAVE2_Click() {
-    const QString chosen = platform::FileDialog({QStringLiteral("イメージファイル　選択"), store::folders.ImageFolder,
-                                                 {QStringLiteral("画像"), QStringLiteral("*.BMP;"),
-                                                  QStringLiteral("すべて"), QStringLiteral("*.*")},
-                                                 true});
+    platform::FileDialogSpec spec{QStringLiteral("イメージファイル　選択"), store::folders.ImageFolder,
+                                  {QStringLiteral("画像"), QStringLiteral("*.BMP;"), QStringLiteral("すべて"),
+                                   QStringLiteral("*.*")},
+                                  true};
+    // The picture is saved for the cards, whose lines name it in CP932.
+    spec.refusal = store::UnsavedFileNameRefusal;
+    const QString chosen = platform::FileDialog(spec);
     if (chosen.isEmpty()) return;
     if (platform::MsgBox(QStringLiteral("保存しますか"), platform::MsgButtons::OkCancel,
                          QStringLiteral("ファイル保存メッセージ")) != platform::MsgAnswer::Ok)

@@ -151,7 +151,7 @@ void Command29_Click() {
     const QString folderName = cat.Catalogue[row][2];
     const QString typed = platform::InputBox(QStringLiteral("新しいファイル名をタイプしてください。"), QString(),
                                              cat.Catalogue[row][1],
-                                             [](const QString& t) { return !store::RefuseUnsavedText(t); });
+                                             store::AcceptSavableText);
     if (typed.isEmpty()) return;
     const QString title = store::CatalogueText(typed);
     const store::CatalogueChange change = store::ChangeCatalogue([&] {

@@ -5,6 +5,7 @@
 #include "shell/form24.h"
 #include "shell/state.h"
 #include "store/state.h"
+#include "store/unsaved.h"
 
 namespace shell {
 
@@ -41,7 +42,11 @@ QString FloppyDriveFromAnswer(const QString& answer, bool& beep) {
 }  // namespace
 
 void MNUSETFDDRV_Click() {
-    const QString answer = platform::InputBox(QStringLiteral("デジカメのデータ等がセットされるドライブ名を\n半角１文字でタイプしてください。"));
+    // A folder typed here is kept in a CP932 file: one it cannot hold would
+    // be another folder at the next start.
+    const QString answer = platform::InputBox(
+        QStringLiteral("デジカメのデータ等がセットされるドライブ名を\n半角１文字でタイプしてください。"), QString(),
+        QString(), store::AcceptSavableText);
     bool beep = false;
     const QString drive = FloppyDriveFromAnswer(answer, beep);
     if (beep) platform::Beep();

@@ -291,7 +291,7 @@ LoginOutcome Form38_Command9_Click(int k) {
             return LoginOutcome::StayOpen;
         }
         userName = platform::InputBox(QStringLiteral("名前を入力してください"), QString(), remembered,
-                                      [](const QString& typed) { return !store::RefuseUnsavedText(typed); });
+                                      store::AcceptSavableText);
         if (userName.isEmpty()) {
             platform::MsgBox(kNoName);
             return LoginOutcome::StayOpen;

@@ -19,6 +19,12 @@ bool RefuseUnsavedText(const QString& text, const QString& title) {
     return true;
 }
 
+bool AcceptSavableText(const QString& typed) { return !RefuseUnsavedText(typed); }
+
+QString UnsavedFileNameRefusal(const QString& windowsPath) {
+    return UnsavedCharactersRefusal(windowsPath.section(u'\\', -1));
+}
+
 QString WithoutUnsavedCharacters(const QString& text) {
     const QString refused = platform::UnencodableCharacters(text);
     if (refused.isEmpty()) return text;

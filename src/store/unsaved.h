@@ -13,6 +13,11 @@ QString UnsavedCharactersRefusal(const QString& text);
 // Shows the refusal (titled `title`) and returns true when `text` holds a
 // character that CP932 cannot write.
 bool RefuseUnsavedText(const QString& text, const QString& title = QString());
+// An input box's check: refuses (saying why) what RefuseUnsavedText refuses.
+bool AcceptSavableText(const QString& typed);
+// The refusal for the file name a file dialog was given (a Windows path), for
+// a file the cards will name: a picture saved for them, a sound or film.
+QString UnsavedFileNameRefusal(const QString& windowsPath);
 // `text` without the characters CP932 cannot write: what a box keeps after
 // the refusal, so that the characters it named are not left hidden in it.
 QString WithoutUnsavedCharacters(const QString& text);

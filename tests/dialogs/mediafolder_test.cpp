@@ -1,11 +1,13 @@
 // A file opened from a class file, or written by another program, has no
 // media folder of its own (MMDRV1) until something is put in it: a sound or a
 // film copied in, or a recording saved, makes it. A copy that fails says why:
-// the folder, the disk or the file it comes from.
+// the folder, the disk or the file it comes from. A file whose name the card
+// line cannot hold is refused in the file dialog, before anything is copied.
 #include "dialogs/mediafiles.h"
 #include "dialogs/soundpicker.h"
 #include "dialogs/videopicker.h"
 #include "media_fixture.h"
+#include "store/unsaved.h"
 #include "support/callseam.h"
 
 using namespace dialogs_test;
@@ -130,4 +132,24 @@ TEST_F(MediaFolderTest, ACopyThatFailsSaysWhy) {
     Open(QStringLiteral("Form8"), dialogs::ShowForm8, [&] { kSoundCopy.work(*this); });
     EXPECT_EQ(dialogs->Texts(), (QStringList{QStringLiteral("音ファイル　選択"), dialogs::kCopyQuestion,
                                              dialogs::kCopyFolderMessage.arg(folder)}));
+}
+
+TEST_F(MediaFolderTest, AFileTheCardLineCannotNameIsRefusedInTheDialogWhichStays) {
+    for (const Way& w : {kSoundCopy, kFilmCopy}) {
+        SCOPED_TRACE(w.what);
+        Fresh();
+        const QString from = QString::fromLatin1(w.form) == "Form21" ? kFilm : kSound;
+        const QString unnamed = QStringLiteral("C:\\OTHER\\ねこ😀ü.") + from.section(u'.', -1);
+        Put(from, "MEDIUM");
+        Put(unnamed, "MEDIUM");
+        platform::ScriptedDialogs dialogs;
+        dialogs->inputs = {unnamed, from};
+        dialogs->answers = {MsgAnswer::Ok, MsgAnswer::Ok};
+        Open(QString::fromLatin1(w.form), w.show, [&] { w.work(*this); });
+        EXPECT_EQ(dialogs->Texts(), (QStringList{QString::fromUtf8(w.fileDialog),
+                                                 store::UnsavedCharactersRefusal(QStringLiteral("😀ü")),
+                                                 dialogs::kCopyQuestion}));
+        EXPECT_TRUE(dialogs->inputs.empty());
+        EXPECT_EQ(OwnFiles(), QStringList{QString::fromLatin1(w.made)});
+    }
 }

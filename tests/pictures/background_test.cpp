@@ -10,6 +10,7 @@
 
 #include "drawing/toolstatus.h"
 #include "editor/form2.h"
+#include "store/unsaved.h"
 
 using namespace pictures_test;
 
@@ -100,6 +101,21 @@ TEST_F(PicturesTest, OwnPictureIsCopiedIntoTheSharedFolder) {
     pictures::Form29_Command1_Click();
     EXPECT_EQ(dialogs->beeps, 1);
     EXPECT_EQ(store::card.CardBackground, QStringLiteral("sky.png"));
+}
+
+TEST_F(PicturesTest, APictureTheCardCannotNameIsRefusedInTheDialog) {
+    // The card names its background in CP932: "?" would stand for 😀.
+    platform::ScriptedDialogs dialogs;
+    WritePng(QStringLiteral("C:\\MINE\\そら😀.png"), Filled(10, 10, qRgb(0, 0, 255)));
+    WritePng(QStringLiteral("C:\\MINE\\sky.png"), Filled(10, 10, qRgb(0, 0, 255)));
+    dialogs->inputs = {QStringLiteral("C:\\MINE\\そら😀.png"), QStringLiteral("C:\\MINE\\sky.png")};
+    dialogs->answers = {platform::MsgAnswer::Ok};
+    pictures::Form29_Command1_Click();
+    EXPECT_EQ(dialogs->Texts(), (QStringList{QStringLiteral("背景イメージファイル　選択"),
+                                             store::UnsavedCharactersRefusal(QStringLiteral("😀"))}));
+    EXPECT_TRUE(dialogs->inputs.empty());
+    EXPECT_EQ(store::card.CardBackground, QStringLiteral("sky.png"));
+    EXPECT_FALSE(platform::FileExists(kShared + QStringLiteral("そら😀.png")));
 }
 
 TEST_F(PicturesTest, OwnPictureDoesNotReplaceAnotherOfTheSameNameUnasked) {

@@ -2,7 +2,13 @@
 // file cannot hold is refused where it is typed, naming it, the box kept open
 // with what was typed and nothing written; what the file holds is taken as
 // typed, so the name the program goes on with is the name stored.
+#include "drawing/state.h"
+#include "drawing/toolcodes.h"
+#include "editor/canvas.h"
+#include "editor/hooks.h"
 #include "files_fixture.h"
+#include "pictures/capture.h"
+#include "pictures/cardpictures.h"
 #include "shell/dataitems.h"
 #include "shell/fileops.h"
 #include "shell/form24.h"
@@ -12,6 +18,7 @@
 #include "shell/settings.h"
 #include "store/card.h"
 #include "store/filelist.h"
+#include "store/textblock.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -52,7 +59,10 @@ protected:
         shell::loginHooks = shell::LoginHooks{};
         shell::form37Window = [] {};
     }
-    void TearDown() override { shell::form37Window = {}; }
+    void TearDown() override {
+        shell::form37Window = {};
+        editor::editorHooks.BadFileNameReason = {};
+    }
 
 public:
     // The table's entries reach these through the fixture they are given.
@@ -81,6 +91,14 @@ public:
     static QString Text(const char* form, const char* control) {
         return platform::ControlText(QString::fromLatin1(form), QString::fromLatin1(control));
     }
+    // Files and folders listed in `folder`, their names without `suffix`.
+    static QString OnlyFileIn(const QString& folder, const QString& suffix) {
+        const QStringList names = platform::ListFiles(folder);
+        EXPECT_EQ(names.size(), 1) << names.join(u'|').toStdString();
+        QString name = names.value(0);
+        if (name.endsWith(suffix, Qt::CaseInsensitive)) name.chop(suffix.size());
+        return name;
+    }
     static void FillForm24(const QString& folder, const QString& school) {
         shell::Form24_Load();
         shell::Form24_DriveButton_Click(2);
@@ -93,8 +111,8 @@ public:
 };
 
 // Where a name is typed. `prepare` makes the place ready; `type` types the
-// name and presses OK (an input box's answers come from the script, a form's
-// box is set). After a refusal the messages are `before`, the refusal and
+// name and presses OK (an input box's or a file dialog's answers come from the
+// script, a form's box is set). After a refusal the messages are `before`, the refusal and
 // `after`; `kept` is what a form's box holds then ("" for an input box, the
 // script's next answer going into the same box). `stored` reads back the name
 // a taken name was stored as.
@@ -213,6 +231,52 @@ TEST_F(UnsavedNamesTest, ANameTheFilesCannotHoldIsRefusedAtEveryBoxAndNothingIsW
              platform::TextReader r(shell::MachineFolder() + shell::kDriveSettingsFile);
              return r.Lines().value(0).section(u'\\', 1, 1);
          }},
+        {"the drive or folder of camera data",
+         [](UnsavedNamesTest&) {},
+         [](const QString& name, platform::DialogScript& s) {
+             s.inputs = {QStringLiteral("E:\\") + name, QString()};
+             s.answers = {MsgAnswer::Ok};
+             shell::MNUSETFDDRV_Click();
+         },
+         {QStringLiteral("デジカメのデータ等がセットされるドライブ名を\n半角１文字でタイプしてください。")},
+         {},
+         {},
+         [](UnsavedNamesTest&) {
+             platform::TextReader r(shell::MachineFolder() + shell::kFloppyDriveFile);
+             return r.Lines().value(0).mid(3);
+         }},
+        {"the card saved as a picture",
+         [](UnsavedNamesTest&) { platform::MakeFolder(kData + "IMG"); },
+         [](const QString& name, platform::DialogScript& s) {
+             s.inputs = {kData + "IMG\\" + name, QString()};
+             s.answers = {MsgAnswer::Ok, MsgAnswer::Ok};
+             pictures::MNUIMGSAVE2_Click();
+         },
+         {QStringLiteral("イメージファイル　選択")},
+         {},
+         {},
+         [](UnsavedNamesTest&) { return OnlyFileIn(kData + "IMG\\", QStringLiteral(".BMP")); }},
+        {"a part of the card saved as a picture",
+         [](UnsavedNamesTest&) {
+             store::folders.FileFolder = kData + "KIPO_1\\";
+             platform::MakeFolder(kData + "KIPO_1");
+             platform::MakeFolder(kData + "KIPO_1\\IMG1");
+             editor::editorHooks.BadFileNameReason = pictures::BadFileNameReason;
+             render::view.CurrentTool = drawing::Code(drawing::ToolCode::PartSave);
+             auto& e = store::editPoints;
+             e.PointCount = 2;
+             e.PointsX[1] = e.PointsY[1] = 10;
+             e.PointsX[2] = e.PointsY[2] = 40;
+         },
+         [](const QString& name, platform::DialogScript& s) {
+             s.inputs = {kData + "KIPO_1\\IMG1\\" + name, QString()};
+             s.answers = {MsgAnswer::Ok, MsgAnswer::Ok};
+             editor::PicturePlacingPress();
+         },
+         {QStringLiteral("イメージファイル　選択")},
+         {},
+         {},
+         [](UnsavedNamesTest&) { return OnlyFileIn(kData + "KIPO_1\\IMG1\\", QStringLiteral(".PNG")); }},
     };
     struct Name {
         const char* typed;
@@ -234,6 +298,8 @@ TEST_F(UnsavedNamesTest, ANameTheFilesCannotHoldIsRefusedAtEveryBoxAndNothingIsW
             told << Refusal(QString::fromUtf8(n.refused)) << e.after;
             EXPECT_EQ(dialogs->Texts(), told);
             EXPECT_EQ(dialogs->unexpected, 0);
+            // A box that stays open takes the script's next answer.
+            EXPECT_TRUE(dialogs->inputs.empty());
             if (e.kept) EXPECT_EQ(e.kept(), typed);
             EXPECT_EQ(Snapshot(drives.root()), before);
             EXPECT_NE(store::session.UserName, typed);
