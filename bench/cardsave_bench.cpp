@@ -4,14 +4,17 @@
 // own file calls a save makes).
 #include "card_drive.h"
 #include "counted_calls.h"
+#include "editor/edit.h"
 #include "platform/paths.h"
 #include "platform/imaging.h"
+#include "platform/waiting.h"
 #include "store/card.h"
 #include "store/state.h"
 
 #include <QImage>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <optional>
 
 namespace {
 
@@ -28,7 +31,9 @@ void TypicalCard() {
     for (const QString& line : lines) store::card.CardLines[++store::card.CardLineCount] = line;
 }
 
-void BM_SaveTypicalCard(benchmark::State& state) {
+// `inEditorsWait`: inside the wait the editor's 終 opens, each call handed to
+// the helper thread while the window waits; the same file calls.
+void SaveTypicalCards(benchmark::State& state, bool inEditorsWait) {
     const benchfix::CardDrive drive;
     TypicalCard();
     store::WriteCard();
@@ -38,12 +43,38 @@ void BM_SaveTypicalCard(benchmark::State& state) {
     const QString thumbnailPath = QStringLiteral("C:\\B\\N_1.BMP");
     platform::SavePicture(thumbnail, thumbnailPath);
     const auto save = [&] {
+        std::optional<platform::Waiting> saving;
+        if (inEditorsWait) saving.emplace(editor::kSavingHeading, platform::Calls::Aside);
         benchmark::DoNotOptimize(store::WriteCard());
         benchmark::DoNotOptimize(platform::SavePicture(thumbnail, thumbnailPath));
     };
     for (auto _ : state) save();
     benchfix::CountedCalls::Report(state, save);
 }
+
+void BM_SaveTypicalCard(benchmark::State& state) { SaveTypicalCards(state, false); }
 BENCHMARK(BM_SaveTypicalCard)->Unit(benchmark::kMillisecond);
+void BM_SaveTypicalCardInTheEditorsWait(benchmark::State& state) { SaveTypicalCards(state, true); }
+BENCHMARK(BM_SaveTypicalCardInTheEditorsWait)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// What handing one call aside costs: a look at a local file, made by the
+// window's thread or handed to the helper thread inside a wait.
+void LooksAtALocalFile(benchmark::State& state, bool aside) {
+    const benchfix::CardDrive drive;
+    platform::MakeFolder(QStringLiteral("C:\\B"));
+    const QByteArray path = platform::LocalPath(QStringLiteral("C:\\B")).toLocal8Bit();
+    std::optional<platform::Waiting> waiting;
+    if (aside) waiting.emplace(editor::kSavingHeading, platform::Calls::Aside);
+    struct stat st {};
+    for (auto _ : state) benchmark::DoNotOptimize(platform::sys::Stat(path.constData(), &st));
+}
+void BM_LookHere(benchmark::State& state) { LooksAtALocalFile(state, false); }
+BENCHMARK(BM_LookHere);
+void BM_LookHandedAside(benchmark::State& state) { LooksAtALocalFile(state, true); }
+BENCHMARK(BM_LookHandedAside);
 
 }  // namespace

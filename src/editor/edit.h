@@ -1,4 +1,5 @@
 #pragma once
+#include <QString>
 #include <cstdint>
 
 // The card-wide commands of the editor: erase the last object, bring erased
@@ -38,6 +39,9 @@ void mnuback_Click();
 void mnuundo_Click();      // "もどす"
 void mnustepedit_Click();  // "図形命令ステップ編集"
 void MNUALLDEL_Click();
+
+// The sign shown while a card is saved on a share that keeps it waiting.
+inline const QString kSavingHeading = QStringLiteral("【保存しています。】");
 
 // "終": takes the boxes into the card, writes it and its thumbnail. Returns 1
 // when the card could not be written: the editor then stays open.

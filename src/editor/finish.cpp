@@ -15,6 +15,7 @@
 #include "platform/gdi.h"
 #include "platform/imaging.h"
 #include "platform/textfile.h"
+#include "platform/waiting.h"
 #include "render/canvases.h"
 #include "render/state.h"
 #include "store/card.h"
@@ -126,6 +127,9 @@ int StoreEditedCard() {
     }
     if (f.CardPosition >= 1 && f.CardPosition <= store::kMaxCards)
         f.CurrentCardNumber = f.CardOrder[f.CardPosition];
+    // On the share the card's put and its thumbnail take their time, one
+    // call of them too: the window says so and goes on painting.
+    const platform::Waiting saving{kSavingHeading, platform::Calls::Aside};
     bool saved = true;
     if (!WriteEditedCard(saved)) return 1;
 

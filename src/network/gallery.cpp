@@ -1,5 +1,8 @@
 #include "network/gallery.h"
 
+#include <optional>
+
+#include "network/friends.h"
 #include "network/home.h"
 #include "network/mailwindow.h"
 #include "network/share.h"
@@ -10,9 +13,9 @@
 #include "platform/filelock.h"
 #include "platform/forms.h"
 #include "platform/paths.h"
-#include "platform/pointer.h"
 #include "platform/putfiles.h"
 #include "platform/textfile.h"
+#include "platform/waiting.h"
 #include "store/card.h"
 #include "store/filelist.h"
 #include "store/order.h"
@@ -302,20 +305,30 @@ void mnusendgal_Click() {
     auto& t = store::target;
     auto& o = store::openFile;
     t.TargetFolder = GalleryFolder();
+    // Every look at the gallery and the send itself wait for the share, one
+    // call of them too: the window says so and goes on painting.
+    std::optional<platform::Waiting> waiting;
+    waiting.emplace(kReadingListHeading, platform::Calls::Aside);
     if (!ReadTargetCatalogue()) {
         // No gallery file yet: only the teacher's machine makes them.
-        if (platform::LookFor(t.TargetFolder + store::kCatalogueFileName) == platform::Presence::Absent)
+        const bool none =
+            platform::LookFor(t.TargetFolder + store::kCatalogueFileName) == platform::Presence::Absent;
+        waiting.reset();
+        if (none)
             platform::MsgBox(QStringLiteral("ギャラリーには、まだファイルがありません。\n") +
                              kGatheredByTheTeachersMachine);
         return;
     }
+    waiting.reset();
     ShowTargetCatalogue();
     if (t.TargetFileFolder.isEmpty()) return;
 
+    waiting.emplace(kReadingListHeading, platform::Calls::Aside);
     QList<int16_t> order;
     if (!store::ReadCardOrderFile(GalleryOrderPath(), order)) return;
     platform::TextReader size(t.TargetFileFolder + QStringLiteral("NFRAMESIZE.DAT"));
     if (!size.IsOpen() || size.Lines().size() < 6) return;
+    waiting.reset();
     const auto number = [&size](int i) {
         return platform::CInt(platform::Val(size.Lines().at(i)));
     };
@@ -327,12 +340,13 @@ void mnusendgal_Click() {
     }
     platform::MsgBox(QStringLiteral("マークしたカードを転送します。"), platform::MsgButtons::Ok,
                      QStringLiteral("転送メッセージ"));
-    platform::WaitPointer wait;
     QList<int> marked;
     for (int p = 1; p <= o.CardCount; ++p)
         if (o.CardMarks[p] == 1) marked << p;
     if (marked.isEmpty()) return;
+    waiting.emplace(kSendingHeading, platform::Calls::Aside);
     const GallerySend send = SendMarkedCards(marked);
+    waiting.reset();  // the sign goes before the pupil is told
     o.CardPosition = static_cast<int16_t>(o.CardCount + 1);
     if (send == GallerySend::Full) platform::Beep();
     if (send == GallerySend::Failed) platform::MsgBox(kGallerySendFailed);

@@ -19,6 +19,12 @@ inline const QString kGatheredByTheTeachersMachine = QStringLiteral(
     "けいじ板とギャラリーは、先生のコンピュータ（番号0）がまとめます。");
 inline const QString kPostedMessage = QStringLiteral("えらんだファイルをけいじしました。");
 
+// The signs of the steps that wait for the share.
+inline const QString kPostingHeading = QStringLiteral("【けいじしています。】");
+inline const QString kReadingListHeading = QStringLiteral("【一覧を読んでいます。】");
+inline const QString kTakingInHeading = QStringLiteral("【コピーしています。】");
+inline const QString kDeletingHeading = QStringLiteral("【消しています。】");
+
 // The tabs: my files, friends' files, the bulletin board, the gallery.
 void Command48_Click();
 void Command50_Click();

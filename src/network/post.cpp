@@ -1,11 +1,13 @@
 // Posting a file of my files to the class bulletin board.
+#include <optional>
+
 #include "network/home.h"
 #include "network/share.h"
 #include "network/sharecopy.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
-#include "platform/pointer.h"
 #include "platform/textfile.h"
+#include "platform/waiting.h"
 #include "shell/state.h"
 #include "store/catalogue.h"
 #include "store/state.h"
@@ -81,6 +83,11 @@ void Command37_Click() {
                                  ? QStringLiteral("他の人が作ったファイルです。けいじしますか。")
                                  : QStringLiteral("えらんだファイルをけいじします。");
     if (platform::MsgBox(question, platform::MsgButtons::YesNo) != platform::MsgAnswer::Yes) return;
+    // Looking at the board, reading the file and copying it there take
+    // seconds on the share, any one call of them too: the window says so
+    // and goes on painting.
+    std::optional<platform::Waiting> posting;
+    posting.emplace(kPostingHeading, platform::Calls::Aside);
     // A second post of the same file would stand as a second, identical row.
     bool gathered = true;
     if (OnTheBoard(row, gathered) &&
@@ -92,24 +99,22 @@ void Command37_Click() {
     store::openFile.FileTitle = row[1];
     store::target.TargetFolder = BoardFolder();
     if (!ReadSourceFile(store::CatalogueFileFolder(r))) {
+        posting.reset();
         platform::MsgBox(kCannotReadFile);
         return;
     }
-    bool posted = false;
-    {
-        platform::WaitPointer wait;
-        int k = r;
-        if (!ClaimPostNumber(k)) {
-            for (k = 1001; k < 100000 && !ClaimPostNumber(k); ++k) {
-            }
+    int k = r;
+    if (!ClaimPostNumber(k)) {
+        for (k = 1001; k < 100000 && !ClaimPostNumber(k); ++k) {
         }
-        std::array<QString, store::kCatalogueColumns> record = row;
-        record[2] = PostName(k);
-        record[6].clear();
-        // The files first; the fragment that announces them last.
-        posted = CopyOpenFileTo(BoardFolder() + PostName(k) + u'\\') &&
-                 PublishTextFile(BoardFolder() + FragmentName(k), FragmentLines(record));
     }
+    std::array<QString, store::kCatalogueColumns> record = row;
+    record[2] = PostName(k);
+    record[6].clear();
+    // The files first; the fragment that announces them last.
+    const bool posted = CopyOpenFileTo(BoardFolder() + PostName(k) + u'\\') &&
+                        PublishTextFile(BoardFolder() + FragmentName(k), FragmentLines(record));
+    posting.reset();  // the sign goes before the pupil is told
     if (!posted) {
         platform::MsgBox(kCannotPost);
         return;

@@ -3,6 +3,7 @@
 #include "network/share.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"
+#include "platform/waiting.h"
 #include "shell/state.h"
 #include "store/catalogue.h"
 #include "store/filelist.h"
@@ -36,8 +37,17 @@ void ShowTab(int tab) {
     }
 }
 
-void ShowList() {
-    store::LoadCatalogue();
+// A list on the share takes its time, one call of it too: the window says
+// so and goes on painting. The list is drawn once the wait is over.
+// `mergeFirst`: the fragments that wait in the folder are merged first; one
+// that cannot be merged now waits for the next press, one that can never be
+// read is set aside, so the list always comes.
+void ShowList(bool mergeFirst = false) {
+    {
+        const platform::Waiting reading{kReadingListHeading, platform::Calls::Aside};
+        if (mergeFirst) MergeFragments(store::folders.CurrentFolder);
+        store::LoadCatalogue();
+    }
     platform::SetControlRange(kForm1, QStringLiteral("VScroll2"), 0, store::catalogue.VScroll2Max);
     store::DrawCatalogue();
 }
@@ -71,10 +81,7 @@ void Command50_Click() {
                          QStringLiteral("に入れてください。"));
     store::folders.CurrentFolder = MachineInbox(shell::state.MachineNumber);
     shell::state.SharedListFlag = 1;
-    // A fragment that cannot be merged now waits for the next press; one that
-    // can never be read is set aside, so the list always comes.
-    MergeFragments(store::folders.CurrentFolder);
-    ShowList();
+    ShowList(true);
 }
 
 }  // namespace network

@@ -1,5 +1,6 @@
 // Taking a file of a shared list into my files, and removing a shared file.
 #include <QHash>
+#include <optional>
 
 #include "network/home.h"
 #include "network/share.h"
@@ -8,6 +9,7 @@
 #include "platform/forms.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
+#include "platform/waiting.h"
 #include "shell/newfile.h"
 #include "shell/state.h"
 #include "store/card.h"
@@ -103,6 +105,10 @@ void TakeIntoMyFiles() {
     if (platform::MsgBox(QStringLiteral("私のファイルにコピーします。"),
                          platform::MsgButtons::YesNo) != platform::MsgAnswer::Yes)
         return;
+    // Copying a file off the share takes seconds, one call of it too: the
+    // window says so and goes on painting.
+    std::optional<platform::Waiting> copying;
+    copying.emplace(kTakingInHeading, platform::Calls::Aside);
     const QString source = store::CatalogueFileFolder(r);
     store::target.TargetFolder = source;
     auto kept = c.Catalogue[r];
@@ -117,6 +123,7 @@ void TakeIntoMyFiles() {
     const int number = shell::ClaimNewFileFolder();
     const QString name = shell::FolderName(number);
     if (number == 0) {
+        copying.reset();
         platform::MsgBox(QStringLiteral("私のファイルにコピーできませんでした。"));
         return;
     }
@@ -148,6 +155,7 @@ void TakeIntoMyFiles() {
         c.Catalogue[1] = kept;
         return true;
     });
+    copying.reset();  // the sign goes before the pupil is told
     if (full) platform::Beep();
     if (added == store::CatalogueChange::Unreadable) platform::MsgBox(kCatalogueUnreadable);
     if (added != store::CatalogueChange::Written) return;
@@ -176,7 +184,10 @@ void DeleteSharedFile(bool board) {
     if (platform::MsgBox(QStringLiteral("ファイルを削除します。"), platform::MsgButtons::OkCancel,
                          QStringLiteral("削除メッセージ")) == platform::MsgAnswer::Ok) {
         // The row goes from the catalogue as it stands now, with what other
-        // machines merged since this list was read; then the files.
+        // machines merged since this list was read; then the files. On the
+        // share that takes seconds, one call of it too: the window says so.
+        std::optional<platform::Waiting> deleting;
+        deleting.emplace(kDeletingHeading, platform::Calls::Aside);
         const store::CatalogueChange removed = store::ChangeCatalogue([&] {
             int gone = 0;
             for (int i = 1; i <= c.CatalogueCount; ++i) {
@@ -189,7 +200,10 @@ void DeleteSharedFile(bool board) {
             c.CatalogueCount = static_cast<int16_t>(c.CatalogueCount - gone);
             return gone > 0;
         });
-        if (removed == store::CatalogueChange::Unreadable) platform::MsgBox(kCatalogueUnreadable);
+        if (removed == store::CatalogueChange::Unreadable) {
+            deleting.reset();
+            platform::MsgBox(kCatalogueUnreadable);
+        }
         if (removed != store::CatalogueChange::Written &&
             removed != store::CatalogueChange::Unchanged)
             return;
@@ -200,6 +214,7 @@ void DeleteSharedFile(bool board) {
             // Deletes a shared file folder: its files, its five media folders, itself.
             platform::RemoveFolderTree(f.CurrentFolder + folderName, store::kAllMediaFolders);
         }
+        deleting.reset();
         if (c.SelectedListRow > c.CatalogueCount) c.SelectedListRow = c.CatalogueCount;
         store::DrawCatalogue();
     }

@@ -1,17 +1,20 @@
 #include "network/transfer.h"
 
 #include <QRegularExpression>
+#include <optional>
 
+#include "network/friends.h"
 #include "network/gallery.h"
+#include "network/home.h"
 #include "network/mailwindow.h"
 #include "network/share.h"
 #include "network/sharecopy.h"
-#include "platform/pointer.h"
 #include "platform/basic.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
+#include "platform/waiting.h"
 #include "shell/cardgrid.h"
 #include "shell/state.h"
 #include "store/card.h"
@@ -175,9 +178,13 @@ void ChooseTransferFile() {
     const bool chosen = ShowDriveDialog();
     t.TargetFileFolder.clear();
     if (!chosen) return;
-    switch (store::LoadCatalogueFrom(CataloguePath())) {
+    std::optional<platform::Waiting> reading;
+    reading.emplace(kReadingListHeading, platform::Calls::Aside);
+    const store::CatalogueRead read = store::LoadCatalogueFrom(CataloguePath());
+    if (read == store::CatalogueRead::Read) ReadTargetCatalogue();
+    reading.reset();
+    switch (read) {
         case store::CatalogueRead::Read:
-            ReadTargetCatalogue();
             ShowTargetCatalogue();
             // Another drive's data folder holds its files only as KIPO_<n>.
             if (!t.TargetFileFolder.isEmpty() && !IsDataFileFolder(t.TargetFileFolder)) {
@@ -207,7 +214,9 @@ void mnutenso_Click() {
                              QStringLiteral(" へコピーします。"),
                          platform::MsgButtons::OkCancel, kTitle) != platform::MsgAnswer::Ok)
         return;
-    platform::WaitPointer wait;
+    // The drive may be the class share, where any one call may take seconds:
+    // the window says so and goes on painting.
+    const platform::Waiting sending{kSendingHeading, platform::Calls::Aside};
     store::CatalogueTable rows;
     int count = 0;
     switch (store::LoadCatalogueFrom(CataloguePath())) {
@@ -284,7 +293,7 @@ void MNUFILETUNAGU2_Click() {
         platform::MsgBox(QStringLiteral("転送作業をとりやめます。"));
         return;
     }
-    platform::WaitPointer wait;
+    const platform::Waiting copying{kTakingInHeading, platform::Calls::Aside};
     const int first = o.CardCount + 1;
     t.TargetCardCount = static_cast<int16_t>(order.size());
     for (int i = 0; i < order.size(); ++i) t.TargetCardOrder[i + 1] = order[i];

@@ -18,6 +18,7 @@
 #include "platform/imaging.h"
 #include "shell/cardfinish.h"
 #include "shell/state.h"
+#include "support/stalledstep.h"
 #include "thumb_fixture.h"
 
 using namespace editor_test;
@@ -375,3 +376,28 @@ TEST_F(FinishTest, ACardFileLinkedOutsideIsReplacedOrLeftAsChosen) {
 }
 
 }  // namespace
+
+// A card saved on the share whose file call stalls for seconds: meanwhile the
+// window shows that the card is being saved and goes on painting, a click made
+// then is never acted on, and the card is written all the same.
+TEST_F(FinishTest, OneStalledCallOfTheSaveShowsTheSignAndDropsTheClicksOfItsTime) {
+    DrawBox();
+    ASSERT_EQ(store::WriteCard(), 0);
+    store::card.CardLineCount = 0;
+    DrawBox();
+    platform::SetControlText("Form1", "Text3", QStringLiteral("なつのえ"));
+    platform::ScriptedDialogs dialogs;
+    int result = -1;
+    const testenv::StalledStep seen =
+        testenv::RunWithOneStalledCall("/KIPO_1/N_1.DAT", [&] { result = editor::StoreEditedCard(); });
+    EXPECT_TRUE(seen.stalled);
+    EXPECT_TRUE(seen.shownDuring) << "the window showed nothing while the card was saved";
+    EXPECT_TRUE(seen.boxShown);
+    EXPECT_TRUE(seen.headings.contains(editor::kSavingHeading));
+    EXPECT_GT(seen.paints, 0);
+    EXPECT_EQ(seen.clicksActedOn, 0);
+    EXPECT_TRUE(seen.clickAfterActedOn);
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(dialogs->seen.empty());
+    EXPECT_TRUE(drives->ReadBytes(kFileFolder + "N_1.DAT").contains(testenv::Cp932Lines({"＞カードタイトル 'なつのえ'"})));
+}

@@ -7,6 +7,8 @@
 #include "platform/filecalls.h"
 #include "shell/form1.h"
 #include "store/order.h"
+#include "network/friends.h"
+#include "support/stalledstep.h"
 
 using namespace netfixture;
 
@@ -304,4 +306,23 @@ TEST_F(GalleryTest, AFailedCopyIsToldAndLeavesTheGalleryFileAsItWas) {
     // The open file's own card keeps its buttons.
     EXPECT_TRUE(Lines(kUser + QStringLiteral("KIPO_1\\N_7.DAT"))
                     .contains(QStringLiteral("'つぎへ',1, 9,10,10,60,30,1,0")));
+}
+
+// A send to the gallery whose call on the share stalls for seconds: meanwhile
+// the window shows that the cards are being sent and goes on painting, a
+// click made then is never acted on, and the cards go all the same.
+TEST_F(GalleryTest, OneStalledCallOfTheSendShowsTheSignAndDropsTheClicksOfItsTime) {
+    Choose(1);
+    dialogs->answers = {platform::MsgAnswer::Ok};
+    const testenv::StalledStep seen =
+        testenv::RunWithOneStalledCall(".N_3.BMP", network::mnusendgal_Click);
+    EXPECT_TRUE(seen.stalled);
+    EXPECT_TRUE(seen.shownDuring) << "the window showed nothing while the cards were sent";
+    EXPECT_TRUE(seen.boxShown);
+    EXPECT_TRUE(seen.headings.contains(network::kSendingHeading)) << seen.headings.join(u' ').toStdString();
+    EXPECT_GT(seen.paints, 0);
+    EXPECT_EQ(seen.clicksActedOn, 0);
+    EXPECT_TRUE(seen.clickAfterActedOn);
+    EXPECT_EQ(dialogs->Texts(), QStringList{QStringLiteral("マークしたカードを転送します。")});
+    EXPECT_TRUE(platform::FileExists(network::GalleryFolder() + QStringLiteral("KIPO_1\\N_5.DAT")));
 }
