@@ -24,6 +24,7 @@
 #include "platform/clock.h"
 #include "platform/filecalls.h"
 #include "platform/filesystem.h"
+#include "platform/lefttemporaries.h"
 #include "platform/paths.h"
 #include "platform/removelater.h"
 #include "platform/waiting.h"
@@ -627,6 +628,8 @@ Sweeps& SweepsDone() {
 }
 
 void SweepNowAndThen(const QString& localFolder) {
+    // What this program could not remove here a while ago goes now.
+    RemoveLeftTemporariesIn(localFolder);
     auto& [mutex, swept] = SweepsDone();
     const int64_t now = MonotonicMs();
     {
@@ -812,7 +815,7 @@ bool AtomicFile::CommitInto(SyncBatch& batch) {
 void AtomicFile::Discard() {
     if (fd_ >= 0) sys::Close(fd_);
     fd_ = -1;
-    if (!temp_.isEmpty()) RemoveLocalFile(temp_);
+    if (!temp_.isEmpty()) RemoveTemporaryOrKeepTrying(temp_);
     temp_.clear();
 }
 
@@ -918,7 +921,7 @@ SyncBatch::SyncBatch(const QString& localFolder, Sync sync, Aside aside, OldFile
 }
 
 SyncBatch::~SyncBatch() {
-    for (const auto& file : files_) RemoveLocalFile(file.first);
+    for (const auto& file : files_) RemoveTemporaryOrKeepTrying(file.first);
 }
 
 void SyncBatch::Add(const QString& temp, const QString& localTarget) {
@@ -944,6 +947,7 @@ bool SyncBatch::Finish() {
         if (fd < 0 || (sys::Fdatasync(fd) != 0 && errno != EINVAL)) {
             synced = false;
             error_ = errno;
+            failedTarget_ = files[i].second;
         }
         if (fd >= 0) sys::Close(fd);
     }
@@ -1014,7 +1018,7 @@ bool SyncBatch::Finish() {
         }
     }
     for (const QString& folder : folders) SyncFolder(folder);
-    for (size_t i = next; i < files.size(); ++i) RemoveLocalFile(files[i].first);
+    for (size_t i = next; i < files.size(); ++i) RemoveTemporaryOrKeepTrying(files[i].first);
     if (!later.isEmpty()) RemoveLater(later);
     return ok;
 }

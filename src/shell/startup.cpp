@@ -7,6 +7,7 @@
 #include "platform/folderaccess.h"
 #include "platform/filesystem.h"
 #include "platform/folders.h"
+#include "platform/lefttemporaries.h"
 #include "platform/ownfolder.h"
 #include "platform/forms.h"
 #include "platform/imaging.h"
@@ -420,6 +421,9 @@ StartOutcome RunStartup(const QString& programFolder, const QString& commandLine
         platform::MsgBox(UnusableFolderMessage(unwritable, ownFolder));
         return StartOutcome::End;
     }
+    // Temporaries an earlier run could not remove (a share that went away
+    // during an export) are kept in this copy's own folder and tried again.
+    platform::RecordLeftTemporariesIn(platform::LocalPath(CopyFolder() + QStringLiteral("LEFTTEMP.DAT")));
 
     // Drive settings still missing after the dialog: it was cancelled.
     bool cancelled = false;
