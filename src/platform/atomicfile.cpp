@@ -754,21 +754,22 @@ bool AtomicFile::Write(const char* data, qint64 size) {
 bool AtomicFile::WriteFrom(QFile& from, const std::function<void(qint64 written)>& progress) {
     if (fd_ < 0) return false;
     constexpr qint64 kPiece = qint64(1) << 20;
-    // Sent on to the disk as it goes: the sync of the commit, one call in
-    // which the window cannot paint, then has little left to do.
-    constexpr qint64 kSyncEvery = qint64(32) << 20;
+    // Sent on its way to the disk as it goes, without waiting for it: the
+    // copy goes at the disk's pace, the window painting between pieces, and
+    // the one sync of the commit (a call in which the window cannot paint)
+    // has little left to do.
+    constexpr qint64 kStartEvery = qint64(8) << 20;
     QByteArray piece(kPiece, Qt::Uninitialized);
-    qint64 written = 0, unsynced = 0;
+    qint64 written = 0, started = 0;
     while (true) {
         const qint64 n = from.read(piece.data(), kPiece);
         if (n < 0) return false;
         if (n == 0) return from.error() == QFileDevice::NoError;
         if (!Write(piece.constData(), n)) return false;
         written += n;
-        unsynced += n;
-        if (unsynced >= kSyncEvery) {
-            if (sys::Fdatasync(fd_) != 0 && errno != EINVAL) return Fail();
-            unsynced = 0;
+        if (written - started >= kStartEvery) {
+            ::sync_file_range(fd_, off_t(started), off_t(written - started), SYNC_FILE_RANGE_WRITE);
+            started = written;
         }
         if (progress) progress(written);
     }
