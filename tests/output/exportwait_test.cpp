@@ -42,8 +42,8 @@ protected:
         platform::ForgetLeftTemporariesForTest();
         OutputTest::TearDown();
     }
-    // Cards 1 and 2, the second with a long recording; false where the
-    // drives cannot hold one.
+    // Cards 1 and 2, the second with a long recording (written out where
+    // the drives hold no hole: a share).
     bool CardsWithARecording() {
         MakeCards({1, 2});
         QStringList lines = CardLines(2, QStringLiteral("はる"));
@@ -52,7 +52,9 @@ protected:
         drives->WriteBytes(output_test::kFileFolder + QStringLiteral("N_2.DAT"), testenv::Cp932Lines(lines));
         platform::MakeFolder(output_test::kFileFolder + QStringLiteral("MMDRV1"));
         Mark({1, 2});
-        return testenv::MakeNotAFile(drives->Local(kSound), testenv::NotAFile::Larger, kSoundSize);
+        if (!testenv::MakeNotAFile(drives->Local(kSound), testenv::NotAFile::Larger, kSoundSize))
+            drives->WriteBytes(kSound, QByteArray(kSoundSize, 'w'));
+        return QFileInfo(drives->Local(kSound)).size() == kSoundSize;
     }
     QStringList Files() const {
         return QDir(drives->Local(QStringLiteral("C:\\OUT"))).entryList(QDir::Files | QDir::Hidden, QDir::Name);
