@@ -1,5 +1,7 @@
 #include "platform/lefttemporaries.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +13,7 @@
 #include <mutex>
 
 #include "platform/atomicfile.h"
+#include "platform/filecalls.h"
 
 namespace platform {
 
@@ -72,7 +75,11 @@ bool TryAgain(const QStringList& paths) {
     for (const QString& path : paths) {
         // Only a temporary of this program's is ever removed from the list.
         if (!IsPassingTemporary(QFileInfo(path).fileName())) continue;
-        if (RemoveLocalFile(path)) {
+        // A share not mounted yet shows no folder there: its file is not gone.
+        struct stat st;
+        if (sys::Stat(QFile::encodeName(FolderOf(path)).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+            Remember(path);
+        } else if (RemoveLocalFile(path)) {
             went = true;
         } else {
             Remember(path);

@@ -168,6 +168,13 @@ TEST_F(ExportWaitTest, AShareThatGoesAwayLeavesNoTemporaryForLong) {
         EXPECT_FALSE(Temporaries().isEmpty());
         if (restart) {
             // An end forgets what it could not remove; its record does not.
+            // A start before the share is mounted again keeps them recorded.
+            platform::ForgetLeftTemporariesForTest();
+            const QString folder = drives->Local(QStringLiteral("C:\\OUT"));
+            ASSERT_TRUE(QDir().rename(folder, folder + QStringLiteral(".away")));
+            platform::RecordLeftTemporariesIn(record);
+            ASSERT_TRUE(QDir().rename(folder + QStringLiteral(".away"), folder));
+            EXPECT_FALSE(Temporaries().isEmpty());
             platform::ForgetLeftTemporariesForTest();
             platform::RecordLeftTemporariesIn(record);
             EXPECT_TRUE(Files().isEmpty()) << Files().join(u' ').toStdString();
