@@ -15,6 +15,7 @@
 #include "platform/openread.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
+#include "platform/waiting.h"
 #include "render/busybox.h"
 #include "render/canvases.h"
 #include "render/drawcard.h"
@@ -29,6 +30,8 @@
 #include <QHash>
 #include <QSet>
 #include <atomic>
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <cerrno>
 #include <utility>
@@ -44,7 +47,8 @@ const QString kSoundNameRefused = QStringLiteral("この名前はホームペー
 const QString kSoundMissing = QStringLiteral("ファイルがありません。");
 const QString kSoundUnreadable = QStringLiteral("ファイルを読みこめません。");
 
-QString WhyNotWritten(platform::WriteResult result, int error) {
+// Why a file could not be written, where the failure says; empty where it does not.
+QString Reason(platform::WriteResult result, int error) {
     switch (result) {
         case platform::WriteResult::Busy:
             return QStringLiteral("ほかのコンピュータが同じ名前のファイルを開いています。");
@@ -52,11 +56,41 @@ QString WhyNotWritten(platform::WriteResult result, int error) {
         case platform::WriteResult::WriteProtected:
             return QStringLiteral("書きこみが禁止されています。");
         default:
-            if (error == ENOSPC || error == EDQUOT) return QStringLiteral("ディスクの空きが足りません。");
-            // A medium whose files have a largest size (a stick of FAT32 takes under 4 GB).
-            if (error == EFBIG) return QStringLiteral("このファイルは大きすぎて、書きこめません。");
-            return QStringLiteral("書きこめませんでした。");
+            break;
     }
+    switch (error) {
+        case ENOSPC:
+        case EDQUOT: return QStringLiteral("ディスクの空きが足りません。");
+        // A medium whose files have a largest size (a stick of FAT32 takes under 4 GB).
+        case EFBIG: return QStringLiteral("このファイルは大きすぎて、書きこめません。");
+        case EACCES:
+        case EPERM:
+        case EROFS: return QStringLiteral("書きこみが禁止されています。");
+        case ENOENT:
+        case ENOTDIR: return QStringLiteral("フォルダが見あたりません。");
+        // What a share's client answers once the server is out of reach.
+        case ENOTCONN:
+        case EHOSTDOWN:
+        case EHOSTUNREACH:
+        case ENETDOWN:
+        case ENETUNREACH:
+        case ENETRESET:
+        case ECONNRESET:
+        case ECONNABORTED:
+        case ECONNREFUSED:
+        case ETIMEDOUT:
+        case ESHUTDOWN:
+        case ESTALE:
+        case ENODEV:
+        case ENXIO: return QStringLiteral("ネットワークのフォルダとのつながりが切れました。");
+        case EIO: return QStringLiteral("ディスクかネットワークの読み書きで、エラーがおきました。");
+        default: return {};
+    }
+}
+
+QString WhyNotWritten(platform::WriteResult result, int error) {
+    const QString why = Reason(result, error);
+    return why.isEmpty() ? QStringLiteral("書きこめませんでした。") : why;
 }
 
 QString Stamp() { return platform::Now().toString(QStringLiteral("MM-dd-yyyy HH:mm:ss")); }
@@ -97,6 +131,23 @@ QStringList MemoLines(const QString& memo, int limit) {
     return lines;
 }
 
+// A file read a piece at a time that tells how far the reading has come.
+class ToldRead final : public QFile {
+public:
+    using Told = std::function<void(qint64 done, qint64 size)>;
+    explicit ToldRead(Told told) : told_(std::move(told)) {}
+
+protected:
+    qint64 readData(char* data, qint64 most) override {
+        const qint64 n = QFile::readData(data, most);
+        if (n > 0) told_(pos() + n, size());
+        return n;
+    }
+
+private:
+    Told told_;
+};
+
 // The files one export writes. They are put in place together once every one
 // is whole; pictures are encoded and written on workers meanwhile. A failed
 // export leaves the folder as it was: nothing is put in place before every
@@ -124,10 +175,11 @@ public:
     // A sound, put in place with the pages, copied a piece at a time: a long
     // recording is never held whole. One that cannot go leaves the pages be:
     // why, or empty when it went.
-    QString Copy(const QString& name, const QString& from) {
+    QString Copy(const QString& name, const QString& from,
+                 const std::function<void(qint64 copied, qint64 size)>& progress) {
         const QString entry = Note(name);
         if (entry.isEmpty()) return kSoundNameRefused;
-        QFile in;
+        ToldRead in(progress);
         if (!platform::OpenForRead(in, platform::LocalPath(from), platform::kAnySize))
             return errno == ENOENT ? kSoundMissing : kSoundUnreadable;
         const platform::WriteResult copied = platform::CopyToLocalFile(target_, entry, in, &*batch_);
@@ -136,11 +188,7 @@ public:
         return WhyNotWritten(copied, errno);
     }
     bool WritePage(const QString& name, const QStringList& lines) {
-        const QString entry = Note(name);
-        if (entry.isEmpty() ||
-            platform::WriteLocalFile(target_, entry, platform::TextFileBytes(lines), &*batch_) !=
-                platform::WriteResult::Ok)
-            failed_ = true;
+        Write(Note(name).isEmpty() ? name : Note(name), [&] { return platform::TextFileBytes(lines); });
         return !failed_;
     }
     // The card's picture and, when asked, its thumbnail.
@@ -157,10 +205,23 @@ public:
     }
     bool Finish() {
         tasks_.Wait();
-        if (!failed_ && !batch_->Finish()) failed_ = true;
+        if (!failed_ && !batch_->Finish())
+            NoteFailure(QFileInfo(batch_->FailedTarget()).fileName(),
+                   Reason(platform::WriteResult::Failed, batch_->Error()));
         return !failed_;
     }
-    void Fail() { failed_ = true; }
+    // The first file of the folder that could not be written, and why (empty
+    // where the failure does not say); `name` is empty where it met none.
+    void NoteFailure(const QString& name, const QString& why) {
+        const std::lock_guard<std::mutex> lock(failureMutex_);
+        if (!failed_) {
+            failedName_ = name;
+            failedWhy_ = why;
+        }
+        failed_ = true;
+    }
+    QString FailedName() const { return failedName_; }
+    QString FailedWhy() const { return failedWhy_; }
     // Removes the files not put in place (all of them after a failure).
     void Discard() {
         tasks_.Wait();
@@ -184,14 +245,21 @@ private:
     }
     void Encode(const QString& name, std::function<QImage()> picture) {
         const QString entry = Note(name);
-        tasks_.Run([this, entry, picture = std::move(picture)] {
+        tasks_.Run([this, name, entry, picture = std::move(picture)] {
             if (failed_) return;
-            const QByteArray bytes = platform::PictureFileBytes(picture(), true);
-            if (bytes.isEmpty() || entry.isEmpty() ||
-                platform::WriteLocalFile(target_, entry, bytes, &*batch_) !=
-                    platform::WriteResult::Ok)
-                failed_ = true;
+            Write(entry.isEmpty() ? name : entry,
+                  [&] { return platform::PictureFileBytes(picture(), true); });
         });
+    }
+    // Writes the file `name` of the bytes `make` gives into the batch;
+    // a failure is noted with why.
+    void Write(const QString& name, const std::function<QByteArray()>& make) {
+        if (!platform::NameWindowsHolds(name)) return NoteFailure(name, platform::FileNameRefusal(name));
+        const QByteArray bytes = make();
+        if (bytes.isEmpty()) return NoteFailure(name, QString());
+        errno = 0;
+        const platform::WriteResult written = platform::WriteLocalFile(target_, name, bytes, &*batch_);
+        if (written != platform::WriteResult::Ok) NoteFailure(name, Reason(written, errno));
     }
     QString folder_;
     QString local_;
@@ -201,8 +269,98 @@ private:
     QHash<QString, QString> folded_;  // case-folded name -> the first entry of that name
     std::optional<platform::SyncBatch> batch_;  // gone once discarded
     std::atomic<bool> failed_{false};
+    std::mutex failureMutex_;
+    QString failedName_, failedWhy_;  // the first failure's file and why
     WorkTasks tasks_;  // last: its end waits for the workers before the rest goes
 };
+
+// How an export went.
+struct ExportOutcome {
+    bool ok = false;
+    QString held;        // the file another machine holds open; empty for any other failure
+    QString failedName;  // the file of the folder that could not be written; empty: none known
+    QString why;         // why, where that is known
+    QStringList soundsLeft;  // the sounds that did not go, each with its card and why
+};
+
+// Writes the pages, pictures and sounds of the `n` marked cards into
+// `pageFolder`, the bar on the busy box moving on with each card.
+ExportOutcome WriteExport(const HtmlExportInfo& x, int n, const QString& pageFolder) {
+    const auto& f = store::openFile;
+    const auto& g = store::geometry;
+    ExportOutcome out;
+    ExportFiles files(pageFolder);
+    QStringList main = MainPageHead(x);
+    // The bar: a share of it for each card, its sound's copy within it.
+    constexpr int kCardSteps = 100;
+    const int total = n * kCardSteps;
+    int k = 0;
+    for (int p = 1; p <= f.CardCount && p <= store::kMaxCards && !files.Failed(); ++p) {
+        if (f.CardMarks[p] == 0) continue;
+        ++k;
+        render::ShowBusyProgress((k - 1) * kCardSteps, total);
+        store::openFile.CardPosition = int16_t(p);
+        store::LoadCard();
+        render::rs.CardSoundName.clear();
+        render::rs.CardSoundPath.clear();
+        render::view.CurrentPrintMode = 2;
+        render::DrawCard();
+        // The drawing stays on this thread, which owns the canvases.
+        files.WritePicture(PictureName(x, k),
+                           std::as_const(render::Picture5()).image().copy(g.CardLeft + 1, g.CardTop + 1, g.CardWidth, g.CardHeight),
+                           x.listPage ? QString() : ThumbnailName(x, k));
+        const auto& c = store::card;
+        HtmlCard card;
+        card.k = k;
+        card.title = c.CardTitle;
+        card.author = c.CardAuthor;
+        card.created = c.CardCreated;
+        card.updated = c.CardUpdated;
+        card.sources = c.CardSources;
+        card.tags = c.CardTags;
+        card.items = c.CardItems;
+        if (x.database) card.memoLines = MemoLines(c.CardMemo, 780 - std::min<int>(g.CardWidth, 500));
+        // A sound travels only under a name Windows holds (pages go to any
+        // server). One that cannot go is told by its card and name; the card
+        // goes without it.
+        const QString sound = render::rs.CardSoundName;
+        if (!render::rs.CardSoundPath.isEmpty()) {
+            const QString why = files.Copy(sound, render::rs.CardSoundPath, [&](qint64 copied, qint64 size) {
+                if (size > 0) render::ShowBusyProgress(int((k - 1) * kCardSteps + copied * kCardSteps / size), total);
+            });
+            if (why.isEmpty())
+                card.soundName = sound;
+            else
+                out.soundsLeft << QStringLiteral("カード%1「%2」の「%3」：").arg(p).arg(c.CardTitle, sound) + why;
+        }
+        main << (x.listPage ? ListEntry(x, card) : LinkEntry(x, card));
+        if (!x.listPage) files.WritePage(CardPageName(x, k), CardPage(x, card, n));
+    }
+    main << MainPageFoot(x);
+    render::view.CurrentPrintMode = 0;
+    // The pages that name the others go in place last.
+    if (files.WaitForPictures() && files.WritePage(x.pageName, main)) {
+        const QString menu = pageFolder + QStringLiteral("kpomenu.html");
+        platform::TextReader old(menu);
+        // A page of any length keeps all its lines. One that is there but
+        // could not be read is not written over: its entries of the earlier
+        // exports would be lost.
+        const QString className = store::session.SchoolClassName;
+        if (!old.IsOpen() && platform::FileExists(menu))
+            files.NoteFailure(QStringLiteral("kpomenu.html"), QStringLiteral("いまあるこのファイルを読みこめません。"));
+        else
+            files.WritePage(QStringLiteral("kpomenu.html"),
+                            MenuPage(old.Lines(), old.IsOpen(), x, className));
+    }
+    out.ok = files.Finish();
+    out.held = files.HeldOpen();
+    out.failedName = files.FailedName();
+    out.why = files.FailedWhy();
+    // What a failed export wrote goes before the pupil is told.
+    files.Discard();
+    return out;
+}
+
 
 const QString kNotAPageNameMessage =
     QStringLiteral("ホームページのファイル名は、「.htm」か「.html」で終わる名前にしてください。");
@@ -223,6 +381,19 @@ QString PageRefusal(const QString& page, int marked) {
         !platform::NameFitsOnDisk(CardPageName(named, marked)))
         return platform::kNameTooLongMessage;
     return {};
+}
+
+// What the pupil is told of a failed export: the file that could not be
+// written and why, where they are known.
+QString FailureMessage(const ExportOutcome& done, const QString& pageFolder) {
+    const QString failed = QStringLiteral("ホームページを作成できませんでした。");
+    if (!done.held.isEmpty()) return HeldOpenMessage(failed, pageFolder + done.held);
+    QString text = failed + QStringLiteral("\r\n") +
+                   (done.failedName.isEmpty()
+                        ? pageFolder
+                        : QStringLiteral("「%1」を書きこめませんでした。").arg(pageFolder + done.failedName));
+    if (!done.why.isEmpty()) text += QStringLiteral("\r\n") + done.why;
+    return text;
 }
 
 // The page path, asked until the export can use it; empty when cancelled.
@@ -289,78 +460,23 @@ void mnumakehp_Click() {
         x.itemNames[i] = store::fileInfo.TagCategories[i];
     }
 
-    ExportFiles files(pageFolder);
-    QStringList main = MainPageHead(x);
-    QStringList soundsLeft;  // the sounds that did not go, each with its card and why
-    int k = 0;
-    for (int p = 1; p <= f.CardCount && p <= store::kMaxCards && !files.Failed(); ++p) {
-        if (f.CardMarks[p] == 0) continue;
-        ++k;
-        f.CardPosition = int16_t(p);
-        store::LoadCard();
-        render::rs.CardSoundName.clear();
-        render::rs.CardSoundPath.clear();
-        render::view.CurrentPrintMode = 2;
-        render::DrawCard();
-        // The drawing stays on this thread, which owns the canvases.
-        files.WritePicture(PictureName(x, k),
-                           std::as_const(render::Picture5()).image().copy(g.CardLeft + 1, g.CardTop + 1, g.CardWidth, g.CardHeight),
-                           x.listPage ? QString() : ThumbnailName(x, k));
-        const auto& c = store::card;
-        HtmlCard card;
-        card.k = k;
-        card.title = c.CardTitle;
-        card.author = c.CardAuthor;
-        card.created = c.CardCreated;
-        card.updated = c.CardUpdated;
-        card.sources = c.CardSources;
-        card.tags = c.CardTags;
-        card.items = c.CardItems;
-        if (x.database) card.memoLines = MemoLines(c.CardMemo, 780 - std::min<int>(g.CardWidth, 500));
-        // A sound travels only under a name Windows holds (pages go to any
-        // server). One that cannot go is told by its card and name; the card
-        // goes without it.
-        const QString sound = render::rs.CardSoundName;
-        if (!render::rs.CardSoundPath.isEmpty()) {
-            const QString why = files.Copy(sound, render::rs.CardSoundPath);
-            if (why.isEmpty())
-                card.soundName = sound;
-            else
-                soundsLeft << QStringLiteral("カード%1「%2」の「%3」：").arg(p).arg(c.CardTitle, sound) + why;
-        }
-        main << (x.listPage ? ListEntry(x, card) : LinkEntry(x, card));
-        if (!x.listPage) files.WritePage(CardPageName(x, k), CardPage(x, card, n));
+    ExportOutcome done;
+    {
+        // The folder is often on the share, a card's sound may be a long
+        // recording: the window goes on painting, the bar moving on the
+        // box, and what the pupil clicks meanwhile is not done afterwards.
+        const platform::Waiting exporting{QString(), platform::Calls::Aside};
+        done = WriteExport(x, n, pageFolder);
     }
-    main << MainPageFoot(x);
-    render::view.CurrentPrintMode = 0;
-    // The pages that name the others go in place last.
-    if (files.WaitForPictures() && files.WritePage(pageName, main)) {
-        const QString menu = pageFolder + QStringLiteral("kpomenu.html");
-        platform::TextReader old(menu);
-        // A page of any length keeps all its lines. One that is there but
-        // could not be read is not written over: its entries of the earlier
-        // exports would be lost.
-        const QString className = store::session.SchoolClassName;
-        if (!old.IsOpen() && platform::FileExists(menu))
-            files.Fail();
-        else
-            files.WritePage(QStringLiteral("kpomenu.html"),
-                            MenuPage(old.Lines(), old.IsOpen(), x, className));
-    }
-    const bool ok = files.Finish();
-    const QString held = files.HeldOpen();
-    // What a failed export wrote goes before the pupil is told.
-    files.Discard();
 
     platform::Canvas& panel = platform::CanvasOf(kForm1, QStringLiteral("Picture2"));
     panel.Line(0, 0, 800, 600, platform::RGB(128, 192, 192), platform::LineKind::FilledBox);
     if (hooks.RedrawCardPanel) hooks.RedrawCardPanel();
-    if (!ok) {
-        platform::MsgBox(
-            held.isEmpty() ? QStringLiteral("ホームページを作成できませんでした。\r\n") + pageFolder
-                           : HeldOpenMessage(QStringLiteral("ホームページを作成できませんでした。"), pageFolder + held));
+    if (!done.ok) {
+        platform::MsgBox(FailureMessage(done, pageFolder));
         return;
     }
+    const QStringList& soundsLeft = done.soundsLeft;
     if (!soundsLeft.isEmpty()) {
         platform::MsgBox(QStringLiteral("ホームページを作成しました。つぎの音はコピーできませんでした。\r\n") +
                              soundsLeft.join(QStringLiteral("\r\n")),

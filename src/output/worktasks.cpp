@@ -3,6 +3,8 @@
 #include <QThreadPool>
 #include <algorithm>
 
+#include "platform/waiting.h"
+
 namespace output {
 
 WorkTasks::WorkTasks()
@@ -10,8 +12,15 @@ WorkTasks::WorkTasks()
 
 WorkTasks::~WorkTasks() { Wait(); }
 
+namespace {
+// How long a wait for the workers lasts before the window may paint again.
+constexpr int kPaintEveryMs = 20;
+}  // namespace
+
 void WorkTasks::Run(std::function<void()> task) {
-    free_.acquire();
+    // Inside a wait the window goes on painting while the workers are busy
+    // (their pictures go to a share that may stall).
+    while (!free_.tryAcquire(1, kPaintEveryMs)) platform::KeepWindowPainting();
     QThreadPool::globalInstance()->start([this, task = std::move(task)] {
         task();
         free_.release();
@@ -19,7 +28,7 @@ void WorkTasks::Run(std::function<void()> task) {
 }
 
 void WorkTasks::Wait() {
-    free_.acquire(places_);
+    while (!free_.tryAcquire(places_, kPaintEveryMs)) platform::KeepWindowPainting();
     free_.release(places_);
 }
 

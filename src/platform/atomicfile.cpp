@@ -24,6 +24,7 @@
 #include "platform/clock.h"
 #include "platform/filecalls.h"
 #include "platform/filesystem.h"
+#include "platform/lefttemporaries.h"
 #include "platform/paths.h"
 #include "platform/removelater.h"
 #include "platform/waiting.h"
@@ -627,6 +628,8 @@ Sweeps& SweepsDone() {
 }
 
 void SweepNowAndThen(const QString& localFolder) {
+    // What this program could not remove here a while ago goes now.
+    RemoveLeftTemporariesIn(localFolder);
     auto& [mutex, swept] = SweepsDone();
     const int64_t now = MonotonicMs();
     {
@@ -751,21 +754,22 @@ bool AtomicFile::Write(const char* data, qint64 size) {
 bool AtomicFile::WriteFrom(QFile& from, const std::function<void(qint64 written)>& progress) {
     if (fd_ < 0) return false;
     constexpr qint64 kPiece = qint64(1) << 20;
-    // Sent on to the disk as it goes: the sync of the commit, one call in
-    // which the window cannot paint, then has little left to do.
-    constexpr qint64 kSyncEvery = qint64(32) << 20;
+    // Sent on its way to the disk as it goes, without waiting for it: the
+    // copy goes at the disk's pace, the window painting between pieces, and
+    // the one sync of the commit (a call in which the window cannot paint)
+    // has little left to do.
+    constexpr qint64 kStartEvery = qint64(8) << 20;
     QByteArray piece(kPiece, Qt::Uninitialized);
-    qint64 written = 0, unsynced = 0;
+    qint64 written = 0, started = 0;
     while (true) {
         const qint64 n = from.read(piece.data(), kPiece);
         if (n < 0) return false;
         if (n == 0) return from.error() == QFileDevice::NoError;
         if (!Write(piece.constData(), n)) return false;
         written += n;
-        unsynced += n;
-        if (unsynced >= kSyncEvery) {
-            if (sys::Fdatasync(fd_) != 0 && errno != EINVAL) return Fail();
-            unsynced = 0;
+        if (written - started >= kStartEvery) {
+            ::sync_file_range(fd_, off_t(started), off_t(written - started), SYNC_FILE_RANGE_WRITE);
+            started = written;
         }
         if (progress) progress(written);
     }
@@ -812,7 +816,7 @@ bool AtomicFile::CommitInto(SyncBatch& batch) {
 void AtomicFile::Discard() {
     if (fd_ >= 0) sys::Close(fd_);
     fd_ = -1;
-    if (!temp_.isEmpty()) RemoveLocalFile(temp_);
+    if (!temp_.isEmpty()) RemoveTemporaryOrKeepTrying(temp_);
     temp_.clear();
 }
 
@@ -918,7 +922,7 @@ SyncBatch::SyncBatch(const QString& localFolder, Sync sync, Aside aside, OldFile
 }
 
 SyncBatch::~SyncBatch() {
-    for (const auto& file : files_) RemoveLocalFile(file.first);
+    for (const auto& file : files_) RemoveTemporaryOrKeepTrying(file.first);
 }
 
 void SyncBatch::Add(const QString& temp, const QString& localTarget) {
@@ -944,6 +948,7 @@ bool SyncBatch::Finish() {
         if (fd < 0 || (sys::Fdatasync(fd) != 0 && errno != EINVAL)) {
             synced = false;
             error_ = errno;
+            failedTarget_ = files[i].second;
         }
         if (fd >= 0) sys::Close(fd);
     }
@@ -1014,7 +1019,7 @@ bool SyncBatch::Finish() {
         }
     }
     for (const QString& folder : folders) SyncFolder(folder);
-    for (size_t i = next; i < files.size(); ++i) RemoveLocalFile(files[i].first);
+    for (size_t i = next; i < files.size(); ++i) RemoveTemporaryOrKeepTrying(files[i].first);
     if (!later.isEmpty()) RemoveLater(later);
     return ok;
 }

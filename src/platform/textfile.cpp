@@ -175,7 +175,10 @@ static WriteResult WriteChecked(AtomicFile& f, const QString& local,
                                 bool replaceLink, const PutConfirm& confirm) {
     if (FaultHook()) {
         const WriteResult fault = FaultHook()(local);
-        if (fault != WriteResult::Ok) return fault;
+        if (fault != WriteResult::Ok) {
+            errno = 0;  // the hook's result says all there is
+            return fault;
+        }
     }
     // Before the write bit, which is the bit of the file the link names.
     if (f.LinkRefused()) return WriteResult::LinkOutside;

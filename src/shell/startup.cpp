@@ -7,6 +7,7 @@
 #include "platform/folderaccess.h"
 #include "platform/filesystem.h"
 #include "platform/folders.h"
+#include "platform/lefttemporaries.h"
 #include "platform/ownfolder.h"
 #include "platform/forms.h"
 #include "platform/imaging.h"
@@ -470,6 +471,13 @@ StartOutcome RunStartup(const QString& programFolder, const QString& commandLine
         platform::MsgBox(UnusableFolderMessage(f.WorkFolder, false));
         return StartOutcome::End;
     }
+    // Temporaries an earlier run could not remove (a share that went away
+    // during an export) are kept in this copy's own folder and tried again.
+    // Named in the folder the work folder's emptying found: a lookup of a
+    // name not there would list the folder.
+    QString copyFolder = platform::LocalFolderPath(f.WorkFolder.left(f.WorkFolder.lastIndexOf(u'\\')));
+    if (!copyFolder.endsWith(u'/')) copyFolder += u'/';
+    platform::RecordLeftTemporariesIn(copyFolder + QStringLiteral("LEFTTEMP.DAT"));
     store::InitTables();
     for (const char* c : {"Command36", "Combo2", "Command40", "Command30"}) {
         platform::SetControlVisible(QStringLiteral("Form1"), QString::fromLatin1(c), true);

@@ -158,7 +158,8 @@ TEST_F(ExportPixelsTest, AFailedExportKeepsTheFilesBefore) {
     dialogs->answers = {platform::MsgAnswer::Ok};
     output::mnumakehp_Click();
     platform::SetWriteFaultHook({});
-    EXPECT_EQ(dialogs->Texts(), QStringList{"ホームページを作成できませんでした。\r\nC:\\OUT\\"});
+    EXPECT_EQ(dialogs->Texts(),
+              QStringList{"ホームページを作成できませんでした。\r\n「C:\\OUT\\p_img3M.png」を書きこめませんでした。"});
     EXPECT_EQ(QDir(drives->Local(QStringLiteral("C:\\OUT"))).entryList(QDir::Files | QDir::Hidden),
               files);
     for (const QString& name : files) EXPECT_EQ(Bytes(name), before[name]) << name.toStdString();

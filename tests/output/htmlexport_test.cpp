@@ -300,7 +300,7 @@ TEST_F(HtmlExportTest, FailedWriteLeavesNothingHalfMade) {
     dialogs->answers = {platform::MsgAnswer::Ok};
     output::mnumakehp_Click();
     platform::SetWriteFaultHook({});
-    EXPECT_EQ(dialogs->Texts(), QStringList{"ホームページを作成できませんでした。\r\nC:\\OUT\\"});
+    EXPECT_EQ(dialogs->Texts(), QStringList{"ホームページを作成できませんでした。\r\n「C:\\OUT\\a_2.HTML」を書きこめませんでした。"});
     EXPECT_EQ(dialogs->beeps, 0);
     EXPECT_TRUE(Files().isEmpty()) << Files().join(u' ').toStdString();
     EXPECT_EQ(render::view.CurrentPrintMode, 0);
@@ -466,7 +466,15 @@ TEST_F(HtmlExportTest, AFailedExportOverAnEarlierOnePutsTheOldFilesBack) {
             output::mnumakehp_Click();
             platform::FinishRemovals();
         }
-        EXPECT_EQ(dialogs->Texts(), QStringList{"ホームページを作成できませんでした。\r\n" + folder + u'\\'});
+        // The file the refused call met, and why.
+        ASSERT_EQ(dialogs->Texts().size(), 1);
+        const QString told = dialogs->Texts().first();
+        EXPECT_TRUE(told.startsWith("ホームページを作成できませんでした。\r\n「" + folder + u'\\')) << told.toStdString();
+        EXPECT_TRUE(told.endsWith(QStringLiteral("」を書きこめませんでした。\r\nディスクかネットワークの読み書きで、エラーがおきました。")))
+            << told.toStdString();
+        if (c.to) {
+            EXPECT_TRUE(told.contains(folder + QStringLiteral("\\kpomenu.html」"))) << told.toStdString();
+        }
         const auto after = Snapshot(folder);
         EXPECT_EQ(after.keys(), before.keys());
         EXPECT_TRUE(after == before);
@@ -511,7 +519,9 @@ TEST_F(HtmlExportTest, AFileSavedBesideAFailingExportLeavesItsOldPagesToPutBack)
             EXPECT_TRUE(saved);
         }
         EXPECT_EQ(dialogs->Texts(),
-                  QStringList{"ホームページを作成できませんでした。\r\n" + folder + u'\\'});
+                  QStringList{"ホームページを作成できませんでした。\r\n「" + folder +
+                              "\\kpomenu.html」を書きこめませんでした。\r\n"
+                              "ディスクかネットワークの読み書きで、エラーがおきました。"});
         before.insert(QStringLiteral("memo.txt"), "memo");
         const auto after = Snapshot(folder);
         EXPECT_EQ(after.keys(), before.keys());
@@ -534,7 +544,9 @@ TEST_F(HtmlExportTest, AMenuPageThatCannotBeReadIsNotWrittenOver) {
         });
         output::mnumakehp_Click();
     }
-    EXPECT_EQ(dialogs->Texts(), QStringList{"ホームページを作成できませんでした。\r\nC:\\OUT\\"});
+    EXPECT_EQ(dialogs->Texts(), QStringList{"ホームページを作成できませんでした。\r\n"
+                                            "「C:\\OUT\\kpomenu.html」を書きこめませんでした。\r\n"
+                                            "いまあるこのファイルを読みこめません。"});
     EXPECT_EQ(dialogs->beeps, 0);
     EXPECT_EQ(Snapshot(folder), before);
 }
@@ -560,7 +572,12 @@ TEST_F(HtmlExportTest, FullDiskLeavesNothing) {
         output_test::DiskFillsAt full(2000);
         output::mnumakehp_Click();
     }
-    EXPECT_EQ(dialogs->Texts(), QStringList{"ホームページを作成できませんでした。\r\nC:\\OUT\\"});
+    // The disk takes no file past its limit: the first file that met it is named.
+    ASSERT_EQ(dialogs->Texts().size(), 1);
+    const QString told = dialogs->Texts().first();
+    EXPECT_TRUE(told.startsWith(QStringLiteral("ホームページを作成できませんでした。\r\n「C:\\OUT\\a"))) << told.toStdString();
+    EXPECT_TRUE(told.endsWith(QStringLiteral("」を書きこめませんでした。\r\nこのファイルは大きすぎて、書きこめません。")))
+        << told.toStdString();
     EXPECT_TRUE(Files().isEmpty()) << Files().join(u' ').toStdString();
 }
 
@@ -655,7 +672,7 @@ TEST_F(HtmlExportTest, AFailedExportLeavesNoTemporaryWhileItIsTold) {
     output::mnumakehp_Click();
     platform::SetUnscriptedDialogGuard(previous);
     platform::SetWriteFaultHook({});
-    EXPECT_EQ(told, QStringList{"ホームページを作成できませんでした。\r\nC:\\OUT\\"});
+    EXPECT_EQ(told, QStringList{"ホームページを作成できませんでした。\r\n「C:\\OUT\\kpomenu.html」を書きこめませんでした。"});
     EXPECT_TRUE(standing.isEmpty()) << standing.join(u' ').toStdString();
     EXPECT_TRUE(Files().isEmpty()) << Files().join(u' ').toStdString();
 }

@@ -5,6 +5,7 @@
 #include "platform/filecalls.h"
 #include "platform/forms.h"
 #include "platform/imaging.h"
+#include "platform/lefttemporaries.h"
 #include "platform/openread.h"
 #include "platform/ownfolder.h"
 #include "platform/paths.h"
@@ -30,6 +31,7 @@
 #include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QImage>
 #include <QTest>
@@ -529,6 +531,24 @@ TEST_F(StartupTest, AnEmptyCatalogueOfTheDataFolderGetsTheCountZero) {
     EXPECT_EQ(RunStartup(kProgram, QString()), StartOutcome::Login);
     EXPECT_EQ(dialogs->seen.size(), 0u);
     EXPECT_EQ(drives.ReadBytes("C:\\DATA\\KIPOMENU2.DAT"), QByteArray(" 0 \r\n"));
+}
+
+// A share that went away during an export kept the export's temporaries;
+// the run that could not remove them recorded them in the copy's own
+// folder. The next start removes them, and nothing else that is listed.
+TEST_F(StartupTest, AStartRemovesTheTemporariesAnEarlierRunCouldNot) {
+    ReadyToStart(QStringLiteral("単体"));
+    drives.WriteBytes("C:\\OUT\\a.htm", "page");
+    drives.WriteBytes("C:\\OUT\\.kptmp.x1y2z3.a_img1.png", "picture");
+    const QString left = drives.Local("C:\\OUT\\.kptmp.x1y2z3.a_img1.png");
+    const QString page = drives.Local("C:\\OUT\\a.htm");
+    drives.WriteBytes(kProgram + "LEFTTEMP.DAT", (left + u'\n' + page + u'\n').toUtf8());
+    platform::ScriptedDialogs dialogs;
+    EXPECT_EQ(RunStartup(kProgram, QString()), StartOutcome::Login);
+    EXPECT_FALSE(QFileInfo::exists(left));
+    EXPECT_TRUE(QFileInfo::exists(page));
+    EXPECT_FALSE(QFileInfo::exists(drives.Local(kProgram + "LEFTTEMP.DAT")));
+    platform::ForgetLeftTemporariesForTest();
 }
 
 namespace {

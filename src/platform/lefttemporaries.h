@@ -1,0 +1,22 @@
+#pragma once
+// Temporary files of this program that could not be removed when their write
+// was given up (a share that went away in the middle of an export): tried
+// again the next time their folder is written, and at the next start, not
+// left for the hour after which any old temporary is swept.
+#include <QString>
+
+namespace platform {
+
+// Removes the temporary file at `localPath` (one of this program's own, see
+// IsPassingTemporary); one that stays is remembered. True when it is gone.
+bool RemoveTemporaryOrKeepTrying(const QString& localPath);
+// Tries again the temporaries remembered in `localFolder`: called where the
+// folder is written.
+void RemoveLeftTemporariesIn(const QString& localFolder);
+// Where the temporaries still left are recorded across runs (a file of this
+// copy's own); those an earlier run recorded there are tried again now.
+void RecordLeftTemporariesIn(const QString& localRecord);
+// Tests: forgets what was remembered and where it is recorded.
+void ForgetLeftTemporariesForTest();
+
+}  // namespace platform
