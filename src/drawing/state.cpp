@@ -31,6 +31,8 @@ void KeepHeldSize(int width, int height) {
     held.Height = static_cast<int16_t>(height);
 }
 
+void LetGoOfHeldPicture() { held = HeldPlanes{}; }
+
 bool ToolIs(ToolCode t) { return render::view.CurrentTool == Code(t); }
 void SetTool(ToolCode t) {
     // Choosing a tool anew, even the one in use, leaves what it held half done.

@@ -9,6 +9,9 @@
 #include "platform/imaging.h"
 #include "render/loader.h"
 #include "support/bigpicture.h"
+#include "support/callseam.h"
+
+#include <atomic>
 #include "support/metafile.h"
 
 using namespace pictures_test;
@@ -407,4 +410,34 @@ TEST_F(PickerTest, ALargePhotoPlacedIsHeldOnceWithoutAMaskOfItsSize) {
             }
         }
     }
+}
+
+// OK on another picture lets go of the one in hand before the chosen one is
+// read: the two are never held whole side by side.
+TEST_F(PickerTest, OkLetsGoOfThePictureInHandBeforeTheChosenOneIsRead) {
+    const QString img1 = kFileFolder + QStringLiteral("IMG1\\");
+    Write(img1 + QStringLiteral("big1.jpg"), Encoded(Filled(1600, 1200, qRgb(0, 0, 255)), "jpeg"));
+    Write(img1 + QStringLiteral("big2.jpg"), Encoded(Filled(1600, 1200, qRgb(255, 0, 0)), "jpeg"));
+    pictures::PictureButton_Click();
+    ASSERT_TRUE(pictures::SelectPickerPicture(QStringLiteral("big1.jpg")));
+    pictures::PreviewSelectedCell();
+    pictures::Form3_Command1_Click();
+    ASSERT_EQ(drawing::held.Image.size(), QSize(1600, 1200));
+    ASSERT_TRUE(pictures::SelectPickerPicture(QStringLiteral("big2.jpg")));
+    pictures::PreviewSelectedCell();
+    std::atomic<int> opened{0}, heldThen{0};
+    {
+        testenv::CallSeam seam([&](testenv::Call call, const char* path, const char*) {
+            if (call == testenv::Call::Open && path && QString::fromUtf8(path).endsWith(QLatin1String("big2.jpg"))) {
+                ++opened;
+                if (!drawing::held.Image.isNull()) ++heldThen;
+            }
+            return 0;
+        });
+        pictures::Form3_Command1_Click();
+    }
+    EXPECT_GT(opened.load(), 0);
+    EXPECT_EQ(heldThen.load(), 0);
+    const QRgb taken = drawing::held.Image.pixel(5, 5);
+    EXPECT_TRUE(qRed(taken) > 200 && qBlue(taken) < 50);  // the chosen picture is the one in hand
 }
