@@ -4,6 +4,7 @@
 #include "drawing/objects.h"
 #include "drawing/toolcodes.h"
 #include "render/canvases.h"
+#include "render/loader.h"
 #include "render/state.h"
 
 namespace drawing {
@@ -31,7 +32,15 @@ void KeepHeldSize(int width, int height) {
     held.Height = static_cast<int16_t>(height);
 }
 
-void LetGoOfHeldPicture() { held = HeldPlanes{}; }
+void LetGoOfHeldPicture() {
+    // The loader's planes still hold it while nothing was loaded since; the
+    // loader then reads it again when asked.
+    if (!held.Image.isNull() && render::Picture6().image().cacheKey() == held.Image.cacheKey()) {
+        render::SetPlane(render::Picture6(), QImage());
+        render::SetPlane(render::Picture9(), QImage());
+    }
+    held = HeldPlanes{};
+}
 
 bool ToolIs(ToolCode t) { return render::view.CurrentTool == Code(t); }
 void SetTool(ToolCode t) {

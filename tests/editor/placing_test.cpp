@@ -436,6 +436,7 @@ TEST_F(PlacingTest, ThePictureInHandGoesWithItsTool) {
         drawing::SetTool(ToolCode::Select);
         EXPECT_TRUE(drawing::held.Image.isNull());
         EXPECT_TRUE(drawing::held.Mask.isNull());
+        EXPECT_TRUE(render::Picture6().image().isNull());  // nor the loader's plane
     }
     Hold(ToolCode::Picture, kStill);
     editor::ArmReeditTool(ToolCode::Picture);
