@@ -57,6 +57,11 @@ bool LoadPng(Planes& out, platform::HeldPicture* held) {
         platform::MakeAndPl(WorkPath("test.bmP"), split);
     }
     if (!LoadSplitPlanes(out, rs.PictureOrientation > 3)) return false;
+    // The planes are the only copy of a large picture: the work pictures that
+    // made them go, or they would hold it once the planes let it go.
+    if (held)
+        for (const char* name : {"TEST.BMF", "TEST.BMB", "TEST.BMF2", "TEST.BMB2"})
+            platform::RemoveWorkPicture(WorkPath(name));
     if (PixelAt(out.image, 1, 1) == 0 && PixelAt(out.mask, 1, 1) != 0) rs.TransparentPictureFlag = 1;
     ClearDisplayKeyColours(out);
     return true;

@@ -363,7 +363,7 @@ TEST_F(PickerTest, ALargePictureIsPreviewedAtThePreviewsSize) {
 
 // A large photo placed from the picker is held once: the picture whole (it
 // may be drawn at its own size and beyond), and no work picture of its size
-// beside its planes. A JPEG's or BMP's mask, white throughout, is not held
+// beside its planes, so that letting them go lets it go. A JPEG's or BMP's mask, white throughout, is not held
 // at its size; pasted either way, plain or mirrored, it draws as a whole
 // white mask would.
 TEST_F(PickerTest, ALargePhotoPlacedIsHeldOnceWithoutAMaskOfItsSize) {
@@ -385,12 +385,10 @@ TEST_F(PickerTest, ALargePhotoPlacedIsHeldOnceWithoutAMaskOfItsSize) {
         pictures::Form3_Command1_Click();
         ASSERT_EQ(drawing::held.Image.size(), QSize(1600, 1200));
         EXPECT_EQ(drawing::held.Width, 1600);
-        // A PNG's planes pass through the work pictures, which hold them and no more.
+        // A PNG's planes pass through the work pictures, which keep nothing of them.
         for (const char* work : {"test.bmp", "TEST.BMF", "TEST.BMB", "TEST.BMF2", "TEST.BMB2"})
             if (const auto picture = platform::FindWorkPicture(kProgram + QLatin1String(work)))
-                EXPECT_TRUE(area(*picture) < pixels / 100 || picture->cacheKey() == drawing::held.Image.cacheKey() ||
-                            picture->cacheKey() == drawing::held.Mask.cacheKey())
-                    << work;
+                EXPECT_LT(area(*picture), pixels / 100) << work;
         if (QLatin1String(name).endsWith(QLatin1String(".png"))) continue;
         EXPECT_LT(area(drawing::held.Mask), pixels / 100);
 
