@@ -4,6 +4,7 @@
 #include "drawing/objects.h"
 #include "drawing/toolcodes.h"
 #include "render/canvases.h"
+#include "render/loader.h"
 #include "render/state.h"
 
 namespace drawing {
@@ -29,6 +30,16 @@ void KeepHeldSize(int width, int height) {
     held = HeldPlanes{};
     held.Width = static_cast<int16_t>(width);
     held.Height = static_cast<int16_t>(height);
+}
+
+void LetGoOfHeldPicture() {
+    // The loader's planes still hold it while nothing was loaded since; the
+    // loader then reads it again when asked.
+    if (!held.Image.isNull() && render::Picture6().image().cacheKey() == held.Image.cacheKey()) {
+        render::SetPlane(render::Picture6(), QImage());
+        render::SetPlane(render::Picture9(), QImage());
+    }
+    held = HeldPlanes{};
 }
 
 bool ToolIs(ToolCode t) { return render::view.CurrentTool == Code(t); }

@@ -54,5 +54,8 @@ void ResetDrawingState();
 void KeepHeldPicture();
 // A frame of this size (a video) is in hand; no picture.
 void KeepHeldSize(int width, int height);
+// Nothing is in hand: a large picture's whole copy is let go, from the
+// loader's planes too while they still hold it.
+void LetGoOfHeldPicture();
 
 }  // namespace drawing

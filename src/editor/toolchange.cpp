@@ -3,6 +3,7 @@
 // a menu or "終" takes over, so no tool can forget it.
 #include "drawing/feedback.h"
 #include "drawing/hooks.h"
+#include "drawing/state.h"
 #include "drawing/toolcodes.h"
 #include "drawing/toolstatus.h"
 #include "editor/canvas.h"
@@ -44,6 +45,13 @@ void ToolLeaving(int16_t from) {
         CancelTextBlockMove();
         store::editPoints.PointCount = 0;
     }
+    // A picture placed is on the card, which draws it from its file: the one
+    // in hand, whole, goes with its tool (a re-edit arming the tool keeps it).
+    const auto placing = [&](ToolCode t) { return from == drawing::Code(t); };
+    if ((placing(ToolCode::Picture) || placing(ToolCode::PictureWindow) || placing(ToolCode::MovingStamp) ||
+         placing(ToolCode::PictureMove)) &&
+        !ReeditArming())
+        drawing::LetGoOfHeldPicture();
     if (editorHooks.ToolLeaving) editorHooks.ToolLeaving(from);
 }
 

@@ -304,6 +304,8 @@ void Form3_Command1_Click() {
     // A picture that cannot be read is told at once, and the picker stays for
     // another one, rather than the pupil placing nothing.
     if (const QString chosen = SelectedCellName(); !chosen.isEmpty()) {
+        // The picture in hand is let go before the chosen one decodes beside it.
+        drawing::LetGoOfHeldPicture();
         rs.PictureLoadPath = s.PictureSourceFolder + chosen;
         if (!render::LoadSpritePicture()) {
             platform::Beep();

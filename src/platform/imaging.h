@@ -67,6 +67,9 @@ QByteArray PictureFileBytes(const QImage& image, bool png);
 // colour white, the others black). The match is exact. False when the source
 // cannot be read (nothing is written then).
 bool MakeAndPl(const QString& bmpPath, Colour keyColour);
+// The same from a picture in memory, writing into `folder`: a picture no one
+// else holds becomes "TEST.BMF" itself, without a copy.
+bool MakeAndPl(QImage picture, const QString& folder, Colour keyColour);
 
 // Writes the picture at srcPath turned a quarter turn to the left (counter-
 // clockwise) to dstPath; width and height change places. dstPath may name

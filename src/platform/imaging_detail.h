@@ -22,7 +22,8 @@ void SetUpPictureReaders();
 // a GIF's or PNG's transparent pixels in their key colour. Safe on any thread.
 QImage AsLoaded(const QImage& decoded, const QByteArray& format);
 
-// The same made smaller, to `size`: each pixel the nearest of the decoded
+// The same made smaller, to `size` (at its own size, the decoded picture
+// itself, not copied where it needs no change): each pixel the nearest of the decoded
 // picture (as a stretched paste takes them), so that a transparent pixel
 // stays one and its key colour is exact. `key` gets the key colour the
 // whole picture's transparent pixels take, as FileTransparentKey reports it.

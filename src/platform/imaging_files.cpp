@@ -219,9 +219,11 @@ QImage AsLoaded(const QImage& decoded, const QByteArray& format) {
 QImage AsLoadedShrunk(const QImage& decoded, const QByteArray& format, QSize size, std::optional<Colour>& key) {
     key.reset();
     if (decoded.isNull() || size.isEmpty()) return QImage();
-    if (format == "ico") return Nearest(OnWhite(decoded), size);
+    // At its own size the decoded picture itself is used: no second copy.
+    auto shrunk = [&](const QImage& image) { return image.size() == size ? image : Nearest(image, size); };
+    if (format == "ico") return shrunk(OnWhite(decoded));
     if (format == "gif" || format == "png") key = TransparentKeyOf(decoded);
-    const QImage small = Nearest(decoded, size);
+    const QImage small = shrunk(decoded);
     return key ? Keyed(small, *key) : Opaque(small);
 }
 

@@ -14,22 +14,24 @@ constexpr QRgb kWhite = 0xFFFFFFFFu;
 }  // namespace
 
 bool MakeAndPl(const QString& bmpPath, Colour keyColour) {
-    const QImage source = LoadPicture(bmpPath);
-    if (source.isNull()) return false;
+    // Whatever the source is called, the planes go beside it under fixed names.
+    return MakeAndPl(LoadPicture(bmpPath), detail::FolderOf(bmpPath), keyColour);
+}
+
+bool MakeAndPl(QImage picture, const QString& folder, Colour keyColour) {
+    if (picture.isNull()) return false;
+    QImage image = std::move(picture).convertToFormat(QImage::Format_RGB32);
     const QRgb key = ToQRgb(keyColour);
-    QImage image = source;
-    QImage mask(source.size(), QImage::Format_RGB32);
-    for (int y = 0, h = source.height(); y < h; ++y) {
+    QImage mask(image.size(), QImage::Format_RGB32);
+    for (int y = 0, h = image.height(); y < h; ++y) {
         QRgb* img = reinterpret_cast<QRgb*>(image.scanLine(y));
         QRgb* msk = reinterpret_cast<QRgb*>(mask.scanLine(y));
-        for (int x = 0, w = source.width(); x < w; ++x) {
+        for (int x = 0, w = image.width(); x < w; ++x) {
             const bool keyed = (img[x] | kBlack) == key;
             if (keyed) img[x] = kBlack;
             msk[x] = keyed ? kWhite : kBlack;
         }
     }
-    // Whatever the source is called, the planes go beside it under fixed names.
-    const QString folder = detail::FolderOf(bmpPath);
     const bool imageSaved = SavePicture(image, folder + QStringLiteral("TEST.BMF")) == WriteResult::Ok;
     const bool maskSaved = SavePicture(mask, folder + QStringLiteral("TEST.BMB")) == WriteResult::Ok;
     return imageSaved && maskSaved;

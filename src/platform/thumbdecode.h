@@ -30,9 +30,10 @@ PictureHeader PictureHeaderOf(const QString& localPath);
 // time); null when it cannot be read or is too large.
 QImage DecodePictureAtLeast(const QString& localPath, QSize atLeast);
 
-// The picture as the loader gives it, held at `size` (smaller than its
-// own): a JPEG decoded at the smallest eighth that covers it, another kind
-// decoded whole (one at a time) and let go once shrunk. Pixels are taken
+// The picture as the loader gives it, held at `size` (its own or smaller):
+// a JPEG decoded at the smallest eighth that covers it, another kind
+// decoded whole (one at a time) and let go once shrunk. The file is read as
+// it is decoded, never held whole beside the picture. Pixels are taken
 // nearest, so a transparent colour survives; `key` is the one the loader's
 // key-colour functions report for the file. Null when it cannot be read or
 // is too large.

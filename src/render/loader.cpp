@@ -39,20 +39,29 @@ bool EndsWith(const QString& path, const char* ending) {
 // PNG: its own transparent colour if it has one, else the fixed key colour
 // (which stays opaque unless the display's read-back of it shows up).
 // A picture held smaller comes decoded already, with its key colour.
-bool LoadPng(Planes& out, const platform::HeldPicture* held) {
+bool LoadPng(Planes& out, platform::HeldPicture* held) {
     const QString& path = rs.PicturePath;
     const Colour key = held ? held->key.value_or(-1) : platform::pngtpcolor(path);
-    const QImage picture = held ? held->image : LoadPicture(path);
+    QImage picture = held ? std::move(held->image) : LoadPicture(path);
     if (picture.isNull()) return false;
-    SavePicture(picture, WorkPath("test.bmp"));
-    rs.TransparentPictureFlag = 0;
-    if (key == -1 || key == 0) {
-        platform::MakeAndPl(WorkPath("test.bmP"), platform::kKeyColour);
+    const bool keyed = key != -1 && key != 0;
+    rs.TransparentPictureFlag = keyed ? 1 : 0;
+    const Colour split = keyed ? key : platform::kKeyColour;
+    if (held) {
+        // A large picture becomes its image plane itself: no whole copy of
+        // it stays beside the planes.
+        platform::RemoveWorkPicture(WorkPath("test.bmp"));
+        platform::MakeAndPl(std::move(picture), store::folders.ProgramFolder, split);
     } else {
-        platform::MakeAndPl(WorkPath("test.bmP"), key);
-        rs.TransparentPictureFlag = 1;
+        SavePicture(picture, WorkPath("test.bmp"));
+        platform::MakeAndPl(WorkPath("test.bmP"), split);
     }
     if (!LoadSplitPlanes(out, rs.PictureOrientation > 3)) return false;
+    // The planes are the only copy of a large picture: the work pictures that
+    // made them go, or they would hold it once the planes let it go.
+    if (held)
+        for (const char* name : {"TEST.BMF", "TEST.BMB", "TEST.BMF2", "TEST.BMB2"})
+            platform::RemoveWorkPicture(WorkPath(name));
     if (PixelAt(out.image, 1, 1) == 0 && PixelAt(out.mask, 1, 1) != 0) rs.TransparentPictureFlag = 1;
     ClearDisplayKeyColours(out);
     return true;
@@ -114,13 +123,16 @@ bool LoadPlain(Planes& out, const platform::HeldPicture* held) {
         if (image.isNull()) return false;
     }
     out.image = image;
-    out.mask = QImage(image.size(), QImage::Format_RGB32);
     const bool dark = rs.CutShape == 1 || rs.CutShape == 2;
-    out.mask.fill(dark ? 0xFF000000u : 0xFFFFFFFFu);
     const QString& p = rs.PicturePath;
     const bool cuttable = EndsWith(p, ".JPG") || EndsWith(p, ".JPEG") || EndsWith(p, ".BMP");
-    if (!cuttable || rs.CutShape == 0) return true;
-    CutOut(out);
+    const bool cut = cuttable && rs.CutShape != 0;
+    // A large picture's mask that is white throughout is one white pixel: a
+    // paste by AND leaves alone what lies beyond its source, as white does.
+    const QSize maskSize = held && !dark && !cut ? QSize(1, 1) : image.size();
+    out.mask = QImage(maskSize, QImage::Format_RGB32);
+    out.mask.fill(dark ? 0xFF000000u : 0xFFFFFFFFu);
+    if (cut) CutOut(out);
     return true;
 }
 
@@ -139,13 +151,15 @@ platform::HeldPicture DecodeShowingTheWait(const QString& localPath, QSize size)
     return decoding.get();
 }
 
-// A large picture the card draws smaller than its own size, decoded at the
-// size it is drawn; nothing for any other picture, or when it cannot be
-// read so (it is then loaded whole, as ever). `whole` gets its own size,
-// turned as it is drawn.
+// A large picture decoded aside, with the wait's sign: at the size it is
+// drawn when the card draws it smaller than its own size, else whole (a
+// picture in hand may be drawn at any size up to its own and beyond), the
+// file read as it decodes; nothing for any other picture, or when it cannot
+// be read so (it is then loaded as ever). `whole` gets its own size, turned
+// as it is drawn, when it is held smaller.
 std::optional<platform::HeldPicture> HeldAtDrawnSize(float scale, QSize& whole) {
     const QString& path = rs.PicturePath;
-    if (!(scale > 0) || platform::FindWorkPicture(path)) return std::nullopt;
+    if (platform::FindWorkPicture(path)) return std::nullopt;
     const QString local = platform::LocalPath(path);
     const platform::PictureHeader header = platform::PictureHeaderOf(local);
     if (!header.size.isValid() || header.tooLarge) return std::nullopt;
@@ -155,11 +169,11 @@ std::optional<platform::HeldPicture> HeldAtDrawnSize(float scale, QSize& whole) 
     // The size the card works out for it.
     const int64_t w = std::max<int64_t>(1, platform::RoundHalfEven(float(own.width()) * scale));
     const int64_t h = std::max<int64_t>(1, platform::RoundHalfEven(float(own.height()) * scale));
-    if (w >= own.width() || h >= own.height()) return std::nullopt;
-    const QSize drawn{int(w), int(h)};
+    const bool smaller = scale > 0 && w < own.width() && h < own.height();
+    const QSize drawn = smaller ? QSize{int(w), int(h)} : own;
     platform::HeldPicture held = DecodeShowingTheWait(local, turned ? drawn.transposed() : drawn);
     if (held.image.isNull()) return std::nullopt;
-    whole = own;
+    if (smaller) whole = own;
     return held;
 }
 
@@ -173,10 +187,10 @@ bool LoadAnyKind(Planes& out, float scale) {
         if (rs.ConvertedPictureFlag == 1) return LoadOld(out);
     }
     QSize whole;
-    const std::optional<platform::HeldPicture> held = HeldAtDrawnSize(scale, whole);
-    const platform::HeldPicture* h = held ? &*held : nullptr;
+    std::optional<platform::HeldPicture> held = HeldAtDrawnSize(scale, whole);
+    platform::HeldPicture* h = held ? &*held : nullptr;
     const bool ok = png ? LoadPng(out, h) : gif ? LoadGif(out, h) : LoadPlain(out, h);
-    if (ok && held) {
+    if (ok && held && whole.isValid()) {
         out.whole = whole;
         out.scale = scale;
     }

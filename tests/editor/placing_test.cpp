@@ -7,6 +7,7 @@
 #include "drawing/picture.h"
 #include "editor/edit.h"
 #include "editor/form2.h"
+#include "editor/reedit.h"
 #include "pictures/capture.h"
 #include "placing_fixture.h"
 #include "shell/state.h"
@@ -424,3 +425,20 @@ TEST_F(PlacingLinesTest, TheHeldPictureKeepsItsSizeWhateverTheCardDraws) {
 }
 
 }  // namespace
+
+// The picture in hand, whole, is let go once its tool ends: the card draws
+// what was placed from its file. A re-edit arming the tool keeps it.
+TEST_F(PlacingTest, ThePictureInHandGoesWithItsTool) {
+    for (ToolCode tool : {ToolCode::Picture, ToolCode::MovingStamp, ToolCode::PictureMove, ToolCode::PictureWindow}) {
+        SCOPED_TRACE(drawing::Code(tool));
+        Hold(tool, kStill);
+        ASSERT_FALSE(drawing::held.Image.isNull());
+        drawing::SetTool(ToolCode::Select);
+        EXPECT_TRUE(drawing::held.Image.isNull());
+        EXPECT_TRUE(drawing::held.Mask.isNull());
+        EXPECT_TRUE(render::Picture6().image().isNull());  // nor the loader's plane
+    }
+    Hold(ToolCode::Picture, kStill);
+    editor::ArmReeditTool(ToolCode::Picture);
+    EXPECT_FALSE(drawing::held.Image.isNull());
+}

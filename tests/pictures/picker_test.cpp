@@ -1,12 +1,17 @@
 // The picture picker: options, selection, cut-out preview, OK and Cancel.
 #include "pictures/picker.h"
 
+#include "drawing/picture.h"
 #include "editor/form2.h"
 #include "pictures/browser.h"
 #include "pictures/stamppicker.h"
 #include "pictures_fixture.h"
+#include "platform/imaging.h"
 #include "render/loader.h"
 #include "support/bigpicture.h"
+#include "support/callseam.h"
+
+#include <atomic>
 #include "support/metafile.h"
 
 using namespace pictures_test;
@@ -354,4 +359,83 @@ TEST_F(PickerTest, ALargePictureIsPreviewedAtThePreviewsSize) {
     EXPECT_EQ(state.PendingCommand, QStringLiteral("＞イメージ部品 '1:big.png'"));
     EXPECT_EQ(drawing::held.Image.size(), QSize(1600, 1200));
     EXPECT_EQ(drawing::held.Width, 1600);
+}
+
+// A large photo placed from the picker is held once: the picture whole (it
+// may be drawn at its own size and beyond), and no work picture of its size
+// beside its planes, so that letting them go lets it go. A JPEG's or BMP's mask, white throughout, is not held
+// at its size; pasted either way, plain or mirrored, it draws as a whole
+// white mask would.
+TEST_F(PickerTest, ALargePhotoPlacedIsHeldOnceWithoutAMaskOfItsSize) {
+    QImage photo(1600, 1200, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x) photo.setPixel(x, y, qRgb(x % 256, y % 256, (x / 40 + y / 30) % 2 ? 40 : 220));
+    const QString img1 = kFileFolder + QStringLiteral("IMG1\\");
+    Write(img1 + QStringLiteral("big.bmp"), Encoded(photo, "bmp"));
+    Write(img1 + QStringLiteral("big.jpg"), Encoded(photo, "jpeg"));
+    Write(img1 + QStringLiteral("big.png"), Encoded(photo, "png"));
+    const qint64 pixels = 1600 * 1200;
+    auto area = [](const QImage& img) { return qint64(img.width()) * img.height(); };
+    for (const char* name : {"big.bmp", "big.jpg", "big.png"}) {
+        SCOPED_TRACE(name);
+        render::ForgetLoadedPictures();
+        pictures::PictureButton_Click();
+        ASSERT_TRUE(pictures::SelectPickerPicture(QLatin1String(name)));
+        pictures::PreviewSelectedCell();
+        pictures::Form3_Command1_Click();
+        ASSERT_EQ(drawing::held.Image.size(), QSize(1600, 1200));
+        EXPECT_EQ(drawing::held.Width, 1600);
+        // A PNG's planes pass through the work pictures, which keep nothing of them.
+        for (const char* work : {"test.bmp", "TEST.BMF", "TEST.BMB", "TEST.BMF2", "TEST.BMB2"})
+            if (const auto picture = platform::FindWorkPicture(kProgram + QLatin1String(work)))
+                EXPECT_LT(area(*picture), pixels / 100) << work;
+        if (QLatin1String(name).endsWith(QLatin1String(".png"))) continue;
+        EXPECT_LT(area(drawing::held.Mask), pixels / 100);
+
+        for (int orientation : {0, 2}) {
+            for (bool transparent : {false, true}) {
+                auto drawn = [&] {
+                    render::Picture5().Resize(400, 300);
+                    render::Picture5().image().fill(qRgb(10, 120, 30));
+                    drawing::DrawPictureAt(-60, -45, 0.3f, orientation, transparent);
+                    return render::Picture5().image().copy();
+                };
+                const QImage held = drawn();
+                const QImage mask = drawing::held.Mask;
+                drawing::held.Mask = Filled(1600, 1200, qRgb(255, 255, 255)).convertToFormat(QImage::Format_RGB32);
+                EXPECT_TRUE(drawn() == held) << orientation << transparent;
+                drawing::held.Mask = mask;
+            }
+        }
+    }
+}
+
+// OK on another picture lets go of the one in hand before the chosen one is
+// read: the two are never held whole side by side.
+TEST_F(PickerTest, OkLetsGoOfThePictureInHandBeforeTheChosenOneIsRead) {
+    const QString img1 = kFileFolder + QStringLiteral("IMG1\\");
+    Write(img1 + QStringLiteral("big1.jpg"), Encoded(Filled(1600, 1200, qRgb(0, 0, 255)), "jpeg"));
+    Write(img1 + QStringLiteral("big2.jpg"), Encoded(Filled(1600, 1200, qRgb(255, 0, 0)), "jpeg"));
+    pictures::PictureButton_Click();
+    ASSERT_TRUE(pictures::SelectPickerPicture(QStringLiteral("big1.jpg")));
+    pictures::PreviewSelectedCell();
+    pictures::Form3_Command1_Click();
+    ASSERT_EQ(drawing::held.Image.size(), QSize(1600, 1200));
+    ASSERT_TRUE(pictures::SelectPickerPicture(QStringLiteral("big2.jpg")));
+    pictures::PreviewSelectedCell();
+    std::atomic<int> opened{0}, heldThen{0};
+    {
+        testenv::CallSeam seam([&](testenv::Call call, const char* path, const char*) {
+            if (call == testenv::Call::Open && path && QString::fromUtf8(path).endsWith(QLatin1String("big2.jpg"))) {
+                ++opened;
+                if (!drawing::held.Image.isNull()) ++heldThen;
+            }
+            return 0;
+        });
+        pictures::Form3_Command1_Click();
+    }
+    EXPECT_GT(opened.load(), 0);
+    EXPECT_EQ(heldThen.load(), 0);
+    const QRgb taken = drawing::held.Image.pixel(5, 5);
+    EXPECT_TRUE(qRed(taken) > 200 && qBlue(taken) < 50);  // the chosen picture is the one in hand
 }
