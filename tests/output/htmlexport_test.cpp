@@ -489,7 +489,7 @@ TEST_F(HtmlExportTest, AFileSavedBesideAFailingExportLeavesItsOldPagesToPutBack)
     int k = 0;
     for (const bool share : {false, true}) {
         SCOPED_TRACE(share ? "a share" : "a local disk");
-        const QString folder = QStringLiteral("C:\AGED%1").arg(++k);
+        const QString folder = QStringLiteral("C:\\AGED%1").arg(++k);
         auto before = PreviousExport(folder);
         // Made two hours ago.
         const timespec aged[2] = {{::time(nullptr) - 7200, 0}, {::time(nullptr) - 7200, 0}};
