@@ -1,6 +1,7 @@
 // A left click on a card in mode 1: the card opens on the editing canvas.
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
+#include "platform/refusals.h"
 #include "platform/forms.h"
 #include "render/canvases.h"
 #include "render/drawcard.h"
@@ -84,7 +85,7 @@ void OpenCardForEditing() {
             platform::MsgBox(platform::kFileInUseMessage);
             break;
         case store::kOrderFileBusy:
-            platform::MsgBox(kCardFileBusyMessage);
+            platform::MsgBox(platform::LockBusyMessage(kCardFileBusyMessage));
             return;
         case store::kOrderFileInUse:
             platform::MsgBox(platform::kFileInUseMessage);
