@@ -455,6 +455,10 @@ INSTANTIATE_TEST_SUITE_P(SharedFolders, ClassFoldersTest, ::testing::ValuesIn(kC
 
 namespace {
 
+// As this account, saves the card `number` of the class file; a write
+// answered with a retry is given up on the third time.
+QStringList SaveCardOfClassFile(int number);
+
 // As this account, with the card `number` of the class file open.
 void OpenCardOfClassFile(int number) {
     store::ResetSharedState();
@@ -466,6 +470,17 @@ void OpenCardOfClassFile(int number) {
     store::openFile.CardOrder[1] = int16_t(number);
     store::openFile.CardPosition = 1;
     store::openFile.CurrentCardNumber = int16_t(number);
+}
+
+QStringList SaveCardOfClassFile(int number) {
+    OpenCardOfClassFile(number);
+    int tries = 0;
+    platform::SetWriteFaultHook([&tries](const QString&) {
+        return ++tries > 2 ? platform::WriteResult::Failed : platform::WriteResult::Ok;
+    });
+    const int saved = store::WriteCard();
+    platform::SetWriteFaultHook({});
+    return {QString::number(saved)};
 }
 
 // As this account, the network's folders set as the teacher set them.
@@ -516,10 +531,7 @@ TEST_F(ClassFoldersTest, AClassFolderOnlyTheOtherAccountMayWriteIsNamed) {
     });
     EXPECT_EQ(mail, "aiさんに、メールを送れませんでした。\n"
                     "「C:\\CLASS\\SVR\\MAIL」に書き込めません。先生に、このフォルダに書き込めるようにしてもらってください。");
-    const std::string save = As(pupilA, [] {
-        OpenCardOfClassFile(12);
-        return QStringList{QString::number(store::WriteCard())};
-    });
+    const std::string save = As(pupilA, [] { return SaveCardOfClassFile(12); });
     EXPECT_EQ(save, "1 | 「C:\\CLASS\\KIPO_1」に書き込めません。先生に、このフォルダに書き込めるようにしてもらってください。");
 }
 
@@ -540,12 +552,7 @@ TEST_F(ClassFoldersTest, WhatAnotherAccountLeftInAStickyClassFolderIsSaidToBeIts
                   return QStringList{};
               }),
               "");
-    const auto save = [&] {
-        return As(pupilA, [] {
-            OpenCardOfClassFile(12);
-            return QStringList{QString::number(store::WriteCard())};
-        });
-    };
+    const auto save = [&] { return As(pupilA, [] { return SaveCardOfClassFile(12); }); };
     EXPECT_EQ(save(), ("1 | " + platform::LockLeftByAnotherAccountMessage(kFile + "N_12.LCK")).toStdString());
     // The teacher removed the lock; the card is still the other account's.
     ::unlink(QFile::encodeName(drives.Local(kFile + "N_12.LCK")).constData());
