@@ -23,8 +23,8 @@
 
 #include "platform/clock.h"
 #include "platform/filecalls.h"
-#include "platform/folderaccess.h"
 #include "platform/filesystem.h"
+#include "platform/folderaccess.h"
 #include "platform/paths.h"
 #include "platform/removelater.h"
 #include "platform/waiting.h"

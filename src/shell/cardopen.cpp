@@ -1,8 +1,8 @@
 // A left click on a card in mode 1: the card opens on the editing canvas.
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
-#include "platform/refusals.h"
 #include "platform/forms.h"
+#include "platform/refusals.h"
 #include "render/canvases.h"
 #include "render/drawcard.h"
 #include "render/state.h"
