@@ -6,6 +6,7 @@
 #include "platform/basic.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"
+#include "platform/refusals.h"
 #include "platform/windowrules.h"
 #include "shell/mailrecords.h"
 #include "shell/state.h"
@@ -198,8 +199,12 @@ void Form18_Command5_Click() {
         return;
     }
     if (!failed.isEmpty()) {
+        // A mail folder another account made that this one may not write.
+        const QString folder = MailFolder().chopped(1);
+        const QString refused = platform::RefusedFolderMessage(folder);
         platform::MsgBox(failed.join(QStringLiteral("、")) +
-                         QStringLiteral("さんに、メールを送れませんでした。"));
+                         QStringLiteral("さんに、メールを送れませんでした。") +
+                         (refused.isEmpty() ? QString() : u'\n' + refused));
         if (sent == 0) return;
     }
     platform::Beep();

@@ -24,6 +24,7 @@
 #include "platform/clock.h"
 #include "platform/filecalls.h"
 #include "platform/filesystem.h"
+#include "platform/folderaccess.h"
 #include "platform/lefttemporaries.h"
 #include "platform/paths.h"
 #include "platform/removelater.h"
@@ -733,6 +734,8 @@ bool AtomicFile::Open(mode_t newMode, bool clearStale, const PutConfirm& confirm
         (sys::Fstat(fd_, &made) != 0 || (made.st_mode & 07777) != (st.st_mode & 07777)) &&
         sys::Fchmod(fd_, st.st_mode & 07777) != 0 && errno != EPERM)
         return Fail();
+    // A new file in a folder other accounts write in is theirs to use too.
+    if (!exists) ShareNewFileAsItsFolder(fd_, folder, newMode);
     return true;
 }
 

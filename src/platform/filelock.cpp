@@ -19,6 +19,8 @@
 #include "platform/atomicfile.h"
 #include "platform/clock.h"
 #include "platform/filecalls.h"
+#include "platform/folderaccess.h"
+#include "platform/refusals.h"
 #include "platform/paths.h"
 #include "platform/waiting.h"
 
@@ -265,25 +267,6 @@ enum class FileLock::Attempt { Made, Exists, Failed };
 namespace {
 using Attempt = FileLock::Attempt;
 
-// Whether the process's umask takes any of `bits` away. Read once, where the
-// process tells it (setting it to read it would change it under other
-// threads): the program never changes its umask, and each lock's create
-// asks.
-bool UmaskTakes(mode_t bits) {
-    static const std::optional<mode_t> mask = []() -> std::optional<mode_t> {
-        QFile status(QStringLiteral("/proc/self/status"));
-        if (!status.open(QIODevice::ReadOnly)) return std::nullopt;
-        for (const QByteArray& line : status.readAll().split('\n')) {
-            if (!line.startsWith("Umask:")) continue;
-            bool ok = false;
-            const mode_t m = mode_t(line.mid(6).trimmed().toUInt(&ok, 8));
-            return ok ? std::optional<mode_t>(m) : std::nullopt;
-        }
-        return std::nullopt;
-    }();
-    return !mask || (*mask & bits) != 0;
-}
-
 // Makes the file with an exclusive create, readable by everyone whatever the
 // umask: a waiter of another user must be able to tell who holds it.
 Attempt CreateExclusive(const QString& path, const QByteArray& contents) {
@@ -400,6 +383,21 @@ bool RemoveIfStill(const QString& path, const QByteArray& seen, int64_t until,
     }
 }
 
+// Whether the lock file at `path` is another account's in a folder where
+// only its maker may remove it (the sticky bit, the folder not this
+// account's): asked only once its removal was refused.
+bool OnlyItsAccountRemoves(const QString& path) {
+    const uid_t me = ::geteuid();
+    struct stat file {}, folder {};
+    return me != 0 && sys::Lstat(QFile::encodeName(path).constData(), &file) == 0 &&
+           file.st_uid != me &&
+           sys::Stat(QFile::encodeName(QFileInfo(path).path()).constData(), &folder) == 0 &&
+           (folder.st_mode & S_ISVTX) && folder.st_uid != me;
+}
+
+// The lock file of this thread's last wait that another account left.
+thread_local QString t_leftByAnotherAccount;
+
 // No end but the removal's own patience.
 constexpr int64_t kNoEnd = std::numeric_limits<int64_t>::max();
 
@@ -477,6 +475,12 @@ FileLock::Attempt FileLock::TakeOver(Sighting& lock, bool ownerGone, int64_t unt
             patience.Waited(wait);
             return Verdict::Again;
         });
+    // A process of this computer that is gone left it where only its
+    // account may remove it: no wait ends it.
+    if (!removed && ownerGone && OnlyItsAccountRemoves(lockPath_)) {
+        const qsizetype cut = windowsPath_.lastIndexOf(u'\\') + 1;
+        t_leftByAnotherAccount = windowsPath_.left(cut) + LockFileName(windowsPath_.mid(cut));
+    }
     const Attempt made = removed ? CreateExclusive(lockPath_, contents_) : Attempt::Exists;
     if (made != Attempt::Made) {
         RemoveIfStill(guardPath_, guardContents, kNoEnd, {}, true);
@@ -503,6 +507,7 @@ LockResult FileLock::Acquire(int64_t waitMs) {
     Release();
     if (waitMs < 0) waitMs = CurrentLockTiming().waitMs;
     takenOver_ = false;
+    t_leftByAnotherAccount.clear();
     // A new token each time: a lock judged stale is never mistaken for a
     // later one of the same object.
     const QByteArray token = NewToken();
@@ -570,6 +575,7 @@ LockResult FileLock::Acquire(int64_t waitMs) {
             // Straight to the takeover: its guard's create tells whether a
             // guard stands, a call less on a slow share.
             if (due && (attempt = TakeOver(lock, gone, until())) != Attempt::Exists) continue;
+            if (!t_leftByAnotherAccount.isEmpty()) break;
             if (MonotonicMs() >= until()) break;
             // The guard is watched from the start of the wait, so that one a
             // stopped taker left is judged along with the lock; one that has
@@ -602,6 +608,18 @@ LockResult FileLock::Acquire(int64_t waitMs) {
     }
     NoteHeld(token, false);
     return LockResult::Busy;
+}
+
+QString LockLeftByAnotherAccountMessage(const QString& windowsLockFile) {
+    return u'「' + windowsLockFile +
+           QStringLiteral("」は、このコンピュータのほかのアカウントのきぽりんが、とちゅうで終わって"
+                          "のこしたままです。このフォルダでは、そのアカウントのほかは消せません。"
+                          "そのアカウントでもう一度このファイルを使うか、先生にこのファイルを削除"
+                          "してもらってください。");
+}
+
+QString LockBusyMessage(const QString& usual) {
+    return t_leftByAnotherAccount.isEmpty() ? usual : LockLeftByAnotherAccountMessage(t_leftByAnotherAccount);
 }
 
 void FileLock::Release() {

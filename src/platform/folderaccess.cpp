@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QSet>
+#include <mutex>
+#include <optional>
 
 #include "platform/filecalls.h"
 #include "platform/filesystem.h"
@@ -37,7 +40,61 @@ void GiveMode(int fd, mode_t wanted) {
     if ((st.st_mode & 01777) != wanted) sys::Fchmod(fd, wanted | (st.st_mode & S_ISGID));
 }
 
+// Folders found on a file system that keeps no modes of its own (a share,
+// a medium Windows reads): asked once a run, as on a share each look is a
+// round trip. A folder wrongly kept here only gets what the umask gives.
+struct ModelessFolders {
+    std::mutex mutex;
+    QSet<QString> folders;
+    bool Holds(const QString& folder) {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return folders.contains(folder);
+    }
+    void Add(const QString& folder) {
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (folders.size() >= 256) folders.clear();
+        folders.insert(folder);
+    }
+};
+
+ModelessFolders& Modeless() {
+    static ModelessFolders known;
+    return known;
+}
+
+// The mode of the folder `folder` where what is made in it takes its access
+// (its modes are its own, and other accounts may write in it); nothing where
+// the umask decides.
+std::optional<mode_t> SharedFolderMode(const QString& folder) {
+    if (Modeless().Holds(folder)) return std::nullopt;
+    struct stat st {};
+    if (sys::Stat(QFile::encodeName(folder).constData(), &st) != 0) return std::nullopt;
+    if (NamesReachWindows(folder, st)) {
+        Modeless().Add(folder);
+        return std::nullopt;
+    }
+    if (!(st.st_mode & kOthersWrite)) return std::nullopt;
+    return st.st_mode;
+}
+
 }  // namespace
+
+bool UmaskTakes(mode_t bits) {
+    // Read where the process tells it: setting it to read it would change it
+    // under other threads.
+    static const std::optional<mode_t> mask = []() -> std::optional<mode_t> {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly)) return std::nullopt;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (!line.startsWith("Umask:")) continue;
+            bool ok = false;
+            const mode_t m = mode_t(line.mid(6).trimmed().toUInt(&ok, 8));
+            return ok ? std::optional<mode_t>(m) : std::nullopt;
+        }
+        return std::nullopt;
+    }();
+    return !mask || (*mask & bits) != 0;
+}
 
 mode_t FolderModeIn(mode_t parent) { return S_IRWXU | (parent & (S_IRWXG | S_IRWXO)); }
 
@@ -50,11 +107,19 @@ bool MakeFolderWithAccess(const QString& localPath, Access access) {
     const QByteArray path = QFile::encodeName(local);
     const QString folder = FolderOf(local);
     struct stat parent {};
-    // Where the file system keeps no modes of its own (a share, a medium
-    // Windows reads) the server decides who may write: nothing to give.
-    if (sys::Stat(QFile::encodeName(folder).constData(), &parent) != 0 ||
-        NamesReachWindows(folder, parent))
+    if (access == Access::AsItsSharedFolder) {
+        // Where the umask takes nothing, the folder has all it may have.
+        const std::optional<mode_t> shared =
+            UmaskTakes(kOthersWrite | S_IRGRP | S_IROTH | S_IXGRP | S_IXOTH) ? SharedFolderMode(folder)
+                                                                            : std::nullopt;
+        if (!shared) return sys::Mkdir(path.constData(), 0777) == 0;
+        parent.st_mode = *shared;
+    } else if (sys::Stat(QFile::encodeName(folder).constData(), &parent) != 0 ||
+               NamesReachWindows(folder, parent)) {
+        // Where the file system keeps no modes of its own (a share, a medium
+        // Windows reads) the server decides who may write: nothing to give.
         return sys::Mkdir(path.constData(), 0777) == 0;
+    }
     mode_t wanted = FolderModeIn(parent.st_mode);
     if (access == Access::OwnersOnly) wanted &= ~kOthersWrite;
     if (access == Access::OneEachAccount && (wanted & kOthersWrite)) wanted |= S_ISVTX;
@@ -116,6 +181,18 @@ void GiveFileAccessOfFolder(int fd, const QString& localFolder) {
         return;
     const mode_t wanted = FileModeIn(folder.st_mode);
     if ((st.st_mode & 07777) != wanted) sys::Fchmod(fd, wanted);
+}
+
+void ShareNewFileAsItsFolder(int fd, const QString& localFolder, mode_t asked) {
+    if (!UmaskTakes(asked & (S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH))) return;
+    const std::optional<mode_t> shared = SharedFolderMode(WithoutTrailingSlash(localFolder));
+    if (!shared) return;
+    // What the maker kept back from others stays kept back.
+    const mode_t wanted = FileModeIn(*shared) & (asked | S_IRUSR | S_IWUSR);
+    struct stat st {};
+    if (sys::Fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+        (st.st_mode & 07777) != wanted)
+        sys::Fchmod(fd, wanted);
 }
 
 }  // namespace platform

@@ -26,6 +26,10 @@ enum class Access {
     // As its folder, and an account may remove or rename only its own
     // entries in it: a folder that holds one folder for each account.
     OneEachAccount,
+    // As its folder where other accounts may write in that folder (a class
+    // or server folder a school shares among its pupils' accounts); as this
+    // account's umask gives elsewhere (a pupil's own folder).
+    AsItsSharedFolder,
 };
 
 // Makes the folder at the local path `local` with the access `access` gives
@@ -53,5 +57,16 @@ MayWrite MayWriteIn(const QString& local, const struct stat& looked);
 // Gives a file this account has just made, open as `fd`, the access of the
 // folder `localFolder` it is in, where its umask took some of it away.
 void GiveFileAccessOfFolder(int fd, const QString& localFolder);
+
+// Gives a file this account has just made in the local folder `localFolder`,
+// open as `fd` and made with the mode `asked` (less the umask), the access
+// of that folder where other accounts may write there (see
+// Access::AsItsSharedFolder). A folder on a share is asked once a run: the
+// server decides who may write there.
+void ShareNewFileAsItsFolder(int fd, const QString& localFolder, mode_t asked);
+
+// Whether the process's umask takes any of `bits` away. The program never
+// changes its umask.
+bool UmaskTakes(mode_t bits);
 
 }  // namespace platform

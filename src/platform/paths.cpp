@@ -23,6 +23,7 @@
 
 #include "platform/atomicfile.h"
 #include "platform/filecalls.h"
+#include "platform/folderaccess.h"
 #include "platform/openread.h"
 #include "platform/filesystem.h"
 #include "platform/waiting.h"
@@ -563,9 +564,9 @@ bool FolderExists(const QString& windowsPath) {
 }
 
 bool MakeFolder(const QString& windowsPath) {
-    const QString local = LocalPath(windowsPath);
-    // One that exists already is a failure the callers ignore.
-    return sys::Mkdir(QFile::encodeName(local).constData(), 0777) == 0;
+    // One that exists already is a failure the callers ignore. Made in a
+    // class or server folder, every account that works there may use it.
+    return MakeFolderWithAccess(LocalPath(windowsPath), Access::AsItsSharedFolder);
 }
 
 bool RemoveFile(const QString& windowsPath) {

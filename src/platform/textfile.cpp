@@ -3,10 +3,12 @@
 #include "platform/atomicfile.h"
 #include "platform/filecalls.h"
 #include "platform/paths.h"
+#include "platform/refusals.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <fcntl.h>
 #include <iconv.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -150,6 +152,33 @@ static WriteResult ClassifyError(const QString& local) {
     if (e == EROFS || e == EACCES || e == EPERM) return WriteResult::WriteProtected;
     if (HeldOpenElsewhere(e)) return WriteResult::Busy;
     return WriteResult::Failed;
+}
+
+QString RefusedFolderMessage(const QString& windowsFolder) {
+    // A medium that refuses writing answers EROFS: its drive is named.
+    if (::faccessat(AT_FDCWD, QFile::encodeName(LocalPath(windowsFolder)).constData(), W_OK | X_OK,
+                    AT_EACCESS) == 0 ||
+        errno != EACCES)
+        return {};
+    return u'「' + windowsFolder +
+           QStringLiteral("」に書き込めません。先生に、このフォルダに書き込めるようにしてもらってください。");
+}
+
+QString RefusedWriteMessage(const QString& windowsPath) {
+    const qsizetype cut = windowsPath.lastIndexOf(u'\\');
+    const QString folder = cut > 0 ? windowsPath.left(cut) : windowsPath;
+    const QByteArray localFolder = QFile::encodeName(LocalPath(folder));
+    if (const QString told = RefusedFolderMessage(folder); !told.isEmpty()) return told;
+    struct stat dir {}, file {};
+    if (::stat(localFolder.constData(), &dir) == 0 && (dir.st_mode & S_ISVTX) &&
+        dir.st_uid != ::geteuid() &&
+        ::lstat(QFile::encodeName(LocalPath(windowsPath)).constData(), &file) == 0 &&
+        file.st_uid != ::geteuid())
+        return u'「' + windowsPath +
+               QStringLiteral("」は、このコンピュータのほかのアカウントが作ったファイルです。"
+                              "このフォルダでは、作ったアカウントしか書きかえられません。"
+                              "そのアカウントで保存してください。");
+    return {};
 }
 
 static WriteFaultHook& FaultHook() {

@@ -2,6 +2,7 @@
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"
+#include "platform/refusals.h"
 #include "render/canvases.h"
 #include "render/drawcard.h"
 #include "render/state.h"
@@ -84,7 +85,7 @@ void OpenCardForEditing() {
             platform::MsgBox(platform::kFileInUseMessage);
             break;
         case store::kOrderFileBusy:
-            platform::MsgBox(kCardFileBusyMessage);
+            platform::MsgBox(platform::LockBusyMessage(kCardFileBusyMessage));
             return;
         case store::kOrderFileInUse:
             platform::MsgBox(platform::kFileInUseMessage);

@@ -7,6 +7,7 @@
 #include "platform/dialogs.h"
 #include "platform/filelock.h"
 #include "platform/paths.h"
+#include "platform/refusals.h"
 #include "shell/cardpanel.h"
 #include "store/order.h"
 #include "store/state.h"
@@ -87,7 +88,8 @@ bool ChangeCardOrder(const OrderChange& change, const CardFilesWriter& writeFile
     // stands: it goes before the pupil is told anything.
     lock.Release();
     if (locked != platform::LockResult::Held)
-        tell = locked == platform::LockResult::Busy ? kCardFileBusyMessage : kCardNotWrittenMessage;
+        tell = locked == platform::LockResult::Busy ? platform::LockBusyMessage(kCardFileBusyMessage)
+                                                    : kCardNotWrittenMessage;
     if (!tell.isEmpty()) platform::MsgBox(tell);
     return locked == platform::LockResult::Held && done;
 }

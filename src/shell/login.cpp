@@ -139,8 +139,15 @@ bool WriteParticipantFile(const QString& path) {
 
 // Lists this copy's pupil under the listing lock just taken; a listing that
 // could not be written lets the lock go, for the poll to try again.
-void WriteListing(const QString& path) {
-    if (!WriteParticipantFile(path)) platform::ReleaseListingOfThisCopy();
+bool WriteListing(const QString& path) {
+    if (WriteParticipantFile(path)) return true;
+    platform::ReleaseListingOfThisCopy();
+    return false;
+}
+
+// A login nobody can choose: the pupil is told, and the folder to mend named.
+void TellNotListed(const QString& path) {
+    platform::MsgBox(ParticipantFileUnwritableMessage(path.left(path.lastIndexOf(u'\\'))));
 }
 
 // Copies of one computer share its number, and its participant file names
@@ -155,7 +162,9 @@ void ListThisPupil() {
     const bool read = ReadListedPupil(listed);
     const bool thisPupil = read && !listed.isEmpty() && IsThisPupil(listed);
     switch (platform::HoldListingOfThisCopy(ListingLockFile())) {
-    case platform::Listing::Taken: WriteListing(path); return;
+    case platform::Listing::Taken:
+        if (!WriteListing(path)) TellNotListed(path);
+        return;
     case platform::Listing::HeldElsewhere:
         // The same name logged in on the other copy is listed already.
         if (!thisPupil) platform::MsgBox(OtherPupilListedMessage(read ? listed : QString()));
@@ -167,7 +176,7 @@ void ListThisPupil() {
         platform::MsgBox(OtherPupilListedMessage(read ? listed : QString()));
         return;
     }
-    WriteParticipantFile(path);
+    if (!WriteParticipantFile(path)) TellNotListed(path);
 }
 
 }  // namespace
@@ -195,6 +204,13 @@ void ListThisPupilWhereNoCopyDoes() {
     if (!ListingToLookAt().isEmpty() &&
         platform::HoldListingOfThisCopy(ListingLockFile()) == platform::Listing::Taken)
         WriteListing(ParticipantFilePath());
+}
+
+QString ParticipantFileUnwritableMessage(const QString& windowsFolder) {
+    return u'「' + windowsFolder +
+           QStringLiteral("」に、ログインした人の記録を書き込めませんでした。友だちは、あなたを"
+                          "えらんでメールやファイルを送ることができません。先生に、このフォルダに"
+                          "書き込めるようにしてもらってください。");
 }
 
 QString OtherPupilListedMessage(const QString& listed) {

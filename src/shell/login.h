@@ -76,6 +76,9 @@ bool AnotherCopyRuns();
 // What a login hears when another copy of this computer has `listed` (""
 // when unknown) listed for the computer.
 QString OtherPupilListedMessage(const QString& listed);
+// What a login is told whose participant file could not be written in the
+// folder `windowsFolder`: nobody can choose this pupil.
+QString ParticipantFileUnwritableMessage(const QString& windowsFolder);
 // The lock file the copy that lists this computer's pupil holds, as a local path.
 QString ListingLockFile();
 // That lock file, as a Windows path, while this copy, logged in on the

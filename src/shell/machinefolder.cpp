@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/filelock.h"
 #include "platform/folderaccess.h"
+#include "platform/folders.h"
 #include "platform/locktiming.h"
 #include "platform/onecopy.h"
 #include "platform/paths.h"
@@ -175,10 +176,17 @@ void MakeMachineFolder() {
     // Every account of this machine keeps its settings there.
     platform::MakeFolderWithAccess(platform::LocalPath(store::folders.ProgramFolder + kMachinesFolder),
                                    platform::Access::AsItsFolder);
+    // Nothing is made through a link another account put in its place.
+    if (!MachineFolderOnARealWay()) return;
     // One this call did not make (it stood, or was refused) is asked for again.
     if (platform::MakeFolderWithAccess(platform::LocalPath(MachineFolder()),
                                        platform::Access::AsItsFolder))
         NoteMachineFolderStands();
+}
+
+bool MachineFolderOnARealWay() {
+    return OwnsProgramFolder() ||
+           platform::IsRealFolder(store::folders.ProgramFolder + kMachinesFolder);
 }
 
 void NoteMachineFolderStands() { state.MachineFolderStanding = MachineFolder(); }
@@ -188,6 +196,8 @@ QString ChooseCopyFolder() {
     auto& f = store::folders;
     const QString machine = MachineFolder();
     f.CopyFolder = machine;
+    // So is every folder on the way to it in the program folder.
+    if (!MachineFolderOnARealWay()) return (store::folders.ProgramFolder + kMachinesFolder).chopped(1);
     // A machine folder is a real folder: a link another account put in its
     // place would lead this copy's files into a folder of its own.
     // The folder found on the way to the lock: on a share each look is a round trip.

@@ -49,6 +49,9 @@ inline const QString kRecordPutHeading = QStringLiteral("【フォルダを待�
 QString MachineFolder();
 // Makes this machine's own folder where the program folder is another's.
 void MakeMachineFolder();
+// Whether the way to this machine's own folder is the program folder's own:
+// its MACHINES folder a real folder, not a link another account put there.
+bool MachineFolderOnARealWay();
 // This machine's own folder is known to stand (a file was read in it): it is
 // not made again this start.
 void NoteMachineFolderStands();

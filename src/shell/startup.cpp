@@ -46,7 +46,8 @@ const QString kFallbackProgramFolder = QStringLiteral("C:\\KPOPRG\\");
 bool StartAtUsualScreen() {
     MakeMachineFolder();
     store::geometry = store::Geometry{};
-    WriteScreenSettings(MachineFolder());
+    // Never through a link in the way: the start ends naming it.
+    if (MachineFolderOnARealWay()) WriteScreenSettings(MachineFolder());
     return true;
 }
 
@@ -101,6 +102,9 @@ UsualScreen WriteUsualScreenSettings() {
     // its own settings where it has them there.
     if (claim == ClaimOutcome::Moved && ReadScreenSettings(MachineFolder())) return UsualScreen::Written;
     MakeMachineFolder();
+    // A link in the way writes nothing: the start goes on to end where the
+    // copy's folder is chosen, naming it.
+    if (!MachineFolderOnARealWay()) return UsualScreen::Written;
     return WriteScreenSettings(MachineFolder()) ? UsualScreen::Written : UsualScreen::NotWritten;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/filelock.h"
 #include "platform/forms.h"
 #include "platform/paths.h"
+#include "platform/refusals.h"
 #include "platform/textfile.h"
 #include "store/order.h"
 #include "store/state.h"
@@ -353,6 +354,12 @@ bool AskAfterFailedWrite(platform::WriteResult r, const QString& path, const QSt
             return true;
         }
         case platform::WriteResult::WriteProtected: {
+            // A folder or file this account may not write, on a drive that
+            // takes writes: named, for the teacher to mend.
+            if (const QString told = platform::RefusedWriteMessage(path); !told.isEmpty()) {
+                platform::MsgBox(told);
+                return false;
+            }
             // The user may put the protection off and retry, or give up.
             const platform::MsgAnswer a = platform::MsgBox(
                 QStringLiteral("データドライブ") + driveText.left(2) + QStringLiteral("が書き込み禁止です。"),
@@ -425,7 +432,7 @@ bool KeepAsNewCard(bool removed) {
     const bool full = openFile.CardCount >= kMaxCards;
     const CurrentCard kept = card;
     const int added = AddNewCard();
-    if (added == kOrderFileBusy) platform::MsgBox(kCardFileBusyMessage);
+    if (added == kOrderFileBusy) platform::MsgBox(platform::LockBusyMessage(kCardFileBusyMessage));
     if (added == kOrderFileInUse) platform::MsgBox(platform::kFileInUseMessage);
     if (added == kCardNotAdded && !full) platform::MsgBox(kCardNotWrittenMessage);
     if (added == kOrderFileBusy || added == kOrderFileInUse || added == kCardNotAdded) return false;
@@ -504,7 +511,7 @@ int WriteCardFile(LinkedCardFile linked, bool* linkOutside) {
                 lock.Run([&] { put = PutCard(local, replaceLink, lock.Confirmation()); });
             if (locked == platform::LockResult::Busy) {
                 lock.Release();
-                platform::MsgBox(kCardSaveBusyMessage);
+                platform::MsgBox(platform::LockBusyMessage(kCardSaveBusyMessage));
                 return 1;
             }
             // Where no lock can be made the write itself tells why.

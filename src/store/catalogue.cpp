@@ -6,6 +6,7 @@
 #include "platform/filelock.h"
 #include "platform/openread.h"
 #include "platform/paths.h"
+#include "platform/refusals.h"
 #include "platform/textfile.h"
 #include "store/state.h"
 
@@ -190,7 +191,7 @@ void AwaitWholeCatalogue(const QString& path) {
 // Shown only once the catalogue's lock is let go: every other machine's
 // change of the list waits on it while the pupil reads the box.
 void ShowChangeFailure(CatalogueChange result, bool inUse) {
-    if (result == CatalogueChange::Busy) platform::MsgBox(kCatalogueBusyMessage);
+    if (result == CatalogueChange::Busy) platform::MsgBox(platform::LockBusyMessage(kCatalogueBusyMessage));
     if (result == CatalogueChange::WriteFailed)
         platform::MsgBox(inUse ? kCatalogueInUseMessage : kCatalogueWriteFailedMessage);
 }

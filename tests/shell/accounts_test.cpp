@@ -4,6 +4,7 @@
 // takes another's files or freezes its start. The accounts are real ones,
 // each start a process of that account with the umask a login gives.
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,14 +14,22 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "network/mailwindow.h"
+#include "network/state.h"
 #include "platform/dialogs.h"
+#include "platform/filelock.h"
+#include "platform/forms.h"
 #include "platform/ownfolder.h"
 #include "platform/paths.h"
+#include "platform/refusals.h"
+#include "platform/textfile.h"
 #include "platform/thismachine.h"
 #include "shell/exit.h"
+#include "shell/login.h"
 #include "shell/machinefolder.h"
 #include "shell/startup.h"
 #include "shell/state.h"
+#include "store/card.h"
 #include "store/catalogue.h"
 #include "store/state.h"
 #include "support/accounts.h"
@@ -93,7 +102,7 @@ protected:
             dialogs->fallback = platform::MsgAnswer::Ok;
             const QByteArray facts = (body() << dialogs->Texts()).join(QStringLiteral(" | ")).toUtf8();
             return ::write(out[1], facts.constData(), size_t(facts.size())) == facts.size() ? 0 : 2;
-        });
+        }, loginUmask);
         ::close(out[1]);
         if (!pipe.isEmpty()) {
             const QByteArray path = QFile::encodeName(drives.Local(pipe));
@@ -151,6 +160,7 @@ protected:
 
     testenv::TempDrives drives;
     testenv::Account pupilA{}, pupilB{};
+    mode_t loginUmask = 022;  // of each account's process
 };
 
 struct FolderCase {
@@ -241,6 +251,9 @@ enum class Planted {
     FolderAsTheCopyFolder,    // of its own, that everyone may write
     CopiesFolderOfItsOwn,     // that nobody else may write (an older start's)
     PipeAsTheCopyLock,        // a named pipe under the copy lock's name
+    // A link to a folder of its own as the folder of the machines, where the
+    // program folder is another machine's.
+    LinkAsTheMachinesFolder,
 };
 
 struct PlantCase {
@@ -273,6 +286,10 @@ protected:
                 return made(copies, 0755);
             case Planted::PipeAsTheCopyLock:
                 return ::mkfifo(QFile::encodeName(drives.Local(kProgram + kCopyLockFile)).constData(), 0666) == 0;
+            case Planted::LinkAsTheMachinesFolder:
+                return made(theirs, 0777) &&
+                       ::symlink(QFile::encodeName(theirs).constData(),
+                                 QFile::encodeName(drives.Local(kProgram + kMachinesFolder.chopped(1))).constData()) == 0;
             }
             return false;
         };
@@ -289,11 +306,13 @@ protected:
 TEST_P(PlantedTest, NothingAnotherAccountPutsInTheWayTakesTheCopysFilesOrHoldsItsStart) {
     const PlantCase& c = GetParam();
     ShareProgramFolder(0777);
+    if (c.planted == Planted::LinkAsTheMachinesFolder)
+        drives.WriteBytes(kProgram + kMachineRecordFile, testenv::Cp932Lines({"OTHER_0123abcd"}));
     const QString copyFolder = kProgram + "COPIES\\" + CopyNameOf(pupilA);
     ASSERT_TRUE(Plant(c.planted, CopyNameOf(pupilA)));
-    // The other account runs from the folder meanwhile, but where its pipe is
-    // the only thing in the way.
-    const bool beside = c.planted != Planted::PipeAsTheCopyLock;
+    // The other account runs from the folder meanwhile, but where its pipe or
+    // link is the only thing in the way.
+    const bool beside = c.planted != Planted::PipeAsTheCopyLock && c.planted != Planted::LinkAsTheMachinesFolder;
     int ready[2], go[2];
     ASSERT_EQ(::pipe(ready), 0);
     ASSERT_EQ(::pipe(go), 0);
@@ -308,7 +327,7 @@ TEST_P(PlantedTest, NothingAnotherAccountPutsInTheWayTakesTheCopysFilesOrHoldsIt
     char byte;
     if (beside) (void)!::read(ready[0], &byte, 1);
     const std::string facts =
-        As(pupilA, OpenClassFile, beside ? QString() : kProgram + kCopyLockFile);
+        As(pupilA, OpenClassFile, c.planted == Planted::PipeAsTheCopyLock ? kProgram + kCopyLockFile : QString());
     (void)!::write(go[1], "g", 1);
     if (beside) testenv::ExitCode(running);
     for (const int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
@@ -330,6 +349,7 @@ const PlantCase kPlantCases[] = {
     {"AFolderOfTheOthersAsTheCopyFolder", Planted::FolderAsTheCopyFolder, "theirs <copy>"},
     {"ACopiesFolderOnlyItsMakerMayWrite", Planted::CopiesFolderOfItsOwn, "told C:\\KIPORIN\\COPIES"},
     {"APipeAsTheCopyLock", Planted::PipeAsTheCopyLock, "opened | own copy folder"},
+    {"ALinkAsTheMachinesFolder", Planted::LinkAsTheMachinesFolder, "link C:\\KIPORIN\\MACHINES"},
 };
 
 INSTANTIATE_TEST_SUITE_P(OtherAccount, PlantedTest, ::testing::ValuesIn(kPlantCases),
@@ -344,4 +364,198 @@ TEST_F(AccountsTest, ANewMachineOnAFolderItMayNotWriteNamesTheFolderToMakeWritab
     EXPECT_EQ(As(pupilA, OpenClassFile),
               ("end |  | " + FolderNotWritableMessage(kProgram.chopped(1))).toStdString());
     EXPECT_FALSE(platform::FolderExists(kProgram + kMachinesFolder));
+}
+
+namespace {
+
+// Class data both accounts work in: the server folder and the files of a
+// class, in a folder the school shares among its pupils' accounts.
+const QString kClass = QStringLiteral("C:\\CLASS\\");
+const QString kServer = kClass + QStringLiteral("SVR\\");
+const QString kFile = kClass + QStringLiteral("KIPO_1\\");
+
+struct ClassFolderCase {
+    const char* name;
+    mode_t mode;   // of the shared folder
+    mode_t umask;  // of both accounts' logins
+};
+
+class ClassFoldersTest : public AccountsTest, public ::testing::WithParamInterface<ClassFolderCase> {
+protected:
+    // The shared folder, as the school set it: the class group's, `mode`.
+    void ShareClassFolder(mode_t mode) const {
+        const QByteArray folder = QFile::encodeName(drives.Local(kClass));
+        ::mkdir(folder.constData(), 0700);
+        if (const group* g = ::getgrnam(testenv::kClassGroup)) (void)!::chown(folder.constData(), 0, g->gr_gid);
+        ::chmod(folder.constData(), mode);
+    }
+    // A folder of the account's own, as its home is.
+    QString OwnFolderOf(const testenv::Account& account) const {
+        const QString own = QStringLiteral("C:\\OWN_") + QString::fromLatin1(account.name);
+        const QByteArray path = QFile::encodeName(drives.Local(own));
+        ::mkdir(path.constData(), 0755);
+        (void)!::chown(path.constData(), account.uid, account.gid);
+        return own + u'\\';
+    }
+    mode_t ModeOf(const QString& windowsPath) const {
+        struct stat st {};
+        ::lstat(QFile::encodeName(drives.Local(windowsPath)).constData(), &st);
+        return st.st_mode & 07777;
+    }
+};
+
+}  // namespace
+
+// The folders and files one account made in a class or server folder kept
+// its umask (0755, 0644): the other account could write no participant
+// file, mail or card there. What a pupil keeps in a folder of its own keeps
+// its umask still.
+TEST_P(ClassFoldersTest, WhatOneAccountMakesInAClassFolderTheOtherWorksIn) {
+    const ClassFolderCase& c = GetParam();
+    loginUmask = c.umask;
+    ShareClassFolder(c.mode);
+    const QString own = OwnFolderOf(pupilA);
+    const std::string made = As(pupilA, [&] {
+        bool all = true;
+        for (const QString& folder : {kServer, kServer + "SANKASYA\\", kServer + "MAIL\\", kFile, kFile + "IMG\\",
+                                      own + "PRIVATE\\"})
+            all = platform::MakeFolder(folder.chopped(1)) && all;
+        for (const QString& file : {kFile + "N_1.DAT", kFile + "IMG\\P.BMP", own + "PRIVATE\\MEMO.TXT"})
+            all = platform::WriteTextFile(file, {QStringLiteral("はる")}) == platform::WriteResult::Ok && all;
+        return QStringList{all ? "made" : "not made"};
+    });
+    ASSERT_EQ(made, "made");
+    const std::string worked = As(pupilB, [] {
+        QStringList facts;
+        for (const QString& file : {kServer + "SANKASYA\\RIYOSYA2.DAT", kServer + "MAIL\\MAIL_1_2_ABC.TXT",
+                                    kFile + "N_1.DAT", kFile + "IMG\\Q.BMP"})
+            facts << (platform::WriteTextFile(file, {QStringLiteral("なつ")}) == platform::WriteResult::Ok
+                          ? "written"
+                          : "refused " + file);
+        facts << (platform::ReadFile(kFile + "IMG\\P.BMP") ? "read" : "unreadable");
+        return facts;
+    });
+    EXPECT_EQ(worked, "written | written | written | written | read");
+    // The pupil's own folder stays as its umask has it.
+    EXPECT_EQ(ModeOf(own + "PRIVATE"), 0777 & ~c.umask);
+    EXPECT_EQ(ModeOf(own + "PRIVATE\\MEMO.TXT"), 0666 & ~c.umask);
+}
+
+const ClassFolderCase kClassFolderCases[] = {
+    {"WritableByEveryone", 0777, 022},
+    {"WritableByEveryoneMadeUnderUmask077", 0777, 077},
+    {"WritableByTheClassGroup", 02775, 022},
+    {"WritableByTheClassGroupMadeUnderUmask077", 02775, 077},
+    {"Sticky", 01777, 022},
+    {"StickyMadeUnderUmask077", 01777, 077},
+};
+
+INSTANTIATE_TEST_SUITE_P(SharedFolders, ClassFoldersTest, ::testing::ValuesIn(kClassFolderCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// As this account, saves the card `number` of the class file; a write
+// answered with a retry is given up on the third time.
+QStringList SaveCardOfClassFile(int number);
+
+// As this account, with the card `number` of the class file open.
+void OpenCardOfClassFile(int number) {
+    store::ResetSharedState();
+    platform::ResetForms();
+    store::folders.CurrentFolder = kClass;
+    store::folders.FileFolder = kFile;
+    store::folders.FilePrefix = kFile + u'N';
+    store::openFile.CardCount = 1;
+    store::openFile.CardOrder[1] = int16_t(number);
+    store::openFile.CardPosition = 1;
+    store::openFile.CurrentCardNumber = int16_t(number);
+}
+
+QStringList SaveCardOfClassFile(int number) {
+    OpenCardOfClassFile(number);
+    int tries = 0;
+    platform::SetWriteFaultHook([&tries](const QString&) {
+        return ++tries > 2 ? platform::WriteResult::Failed : platform::WriteResult::Ok;
+    });
+    const int saved = store::WriteCard();
+    platform::SetWriteFaultHook({});
+    return {QString::number(saved)};
+}
+
+// As this account, the network's folders set as the teacher set them.
+void UseServerFolder() {
+    store::folders.ProgramFolder = kProgram;
+    store::folders.DataFolder = kClass;
+    store::folders.NetworkRoot = kServer;
+    state.SchoolName = QStringLiteral("ひかり小");
+    state.MachineNumber = QStringLiteral("2");
+    state.NetworkModeText = QStringLiteral("ネットワーク");
+}
+
+}  // namespace
+
+// Folders an older start of the other account made only its own (0755):
+// a login wrote no participant file and said nothing, a mail said only
+// that it was not sent, and a card's save blamed a write-protected drive.
+TEST_F(ClassFoldersTest, AClassFolderOnlyTheOtherAccountMayWriteIsNamed) {
+    ShareProgramFolder(0777);
+    ShareClassFolder(0777);
+    ASSERT_EQ(As(pupilB, [] {
+                  bool all = true;
+                  for (const QString& folder : {kServer, kServer + "SANKASYA\\", kServer + "MAIL\\", kFile})
+                      all = ::mkdir(QFile::encodeName(platform::LocalPath(folder.chopped(1))).constData(), 0755) == 0 && all;
+                  return QStringList{all ? "made" : "not made"};
+              }),
+              "made");
+    const std::string login = As(pupilA, [] {
+        ResetShellState();
+        platform::ResetForms();
+        UseServerFolder();
+        platform::SetControlText("Form38", "Text10", QStringLiteral("bi"));
+        Form38_Command9_Click(5);
+        return QStringList{};
+    });
+    EXPECT_EQ(login, (ParticipantFileUnwritableMessage(kServer + "SANKASYA")).toStdString());
+    const std::string mail = As(pupilA, [] {
+        UseServerFolder();
+        store::session.UserName = QStringLiteral("bi");
+        auto& net = network::net;
+        net.ParticipantCount = 1;
+        net.Participants[1] = {QString(), QStringLiteral("ai"), QStringLiteral("1")};
+        net.ParticipantSelected[0] = true;
+        platform::SetControlText("Form18", "Text1", QStringLiteral("あした"));
+        platform::SetControlText("Form18", "Text2", QStringLiteral("えんそく"));
+        network::Form18_Command5_Click();
+        return QStringList{};
+    });
+    EXPECT_EQ(mail, "aiさんに、メールを送れませんでした。\n"
+                    "「C:\\CLASS\\SVR\\MAIL」に書き込めません。先生に、このフォルダに書き込めるようにしてもらってください。");
+    const std::string save = As(pupilA, [] { return SaveCardOfClassFile(12); });
+    EXPECT_EQ(save, "1 | 「C:\\CLASS\\KIPO_1」に書き込めません。先生に、このフォルダに書き込めるようにしてもらってください。");
+}
+
+// In a sticky class folder, a card of the other account's could not be
+// saved (a write-protected drive was blamed), and the lock its crashed copy
+// left answered busy after every wait, as another computer's would.
+TEST_F(ClassFoldersTest, WhatAnotherAccountLeftInAStickyClassFolderIsSaidToBeIts) {
+    ShareClassFolder(01777);
+    // The other account's copy made the file and crashed saving its card.
+    ASSERT_EQ(As(pupilB, [] {
+                  OpenCardOfClassFile(12);
+                  const bool made = platform::MakeFolder(kFile.chopped(1));
+                  ::chmod(QFile::encodeName(platform::LocalPath(kFile.chopped(1))).constData(), 01777);
+                  platform::WriteTextFile(kFile + "N_12.DAT", {QStringLiteral("！カード 12")});
+                  platform::FileLock lock(store::CardFilePath(12));
+                  if (!made || lock.Acquire() != platform::LockResult::Held) return QStringList{"not made"};
+                  ::_exit(0);  // no release: it crashed
+                  return QStringList{};
+              }),
+              "");
+    const auto save = [&] { return As(pupilA, [] { return SaveCardOfClassFile(12); }); };
+    EXPECT_EQ(save(), ("1 | " + platform::LockLeftByAnotherAccountMessage(kFile + "N_12.LCK")).toStdString());
+    // The teacher removed the lock; the card is still the other account's.
+    ::unlink(QFile::encodeName(drives.Local(kFile + "N_12.LCK")).constData());
+    EXPECT_EQ(save(), "1 | 「C:\\CLASS\\KIPO_1\\N_12.DAT」は、このコンピュータのほかのアカウントが作ったファイルです。"
+                      "このフォルダでは、作ったアカウントしか書きかえられません。そのアカウントで保存してください。");
 }

@@ -721,15 +721,17 @@ TEST_F(StartupTest, ASecondMachineLooksAtEachOfItsFoldersOnlyAFewTimes) {
     // The folder, the most calls on it a start may make: the program folder's
     // folders on the way are found once. What stays on the machine folder is
     // the lookup of the copy's lock and of the current settings not yet
-    // written (a listing each), the writer's checks of the folder, and one
-    // look at whether this account may write it.
+    // written (a listing each), the writer's checks of the folder, one look
+    // at whether this account may write it and one at the access a new file
+    // there takes (once a run on a share). The folder of the machines is
+    // looked at once more: it must be a real folder, not a link.
     const struct {
         QString folder;
         int most;
     } kFolders[] = {{kProgram, 3},
                     {kProgram + "IMG", 3},
-                    {kProgram + "MACHINES", 2},
-                    {mine, 9},
+                    {kProgram + "MACHINES", 3},
+                    {mine, 10},
                     {mine + "WORK", 2}};
     QStringList locals;
     for (const auto& f : kFolders) locals << drives.Local(f.folder);

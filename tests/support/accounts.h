@@ -52,9 +52,10 @@ inline std::optional<Account> ClassAccount(const char* name) {
     return std::nullopt;
 }
 
-// Runs `body` in a child process as `account` (its own groups, umask 022);
-// the child's exit status is body's, 3 when it could not become the account.
-inline pid_t ForkAs(const Account& account, const std::function<int()>& body) {
+// Runs `body` in a child process as `account` (its own groups, the umask a
+// login gives, 022 unless told); the child's exit status is body's, 3 when it
+// could not become the account.
+inline pid_t ForkAs(const Account& account, const std::function<int()>& body, mode_t umask = 022) {
     const pid_t child = ::fork();
     if (child != 0) return child;
     gid_t groups[64];
@@ -63,7 +64,7 @@ inline pid_t ForkAs(const Account& account, const std::function<int()>& body) {
         ::setgroups(size_t(count), groups) != 0 || ::setgid(account.gid) != 0 ||
         ::setuid(account.uid) != 0)
         ::_exit(3);
-    ::umask(022);
+    ::umask(umask);
     ::_exit(body());
 }
 

@@ -1,0 +1,28 @@
+#pragma once
+// What the user is told of a write or a lock this account was refused where
+// the drive itself takes writes: a folder or file another account of this
+// computer made, named for the teacher to mend.
+#include <QString>
+
+namespace platform {
+
+// Of a write of the file `windowsPath` refused as WriteProtected: the folder
+// this account may not write named, or the file another account of this
+// computer made where only its maker may replace it (a folder with the
+// sticky bit). Empty where the medium itself refuses writing, or nothing of
+// the sort is seen: the drive's own message stays.
+QString RefusedWriteMessage(const QString& windowsPath);
+// The same of a folder this account may not write in; empty where it may,
+// or where its medium refuses writing.
+QString RefusedFolderMessage(const QString& windowsFolder);
+
+// Of a change whose lock `usual` tells of as busy: where the last lock this
+// thread waited for was left by another account of this computer, its
+// process gone, in a folder where only that account may remove it (the
+// sticky bit), that, and the lock file named for the teacher to remove. No
+// wait takes such a lock over.
+QString LockBusyMessage(const QString& usual);
+// That message, of the lock file `windowsLockFile`.
+QString LockLeftByAnotherAccountMessage(const QString& windowsLockFile);
+
+}  // namespace platform
