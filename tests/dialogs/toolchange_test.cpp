@@ -130,8 +130,8 @@ TEST_F(ToolChangeTest, ARepickedPictureDoesNotTakeTheReeditedSlot) {
     Click(107, 105);
     Click(107, 105);
     ASSERT_TRUE(editor::ReeditOpen());
-    drawing::SetTool(ToolCode::Picture);  // the stamp picker's ＯＫ
-    pending = QStringLiteral("＞イメージ部品 '1:Q.PNG'");
+    drawing::SetTool(ToolCode::Picture);  // the stamp button
+    Hold(ToolCode::Picture, QStringLiteral("＞イメージ部品 '1:Q.PNG'"));  // its ＯＫ
     Move(300, 300);
     Click(300, 300);
     ASSERT_EQ(Lines().size(), 2);
