@@ -329,26 +329,14 @@ namespace {
 struct CountedShareCalls {
     static inline int listings = 0;
     static inline int calls = 0;
+    template <auto Member, typename... A>
+    static auto Counted(A... a) {
+        ++calls;
+        return (sys::SystemCalls().*Member)(a...);
+    }
     static DIR* OpenDir(const char* path) {
         ++listings;
-        ++calls;
-        return ::opendir(path);
-    }
-    static int Stat(const char* path, struct stat* st) {
-        ++calls;
-        return sys::SystemCalls().stat(path, st);
-    }
-    static int StatFresh(const char* path, struct stat* st) {
-        ++calls;
-        return sys::SystemCalls().statFresh(path, st);
-    }
-    static int Lstat(const char* path, struct stat* st) {
-        ++calls;
-        return sys::SystemCalls().lstat(path, st);
-    }
-    static int Open(const char* path, int flags, mode_t mode) {
-        ++calls;
-        return sys::SystemCalls().open(path, flags, mode);
+        return Counted<&sys::FileCalls::opendir>(path);
     }
     static int Statfs(const char* path, struct statfs* fs) {
         const int r = ::statfs(path, fs);
@@ -357,11 +345,12 @@ struct CountedShareCalls {
     }
     sys::FileCalls table = sys::SystemCalls();
     CountedShareCalls() {
+        using sys::FileCalls;
         table.opendir = OpenDir;
-        table.stat = Stat;
-        table.statFresh = StatFresh;
-        table.lstat = Lstat;
-        table.open = Open;
+        table.stat = Counted<&FileCalls::stat, const char*, struct stat*>;
+        table.statFresh = Counted<&FileCalls::statFresh, const char*, struct stat*>;
+        table.lstat = Counted<&FileCalls::lstat, const char*, struct stat*>;
+        table.open = Counted<&FileCalls::open, const char*, int, mode_t>;
         table.statfs = Statfs;
         sys::InstallFileCalls(&table);
         Reset();
