@@ -102,9 +102,10 @@ std::optional<QByteArray> Read(const QString& localPath, qint64 since, qint64 la
             if (!temp.isEmpty()) GiveUpOnTemporary(info.absolutePath(), temp);
             return std::nullopt;
         }
+        // The open tells whether the replacement landed: the look made
+        // since the read began serves while the folder shows no change.
         Sleep(pause);
         pause = std::min<int64_t>(pause * 2, 50);
-        since = ListingStamp();
     }
 }
 

@@ -377,6 +377,15 @@ void PictureFolder(const testenv::TempDrives& drives, int files, qint64 ago) {
     ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(folder).constData(), times, 0), 0);
 }
 
+// How long after a change of the class folder a listing is sure to see
+// every later one: a tick of the clock that stamps it (whole seconds where
+// a share keeps a time set so).
+void PauseATick(const testenv::TempDrives& drives) {
+    struct stat st {};
+    ::stat(QFile::encodeName(drives.Local(QStringLiteral("C:\\IMG1"))).constData(), &st);
+    std::this_thread::sleep_for(std::chrono::milliseconds(st.st_mtim.tv_nsec == 0 ? 3100 : 30));
+}
+
 }  // namespace
 
 // A step (a card drawn) that finds six pictures missing in a folder on a
@@ -400,7 +409,7 @@ TEST(ReadFile, AStepListsAShareFolderOnceHoweverManyFilesItFindsMissing) {
             }
             EXPECT_LE(counted.listings, most);
             CountedShareCalls::Reset();
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            if (most == 1) PauseATick(drives);
         }
     }
 }
@@ -417,7 +426,7 @@ TEST(ReadFile, AMissingReadOnAShareCostsALookNotAListing) {
         const QString missing = QStringLiteral("C:\\IMG1\\nothere.png");
         // Listed twice a tick apart: the listing kept is settled.
         EXPECT_FALSE(ReadFile(missing));
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        PauseATick(drives);
         EXPECT_FALSE(ReadFile(missing));
         CountedShareCalls::Reset();
         bool absent = false;
