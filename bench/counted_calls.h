@@ -41,6 +41,7 @@ inline const platform::sys::FileCalls& CountingCalls() {
         if (c.mkdir) c.mkdir = Counted<&FileCalls::mkdir, const char*, mode_t>;
         if (c.fchmod) c.fchmod = Counted<&FileCalls::fchmod, int, mode_t>;
         if (c.opendir) c.opendir = Counted<&FileCalls::opendir, const char*>;
+        if (c.statFresh) c.statFresh = Counted<&FileCalls::statFresh, const char*, struct stat*>;
         return c;
     }();
     return calls;

@@ -233,6 +233,7 @@ void LoadPlane(int grid, quint64 generation, const QString& windowsPath, const T
 // there to pick and copy. A photo not seen before shows a placeholder until
 // its worker is done.
 void DrawGrid(const Grid& g) {
+    const platform::ReadStep step;
     platform::Canvas& box = BoxOf(g.which);
     if (box.Width() < kGridWidth || box.Height() < kGridHeight) box.Resize(kGridWidth, kGridHeight);
     box.Cls();

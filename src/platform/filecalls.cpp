@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -30,6 +31,29 @@ int SystemRenameNoReplace(const char* from, const char* to) {
 }
 int SystemRenameExchange(const char* from, const char* to) {
     return Renameat2(from, to, 2u /* RENAME_EXCHANGE */);
+}
+
+// statx forced to ask the file system's server; where there is no statx,
+// a plain stat.
+int SystemStatFresh(const char* path, struct stat* st) {
+    struct statx sx {};
+    if (::statx(AT_FDCWD, path, AT_STATX_FORCE_SYNC, STATX_BASIC_STATS, &sx) != 0)
+        return errno == ENOSYS ? ::stat(path, st) : -1;
+    *st = {};
+    st->st_dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+    st->st_ino = sx.stx_ino;
+    st->st_mode = sx.stx_mode;
+    st->st_nlink = sx.stx_nlink;
+    st->st_uid = sx.stx_uid;
+    st->st_gid = sx.stx_gid;
+    st->st_rdev = makedev(sx.stx_rdev_major, sx.stx_rdev_minor);
+    st->st_size = off_t(sx.stx_size);
+    st->st_blksize = blksize_t(sx.stx_blksize);
+    st->st_blocks = blkcnt_t(sx.stx_blocks);
+    st->st_atim = {time_t(sx.stx_atime.tv_sec), long(sx.stx_atime.tv_nsec)};
+    st->st_mtim = {time_t(sx.stx_mtime.tv_sec), long(sx.stx_mtime.tv_nsec)};
+    st->st_ctim = {time_t(sx.stx_ctime.tv_sec), long(sx.stx_ctime.tv_nsec)};
+    return 0;
 }
 
 // Inside a wait (a step marked as long, see Waiting) each call on the
@@ -60,6 +84,7 @@ const FileCalls kSystem = {
     Painting<::mkdir, const char*, mode_t>,
     ::fchmod,
     Painting<::opendir, const char*>,
+    Painting<SystemStatFresh, const char*, struct stat*>,
 };
 
 }  // namespace
@@ -85,6 +110,11 @@ int Fchmod(int fd, mode_t mode) {
 DIR* OpenDir(const char* path) {
     const auto opendir = detail::g_calls->opendir ? detail::g_calls->opendir : ::opendir;
     return detail::Through([&] { return opendir(path); });
+}
+
+int StatFresh(const char* path, struct stat* st) {
+    const auto stat = detail::g_calls->statFresh ? detail::g_calls->statFresh : detail::g_calls->stat;
+    return detail::Through([&] { return stat(path, st); });
 }
 
 int RenameExchange(const char* from, const char* to) {

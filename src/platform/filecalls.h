@@ -38,6 +38,10 @@ struct FileCalls {
     int (*mkdir)(const char* path, mode_t mode);
     int (*fchmod)(int fd, mode_t mode);
     DIR* (*opendir)(const char* path);
+    // A look that a share's client answers from the server, not from what it
+    // was told a moment ago (a folder's change time shows late there). A
+    // table that leaves it out answers with its own stat.
+    int (*statFresh)(const char* path, struct stat* st);
 };
 
 // The system's own calls.
@@ -137,5 +141,6 @@ int Mkdir(const char* path, mode_t mode);
 int Fchmod(int fd, mode_t mode);
 // Entries are then read with readdir and the folder closed with closedir.
 DIR* OpenDir(const char* path);
+int StatFresh(const char* path, struct stat* st);
 
 }  // namespace platform::sys

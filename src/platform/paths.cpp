@@ -42,6 +42,7 @@ struct Listing {
     qint64 changed = 0;             // the folder's change time then, in nanoseconds
     qint64 seenSince = 0;           // when a look first found that change time (ListingStamp)
     qint64 listedSince = 0;         // when the listing began (ListingStamp)
+    qint64 lookedSince = 0;         // when a look at the server last found it as listed
     bool settled = false;           // no later change can leave the change time as it is
     bool ownClock = false;          // this machine's clock stamps the folder's changes
     qint64 cost = 0;                // how long the listing took, in nanoseconds
@@ -65,9 +66,12 @@ constexpr qint64 kFineTick = 25'000'000;
 constexpr qsizetype kMaxListings = 256;
 constexpr qint64 kNotSince = std::numeric_limits<qint64>::max();
 
-// -1 when the folder could not be looked at; `st` is the look.
-qint64 ChangeTime(const QString& folder, struct stat& st) {
-    if (sys::Stat(QFile::encodeName(folder).constData(), &st) != 0) return -1;
+// -1 when the folder could not be looked at; `st` is the look. `fresh` asks
+// a share's server, not what its client was told a moment ago.
+qint64 ChangeTime(const QString& folder, struct stat& st, bool fresh = false) {
+    const QByteArray path = QFile::encodeName(folder);
+    if ((fresh ? sys::StatFresh(path.constData(), &st) : sys::Stat(path.constData(), &st)) != 0)
+        return -1;
     return qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
 }
 
@@ -122,26 +126,38 @@ QHash<QString, Listing>& Listings() {
 // sounds would list a folder of thousands of files on every draw. Listings
 // are kept while the folder's change time says nothing came or went: one
 // listing per change, and one more where the first was made within the tick
-// of the change. One made since `since` (a stamp taken when a read began)
-// serves that read however lately the folder changed, so a read lists its
-// folder once. A share's server may show a folder's change time a while
-// after a change (up to a second, as its client keeps what it was told):
-// there a read is served only by a listing made since it began, so that it
-// sees another machine's replacement that began a moment before.
+// of the change. One made since `since` (a stamp taken when a read or its
+// step began) serves that read however lately the folder changed, so a read
+// or a step lists its folder once. A share's client may show a folder's
+// change time a while after a change (up to a second, as it keeps what it
+// was told): there a read not served so asks the server for the change time
+// (one round trip, whatever the folder's size), so that it sees another
+// machine's replacement that began a moment before.
 // Called with ListingsMutex held; the reference lives only as long as it is.
 const Listing& ListingOf(const QString& folder, qint64 since = kNotSince) {
     static quint64 uses = 0;
     QHash<QString, Listing>& listings = Listings();
     struct stat looked {};
-    const qint64 changed = ChangeTime(folder, looked);
+    qint64 changed = ChangeTime(folder, looked);
     const qint64 now = ListingStamp();
     auto it = listings.find(folder);
-    const bool unchanged = it != listings.end() && changed >= 0 && it->changed == changed;
-    const bool serves = unchanged && ((it->settled && (it->ownClock || since == kNotSince)) ||
-                                      it->listedSince >= since);
-    if (serves) {
+    bool unchanged = it != listings.end() && changed >= 0 && it->changed == changed;
+    const bool servedSince = unchanged && std::max(it->listedSince, it->lookedSince) >= since;
+    if (servedSince || (unchanged && it->settled && (it->ownClock || since == kNotSince))) {
         it->used = ++uses;
         return *it;
+    }
+    if (unchanged && it->settled) {
+        struct stat fresh {};
+        const qint64 server = ChangeTime(folder, fresh, true);
+        if (server == changed) {
+            it->lookedSince = now;
+            it->used = ++uses;
+            return *it;
+        }
+        // Listed below with the server's time, which the client shows from now on.
+        if (server >= 0) changed = server;
+        unchanged = false;
     }
     if (it == listings.end()) {
         // The least lately used goes, not all: what reads gave up on in the
@@ -169,6 +185,7 @@ const Listing& ListingOf(const QString& folder, qint64 since = kNotSince) {
         }
     }
     l.listedSince = ListingStamp();
+    l.lookedSince = 0;
     l.names.clear();
     l.temporaries.clear();
     QSet<QString> givenUp;
@@ -209,13 +226,42 @@ const Listing& ListingOf(const QString& folder, qint64 since = kNotSince) {
     return l;
 }
 
+// The stamp of the read step standing (see ReadStep), or -1.
+std::atomic<qint64> g_stepSince{-1};
+
+std::mutex& StepsMutex() {
+    static std::mutex m;
+    return m;
+}
+int g_steps = 0;  // how many read steps stand, under StepsMutex
+
+void BeginReadStep() {
+    const std::lock_guard<std::mutex> lock(StepsMutex());
+    if (g_steps++ == 0) g_stepSince.store(ListingStamp(), std::memory_order_relaxed);
+}
+
+void EndReadStep() {
+    const std::lock_guard<std::mutex> lock(StepsMutex());
+    if (--g_steps == 0) g_stepSince.store(-1, std::memory_order_relaxed);
+}
+
+qint64 StepSince() {
+    const qint64 step = g_stepSince.load(std::memory_order_relaxed);
+    return step >= 0 ? step : kNotSince;
+}
+
 // Finds an entry of a folder without regard to case; the exact name wins.
-QString FindEntry(const QString& folder, const QString& name) {
+// `absent`, when given, tells whether the folder holds no such name: the
+// name met nothing and the listing shows none of it.
+QString FindEntry(const QString& folder, const QString& name, bool* absent = nullptr) {
     struct stat st {};
     if (sys::Stat(QFile::encodeName(folder + u'/' + name).constData(), &st) == 0) return name;
+    const int error = errno;
     const std::lock_guard<std::mutex> lock(ListingsMutex());
     const NoPaintingHere listing;
-    return ListingOf(folder).names.value(name.toCaseFolded());
+    const QString found = ListingOf(folder, StepSince()).names.value(name.toCaseFolded());
+    if (absent) *absent = error == ENOENT && found.isEmpty();
+    return found;
 }
 
 // The names of folders on the way to paths, found while a KeptFolderNames
@@ -223,6 +269,7 @@ QString FindEntry(const QString& folder, const QString& name) {
 // drive's own folder -> itself, found to stand.
 struct KeptNames {
     std::mutex mutex;
+    bool step = false;  // the keeping is a read step too (see ReadStep)
     // Read without the mutex too: a path found while none stands asks
     // nothing of the kept names (LocalPath is on every file call's way).
     std::atomic<bool> keeping = false;
@@ -270,8 +317,11 @@ void ForgetNamesBeside(const char* path) {
 // Empty when a name would reach a folder that cannot be handed it. ".."
 // never climbs above the first `floor` characters of `base` (a drive's
 // folder): on Windows "C:\.." is "C:\".
+// `lastAbsent`, when given, tells whether the path's own name was looked for
+// in its folder and is not there (see FindEntry).
 QString ResolveComponents(QString base, const QStringList& parts, qsizetype floor,
-                          bool lastOnTheWay) {
+                          bool lastOnTheWay, bool* lastAbsent = nullptr) {
+    bool absent = false;
     const bool keeping = Kept().keeping.load(std::memory_order_relaxed);
     const QString top = base.isEmpty() ? QStringLiteral("/") : base;
     bool exists = keeping && KeptName(top).has_value();
@@ -281,6 +331,7 @@ QString ResolveComponents(QString base, const QStringList& parts, qsizetype floo
     }
     for (qsizetype i = 0; i < parts.size(); ++i) {
         const QString& part = parts[i];
+        absent = false;
         if (part.isEmpty() || part == u'.') continue;
         if (part == QStringLiteral("..")) {
             const int slash = base.lastIndexOf(u'/');
@@ -297,13 +348,14 @@ QString ResolveComponents(QString base, const QStringList& parts, qsizetype floo
             const bool onTheWay = keeping && (lastOnTheWay || i + 1 < parts.size());
             const QString key = onTheWay ? folder + u'/' + part : QString();
             const std::optional<QString> kept = onTheWay ? KeptName(key) : std::nullopt;
-            const QString found = kept ? *kept : FindEntry(folder, part);
+            const QString found = kept ? *kept : FindEntry(folder, part, &absent);
             if (found.isEmpty()) exists = false;
             else actual = found;
             if (onTheWay && !kept && !found.isEmpty()) KeepName(key, found);
         }
         base += u'/' + actual;
     }
+    if (lastAbsent) *lastAbsent = absent;
     return base.isEmpty() ? QStringLiteral("/") : base;
 }
 
@@ -332,7 +384,7 @@ bool NameFitsOnDisk(const QString& name) {
 
 namespace {
 
-QString LocalPathOf(const QString& windowsPath, bool folderOnTheWay) {
+QString LocalPathOf(const QString& windowsPath, bool folderOnTheWay, bool* absent = nullptr) {
     QString p = windowsPath;
     p.replace(u'\\', u'/');
     QString base;
@@ -351,7 +403,7 @@ QString LocalPathOf(const QString& windowsPath, bool folderOnTheWay) {
     // The place's own name is one its folder cannot be handed either, so
     // that a writer refuses it by its name, before it looks for links on the
     // way.
-    QString out = ResolveComponents(base, parts, drive ? base.size() : 0, folderOnTheWay);
+    QString out = ResolveComponents(base, parts, drive ? base.size() : 0, folderOnTheWay, absent);
     if (out.isEmpty()) return QStringLiteral("/dev/null/*");
     if (trailing && !out.endsWith(u'/')) out += u'/';
     return out;
@@ -363,12 +415,19 @@ QString LocalPath(const QString& windowsPath) { return LocalPathOf(windowsPath, 
 
 QString LocalFolderPath(const QString& windowsFolder) { return LocalPathOf(windowsFolder, true); }
 
+QString LocalPathToRead(const QString& windowsPath, bool* missing) {
+    *missing = false;
+    return LocalPathOf(windowsPath, false, missing);
+}
+
 KeptFolderNames::KeptFolderNames() {
     KeptNames& k = Kept();
     {
         const std::lock_guard<std::mutex> lock(k.mutex);
         k.found.clear();
         k.keeping = true;
+        if (!k.step) BeginReadStep();
+        k.step = true;
     }
     sys::detail::g_entryChanged.store(ForgetNamesBeside, std::memory_order_release);
 }
@@ -381,6 +440,8 @@ void StopKeepingFolderNames() {
     const std::lock_guard<std::mutex> lock(k.mutex);
     k.keeping = false;
     k.found.clear();
+    if (k.step) EndReadStep();
+    k.step = false;
 }
 
 bool DriveExists(QChar letter) { return QFileInfo(DriveRoot() + u'/' + letter.toLower()).isDir(); }
@@ -651,6 +712,15 @@ qint64 ListingStamp() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+ReadStep::ReadStep() { BeginReadStep(); }
+
+ReadStep::~ReadStep() { EndReadStep(); }
+
+qint64 ReadStamp() {
+    const qint64 step = g_stepSince.load(std::memory_order_relaxed);
+    return step >= 0 ? step : ListingStamp();
 }
 
 QString PendingTemporaryOf(const QString& localFolder, const QString& name, qint64 since,

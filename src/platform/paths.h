@@ -22,6 +22,10 @@ void SetDriveRoot(const QString& root);
 // under /dev/null, where every call fails at once on this machine: the name
 // is never handed to a disk or a share.
 QString LocalPath(const QString& windowsPath);
+// LocalPath of a file about to be read. `missing` tells whether finding it
+// found no such name in its folder (the name met nothing, the folder's
+// listing shows none of it): the read need not open it to learn so.
+QString LocalPathToRead(const QString& windowsPath, bool* missing);
 // LocalPath of a folder whose entries the caller is about to use: while
 // folder names are kept (KeptFolderNames), its own name is kept too.
 QString LocalFolderPath(const QString& windowsFolder);
@@ -53,7 +57,7 @@ bool NameHeldIn(const QString& localFolder, const QString& name);
 // soon as this program makes, removes or renames an entry in its folder;
 // all go when it ends or StopKeepingFolderNames is called. One at a time,
 // for a short run of steps that asks the user nothing: another machine may
-// change the folders meanwhile.
+// change the folders meanwhile. The run is one read step (see ReadStep).
 class KeptFolderNames {
 public:
     KeptFolderNames();
@@ -125,6 +129,21 @@ QString JoinPath(const QString& folder, const QString& name);
 // A stamp of the steady clock, taken when a read begins: a folder listing
 // made after it serves the read's lookups (see PendingTemporaryOf).
 qint64 ListingStamp();
+// While one stands, the reads of one step (a card drawn, a start, a page of
+// the picture picker, a save) are served by what was learnt of each folder
+// since it began: a folder is listed, or on a share looked at, once for the
+// step, not once for each file found missing. What another machine begins
+// in a folder after the step looked at it is the next step's. Steps nest;
+// the outermost counts. Its reads on other threads count too.
+class ReadStep {
+public:
+    ReadStep();
+    ~ReadStep();
+    ReadStep(const ReadStep&) = delete;
+    ReadStep& operator=(const ReadStep&) = delete;
+};
+// The stamp a read begun now takes: the standing step's, else ListingStamp.
+qint64 ReadStamp();
 // A temporary file (IsPassingTemporary) standing in a local folder for the
 // file `name`, found without regard to case in the folder's kept listing,
 // that no read gave up on: a replacement of that file is under way, or a

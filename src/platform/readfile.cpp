@@ -48,15 +48,10 @@ bool ReadOpenFile(int fd, QByteArray& bytes, qint64 largest) {
     return ok;
 }
 
-}  // namespace
-
-std::optional<QByteArray> ReadFile(const QString& windowsPath, qint64 largest) {
-    const qint64 since = ListingStamp();
-    return ReadLocalFile(LocalPath(windowsPath), since, largest);
-}
-
-std::optional<QByteArray> ReadLocalFile(const QString& localPath, qint64 since, qint64 largest) {
-    if (since < 0) since = ListingStamp();
+// `missingAt`, when not -1, is a stamp taken before a look that found no
+// such name in the folder: the first open is left out.
+std::optional<QByteArray> Read(const QString& localPath, qint64 since, qint64 largest,
+                               qint64 missingAt) {
     const QByteArray path = QFile::encodeName(localPath);
     const QFileInfo info(localPath);
     const int64_t start = MonotonicMs();
@@ -65,7 +60,15 @@ std::optional<QByteArray> ReadLocalFile(const QString& localPath, qint64 since, 
     bool openedAfterLook = false;
     while (true) {
         QString temp;
-        const int fd = OpenToRead(path);
+        qint64 opened = missingAt;
+        int fd = -1;
+        if (missingAt >= 0) {
+            missingAt = -1;
+            errno = ENOENT;
+        } else {
+            opened = ListingStamp();
+            fd = OpenToRead(path);
+        }
         if (fd >= 0) {
             QByteArray bytes;
             if (ReadOpenFile(fd, bytes, largest)) return bytes;
@@ -80,6 +83,10 @@ std::optional<QByteArray> ReadLocalFile(const QString& localPath, qint64 since, 
             if (errno != ENOENT) return std::nullopt;
             bool listed = false;
             temp = PendingTemporaryOf(info.absolutePath(), info.fileName(), since, &listed);
+            // A look from before the open that shows the name: it went since,
+            // maybe for a replacement begun meanwhile. Looked at again.
+            if (temp.isEmpty() && listed && since < opened)
+                temp = PendingTemporaryOf(info.absolutePath(), info.fileName(), opened, &listed);
             if (temp.isEmpty()) {
                 // No replacement under way: missing. Where the look shows the
                 // name, one landed between the failed open and the look (the
@@ -95,10 +102,25 @@ std::optional<QByteArray> ReadLocalFile(const QString& localPath, qint64 since, 
             if (!temp.isEmpty()) GiveUpOnTemporary(info.absolutePath(), temp);
             return std::nullopt;
         }
+        // The open tells whether the replacement landed: the look made
+        // since the read began serves while the folder shows no change.
         Sleep(pause);
         pause = std::min<int64_t>(pause * 2, 50);
-        since = ListingStamp();
     }
+}
+
+}  // namespace
+
+std::optional<QByteArray> ReadFile(const QString& windowsPath, qint64 largest) {
+    const qint64 since = ReadStamp();
+    const qint64 began = ListingStamp();
+    bool missing = false;
+    const QString local = LocalPathToRead(windowsPath, &missing);
+    return Read(local, since, largest, missing ? began : -1);
+}
+
+std::optional<QByteArray> ReadLocalFile(const QString& localPath, qint64 since, qint64 largest) {
+    return Read(localPath, since < 0 ? ListingStamp() : since, largest, -1);
 }
 
 }  // namespace platform

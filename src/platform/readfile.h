@@ -27,7 +27,9 @@ constexpr int64_t kReplacementWaitMs = 250;
 std::optional<QByteArray> ReadLocalFile(const QString& localPath, qint64 since = -1,
                                         qint64 largest = kLargestWholeFile);
 // Reads the file at a Windows path (see LocalPath): the look at its folder
-// that finding the path took serves the read too.
+// that finding the path took serves the read too, and a name it found
+// missing is not opened to learn so again. Within a ReadStep what the step
+// learnt of the folder serves it.
 std::optional<QByteArray> ReadFile(const QString& windowsPath, qint64 largest = kLargestWholeFile);
 
 }  // namespace platform

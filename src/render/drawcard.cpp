@@ -3,6 +3,7 @@
 #include "platform/basic.h"
 #include "platform/clock.h"
 #include "platform/forms.h"
+#include "platform/paths.h"
 #include "render/canvases.h"
 #include "render/hooks.h"
 #include "render/state.h"
@@ -105,6 +106,8 @@ void DrawTableSection() {
 }
 
 void DrawCard() {
+    // A card's missing pictures and sounds look at their folder once.
+    const platform::ReadStep step;
     const unsigned generation = ++g_generation;
     store::CurrentCard& card = store::card;
     platform::Canvas& canvas = Picture5();

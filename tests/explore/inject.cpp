@@ -301,9 +301,16 @@ DIR* OpenDir(const char* path) {
     return dir;
 }
 
-const FileCalls kInjected = {Open,   Close,          Read,    Write,  Fsync,           Fdatasync,
-                             Fstat,  Stat,           Lstat,   Rename, RenameNoReplace, Link,
-                             Unlink, RenameExchange, ::statfs, Mkdir, Fchmod,          OpenDir};
+// A look the server answers, as a stat.
+int StatFresh(const char* path, struct stat* st) {
+    return Run(Choose(Kind::Plain, "statfresh", path),
+               [&] { return platform::sys::SystemCalls().statFresh(path, st); });
+}
+
+const FileCalls kInjected = {Open,   Close,          Read,     Write, Fsync,  Fdatasync,
+                             Fstat,  Stat,           Lstat,    Rename, RenameNoReplace, Link,
+                             Unlink, RenameExchange, ::statfs, Mkdir, Fchmod, OpenDir,
+                             StatFresh};
 
 }  // namespace
 

@@ -321,3 +321,164 @@ TEST(ReadFile, AReplacementBegunAfterALookIsReadOnTheRealShare) {
         GTEST_SKIP() << "SKIPPED: needs the real share and its server's folder (SMB_EXPORT)";
     EXPECT_EQ(MissedReplacements(drives, server + local.mid(share.size()), false), 0);
 }
+
+namespace {
+
+// The calls a read makes of a folder on a share (a FUSE mount to the
+// program), counted: listings, and every look or open.
+struct CountedShareCalls {
+    static inline int listings = 0;
+    static inline int calls = 0;
+    template <auto Member, typename... A>
+    static auto Counted(A... a) {
+        ++calls;
+        return (sys::SystemCalls().*Member)(a...);
+    }
+    static DIR* OpenDir(const char* path) {
+        ++listings;
+        return Counted<&sys::FileCalls::opendir>(path);
+    }
+    static int Statfs(const char* path, struct statfs* fs) {
+        const int r = ::statfs(path, fs);
+        fs->f_type = 0x65735546;  // FUSE
+        return r;
+    }
+    sys::FileCalls table = sys::SystemCalls();
+    CountedShareCalls() {
+        using sys::FileCalls;
+        table.opendir = OpenDir;
+        table.stat = Counted<&FileCalls::stat, const char*, struct stat*>;
+        table.statFresh = Counted<&FileCalls::statFresh, const char*, struct stat*>;
+        table.lstat = Counted<&FileCalls::lstat, const char*, struct stat*>;
+        table.open = Counted<&FileCalls::open, const char*, int, mode_t>;
+        table.statfs = Statfs;
+        sys::InstallFileCalls(&table);
+        Reset();
+    }
+    ~CountedShareCalls() { sys::InstallFileCalls(nullptr); }
+    static void Reset() { listings = calls = 0; }
+};
+
+// A class folder of `files` pictures on the drive, its change time `ago`
+// nanoseconds before now.
+void PictureFolder(const testenv::TempDrives& drives, int files, qint64 ago) {
+    const QString folder = drives.Local(QStringLiteral("C:\\IMG1"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (int i = 1; i <= files; ++i) {
+        QFile f(folder + QStringLiteral("/P_%1.PNG").arg(i));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const qint64 at = qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec - ago;
+    const timespec times[2] = {{at / 1'000'000'000, at % 1'000'000'000},
+                               {at / 1'000'000'000, at % 1'000'000'000}};
+    ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(folder).constData(), times, 0), 0);
+}
+
+// How long after a change of the class folder a listing is sure to see
+// every later one: a tick of the clock that stamps it (whole seconds where
+// a share keeps a time set so).
+void PauseATick(const testenv::TempDrives& drives) {
+    struct stat st {};
+    ::stat(QFile::encodeName(drives.Local(QStringLiteral("C:\\IMG1"))).constData(), &st);
+    std::this_thread::sleep_for(std::chrono::milliseconds(st.st_mtim.tv_nsec == 0 ? 3100 : 30));
+}
+
+}  // namespace
+
+// A step (a card drawn) that finds six pictures missing in a folder on a
+// share lists the folder at most once, whether the folder changed a minute
+// ago or a moment ago; once a listing a tick after the change stands, a step
+// lists it not at all.
+TEST(ReadFile, AStepListsAShareFolderOnceHoweverManyFilesItFindsMissing) {
+    for (const qint64 ago : {60'000'000'000LL, 1'000'000LL}) {
+        SCOPED_TRACE(ago);
+        testenv::TempDrives drives;
+        const CountedShareCalls counted;
+        PictureFolder(drives, 50, ago);
+        CountedShareCalls::Reset();
+        for (const int most : {1, 1, 0}) {
+            {
+                const ReadStep reads;
+                for (int i = 1; i <= 6; ++i) {
+                    EXPECT_FALSE(ReadFile(QStringLiteral("C:\\IMG1\\nothere%1.png").arg(i)));
+                    EXPECT_TRUE(ReadFile(QStringLiteral("C:\\IMG1\\p_%1.png").arg(i)));
+                }
+            }
+            EXPECT_LE(counted.listings, most);
+            CountedShareCalls::Reset();
+            if (most == 1) PauseATick(drives);
+        }
+    }
+}
+
+// A missing read on a share, its folder listed once before, costs at most
+// two calls beyond the look that finding its path took, and the same in a
+// folder of 10 files as of 2,000: no listing.
+TEST(ReadFile, AMissingReadOnAShareCostsALookNotAListing) {
+    for (const int files : {10, 2000}) {
+        SCOPED_TRACE(files);
+        testenv::TempDrives drives;
+        const CountedShareCalls counted;
+        PictureFolder(drives, files, 60'000'000'000);
+        const QString missing = QStringLiteral("C:\\IMG1\\nothere.png");
+        // Listed twice a tick apart: the listing kept is settled.
+        EXPECT_FALSE(ReadFile(missing));
+        PauseATick(drives);
+        EXPECT_FALSE(ReadFile(missing));
+        CountedShareCalls::Reset();
+        bool absent = false;
+        LocalPathToRead(missing, &absent);
+        EXPECT_TRUE(absent);
+        const int finding = counted.calls;
+        CountedShareCalls::Reset();
+        EXPECT_FALSE(ReadFile(missing));
+        EXPECT_EQ(counted.listings, 0);
+        EXPECT_LE(counted.calls, finding + 2);
+    }
+}
+
+// Another machine's replacement of a picture that a step's look showed,
+// begun after that look, is read as the new picture, not as missing, though
+// the share shows the folder's change time late.
+TEST(ReadFile, AReplacementBegunWithinAStepIsRead) {
+    FakeClock clock;
+    InstallFakeClock(&clock);
+    testenv::TempDrives drives;
+    drives.WriteBytes(QStringLiteral("C:\\IMG1\\PIC1.BMP"), "old");
+    const QString folder = drives.Local(QStringLiteral("C:\\IMG1"));
+    g_replacement = {};
+    g_replacement.folder = QFile::encodeName(folder);
+    g_replacement.temp = QFile::encodeName(folder + QStringLiteral("/.kptmp.aaaaaaaaaaa1.PIC1.BMP"));
+    g_replacement.target = QFile::encodeName(folder + QStringLiteral("/PIC1.BMP"));
+    sys::FileCalls calls = sys::SystemCalls();
+    calls.stat = LateFolderStat;
+    calls.open = OpenLandingAtTheThird;
+    calls.statfs = NoFileSystemType;
+    sys::InstallFileCalls(&calls);
+    // Looked at twice a tick apart: the listing kept is settled.
+    EXPECT_FALSE(ReadFile(QStringLiteral("C:\\IMG1\\NOTHERE.BMP")));
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_FALSE(ReadFile(QStringLiteral("C:\\IMG1\\NOTHERE.BMP")));
+    struct stat st;
+    ::stat(g_replacement.folder.constData(), &st);
+    g_replacement.frozen = st;
+    {
+        const ReadStep step;
+        EXPECT_FALSE(ReadFile(QStringLiteral("C:\\IMG1\\NOTHERE.BMP")));
+        {
+            QFile temp(QFile::decodeName(g_replacement.temp));
+            EXPECT_TRUE(temp.open(QIODevice::WriteOnly));
+            temp.write("new");
+        }
+        // The old file set aside: the name stands empty until the rename.
+        testenv::AsAnotherMachine([] { return ::unlink(g_replacement.target.constData()); });
+        g_replacement.opens = 0;
+        clock.now = 0;
+        EXPECT_EQ(ReadFile(QStringLiteral("C:\\IMG1\\PIC1.BMP")), QByteArray("new"));
+    }
+    sys::InstallFileCalls(nullptr);
+    InstallFakeClock(nullptr);
+}
