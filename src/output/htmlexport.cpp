@@ -188,7 +188,7 @@ public:
         return WhyNotWritten(copied, errno);
     }
     bool WritePage(const QString& name, const QStringList& lines) {
-        Write(Note(name).isEmpty() ? name : Note(name), [&] { return platform::TextFileBytes(lines); });
+        Write(Target(name), [&] { return platform::TextFileBytes(lines); });
         return !failed_;
     }
     // The card's picture and, when asked, its thumbnail.
@@ -243,12 +243,16 @@ private:
         if (!entries_.contains(name)) entry = folded_.value(name.toCaseFolded());
         return entry.isEmpty() ? name : entry;
     }
-    void Encode(const QString& name, std::function<QImage()> picture) {
+    // The entry `name` is written as; the name itself where Windows cannot
+    // hold it, for Write to refuse by name.
+    QString Target(const QString& name) {
         const QString entry = Note(name);
-        tasks_.Run([this, name, entry, picture = std::move(picture)] {
+        return entry.isEmpty() ? name : entry;
+    }
+    void Encode(const QString& name, std::function<QImage()> picture) {
+        tasks_.Run([this, target = Target(name), picture = std::move(picture)] {
             if (failed_) return;
-            Write(entry.isEmpty() ? name : entry,
-                  [&] { return platform::PictureFileBytes(picture(), true); });
+            Write(target, [&] { return platform::PictureFileBytes(picture(), true); });
         });
     }
     // Writes the file `name` of the bytes `make` gives into the batch;

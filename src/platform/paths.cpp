@@ -719,8 +719,8 @@ ReadStep::ReadStep() { BeginReadStep(); }
 ReadStep::~ReadStep() { EndReadStep(); }
 
 qint64 ReadStamp() {
-    const qint64 step = g_stepSince.load(std::memory_order_relaxed);
-    return step >= 0 ? step : ListingStamp();
+    const qint64 step = StepSince();
+    return step != kNotSince ? step : ListingStamp();
 }
 
 QString PendingTemporaryOf(const QString& localFolder, const QString& name, qint64 since,

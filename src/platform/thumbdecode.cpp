@@ -102,7 +102,10 @@ HeldPicture DecodePictureHeldAt(const QString& localPath, QSize size) {
     std::unique_lock<std::mutex> oneAtATime(WholeDecodes(), std::defer_lock);
     if (!scaled) oneAtATime.lock();
     QImage decoded = reader.read();
-    if (decoded.isNull()) return {};
+    if (decoded.isNull()) {
+        held.undecodable = file.error() == QFileDevice::NoError;
+        return held;
+    }
     held.image = detail::AsLoadedShrunk(decoded, format, size, held.key);
     return held;
 }

@@ -40,6 +40,9 @@ QImage DecodePictureAtLeast(const QString& localPath, QSize atLeast);
 struct HeldPicture {
     QImage image;
     std::optional<Colour> key;
+    // The file was read whole and its decoder gave up on it: the file's own
+    // fault, not the disk's or the share's.
+    bool undecodable = false;
 };
 HeldPicture DecodePictureHeldAt(const QString& localPath, QSize size);
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <future>
 #include <optional>
+#include <vector>
 
 #include "platform/basic.h"
 #include "platform/canvas.h"
@@ -151,19 +152,49 @@ platform::HeldPicture DecodeShowingTheWait(const QString& localPath, QSize size)
     return decoding.get();
 }
 
+// Large pictures whose decoder gave up on them, as their files were then: a
+// card drawn again does not decode one again (seconds each time, and its
+// whole size on the window's thread for the loader's own try) until it
+// changes.
+std::vector<FileStamp>& Undecodable() {
+    static std::vector<FileStamp> files;
+    return files;
+}
+
+bool KnownUndecodable(const QString& path) {
+    std::vector<FileStamp>& files = Undecodable();
+    for (auto it = files.begin(); it != files.end(); ++it) {
+        if (it->asked != path) continue;
+        if (StillAsStamped(*it, path)) return true;
+        files.erase(it);
+        return false;
+    }
+    return false;
+}
+
+void RememberUndecodable(const QString& path) {
+    std::vector<FileStamp>& files = Undecodable();
+    constexpr size_t kRemembered = 32;
+    if (files.size() >= kRemembered) files.erase(files.begin());
+    files.push_back(StampOf(path));
+}
+
 // A large picture decoded aside, with the wait's sign: at the size it is
 // drawn when the card draws it smaller than its own size, else whole (a
 // picture in hand may be drawn at any size up to its own and beyond), the
 // file read as it decodes; nothing for any other picture, or when it cannot
 // be read so (it is then loaded as ever). `whole` gets its own size, turned
-// as it is drawn, when it is held smaller.
-std::optional<platform::HeldPicture> HeldAtDrawnSize(float scale, QSize& whole) {
+// as it is drawn, when it is held smaller. `undecodable` is set where its
+// decoder gave up on it, now or before: nothing is to be loaded.
+std::optional<platform::HeldPicture> HeldAtDrawnSize(float scale, QSize& whole, bool& undecodable) {
     const QString& path = rs.PicturePath;
     if (platform::FindWorkPicture(path)) return std::nullopt;
     const QString local = platform::LocalPath(path);
     const platform::PictureHeader header = platform::PictureHeaderOf(local);
     if (!header.size.isValid() || header.tooLarge) return std::nullopt;
     if (qint64(header.size.width()) * header.size.height() <= kLargestHeldWhole) return std::nullopt;
+    undecodable = KnownUndecodable(path);
+    if (undecodable) return std::nullopt;
     const bool turned = rs.PictureOrientation > 3;
     const QSize own = turned ? header.size.transposed() : header.size;
     // The size the card works out for it.
@@ -172,7 +203,11 @@ std::optional<platform::HeldPicture> HeldAtDrawnSize(float scale, QSize& whole) 
     const bool smaller = scale > 0 && w < own.width() && h < own.height();
     const QSize drawn = smaller ? QSize{int(w), int(h)} : own;
     platform::HeldPicture held = DecodeShowingTheWait(local, turned ? drawn.transposed() : drawn);
-    if (held.image.isNull()) return std::nullopt;
+    if (held.image.isNull()) {
+        undecodable = held.undecodable;
+        if (undecodable) RememberUndecodable(path);
+        return std::nullopt;
+    }
     if (smaller) whole = own;
     return held;
 }
@@ -187,7 +222,9 @@ bool LoadAnyKind(Planes& out, float scale) {
         if (rs.ConvertedPictureFlag == 1) return LoadOld(out);
     }
     QSize whole;
-    std::optional<platform::HeldPicture> held = HeldAtDrawnSize(scale, whole);
+    bool undecodable = false;
+    std::optional<platform::HeldPicture> held = HeldAtDrawnSize(scale, whole, undecodable);
+    if (undecodable) return false;
     platform::HeldPicture* h = held ? &*held : nullptr;
     const bool ok = png ? LoadPng(out, h) : gif ? LoadGif(out, h) : LoadPlain(out, h);
     if (ok && held && whole.isValid()) {

@@ -145,4 +145,38 @@ TEST_F(LargePictures, ADecodeThatLastsShowsTheWaitSign) {
     EXPECT_EQ(At(Picture5(), 8 + 150, 8 + 110), kRed);
 }
 
+// A large picture its decoder gives up on is told as unreadable, and drawn
+// again it is not decoded again, with the sign each time, until it changes.
+TEST_F(LargePictures, APictureThatCannotBeDecodedIsNotDecodedAgainUntilItChanges) {
+    QByteArray bytes = Encode(HalfRed(), "png");
+    // The header stands; the pixels' data is spoilt.
+    for (qsizetype i = bytes.size() / 2; i < bytes.size() - 16; i += 7) bytes[i] = char(bytes[i] ^ 0x5A);
+    drives.WriteBytes(kImages + "broken.png", bytes);
+    QStringList shown;
+    platform::SetWaitSign({[&](const QString& heading) { shown << heading; }, [] {}, {}});
+    platform::FakeClock clock;
+    platform::InstallFakeClock(&clock);
+    const auto draw = [&] {
+        testenv::CallSeam seam([](testenv::Call call, const char* path, const char*) {
+            if (call == testenv::Call::Open && path && QString::fromUtf8(path).endsWith(QLatin1String("broken.png")) &&
+                QThread::currentThread() != QCoreApplication::instance()->thread())
+                QThread::msleep(300);
+            return 0;
+        });
+        SetLines({Line("broken.png", "0,0,0.1,-1,0,0")});
+        DrawCard();
+    };
+    draw();
+    ASSERT_EQ(shown, QStringList{kReadingPictureHeading});
+    EXPECT_TRUE(Picture6().image().size().isEmpty());
+    draw();
+    EXPECT_EQ(shown.size(), 1);
+    // Mended, it is decoded and drawn.
+    Write(drives, kImages + "broken.png", HalfRed(), "png");
+    draw();
+    platform::InstallFakeClock(nullptr);
+    EXPECT_EQ(shown.size(), 2);
+    EXPECT_EQ(At(Picture5(), 8 + 150, 8 + 110), kRed);
+}
+
 }  // namespace
