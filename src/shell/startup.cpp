@@ -479,9 +479,8 @@ StartOutcome RunStartup(const QString& programFolder, const QString& commandLine
     // during an export) are kept in this copy's own folder and tried again.
     // Named in the folder the work folder's emptying found: a lookup of a
     // name not there would list the folder.
-    QString copyFolder = platform::LocalFolderPath(f.WorkFolder.left(f.WorkFolder.lastIndexOf(u'\\')));
-    if (!copyFolder.endsWith(u'/')) copyFolder += u'/';
-    platform::RecordLeftTemporariesIn(copyFolder + QStringLiteral("LEFTTEMP.DAT"));
+    platform::RecordLeftTemporariesIn(platform::LocalFolderPath(CopyFolder().chopped(1)) +
+                                      QStringLiteral("/LEFTTEMP.DAT"));
     store::InitTables();
     for (const char* c : {"Command36", "Combo2", "Command40", "Command30"}) {
         platform::SetControlVisible(QStringLiteral("Form1"), QString::fromLatin1(c), true);
