@@ -96,6 +96,7 @@ public:
         CheckDroppedMail();
         CheckFriendSends();
         CheckExports();
+        CheckFilms();
         CheckLocks();
     }
 
@@ -975,6 +976,21 @@ private:
                 for (const QString& name : missing)
                     Violation(w + " was told its export " + e.args[1] + " was made; " +
                               Std(folder + name) + " is missing or not whole");
+            }
+    }
+
+    // A film a machine was told was copied with its card stands in the
+    // file's media folder, whoever made that folder.
+    void CheckFilms() {
+        for (const auto& [w, events] : events_)
+            for (const Event& e : events) {
+                if (e.word != "filmed" || e.args.empty()) continue;
+                const int m = std::stoi(e.args[0]);
+                const QString path = FilmFile() + QStringLiteral("MMDRV1\\") + FilmName(m);
+                const auto bytes = platform::ReadLocalFile(platform::LocalPath(path));
+                if (!bytes || *bytes != FilmBytes(m))
+                    Violation(w + " was told its film was copied; " + Std(path) +
+                              (bytes ? " holds another's" : " is missing"));
             }
     }
 
