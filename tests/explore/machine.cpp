@@ -685,10 +685,11 @@ private:
         store::ClearCard();
         store::card.CardLines[++store::card.CardLineCount] =
             QStringLiteral("＞ビデオ '1:%1',10,10,320,240,0").arg(FilmName(m_));
+        journal_.Line("filmtry " + std::to_string(m_));
         const QStringList missed = store::CopyCardMediaToTarget();
         store::folders = folders;
         store::target = target;
-        if (missed.isEmpty()) journal_.Line("filmed " + std::to_string(m_));
+        journal_.Line((missed.isEmpty() ? "filmed " : "filmmissed ") + std::to_string(m_));
     }
 
     void TargetCard() {
