@@ -132,6 +132,9 @@ public:
         if (!Start()) return;
         OpenCardFile();
         shell::form12Answer = [] { return true; };
+        // The machines start together: their first films meet the file
+        // without its media folder at the same moment.
+        Film();
         for (op_ = 1; op_ <= plan_.ops; ++op_) {
             switch (rng_() % 10) {
                 case 9:
