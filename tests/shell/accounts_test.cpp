@@ -18,6 +18,7 @@
 #include "network/state.h"
 #include "platform/dialogs.h"
 #include "platform/filelock.h"
+#include "platform/folderaccess.h"
 #include "platform/forms.h"
 #include "platform/ownfolder.h"
 #include "platform/paths.h"
@@ -682,12 +683,34 @@ TEST_P(NewProgramFolderTest, TheProgramFolderAFirstStartMakesIsEveryAccounts) {
             platform::WriteTextFile(kSchoolProgram + "IMG\\STPSET.DAT", {"marker"});
             platform::WriteTextFile(kSchoolProgram + "IMG\\STPMST.TXT", {"1"});
         };
-        // Asked its settings; the stamps installed; the class file opened.
-        return QStringList{StartFromSchoolFolder(), StartFromSchoolFolder(), StartFromSchoolFolder()};
+        // Asked its settings; the stamps installed; the class file opened;
+        // a start to the login.
+        QStringList facts{StartFromSchoolFolder(), StartFromSchoolFolder(), StartFromSchoolFolder()};
+        facts << (RunStartup(kSchoolProgram, {}) == StartOutcome::Login ? "login" : "no login");
+        return facts;
     });
-    EXPECT_EQ(first, "end | end | opened | "
+    EXPECT_EQ(first, "end | end | opened | login | "
                      "環境ドライブを変更する　はい =「C:\\KPOPRG」　いいえ =「ﾌﾟﾛｸﾞﾗﾑの登録ドライブ」");
     EXPECT_EQ(As(pupilB, [] { return QStringList{StartFromSchoolFolder()}; }), "opened");
+    // Nothing there keeps from the others what the folder it is in gives
+    // them: a folder its use, a file its reading (the folder's access lets
+    // them replace it). The work folder's files are its copy's own.
+    QStringList kept;
+    const QString top = drives.Local(kSchoolProgram);
+    QDirIterator it(top, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    for (QString path = top; !path.isEmpty(); path = it.hasNext() ? it.next() : QString()) {
+        if (path.startsWith(top + QStringLiteral("WORK/"))) continue;
+        struct stat st {}, in {};
+        ::lstat(QFile::encodeName(path).constData(), &st);
+        ::stat(QFile::encodeName(QFileInfo(path).path()).constData(), &in);
+        const bool folder = S_ISDIR(st.st_mode);
+        const mode_t bits = folder ? 077 : 044;
+        const mode_t wanted = folder ? platform::FolderModeIn(in.st_mode) : platform::FileModeIn(in.st_mode);
+        if ((st.st_mode & bits) != (wanted & bits))
+            kept << QFileInfo(path).fileName() + u' ' + QString::number(st.st_mode & 07777, 8);
+    }
+    EXPECT_EQ(kept.join(QStringLiteral(", ")).toStdString(), "");
 }
 
 const ProgramFolderCase kProgramFolderCases[] = {
