@@ -45,12 +45,12 @@ enum class Record {
     Unreadable,  // it stands and could not be read, or never came to name one
 };
 
-// Puts this machine's record where none stands yet; true once a record
-// stands, this machine's or another's. A refusal is tried again for
-// `triesMs` while a share may be reconnecting: a machine whose record could
-// not be put does not keep its files at the top, where the machine recorded
-// after it keeps its own.
-// What a put that did not stand met last.
+// Puts this machine's record where none stands yet: Stands once a record
+// stands, this machine's or another's, else what its last try met (Refused:
+// the folder refuses writing). A refusal is tried again for `triesMs` while
+// a share may be reconnecting: a machine whose record could not be put does
+// not keep its files at the top, where the machine recorded after it keeps
+// its own.
 enum class Put { Stands, Failed, Refused };
 Put PutRecord(int64_t triesMs = kRecordReconnectMs) {
     const platform::Waiting waiting{kRecordPutHeading};
