@@ -118,7 +118,7 @@ TEST_F(ExportWaitTest, ClicksDuringALongExportAreNotDoneAfterwards) {
     EXPECT_GT(probe.paintsShown, 0);
     EXPECT_TRUE(barMoved);
     EXPECT_FALSE(testenv::WaitProbe::WaitPointerUp());
-    EXPECT_EQ(QFileInfo(drives->Local("C:\\OUT\\long.wav")).size(), kSoundSize);
+    EXPECT_EQ(QFileInfo(drives->Local("C:\\OUT\\a_snd2.wav")).size(), kSoundSize);
     // A click after the export is done as ever.
     testenv::QueueClick(&other, other.rect().center());
     EXPECT_TRUE(testenv::Eventually([&] { return clicked == 1; }));
