@@ -59,6 +59,7 @@ int WriteCatalogue(const QString& path, const CatalogueTable& table, int count,
     const platform::WriteResult written =
         platform::WriteTextFileConfirmed(path, CatalogueLines(table, count), lock.Confirmation());
     if (why) {
+        *why = WriteRefusal{};  // of this write only: a change may be run again
         why->inUse = written == platform::WriteResult::Busy;
         // In a folder where only a file's maker may replace it, the list
         // another account's program made is told as that account's.
