@@ -20,8 +20,7 @@ void SetDriveRoot(const QString& root);
 // was given). A path that is already local (starts with "/") is only resolved.
 // A path with a name its folder cannot be handed (NameHeldIn) maps to a place
 // under /dev/null, where every call fails at once on this machine: the name
-// is never handed to a disk or a share. So does a path of neither a drive
-// nor a local root: nothing is found in the process's current folder.
+// is never handed to a disk or a share.
 QString LocalPath(const QString& windowsPath);
 // LocalPath of a file about to be read. `missing` tells whether finding it
 // found no such name in its folder (the name met nothing, the folder's

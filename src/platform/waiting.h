@@ -37,9 +37,7 @@ enum class Calls {
 };
 
 // Marks a wait on the window's thread (elsewhere it does nothing); waits
-// nest: the outermost one's time counts, and the innermost one's sign shows,
-// unless a wait around it shows its own (its heading empty): that one stays
-// alone, never covered by another sign.
+// nest: the outermost one's time counts, and the innermost one's sign shows.
 // Inside a wait every file call lets the window paint: a long step of many
 // calls on a slow share shows itself like a wait. Inside a wait whose calls
 // go aside, one call that lasts shows it too; the handing over costs each
