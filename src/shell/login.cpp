@@ -13,6 +13,7 @@
 #include "shell/layout.h"
 #include "shell/mailrecords.h"
 #include "shell/settings.h"
+#include "shell/scrapbook.h"
 #include "shell/state.h"
 #include "store/card.h"
 #include "store/catalogue.h"
@@ -346,6 +347,7 @@ LoginOutcome Form38_Command9_Click(int k) {
     f.UserFolder = f.CurrentFolder;
     MakeUserFolders();
     f.ScrapbookFolder = f.CurrentFolder + QStringLiteral("SCRAPBOOK\\");
+    OfferScrapbookSteps();
     platform::SetControlBackColor(kForm1, QStringLiteral("Command55"), 0xFF0000);
     platform::SetControlBackColor(kForm1, QStringLiteral("Command56"), 0xFFC0C0);
     if (network) platform::MakeFolder(f.NetworkRoot + QStringLiteral("ZYUSIN\\CLASS") + info.classCode);
