@@ -2,6 +2,7 @@
 
 #include "platform/atomicfile.h"
 #include "platform/filecalls.h"
+#include "platform/filesystem.h"
 #include "platform/paths.h"
 #include "platform/refusals.h"
 
@@ -209,6 +210,15 @@ QString RefusedWriteMessage(const QString& windowsPath) {
                               "このフォルダでは、作ったアカウントしか書きかえられません。"
                               "そのアカウントで保存してください。");
     return {};
+}
+
+bool ReadRefusedAsAnotherAccounts(const QString& windowsPath) {
+    const QString local = LocalPath(windowsPath);
+    const QByteArray path = QFile::encodeName(local);
+    struct stat st {};
+    return ::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid != ::geteuid() &&
+           !NamesReachWindows(QFileInfo(local).path(), st) &&
+           ::faccessat(AT_FDCWD, path.constData(), R_OK, AT_EACCESS) != 0 && errno == EACCES;
 }
 
 static WriteFaultHook& FaultHook() {
