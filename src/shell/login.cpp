@@ -126,16 +126,18 @@ void MakeUserFolders() {
     }
 }
 
-bool WriteParticipantFile(const QString& path) {
-    platform::RemoveFile(path);
+// The participant file's lines for this login, written now.
+QStringList ParticipantLines() {
     const QDateTime now = platform::Now();
     // The fourth line names this login's class inbox, where a friend's send
     // must go to be seen here; programs that read three lines pass it over.
-    return platform::WriteTextFile(path, {store::session.UserName,
-                                          now.toString(QStringLiteral("yyyy-MM-dd")),
-                                          now.toString(QStringLiteral("HH:mm:ss")),
-                                          QStringLiteral("CLASS") + state.ClassCode}) ==
-           platform::WriteResult::Ok;
+    return {store::session.UserName, now.toString(QStringLiteral("yyyy-MM-dd")),
+            now.toString(QStringLiteral("HH:mm:ss")), QStringLiteral("CLASS") + state.ClassCode};
+}
+
+bool WriteParticipantFile(const QString& path, const QStringList& lines = ParticipantLines()) {
+    platform::RemoveFile(path);
+    return platform::WriteTextFile(path, lines) == platform::WriteResult::Ok;
 }
 
 // Lists this copy's pupil under the listing lock just taken; a listing that
@@ -201,10 +203,17 @@ QString ListingToLookAt() {
     return MachineFolder() + kListingLockFile;
 }
 
-void ListThisPupilWhereNoCopyDoes() {
-    if (!ListingToLookAt().isEmpty() &&
-        platform::HoldListingOfThisCopy(ListingLockFile()) == platform::Listing::Taken)
-        WriteListing(ParticipantFilePath());
+std::function<platform::TakenListing()> ListingTakeOver() {
+    const QString lockFile = ListingToLookAt();
+    if (lockFile.isEmpty()) return {};
+    return [lockFile, path = ParticipantFilePath(), lines = ParticipantLines()] {
+        const QString local = platform::LocalPath(lockFile);
+        if (platform::LookAtCopyLock(local) != platform::CopyLock::Free) return platform::TakenListing();
+        platform::TakenListing taken = platform::TakeListing(local);
+        // A listing that could not be written lets the lock go, for the next poll to try again.
+        if (taken.Held() && !WriteParticipantFile(path, lines)) return platform::TakenListing();
+        return taken;
+    };
 }
 
 QString ParticipantFileUnwritableMessage(const QString& windowsFolder) {
