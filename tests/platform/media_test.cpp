@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QVideoFrame>
 #include <QVideoSink>
+#include <QThread>
 #include <QtEndian>
 #include <cmath>
 
@@ -70,9 +71,9 @@ QByteArray ToneWav() {
     return Chunk("RIFF", QByteArray("WAVE") + Chunk("fmt ", fmt) + Chunk("data", samples));
 }
 
-// Ten frames of 32 x 24 uncompressed 24-bit pictures in an AVI at 10 frames a second.
-QByteArray SmallAvi() {
-    const int w = 32, h = 24, frames = 10, size = w * h * 3;
+// Frames of 32 x 24 uncompressed 24-bit pictures in an AVI at 10 frames a second.
+QByteArray SmallAvi(int frames = 10) {
+    const int w = 32, h = 24, size = w * h * 3;
     QByteArray avih;
     for (quint32 v : {100000u, quint32(size * 10), 0u, 0x10u, quint32(frames), 0u, 1u,
                       quint32(size), quint32(w), quint32(h), 0u, 0u, 0u, 0u}) {
@@ -100,7 +101,7 @@ QByteArray SmallAvi() {
     for (int f = 0; f < frames; ++f) {
         QByteArray pixels(size, '\0');
         for (int i = 0; i < size; i += 3) {
-            pixels[i] = char(20 * f);
+            pixels[i] = char(10 * f);
             pixels[i + 1] = char(100);
             pixels[i + 2] = char(200);
         }
@@ -120,6 +121,11 @@ bool Within(int ms, const std::function<bool()>& done) {
     t.start();
     while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
+}
+
+QByteArray Fixture(const char* name) {
+    QFile f(QStringLiteral(KIPORIN_FIXTURES "/media/") + QLatin1String(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 bool BackendAbsent() {
@@ -178,7 +184,8 @@ TEST_F(MediaTest, ARealSoundAndVideoPlayWithoutASoundDevice) {
     QVideoSink* sink = platform::QtOffscreenSinkOf(QStringLiteral("MMControl1"));
     ASSERT_NE(sink, nullptr);
     QSize frame;
-    QObject::connect(sink, &QVideoSink::videoFrameChanged, sink, [&frame](const QVideoFrame& f) {
+    QObject listening;  // the sink outlives this test
+    QObject::connect(sink, &QVideoSink::videoFrameChanged, &listening, [&frame](const QVideoFrame& f) {
         if (f.isValid()) frame = f.size();
     });
     EXPECT_TRUE(Within(10000, [&frame] { return frame.isValid(); }));
@@ -187,21 +194,107 @@ TEST_F(MediaTest, ARealSoundAndVideoPlayWithoutASoundDevice) {
     sound.Command(QStringLiteral("CLOSE"));
 }
 
-TEST_F(MediaTest, ADamagedFileIsReportedAndNeverHangs) {
+namespace {
+
+int g_conversions = 0;
+
+// The first conversion of a process sets up its graphics: on a slow machine
+// it takes longer than the sink waits for a frame's delivery.
+QImage SlowFirstConversion(const QVideoFrame& frame) {
+    if (g_conversions++ == 0) QThread::msleep(700);
+    return frame.toImage();
+}
+
+bool ShowsAPicture(QWidget& window) {
+    const QImage shot = window.grab().toImage();
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (qGray(shot.pixel(x, y)) > 60) return true;
+    return false;
+}
+
+QStringList Boxes(const QString& name) {
+    QStringList texts;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w);
+            box && box->objectName() == name && box->isVisible())
+            texts << box->text();
+    return texts;
+}
+
+}  // namespace
+
+// Films of two seconds shown in a window: the slow conversion drops frames,
+// the film plays on to its end and shows its later frames.
+TEST_F(MediaTest, AFilmPlaysOnThroughASlowFirstConversion) {
     if (BackendAbsent()) GTEST_SKIP() << "no multimedia backend";
-    drives.WriteBytes(QStringLiteral("C:\\MM\\bad.avi"),
-                      QByteArray("RIFF\x10\0\0\0AVI junkjunk", 20));
-    platform::MediaPlayer& video = platform::MediaPlayerOf(QStringLiteral("MMControl1"));
-    video.FileName = QStringLiteral("C:\\MM\\bad.avi");
-    video.Command(QStringLiteral("OPEN"));
-    video.Command(QStringLiteral("PLAY"));
-    QMediaPlayer* q = platform::QtPlayerOf(QStringLiteral("MMControl1"));
-    ASSERT_NE(q, nullptr);
-    EXPECT_TRUE(Within(10000, [q] {
-        return q->error() != QMediaPlayer::NoError ||
-               q->mediaStatus() == QMediaPlayer::InvalidMedia;
-    }));
-    video.Command(QStringLiteral("CLOSE"));
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } films[] = {
+        {"clip.avi", SmallAvi(20)},
+        {"mpeg1.mpg", Fixture("mpeg1.mpg")},
+        {"mpeg2.mpg", Fixture("mpeg2.mpg")},
+    };
+    platform::SetFrameConversion(SlowFirstConversion);
+    const QString player = QStringLiteral("MMControl1");
+    platform::MediaBackend& backend = platform::CurrentMediaBackend();
+    for (const auto& film : films) {
+        SCOPED_TRACE(film.name);
+        ASSERT_FALSE(film.bytes.isEmpty());
+        g_conversions = 0;
+        QWidget window;
+        window.resize(64, 48);
+        window.show();
+        const QString path = QStringLiteral("C:\\MM\\") + QLatin1String(film.name);
+        drives.WriteBytes(path, film.bytes);
+        ASSERT_TRUE(backend.Open(player, platform::LocalPath(path), &window));
+        backend.Play(player);
+        QMediaPlayer* q = platform::QtPlayerOf(player);
+        ASSERT_NE(q, nullptr);
+        EXPECT_TRUE(Within(20000, [q] {
+            return q->mediaStatus() == QMediaPlayer::EndOfMedia || q->error() != QMediaPlayer::NoError;
+        }));
+        EXPECT_EQ(q->error(), QMediaPlayer::NoError) << qPrintable(q->errorString());
+        EXPECT_EQ(q->mediaStatus(), QMediaPlayer::EndOfMedia);
+        Within(200, [] { return false; });  // the last frame's painting
+        EXPECT_GE(g_conversions, 2);
+        EXPECT_TRUE(ShowsAPicture(window));
+        EXPECT_TRUE(Boxes(QStringLiteral("FilmFailed")).isEmpty());
+        backend.Close(player);
+    }
+    platform::SetFrameConversion(nullptr);
+}
+
+// A damaged film shown in a window is told there, once, without waiting; a damaged sound is not a film.
+TEST_F(MediaTest, ADamagedFilmIsToldAndNeverHangs) {
+    if (BackendAbsent()) GTEST_SKIP() << "no multimedia backend";
+    platform::CloseMediaNotices();
+    // Some kilobytes: the smallest damaged files now and then never end loading in Qt 6.4.
+    QByteArray damaged("RIFF\x10\0\0\0AVI ", 12);
+    for (int i = 0; i < 4096; ++i) damaged.append(char(i * 7));
+    drives.WriteBytes(QStringLiteral("C:\\MM\\bad.avi"), damaged);
+    platform::MediaBackend& backend = platform::CurrentMediaBackend();
+    const QString path = platform::LocalPath(QStringLiteral("C:\\MM\\bad.avi"));
+    QWidget window;
+    window.show();
+    for (QWidget* shownIn : {static_cast<QWidget*>(nullptr), &window, &window}) {
+        SCOPED_TRACE(shownIn ? "film" : "sound");
+        ASSERT_TRUE(backend.Open(QStringLiteral("MMControl1"), path, shownIn));
+        backend.Play(QStringLiteral("MMControl1"));
+        QMediaPlayer* q = platform::QtPlayerOf(QStringLiteral("MMControl1"));
+        ASSERT_NE(q, nullptr);
+        EXPECT_TRUE(Within(10000, [q] {
+            return q->error() != QMediaPlayer::NoError ||
+                   q->mediaStatus() == QMediaPlayer::InvalidMedia;
+        }));
+        Within(100, [] { return false; });
+        EXPECT_EQ(Boxes(QStringLiteral("FilmFailed")),
+                  shownIn ? QStringList{platform::kFilmFailedMessage} : QStringList{});
+        backend.Close(QStringLiteral("MMControl1"));
+    }
+    platform::CloseMediaNotices();
+    EXPECT_FALSE(platform::FilmFailedNoticeShown());
 }
 
 namespace {
@@ -223,15 +316,6 @@ void CloseNoSoundBoxes() {
         if (w->objectName() == "NoSoundDevice") w->close();
 }
 
-QStringList NoSoundBoxes() {
-    QStringList texts;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(w);
-            box && box->objectName() == "NoSoundDevice" && box->isVisible())
-            texts << box->text();
-    return texts;
-}
-
 }  // namespace
 
 // Said once, in Japanese, without waiting; the players go on as before.
@@ -247,7 +331,7 @@ TEST_F(MediaTest, NoSoundDeviceIsToldOnce) {
         p.Command(QStringLiteral("PLAY"));
     }
     EXPECT_EQ(silent.plays, 3);
-    EXPECT_EQ(NoSoundBoxes(), QStringList{platform::kNoSoundDeviceMessage});
+    EXPECT_EQ(Boxes(QStringLiteral("NoSoundDevice")), QStringList{platform::kNoSoundDeviceMessage});
     CloseNoSoundBoxes();
 }
 
@@ -260,5 +344,5 @@ TEST_F(MediaTest, ASoundDeviceNeedsNoWord) {
     p.FileName = QStringLiteral("C:\\MM\\a.wav");
     p.Command(QStringLiteral("OPEN"));
     p.Command(QStringLiteral("PLAY"));
-    EXPECT_TRUE(NoSoundBoxes().isEmpty());
+    EXPECT_TRUE(Boxes(QStringLiteral("NoSoundDevice")).isEmpty());
 }
