@@ -194,6 +194,23 @@ TEST_F(MediaTest, ARealSoundAndVideoPlayWithoutASoundDevice) {
     sound.Command(QStringLiteral("CLOSE"));
 }
 
+TEST_F(MediaTest, ADamagedFileIsReportedAndNeverHangs) {
+    if (BackendAbsent()) GTEST_SKIP() << "no multimedia backend";
+    drives.WriteBytes(QStringLiteral("C:\\MM\\bad.avi"),
+                      QByteArray("RIFF\x10\0\0\0AVI junkjunk", 20));
+    platform::MediaPlayer& video = platform::MediaPlayerOf(QStringLiteral("MMControl1"));
+    video.FileName = QStringLiteral("C:\\MM\\bad.avi");
+    video.Command(QStringLiteral("OPEN"));
+    video.Command(QStringLiteral("PLAY"));
+    QMediaPlayer* q = platform::QtPlayerOf(QStringLiteral("MMControl1"));
+    ASSERT_NE(q, nullptr);
+    EXPECT_TRUE(Within(10000, [q] {
+        return q->error() != QMediaPlayer::NoError ||
+               q->mediaStatus() == QMediaPlayer::InvalidMedia;
+    }));
+    video.Command(QStringLiteral("CLOSE"));
+}
+
 namespace {
 
 int g_conversions = 0;
@@ -266,35 +283,43 @@ TEST_F(MediaTest, AFilmPlaysOnThroughASlowFirstConversion) {
     platform::SetFrameConversion(nullptr);
 }
 
-// A damaged film shown in a window is told there, once, without waiting; a damaged sound is not a film.
-TEST_F(MediaTest, ADamagedFilmIsToldAndNeverHangs) {
+// A player's error is told for a film shown in a window, once while its box
+// stands, without waiting; not for a sound, nor for a film closed before its error came.
+TEST_F(MediaTest, AFilmThatFailsIsTold) {
     if (BackendAbsent()) GTEST_SKIP() << "no multimedia backend";
     platform::CloseMediaNotices();
-    // Some kilobytes: the smallest damaged files now and then never end loading in Qt 6.4.
-    QByteArray damaged("RIFF\x10\0\0\0AVI ", 12);
-    for (int i = 0; i < 4096; ++i) damaged.append(char(i * 7));
-    drives.WriteBytes(QStringLiteral("C:\\MM\\bad.avi"), damaged);
+    drives.WriteBytes(QStringLiteral("C:\\MM\\clip.avi"), SmallAvi());
+    const QString path = platform::LocalPath(QStringLiteral("C:\\MM\\clip.avi"));
     platform::MediaBackend& backend = platform::CurrentMediaBackend();
-    const QString path = platform::LocalPath(QStringLiteral("C:\\MM\\bad.avi"));
+    const QString player = QStringLiteral("MMControl3");
     QWidget window;
     window.show();
-    for (QWidget* shownIn : {static_cast<QWidget*>(nullptr), &window, &window}) {
-        SCOPED_TRACE(shownIn ? "film" : "sound");
-        ASSERT_TRUE(backend.Open(QStringLiteral("MMControl1"), path, shownIn));
-        backend.Play(QStringLiteral("MMControl1"));
-        QMediaPlayer* q = platform::QtPlayerOf(QStringLiteral("MMControl1"));
+    const struct {
+        const char* what;
+        QWidget* shownIn;
+        bool closedFirst;
+        int boxes;
+    } cases[] = {
+        {"sound", nullptr, false, 0},
+        {"film", &window, false, 1},
+        {"film again", &window, false, 1},
+        {"film closed", &window, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.boxes) platform::CloseMediaNotices();
+        ASSERT_TRUE(backend.Open(player, path, c.shownIn));
+        QMediaPlayer* q = platform::QtPlayerOf(player);
         ASSERT_NE(q, nullptr);
-        EXPECT_TRUE(Within(10000, [q] {
-            return q->error() != QMediaPlayer::NoError ||
-                   q->mediaStatus() == QMediaPlayer::InvalidMedia;
-        }));
-        Within(100, [] { return false; });
+        if (c.closedFirst) backend.Close(player);
+        // As the stream's end by an error reaches the window's thread.
+        emit q->errorOccurred(QMediaPlayer::ResourceError, QStringLiteral("Internal data stream error."));
         EXPECT_EQ(Boxes(QStringLiteral("FilmFailed")),
-                  shownIn ? QStringList{platform::kFilmFailedMessage} : QStringList{});
-        backend.Close(QStringLiteral("MMControl1"));
+                  QStringList(c.boxes, platform::kFilmFailedMessage));
+        backend.Close(player);
     }
     platform::CloseMediaNotices();
-    EXPECT_FALSE(platform::FilmFailedNoticeShown());
+    EXPECT_TRUE(Boxes(QStringLiteral("FilmFailed")).isEmpty());
 }
 
 namespace {

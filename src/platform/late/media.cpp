@@ -145,6 +145,7 @@ public:
     void Close(const QString& name) override {
         auto it = players.find(name);
         if (it == players.end()) return;
+        it->second.film = false;  // what the closed source still reports is no one's concern
         it->second.player->stop();
         it->second.player->setSource(QUrl());
     }
