@@ -2,6 +2,7 @@
 
 #include "platform/atomicfile.h"
 #include "platform/filecalls.h"
+#include "platform/filesystem.h"
 #include "platform/paths.h"
 #include "platform/refusals.h"
 
@@ -89,6 +90,36 @@ QString UnencodableCharacters(const QString& text) {
     return out;
 }
 
+namespace {
+
+// What a CP932 file gives back for one character; the character itself when
+// it comes back unchanged or has no CP932 form.
+QChar GivenBack(QChar ch) {
+    if (ch.unicode() < 0x80 || ch.isSurrogate()) return ch;
+    bool lossy = false;
+    const QByteArray bytes = EncodeCP932(QString(ch), &lossy);
+    if (lossy) return ch;
+    const QString back = DecodeCP932(bytes);
+    return back.size() == 1 ? back[0] : ch;
+}
+
+}  // namespace
+
+QString StoredForm(const QString& text) {
+    QString out = text;
+    for (QChar& ch : out)
+        if (const QChar back = GivenBack(ch); back.unicode() >= 0x80) ch = back;
+    return out;
+}
+
+QString AsciiStoredCharacters(const QString& text) {
+    QString out;
+    for (const QChar ch : text)
+        if (const QChar back = GivenBack(ch); back != ch && back.unicode() < 0x80 && !out.contains(ch))
+            out += ch;
+    return out;
+}
+
 QString DecodeCP932(const QByteArray& bytes, bool* invalid) {
     thread_local Converter dec("UTF-16LE", "CP932");
     bool bad = false;
@@ -164,7 +195,7 @@ QString RefusedFolderMessage(const QString& windowsFolder) {
            QStringLiteral("」に書き込めません。先生に、このフォルダに書き込めるようにしてもらってください。");
 }
 
-QString RefusedWriteMessage(const QString& windowsPath) {
+QString RefusedWriteMessage(const QString& windowsPath, const QString& remedy) {
     const qsizetype cut = windowsPath.lastIndexOf(u'\\');
     const QString folder = cut > 0 ? windowsPath.left(cut) : windowsPath;
     const QByteArray localFolder = QFile::encodeName(LocalPath(folder));
@@ -176,9 +207,18 @@ QString RefusedWriteMessage(const QString& windowsPath) {
         file.st_uid != ::geteuid())
         return u'「' + windowsPath +
                QStringLiteral("」は、このコンピュータのほかのアカウントが作ったファイルです。"
-                              "このフォルダでは、作ったアカウントしか書きかえられません。"
-                              "そのアカウントで保存してください。");
+                              "このフォルダでは、作ったアカウントしか書きかえられません。") +
+               remedy;
     return {};
+}
+
+bool ReadRefusedAsAnotherAccounts(const QString& windowsPath) {
+    const QString local = LocalPath(windowsPath);
+    const QByteArray path = QFile::encodeName(local);
+    struct stat st {};
+    return ::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid != ::geteuid() &&
+           !NamesReachWindows(QFileInfo(local).path(), st) &&
+           ::faccessat(AT_FDCWD, path.constData(), R_OK, AT_EACCESS) != 0 && errno == EACCES;
 }
 
 static WriteFaultHook& FaultHook() {

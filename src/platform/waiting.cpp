@@ -256,6 +256,16 @@ void ShowHeading(const QString& heading) {
     s.showing = heading;
 }
 
+// The sign the open waits show: the innermost one's, unless a wait around
+// it shows a sign of its own (a busy box with its bar) that the innermost
+// would cover: one sign at a time.
+QString ShownHeading() {
+    const State& s = state();
+    for (const QString& heading : s.headings)
+        if (heading.isEmpty()) return heading;
+    return s.headings.isEmpty() ? QString() : s.headings.last();
+}
+
 void ShowSign() {
     State& s = state();
     s.shown = true;
@@ -270,7 +280,7 @@ void ShowSign() {
         qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::mouseButtons()
                                                                      : Qt::MouseButtons{};
     s.pointer = std::make_unique<WaitPointer>();
-    ShowHeading(s.headings.last());
+    ShowHeading(ShownHeading());
 }
 
 void EndSign() {
@@ -299,7 +309,7 @@ Waiting::Waiting(const QString& heading, Calls calls) {
     }
     if (inner) {
         // A wait inside a long step shows its own sign while it lasts.
-        if (s.shown) ShowHeading(heading);
+        if (s.shown) ShowHeading(ShownHeading());
         return;
     }
     s.start = MonotonicMs();
@@ -317,7 +327,7 @@ Waiting::~Waiting() {
         --t_asideWaits;
         CallsAsideWhenWaiting();
     }
-    if (s.depth > 0 && s.shown) ShowHeading(s.headings.last());
+    if (s.depth > 0 && s.shown) ShowHeading(ShownHeading());
 }
 
 NoPaintingHere::NoPaintingHere() {

@@ -50,6 +50,28 @@ TEST(Cp932, BadBytesAndUnencodableCharactersAreFlagged) {
     EXPECT_TRUE(lossy);
 }
 
+// CP932 keeps seven characters only as their look-alikes; a name turned into
+// its stored form comes back from a file unchanged.
+TEST(Cp932, StoredFormIsWhatAFileGivesBack) {
+    struct Case {
+        char16_t typed, stored;
+    };
+    const Case cases[] = {{u'〜', u'～'}, {u'−', u'－'}, {u'¬', u'￢'}, {u'‖', u'∥'},
+                          {u'—', u'―'}, {u'¢', u'￠'}, {u'£', u'￡'}};
+    for (const Case& c : cases) {
+        const QString typed = QStringLiteral("a") + QChar(c.typed) + QStringLiteral("あ");
+        const QString stored = StoredForm(typed);
+        EXPECT_EQ(stored, QStringLiteral("a") + QChar(c.stored) + QStringLiteral("あ")) << int(c.typed);
+        EXPECT_EQ(DecodeCP932(EncodeCP932(typed)), stored) << int(c.typed);
+        EXPECT_EQ(DecodeCP932(EncodeCP932(stored)), stored) << int(c.typed);
+        EXPECT_TRUE(AsciiStoredCharacters(typed).isEmpty());
+    }
+    // Stored as ASCII, the caller's to refuse; kept as written, or not at all.
+    const QString others = QStringLiteral("¥‾～①㈱😀é\\~");
+    EXPECT_EQ(StoredForm(others), others);
+    EXPECT_EQ(AsciiStoredCharacters(others + QStringLiteral("¥")), QStringLiteral("¥‾"));
+}
+
 TEST(TextFile, ReadsCrLfAndLfAndWritesCrLf) {
     testenv::TempDrives drives;
     drives.WriteBytes(QStringLiteral("C:\\A.TXT"), QByteArray("one\r\ntwo\nthree\r\n\r\nlast"));
@@ -148,6 +170,30 @@ TEST(Paths, WindowsPathsResolveWithoutRegardToCase) {
     EXPECT_TRUE(FolderExists(QStringLiteral("C:\\KIPORIN\\SAKUHIN\\")));
     EXPECT_TRUE(DriveExists(u'C'));
     EXPECT_FALSE(DriveExists(u'A'));
+}
+
+// A folder the session has none of (empty) before a file's name: the name
+// was looked for, listed, written and removed in the process's current
+// folder. Nothing of the program is found or made there.
+TEST(Paths, APathOfNoFolderIsNeverTheCurrentFolder) {
+    testenv::TempDrives drives;
+    drives.WriteBytes(QStringLiteral("C:\\CARD.BMP"), "picture");
+    const QString here = drives.root() + QStringLiteral("/here");
+    ASSERT_TRUE(QDir().mkpath(here));
+    QFile old(here + QStringLiteral("/N_1.DAT"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly) && old.write("card") == 4);
+    old.close();
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(here));
+    EXPECT_FALSE(FileExists(QStringLiteral("N_1.DAT")));
+    EXPECT_TRUE(ListFiles(QString()).isEmpty());
+    EXPECT_NE(WriteTextFile(QStringLiteral("FRAME.DAT"), {QStringLiteral(" 0 ")}), WriteResult::Ok);
+    EXPECT_FALSE(CopyFile(QStringLiteral("C:\\CARD.BMP"), QStringLiteral("N_1.BMP")));
+    EXPECT_FALSE(MakeFolder(QStringLiteral("ScrapBook")));
+    EXPECT_FALSE(RemoveFile(QStringLiteral("N_1.DAT")));
+    QDir::setCurrent(before);
+    EXPECT_EQ(QDir(here).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("N_1.DAT")});
 }
 
 namespace {

@@ -12,6 +12,10 @@
 #include "platform/textfile.h"
 #include "platform/thismachine.h"
 #include "platform/waiting.h"
+#include "pictures/browser.h"
+#include "pictures/connect.h"
+#include "pictures/picker.h"
+#include "pictures/state.h"
 #include "render/loader.h"
 #include "shell/form1.h"
 #include "shell/machinefolder.h"
@@ -174,13 +178,18 @@ TEST_F(StartupTest, DamagedScreenSettingsAreNotTaken) {
 
 TEST_F(StartupTest, ScreenSettingsThatCannotBeWritten) {
     WriteDriveSettings({"C:\\DATA\\"});
+    // The folder refuses writing, as a read-only one does.
     const auto failIn = [](const char* folder) {
         platform::SetWriteFaultHook([folder](const QString& local) {
-            return local.contains(QString::fromLatin1(folder), Qt::CaseInsensitive) ? platform::WriteResult::Failed
-                                                                                    : platform::WriteResult::Ok;
+            return local.contains(QString::fromLatin1(folder), Qt::CaseInsensitive)
+                       ? platform::WriteResult::WriteProtected
+                       : platform::WriteResult::Ok;
         });
     };
     const QString question = QStringLiteral("環境ドライブを変更する　はい =「C:\\KPOPRG」　いいえ =「ﾌﾟﾛｸﾞﾗﾑの登録ドライブ」");
+    // The machine record's put is tried for seconds.
+    platform::FakeClock clock;
+    platform::InstallFakeClock(&clock);
     {
         // Yes, but C:\KPOPRG takes no file: the program ends.
         failIn("/c/kpoprg/");
@@ -206,6 +215,7 @@ TEST_F(StartupTest, ScreenSettingsThatCannotBeWritten) {
         EXPECT_TRUE(platform::FileExists("C:\\KPOPRG\\kipoinit.dat"));
     }
     platform::SetWriteFaultHook({});
+    platform::InstallFakeClock(nullptr);
 }
 
 TEST_F(StartupTest, EarlyEnds) {
@@ -315,6 +325,40 @@ TEST_F(StartupTest, ArchiveOnTheCommandLineOpensOnTheCardPanel) {
         dialogs->Texts()[0].startsWith(QStringLiteral("次のファイルは名前が安全でないため")));
     EXPECT_TRUE(dialogs->Texts()[0].endsWith(QStringLiteral("evil.dat")))
         << dialogs->Texts()[0].toStdString();
+}
+
+// A class file opened at start has no login and so no pupil's folder: the
+// scrapbook's steps looked for their files in the process's current folder
+// (a record told of a link out of the drives), and the picture picker, never
+// readied, copied 画像コピー's pictures there and said it could not. The
+// scrapbook's steps are not offered (ＦＤ still is: it has its own folder),
+// and the picker copies into the opened file's pictures.
+TEST_F(StartupTest, AClassFileOpenedAtStartOffersOnlyStepsThatHaveAFolder) {
+    ReadyToStart(QStringLiteral("単体"));
+    drives.WriteBytes("C:\\IN\\SAKU.KPO", testenv::StoredLhaArchive({
+                                               {"KIPOMENU.DAT", testenv::Cp932Lines({" 1 ", "うんどうかい"})},
+                                               {"NFRAME.DAT", testenv::Cp932Lines({" 1 ", " 1 "})},
+                                               {"N_1.DAT", testenv::Cp932Lines({"！カード 1"})},
+                                           }));
+    QImage photo(8, 8, QImage::Format_RGB32);
+    photo.fill(Qt::green);
+    ASSERT_TRUE(photo.save(drives.Local("C:\\IN\\neko.png")));
+    platform::ScriptedDialogs dialogs;
+    ASSERT_EQ(RunStartup(kProgram, QStringLiteral("C:\\IN\\SAKU.KPO")), StartOutcome::Archive);
+    for (const char* step : {"Command30", "Command3", "Command53", "Command54", "Command39", "Command55"})
+        EXPECT_FALSE(platform::ControlEnabled("Form1", QString::fromLatin1(step))) << step;
+    EXPECT_TRUE(platform::ControlEnabled("Form1", "Command56"));
+
+    pictures::BuildPictureWindows();
+    pictures::PreparePickerOnFirstUse();  // what each of the picker's buttons does first
+    auto& browse = pictures::state;
+    browse.BrowseFolder = QStringLiteral("C:\\IN\\");
+    browse.BrowseFileNames[1] = QStringLiteral("neko.png");
+    browse.BrowseMarks[1] = 1;
+    browse.BrowseMarkCount = 1;
+    pictures::CopyMarkedImages();
+    EXPECT_TRUE(dialogs->Texts().isEmpty()) << dialogs->Texts().join(u'|').toStdString();
+    EXPECT_TRUE(platform::FileExists("C:\\KIPORIN\\WORK\\IMG1\\neko.png"));
 }
 
 // A file opened at start may take long to unpack onto a share: the card
@@ -822,7 +866,7 @@ TEST_F(StartupTest, TheUsualScreenSettingsGoWhereTheMachinesOwnSettingsGo) {
         const char* what;
         Meanwhile meanwhile;
         std::vector<platform::MsgAnswer> answers;
-        QString written;  // the folder the settings are in, the only one
+        QString written;  // the folder the settings are in, the only one; none: empty
         QStringList told;
     };
     using A = platform::MsgAnswer;
@@ -830,10 +874,11 @@ TEST_F(StartupTest, TheUsualScreenSettingsGoWhereTheMachinesOwnSettingsGo) {
         {"the folder is this machine's", Meanwhile::Nothing, {A::No}, kProgram, {question}},
         {"another machine took the folder meanwhile", Meanwhile::AnotherTakesTheFolder, {A::No},
          own, {question}},
-        // Nothing is written at the top; the question comes again, as for a
-        // folder that takes no file.
-        {"the folder takes no record", Meanwhile::TheFolderTakesNoRecord, {A::No, A::Yes},
-         QStringLiteral("C:\\KPOPRG\\"), {question, question}},
+        // Nothing is written at the top, and the start ends: asked again,
+        // the question came back after every wait for the put, for good.
+        {"the folder takes no record", Meanwhile::TheFolderTakesNoRecord, {A::No, A::Yes}, QString(),
+         {question, QStringLiteral("「C:\\KIPORIN」に書き込めませんでした。きぽりんを終了します。\n"
+                                   "しばらくしてから、もう一度起動してください。")}},
     };
     const QStringList folders = {kProgram, own, QStringLiteral("C:\\KPOPRG\\")};
     for (const Case& c : cases) {
@@ -866,7 +911,7 @@ TEST_F(StartupTest, TheUsualScreenSettingsGoWhereTheMachinesOwnSettingsGo) {
         QStringList written;
         for (const QString& folder : folders)
             if (platform::FileExists(folder + kScreenSettingsFile)) written << folder;
-        EXPECT_EQ(written, QStringList{c.written}) << c.what;
+        EXPECT_EQ(written, c.written.isEmpty() ? QStringList() : QStringList{c.written}) << c.what;
         EXPECT_EQ(dialogs->Texts(), c.told) << c.what;
     }
 }
