@@ -36,8 +36,9 @@ void SetName(const QString& name) {
     platform::SetControlText(kForm21, QStringLiteral("Text1"), name);
 }
 
-// The preview ends and its window hides (it stays loaded).
+// The preview ends and its window hides (it stays loaded), with any word about its film.
 void EndPreview() {
+    platform::CloseMediaNotices();
     platform::MediaPlayerOf(kPlayer).Command(QStringLiteral("CLOSE"));
     platform::SetControlVisible(kForm20, QStringLiteral("Picture1"), false);
     if (QWidget* w = Form20Window(false)) w->hide();
@@ -141,6 +142,7 @@ void Form21_Command3_Click() {
 }
 
 void Form20_QueryUnload() {
+    platform::CloseMediaNotices();
     platform::MediaPlayerOf(kPlayer).Command(QStringLiteral("CLOSE"));
     platform::SetControlVisible(kForm20, QStringLiteral("Picture1"), false);
 }

@@ -28,34 +28,48 @@ public:
     void Close(const QString&) override {}
 };
 
+void TellFilmFailed(const QString& player);
+
 MediaBackend& QtMediaBackend() {
     static MediaBackend* backend = [] {
         auto* entry = LateFunction<late::MediaBackendEntry>(late::kMediaModule, late::kMediaBackendEntry);
         MediaBackend* b = entry ? entry() : nullptr;
-        return b ? b : new SilentBackend;
+        if (!b) return static_cast<MediaBackend*>(new SilentBackend);
+        b->filmFailed = TellFilmFailed;
+        return b;
     }();
     return *backend;
 }
 
 bool g_toldNoSound = false;
 QPointer<QMessageBox> g_noSoundBox;  // the box while it is shown
+QPointer<QMessageBox> g_filmBox;     // the box while it is shown
 
-// A silent sound button leaves the user guessing: the reason is told, once.
-// The box does not wait for its OK: a card's run goes on meanwhile.
-void TellOnceWithoutSound(MediaBackend& backend) {
-    if (g_toldNoSound || backend.SoundOutputFound()) return;
-    g_toldNoSound = true;
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
-    auto* box =
-        new QMessageBox(QMessageBox::Warning, QStringLiteral("きぽりん"), kNoSoundDeviceMessage,
-                        QMessageBox::NoButton, QApplication::activeWindow());
-    box->setObjectName(QStringLiteral("NoSoundDevice"));
+// A box over the active window that does not wait for its OK: a card's run goes on meanwhile.
+QMessageBox* ShowNotice(const QString& name, const QString& text) {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return nullptr;
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("きぽりん"), text,
+                                QMessageBox::NoButton, QApplication::activeWindow());
+    box->setObjectName(name);
     box->setTextFormat(Qt::PlainText);
     box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
     box->show();
-    g_noSoundBox = box;
+    return box;
+}
+
+// A silent sound button leaves the user guessing: the reason is told, once.
+void TellOnceWithoutSound(MediaBackend& backend) {
+    if (g_toldNoSound || backend.SoundOutputFound()) return;
+    g_toldNoSound = true;
+    g_noSoundBox = ShowNotice(QStringLiteral("NoSoundDevice"), kNoSoundDeviceMessage);
+}
+
+// A film standing still or black is told, not left for the pupil to wait on.
+void TellFilmFailed(const QString& /*player*/) {
+    if (g_filmBox && g_filmBox->isVisible()) return;
+    g_filmBox = ShowNotice(QStringLiteral("FilmFailed"), kFilmFailedMessage);
 }
 
 std::map<QString, std::unique_ptr<MediaPlayer>>& Players() {
@@ -64,13 +78,18 @@ std::map<QString, std::unique_ptr<MediaPlayer>>& Players() {
 }
 }  // namespace
 
-void CloseNoSoundNotice() {
+void CloseMediaNotices() {
     if (g_noSoundBox) g_noSoundBox->close();
+    if (g_filmBox) g_filmBox->close();
 }
 
 bool NoSoundNoticeShown() { return g_noSoundBox && g_noSoundBox->isVisible(); }
+bool FilmFailedNoticeShown() { return g_filmBox && g_filmBox->isVisible(); }
 
-void InstallMediaBackend(MediaBackend* backend) { g_backend = backend; }
+void InstallMediaBackend(MediaBackend* backend) {
+    g_backend = backend;
+    if (backend) backend->filmFailed = TellFilmFailed;
+}
 
 MediaBackend& CurrentMediaBackend() { return g_backend ? *g_backend : QtMediaBackend(); }
 

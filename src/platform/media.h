@@ -1,8 +1,9 @@
 #pragma once
 // In place of the multimedia control: players driven by the control's
 // command strings ("CLOSE", "OPEN", "PLAY", "PAUSE"), its FileName, From and
-// display window. A player never reports back and never blocks: a file that
-// cannot be opened or decoded leaves the player closed or silent. What
+// display window. A player never blocks: a file that cannot be opened or
+// decoded leaves the player closed or silent, and a film that cannot be
+// played is told on the window it should have shown in. What
 // actually plays, and the microphone, is a backend: Qt Multimedia in the
 // program, a recorder in tests.
 #include <QByteArray>
@@ -41,6 +42,10 @@ public:
     virtual bool SoundOutputFound() { return true; }
     // Null when the machine has no microphone or it cannot be opened.
     virtual std::unique_ptr<Microphone> OpenMicrophone(QIODevice* /*sink*/) { return nullptr; }
+    // Called on the window's thread when a player opened with a display window
+    // cannot play its film (damaged, no decoder, its stream failed); set by
+    // the media layer.
+    void (*filmFailed)(const QString& player) = nullptr;
 };
 
 // Told once (a box that does not wait), the first time something is played
@@ -48,9 +53,13 @@ public:
 inline const QString kNoSoundDeviceMessage =
     QStringLiteral("音を出す装置が見つかりません。音は鳴りません。");
 
-// Closes that box: it belongs to the card that played, not to what follows.
-void CloseNoSoundNotice();
+// Told (a box that does not wait) each time a film cannot be played, one box at a time.
+inline const QString kFilmFailedMessage = QStringLiteral("このビデオは再生できません。");
+
+// Closes those boxes: they belong to the card or preview that played, not to what follows.
+void CloseMediaNotices();
 bool NoSoundNoticeShown();
+bool FilmFailedNoticeShown();
 
 // One multimedia control by its design name ("MMControl1").
 class MediaPlayer {

@@ -90,8 +90,8 @@ void Present() {
 }
 
 void CloseMedia() {
-    // Run mode ends or the card changes: the word about a missing sound device goes too.
-    platform::CloseNoSoundNotice();
+    // Run mode ends or the card changes: the words about its media go too.
+    platform::CloseMediaNotices();
     platform::MediaPlayerOf(QStringLiteral("MMControl1")).Command(QStringLiteral("CLOSE"));
     platform::MediaPlayerOf(QStringLiteral("MMControl2")).Command(QStringLiteral("CLOSE"));
     platform::SetControlVisible(kForm, QStringLiteral("Picture12"), false);

@@ -234,6 +234,21 @@ TEST_F(VideoTest, AVideoThatCannotBeDecodedIsPassedOverSilently) {
     EXPECT_EQ(dialogs::mediaPicker.PendingMediaCommand, QStringLiteral("＞ビデオ '1:bad.avi',"));
 }
 
+// A preview whose film cannot be played says so; the word goes with the preview.
+TEST_F(VideoTest, APreviewThatFailsIsToldUntilThePreviewEnds) {
+    Put(kOwn + "a.avi");
+    for (void (*end)() : {dialogs::Form21_Command1_Click, dialogs::Form21_Command2_Click}) {
+        Picker([&] {
+            Name(QStringLiteral("a.avi"));
+            dialogs::Form21_Command4_Click();
+            players.filmFailed(QStringLiteral("MMControl1"));
+            EXPECT_TRUE(platform::FilmFailedNoticeShown());
+            end();
+            EXPECT_FALSE(platform::FilmFailedNoticeShown());
+        });
+    }
+}
+
 // The video in hand keeps its 320 × 240 whatever the card draws before its place is pressed.
 TEST_F(VideoTest, APlacedVideoKeepsItsSize) {
     Put(kOwn + "a.avi");

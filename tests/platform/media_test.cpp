@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QVideoFrame>
 #include <QVideoSink>
+#include <QThread>
 #include <QtEndian>
 #include <cmath>
 
@@ -70,9 +71,9 @@ QByteArray ToneWav() {
     return Chunk("RIFF", QByteArray("WAVE") + Chunk("fmt ", fmt) + Chunk("data", samples));
 }
 
-// Ten frames of 32 x 24 uncompressed 24-bit pictures in an AVI at 10 frames a second.
-QByteArray SmallAvi() {
-    const int w = 32, h = 24, frames = 10, size = w * h * 3;
+// Frames of 32 x 24 uncompressed 24-bit pictures in an AVI at 10 frames a second.
+QByteArray SmallAvi(int frames = 10) {
+    const int w = 32, h = 24, size = w * h * 3;
     QByteArray avih;
     for (quint32 v : {100000u, quint32(size * 10), 0u, 0x10u, quint32(frames), 0u, 1u,
                       quint32(size), quint32(w), quint32(h), 0u, 0u, 0u, 0u}) {
@@ -100,7 +101,7 @@ QByteArray SmallAvi() {
     for (int f = 0; f < frames; ++f) {
         QByteArray pixels(size, '\0');
         for (int i = 0; i < size; i += 3) {
-            pixels[i] = char(20 * f);
+            pixels[i] = char(10 * f);
             pixels[i + 1] = char(100);
             pixels[i + 2] = char(200);
         }
@@ -120,6 +121,11 @@ bool Within(int ms, const std::function<bool()>& done) {
     t.start();
     while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
+}
+
+QByteArray Fixture(const char* name) {
+    QFile f(QStringLiteral(KIPORIN_FIXTURES "/media/") + QLatin1String(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 bool BackendAbsent() {
@@ -178,7 +184,8 @@ TEST_F(MediaTest, ARealSoundAndVideoPlayWithoutASoundDevice) {
     QVideoSink* sink = platform::QtOffscreenSinkOf(QStringLiteral("MMControl1"));
     ASSERT_NE(sink, nullptr);
     QSize frame;
-    QObject::connect(sink, &QVideoSink::videoFrameChanged, sink, [&frame](const QVideoFrame& f) {
+    QObject listening;  // the sink outlives this test
+    QObject::connect(sink, &QVideoSink::videoFrameChanged, &listening, [&frame](const QVideoFrame& f) {
         if (f.isValid()) frame = f.size();
     });
     EXPECT_TRUE(Within(10000, [&frame] { return frame.isValid(); }));
@@ -206,6 +213,117 @@ TEST_F(MediaTest, ADamagedFileIsReportedAndNeverHangs) {
 
 namespace {
 
+int g_conversions = 0;
+
+// The first conversion of a process sets up its graphics: on a slow machine
+// it takes longer than the sink waits for a frame's delivery.
+QImage SlowFirstConversion(const QVideoFrame& frame) {
+    if (g_conversions++ == 0) QThread::msleep(700);
+    return frame.toImage();
+}
+
+bool ShowsAPicture(QWidget& window) {
+    const QImage shot = window.grab().toImage();
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (qGray(shot.pixel(x, y)) > 60) return true;
+    return false;
+}
+
+QStringList Boxes(const QString& name) {
+    QStringList texts;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w);
+            box && box->objectName() == name && box->isVisible())
+            texts << box->text();
+    return texts;
+}
+
+}  // namespace
+
+// Films of two seconds shown in a window: the slow conversion drops frames,
+// the film plays on to its end and shows its later frames.
+TEST_F(MediaTest, AFilmPlaysOnThroughASlowFirstConversion) {
+    if (BackendAbsent()) GTEST_SKIP() << "no multimedia backend";
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } films[] = {
+        {"clip.avi", SmallAvi(20)},
+        {"mpeg1.mpg", Fixture("mpeg1.mpg")},
+        {"mpeg2.mpg", Fixture("mpeg2.mpg")},
+    };
+    platform::SetFrameConversion(SlowFirstConversion);
+    const QString player = QStringLiteral("MMControl1");
+    platform::MediaBackend& backend = platform::CurrentMediaBackend();
+    for (const auto& film : films) {
+        SCOPED_TRACE(film.name);
+        ASSERT_FALSE(film.bytes.isEmpty());
+        g_conversions = 0;
+        QWidget window;
+        window.resize(64, 48);
+        window.show();
+        const QString path = QStringLiteral("C:\\MM\\") + QLatin1String(film.name);
+        drives.WriteBytes(path, film.bytes);
+        ASSERT_TRUE(backend.Open(player, platform::LocalPath(path), &window));
+        backend.Play(player);
+        QMediaPlayer* q = platform::QtPlayerOf(player);
+        ASSERT_NE(q, nullptr);
+        EXPECT_TRUE(Within(20000, [q] {
+            return q->mediaStatus() == QMediaPlayer::EndOfMedia || q->error() != QMediaPlayer::NoError;
+        }));
+        EXPECT_EQ(q->error(), QMediaPlayer::NoError) << qPrintable(q->errorString());
+        EXPECT_EQ(q->mediaStatus(), QMediaPlayer::EndOfMedia);
+        Within(200, [] { return false; });  // the last frame's painting
+        EXPECT_GE(g_conversions, 2);
+        EXPECT_TRUE(ShowsAPicture(window));
+        EXPECT_TRUE(Boxes(QStringLiteral("FilmFailed")).isEmpty());
+        backend.Close(player);
+    }
+    platform::SetFrameConversion(nullptr);
+}
+
+// A player's error is told for a film shown in a window, once while its box
+// stands, without waiting; not for a sound, nor for a film closed before its error came.
+TEST_F(MediaTest, AFilmThatFailsIsTold) {
+    if (BackendAbsent()) GTEST_SKIP() << "no multimedia backend";
+    platform::CloseMediaNotices();
+    drives.WriteBytes(QStringLiteral("C:\\MM\\clip.avi"), SmallAvi());
+    const QString path = platform::LocalPath(QStringLiteral("C:\\MM\\clip.avi"));
+    platform::MediaBackend& backend = platform::CurrentMediaBackend();
+    const QString player = QStringLiteral("MMControl3");
+    QWidget window;
+    window.show();
+    const struct {
+        const char* what;
+        QWidget* shownIn;
+        bool closedFirst;
+        int boxes;
+    } cases[] = {
+        {"sound", nullptr, false, 0},
+        {"film", &window, false, 1},
+        {"film again", &window, false, 1},
+        {"film closed", &window, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.boxes) platform::CloseMediaNotices();
+        ASSERT_TRUE(backend.Open(player, path, c.shownIn));
+        QMediaPlayer* q = platform::QtPlayerOf(player);
+        ASSERT_NE(q, nullptr);
+        if (c.closedFirst) backend.Close(player);
+        // As the stream's end by an error reaches the window's thread.
+        emit q->errorOccurred(QMediaPlayer::ResourceError, QStringLiteral("Internal data stream error."));
+        EXPECT_EQ(Boxes(QStringLiteral("FilmFailed")),
+                  QStringList(c.boxes, platform::kFilmFailedMessage));
+        backend.Close(player);
+    }
+    platform::CloseMediaNotices();
+    EXPECT_TRUE(Boxes(QStringLiteral("FilmFailed")).isEmpty());
+}
+
+namespace {
+
 // A machine without a sound device: everything opens, nothing sounds.
 class SilentMachine final : public platform::MediaBackend {
 public:
@@ -223,15 +341,6 @@ void CloseNoSoundBoxes() {
         if (w->objectName() == "NoSoundDevice") w->close();
 }
 
-QStringList NoSoundBoxes() {
-    QStringList texts;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(w);
-            box && box->objectName() == "NoSoundDevice" && box->isVisible())
-            texts << box->text();
-    return texts;
-}
-
 }  // namespace
 
 // Said once, in Japanese, without waiting; the players go on as before.
@@ -247,7 +356,7 @@ TEST_F(MediaTest, NoSoundDeviceIsToldOnce) {
         p.Command(QStringLiteral("PLAY"));
     }
     EXPECT_EQ(silent.plays, 3);
-    EXPECT_EQ(NoSoundBoxes(), QStringList{platform::kNoSoundDeviceMessage});
+    EXPECT_EQ(Boxes(QStringLiteral("NoSoundDevice")), QStringList{platform::kNoSoundDeviceMessage});
     CloseNoSoundBoxes();
 }
 
@@ -260,5 +369,5 @@ TEST_F(MediaTest, ASoundDeviceNeedsNoWord) {
     p.FileName = QStringLiteral("C:\\MM\\a.wav");
     p.Command(QStringLiteral("OPEN"));
     p.Command(QStringLiteral("PLAY"));
-    EXPECT_TRUE(NoSoundBoxes().isEmpty());
+    EXPECT_TRUE(Boxes(QStringLiteral("NoSoundDevice")).isEmpty());
 }

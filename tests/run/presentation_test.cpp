@@ -205,9 +205,9 @@ public:
 
 }  // namespace
 
-// The word that no sound device was found goes with the card that played:
-// the next card or the end of the run closes it.
-TEST_F(PresentationTest, TheNoSoundWordGoesWithItsCard) {
+// The words that no sound device was found and that the film cannot be
+// played go with the card that played: the next card or the end of the run closes them.
+TEST_F(PresentationTest, TheMediaWordsGoWithTheirCard) {
     const struct {
         const char* name;
         void (*leave)();
@@ -229,9 +229,12 @@ TEST_F(PresentationTest, TheNoSoundWordGoesWithItsCard) {
         WriteCard(1, QString(), {QStringLiteral("＞サウンド 's.wav',400,20,0,2,30,30")});
         WriteCard(2, QString());
         StartAt(1);
+        silent.filmFailed(QStringLiteral("MMControl1"));
         EXPECT_TRUE(platform::NoSoundNoticeShown());
+        EXPECT_TRUE(platform::FilmFailedNoticeShown());
         way.leave();
         EXPECT_FALSE(platform::NoSoundNoticeShown());
+        EXPECT_FALSE(platform::FilmFailedNoticeShown());
     }
     platform::InstallMediaBackend(&media);
 }

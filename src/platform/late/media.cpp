@@ -35,6 +35,7 @@ struct QtPlayer {
     std::unique_ptr<QAudioOutput> audio;
     std::unique_ptr<QVideoSink> offscreen;  // the video's frames
     QMetaObject::Connection shown;          // the frames to the display window
+    bool film = false;                      // opened with a display window
 };
 
 void ReportOnce(const QString& text) {
@@ -44,8 +45,15 @@ void ReportOnce(const QString& text) {
     qWarning("media: %s", qUtf8Printable(text));
 }
 
+QImage ConvertFrame(const QVideoFrame& frame) { return frame.toImage(); }
+FrameConversion g_convert = ConvertFrame;
+
 // Shows the frames of a video sink stretched over a display window. Painted
 // as a plain picture, so it shows on any screen, also without OpenGL.
+// The sink's delivery waits for Take (Qt's GStreamer sink ends the film when
+// it waits 300 ms): Take only keeps the frame. Its conversion, slow the
+// first time in a process, is done in painting, where a slow one drops
+// frames instead.
 class VideoSurface final : public QWidget {
 public:
     explicit VideoSurface(QWidget* window) : QWidget(window) {
@@ -54,18 +62,23 @@ public:
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
-    void Show(const QVideoFrame& frame) {
+    void Take(const QVideoFrame& frame) {
         if (!frame.isValid()) return;
-        picture_ = frame.toImage();
+        frame_ = frame;
         update();
     }
     void Clear() {
+        frame_ = QVideoFrame();
         picture_ = QImage();
         update();
     }
 
 protected:
     void paintEvent(QPaintEvent*) override {
+        if (frame_.isValid()) {
+            picture_ = g_convert(frame_);
+            frame_ = QVideoFrame();  // its buffer goes back to the decoder
+        }
         QPainter p(this);
         if (picture_.isNull()) {
             p.fillRect(rect(), Qt::black);
@@ -75,6 +88,7 @@ protected:
     }
 
 private:
+    QVideoFrame frame_;  // the newest frame, not yet converted
     QImage picture_;
 };
 
@@ -100,8 +114,9 @@ public:
             p.audio = std::make_unique<QAudioOutput>();
             p.player->setAudioOutput(p.audio.get());
             QObject::connect(p.player.get(), &QMediaPlayer::errorOccurred, p.player.get(),
-                             [name](QMediaPlayer::Error, const QString& text) {
+                             [this, name](QMediaPlayer::Error, const QString& text) {
                                  ReportOnce(name + QStringLiteral(": ") + text);
+                                 if (players[name].film && filmFailed) filmFailed(name);
                              });
         }
         return p;
@@ -112,11 +127,12 @@ public:
         if (!p.offscreen) p.offscreen = std::make_unique<QVideoSink>();
         p.player->setVideoOutput(p.offscreen.get());
         QObject::disconnect(p.shown);
+        p.film = window != nullptr;
         if (window) {
             VideoSurface* surface = SurfaceIn(window);
             p.shown =
                 QObject::connect(p.offscreen.get(), &QVideoSink::videoFrameChanged, surface,
-                                 [surface](const QVideoFrame& frame) { surface->Show(frame); });
+                                 [surface](const QVideoFrame& frame) { surface->Take(frame); });
         }
         p.player->setSource(QUrl::fromLocalFile(localPath));
         return true;
@@ -129,6 +145,7 @@ public:
     void Close(const QString& name) override {
         auto it = players.find(name);
         if (it == players.end()) return;
+        it->second.film = false;  // what the closed source still reports is no one's concern
         it->second.player->stop();
         it->second.player->setSource(QUrl());
     }
@@ -195,6 +212,8 @@ QMediaPlayer* QtPlayerOf(const QString& player) {
     auto it = Backend().players.find(player);
     return it == Backend().players.end() ? nullptr : it->second.player.get();
 }
+
+void SetFrameConversion(FrameConversion convert) { g_convert = convert ? convert : ConvertFrame; }
 
 QVideoSink* QtOffscreenSinkOf(const QString& player) {
     auto it = Backend().players.find(player);
