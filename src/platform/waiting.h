@@ -33,7 +33,8 @@ inline constexpr int64_t kAskToEndAfterMs = 5000;
 
 inline const QString kEndWhileWaitingQuestion = QStringLiteral(
     "フォルダからの返事を待っています。\n"
-    "いま終了すると、保存しているとちゅうのものは、保存されないことがあります。\n"
+    "いま終了すると、保存しているとちゅうのものは、\n"
+    "保存されないことがあります。\n"
     "待つのをやめて、きぽりんを終了しますか。");
 
 // Whether what the pupil did during a wait asks to end the program: the
