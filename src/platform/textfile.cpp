@@ -89,6 +89,36 @@ QString UnencodableCharacters(const QString& text) {
     return out;
 }
 
+namespace {
+
+// What a CP932 file gives back for one character; the character itself when
+// it comes back unchanged or has no CP932 form.
+QChar GivenBack(QChar ch) {
+    if (ch.unicode() < 0x80 || ch.isSurrogate()) return ch;
+    bool lossy = false;
+    const QByteArray bytes = EncodeCP932(QString(ch), &lossy);
+    if (lossy) return ch;
+    const QString back = DecodeCP932(bytes);
+    return back.size() == 1 ? back[0] : ch;
+}
+
+}  // namespace
+
+QString StoredForm(const QString& text) {
+    QString out = text;
+    for (QChar& ch : out)
+        if (const QChar back = GivenBack(ch); back.unicode() >= 0x80) ch = back;
+    return out;
+}
+
+QString AsciiStoredCharacters(const QString& text) {
+    QString out;
+    for (const QChar ch : text)
+        if (const QChar back = GivenBack(ch); back != ch && back.unicode() < 0x80 && !out.contains(ch))
+            out += ch;
+    return out;
+}
+
 QString DecodeCP932(const QByteArray& bytes, bool* invalid) {
     thread_local Converter dec("UTF-16LE", "CP932");
     bool bad = false;
