@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpacerItem>
+#include <optional>
 #include <utility>
 
 #include "platform/plaintext.h"
@@ -132,8 +133,12 @@ bool GuardUnscriptedDialog(const QString& kind, const QString& text) {
     return true;
 }
 
-MsgAnswer MsgBox(const QString& text, MsgButtons buttons, const QString& title, MsgIcon icon,
-                 MsgDefault defaultButton, MsgLetters letters) {
+namespace {
+
+// The answer of a box that no pupil answers: a script's, a guard's, or the
+// close of one shown where no window can be. Empty when a box is to be shown.
+std::optional<MsgAnswer> AnsweredWithoutABox(const QString& text, MsgButtons buttons, const QString& title,
+                                             MsgDefault defaultButton, MsgLetters letters) {
     if (g_script) {
         g_script->seen.push_back(
             {QStringLiteral("msg"), text, title, buttons, defaultButton, letters});
@@ -149,7 +154,29 @@ MsgAnswer MsgBox(const QString& text, MsgButtons buttons, const QString& title, 
         GuardUnscriptedDialog(QStringLiteral("msg"), text)) {
         return buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::Cancel;
     }
-    LetterBox box(letters);
+    return std::nullopt;
+}
+
+struct BoxButtons {
+    MsgButtons buttons;
+    QAbstractButton* ok = nullptr;
+    QAbstractButton* cancel = nullptr;
+    QAbstractButton* yes = nullptr;
+    QAbstractButton* no = nullptr;
+    QAbstractButton* retry = nullptr;
+
+    MsgAnswer AnswerOf(const QAbstractButton* clicked) const {
+        if (clicked && clicked == ok) return MsgAnswer::Ok;
+        if (clicked && clicked == yes) return MsgAnswer::Yes;
+        if (clicked && clicked == no) return MsgAnswer::No;
+        if (clicked && clicked == retry) return MsgAnswer::Retry;
+        if (buttons == MsgButtons::YesNo) return MsgAnswer::No;
+        return buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::Cancel;
+    }
+};
+
+BoxButtons Build(QMessageBox& box, const QString& text, MsgButtons buttons, const QString& title, MsgIcon icon,
+                 MsgDefault defaultButton) {
     SetPlainWindowTitle(&box, ApplicationTitle(title));
     box.setTextFormat(Qt::PlainText);
     box.setText(text);
@@ -160,46 +187,63 @@ MsgAnswer MsgBox(const QString& text, MsgButtons buttons, const QString& title, 
         case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
         case MsgIcon::None: break;
     }
-    QAbstractButton* ok = nullptr;
-    QAbstractButton* cancel = nullptr;
-    QAbstractButton* yes = nullptr;
-    QAbstractButton* no = nullptr;
-    QAbstractButton* retry = nullptr;
+    BoxButtons b{buttons};
     switch (buttons) {
-        case MsgButtons::Ok: ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole); break;
+        case MsgButtons::Ok: b.ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole); break;
         case MsgButtons::OkCancel:
-            ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-            cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+            b.ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+            b.cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
             break;
         case MsgButtons::YesNo:
-            yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
-            no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
+            b.yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
+            b.no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
             break;
         case MsgButtons::YesNoCancel:
-            yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
-            no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
-            cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+            b.yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
+            b.no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
+            b.cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
             break;
         case MsgButtons::RetryCancel:
-            retry = box.addButton(QStringLiteral("再試行(&R)"), QMessageBox::AcceptRole);
-            cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+            b.retry = box.addButton(QStringLiteral("再試行(&R)"), QMessageBox::AcceptRole);
+            b.cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
             break;
     }
-    QAbstractButton* first = ok ? ok : yes ? yes : retry;
-    QAbstractButton* second = no ? no : cancel;
+    QAbstractButton* first = b.ok ? b.ok : b.yes ? b.yes : b.retry;
+    QAbstractButton* second = b.no ? b.no : b.cancel;
     if (auto* button = qobject_cast<QPushButton*>(
             defaultButton == MsgDefault::Second && second ? second : first))
         box.setDefaultButton(button);
     WidenForTitle(box);
+    return b;
+}
+
+}  // namespace
+
+MsgAnswer MsgBox(const QString& text, MsgButtons buttons, const QString& title, MsgIcon icon,
+                 MsgDefault defaultButton, MsgLetters letters) {
+    if (const auto answer = AnsweredWithoutABox(text, buttons, title, defaultButton, letters)) return *answer;
+    LetterBox box(letters);
+    const BoxButtons b = Build(box, text, buttons, title, icon, defaultButton);
     const WaitAside aside;
     box.exec();
-    QAbstractButton* clicked = box.clickedButton();
-    if (clicked && clicked == ok) return MsgAnswer::Ok;
-    if (clicked && clicked == yes) return MsgAnswer::Yes;
-    if (clicked && clicked == no) return MsgAnswer::No;
-    if (clicked && clicked == retry) return MsgAnswer::Retry;
-    if (buttons == MsgButtons::YesNo) return MsgAnswer::No;
-    return buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::Cancel;
+    return b.AnswerOf(box.clickedButton());
+}
+
+QWidget* AskBeside(const QString& text, MsgButtons buttons, const QString& title, MsgIcon icon,
+                   MsgDefault defaultButton, MsgLetters letters, const std::function<void(MsgAnswer)>& answered) {
+    if (const auto answer = AnsweredWithoutABox(text, buttons, title, defaultButton, letters)) {
+        answered(*answer);
+        return nullptr;
+    }
+    auto* box = new LetterBox(letters);
+    const BoxButtons b = Build(*box, text, buttons, title, icon, defaultButton);
+    box->setWindowModality(Qt::ApplicationModal);
+    QObject::connect(box, &QDialog::finished, box, [box, b, answered] {
+        box->deleteLater();
+        answered(b.AnswerOf(box->clickedButton()));
+    });
+    box->show();
+    return box;
 }
 
 QString InputBox(const QString& prompt, const QString& title, const QString& defaultText) {

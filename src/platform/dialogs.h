@@ -7,6 +7,8 @@
 #include <functional>
 #include <vector>
 
+class QWidget;
+
 namespace platform {
 
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
@@ -25,6 +27,13 @@ MsgAnswer MsgBox(const QString& text, MsgButtons buttons = MsgButtons::Ok,
                  const QString& title = QString(), MsgIcon icon = MsgIcon::None,
                  MsgDefault defaultButton = MsgDefault::First,
                  MsgLetters letters = MsgLetters::Answer);
+// A question asked beside a step that goes on meanwhile (a wait that may end
+// by itself): shown without waiting for its answer, which `answered` gets
+// when the pupil gives it (a script answers at once, and null is returned).
+// Otherwise the box is returned: deleting it takes the question down
+// unanswered.
+QWidget* AskBeside(const QString& text, MsgButtons buttons, const QString& title, MsgIcon icon,
+                   MsgDefault defaultButton, MsgLetters letters, const std::function<void(MsgAnswer)>& answered);
 // Returns the typed text; empty when cancelled. Before a changed text is
 // thrown away by キャンセル, Escape or the close box, kDiscardInputQuestion is
 // asked (いいえ keeps the box).

@@ -1,6 +1,7 @@
 #include "platform/waiting.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
@@ -8,15 +9,18 @@
 #include <QHash>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QSet>
 #include <QStringList>
 #include <QThread>
+#include <QWidget>
 #include <QWindow>
 #include <unistd.h>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -24,6 +28,7 @@
 #include <utility>
 
 #include "platform/clock.h"
+#include "platform/dialogs.h"
 #include "platform/filecalls.h"
 #include "platform/pointer.h"
 
@@ -33,6 +38,53 @@ namespace {
 
 // How often a wait lets the window paint.
 constexpr int64_t kPaintEveryMs = 20;
+
+// A close of the program asked during the wait under way, and the question
+// it brought.
+struct EndAsking {
+    EndAskedTest test;
+    bool asked = false;     // kept until answered, or until the wait ends
+    bool standing = false;  // the question stands
+    QPointer<QWidget> question;  // its box (none when a script answered it)
+};
+
+EndAsking& ending() {
+    static EndAsking e;
+    return e;
+}
+
+// The window of a Qt window handle, among the program's windows.
+QWidget* WidgetOf(const QWindow* handle) {
+    if (!handle || !qobject_cast<QApplication*>(QCoreApplication::instance())) return nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowHandle() == handle) return w;
+    return nullptr;
+}
+
+// Whether an event goes to the question's box, which answers as ever.
+bool ToTheQuestion(const QObject* watched) {
+    const QWidget* box = ending().question;
+    if (!box) return false;
+    if (const auto* w = qobject_cast<const QWidget*>(watched)) return w->window() == box;
+    return watched == box->windowHandle();
+}
+
+// Notes a close of the program among what the wait drops: the close box of
+// a window, or a press on a control.
+void NoteEndAsked(QObject* watched, QEvent* event) {
+    EndAsking& e = ending();
+    if (!e.test || e.asked) return;
+    const bool closing = event->type() == QEvent::Close;
+    const QWidget* target = qobject_cast<QWidget*>(watched);
+    if (const auto* window = qobject_cast<QWindow*>(watched)) {
+        QWidget* top = WidgetOf(window);
+        QWidget* at = top && !closing
+                          ? top->childAt(static_cast<QMouseEvent*>(event)->position().toPoint())
+                          : nullptr;
+        target = at ? at : top;
+    }
+    if (target && e.test(target, closing)) e.asked = true;
+}
 
 // Drops what the pupil does while a wait holds the window, as it comes in
 // during the wait's painting turns: nothing of it is left queued for after
@@ -50,8 +102,11 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (!event->spontaneous()) return false;
         if (!holding) return AfterTheWait(watched, event);
+        if (ToTheQuestion(watched)) return false;
         switch (event->type()) {
         case QEvent::MouseButtonPress:
+            NoteEndAsked(watched, event);
+            [[fallthrough]];
         case QEvent::MouseButtonDblClick:
             if (qobject_cast<QWindow*>(watched)) NotePress(event, true);
             dropped |= static_cast<QMouseEvent*>(event)->button();
@@ -73,7 +128,9 @@ public:
             event->accept();
             return true;
         case QEvent::Close:
-            // The close box of a window that waits is not answered later either.
+            // The close box of a window that waits is not answered later
+            // either; a close of the program is kept until the wait ends.
+            NoteEndAsked(watched, event);
             event->ignore();
             return true;
         case QEvent::MouseMove:
@@ -107,6 +164,11 @@ public:
         quint32 time = 0;
         std::memcpy(&time, bytes + 4, sizeof time);
         if (holding) {
+            // The question beside the wait takes its keys as ever.
+            quint32 window = 0;
+            std::memcpy(&window, bytes + 12, sizeof window);
+            const QWidget* box = ending().question;
+            if (box && box->internalWinId() == window) return false;
             releasedAt_.remove(code);
             return DropKey(code, type == kKeyPress, false);
         }
@@ -244,8 +306,10 @@ void Paint() {
 }
 
 // Puts up the sign of `heading` in place of the one shown; empty takes it down.
-void ShowHeading(const QString& heading) {
+// The sign does not stand over the question to end the program.
+void ShowHeading(const QString& wanted) {
     State& s = state();
+    const QString heading = ending().standing ? QString() : wanted;
     if (heading == s.showing) return;
     if (heading.isEmpty()) {
         if (s.sign.hide) s.sign.hide();
@@ -279,7 +343,7 @@ void ShowSign() {
     s.hold->pressedBefore =
         qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::mouseButtons()
                                                                      : Qt::MouseButtons{};
-    s.pointer = std::make_unique<WaitPointer>();
+    if (!ending().standing) s.pointer = std::make_unique<WaitPointer>();
     ShowHeading(ShownHeading());
 }
 
@@ -292,9 +356,51 @@ void EndSign() {
     s.shown = false;
 }
 
+void Answered(MsgAnswer answer) {
+    // Whatever the call the wait waits for may hold: no destructor runs that
+    // waits for the thread in it.
+    if (answer == MsgAnswer::Yes) std::_Exit(0);
+    EndAsking& e = ending();
+    if (!e.standing) return;
+    e.standing = e.asked = false;
+    e.question = nullptr;
+    State& s = state();
+    // Another close is answered once the wait has lasted long again.
+    s.start = MonotonicMs();
+    if (s.depth == 0 || !s.shown) return;
+    s.pointer = std::make_unique<WaitPointer>();
+    ShowHeading(ShownHeading());
+}
+
+void AskToEnd() {
+    State& s = state();
+    EndAsking& e = ending();
+    e.standing = true;
+    ShowHeading(QString());
+    s.pointer.reset();
+    QWidget* box = AskBeside(kEndWhileWaitingQuestion, MsgButtons::YesNo, QStringLiteral("きぽりん"), MsgIcon::Question,
+                             MsgDefault::Second, MsgLetters::Ignore, Answered);
+    if (e.standing) e.question = box;
+}
+
+// The wait is over: a close asked during it acts no more, and its question goes.
+void Withdraw() {
+    EndAsking& e = ending();
+    e.asked = false;
+    if (!e.standing) return;
+    e.standing = false;
+    if (QWidget* box = e.question) {
+        box->hide();
+        box->deleteLater();
+    }
+    e.question = nullptr;
+}
+
 }  // namespace
 
 void SetWaitSign(WaitSign sign) { state().sign = std::move(sign); }
+
+void SetEndAskedDuringWait(EndAskedTest test) { ending().test = std::move(test); }
 
 Waiting::Waiting(const QString& heading, Calls calls) {
     if (!OnWindowThread()) return;
@@ -319,6 +425,7 @@ Waiting::Waiting(const QString& heading, Calls calls) {
 Waiting::~Waiting() {
     if (!counted_) return;
     State& s = state();
+    if (s.depth == 1) Withdraw();
     // Still under way while the held input is dropped: no timer ticks in between.
     if (s.depth == 1 && s.shown) EndSign();
     s.headings.removeLast();
@@ -350,6 +457,8 @@ void KeepWindowPainting() {
         return;
     }
     Paint();
+    const EndAsking& e = ending();
+    if (e.asked && !e.standing && MonotonicMs() - s.start >= kAskToEndAfterMs) AskToEnd();
 }
 
 void ShowWaitProgress(qint64 done, qint64 total) {

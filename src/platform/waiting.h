@@ -8,14 +8,40 @@
 // it) and the forms' timers do not tick; what the pupil clicked or typed
 // during the wait is never acted on afterwards. A wait that ends before
 // the moment costs two clock reads.
+// Only a close of the program (its window's close box, 終わり) is kept:
+// once the wait has lasted long, the pupil is asked whether to stop waiting
+// and end the program, since a share that stops answering holds a call, and
+// its wait, for good. The question stands beside the wait, which goes on
+// meanwhile: no step waits for its answer, so no lock stands any longer for
+// it, and it goes when the wait ends. Yes ends the program at once, as a
+// crash would: no call is made and no thread waited for, since the call the
+// wait waits for may never return. What is left (a lock, a listing, a
+// temporary) is taken over as a crashed copy's is.
 #include <QString>
 #include <cstdint>
 #include <functional>
+
+class QWidget;
 
 namespace platform {
 
 // How long a wait runs before it shows: its sign is up within half a second.
 inline constexpr int64_t kWaitSignAfterMs = 400;
+
+// How long a wait lasts before a close asked during it is answered.
+inline constexpr int64_t kAskToEndAfterMs = 5000;
+
+inline const QString kEndWhileWaitingQuestion = QStringLiteral(
+    "フォルダからの返事を待っています。\n"
+    "いま終了すると、保存しているとちゅうのものは、\n"
+    "保存されないことがあります。\n"
+    "待つのをやめて、きぽりんを終了しますか。");
+
+// Whether what the pupil did during a wait asks to end the program: the
+// close box of a window (`closing`: `target` is the window), or a press on a
+// control (`target`). The shell says which; with none set, nothing does.
+using EndAskedTest = std::function<bool(const QWidget* target, bool closing)>;
+void SetEndAskedDuringWait(EndAskedTest test);
 
 // What the shell shows over the window while a wait lasts.
 struct WaitSign {

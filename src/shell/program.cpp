@@ -1,5 +1,6 @@
 #include "shell/program.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDir>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "platform/waiting.h"
 #include "render/busybox.h"
 #include "shell/cardpanel.h"
+#include "shell/form1.h"
 #include "shell/form1_files.h"
 #include "shell/form1_start.h"
 #include "shell/form24.h"
@@ -70,7 +72,25 @@ void ConnectShell() {
     InstallWaitSign();
 }
 
-void InstallWaitSign() { platform::SetWaitSign({render::ShowWaitBox, render::HideWaitBox, render::ShowWaitProgress}); }
+namespace {
+
+// The main window's close box, and 終わり of the home screen and of the card
+// panel's strip (where the same button says もどる when it ends no program).
+bool EndsTheProgram(const QWidget* target, bool closing) {
+    const Form1* form = Form1::instance();
+    if (!form) return false;
+    if (closing) return target == form;
+    const auto* button = qobject_cast<const QAbstractButton*>(target);
+    if (!button || button->window() != form || button->text() != QStringLiteral("終わり")) return false;
+    return button->objectName() == QStringLiteral("Command14") || button->objectName() == QStringLiteral("Command20");
+}
+
+}  // namespace
+
+void InstallWaitSign() {
+    platform::SetWaitSign({render::ShowWaitBox, render::HideWaitBox, render::ShowWaitProgress});
+    platform::SetEndAskedDuringWait(EndsTheProgram);
+}
 
 ProgramHooks programHooks;
 

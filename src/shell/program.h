@@ -26,7 +26,8 @@ void ReleaseInstanceLock();
 // Connects the shell's handlers and start-up hooks (the main window exists).
 void ConnectShell();
 
-// A wait for another machine shows the card panel's busy box over the window.
+// A wait for another machine shows the card panel's busy box over the window;
+// the window's close box and 終わり asked during a long one are answered.
 void InstallWaitSign();
 
 // Ends the program at once, from anywhere (also inside a dialog).

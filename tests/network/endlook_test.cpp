@@ -16,6 +16,7 @@
 #include "network_fixture.h"
 #include "platform/filecalls.h"
 #include "shell/program.h"
+#include "support/peerend.h"
 #include "store/state.h"
 
 using namespace netfixture;
@@ -87,21 +88,12 @@ TEST_F(EndLookPeer, EndsWhileThePollLooksWhenStartedAsThePeer) {
 TEST(EndLook, TheEndDoesNotWaitForALookTheShareHolds) {
     for (const char* which : {"mail", "list"}) {
         SCOPED_TRACE(which);
-        QProcess peer;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(kPeerVariable), QString::fromLatin1(which));
-        peer.setProcessEnvironment(env);
-        peer.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=EndLookPeer.*")});
-        ASSERT_TRUE(peer.waitForStarted(30000));
-        const bool ended = peer.waitForFinished(60000);
-        if (!ended) {
-            peer.kill();
-            peer.waitForFinished(10000);
-        }
-        const QByteArray said = peer.readAllStandardOutput();
-        EXPECT_TRUE(said.contains("looking")) << said.toStdString();
-        EXPECT_TRUE(ended) << "the program was still there a minute after its end";
-        EXPECT_EQ(peer.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(peer.exitCode(), 0);
+        const testenv::PeerEnd peer = testenv::RunPeer(kPeerVariable, QString::fromLatin1(which),
+                                                        QStringLiteral("EndLookPeer.*"));
+        ASSERT_TRUE(peer.started);
+        EXPECT_TRUE(peer.said.contains("looking")) << peer.said.toStdString();
+        EXPECT_TRUE(peer.ended) << "the program was still there a minute after its end";
+        EXPECT_EQ(peer.status, QProcess::NormalExit);
+        EXPECT_EQ(peer.code, 0);
     }
 }

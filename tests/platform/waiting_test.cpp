@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -14,6 +16,8 @@
 #include <QWindow>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -22,10 +26,13 @@
 #include "platform/archive.h"
 #include "platform/atomicfile.h"
 #include "platform/clock.h"
+#include "platform/dialogs.h"
 #include "platform/filelock.h"
 #include "platform/paths.h"
 #include "support/callseam.h"
 #include "support/heldelsewhere.h"
+#include "support/heldwait.h"
+#include "support/peerend.h"
 #include "support/testenv.h"
 #include "support/waitprobe.h"
 
@@ -492,4 +499,126 @@ TEST_F(WaitingTest, ACallAskedDuringAHeldCallIsMadeBeforeItAnswers) {
     ASSERT_FALSE(shown.isEmpty());
     EXPECT_EQ(shown.front(), QStringLiteral("【送っています。】"));
     EXPECT_FALSE(testenv::WaitProbe::WaitPointerUp());
+}
+
+namespace {
+
+const QString kSavingHeading = QStringLiteral("【保存しています。】");
+const char* const kEndPeerVariable = "KIPORIN_END_WAIT_PEER";
+
+// A window of the program with its 終わり and another button, that counts
+// the closes that reach it.
+class ClosingWindow final : public QWidget {
+public:
+    QPushButton* end = new QPushButton(QStringLiteral("終わり"));
+    QPushButton* other = new QPushButton(QStringLiteral("写"));
+    int closes = 0, clicks = 0;
+    ClosingWindow() {
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(end);
+        layout->addWidget(other);
+        for (QPushButton* b : {end, other}) QObject::connect(b, &QPushButton::clicked, [this] { ++clicks; });
+        resize(300, 200);
+        show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(this));
+        SetEndAskedDuringWait(
+            [this](const QWidget* target, bool closing) { return closing ? target == this : target == end; });
+    }
+    ~ClosingWindow() override { SetEndAskedDuringWait({}); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        ++closes;
+        event->ignore();
+    }
+};
+
+}  // namespace
+
+// A close of the program asked during a wait whose call the share holds is
+// kept: once the wait has lasted long, the pupil is asked whether to stop
+// waiting and end the program (いいえ the default, no plain letter
+// answering), and いいえ lets the wait go on to its end. Other input, and a
+// close in a wait that ends before long, ask nothing; none of it acts later.
+TEST_F(WaitingTest, ACloseOfTheProgramAskedDuringALongWaitIsAnswered) {
+    ClosingWindow window;
+    struct Case {
+        const char* what;
+        std::function<void()> pupil;
+        int64_t lastsMs;  // how long the wait goes on after it
+        bool asked;
+    };
+    const Case cases[] = {
+        {"the close box", [&] { testenv::QueueClose(&window); }, kAskToEndAfterMs, true},
+        {"a press on 終わり", [&] { testenv::QueueClick(window.end, window.end->rect().center()); },
+         kAskToEndAfterMs, true},
+        {"a press on another button", [&] { testenv::QueueClick(window.other, window.other->rect().center()); },
+         kAskToEndAfterMs, false},
+        {"the close box in a wait that ends before long", [&] { testenv::QueueClose(&window); }, 2000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        shown.clear();
+        window.closes = window.clicks = 0;
+        ScriptedDialogs dialogs;
+        dialogs->answers = {MsgAnswer::No};
+        testenv::HeldWait::Run(LocalPath(kData), kSavingHeading, c.lastsMs, c.pupil);
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        if (c.asked) {
+            ASSERT_EQ(dialogs->seen.size(), 1u);
+            const DialogRecord& question = dialogs->seen.front();
+            EXPECT_EQ(question.text, kEndWhileWaitingQuestion);
+            EXPECT_EQ(question.title, QStringLiteral("きぽりん"));
+            EXPECT_EQ(question.buttons, MsgButtons::YesNo);
+            EXPECT_EQ(question.defaultButton, MsgDefault::Second);
+            EXPECT_EQ(question.letters, MsgLetters::Ignore);
+            // The sign made way for the question and came back for the rest of the wait.
+            EXPECT_EQ(shown, (QStringList{kSavingHeading, kSavingHeading}));
+        } else {
+            EXPECT_TRUE(dialogs->seen.empty());
+            EXPECT_EQ(shown, QStringList{kSavingHeading});
+        }
+        EXPECT_EQ(dialogs->unexpected, 0);
+        EXPECT_EQ(window.closes, 0);
+        EXPECT_EQ(window.clicks, 0);
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_FALSE(testenv::WaitProbe::WaitPointerUp());
+    }
+}
+
+// What the peer does: the pupil closes the window during a save whose call
+// the share never answers, and answers はい. Nothing when not started as the peer.
+TEST_F(WaitingTest, EndsDuringAWaitThatNeverEndsWhenStartedAsThePeer) {
+    if (qEnvironmentVariableIsEmpty(kEndPeerVariable)) return;
+    ClosingWindow window;
+    ScriptedDialogs dialogs;
+    dialogs->answers = {MsgAnswer::Yes};
+    const QString root = drives.root();
+    testenv::HeldWait::Run(
+        LocalPath(kData), kSavingHeading, kAskToEndAfterMs,
+        [&] {
+            std::printf("held\n");
+            std::fflush(stdout);
+            // What a real end leaves behind, this test's folder aside.
+            QDir(root).removeRecursively();
+            testenv::QueueClose(&window);
+        },
+        false);
+    std::printf("after\n");
+    std::fflush(stdout);
+    std::_Exit(3);
+}
+
+// はい ends the program at once, though the helper thread is still inside
+// the call the wait waits for, as a real process.
+TEST(EndWhileWaiting, YesEndsTheProgramThoughTheCallItWaitsForNeverAnswers) {
+    const testenv::PeerEnd peer = testenv::RunPeer(
+        kEndPeerVariable, QStringLiteral("1"),
+        QStringLiteral("WaitingTest.EndsDuringAWaitThatNeverEndsWhenStartedAsThePeer"));
+    ASSERT_TRUE(peer.started);
+    EXPECT_TRUE(peer.said.contains("held")) << peer.said.toStdString();
+    EXPECT_FALSE(peer.said.contains("after")) << peer.said.toStdString();
+    EXPECT_TRUE(peer.ended) << "the program was still there a minute after はい";
+    EXPECT_EQ(peer.status, QProcess::NormalExit);
+    EXPECT_EQ(peer.code, 0);
 }

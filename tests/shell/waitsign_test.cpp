@@ -4,6 +4,8 @@
 #include <QTest>
 
 #include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/paths.h"
 #include "platform/waiting.h"
 #include "shell/cardops.h"
 #include "shell/cardorder.h"
@@ -13,6 +15,7 @@
 #include "store/order.h"
 #include "support/callseam.h"
 #include "support/heldelsewhere.h"
+#include "support/heldwait.h"
 #include "support/stalledcall.h"
 #include "support/waitprobe.h"
 
@@ -197,4 +200,44 @@ TEST_F(NewFileWaitTest, AFolderMadeOnAStalledShareShowsTheSignWhileItIsMade) {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     EXPECT_TRUE(platform::FolderExists(kData + "KIPO_2"));
     EXPECT_FALSE(platform::FolderExists(kData + "KIPO_3"));
+}
+
+// The window's close box and 終わり of the card panel's strip, asked during
+// a wait that lasts long, are answered with the question whether to end;
+// the strip's もどる in its place asks nothing.
+TEST_F(WaitSignTest, TheCloseBoxAndEndAskedDuringALongWaitAreAnswered) {
+    shell::Form1 form;
+    shell::ConnectCardPanel();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    shell::ShowCardPanel();
+    QWidget* end = platform::FindControl("Form1", "Command20");
+    ASSERT_TRUE(end && end->isVisible());
+    struct Case {
+        const char* what;
+        const char16_t* caption;  // of the strip's last button
+        bool closeBox;            // the close box, else a press on that button
+        bool asked;
+    };
+    const Case cases[] = {
+        {"the close box", u"終わり", true, true},
+        {"終わり", u"終わり", false, true},
+        {"もどる", u"もどる", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::SetControlText("Form1", "Command20", QString::fromUtf16(c.caption));
+        platform::ScriptedDialogs dialogs;
+        dialogs->answers = {platform::MsgAnswer::No};
+        testenv::HeldWait::Run(platform::LocalPath(kFileFolder + "NFRAME.DAT"), QStringLiteral("【保存しています。】"),
+                               platform::kAskToEndAfterMs, [&] {
+                                   if (c.closeBox)
+                                       testenv::QueueClose(&form);
+                                   else
+                                       testenv::QueueClick(end, end->rect().center());
+                               });
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        EXPECT_EQ(dialogs->Texts(), c.asked ? QStringList{platform::kEndWhileWaitingQuestion} : QStringList{});
+        EXPECT_TRUE(form.isVisible());
+    }
 }

@@ -35,6 +35,11 @@ inline void QueueClick(QWidget* widget, QPoint at) {
                                                        Qt::LeftButton, QEvent::MouseButtonRelease);
 }
 
+// The close box of a window, clicked: the window manager's close, queued the same way.
+inline void QueueClose(QWidget* window) {
+    QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::AsynchronousDelivery>(window->windowHandle());
+}
+
 // A key typed into a window, queued the same way.
 inline void QueueKey(QWidget* window, int key, const QString& text) {
     using Delivery = QWindowSystemInterface::AsynchronousDelivery;

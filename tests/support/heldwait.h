@@ -1,0 +1,89 @@
+#pragma once
+// A wait whose one call the share holds, on the fake clock: the pupil acts
+// once the wait shows, and the wait goes on for a given time more before
+// the call answers, or the call never does (a share that stopped answering).
+#include <sys/stat.h>
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QFile>
+#include <QTimer>
+#include <qpa/qwindowsysteminterface.h>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "platform/clock.h"
+#include "platform/filecalls.h"
+#include "platform/paths.h"
+#include "platform/waiting.h"
+#include "support/waitprobe.h"
+
+namespace testenv {
+
+class HeldWait {
+public:
+    // Runs a wait of `heading` whose look at `localFile` is held; `pupil`
+    // runs once the wait shows, then `lastsMs` pass on the program's clock
+    // and the call answers (unless `answers` is false).
+    static void Run(const QString& localFile, const QString& heading, int64_t lastsMs,
+                    const std::function<void()>& pupil, bool answers = true) {
+        held() = QFile::encodeName(localFile).toStdString();
+        holding = false;
+        letGo = false;
+        heldForGood = !answers;
+        platform::sys::FileCalls calls = platform::sys::SystemCalls();
+        calls.stat = Stat;
+        platform::sys::InstallFileCalls(&calls);
+        platform::FakeClock clock;
+        platform::InstallFakeClock(&clock);
+        bool acted = false;
+        QTimer driver;
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            if (acted || !holding || !WaitProbe::WaitPointerUp()) return;
+            acted = true;
+            pupil();
+            // Taken in by this very turn of the wait, as a turn takes what came before it.
+            QWindowSystemInterface::flushWindowSystemEvents();
+            clock.now += lastsMs;
+            if (answers) letGo = true;
+        });
+        driver.start(0);
+        clock_ = &clock;
+        {
+            const platform::Waiting step(heading, platform::Calls::Aside);
+            struct stat st {};
+            platform::sys::Stat(held().c_str(), &st);
+        }
+        clock_ = nullptr;
+        driver.stop();
+        platform::InstallFakeClock(nullptr);
+        platform::sys::InstallFileCalls(nullptr);
+    }
+
+    static inline std::atomic<bool> holding = false;  // the call is being held
+
+private:
+    static inline std::atomic<bool> letGo = false, heldForGood = false;
+    static inline platform::FakeClock* clock_ = nullptr;
+    static std::string& held() {
+        static std::string path;
+        return path;
+    }
+    static int Stat(const char* path, struct stat* st) {
+        if (held() == path) {
+            // The call has lasted a while: the wait shows, as a stall's would.
+            clock_->now += 1000;
+            holding = true;
+            // Bounded unless held for good, so that a wait that never shows
+            // ends the test rather than hangs it.
+            for (int i = 0; !letGo && (heldForGood || i < 20000); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return platform::sys::SystemCalls().stat(path, st);
+    }
+};
+
+}  // namespace testenv
