@@ -132,8 +132,9 @@ bool GuardUnscriptedDialog(const QString& kind, const QString& text) {
     return true;
 }
 
-MsgAnswer MsgBox(const QString& text, MsgButtons buttons, const QString& title, MsgIcon icon,
-                 MsgDefault defaultButton, MsgLetters letters) {
+namespace {
+MsgAnswer AskMsgBox(const QString& text, MsgButtons buttons, const QString& title, MsgIcon icon,
+                    MsgDefault defaultButton, MsgLetters letters) {
     if (g_script) {
         g_script->seen.push_back(
             {QStringLiteral("msg"), text, title, buttons, defaultButton, letters});
@@ -202,12 +203,8 @@ MsgAnswer MsgBox(const QString& text, MsgButtons buttons, const QString& title, 
     return buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::Cancel;
 }
 
-QString InputBox(const QString& prompt, const QString& title, const QString& defaultText) {
-    return InputBox(prompt, title, defaultText, {});
-}
-
-QString InputBox(const QString& prompt, const QString& title, const QString& defaultText,
-                 const InputCheck& accept) {
+QString AskInputBox(const QString& prompt, const QString& title, const QString& defaultText,
+                    const InputCheck& accept) {
     if (g_script) {
         g_script->seen.push_back({QStringLiteral("input"), prompt, title, MsgButtons::OkCancel});
         while (true) {
@@ -235,14 +232,37 @@ QString InputBox(const QString& prompt, const QString& title, const QString& def
     const WaitAside aside;
     return box.exec() == QDialog::Accepted ? box.textValue() : QString();
 }
+}  // namespace
+
+// Asked from a step on the helper thread, a question is asked on the
+// window's thread all the same.
+MsgAnswer MsgBox(const QString& text, MsgButtons buttons, const QString& title, MsgIcon icon,
+                 MsgDefault defaultButton, MsgLetters letters) {
+    MsgAnswer answer{};
+    OnWindowsThread([&] { answer = AskMsgBox(text, buttons, title, icon, defaultButton, letters); });
+    return answer;
+}
+
+QString InputBox(const QString& prompt, const QString& title, const QString& defaultText) {
+    return InputBox(prompt, title, defaultText, {});
+}
+
+QString InputBox(const QString& prompt, const QString& title, const QString& defaultText,
+                 const InputCheck& accept) {
+    QString answer;
+    OnWindowsThread([&] { answer = AskInputBox(prompt, title, defaultText, accept); });
+    return answer;
+}
 
 void Beep() {
-    if (g_script) {
-        g_script->seen.push_back({QStringLiteral("beep"), QString(), QString(), MsgButtons::Ok});
-        ++g_script->beeps;
-        return;
-    }
-    QApplication::beep();
+    OnWindowsThread([] {
+        if (g_script) {
+            g_script->seen.push_back({QStringLiteral("beep"), QString(), QString(), MsgButtons::Ok});
+            ++g_script->beeps;
+            return;
+        }
+        QApplication::beep();
+    });
 }
 
 }  // namespace platform

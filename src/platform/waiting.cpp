@@ -34,6 +34,12 @@ namespace {
 // How often a wait lets the window paint.
 constexpr int64_t kPaintEveryMs = 20;
 
+// How long the window's thread looks for the helper's answer, and the helper
+// for its next piece of work, before sleeping: a piece on a local disk takes
+// microseconds, a step's window work between two pieces a millisecond or so,
+// and a thread's wake on a loaded machine costs more than either.
+constexpr std::chrono::microseconds kSpinForDone{1000}, kSpinForNext{2000};
+
 // Drops what the pupil does while a wait holds the window, as it comes in
 // during the wait's painting turns: nothing of it is left queued for after
 // the wait (a window system may keep held-back input where a last turn does
@@ -202,6 +208,19 @@ State& state() {
     return s;
 }
 
+// The signs of the waits inside a step on the helper thread, the innermost
+// last, and the step's progress not yet drawn: the window's thread shows them.
+std::mutex g_stepMutex;
+QStringList g_stepHeadings;
+bool g_stepProgressTold = false;
+qint64 g_stepDone = 0, g_stepTotal = 0;
+
+// The sign the wait under way shows: a wait's inside a step first.
+QString CurrentHeading() {
+    const std::lock_guard<std::mutex> lock(g_stepMutex);
+    return g_stepHeadings.isEmpty() ? state().headings.last() : g_stepHeadings.last();
+}
+
 // Sections of this thread that hold a lock across file calls.
 thread_local int t_noPainting = 0;
 // Set on the helper thread while it makes a call for a wait.
@@ -270,7 +289,7 @@ void ShowSign() {
         qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::mouseButtons()
                                                                      : Qt::MouseButtons{};
     s.pointer = std::make_unique<WaitPointer>();
-    ShowHeading(s.headings.last());
+    ShowHeading(CurrentHeading());
 }
 
 void EndSign() {
@@ -287,7 +306,15 @@ void EndSign() {
 void SetWaitSign(WaitSign sign) { state().sign = std::move(sign); }
 
 Waiting::Waiting(const QString& heading, Calls calls) {
-    if (!OnWindowThread()) return;
+    if (!OnWindowThread()) {
+        // Inside a step on the helper thread: the window shows its sign.
+        if (t_callForWait) {
+            const std::lock_guard<std::mutex> lock(g_stepMutex);
+            g_stepHeadings << heading;
+            inStep_ = true;
+        }
+        return;
+    }
     State& s = state();
     counted_ = true;
     aside_ = calls == Calls::Aside;
@@ -307,6 +334,11 @@ Waiting::Waiting(const QString& heading, Calls calls) {
 }
 
 Waiting::~Waiting() {
+    if (inStep_) {
+        const std::lock_guard<std::mutex> lock(g_stepMutex);
+        g_stepHeadings.removeLast();
+        return;
+    }
     if (!counted_) return;
     State& s = state();
     // Still under way while the held input is dropped: no timer ticks in between.
@@ -317,7 +349,7 @@ Waiting::~Waiting() {
         --t_asideWaits;
         CallsAsideWhenWaiting();
     }
-    if (s.depth > 0 && s.shown) ShowHeading(s.headings.last());
+    if (s.depth > 0 && s.shown) ShowHeading(CurrentHeading());
 }
 
 NoPaintingHere::NoPaintingHere() {
@@ -343,7 +375,17 @@ void KeepWindowPainting() {
 }
 
 void ShowWaitProgress(qint64 done, qint64 total) {
-    if (!OnWindowThread() || total <= 0) return;
+    if (total <= 0) return;
+    if (!OnWindowThread()) {
+        // From a step on the helper thread: drawn at the window's next turn.
+        if (t_callForWait) {
+            const std::lock_guard<std::mutex> lock(g_stepMutex);
+            g_stepProgressTold = true;
+            g_stepDone = done;
+            g_stepTotal = total;
+        }
+        return;
+    }
     State& s = state();
     if (s.depth == 0) return;
     constexpr int kSteps = 1000;
@@ -411,29 +453,95 @@ public:
                 }
                 busy_ = handedOver = true;
                 pending_ = &job;
+                handed_.store(true, std::memory_order_release);
             }
         }
         if (!handedOver) {
             run(context);
             return;
         }
+        handOvers_.fetch_add(1, std::memory_order_relaxed);
         work_.notify_one();
+        // A piece of work on a local disk is done within microseconds: it is
+        // looked for a moment before the thread sleeps, as a thread's wake
+        // costs more than that on a loaded machine.
+        Spin([&job] { return job.done.load(std::memory_order_acquire); }, kSpinForDone);
         std::unique_lock<std::mutex> lock(mutex_);
         const auto paintEvery = std::chrono::milliseconds(kPaintEveryMs);
-        while (!doneCv_.wait_for(lock, paintEvery, [&job] { return job.done; })) {
+        for (;;) {
+            doneCv_.wait_for(lock, paintEvery, [this, &job] { return job.done || asked_; });
+            if (Request* request = std::exchange(asked_, nullptr)) {
+                lock.unlock();
+                request->work();
+                lock.lock();
+                request->done = true;
+                answered_.notify_one();
+                continue;
+            }
+            if (job.done) break;
             lock.unlock();
+            ShowWhatTheStepTold();
             KeepWindowPainting();
             lock.lock();
         }
         busy_ = false;
+        lock.unlock();
+        ShowWhatTheStepTold();
+    }
+
+    int64_t HandOvers() const { return handOvers_.load(std::memory_order_relaxed); }
+
+    // On the helper thread, inside a job: runs `work` on the thread that
+    // waits for the job, which is the window's.
+    void Ask(const std::function<void()>& work) {
+        // A child forked inside a step has no thread waiting for it.
+        if (owner_.load(std::memory_order_acquire) != ::getpid()) {
+            work();
+            return;
+        }
+        Request request{work};
+        std::unique_lock<std::mutex> lock(mutex_);
+        asked_ = &request;
+        doneCv_.notify_one();
+        answered_.wait(lock, [&request] { return request.done; });
     }
 
 private:
     struct Job {
         void (*run)(void*);
         void* context;
+        std::atomic<bool> done = false;
+    };
+
+    // Looks at `ready` for a moment, without sleeping; whether it came.
+    template <typename Ready>
+    static bool Spin(const Ready& ready, std::chrono::microseconds spin) {
+        const auto until = std::chrono::steady_clock::now() + spin;
+        while (!ready()) {
+            if (std::chrono::steady_clock::now() >= until) return false;
+            std::this_thread::yield();
+        }
+        return true;
+    }
+    struct Request {
+        const std::function<void()>& work;
         bool done = false;
     };
+
+    // What a step told from the helper thread: the sign of a wait inside
+    // it, how far it has come.
+    static void ShowWhatTheStepTold() {
+        State& s = state();
+        if (s.shown && s.depth > 0) ShowHeading(CurrentHeading());
+        qint64 done = 0, total = 0;
+        {
+            const std::lock_guard<std::mutex> lock(g_stepMutex);
+            if (!std::exchange(g_stepProgressTold, false)) return;
+            done = g_stepDone;
+            total = g_stepTotal;
+        }
+        ShowWaitProgress(done, total);
+    }
 
     void Serve() {
         t_callForWait = true;
@@ -442,16 +550,24 @@ private:
             work_.wait(lock, [this] { return stop_ || pending_; });
             if (stop_) return;
             Job* job = std::exchange(pending_, nullptr);
+            handed_.store(false, std::memory_order_relaxed);
             lock.unlock();
             job->run(job->context);
             lock.lock();
-            job->done = true;
+            job->done.store(true, std::memory_order_release);
             doneCv_.notify_one();
+            // The next piece of a step often follows at once.
+            lock.unlock();
+            Spin([this] { return handed_.load(std::memory_order_acquire); }, kSpinForNext);
+            lock.lock();
         }
     }
 
     std::mutex mutex_;
-    std::condition_variable work_, doneCv_;
+    std::condition_variable work_, doneCv_, answered_;
+    Request* asked_ = nullptr;      // asked of the window's thread by the job under way
+    std::atomic<int64_t> handOvers_ = 0;
+    std::atomic<bool> handed_ = false;  // a job stands in pending_
     std::thread thread_;
     std::atomic<pid_t> owner_ = 0;  // the process the thread runs in
     Job* pending_ = nullptr;        // handed over, not yet taken
@@ -459,6 +575,13 @@ private:
     bool stop_ = false;
 };
 
+}  // namespace
+
+namespace {
+CallHelper& Helper() {
+    static CallHelper helper;
+    return helper;
+}
 }  // namespace
 
 namespace sys::detail {
@@ -469,10 +592,30 @@ std::atomic<bool> g_callsAside = false;
 void RunAside(void (*run)(void*), void* context) {
     // Paints first when it is time, as between any two calls of a wait.
     KeepWindowPainting();
-    static CallHelper helper;
-    helper.Run(run, context);
+    Helper().Run(run, context);
 }
 
 }  // namespace sys::detail
+
+namespace detail {
+
+bool StepGoesAside() {
+    return sys::detail::g_callsAside.load(std::memory_order_relaxed) && sys::detail::t_callsAside &&
+           OnWindowThread();
+}
+
+void HandStepAside(void (*run)(void*), void* step) { sys::detail::RunAside(run, step); }
+
+}  // namespace detail
+
+int64_t HandOvers() { return Helper().HandOvers(); }
+
+void OnWindowsThread(const std::function<void()>& work) {
+    if (t_callForWait) {
+        Helper().Ask(work);
+        return;
+    }
+    work();
+}
 
 }  // namespace platform
