@@ -34,11 +34,6 @@ namespace {
 // How often a wait lets the window paint.
 constexpr int64_t kPaintEveryMs = 20;
 
-// How long the window's thread looks for the helper's answer, and the helper
-// for its next piece of work, before sleeping: a piece on a local disk takes
-// microseconds, a step's window work between two pieces a millisecond or so,
-// and a thread's wake on a loaded machine costs more than either.
-constexpr std::chrono::microseconds kSpinForDone{1000}, kSpinForNext{2000};
 
 // Drops what the pupil does while a wait holds the window, as it comes in
 // during the wait's painting turns: nothing of it is left queued for after
@@ -453,7 +448,6 @@ public:
                 }
                 busy_ = handedOver = true;
                 pending_ = &job;
-                handed_.store(true, std::memory_order_release);
             }
         }
         if (!handedOver) {
@@ -462,10 +456,6 @@ public:
         }
         handOvers_.fetch_add(1, std::memory_order_relaxed);
         work_.notify_one();
-        // A piece of work on a local disk is done within microseconds: it is
-        // looked for a moment before the thread sleeps, as a thread's wake
-        // costs more than that on a loaded machine.
-        Spin([&job] { return job.done.load(std::memory_order_acquire); }, kSpinForDone);
         std::unique_lock<std::mutex> lock(mutex_);
         const auto paintEvery = std::chrono::milliseconds(kPaintEveryMs);
         for (;;) {
@@ -510,19 +500,9 @@ private:
     struct Job {
         void (*run)(void*);
         void* context;
-        std::atomic<bool> done = false;
+        bool done = false;
     };
 
-    // Looks at `ready` for a moment, without sleeping; whether it came.
-    template <typename Ready>
-    static bool Spin(const Ready& ready, std::chrono::microseconds spin) {
-        const auto until = std::chrono::steady_clock::now() + spin;
-        while (!ready()) {
-            if (std::chrono::steady_clock::now() >= until) return false;
-            std::this_thread::yield();
-        }
-        return true;
-    }
     struct Request {
         const std::function<void()>& work;
         bool done = false;
@@ -550,16 +530,11 @@ private:
             work_.wait(lock, [this] { return stop_ || pending_; });
             if (stop_) return;
             Job* job = std::exchange(pending_, nullptr);
-            handed_.store(false, std::memory_order_relaxed);
             lock.unlock();
             job->run(job->context);
             lock.lock();
-            job->done.store(true, std::memory_order_release);
+            job->done = true;
             doneCv_.notify_one();
-            // The next piece of a step often follows at once.
-            lock.unlock();
-            Spin([this] { return handed_.load(std::memory_order_acquire); }, kSpinForNext);
-            lock.lock();
         }
     }
 
@@ -567,7 +542,6 @@ private:
     std::condition_variable work_, doneCv_, answered_;
     Request* asked_ = nullptr;      // asked of the window's thread by the job under way
     std::atomic<int64_t> handOvers_ = 0;
-    std::atomic<bool> handed_ = false;  // a job stands in pending_
     std::thread thread_;
     std::atomic<pid_t> owner_ = 0;  // the process the thread runs in
     Job* pending_ = nullptr;        // handed over, not yet taken
