@@ -92,9 +92,8 @@ int main(int argc, char** argv) {
     QuitAtFirstWindow quitAtFirstWindow;
     if (qEnvironmentVariableIsSet("KIPORIN_QUIT_AT_FIRST_WINDOW")) app.installEventFilter(&quitAtFirstWindow);
     shell::SetShippedDataFolder(FindShippedData());
-    QDir().mkpath(platform::DriveRoot() + QStringLiteral("/c"));
     // The program's own folder exists wherever the program is: its settings are written there.
-    QDir().mkpath(platform::LocalPath(shell::DefaultProgramFolder()));
+    shell::MakeProgramFolder(shell::DefaultProgramFolder());
 
     shell::Form1 form;
     render::InstallDefaultHooks();

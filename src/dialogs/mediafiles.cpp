@@ -28,12 +28,12 @@ void ListPickerFolder(const QString& form, const std::function<bool(const QStrin
     for (const QString& name : names) platform::AddControlItem(form, QStringLiteral("File1"), name);
 }
 
-bool AcceptMediaName(const QString& name, bool forCardLine) {
+bool AcceptMediaName(QString& name, bool forCardLine) {
     if (!IsTypedFileName(name)) {
         platform::MsgBox(kBadFileNameMessage, platform::MsgButtons::Ok, QString(), platform::MsgIcon::Exclamation);
         return false;
     }
-    if (RefuseUnsavedText(name, QString())) return false;
+    if (store::RefuseUnsavedName(name)) return false;
     if (forCardLine && name.contains(u'\'')) {
         platform::MsgBox(kQuoteInNameMessage, platform::MsgButtons::Ok, QString(), platform::MsgIcon::Exclamation);
         return false;
@@ -60,7 +60,7 @@ bool AcceptListedKind(const QString& name) {
 
 bool TakePickedName(const QString& form) {
     auto& m = mediaPicker;
-    const QString name = platform::ControlText(form, QStringLiteral("Text1"));
+    QString name = platform::ControlText(form, QStringLiteral("Text1"));
     if (name.isEmpty()) {
         platform::Beep();
         return false;
@@ -84,7 +84,7 @@ QString PickOtherFile(const QString& title, const QStringList& filters) {
     return platform::FileDialog(spec);
 }
 
-QString NameOf(const QString& windowsPath) { return windowsPath.section(u'\\', -1); }
+QString NameOf(const QString& windowsPath) { return store::StoredName(windowsPath.section(u'\\', -1)); }
 
 bool ConfirmCopy(const QString& form) {
     if (platform::MsgBox(kCopyQuestion, platform::MsgButtons::OkCancel, kCopyQuestionTitle) == platform::MsgAnswer::Ok)

@@ -39,8 +39,9 @@ void ListPickerFolder(const QString& form,
                       const std::function<bool(const QString& name)>& keep = {});
 
 // False, after saying why, when `name` is no plain file name or holds a
-// character the card cannot hold; `forCardLine` also refuses a "'".
-bool AcceptMediaName(const QString& name, bool forCardLine);
+// character the card cannot hold; `forCardLine` also refuses a "'". An
+// accepted name is turned into the form the card gives back.
+bool AcceptMediaName(QString& name, bool forCardLine);
 
 // False, after saying which kinds the list shows, when `name` is of a kind
 // the list of the picker's folder would not show: a file copied in under it
@@ -58,7 +59,7 @@ bool TakePickedName(const QString& form);
 // The file dialog for another folder, starting at the program's drive.
 // The chosen file's Windows path, "" when cancelled.
 QString PickOtherFile(const QString& title, const QStringList& filters);
-// The name part of a Windows path.
+// The name part of a Windows path, as the card will give it back.
 QString NameOf(const QString& windowsPath);
 
 // The question before a copy; Cancel beeps and empties `form`'s Text1.

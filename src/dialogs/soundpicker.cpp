@@ -151,7 +151,7 @@ void Form8_Command19_Click() {
         platform::MsgBox(kTypeNameMessage);
         return;
     }
-    const QString name = WithWavEnding();
+    QString name = WithWavEnding();
     if (!AcceptMediaName(name, false)) return;
     SoundRecorder& recorder = CurrentRecorder();
     if (!recorder.HasRecording()) {
@@ -227,7 +227,7 @@ void Form8_Command3_Click() {
     while (true) {
         if (!IsSameFile(chosen, PickerPath(name)) && !replace &&
             platform::FileExists(PickerPath(name))) {
-            const QString answer = AskSameName(name);
+            QString answer = AskSameName(name);
             if (answer.isEmpty()) {
                 SetName(QString());
                 platform::Beep();
@@ -275,7 +275,7 @@ void Form8_Command18_Click() {
         platform::MsgBox(kPickNameMessage);
         return;
     }
-    const QString name = WithWavEnding();
+    QString name = WithWavEnding();
     if (!AcceptMediaName(name, false)) return;
     const QString path = PickerPath(name);
     if (platform::FileExists(path)) {
@@ -290,7 +290,7 @@ void Form8_Command18_Click() {
 }
 
 void Form8_Command20_Click() {
-    const QString name = Name();
+    QString name = Name();
     if (name.isEmpty()) {
         platform::MsgBox(kPickNameMessage);
         return;

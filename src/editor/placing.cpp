@@ -219,6 +219,7 @@ QString PartSaveTarget() {
     // The picker offers the part to the cards, whose lines name it in CP932:
     // a name they cannot hold is mended in the dialog.
     spec.refusal = store::UnsavedFileNameRefusal;
+    spec.storedName = true;
     const QString chosen = platform::FileDialog(spec);
     const QString title = chosen.mid(chosen.lastIndexOf(u'\\') + 1);
     if (title.isEmpty()) return {};

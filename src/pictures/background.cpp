@@ -168,7 +168,9 @@ void Form29_Command1_Click() {
         CloseForm29();
         return;
     }
-    const QString name = chosen.mid(std::max(chosen.lastIndexOf(u'\\'), chosen.lastIndexOf(u'/')) + 1);
+    // Copied under the name the card will give back for it.
+    const QString name =
+        store::StoredName(chosen.mid(std::max(chosen.lastIndexOf(u'\\'), chosen.lastIndexOf(u'/')) + 1));
     const QString target = store::folders.ImageFolder + name;
     const QFileInfo from(platform::LocalPath(chosen)), to(platform::LocalPath(target));
     if (to.exists() && from.canonicalFilePath() != to.canonicalFilePath()) {

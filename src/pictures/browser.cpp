@@ -15,7 +15,9 @@
 #include "platform/forms.h"
 #include "platform/paths.h"
 #include "render/loader.h"
+#include "store/card.h"
 #include "store/tables.h"
+#include "store/unsaved.h"
 
 namespace pictures {
 
@@ -136,7 +138,7 @@ void Form40_Dir1_Change(const QString& entry) {
 
 void CopyMarkedImages() {
     auto& s = state;
-    QStringList failed, unreadable, tooLarge;
+    QStringList failed, unreadable, tooLarge, unnamed;
     QString copied;  // the first picture copied, chosen in the picker
     // A file made elsewhere may have no picture folder yet: it is made as the
     // card copies make theirs.
@@ -144,6 +146,14 @@ void CopyMarkedImages() {
         platform::MakeFolder(s.PictureSourceFolder.chopped(1));
     for (int i = 1; i <= kMaxListedPictures; ++i) {
         if (s.BrowseMarks[i] != 1 || s.BrowseFileNames[i].isEmpty()) continue;
+        // The card names the copy in CP932: a name it cannot hold is refused
+        // before anything is copied, and one it holds only as another is
+        // the name the copy is made under.
+        if (!store::UnsavedNameCharacters(s.BrowseFileNames[i]).isEmpty()) {
+            unnamed << s.BrowseFileNames[i];
+            continue;
+        }
+        const QString name = store::StoredName(s.BrowseFileNames[i]);
         // A damaged picture would only be a damaged picture in the file too.
         if (const QString from = s.BrowseFolder + s.BrowseFileNames[i];
             ThumbnailOf(from).picture.isNull()) {
@@ -151,10 +161,10 @@ void CopyMarkedImages() {
             continue;
         }
         // A picture already in the picker's folder copies onto itself: nothing to do.
-        if (!platform::CopyFile(s.BrowseFolder + s.BrowseFileNames[i], s.PictureSourceFolder + s.BrowseFileNames[i]))
+        if (!platform::CopyFile(s.BrowseFolder + s.BrowseFileNames[i], s.PictureSourceFolder + name))
             failed << s.BrowseFileNames[i];
         else if (copied.isEmpty())
-            copied = s.BrowseFileNames[i];
+            copied = name;
     }
     s.BrowseMarkCount = 0;
     ListPickerImages();
@@ -162,6 +172,10 @@ void CopyMarkedImages() {
     DrawPickerThumbnails();
     PreviewSelectedCell();
     QStringList told;
+    if (!unnamed.isEmpty())
+        told << store::kUnsavedCharactersMessage + store::UnsavedNameCharacters(unnamed.join(QString())) +
+                    QStringLiteral("\nこの文字が名前にある画像は、コピーしませんでした。\n") +
+                    unnamed.join(QStringLiteral("、"));
     if (!unreadable.isEmpty())
         told << QStringLiteral("読みこめない画像は、コピーしませんでした。\n") +
                     unreadable.join(QStringLiteral("、"));

@@ -76,7 +76,7 @@ QString BadFileNameReason(const QString& name) {
     bool bad = trimmed.isEmpty() || trimmed == QStringLiteral(".") || trimmed == QStringLiteral("..");
     for (QChar ch : name) bad = bad || forbidden.contains(ch) || ch.unicode() < 32;
     // The card line that names the picture is CP932.
-    if (!bad) return store::UnsavedCharactersRefusal(name);
+    if (!bad) return store::UnsavedNameRefusal(name);
     return QStringLiteral("ファイル名に \\ / : * ? \" < > | や .. は使えません。\nほかの名前をタイプしてください。");
 }
 
@@ -179,15 +179,17 @@ void Form41_Command3_Click() {
 
 void Form41_Command2_Click() {
     auto& p = store::editPoints;
-    const QString name = platform::ControlText(kForm41, QStringLiteral("Text1"));
-    if (name.isEmpty()) {
+    const QString typed = platform::ControlText(kForm41, QStringLiteral("Text1"));
+    if (typed.isEmpty()) {
         platform::MsgBox(QStringLiteral("ファイル名をタイプしてください。"));
         return;
     }
-    if (const QString reason = BadFileNameReason(name); !reason.isEmpty()) {
+    if (const QString reason = BadFileNameReason(typed); !reason.isEmpty()) {
         platform::MsgBox(reason);
         return;
     }
+    // Saved under the name the cards will give back for it.
+    const QString name = store::StoredName(typed);
     const QString folder = store::folders.FileFolder +
         (platform::ControlText(kForm41, QStringLiteral("Command3")) == kImg1Caption ? QStringLiteral("IMG1\\")
                                                                                       : QStringLiteral("IMG2\\"));

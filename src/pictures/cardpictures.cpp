@@ -81,6 +81,7 @@ void MNUIMGSAVE2_Click() {
                                   true};
     // The picture is saved for the cards, whose lines name it in CP932.
     spec.refusal = store::UnsavedFileNameRefusal;
+    spec.storedName = true;
     const QString chosen = platform::FileDialog(spec);
     if (chosen.isEmpty()) return;
     if (platform::MsgBox(QStringLiteral("保存しますか"), platform::MsgButtons::OkCancel,

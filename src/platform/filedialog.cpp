@@ -6,6 +6,7 @@
 #include "platform/dialogs.h"
 #include "platform/filedialog_window.h"
 #include "platform/paths.h"
+#include "platform/textfile.h"
 
 namespace platform {
 
@@ -49,6 +50,17 @@ QString FileNameRefusal(const QString& name) {
         .arg(device);
 }
 
+namespace {
+
+// The path with its last name as a CP932 file gives it back; its folders are
+// found on disk as they stand.
+QString StoredPathOf(const QString& windowsPath) {
+    const qsizetype cut = windowsPath.lastIndexOf(u'\\') + 1;
+    return windowsPath.left(cut) + StoredForm(windowsPath.mid(cut));
+}
+
+}  // namespace
+
 QString FileDialog(const FileDialogSpec& spec) {
     if (DialogScript* script = ActiveDialogScript()) {
         script->seen.push_back({QStringLiteral("file"), spec.title, QString(), MsgButtons::OkCancel});
@@ -59,6 +71,7 @@ QString FileDialog(const FileDialogSpec& spec) {
             }
             QString answer = script->inputs.front();
             script->inputs.pop_front();
+            if (spec.save && spec.storedName) answer = StoredPathOf(answer);
             // As the window does: a refused file is told, the dialog stays
             // and takes the next answer.
             const QString refusal = spec.refusal && !answer.isEmpty() ? spec.refusal(answer) : QString();

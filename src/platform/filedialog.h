@@ -20,6 +20,9 @@ struct FileDialogSpec {
     // Why the action cannot use a chosen file (a Windows path); empty when it
     // can. A refusal is told in the dialog, which stays open in its folder.
     std::function<QString(const QString& windowsPath)> refusal;
+    // A name typed to save is the name a CP932 file will give back (see
+    // StoredForm): the file is made, and asked about, under that name.
+    bool storedName = false;
 };
 
 // Told when a chosen name, or a name made from it, is longer than a disk holds.

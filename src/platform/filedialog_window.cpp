@@ -15,6 +15,7 @@
 #include "platform/filedialog.h"
 #include "platform/paths.h"
 #include "platform/plaintext.h"
+#include "platform/textfile.h"
 
 namespace platform {
 
@@ -266,6 +267,10 @@ bool DriveFileDialog::Take() {
         if (!StaysInside(folder)) return refuseLink();
         name = name.mid(folder.size());
         ShowFolder(folder);
+        name_->setText(name);
+    }
+    if (spec_.save && spec_.storedName) {
+        name = StoredForm(name);
         name_->setText(name);
     }
     if (!NameHeldIn(LocalPath(folder_), name)) {

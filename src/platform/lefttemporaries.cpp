@@ -1,6 +1,8 @@
 #include "platform/lefttemporaries.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +16,7 @@
 
 #include "platform/atomicfile.h"
 #include "platform/filecalls.h"
+#include "platform/filesystem.h"
 
 namespace platform {
 
@@ -57,9 +60,52 @@ void WriteRecord() {
     paths.sort();
     QSaveFile file(record);
     if (file.open(QIODevice::WriteOnly)) {
+        // This account's alone, wherever it is: another account that could
+        // write it could name its files for removal.
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         file.write((paths.join(u'\n') + u'\n').toUtf8());
         file.commit();
     }
+}
+
+// What a record holds, by whose it is.
+struct EarlierRecord {
+    bool own = false;      // none stands, or this account's own regular file: it is kept
+    QStringList entries;  // those it may act on
+};
+
+// The record at `localRecord`, opened as it is: never through a link, never
+// blocking on a pipe planted in its place. Its entries are taken only from
+// this account's own regular file that no other account may write (where
+// the file system keeps owners and modes; on a share its mount decides who
+// reaches it). One of another account's, or one that cannot be read, stands
+// as it is.
+EarlierRecord ReadEarlierRecord(const QString& localRecord) {
+    EarlierRecord earlier;
+    const int fd = sys::Open(QFile::encodeName(localRecord).constData(),
+                             O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        earlier.own = errno == ENOENT;
+        return earlier;
+    }
+    struct stat st {};
+    const bool regular = sys::Fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    const bool keepsOwners = regular && !NamesReachWindows(FolderOf(localRecord), st);
+    earlier.own = regular && (!keepsOwners || st.st_uid == ::geteuid());
+    if (earlier.own && !(keepsOwners && (st.st_mode & (S_IWGRP | S_IWOTH)))) {
+        QByteArray bytes;
+        char piece[4096];
+        ssize_t n;
+        while ((n = sys::Read(fd, piece, sizeof piece)) > 0 || (n < 0 && errno == EINTR))
+            if (n > 0) bytes.append(piece, qsizetype(n));
+        // A record that stands but cannot be read is not written over as if empty.
+        if (n < 0)
+            earlier.own = false;
+        else
+            earlier.entries = QString::fromUtf8(bytes).split(u'\n', Qt::SkipEmptyParts);
+    }
+    sys::Close(fd);
+    return earlier;
 }
 
 void Remember(const QString& localPath) {
@@ -114,15 +160,13 @@ void RemoveLeftTemporariesIn(const QString& localFolder) {
 
 void RecordLeftTemporariesIn(const QString& localRecord) {
     Left& l = left();
-    QStringList earlier;
-    {
-        QFile file(localRecord);
-        if (file.open(QIODevice::ReadOnly))
-            earlier = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
-    }
+    const EarlierRecord read = ReadEarlierRecord(localRecord);
+    const QStringList& earlier = read.entries;
+    // One that is not this account's to replace is left as it stands: this
+    // run keeps what it leaves until it ends.
     {
         const std::lock_guard<std::mutex> lock(l.mutex);
-        l.record = localRecord;
+        l.record = read.own ? localRecord : QString();
     }
     // Nothing is written at a start that finds nothing left.
     if (TryAgain(earlier) || !earlier.isEmpty() || l.any.load()) WriteRecord();

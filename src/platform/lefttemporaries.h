@@ -14,7 +14,10 @@ bool RemoveTemporaryOrKeepTrying(const QString& localPath);
 // folder is written.
 void RemoveLeftTemporariesIn(const QString& localFolder);
 // Where the temporaries still left are recorded across runs (a file of this
-// copy's own); those an earlier run recorded there are tried again now.
+// copy's own); those an earlier run recorded there are tried again now. A
+// record is trusted only as this account's own regular file that no other
+// account may write: one that is not stands as it is, and this run records
+// nothing there.
 void RecordLeftTemporariesIn(const QString& localRecord);
 // Tests: forgets what was remembered and where it is recorded.
 void ForgetLeftTemporariesForTest();

@@ -16,6 +16,11 @@ QString RefusedWriteMessage(const QString& windowsPath);
 // or where its medium refuses writing.
 QString RefusedFolderMessage(const QString& windowsFolder);
 
+// Whether this account may not read the file `windowsPath` because another
+// account of this computer made it its own alone: a refusal no wait mends.
+// False where the file system keeps no owners of its own (a share).
+bool ReadRefusedAsAnotherAccounts(const QString& windowsPath);
+
 // Of a change whose lock `usual` tells of as busy: where the last lock this
 // thread waited for was left by another account of this computer, its
 // process gone, in a folder where only that account may remove it (the

@@ -3,6 +3,7 @@
 
 #include "platform/atomicfile.h"
 #include "platform/filecalls.h"
+#include "platform/filesystem.h"
 #include "platform/paths.h"
 #include "platform/refusals.h"
 
@@ -87,6 +88,36 @@ QString UnencodableCharacters(const QString& text) {
         EncodeCP932(ch, &lossy);
         if (lossy) out += ch;
     }
+    return out;
+}
+
+namespace {
+
+// What a CP932 file gives back for one character; the character itself when
+// it comes back unchanged or has no CP932 form.
+QChar GivenBack(QChar ch) {
+    if (ch.unicode() < 0x80 || ch.isSurrogate()) return ch;
+    bool lossy = false;
+    const QByteArray bytes = EncodeCP932(QString(ch), &lossy);
+    if (lossy) return ch;
+    const QString back = DecodeCP932(bytes);
+    return back.size() == 1 ? back[0] : ch;
+}
+
+}  // namespace
+
+QString StoredForm(const QString& text) {
+    QString out = text;
+    for (QChar& ch : out)
+        if (const QChar back = GivenBack(ch); back.unicode() >= 0x80) ch = back;
+    return out;
+}
+
+QString AsciiStoredCharacters(const QString& text) {
+    QString out;
+    for (const QChar ch : text)
+        if (const QChar back = GivenBack(ch); back != ch && back.unicode() < 0x80 && !out.contains(ch))
+            out += ch;
     return out;
 }
 
@@ -180,6 +211,15 @@ QString RefusedWriteMessage(const QString& windowsPath) {
                               "このフォルダでは、作ったアカウントしか書きかえられません。"
                               "そのアカウントで保存してください。");
     return {};
+}
+
+bool ReadRefusedAsAnotherAccounts(const QString& windowsPath) {
+    const QString local = LocalPath(windowsPath);
+    const QByteArray path = QFile::encodeName(local);
+    struct stat st {};
+    return ::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid != ::geteuid() &&
+           !NamesReachWindows(QFileInfo(local).path(), st) &&
+           ::faccessat(AT_FDCWD, path.constData(), R_OK, AT_EACCESS) != 0 && errno == EACCES;
 }
 
 static WriteFaultHook& FaultHook() {

@@ -19,6 +19,14 @@ QByteArray EncodeCP932(const QString& text, bool* lossy = nullptr);
 // The characters of a text that have no CP932 form, each once, in the order
 // they first appear. U+FFFD (bytes that were already unreadable) is left out.
 QString UnencodableCharacters(const QString& text);
+// `text` with each character that CP932 keeps only as another (〜 as ～,
+// − as －, ¬ ‖ — ¢ £ as their full-width look-alikes) turned into the one a
+// file gives back: the form a name is stored and found under. Characters
+// stored as plain ASCII (¥ as \, ‾ as ~) are left for the caller to refuse.
+QString StoredForm(const QString& text);
+// The characters of `text` that a CP932 file gives back as another plain
+// ASCII character (¥ as \, ‾ as ~), each once.
+QString AsciiStoredCharacters(const QString& text);
 // Decoding. `invalid` is set when a byte sequence is not CP932 (it becomes U+FFFD).
 QString DecodeCP932(const QByteArray& bytes, bool* invalid = nullptr);
 // Length in bytes of a text in CP932 (a full-width character counts two).

@@ -124,6 +124,8 @@ bool Form37_Command11_Click() {
         d.choiceBoxes[k] = platform::ControlText(kForm37, Named("Text14", k));
         d.itemNames[k] = platform::ControlText(kForm37, Named("Text13", k));
     }
+    // The title is a name: kept as the file will give it back.
+    if (store::RefuseUnsavedName(d.title)) return false;
     const QStringList lines = FileInfoLines(d);
     if (store::RefuseUnsavedText(lines.join(QString()))) return false;
     const platform::WriteResult written =

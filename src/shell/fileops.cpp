@@ -151,9 +151,9 @@ void Command29_Click() {
     const QString folderName = cat.Catalogue[row][2];
     const QString typed = platform::InputBox(QStringLiteral("新しいファイル名をタイプしてください。"), QString(),
                                              cat.Catalogue[row][1],
-                                             store::AcceptSavableText);
+                                             store::AcceptSavableName);
     if (typed.isEmpty()) return;
-    const QString title = store::CatalogueText(typed);
+    const QString title = store::CatalogueText(store::StoredName(typed));
     const store::CatalogueChange change = store::ChangeCatalogue([&] {
         const int now = RowOfFolder(folderName);
         if (now == 0) return false;

@@ -44,9 +44,9 @@ QString FloppyDriveFromAnswer(const QString& answer, bool& beep) {
 void MNUSETFDDRV_Click() {
     // A folder typed here is kept in a CP932 file: one it cannot hold would
     // be another folder at the next start.
-    const QString answer = platform::InputBox(
+    const QString answer = store::StoredName(platform::InputBox(
         QStringLiteral("デジカメのデータ等がセットされるドライブ名を\n半角１文字でタイプしてください。"), QString(),
-        QString(), store::AcceptSavableText);
+        QString(), store::AcceptSavableName));
     bool beep = false;
     const QString drive = FloppyDriveFromAnswer(answer, beep);
     if (beep) platform::Beep();

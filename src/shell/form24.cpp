@@ -196,14 +196,16 @@ void Form24_DriveButton_Click(int index) {
 }
 
 Form24Outcome Form24_Command7_Click() {
-    const QString folderName = ChosenFolderName();
+    QString folderName = ChosenFolderName();
     if (folderName.isEmpty()) {
         Refuse(QStringLiteral("登録フォルダを設定してください"));
         return Form24Outcome::StayOpen;
     }
-    // The settings file is CP932: a folder or school it cannot hold would be
-    // read back as another.
-    if (store::RefuseUnsavedText(folderName + Field("Text4"))) return Form24Outcome::StayOpen;
+    // The settings file is CP932: the folder is made, and the school named,
+    // as it will read them back.
+    QString school = Field("Text4");
+    if (store::RefuseUnsavedName(folderName) || store::RefuseUnsavedName(school))
+        return Form24Outcome::StayOpen;
     const QString numberText = Field("Text2");
     if (numberText.isEmpty()) {
         Refuse(QStringLiteral("コンピュータ番号を設定してください"));
@@ -259,7 +261,6 @@ Form24Outcome Form24_Command7_Click() {
         mode = kNetwork;
     }
     // Line 7 is read back as a delimited field: a comma would cut the name there.
-    QString school = Field("Text4");
     school.replace(u',', u'，');
     school.replace(u'\'', u'’');
 

@@ -307,7 +307,7 @@ LoginOutcome Form38_Command9_Click(int k) {
             return LoginOutcome::StayOpen;
         }
         userName = platform::InputBox(QStringLiteral("名前を入力してください"), QString(), remembered,
-                                      store::AcceptSavableText);
+                                      store::AcceptSavableName);
         if (userName.isEmpty()) {
             platform::MsgBox(kNoName);
             return LoginOutcome::StayOpen;
@@ -318,9 +318,9 @@ LoginOutcome Form38_Command9_Click(int k) {
         platform::MsgBox(QStringLiteral("名前には、\\ / : * ? \" < > | ' , は使えません。"));
         return LoginOutcome::StayOpen;
     }
-    // Every file that names the pupil is CP932: a name it cannot hold would
-    // be stored as another, and the pupil's own files counted as someone else's.
-    if (store::RefuseUnsavedText(userName)) return LoginOutcome::StayOpen;
+    // Every file that names the pupil is CP932: a name it would store as
+    // another would count the pupil's own files and mail as someone else's.
+    if (store::RefuseUnsavedName(userName)) return LoginOutcome::StayOpen;
     session.UserName = userName;
     if (userName != state.DefaultUserName) platform::WriteTextFile(ButtonNameFile(k), {userName});
 

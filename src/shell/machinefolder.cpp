@@ -13,6 +13,7 @@
 #include "platform/paths.h"
 #include "platform/putfiles.h"
 #include "platform/readfile.h"
+#include "platform/refusals.h"
 #include "platform/textfile.h"
 #include "platform/thismachine.h"
 #include "platform/waiting.h"
@@ -44,22 +45,28 @@ enum class Record {
     Unreadable,  // it stands and could not be read, or never came to name one
 };
 
-// Puts this machine's record where none stands yet; true once a record
-// stands, this machine's or another's. A refusal is tried again for
-// `triesMs` while a share may be reconnecting: a machine whose record could
-// not be put does not keep its files at the top, where the machine recorded
-// after it keeps its own.
-bool PutRecord(int64_t triesMs = kRecordReconnectMs) {
+// Puts this machine's record where none stands yet: Stands once a record
+// stands, this machine's or another's, else what its last try met (Refused:
+// the folder refuses writing). A refusal is tried again for `triesMs` while
+// a share may be reconnecting: a machine whose record could not be put does
+// not keep its files at the top, where the machine recorded after it keeps
+// its own.
+enum class Put { Stands, Failed, Refused };
+Put PutRecord(int64_t triesMs = kRecordReconnectMs) {
     const platform::Waiting waiting{kRecordPutHeading};
     const QByteArray record = platform::TextFileBytes({platform::ThisMachineName()});
     const int64_t until = platform::MonotonicMs() + triesMs;
     while (true) {
         const platform::Presence there = platform::LookFor(RecordPath());
-        if (there == platform::Presence::There) return true;
-        if (there == platform::Presence::Absent &&
-            platform::WriteNewFile(RecordPath(), record) == platform::WriteResult::Ok)
-            return true;
-        if (platform::MonotonicMs() >= until) return false;
+        if (there == platform::Presence::There) return Put::Stands;
+        const platform::WriteResult written = there == platform::Presence::Absent
+                                                  ? platform::WriteNewFile(RecordPath(), record)
+                                                  : platform::WriteResult::Failed;
+        if (written == platform::WriteResult::Ok) return Put::Stands;
+        if (platform::MonotonicMs() >= until)
+            return written == platform::WriteResult::WriteProtected || written == platform::WriteResult::ReadOnly
+                       ? Put::Refused
+                       : Put::Failed;
         platform::Sleep(kRecordRetryMs);
     }
 }
@@ -102,6 +109,11 @@ Record LookAtRecord(QString& machine) {
                                                     ? platform::ReadLocalFile(local)
                                                     : std::nullopt;
         if (!bytes) {
+            // Another account's alone: no wait makes it readable.
+            if (there == platform::Presence::There && platform::ReadRefusedAsAnotherAccounts(RecordPath())) {
+                state.StartReadRefused = RecordPath();
+                return Record::Unreadable;
+            }
             if (++failedLooks >= kLookTries) return Record::Unreadable;
             platform::Sleep(kLookRetryMs);
             continue;
@@ -156,7 +168,11 @@ ClaimOutcome ClaimProgramFolder() {
     // The top is this machine's only while its record stands there. A claim
     // left standing that the look took over leaves none: put once more.
     for (int puts = 0; puts < 2; ++puts) {
-        if (!PutRecord()) return ClaimOutcome::Unwritable;
+        switch (PutRecord()) {
+        case Put::Failed: return ClaimOutcome::Unwritable;
+        case Put::Refused: return ClaimOutcome::Refused;
+        case Put::Stands: break;
+        }
         switch (ChooseByRecord()) {
         case Record::Unreadable: return ClaimOutcome::Unreadable;
         case Record::Nobody: continue;

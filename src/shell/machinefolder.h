@@ -40,6 +40,7 @@ enum class ClaimOutcome {
     Moved,       // the folder is now another machine's although it was not before
     Unreadable,  // the record could not be read
     Unwritable,  // no record could be put where none stands
+    Refused,     // so, the folder refusing writing (read-only)
 };
 ClaimOutcome ClaimProgramFolder();
 // The sign while the record's put is tried again: nothing but the folder is

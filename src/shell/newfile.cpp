@@ -247,10 +247,10 @@ void Command2_Click() {
     o.CardCount = 0;
     state.GridTopRow = 0;
 
-    const QString typed = platform::ControlText(kForm, QStringLiteral("Text2"));
+    QString typed = platform::ControlText(kForm, QStringLiteral("Text2"));
     if (typed.isEmpty()) return;
     // The box keeps what was typed, to be mended there.
-    if (store::RefuseUnsavedText(typed)) return;
+    if (store::RefuseUnsavedName(typed)) return;
     // The title stands in quoted values of the catalogue and the information file.
     const QString title = store::CatalogueText(typed);
     o.FileTitle = title;

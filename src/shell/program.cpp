@@ -1,6 +1,7 @@
 #include "shell/program.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <cstdlib>
 
 #include "platform/dialogs.h"
@@ -34,6 +35,16 @@ QString DefaultProgramFolder() {
     QString folder = env.isEmpty() ? QStringLiteral("C:\\KPOPRG\\") : QString::fromLocal8Bit(env);
     if (!folder.endsWith(u'\\')) folder += u'\\';
     return folder;
+}
+
+void MakeProgramFolder(const QString& programFolder) {
+    // The drive root is the login's own unless a school shares it.
+    QDir().mkpath(platform::DriveRoot());
+    platform::MakeFolder(QStringLiteral("C:\\"));
+    // From its drive down, as a class folder is made: nothing made there
+    // keeps this login's umask from the other accounts.
+    for (qsizetype cut = programFolder.indexOf(u'\\'); cut >= 0; cut = programFolder.indexOf(u'\\', cut + 1))
+        platform::MakeFolder(programFolder.left(cut + 1));
 }
 
 QString ShippedDataFolder() { return ShippedFolder(); }

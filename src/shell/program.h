@@ -9,6 +9,11 @@ namespace shell {
 // The program folder as a Windows path (ending with "\"): KIPORIN_PROGRAM_FOLDER
 // or "C:\KPOPRG\".
 QString DefaultProgramFolder();
+// Makes drive C and the program folder `programFolder` where they are
+// missing, each folder on the way taking the access of the folder it is made
+// in where other accounts may write there (a drive root or server folder a
+// school shares): every account of the computer starts from it.
+void MakeProgramFolder(const QString& programFolder);
 // The folder of the files the program ships (read-only), as a local path.
 QString ShippedDataFolder();
 void SetShippedDataFolder(const QString& localPath);

@@ -12,6 +12,7 @@
 #include "platform/forms.h"
 #include "platform/imaging.h"
 #include "platform/paths.h"
+#include "platform/refusals.h"
 #include "platform/textfile.h"
 #include "platform/waiting.h"
 #include "render/busybox.h"
@@ -41,6 +42,21 @@ namespace {
 
 const QString kFallbackProgramFolder = QStringLiteral("C:\\KPOPRG\\");
 
+// Notes a file of the start's that could not be read when another account
+// made it its own alone; whether it is so.
+bool NoteReadRefused(const QString& windowsFile) {
+    if (!platform::ReadRefusedAsAnotherAccounts(windowsFile)) return false;
+    state.StartReadRefused = windowsFile;
+    return true;
+}
+
+// What a start that could not read the program folder says: the file
+// another account keeps to itself where that is why, as no wait mends it.
+QString UnreadableMessage() {
+    return state.StartReadRefused.isEmpty() ? ProgramFolderUnreadableMessage()
+                                            : FileOfAnotherAccountMessage(state.StartReadRefused);
+}
+
 // A machine new to a program folder that another machine set up starts at
 // the usual size; that machine's screen is not its own.
 bool StartAtUsualScreen() {
@@ -52,7 +68,8 @@ bool StartAtUsualScreen() {
 }
 
 // Reads this machine's screen settings of `programFolder`, which becomes the
-// program folder when they are there.
+// program folder when they are there. True also where a file read is
+// another account's alone (noted): the start ends.
 bool ReadScreenSettingsOf(const QString& programFolder) {
     const QString before = store::folders.ProgramFolder;
     store::folders.ProgramFolder = programFolder;
@@ -63,6 +80,7 @@ bool ReadScreenSettingsOf(const QString& programFolder) {
         NoteMachineFolderStands();
         return true;
     }
+    if (NoteReadRefused(MachineFolder() + kScreenSettingsFile)) return true;
     if (!OwnsProgramFolder()) return StartAtUsualScreen();
     store::folders.ProgramFolder = before;
     ChooseMachineFolder();
@@ -75,8 +93,9 @@ bool ReadScreenSettingsOf(const QString& programFolder) {
 // record that cannot be read, or one that cannot be put.
 bool SettleMachineFolder() {
     const ClaimOutcome claim = ClaimProgramFolder();
-    if (claim == ClaimOutcome::Unreadable || claim == ClaimOutcome::Unwritable) {
-        platform::MsgBox(claim == ClaimOutcome::Unreadable ? ProgramFolderUnreadableMessage()
+    if (claim == ClaimOutcome::Unreadable || claim == ClaimOutcome::Unwritable ||
+        claim == ClaimOutcome::Refused) {
+        platform::MsgBox(claim == ClaimOutcome::Unreadable ? UnreadableMessage()
                                                            : ProgramFolderUnwritableMessage());
         return false;
     }
@@ -88,16 +107,18 @@ bool SettleMachineFolder() {
 // The usual screen settings, written where this machine's own settings go:
 // the program folder's record says where that is only once this machine is
 // recorded (another may take the folder first meanwhile). A folder that
-// takes no record gets no settings either; one whose record cannot be read
-// ends the start, said here.
-enum class UsualScreen { Written, NotWritten, StartEnds };
+// takes no record gets no settings either: NotWritten where it refuses
+// writing, NoRecord where the put failed for the time a share takes to
+// reconnect. One whose record cannot be read ends the start, said here.
+enum class UsualScreen { Written, NotWritten, NoRecord, StartEnds };
 UsualScreen WriteUsualScreenSettings() {
     const ClaimOutcome claim = ClaimProgramFolder();
     if (claim == ClaimOutcome::Unreadable) {
-        platform::MsgBox(ProgramFolderUnreadableMessage());
+        platform::MsgBox(UnreadableMessage());
         return UsualScreen::StartEnds;
     }
-    if (claim == ClaimOutcome::Unwritable) return UsualScreen::NotWritten;
+    if (claim == ClaimOutcome::Refused) return UsualScreen::NotWritten;
+    if (claim == ClaimOutcome::Unwritable) return UsualScreen::NoRecord;
     // Another machine took the folder first: this machine's own folder, and
     // its own settings where it has them there.
     if (claim == ClaimOutcome::Moved && ReadScreenSettings(MachineFolder())) return UsualScreen::Written;
@@ -112,8 +133,12 @@ UsualScreen WriteUsualScreenSettings() {
 bool LoadScreenSettings() {
     bool answeredYes = false;
     while (true) {
-        if (ReadScreenSettingsOf(store::folders.ProgramFolder)) return true;
-        if (ReadScreenSettingsOf(kFallbackProgramFolder)) return true;
+        if (ReadScreenSettingsOf(store::folders.ProgramFolder) || ReadScreenSettingsOf(kFallbackProgramFolder)) {
+            // A file another account keeps to itself ends the start, named.
+            if (state.StartReadRefused.isEmpty()) return true;
+            platform::MsgBox(UnreadableMessage());
+            return false;
+        }
         if (answeredYes) return true;
         platform::StopKeepingFolderNames();
         const platform::MsgAnswer a = platform::MsgBox(
@@ -128,7 +153,7 @@ bool LoadScreenSettings() {
             if (platform::FolderExists(QStringLiteral("C:\\KPOPRG")))
                 written = WriteUsualScreenSettings();
             if (written == UsualScreen::StartEnds) return false;
-            if (written == UsualScreen::NotWritten) {
+            if (written == UsualScreen::NotWritten || written == UsualScreen::NoRecord) {
                 platform::MsgBox(QStringLiteral("「C:\\KPOPRG」は　作成できません。終了します。"));
                 return false;
             }
@@ -137,6 +162,9 @@ bool LoadScreenSettings() {
         switch (WriteUsualScreenSettings()) {
         case UsualScreen::Written: return true;
         case UsualScreen::StartEnds: return false;
+        // Asked again, the question would come back after every wait for
+        // the put, for good.
+        case UsualScreen::NoRecord: platform::MsgBox(ProgramFolderUnwritableMessage()); return false;
         case UsualScreen::NotWritten: break;
         }
     }
@@ -303,6 +331,13 @@ QString FolderNotWritableMessage(const QString& windowsFolder) {
                           QStringLiteral("このフォルダに書き込めるようにして"));
 }
 
+QString FileOfAnotherAccountMessage(const QString& windowsFile) {
+    return EndingOnFolder(windowsFile,
+                          QStringLiteral("は、このコンピュータのほかのアカウントのきぽりんが作ったファイルで、"
+                                         "このアカウントでは読み取れません。"),
+                          QStringLiteral("このファイルをほかのアカウントも読めるようにして"));
+}
+
 QString FolderIsALinkMessage(const QString& windowsFolder) {
     return EndingOnFolder(windowsFolder,
                           QStringLiteral("は、フォルダではなく、ほかの場所へのリンクです。"),
@@ -405,6 +440,7 @@ StartOutcome RunStartup(const QString& programFolder, const QString& commandLine
     state.LoginClass = 0;
 
     f.ProgramFolder = programFolder;
+    state.StartReadRefused.clear();
     state.FloppyDrive = QStringLiteral("A:");
     store::geometry = store::Geometry{};
 
@@ -430,6 +466,10 @@ StartOutcome RunStartup(const QString& programFolder, const QString& commandLine
     bool cancelled = false;
     if (ReadDriveSettings() == DriveSettingsRead::Missing) {
         platform::StopKeepingFolderNames();
+        if (NoteReadRefused(MachineFolder() + kDriveSettingsFile)) {
+            platform::MsgBox(UnreadableMessage());
+            return StartOutcome::End;
+        }
         if (startupHooks.ShowDriveDialog && startupHooks.ShowDriveDialog()) return StartOutcome::End;
         cancelled = true;
     }
@@ -438,7 +478,8 @@ StartOutcome RunStartup(const QString& programFolder, const QString& commandLine
     const StampLibrary stamps = LookAtStampLibrary(img);
     if (stamps == StampLibrary::Unreadable) {
         platform::StopKeepingFolderNames();
-        platform::MsgBox(ProgramFolderUnreadableMessage());
+        NoteReadRefused(img + kStampMasterFile);
+        platform::MsgBox(UnreadableMessage());
         return StartOutcome::End;
     }
     if (stamps != StampLibrary::Installed) {

@@ -36,6 +36,9 @@ StartOutcome RunStartup(const QString& programFolder, const QString& commandLine
 // Said when the program folder could not be looked at: start-up ends
 // without installing, emptying or claiming anything on a look that failed.
 QString ProgramFolderUnreadableMessage();
+// Said when a file the start reads is another account's alone (its
+// program made it so): start-up ends naming it, for a teacher to open.
+QString FileOfAnotherAccountMessage(const QString& windowsFile);
 // Said when this machine's record could not be put in the program folder:
 // start-up ends without taking the folder's top.
 QString ProgramFolderUnwritableMessage();

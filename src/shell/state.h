@@ -44,6 +44,9 @@ struct ShellState {
     // then), and this machine's own folder there once it is known to stand.
     QString RecordOfAnotherIn;
     QString MachineFolderStanding;
+    // A file of the start's that another account made its own alone: it
+    // ends the start, named.
+    QString StartReadRefused;
     int16_t PickerOpenedFlag = 0;
     int16_t LoginGrade = 0;         // school year of the login, 0 for the teacher and the shared accounts
     int16_t LoginClass = 0;         // class of the login (1..5; 1 and 2 for the shared accounts)

@@ -6,23 +6,47 @@
 
 namespace store {
 
-QString UnsavedCharactersRefusal(const QString& text) {
-    const QString refused = platform::UnencodableCharacters(text);
+namespace {
+
+QString Refusal(const QString& refused) {
     if (refused.isEmpty()) return {};
     return kUnsavedCharactersMessage + refused + u'\n' + QStringLiteral("ほかの文字で書いてください。");
 }
 
-bool RefuseUnsavedText(const QString& text, const QString& title) {
-    const QString refusal = UnsavedCharactersRefusal(text);
+bool Tell(const QString& refusal, const QString& title) {
     if (refusal.isEmpty()) return false;
     platform::MsgBox(refusal, platform::MsgButtons::Ok, title, platform::MsgIcon::Exclamation);
     return true;
 }
 
+}  // namespace
+
+QString UnsavedCharactersRefusal(const QString& text) { return Refusal(platform::UnencodableCharacters(text)); }
+
+bool RefuseUnsavedText(const QString& text, const QString& title) {
+    return Tell(UnsavedCharactersRefusal(text), title);
+}
+
 bool AcceptSavableText(const QString& typed) { return !RefuseUnsavedText(typed); }
 
+QString StoredName(const QString& name) { return platform::StoredForm(name); }
+
+QString UnsavedNameCharacters(const QString& name) {
+    return platform::UnencodableCharacters(name) + platform::AsciiStoredCharacters(name);
+}
+
+QString UnsavedNameRefusal(const QString& name) { return Refusal(UnsavedNameCharacters(name)); }
+
+bool RefuseUnsavedName(QString& name, const QString& title) {
+    if (Tell(UnsavedNameRefusal(name), title)) return true;
+    name = StoredName(name);
+    return false;
+}
+
+bool AcceptSavableName(const QString& typed) { return !Tell(UnsavedNameRefusal(typed), QString()); }
+
 QString UnsavedFileNameRefusal(const QString& windowsPath) {
-    return UnsavedCharactersRefusal(windowsPath.section(u'\\', -1));
+    return UnsavedNameRefusal(windowsPath.section(u'\\', -1));
 }
 
 QString WithoutUnsavedCharacters(const QString& text) {

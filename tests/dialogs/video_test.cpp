@@ -121,6 +121,23 @@ TEST_F(VideoTest, CopyingInReplacesSkipsItselfAndReportsFailures) {
     EXPECT_EQ(dialogs->beeps, 1);
 }
 
+// A film whose name the card keeps only as a look-alike is copied, and
+// named, under that look-alike.
+TEST_F(VideoTest, AFilmNamedWithALookAlikeIsCopiedUnderTheNameTheCardGivesBack) {
+    Put("C:\\OTHER\\うみ〜.avi", "FILM");
+    platform::ScriptedDialogs dialogs;
+    dialogs->inputs = {QStringLiteral("C:\\OTHER\\うみ〜.avi")};
+    dialogs->answers = {MsgAnswer::Ok};
+    Picker([] {
+        dialogs::Form21_Command3_Click();
+        EXPECT_EQ(Name(), QStringLiteral("うみ～.avi"));
+        EXPECT_EQ(List(), QStringList{QStringLiteral("うみ～.avi")});
+        dialogs::Form21_Command2_Click();
+    });
+    EXPECT_EQ(drives->ReadBytes(kOwn + QStringLiteral("うみ～.avi")), QByteArray("FILM"));
+    EXPECT_EQ(dialogs->unexpected, 0);
+}
+
 TEST_F(VideoTest, ACancelledFileDialogChangesNothing) {
     platform::ScriptedDialogs dialogs;
     dialogs->inputs = {QString()};

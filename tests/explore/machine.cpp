@@ -225,7 +225,8 @@ private:
         shell::ChooseMachineFolder();
         // A record that cannot be read or put ends the start, as the program's does.
         const shell::ClaimOutcome claim = shell::ClaimProgramFolder();
-        if (claim == shell::ClaimOutcome::Unreadable || claim == shell::ClaimOutcome::Unwritable) {
+        if (claim == shell::ClaimOutcome::Unreadable || claim == shell::ClaimOutcome::Unwritable ||
+            claim == shell::ClaimOutcome::Refused) {
             journal_.Line("nostart");
             return false;
         }

@@ -3,6 +3,8 @@
 // meanwhile not done afterwards; a share that goes away meanwhile leaves no
 // temporary for long, and the pupil is told which file could not be written
 // and why.
+#include <sys/stat.h>
+
 #include <QMetaObject>
 #include <QPushButton>
 #include <QTest>
@@ -13,6 +15,7 @@
 #include "output_fixture.h"
 #include "platform/clock.h"
 #include "platform/filedialog.h"
+#include "platform/filesystem.h"
 #include "platform/lefttemporaries.h"
 #include "platform/waiting.h"
 #include "support/callseam.h"
@@ -167,6 +170,11 @@ TEST_F(ExportWaitTest, AShareThatGoesAwayLeavesNoTemporaryForLong) {
         // What the share kept while it was away.
         EXPECT_FALSE(Temporaries().isEmpty());
         if (restart) {
+            // Only this account may write the record, where the disk keeps
+            // modes: another could name its files for removal.
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(record).constData(), &st), 0);
+            if (!platform::NamesReachWindows(QFileInfo(record).path())) EXPECT_EQ(st.st_mode & 07777, mode_t(0600));
             // An end forgets what it could not remove; its record does not.
             // A start before the share is mounted again keeps them recorded.
             platform::ForgetLeftTemporariesForTest();

@@ -118,6 +118,18 @@ TEST_F(PicturesTest, APictureTheCardCannotNameIsRefusedInTheDialog) {
     EXPECT_FALSE(platform::FileExists(kShared + QStringLiteral("そら😀.png")));
 }
 
+// A picture whose name the card keeps only as a look-alike is copied under
+// that look-alike, the name the card gives back.
+TEST_F(PicturesTest, APictureNamedWithALookAlikeIsCopiedUnderTheNameTheCardGivesBack) {
+    platform::ScriptedDialogs dialogs;
+    WritePng(QStringLiteral("C:\\MINE\\そら〜−.png"), Filled(10, 10, qRgb(0, 0, 255)));
+    dialogs->inputs = {QStringLiteral("C:\\MINE\\そら〜−.png")};
+    pictures::Form29_Command1_Click();
+    EXPECT_EQ(dialogs->unexpected, 0);
+    EXPECT_EQ(store::card.CardBackground, QStringLiteral("そら～－.png"));
+    EXPECT_EQ(platform::ListFiles(kShared), QStringList{QStringLiteral("そら～－.png")});
+}
+
 TEST_F(PicturesTest, OwnPictureDoesNotReplaceAnotherOfTheSameNameUnasked) {
     platform::ScriptedDialogs dialogs;
     WritePng(kShared + QStringLiteral("sky.png"), Filled(10, 10, qRgb(255, 0, 0)));

@@ -221,3 +221,39 @@ TEST_F(BrowserTest, ThePictureJustCopiedIsTheOneChosen) {
 
 }  // namespace
 
+
+namespace {
+
+// The name a card line written with `line` gives back when the card is opened again.
+QString NameGivenBack(const QString& line, const QString& cardFile) {
+    EXPECT_EQ(platform::WriteTextFile(cardFile, {line}), platform::WriteResult::Ok);
+    platform::TextReader r(cardFile);
+    return r.Lines().value(0).section(u':', -1).chopped(1);
+}
+
+// The card names a copied picture in CP932: a picture whose name it cannot
+// hold is refused before anything is copied, naming the characters; one
+// whose name it holds only as another is copied under that name, which the
+// card gives back.
+TEST_F(BrowserTest, APictureIsCopiedUnderANameTheCardCanHoldOrRefused) {
+    for (const QString& n : {QStringLiteral("ねこ😀.png"), QStringLiteral("さくら〜いろ.png")})
+        Write(source + n, Encoded(Filled(10, 10, qRgb(0, 128, 0)), "png"));
+    OpenOnPhotos();
+    for (int i = 1; i <= state.BrowseFileCount; ++i)
+        if (state.BrowseFileNames[i].at(0).unicode() > 0x7f) Mark(i);
+    ASSERT_EQ(state.BrowseMarkCount, 2);
+    platform::ScriptedDialogs dialogs;
+    dialogs->answers = {platform::MsgAnswer::Ok};
+    pictures::Form40_Command1_Click();
+    EXPECT_EQ(dialogs->Texts(),
+              QStringList{QStringLiteral("この文字は保存できません：😀\nこの文字が名前にある画像は、コピーしませんでした。\n"
+                                         "ねこ😀.png")});
+    EXPECT_EQ(platform::ListFiles(img1), QStringList{QStringLiteral("さくら～いろ.png")});
+    pictures::Form3_Command1_Click();
+    EXPECT_EQ(state.PickedPicturePath, img1 + QStringLiteral("さくら～いろ.png"));
+    const QString back = NameGivenBack(state.PendingCommand, kFileFolder + QStringLiteral("N_1.DAT"));
+    EXPECT_EQ(back, QStringLiteral("さくら～いろ.png")) << state.PendingCommand.toStdString();
+    EXPECT_TRUE(platform::FileExists(img1 + back));
+}
+
+}  // namespace

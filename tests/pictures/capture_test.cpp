@@ -116,6 +116,15 @@ TEST_F(CaptureTest, ANameTheCardCannotHoldIsRefusedNamingItsCharacters) {
     }
 }
 
+// A name typed with a look-alike is saved under the one the card line gives back.
+TEST_F(CaptureTest, ANameWithALookAlikeIsSavedAsTheCardGivesItBack) {
+    platform::ScriptedDialogs dialogs;
+    dialogs->answers = {platform::MsgAnswer::Yes};
+    platform::SetControlText(pictures::kForm41, QStringLiteral("Text1"), QStringLiteral("さくら〜いろ"));
+    pictures::Form41_Command2_Click();
+    EXPECT_EQ(platform::ListFiles(img1), QStringList{QStringLiteral("さくら～いろ.PNG")});
+}
+
 // A file opened from a class file has no picture folders: the first picture saved makes its folder.
 TEST_F(CaptureTest, TheFirstPictureSavedMakesThePictureFolder) {
     platform::RemoveFolderTree(kFileFolder + QStringLiteral("IMG1"), {});

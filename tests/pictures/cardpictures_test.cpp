@@ -62,6 +62,26 @@ TEST_F(CardPictureTest, BmpSaveAppendsItsExtensionAndAsksFirst) {
     EXPECT_EQ(render::view.CurrentPrintMode, 0);
 }
 
+// A name typed with 〜 is saved as the ～ a card line gives back, so a card
+// that names the picture finds it when it is opened again.
+TEST_F(CardPictureTest, APictureSavedWithALookAlikeIsFoundByTheCardThatNamesIt) {
+    const QString folder = kShared + QStringLiteral("SAKURA\\");
+    platform::MakeFolder(folder.chopped(1));
+    platform::ScriptedDialogs dialogs;
+    dialogs->inputs = {folder + QStringLiteral("さくら〜いろ.BMP")};
+    dialogs->answers = {platform::MsgAnswer::Ok};
+    pictures::MNUIMGSAVE2_Click();
+    const QStringList saved = platform::ListFiles(folder);
+    ASSERT_EQ(saved, QStringList{QStringLiteral("さくら～いろ.BMP")});
+    // The card line names the picture as the picker lists it.
+    const QString card = kShared + QStringLiteral("N_1.DAT");
+    ASSERT_EQ(platform::WriteTextFile(card, {QStringLiteral("'1:") + saved[0] + u'\''}), platform::WriteResult::Ok);
+    platform::TextReader r(card);
+    const QString named = r.Lines().value(0).section(u':', -1).chopped(1);
+    EXPECT_EQ(named, saved[0]);
+    EXPECT_TRUE(platform::FileExists(folder + named));
+}
+
 TEST_F(CardPictureTest, PartSaveStartsItsToolWithTheCardDrawnAsOutput) {
     store::editPoints.PointCount = 2;
     editor::ShowToolbox();

@@ -236,6 +236,21 @@ TEST_F(FileDialogTest, SavingOverAFileAsks) {
     EXPECT_EQ(dialogs->seen.size(), 2u);
 }
 
+// A name saved for the cards is the one a CP932 file gives back: a picture
+// of that name is asked about, and the name is what the dialog gives.
+TEST_F(FileDialogTest, ASavedNameForTheCardsIsTheNameTheFileGivesBack) {
+    drives.WriteBytes(QStringLiteral("C:\\DATA\\さくら～.pdf"), "pdf");
+    FileDialogSpec spec = PdfSaving();
+    spec.storedName = true;
+    platform::ScriptedDialogs dialogs;
+    DriveFileDialog d(spec);
+    d.SetFileName(QStringLiteral("さくら〜"));
+    dialogs->answers = {MsgAnswer::Yes};
+    EXPECT_TRUE(d.Take());
+    EXPECT_EQ(d.Chosen(), QStringLiteral("C:\\DATA\\さくら～.pdf"));
+    EXPECT_EQ(dialogs->Texts(), QStringList{QStringLiteral("さくら～.pdf は、もうあります。\n置きかえますか。")});
+}
+
 // A name near the disk's limit of 255 bytes: one the disk holds is taken, a
 // longer one is refused as too long, also where the added suffix makes it so.
 TEST_F(FileDialogTest, ANameTooLongForTheDiskIsToldSo) {

@@ -50,6 +50,28 @@ TEST(Cp932, BadBytesAndUnencodableCharactersAreFlagged) {
     EXPECT_TRUE(lossy);
 }
 
+// CP932 keeps seven characters only as their look-alikes; a name turned into
+// its stored form comes back from a file unchanged.
+TEST(Cp932, StoredFormIsWhatAFileGivesBack) {
+    struct Case {
+        char16_t typed, stored;
+    };
+    const Case cases[] = {{u'〜', u'～'}, {u'−', u'－'}, {u'¬', u'￢'}, {u'‖', u'∥'},
+                          {u'—', u'―'}, {u'¢', u'￠'}, {u'£', u'￡'}};
+    for (const Case& c : cases) {
+        const QString typed = QStringLiteral("a") + QChar(c.typed) + QStringLiteral("あ");
+        const QString stored = StoredForm(typed);
+        EXPECT_EQ(stored, QStringLiteral("a") + QChar(c.stored) + QStringLiteral("あ")) << int(c.typed);
+        EXPECT_EQ(DecodeCP932(EncodeCP932(typed)), stored) << int(c.typed);
+        EXPECT_EQ(DecodeCP932(EncodeCP932(stored)), stored) << int(c.typed);
+        EXPECT_TRUE(AsciiStoredCharacters(typed).isEmpty());
+    }
+    // Stored as ASCII, the caller's to refuse; kept as written, or not at all.
+    const QString others = QStringLiteral("¥‾～①㈱😀é\\~");
+    EXPECT_EQ(StoredForm(others), others);
+    EXPECT_EQ(AsciiStoredCharacters(others + QStringLiteral("¥")), QStringLiteral("¥‾"));
+}
+
 TEST(TextFile, ReadsCrLfAndLfAndWritesCrLf) {
     testenv::TempDrives drives;
     drives.WriteBytes(QStringLiteral("C:\\A.TXT"), QByteArray("one\r\ntwo\nthree\r\n\r\nlast"));

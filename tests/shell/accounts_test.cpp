@@ -18,6 +18,7 @@
 #include "network/state.h"
 #include "platform/dialogs.h"
 #include "platform/filelock.h"
+#include "platform/folderaccess.h"
 #include "platform/forms.h"
 #include "platform/ownfolder.h"
 #include "platform/paths.h"
@@ -27,6 +28,7 @@
 #include "shell/exit.h"
 #include "shell/login.h"
 #include "shell/machinefolder.h"
+#include "shell/program.h"
 #include "shell/startup.h"
 #include "shell/state.h"
 #include "store/card.h"
@@ -559,3 +561,189 @@ TEST_F(ClassFoldersTest, WhatAnotherAccountLeftInAStickyClassFolderIsSaidToBeIts
     EXPECT_EQ(save(), "1 | 「C:\\CLASS\\KIPO_1\\N_12.DAT」は、このコンピュータのほかのアカウントが作ったファイルです。"
                       "このフォルダでは、作ったアカウントしか書きかえられません。そのアカウントで保存してください。");
 }
+
+namespace {
+
+// Who wrote the record of left temporaries that a pupil's start finds.
+enum class RecordBy {
+    TheOtherAccount,       // in the program folder every account may write
+    ThisAccountOpenToAll,  // this pupil's own, which the other account may write
+};
+
+struct LeftRecordCase {
+    const char* name;
+    RecordBy by;
+};
+
+class LeftRecordTest : public AccountsTest, public ::testing::WithParamInterface<LeftRecordCase> {};
+
+}  // namespace
+
+// Account B wrote the record of left temporaries in a program folder both
+// may write, naming temporaries elsewhere: A's start removed them, in A's
+// own folder, in B's, and another machine's save under way in a class folder.
+TEST_P(LeftRecordTest, AStartRemovesNothingARecordOfAnotherAccountNames) {
+    ShareProgramFolder(0777);
+    // A class folder, and one of B's own that every account may write.
+    for (const char* folder : {"C:\\CLASS", "C:\\OWN_B"}) {
+        const QByteArray path = QFile::encodeName(drives.Local(folder));
+        ::mkdir(path.constData(), 0777);
+        ::chmod(path.constData(), 0777);
+    }
+    (void)!::chown(QFile::encodeName(drives.Local("C:\\OWN_B")).constData(), pupilB.uid, pupilB.gid);
+    const QString record = drives.Local(kProgram + "LEFTTEMP.DAT");
+    const QStringList named = {drives.Local("C:\\OWN_A\\.kptmp.a1b2c3d4e5f6.N_1.DAT"),
+                               drives.Local("C:\\OWN_B\\.kptmp.a1b2c3d4e5f6.N_1.DAT"),
+                               drives.Local("C:\\CLASS\\.kptmp.a1b2c3d4e5f6.N_1.DAT")};
+    // A's own folder, that only A may reach.
+    const QByteArray ownA = QFile::encodeName(drives.Local("C:\\OWN_A"));
+    ::mkdir(ownA.constData(), 0700);
+    (void)!::chown(ownA.constData(), pupilA.uid, pupilA.gid);
+    const auto makeIn = [](const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::WriteOnly) && f.write("saving") == 6;
+    };
+    const auto writeRecord = [&](mode_t mode) {
+        const int fd = ::open(QFile::encodeName(record).constData(), O_WRONLY | O_CREAT | O_TRUNC, mode);
+        const QByteArray lines = (named.join(u'\n') + u'\n').toUtf8();
+        const bool written = fd >= 0 && (::fchmod(fd, mode) == 0 || errno == EPERM) && ::write(fd, lines.constData(), size_t(lines.size())) == lines.size();
+        if (fd >= 0) ::close(fd);
+        return written;
+    };
+    ASSERT_EQ(As(pupilA, [&] {
+                  bool made = makeIn(named[0]);
+                  if (GetParam().by == RecordBy::ThisAccountOpenToAll) made = writeRecord(0666) && made;
+                  return QStringList{made ? "made" : "not made"};
+              }),
+              "made");
+    ASSERT_EQ(As(pupilB, [&] {
+                  const bool made = makeIn(named[1]) && makeIn(named[2]) && writeRecord(0666);
+                  return QStringList{made ? "made" : "not made"};
+              }),
+              "made");
+    EXPECT_EQ(As(pupilA, OpenClassFile), "opened | WORK");
+    QStringList gone;
+    for (const QString& file : named)
+        if (!QFileInfo::exists(file)) gone << file.mid(drives.root().size());
+    EXPECT_EQ(gone.join(u' ').toStdString(), "") << "removed";
+    EXPECT_TRUE(QFileInfo::exists(record));
+}
+
+const LeftRecordCase kLeftRecordCases[] = {
+    {"WrittenByTheOtherAccount", RecordBy::TheOtherAccount},
+    {"OfThisAccountButWritableByTheOther", RecordBy::ThisAccountOpenToAll},
+};
+
+INSTANTIATE_TEST_SUITE_P(OtherAccount, LeftRecordTest, ::testing::ValuesIn(kLeftRecordCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// A program folder a first start makes in a folder the school shares among
+// its pupils' accounts.
+const QString kSchoolProgram = QStringLiteral("C:\\SCHOOL\\PRG\\");
+
+struct ProgramFolderCase {
+    const char* name;
+    mode_t mode;   // of the folder it is made in
+    mode_t umask;  // of both accounts' logins
+};
+
+class NewProgramFolderTest : public AccountsTest, public ::testing::WithParamInterface<ProgramFolderCase> {};
+
+QString StartFromSchoolFolder() {
+    const StartOutcome o = RunStartup(kSchoolProgram, kClassFile);
+    return o == StartOutcome::Archive ? QStringLiteral("opened")
+           : o == StartOutcome::End   ? QStringLiteral("end")
+                                      : QStringLiteral("not opened");
+}
+
+}  // namespace
+
+// The program folder itself was made with the first account's umask (0755
+// or 0700, and its files 0644 or 0600): the other accounts could not start.
+TEST_P(NewProgramFolderTest, TheProgramFolderAFirstStartMakesIsEveryAccounts) {
+    const ProgramFolderCase& c = GetParam();
+    loginUmask = c.umask;
+    const QByteArray school = QFile::encodeName(drives.Local("C:\\SCHOOL"));
+    ::mkdir(school.constData(), 0700);
+    if (const group* g = ::getgrnam(testenv::kClassGroup)) (void)!::chown(school.constData(), 0, g->gr_gid);
+    ::chmod(school.constData(), c.mode);
+    const std::string first = As(pupilA, [] {
+        MakeProgramFolder(kSchoolProgram);
+        // What the drive dialog and the installation write, as they write it.
+        startupHooks.ShowDriveDialog = [] {
+            return platform::WriteTextFile(kSchoolProgram + "KIPODRV.DAT",
+                                           {"C:\\DATA\\", "", "", "C:\\CRS\\", "F:\\DUVEZER\\", "3",
+                                            QStringLiteral("さくら小学校"), QStringLiteral("単体")}) ==
+                   platform::WriteResult::Ok;
+        };
+        startupHooks.FirstStartInstall = [] {
+            platform::MakeFolder(kSchoolProgram + "IMG");
+            platform::WriteTextFile(kSchoolProgram + "IMG\\STPSET.DAT", {"marker"});
+            platform::WriteTextFile(kSchoolProgram + "IMG\\STPMST.TXT", {"1"});
+        };
+        // Asked its settings; the stamps installed; the class file opened;
+        // a start to the login.
+        QStringList facts{StartFromSchoolFolder(), StartFromSchoolFolder(), StartFromSchoolFolder()};
+        facts << (RunStartup(kSchoolProgram, {}) == StartOutcome::Login ? "login" : "no login");
+        return facts;
+    });
+    EXPECT_EQ(first, "end | end | opened | login | "
+                     "環境ドライブを変更する　はい =「C:\\KPOPRG」　いいえ =「ﾌﾟﾛｸﾞﾗﾑの登録ドライブ」");
+    EXPECT_EQ(As(pupilB, [] { return QStringList{StartFromSchoolFolder()}; }), "opened");
+    // Nothing there keeps from the others what the folder it is in gives
+    // them: a folder its use, a file its reading (the folder's access lets
+    // them replace it). The work folder's files are its copy's own.
+    QStringList kept;
+    const QString top = drives.Local(kSchoolProgram);
+    QDirIterator it(top, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    for (QString path = top; !path.isEmpty(); path = it.hasNext() ? it.next() : QString()) {
+        if (path.startsWith(top + QStringLiteral("WORK/"))) continue;
+        struct stat st {}, in {};
+        ::lstat(QFile::encodeName(path).constData(), &st);
+        ::stat(QFile::encodeName(QFileInfo(path).path()).constData(), &in);
+        const bool folder = S_ISDIR(st.st_mode);
+        const mode_t bits = folder ? 077 : 044;
+        const mode_t wanted = folder ? platform::FolderModeIn(in.st_mode) : platform::FileModeIn(in.st_mode);
+        if ((st.st_mode & bits) != (wanted & bits))
+            kept << QFileInfo(path).fileName() + u' ' + QString::number(st.st_mode & 07777, 8);
+    }
+    EXPECT_EQ(kept.join(QStringLiteral(", ")).toStdString(), "");
+}
+
+const ProgramFolderCase kProgramFolderCases[] = {
+    {"InAFolderEveryoneMayWrite", 0777, 022},
+    {"InAFolderEveryoneMayWriteMadeUnderUmask077", 0777, 077},
+    {"InAFolderOfTheClassGroupMadeUnderUmask077", 02775, 077},
+};
+
+INSTANTIATE_TEST_SUITE_P(SharedFolders, NewProgramFolderTest, ::testing::ValuesIn(kProgramFolderCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+class AnotherAccountsFileTest : public AccountsTest, public ::testing::WithParamInterface<const char*> {};
+
+}  // namespace
+
+// A file of the program folder that an older start of the other account
+// made its own alone (umask 077) was told as a folder that could not be
+// read for a while, or not told at all: the drive question came instead.
+TEST_P(AnotherAccountsFileTest, AStartNamesTheFileItIsRefusedAndWhose) {
+    ShareProgramFolder(0777);
+    const QString file = kProgram + QString::fromLatin1(GetParam());
+    if (file.endsWith(kMachineRecordFile))
+        drives.WriteBytes(file, testenv::Cp932Lines({platform::ThisMachineName()}));
+    const QByteArray local = QFile::encodeName(drives.Local(file));
+    ASSERT_EQ(::chown(local.constData(), pupilA.uid, pupilA.gid), 0);
+    ASSERT_EQ(::chmod(local.constData(), 0600), 0);
+    EXPECT_EQ(As(pupilB, OpenClassFile), ("end |  | " + FileOfAnotherAccountMessage(file)).toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(OtherAccount, AnotherAccountsFileTest,
+                         ::testing::Values("KIPOMACHINE.DAT", "kipoinit.dat", "KIPODRV.DAT", "IMG\\STPMST.TXT"),
+                         [](const auto& info) {
+                             return QString::fromLatin1(info.param).section(u'\\', -1).replace(u'.', u'_').toStdString();
+                         });

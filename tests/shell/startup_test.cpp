@@ -174,13 +174,18 @@ TEST_F(StartupTest, DamagedScreenSettingsAreNotTaken) {
 
 TEST_F(StartupTest, ScreenSettingsThatCannotBeWritten) {
     WriteDriveSettings({"C:\\DATA\\"});
+    // The folder refuses writing, as a read-only one does.
     const auto failIn = [](const char* folder) {
         platform::SetWriteFaultHook([folder](const QString& local) {
-            return local.contains(QString::fromLatin1(folder), Qt::CaseInsensitive) ? platform::WriteResult::Failed
-                                                                                    : platform::WriteResult::Ok;
+            return local.contains(QString::fromLatin1(folder), Qt::CaseInsensitive)
+                       ? platform::WriteResult::WriteProtected
+                       : platform::WriteResult::Ok;
         });
     };
     const QString question = QStringLiteral("環境ドライブを変更する　はい =「C:\\KPOPRG」　いいえ =「ﾌﾟﾛｸﾞﾗﾑの登録ドライブ」");
+    // The machine record's put is tried for seconds.
+    platform::FakeClock clock;
+    platform::InstallFakeClock(&clock);
     {
         // Yes, but C:\KPOPRG takes no file: the program ends.
         failIn("/c/kpoprg/");
@@ -206,6 +211,7 @@ TEST_F(StartupTest, ScreenSettingsThatCannotBeWritten) {
         EXPECT_TRUE(platform::FileExists("C:\\KPOPRG\\kipoinit.dat"));
     }
     platform::SetWriteFaultHook({});
+    platform::InstallFakeClock(nullptr);
 }
 
 TEST_F(StartupTest, EarlyEnds) {
@@ -822,7 +828,7 @@ TEST_F(StartupTest, TheUsualScreenSettingsGoWhereTheMachinesOwnSettingsGo) {
         const char* what;
         Meanwhile meanwhile;
         std::vector<platform::MsgAnswer> answers;
-        QString written;  // the folder the settings are in, the only one
+        QString written;  // the folder the settings are in, the only one; none: empty
         QStringList told;
     };
     using A = platform::MsgAnswer;
@@ -830,10 +836,11 @@ TEST_F(StartupTest, TheUsualScreenSettingsGoWhereTheMachinesOwnSettingsGo) {
         {"the folder is this machine's", Meanwhile::Nothing, {A::No}, kProgram, {question}},
         {"another machine took the folder meanwhile", Meanwhile::AnotherTakesTheFolder, {A::No},
          own, {question}},
-        // Nothing is written at the top; the question comes again, as for a
-        // folder that takes no file.
-        {"the folder takes no record", Meanwhile::TheFolderTakesNoRecord, {A::No, A::Yes},
-         QStringLiteral("C:\\KPOPRG\\"), {question, question}},
+        // Nothing is written at the top, and the start ends: asked again,
+        // the question came back after every wait for the put, for good.
+        {"the folder takes no record", Meanwhile::TheFolderTakesNoRecord, {A::No, A::Yes}, QString(),
+         {question, QStringLiteral("「C:\\KIPORIN」に書き込めませんでした。きぽりんを終了します。\n"
+                                   "しばらくしてから、もう一度起動してください。")}},
     };
     const QStringList folders = {kProgram, own, QStringLiteral("C:\\KPOPRG\\")};
     for (const Case& c : cases) {
@@ -866,7 +873,7 @@ TEST_F(StartupTest, TheUsualScreenSettingsGoWhereTheMachinesOwnSettingsGo) {
         QStringList written;
         for (const QString& folder : folders)
             if (platform::FileExists(folder + kScreenSettingsFile)) written << folder;
-        EXPECT_EQ(written, QStringList{c.written}) << c.what;
+        EXPECT_EQ(written, c.written.isEmpty() ? QStringList() : QStringList{c.written}) << c.what;
         EXPECT_EQ(dialogs->Texts(), c.told) << c.what;
     }
 }

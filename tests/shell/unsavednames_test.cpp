@@ -125,20 +125,18 @@ struct Entry {
     std::function<QString(UnsavedNamesTest&)> stored;
 };
 
-}  // namespace
-
-TEST_F(UnsavedNamesTest, ANameTheFilesCannotHoldIsRefusedAtEveryBoxAndNothingIsWritten) {
-    const Entry entries[] = {
+std::vector<Entry> Entries() {
+    return {
         {"the login's name box",
          [](UnsavedNamesTest&) {},
          [](const QString& name, platform::DialogScript& s) {
-             Set("Form38", "Text10", name);
+             UnsavedNamesTest::Set("Form38", "Text10", name);
              s.answers = {MsgAnswer::Ok};
              shell::Form38_Command9_Click(0);
          },
          {},
          {},
-         [] { return Text("Form38", "Text10"); },
+         [] { return UnsavedNamesTest::Text("Form38", "Text10"); },
          [](UnsavedNamesTest& t) {
              EXPECT_EQ(t.Bytes(kProgram + "riyousya0.dat"), testenv::Cp932Lines({store::session.UserName}));
              return store::session.UserName;
@@ -148,7 +146,7 @@ TEST_F(UnsavedNamesTest, ANameTheFilesCannotHoldIsRefusedAtEveryBoxAndNothingIsW
              t.drives.WriteBytes(kProgram + "riyousya0.dat", testenv::Cp932Lines({"はなこ"}));
          },
          [](const QString& name, platform::DialogScript& s) {
-             Set("Form38", "Text10", QString());
+             UnsavedNamesTest::Set("Form38", "Text10", QString());
              s.inputs = {name, QString()};
              s.answers = {MsgAnswer::Ok, MsgAnswer::Ok};
              shell::Form38_Command9_Click(0);
@@ -166,13 +164,13 @@ TEST_F(UnsavedNamesTest, ANameTheFilesCannotHoldIsRefusedAtEveryBoxAndNothingIsW
              shell::Command13_Click();
          },
          [](const QString& name, platform::DialogScript& s) {
-             Set("Form1", "Text2", name);
+             UnsavedNamesTest::Set("Form1", "Text2", name);
              s.answers = {MsgAnswer::Ok};
              shell::Command2_Click();
          },
          {},
          {},
-         [] { return Text("Form1", "Text2"); },
+         [] { return UnsavedNamesTest::Text("Form1", "Text2"); },
          [](UnsavedNamesTest& t) {
              const QString folder = kData + store::catalogue.Catalogue[1][2];
              EXPECT_EQ(t.FileInfoTitle(folder + "\\NFILEINF.DAT"), t.CatalogueTitle());
@@ -195,16 +193,16 @@ TEST_F(UnsavedNamesTest, ANameTheFilesCannotHoldIsRefusedAtEveryBoxAndNothingIsW
              shell::Command32_Click();
          },
          [](const QString& name, platform::DialogScript& s) {
-             Set("Form37", "Text15", name);
+             UnsavedNamesTest::Set("Form37", "Text15", name);
              s.answers = {MsgAnswer::Ok};
              shell::Form37_Command11_Click();
          },
          {},
          {},
-         [] { return Text("Form37", "Text15"); },
+         [] { return UnsavedNamesTest::Text("Form37", "Text15"); },
          [](UnsavedNamesTest& t) { return t.FileInfoTitle(kData + "KIPO_1\\NFILEINF.DAT"); }},
         {"the school in the drive settings",
-         [](UnsavedNamesTest&) { FillForm24(QStringLiteral("Kiporin"), QString()); },
+         [](UnsavedNamesTest&) { UnsavedNamesTest::FillForm24(QStringLiteral("Kiporin"), QString()); },
          [](const QString& name, platform::DialogScript& s) {
              platform::SetControlText(shell::kForm24, "Text4", name);
              s.answers = {MsgAnswer::Ok};
@@ -218,7 +216,7 @@ TEST_F(UnsavedNamesTest, ANameTheFilesCannotHoldIsRefusedAtEveryBoxAndNothingIsW
              return r.Lines().value(6);
          }},
         {"the data folder in the drive settings",
-         [](UnsavedNamesTest&) { FillForm24(QString(), QStringLiteral("北小")); },
+         [](UnsavedNamesTest&) { UnsavedNamesTest::FillForm24(QString(), QStringLiteral("北小")); },
          [](const QString& name, platform::DialogScript& s) {
              platform::SetControlText(shell::kForm24, "Combo1", name);
              s.answers = {MsgAnswer::Ok};
@@ -255,7 +253,7 @@ TEST_F(UnsavedNamesTest, ANameTheFilesCannotHoldIsRefusedAtEveryBoxAndNothingIsW
          {QStringLiteral("イメージファイル　選択")},
          {},
          {},
-         [](UnsavedNamesTest&) { return OnlyFileIn(kData + "IMG\\", QStringLiteral(".BMP")); }},
+         [](UnsavedNamesTest&) { return UnsavedNamesTest::OnlyFileIn(kData + "IMG\\", QStringLiteral(".BMP")); }},
         {"a part of the card saved as a picture",
          [](UnsavedNamesTest&) {
              store::folders.FileFolder = kData + "KIPO_1\\";
@@ -276,14 +274,22 @@ TEST_F(UnsavedNamesTest, ANameTheFilesCannotHoldIsRefusedAtEveryBoxAndNothingIsW
          {QStringLiteral("イメージファイル　選択")},
          {},
          {},
-         [](UnsavedNamesTest&) { return OnlyFileIn(kData + "KIPO_1\\IMG1\\", QStringLiteral(".PNG")); }},
+         [](UnsavedNamesTest&) { return UnsavedNamesTest::OnlyFileIn(kData + "KIPO_1\\IMG1\\", QStringLiteral(".PNG")); }},
     };
+}
+
+}  // namespace
+
+TEST_F(UnsavedNamesTest, ANameTheFilesCannotHoldIsRefusedAtEveryBoxAndNothingIsWritten) {
+    const std::vector<Entry> entries = Entries();
     struct Name {
         const char* typed;
         const char* refused;
     };
     const Name refusedNames[] = {
         {"ぱん😀é", "😀é"}, {"ねこ😀ü", "😀ü"}, {"𠮷田", "𠮷"}, {"くま🐻café", "🐻é"},
+        // Kept only as a path's \ and a plain ~.
+        {"やまだ¥‾", "¥‾"},
     };
     for (const Entry& e : entries) {
         for (const Name& n : refusedNames) {
@@ -317,4 +323,36 @@ TEST_F(UnsavedNamesTest, ANameTheFilesCannotHoldIsRefusedAtEveryBoxAndNothingIsW
         EXPECT_EQ(e.stored(*this), taken);
         TearDown();
     }
+}
+
+// CP932 keeps seven characters only as their look-alikes: a name typed with
+// them is taken as the file gives it back, so the name the program goes on
+// with is the name stored.
+TEST_F(UnsavedNamesTest, ANameWithCharactersStoredAsOthersIsTakenAsTheFileGivesItBack) {
+    const QString typed = QStringLiteral("よしだ〜−¬‖—¢£");
+    const QString stored = QStringLiteral("よしだ～－￢∥―￠￡");
+    for (const Entry& e : Entries()) {
+        SCOPED_TRACE(e.what);
+        SetUp();
+        e.prepare(*this);
+        platform::ScriptedDialogs dialogs;
+        e.type(typed, dialogs.script());
+        EXPECT_TRUE(dialogs->Texts().filter(store::kUnsavedCharactersMessage).isEmpty())
+            << dialogs->Texts().join(u'|').toStdString();
+        EXPECT_EQ(e.stored(*this), stored);
+        TearDown();
+    }
+}
+
+// The data folder is made under the name the settings give back, so the next
+// start finds the class's files in it.
+TEST_F(UnsavedNamesTest, ADataFolderTypedWithALookAlikeIsMadeUnderTheNameTheSettingsGiveBack) {
+    FillForm24(QStringLiteral("３−１"), QStringLiteral("北小"));
+    platform::ScriptedDialogs dialogs;
+    dialogs->answers = {MsgAnswer::Ok};
+    EXPECT_EQ(shell::Form24_Command7_Click(), shell::Form24Outcome::Ended);
+    platform::TextReader r(shell::MachineFolder() + shell::kDriveSettingsFile);
+    EXPECT_EQ(r.Lines().value(0), QStringLiteral("C:\\３－１\\"));
+    EXPECT_TRUE(platform::FileExists(QStringLiteral("C:\\３－１\\KIPOMENU2.DAT")));
+    EXPECT_FALSE(platform::FolderExists(QStringLiteral("C:\\３−１")));
 }
