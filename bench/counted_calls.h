@@ -5,17 +5,28 @@
 // calls are counted in a pass of their own, after the timed ones.
 #include <atomic>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <thread>
 
 #include "platform/filecalls.h"
 
 namespace benchfix {
 
 inline std::atomic<long> g_calls{0};
+// Set by SlowShare: each call takes this long, and only the calls of one
+// thread are counted.
+inline std::atomic<int> g_callMs{0};
+inline std::atomic<bool> g_oneThread{false};
+inline std::thread::id g_countedThread;
 
 // The system's calls, each counted.
 template <auto Member, typename... A>
 inline auto Counted(A... a) {
-    ++g_calls;
+    if (!g_oneThread.load(std::memory_order_acquire) ||
+        std::this_thread::get_id() == g_countedThread)
+        ++g_calls;
+    if (const int ms = g_callMs.load(std::memory_order_relaxed))
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     return (platform::sys::SystemCalls().*Member)(a...);
 }
 
@@ -67,6 +78,27 @@ public:
         }
         state.counters["file_calls"] = static_cast<double>(calls);
     }
+};
+
+// A share whose every call takes `callMs`, while alive: the calls the
+// thread that made it (the window's) makes are counted.
+class SlowShare {
+public:
+    explicit SlowShare(int callMs) {
+        g_calls = 0;
+        g_countedThread = std::this_thread::get_id();
+        g_oneThread.store(true, std::memory_order_release);
+        g_callMs = callMs;
+        platform::sys::InstallFileCalls(&CountingCalls());
+    }
+    ~SlowShare() {
+        platform::sys::InstallFileCalls(nullptr);
+        g_callMs = 0;
+        g_oneThread = false;
+    }
+    SlowShare(const SlowShare&) = delete;
+    SlowShare& operator=(const SlowShare&) = delete;
+    long Calls() const { return g_calls; }
 };
 
 }  // namespace benchfix

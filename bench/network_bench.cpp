@@ -1,15 +1,21 @@
 // One polling cycle of the master machine over a class share of 1000 posted
 // files with 100 mails waiting: the cycle must never stutter the window.
+// And a copy's poll that takes over a listing left by a copy that crashed.
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <algorithm>
 
+#include "counted_calls.h"
 #include "network/polling.h"
 #include "network/share.h"
 #include "network/state.h"
 #include "platform/dialogs.h"
+#include "platform/onecopy.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
+#include "shell/login.h"
 #include "shell/mailrecords.h"
 #include "shell/state.h"
 #include "store/catalogue.h"
@@ -17,26 +23,32 @@
 
 namespace {
 
+// Machine `machine` on the class share S:\DUVEZER\ in a drive root of its
+// own, its pupil `user` logged in with the folder C:\D\.
+void LogInOnTheShare(const QString& root, const QString& machine, const QString& user) {
+    platform::SetDriveRoot(root);
+    for (const char* f : {"C:\\", "C:\\D", "S:\\", "S:\\DUVEZER", "S:\\DUVEZER\\SAKUHIN",
+                          "S:\\DUVEZER\\MAIL", "S:\\DUVEZER\\SANKASYA"})
+        platform::MakeFolder(QString::fromLatin1(f));
+    store::ResetSharedState();
+    store::ResetCatalogueState();
+    shell::ResetShellState();
+    shell::ResetMailState();
+    network::ResetNetworkState();
+    shell::state.MachineNumber = machine;
+    shell::state.NetworkModeText = QStringLiteral("ネットワーク");
+    store::folders.NetworkRoot = QStringLiteral("S:\\DUVEZER\\");
+    store::folders.UserFolder = QStringLiteral("C:\\D\\");
+    store::session.UserName = user;
+}
+
 struct ClassShare {
     QTemporaryDir dir;
     platform::ScriptedDialogs dialogs;  // the mail's beeps
     int next = 0;
 
     ClassShare() {
-        platform::SetDriveRoot(dir.path());
-        for (const char* f : {"C:\\", "C:\\D", "S:\\", "S:\\DUVEZER", "S:\\DUVEZER\\SAKUHIN",
-                              "S:\\DUVEZER\\MAIL", "S:\\DUVEZER\\SANKASYA"})
-            platform::MakeFolder(QString::fromLatin1(f));
-        store::ResetSharedState();
-        store::ResetCatalogueState();
-        shell::ResetShellState();
-        shell::ResetMailState();
-        network::ResetNetworkState();
-        shell::state.MachineNumber = QStringLiteral("0");
-        shell::state.NetworkModeText = QStringLiteral("ネットワーク");
-        store::folders.NetworkRoot = QStringLiteral("S:\\DUVEZER\\");
-        store::folders.UserFolder = QStringLiteral("C:\\D\\");
-        store::session.UserName = QStringLiteral("せんせい");
+        LogInOnTheShare(dir.path(), QStringLiteral("0"), QStringLiteral("せんせい"));
         store::session.FileListRefreshFlag = 1;
         shell::state.SharedListFlag = 1;
         store::folders.CurrentFolder = network::BoardFolder();
@@ -102,5 +114,76 @@ void BM_CollectTenPosts(benchmark::State& s) {
     }
 }
 BENCHMARK(BM_CollectTenPosts)->Unit(benchmark::kMillisecond);
+
+// A copy's poll that finds the pupil this computer lists ran on a copy that
+// runs no more (its listing lock stands, held by nobody), on a share whose
+// every call takes 50 ms: this copy lists its own pupil in their place.
+// window_calls: the file calls the window's thread makes in the poll's whole
+// cycle; window_ms: the longest the window's thread is held by one tick. The
+// time is the window's thread's over the cycle's 16 ticks; the looks made off
+// it run between the ticks, as they do in the second between two.
+constexpr int kCallMs = 50;
+
+const QString kParticipant = QStringLiteral("S:\\DUVEZER\\SANKASYA\\RIYOSYA5.DAT");
+const QString kListingLock = QStringLiteral("C:\\KPO\\KIPOLIST.LCK");
+
+struct LeftListing {
+    QTemporaryDir dir;
+
+    LeftListing() {
+        LogInOnTheShare(dir.path(), QStringLiteral("5"), QStringLiteral("はなこ"));
+        platform::MakeFolder(QStringLiteral("C:\\KPO"));
+        shell::state.ClassCode = QStringLiteral("3-1");
+        store::folders.ProgramFolder = QStringLiteral("C:\\KPO\\");
+        store::folders.CurrentFolder = store::folders.UserFolder;
+        platform::WriteTextFile(kListingLock, {});
+    }
+    ~LeftListing() { platform::ReleaseListingOfThisCopy(); }
+
+    // The copy that listed たろう ran no more; this copy lists nobody.
+    void Leave() {
+        platform::ReleaseListingOfThisCopy();
+        platform::WriteTextFile(kParticipant,
+                                {QStringLiteral("たろう"), QStringLiteral("2026-12-14"),
+                                 QStringLiteral("09:00:00"), QStringLiteral("CLASS3-1")});
+        network::net.PollTickCount = 0;
+    }
+};
+
+void BM_PollTakesOverALeftListingOnASlowShare(benchmark::State& state) {
+    LeftListing share;
+    double longest = 0;
+    long calls = 0;
+    for (auto _ : state) {
+        share.Leave();
+        double held = 0;
+        {
+            const benchfix::SlowShare slow(kCallMs);
+            for (int tick = 0; tick < network::kPollCycle; ++tick) {
+                QElapsedTimer busy;
+                busy.start();
+                network::Timer2_Timer();
+                const double ms = double(busy.nsecsElapsed()) / 1e6;
+                held += ms;
+                longest = std::max(longest, ms);
+                network::WaitForMailLook();
+            }
+            calls = slow.Calls();
+        }
+        state.SetIterationTime(held / 1000);
+        QString listed;
+        if (!shell::ReadListedPupil(listed) || listed != QStringLiteral("はなこ") ||
+            !platform::HoldsListing()) {
+            state.SkipWithError("the listing left was not taken over");
+            return;
+        }
+    }
+    state.counters["window_calls"] = double(calls);
+    state.counters["window_ms"] = longest;
+}
+BENCHMARK(BM_PollTakesOverALeftListingOnASlowShare)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 
 }  // namespace

@@ -143,7 +143,12 @@ int main(int argc, char** argv) {
     // The whole command line is one archive path.
     QStringList args = app.arguments();
     args.removeFirst();
-    const shell::StartOutcome outcome = shell::RunStartup(shell::DefaultProgramFolder(), args.join(u' '));
+    QString archive = args.join(u' ');
+    // A file named from a terminal is found where it was named, once: no
+    // path of the program is taken from the current folder after this.
+    const bool drivePath = archive.size() >= 2 && archive[1] == u':' && archive[0].isLetter();
+    if (!archive.isEmpty() && !drivePath) archive = QFileInfo(archive).absoluteFilePath();
+    const shell::StartOutcome outcome = shell::RunStartup(shell::DefaultProgramFolder(), archive);
     if (outcome == shell::StartOutcome::End) shell::EndProgram(0);
     if (outcome == shell::StartOutcome::Failed) shell::EndProgram(1);
     const int code = app.exec();

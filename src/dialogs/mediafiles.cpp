@@ -8,6 +8,7 @@
 #include "drawing/state.h"
 #include "platform/dialogs.h"
 #include "platform/filedialog.h"
+#include "platform/folders.h"
 #include "platform/forms.h"
 #include "platform/paths.h"
 #include "platform/waiting.h"
@@ -107,7 +108,7 @@ QString PickerFolderPath() {
 
 bool MakePickerFolder() {
     const QString folder = PickerFolderPath();
-    return platform::MakeFolder(folder) || platform::FolderExists(folder);
+    return platform::MakeFolderIfMissing(folder);
 }
 
 QString CopyIntoPickerFolder(const QString& from, const QString& name) {

@@ -132,7 +132,7 @@ void Form7_MouseDown(int, int, float x, float y) {
             v.FillStyle = static_cast<int16_t>(row);
         drawing::DrawFillSample();
         ShowTypingColours(true);
-        if (v.FillColour == -1) {
+        if (v.FillColour == -1 && CallerWaits()) {
             Close();
             return;
         }
@@ -155,6 +155,14 @@ void Form7_MouseDown(int, int, float x, float y) {
         v.FillColour = row > 8 || row < 0 ? -1 : 8 * row + col;
         drawing::DrawFillSampleClamped();
         ShowTypingColours(true);
+    }
+    // A window nobody waits for stays open with the colour marked until its
+    // ＯＫ (so does "透明" above): closed under the press, it left the click a
+    // pupil aims at ＯＫ next to land on the card, and the paint tool filled
+    // the card there.
+    if (!CallerWaits()) {
+        DrawForm7();
+        return;
     }
     Close();
 }

@@ -309,17 +309,15 @@ void mnusendgal_Click() {
     // call of them too: the window says so and goes on painting.
     std::optional<platform::Waiting> waiting;
     waiting.emplace(kReadingListHeading, platform::Calls::Aside);
-    if (!ReadTargetCatalogue()) {
-        // No gallery file yet: only the teacher's machine makes them.
-        const bool none =
-            platform::LookFor(t.TargetFolder + store::kCatalogueFileName) == platform::Presence::Absent;
-        waiting.reset();
-        if (none)
-            platform::MsgBox(QStringLiteral("ギャラリーには、まだファイルがありません。\n") +
-                             kGatheredByTheTeachersMachine);
-        return;
-    }
+    const bool read = ReadTargetCatalogue();
+    // No gallery file yet: what is missing is a file made with the gallery
+    // tab's 作る, which only the teacher's machine offers.
+    const bool none = read ? targetList.TargetCatalogueCount < 1
+                           : platform::LookFor(t.TargetFolder + store::kCatalogueFileName) ==
+                                 platform::Presence::Absent;
     waiting.reset();
+    if (none) platform::MsgBox(IsMasterMachine() ? kNoGalleryFileOnTheTeachersMachine : kNoGalleryFile);
+    if (!read || none) return;
     ShowTargetCatalogue();
     if (t.TargetFileFolder.isEmpty()) return;
 

@@ -17,6 +17,15 @@ inline const QString kCannotPostRowMessage =
 // teacher's machine does that.
 inline const QString kGatheredByTheTeachersMachine = QStringLiteral(
     "けいじ板とギャラリーは、先生のコンピュータ（番号0）がまとめます。");
+// Said where the gallery has no file to send cards to: on the teacher's
+// machine, where its 作る makes one, and on the others.
+inline const QString kNoGalleryFileOnTheTeachersMachine = QStringLiteral(
+    "ギャラリーには、まだファイルがありません。\n"
+    "ホーム画面の「ギャラリー」で「作る」をおして、カードを送るファイルを作ってください。");
+inline const QString kNoGalleryFile = QStringLiteral(
+    "ギャラリーには、まだファイルがありません。\n"
+    "先生のコンピュータ（番号0）で、ホーム画面の「ギャラリー」の「作る」から、"
+    "カードを送るファイルを作ってもらってください。");
 inline const QString kPostedMessage = QStringLiteral("えらんだファイルをけいじしました。");
 
 // The signs of the steps that wait for the share.

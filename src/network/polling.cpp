@@ -210,11 +210,12 @@ bool TakeOneMail(const QStringList& names) {
     return read;
 }
 
-// What the poll's look found: this machine's drop files, and whether the
-// pupil this computer lists ran on a copy that runs no more.
+// What the poll's look found: this machine's drop files, and the listing
+// lock it took where the pupil this computer listed ran on a copy that runs
+// no more (this copy's pupil listed in their place).
 struct MailFound {
     QStringList names;
-    bool listingLeft = false;
+    platform::TakenListing listing;
 };
 
 // The poll's look at the mail folder, for whom and where it looked.
@@ -231,12 +232,10 @@ MailLook& TheMailLook() {
 void StartMailLook() {
     MailLook& look = TheMailLook();
     const QString folder = MailFolder(), pattern = OwnMailPattern(shell::state.MachineNumber);
-    const QString listing = shell::ListingToLookAt();
-    if (!look.found.Start([folder, pattern, listing] {
-            return MailFound{platform::ListFiles(folder, pattern),
-                             !listing.isEmpty() &&
-                                 platform::LookAtCopyLock(platform::LocalPath(listing)) ==
-                                     platform::CopyLock::Free};
+    if (!look.found.Start([folder, pattern, takeOver = shell::ListingTakeOver()] {
+            MailFound found{platform::ListFiles(folder, pattern), {}};
+            if (takeOver) found.listing = takeOver();
+            return found;
         }))
         return;
     look.folder = folder;
@@ -245,14 +244,14 @@ void StartMailLook() {
 
 // Takes the mail an ended look found while the pupil it was for is still
 // the one logged in here. A pupil listed by a copy that crashed is not
-// here: this copy's pupil is listed first, and their mail goes back.
+// here: this copy's pupil was listed by the look, and their mail goes back.
 void TakeInMailLook() {
     MailLook& look = TheMailLook();
-    const std::optional<MailFound> found = look.found.Take();
+    std::optional<MailFound> found = look.found.Take();
     if (!found) return;
     if (!shell::LoggedIn() || look.folder != MailFolder() || look.machine != shell::state.MachineNumber)
         return;
-    if (found->listingLeft) shell::ListThisPupilWhereNoCopyDoes();
+    if (found->listing.Held()) platform::KeepListing(found->listing);
     TakeOneMail(found->names);
     PassTakenMails();
 }

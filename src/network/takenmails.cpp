@@ -2,10 +2,12 @@
 
 #include <QFileInfo>
 #include <atomic>
+#include <optional>
 #include <thread>
 
 #include "network/state.h"
 #include "platform/filelock.h"
+#include "platform/paths.h"
 #include "platform/textfile.h"
 #include "shell/state.h"
 #include "store/state.h"
@@ -19,9 +21,14 @@ QString TakenMailsPath() {
     return folder.isEmpty() ? QString() : folder + QStringLiteral("MAILTAKEN.DAT");
 }
 
-// Every entry of the list, this machine's and the others'.
-QStringList ReadAllTakenMails(const QString& path) {
+// Every entry of the list, this machine's and the others'; nothing when a
+// list stands there (or may: the look failed too) that could not be read.
+std::optional<QStringList> ReadAllTakenMails(const QString& path) {
     const platform::TextReader reader(path);
+    if (!reader.IsOpen()) {
+        if (platform::LookFor(path) != platform::Presence::Absent) return std::nullopt;
+        return QStringList();
+    }
     QStringList entries;
     for (const QString& line : reader.Lines())
         if (line.contains(u'\t')) entries << line;
@@ -72,7 +79,7 @@ QString TakenMailEntry(const QString& name, const QString& localPath) {
 QStringList ReadTakenMails() {
     const QString path = TakenMailsPath();
     if (path.isEmpty()) return {};
-    QStringList own = ReadAllTakenMails(path);
+    QStringList own = ReadAllTakenMails(path).value_or(QStringList());
     own.removeIf(
         [](const QString& entry) { return !IsTakenMailOf(entry, shell::state.MachineNumber); });
     return own;
@@ -82,10 +89,13 @@ bool SaveTakenMails(const QString& path, const QString& machine, const QStringLi
     platform::FileLock lock(path);
     bool written = false;
     const platform::LockResult held = lock.Run([&] {
-        QStringList lines = ReadAllTakenMails(path);
-        lines.removeIf([&](const QString& entry) { return IsTakenMailOf(entry, machine); });
-        lines << entries;
-        written = platform::WriteTextFileConfirmed(path, lines, lock.Confirmation()) ==
+        // The other machines' entries are not known: the list stays as it
+        // is, and the write is tried again at the next poll.
+        std::optional<QStringList> lines = ReadAllTakenMails(path);
+        if (!lines) return;
+        lines->removeIf([&](const QString& entry) { return IsTakenMailOf(entry, machine); });
+        *lines << entries;
+        written = platform::WriteTextFileConfirmed(path, *lines, lock.Confirmation()) ==
                   platform::WriteResult::Ok;
     });
     return held == platform::LockResult::Held && written;

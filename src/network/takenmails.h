@@ -17,7 +17,9 @@ QString TakenMailEntry(const QString& name, const QString& localPath);
 QStringList ReadTakenMails();
 // Rewrites machine `machine`'s entries of the list at `path` under its lock,
 // the other machines' entries read again and kept; a write whose lock was
-// taken over meanwhile runs again from its read. True when written.
+// taken over meanwhile runs again from its read. True when written; a list
+// that stands but cannot be read is left as it is (false), its other
+// machines' entries unknown.
 bool SaveTakenMails(const QString& path, const QString& machine, const QStringList& entries);
 
 // The list is written off the window's thread, which never waits for the
@@ -26,7 +28,7 @@ bool SaveTakenMails(const QString& path, const QString& machine, const QStringLi
 void KeepTakenMails(const QStringList& entries);
 // At each poll: takes in how the last write ended and starts writing the
 // list that waits, also one that could not be written before (the lock busy
-// for the whole wait, a folder that refused it).
+// for the whole wait, a folder that refused it, a list that could not be read).
 void PassTakenMails();
 // Waits for the write under way and takes in how it ended.
 void WaitForTakenMails();

@@ -301,6 +301,7 @@ ExportOutcome WriteExport(const HtmlExportInfo& x, int n, const QString& pageFol
     // The bar: a share of it for each card, its sound's copy within it.
     constexpr int kCardSteps = 100;
     const int total = n * kCardSteps;
+    QHash<QString, QString> copiedSounds;  // a card's sound file -> its copy beside the pages
     int k = 0;
     for (int p = 1; p <= f.CardCount && p <= store::kMaxCards && !files.Failed(); ++p) {
         if (f.CardMarks[p] == 0) continue;
@@ -329,16 +330,24 @@ ExportOutcome WriteExport(const HtmlExportInfo& x, int n, const QString& pageFol
         if (x.database) card.memoLines = MemoLines(c.CardMemo, 780 - std::min<int>(g.CardWidth, 500));
         // A sound travels only under a name Windows holds (pages go to any
         // server). One that cannot go is told by its card and name; the card
-        // goes without it.
+        // goes without it. Its copy is named after the page, as the pictures
+        // are: another export into the folder whose card's sound has the
+        // same name keeps its own. A sound of several cards goes once.
         const QString sound = render::rs.CardSoundName;
-        if (!render::rs.CardSoundPath.isEmpty()) {
-            const QString why = files.Copy(sound, render::rs.CardSoundPath, [&](qint64 copied, qint64 size) {
+        const QString& from = render::rs.CardSoundPath;
+        if (!from.isEmpty() && copiedSounds.contains(from)) {
+            card.soundName = copiedSounds.value(from);
+        } else if (!from.isEmpty()) {
+            const QString copy = SoundCopyName(x, k, sound);
+            const QString why = files.Copy(copy, from, [&](qint64 copied, qint64 size) {
                 if (size > 0) render::ShowBusyProgress(int((k - 1) * kCardSteps + copied * kCardSteps / size), total);
             });
-            if (why.isEmpty())
-                card.soundName = sound;
-            else
+            if (why.isEmpty()) {
+                card.soundName = copy;
+                copiedSounds.insert(from, copy);
+            } else {
                 out.soundsLeft << QStringLiteral("カード%1「%2」の「%3」：").arg(p).arg(c.CardTitle, sound) + why;
+            }
         }
         main << (x.listPage ? ListEntry(x, card) : LinkEntry(x, card));
         if (!x.listPage) files.WritePage(CardPageName(x, k), CardPage(x, card, n));

@@ -47,6 +47,10 @@ QString LinkTo(const QString& fileName) { return QString::fromLatin1(QUrl::toPer
 QString PictureName(const HtmlExportInfo& x, int k) { return x.base + QStringLiteral("_img%1.png").arg(k); }
 QString ThumbnailName(const HtmlExportInfo& x, int k) { return x.base + QStringLiteral("_img%1M.png").arg(k); }
 QString CardPageName(const HtmlExportInfo& x, int k) { return x.base + QStringLiteral("_%1.HTML").arg(k); }
+QString SoundCopyName(const HtmlExportInfo& x, int k, const QString& soundName) {
+    const qsizetype dot = soundName.lastIndexOf(u'.');
+    return x.base + QStringLiteral("_snd%1").arg(k) + (dot < 0 ? QString() : soundName.mid(dot));
+}
 
 QStringList MainPageHead(const HtmlExportInfo& x) {
     const QString title = EscapeHtml(x.fileTitle);

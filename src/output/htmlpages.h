@@ -38,6 +38,10 @@ struct HtmlExportInfo {
 QString PictureName(const HtmlExportInfo& x, int k);    // base_img<k>.png
 QString ThumbnailName(const HtmlExportInfo& x, int k);  // base_img<k>M.png
 QString CardPageName(const HtmlExportInfo& x, int k);   // base_<k>.HTML
+// The copy of card k's sound beside the pages, base_snd<k> with the sound's
+// own extension: named after the page as the pictures are, so that another
+// export into the folder never takes it over.
+QString SoundCopyName(const HtmlExportInfo& x, int k, const QString& soundName);
 
 QStringList MainPageHead(const HtmlExportInfo& x);
 QStringList ListEntry(const HtmlExportInfo& x, const HtmlCard& c);

@@ -88,7 +88,19 @@ struct Contents {
     bool sized = true;       // every member declared its size
     QStringList refused;     // members whose names Windows cannot hold
     std::int64_t read = 0;   // the bytes their data held, as read through
+    QString endsShort;       // the first member whose data ended before its size
 };
+
+QString DamagedMember(const QString& name) {
+    return kCannotOpen + QStringLiteral("%1 が壊れています。").arg(name);
+}
+
+// Whether a member whose data ended at `length` bytes holds all its header
+// declared. A stream damaged so that it decodes short ends without an error,
+// and its CRC cannot tell zeros missing at its start: only the size can.
+bool Whole(const late::ArchiveHeader& header, std::int64_t length) {
+    return header.size < 0 || length >= header.size;
+}
 
 // Reads a member's data through without keeping it, with the checks its
 // writing makes: damage, or more data than `limit`, shows before anything is
@@ -115,7 +127,7 @@ std::int64_t ReadThrough(late::ArchiveReader& a, const QString& name, std::int64
         length = std::max(length, offset + std::int64_t(size));
     }
     if (dr != late::ArchiveReader::Step::End) {
-        error = kCannotOpen + QStringLiteral("%1 が壊れています。").arg(name);
+        error = DamagedMember(name);
         return -1;
     }
     return length;
@@ -151,10 +163,16 @@ bool ReadContents(late::ArchiveReader& a, Contents& c, QString& error) {
         const std::int64_t length =
             ReadThrough(a, name, declared ? header.size : room, declared, error);
         if (length < 0) return false;
+        if (!Whole(header, length) && c.endsShort.isEmpty()) c.endsShort = name;
         c.read += length;
     }
     if (r != Step::End) {
         error = kDamaged;
+        return false;
+    }
+    // Headers that claim more than a class file may hold are refused for that.
+    if (!c.endsShort.isEmpty() && c.total <= kMaxArchiveBytes) {
+        error = DamagedMember(c.endsShort);
         return false;
     }
     return true;
@@ -417,9 +435,9 @@ ExtractResult ExtractArchive(const QString& archivePath, const QString& windowsF
             result.error = kCannotOpen + QStringLiteral("%1 が大きすぎます。").arg(name);
             return result;
         }
-        if (whole && dr != Step::End) {
+        if (whole && (dr != Step::End || !Whole(header, length))) {
             out->Discard();
-            result.error = kCannotOpen + QStringLiteral("%1 が壊れています。").arg(name);
+            result.error = DamagedMember(name);
             return result;
         }
         if (whole && !out->Close()) {

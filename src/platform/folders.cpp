@@ -27,6 +27,10 @@ bool IsRealFolder(const QString& windowsPath) {
     return ::lstat(QFile::encodeName(local).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool MakeFolderIfMissing(const QString& windowsPath) {
+    return MakeFolder(windowsPath) || FolderExists(windowsPath);
+}
+
 namespace {
 
 bool EmptyOne(const QString& folder) {
@@ -41,26 +45,6 @@ bool EmptyOne(const QString& folder) {
 // the temporary files the writers sweep.
 const QString kAsidePrefix = QStringLiteral(".kpaside.");
 
-// The real folders in a local folder (no links), by one listing.
-// Whether a listed entry is a folder itself, not a link to one.
-bool EntryIsFolder(const QString& localFolder, const dirent* e) {
-    if (e->d_type != DT_UNKNOWN) return e->d_type == DT_DIR;
-    struct stat st {};
-    const QByteArray path = QFile::encodeName(localFolder) + '/' + e->d_name;
-    return sys::Lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-QStringList RealSubfolders(const QString& localFolder) {
-    QStringList folders;
-    DIR* dir = sys::OpenDir(QFile::encodeName(localFolder).constData());
-    while (const dirent* e = dir ? ::readdir(dir) : nullptr) {
-        if (::strcmp(e->d_name, ".") == 0 || ::strcmp(e->d_name, "..") == 0) continue;
-        if (EntryIsFolder(localFolder, e)) folders << QFile::decodeName(e->d_name);
-    }
-    if (dir) ::closedir(dir);
-    return folders;
-}
-
 // Folders set aside and handed over for removal in this run.
 QSet<QString>& HandedOver() {
     static QSet<QString> folders;
@@ -73,28 +57,27 @@ void RemoveAsideLater(const QString& aside) {
     RemoveFolderLater(aside);
 }
 
-// Hands over what earlier emptyings of `name` in `parent` left set aside
-// (the program ended before they were removed).
-// Whether a listing of the folder could be made and showed nothing but
-// real folders: nothing in it to set aside.
-bool HoldsOnlyFolders(const QString& localFolder) {
+// Whether a listing of the folder could be made and showed nothing in it:
+// nothing to set aside.
+bool HoldsNothing(const QString& localFolder) {
     DIR* dir = sys::OpenDir(QFile::encodeName(localFolder).constData());
     if (!dir) return false;
-    bool only = true;
-    while (only) {
+    bool nothing = true;
+    while (nothing) {
         errno = 0;
         const dirent* e = ::readdir(dir);
         if (!e) {
-            only = errno == 0;
+            nothing = errno == 0;
             break;
         }
-        if (::strcmp(e->d_name, ".") == 0 || ::strcmp(e->d_name, "..") == 0) continue;
-        only = EntryIsFolder(localFolder, e);
+        nothing = ::strcmp(e->d_name, ".") == 0 || ::strcmp(e->d_name, "..") == 0;
     }
     ::closedir(dir);
-    return only;
+    return nothing;
 }
 
+// Hands over what earlier emptyings of `name` in `parent` left set aside
+// (the program ended before they were removed).
 void SweepLeftAside(const QString& parent, const QString& name) {
     const QDir dir(parent);
     const QStringList left = dir.entryList({kAsidePrefix + u'*'}, QDir::Dirs | QDir::Hidden |
@@ -174,16 +157,14 @@ bool EmptyOwnFolder(const QString& folder) {
     // The usual start: nothing was left in it. One this account cannot
     // write (another account made it, in a program folder they share) is
     // set aside as one that holds files.
-    if (MayWriteIn(local, st) != MayWrite::No && HoldsOnlyFolders(local)) return true;
+    if (MayWriteIn(local, st) != MayWrite::No && HoldsNothing(local)) return true;
     // The aside name is new: a plain rename, which every share has.
     const QString aside = SetAside(local);
     if (aside.isEmpty()) return EmptyFolder(folder) && MayWriteIn(local, st) != MayWrite::No;
     // Whoever may use the folder it is in may empty it in turn.
     const bool made = MakeFolderWithAccess(local, Access::AsItsFolder);
-    // Its folders stay where they were: one listing, names only.
-    for (const QString& sub : RealSubfolders(aside))
-        sys::Rename(QFile::encodeName(aside + u'/' + sub).constData(),
-                    QFile::encodeName(local + u'/' + sub).constData());
+    // Its folders go with it: what a session put in them (a class file's
+    // media folders) would turn up in the next file opened here.
     RemoveAsideLater(aside);
     return made;
 }
@@ -213,15 +194,8 @@ bool ReplaceOwnFolder(const QString& windowsFolder, const QString& besideWindows
         if (stands) sys::Rename(QFile::encodeName(aside).constData(), QFile::encodeName(local).constData());
         return false;
     }
-    if (!stands) return true;
-    QSet<QString> taken;
-    for (const QString& e : QDir(local).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-        taken.insert(e.toCaseFolded());
-    for (const QString& sub : RealSubfolders(aside)) {
-        if (taken.contains(sub.toCaseFolded())) continue;
-        sys::Rename(QFile::encodeName(aside + u'/' + sub).constData(), QFile::encodeName(local + u'/' + sub).constData());
-    }
-    RemoveAsideLater(aside);
+    // The old folder goes whole, its folders with it.
+    if (stands) RemoveAsideLater(aside);
     return true;
 }
 

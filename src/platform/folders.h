@@ -14,6 +14,10 @@ namespace platform {
 // True when the path is a folder itself, not a link to one.
 bool IsRealFolder(const QString& windowsPath);
 
+// Makes the folder where it is missing: true when it stands afterwards,
+// whoever made it (another copy may make it at the same moment).
+bool MakeFolderIfMissing(const QString& windowsPath);
+
 // Removes the files directly in `folder` and in each of its `subfolders`
 // that exists; the folders stay. False when a file stays.
 bool EmptyFolder(const QString& folder, const QStringList& subfolders = {});

@@ -96,9 +96,15 @@ void ApplyBackColor(QWidget* w, int colour) {
     }
     // Text on the colour stays readable, on the control and on the buttons
     // and labels that take their colours from it.
-    const QColor text = ReadableTextOn(ToQColor(colour));
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+    const QColor back = ToQColor(colour);
+    const QColor text = ReadableTextOn(back);
+    // A control that is not offered shows so, greyed as Windows draws it.
+    const QColor greyed((text.red() + back.red()) / 2, (text.green() + back.green()) / 2,
+                        (text.blue() + back.blue()) / 2);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) {
         p.setColor(role, text);
+        p.setColor(QPalette::Disabled, role, greyed);
+    }
     w->setPalette(p);
     w->setAutoFillBackground(true);
 }

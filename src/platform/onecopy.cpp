@@ -11,7 +11,9 @@
 #include <QFileInfo>
 #include <QSysInfo>
 #include <cerrno>
+#include <utility>
 
+#include "platform/filecalls.h"
 #include "platform/folderaccess.h"
 
 namespace platform {
@@ -117,18 +119,18 @@ bool OwnRegularFile(int fd) {
 // under its name would hold every start, and a copy holding it would hold
 // the folder for good.
 int TakeCopyLock(const QString& localFile) {
-    const int fd = ::open(QFile::encodeName(localFile).constData(),
-                          O_RDONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW, 0644);
+    const int fd = sys::Open(QFile::encodeName(localFile).constData(),
+                             O_RDONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) return -1;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+    if (sys::Fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        sys::Close(fd);
         errno = EINVAL;
         return -1;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
-        ::close(fd);
+        sys::Close(fd);
         errno = error;
         return -1;
     }
@@ -179,13 +181,13 @@ bool HoldFolderOfThisCopy(const QString& localFile) {
 }
 
 CopyLock LookAtCopyLock(const QString& localFile) {
-    const int fd = ::open(QFile::encodeName(localFile).constData(),
-                          O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    const int fd = sys::Open(QFile::encodeName(localFile).constData(),
+                             O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) return errno == ENOENT ? CopyLock::Absent : CopyLock::Unknown;
     struct stat st {};
     CopyLock look = CopyLock::Unknown;
     // A shared lock for a moment: it fails only while someone holds the file.
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    if (sys::Fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
         if (::flock(fd, LOCK_SH | LOCK_NB) == 0) {
             look = CopyLock::Free;
             ::flock(fd, LOCK_UN);
@@ -193,7 +195,7 @@ CopyLock LookAtCopyLock(const QString& localFile) {
             look = CopyLock::Held;
         }
     }
-    ::close(fd);
+    sys::Close(fd);
     return look;
 }
 
@@ -211,6 +213,39 @@ Listing HoldListingOfThisCopy(const QString& localFile) {
 }
 
 bool HoldsListing() { return g_listingFd >= 0; }
+
+TakenListing::TakenListing(TakenListing&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), file_(std::move(other.file_)) {}
+
+TakenListing& TakenListing::operator=(TakenListing&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+        file_ = std::move(other.file_);
+    }
+    return *this;
+}
+
+TakenListing::~TakenListing() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+TakenListing TakeListing(const QString& localFile) {
+    TakenListing taken;
+    taken.fd_ = TakeCopyLock(localFile);
+    if (taken.fd_ >= 0) taken.file_ = localFile;
+    return taken;
+}
+
+bool KeepListing(TakenListing& taken) {
+    if (!taken.Held() || g_listingFd >= 0) {
+        taken = TakenListing();
+        return false;
+    }
+    g_listingFd = std::exchange(taken.fd_, -1);
+    g_listingFile = std::move(taken.file_);
+    return true;
+}
 
 void ReleaseListingOfThisCopy() {
     if (g_listingFd < 0) return;

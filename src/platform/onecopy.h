@@ -54,4 +54,28 @@ Listing HoldListingOfThisCopy(const QString& localFile);
 bool HoldsListing();
 void ReleaseListingOfThisCopy();
 
+// A listing lock taken by TakeListing and not yet this copy's: let go where
+// it is dropped, unless KeepListing made it this copy's.
+class TakenListing {
+public:
+    TakenListing() = default;
+    TakenListing(TakenListing&& other) noexcept;
+    TakenListing& operator=(TakenListing&& other) noexcept;
+    ~TakenListing();
+    bool Held() const { return fd_ >= 0; }
+
+private:
+    friend TakenListing TakeListing(const QString& localFile);
+    friend bool KeepListing(TakenListing& taken);
+    int fd_ = -1;
+    QString file_;
+};
+// Takes the listing lock at `localFile` where no copy holds it, touching
+// nothing this copy holds: a look off the window's thread takes it there, on
+// a share where each of its calls is a round trip, and hands it over.
+TakenListing TakeListing(const QString& localFile);
+// Makes a lock so taken the listing this copy holds; false, the lock let
+// go, where this copy holds one already.
+bool KeepListing(TakenListing& taken);
+
 }  // namespace platform

@@ -6,8 +6,8 @@
 namespace platform {
 
 // Empties the folder at once: it is set aside by one rename, made afresh,
-// and what it held is removed off the calling thread (RemoveFolderLater);
-// the folders in it are moved back, and stay with what they hold. What an earlier emptying
+// and what it held, its folders too, is removed off the calling thread
+// (RemoveFolderLater). What an earlier emptying
 // left set aside (the program ended first) is handed over then too. Where
 // it cannot be set aside it is emptied in place, as EmptyFolder does; a
 // missing folder is made; a link is not emptied. One this account cannot
@@ -22,17 +22,16 @@ bool EmptyOwnFolder(const QString& windowsFolder);
 QString MakeFolderBeside(const QString& windowsFolder);
 // Puts the folder made beside in the place of `windowsFolder`: the folder is
 // set aside by one rename, the new one renamed into its place, and what the
-// old held removed off the calling thread; its folders move into the new one
-// where no name there is taken. False, and the folder as it was, when either
-// rename fails or the folder is a link.
+// old held, its folders too, removed off the calling thread. False, and the
+// folder as it was, when either rename fails or the folder is a link.
 bool ReplaceOwnFolder(const QString& windowsFolder, const QString& besideWindows);
 // Drops a folder made beside that is not to be used, off the calling thread.
 void DropFolderBeside(const QString& besideWindows);
 
 // Removes a folder that its owner has set aside under a name of its own:
-// its files and links, then the folder, off the calling thread. Nothing
-// waits for it; an end leaves the rest, and the folder with it, for a later
-// sweep. A folder in it keeps it.
+// its files and links, the folders in it in the same way (never where a
+// link leads), then the folder, off the calling thread. Nothing waits for
+// it; an end leaves the rest, and the folder with it, for a later sweep.
 void RemoveFolderLater(const QString& localFolder);
 // Tests: waits until every folder handed over is done with.
 void FinishFolderRemovalsForTest();

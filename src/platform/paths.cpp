@@ -395,7 +395,10 @@ QString LocalPathOf(const QString& windowsPath, bool folderOnTheWay, bool* absen
         p = p.mid(2);
         if (!p.startsWith(u'/')) p.prepend(u'/');
     } else if (!p.startsWith(u'/')) {
-        base = QDir::currentPath();
+        // A path of no drive (an empty folder before a name) is never taken
+        // from the process's current folder: nothing of the program lies
+        // there. It fails at once, as a name its folder cannot hold does.
+        return QStringLiteral("/dev/null/*");
     }
     if (base.endsWith(u'/')) base.chop(1);
     const bool trailing = p.endsWith(u'/') && p.size() > 1;

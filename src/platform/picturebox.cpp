@@ -133,6 +133,7 @@ int PixelOf(double v) { return int(std::floor(v)); }
 void PictureBox::mousePressEvent(QMouseEvent* event) {
     const int button = ButtonCode(event->button());
     if (!button) return;
+    pressed_ |= event->button();
     emit MouseDown(button, ShiftCode(event->modifiers()), PixelOf(event->position().x()),
                    PixelOf(event->position().y()));
 }
@@ -144,7 +145,8 @@ void PictureBox::mouseMoveEvent(QMouseEvent* event) {
 
 void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
     const int button = ButtonCode(event->button());
-    if (!button) return;
+    if (!button || !(pressed_ & event->button())) return;
+    pressed_ &= ~event->button();
     emit MouseUp(button, ShiftCode(event->modifiers()), PixelOf(event->position().x()),
                  PixelOf(event->position().y()));
     if (rect().contains(event->position().toPoint())) emit Click();
@@ -153,7 +155,9 @@ void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
 void PictureBox::mouseDoubleClickEvent(QMouseEvent* event) {
     // The second press of a double click is reported as the double click
     // only; its release still comes as MouseUp.
-    if (ButtonCode(event->button())) emit DblClick();
+    if (!ButtonCode(event->button())) return;
+    pressed_ |= event->button();
+    emit DblClick();
 }
 
 void PictureBox::keyPressEvent(QKeyEvent* event) {

@@ -53,6 +53,9 @@ private:
 
     QPointer<Canvas> canvas_;
     bool damageQueued_ = false;
+    // Buttons whose press came to this box: a release without one began on
+    // another window (one that closed under the press) and is not reported.
+    Qt::MouseButtons pressed_;
 };
 
 }  // namespace platform

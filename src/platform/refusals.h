@@ -9,9 +9,11 @@ namespace platform {
 // Of a write of the file `windowsPath` refused as WriteProtected: the folder
 // this account may not write named, or the file another account of this
 // computer made where only its maker may replace it (a folder with the
-// sticky bit). Empty where the medium itself refuses writing, or nothing of
-// the sort is seen: the drive's own message stays.
-QString RefusedWriteMessage(const QString& windowsPath);
+// sticky bit), ending with `remedy`, what to do of another account's file.
+// Empty where the medium itself refuses writing, or nothing of the sort is
+// seen: the drive's own message stays.
+inline const QString kSaveWithThatAccount = QStringLiteral("そのアカウントで保存してください。");
+QString RefusedWriteMessage(const QString& windowsPath, const QString& remedy = kSaveWithThatAccount);
 // The same of a folder this account may not write in; empty where it may,
 // or where its medium refuses writing.
 QString RefusedFolderMessage(const QString& windowsFolder);

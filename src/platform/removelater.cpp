@@ -23,7 +23,8 @@ namespace platform {
 namespace {
 
 // A file handed over; a folder set aside, to be cleared and removed; one of
-// its files or links; the folder once its files were taken.
+// its entries (a file, a link, or a folder of its own, cleared in turn); the
+// folder once its entries were taken.
 enum class Kind { File, Folder, InFolder, EmptiedFolder };
 struct Item {
     QString path;
@@ -112,8 +113,9 @@ private:
             lock.unlock();
             const QStringList more = Remove(item);
             lock.lock();
-            // A folder's files come next, one at a time, so that an end
+            // A folder's entries come next, one at a time, so that an end
             // abandons the rest between two of them; the folder goes after.
+            // A folder among them puts its own entries before the rest.
             if (!more.isEmpty() && !ending_) {
                 queue_.push_front({item.path, Kind::EmptiedFolder});
                 for (auto it = more.crbegin(); it != more.crend(); ++it)
@@ -129,20 +131,21 @@ private:
         const QByteArray path = QFile::encodeName(item.path);
         struct stat st {};
         if (sys::Lstat(path.constData(), &st) != 0) return {};
-        if (item.kind == Kind::File || item.kind == Kind::InFolder) {
+        const bool folder = S_ISDIR(st.st_mode);  // by lstat: a real one, never where a link leads
+        if (item.kind == Kind::File || (item.kind == Kind::InFolder && !folder)) {
             if (S_ISREG(st.st_mode) || (item.kind == Kind::InFolder && S_ISLNK(st.st_mode)))
                 RemoveLocalFile(item.path);
             return {};
         }
-        // Only a real folder, never one a link leads to.
-        if (!S_ISDIR(st.st_mode)) return {};
+        if (!folder) return {};
         if (item.kind == Kind::EmptiedFolder) {
-            ::rmdir(path.constData());  // a folder it still holds keeps it
+            ::rmdir(path.constData());  // one an end left unfinished keeps it
             return {};
         }
-        // Names only, each file or link (to nothing too: each link goes, not
-        // what it names) taken later by its own look. On a share each batch
-        // of names is a round trip: an end stops the listing between two.
+        // Names only, each entry (a link to nothing too: each link goes, not
+        // what it names; a folder is cleared in its turn) taken later by its
+        // own look. On a share each batch of names is a round trip: an end
+        // stops the listing between two.
         QStringList files;
         DIR* dir = sys::OpenDir(path.constData());
         bool whole = dir != nullptr;
@@ -154,7 +157,7 @@ private:
             const dirent* e = ::readdir(dir);
             if (!e) break;
             if (::strcmp(e->d_name, ".") == 0 || ::strcmp(e->d_name, "..") == 0) continue;
-            if (e->d_type != DT_DIR) files << item.path + u'/' + QFile::decodeName(e->d_name);
+            files << item.path + u'/' + QFile::decodeName(e->d_name);
         }
         if (dir) ::closedir(dir);
         if (whole && files.isEmpty()) ::rmdir(path.constData());

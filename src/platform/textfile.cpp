@@ -196,7 +196,7 @@ QString RefusedFolderMessage(const QString& windowsFolder) {
            QStringLiteral("」に書き込めません。先生に、このフォルダに書き込めるようにしてもらってください。");
 }
 
-QString RefusedWriteMessage(const QString& windowsPath) {
+QString RefusedWriteMessage(const QString& windowsPath, const QString& remedy) {
     const qsizetype cut = windowsPath.lastIndexOf(u'\\');
     const QString folder = cut > 0 ? windowsPath.left(cut) : windowsPath;
     const QByteArray localFolder = QFile::encodeName(LocalPath(folder));
@@ -208,8 +208,8 @@ QString RefusedWriteMessage(const QString& windowsPath) {
         file.st_uid != ::geteuid())
         return u'「' + windowsPath +
                QStringLiteral("」は、このコンピュータのほかのアカウントが作ったファイルです。"
-                              "このフォルダでは、作ったアカウントしか書きかえられません。"
-                              "そのアカウントで保存してください。");
+                              "このフォルダでは、作ったアカウントしか書きかえられません。") +
+               remedy;
     return {};
 }
 

@@ -210,11 +210,6 @@ QStringList g_stepHeadings;
 bool g_stepProgressTold = false;
 qint64 g_stepDone = 0, g_stepTotal = 0;
 
-// The sign the wait under way shows: a wait's inside a step first.
-QString CurrentHeading() {
-    const std::lock_guard<std::mutex> lock(g_stepMutex);
-    return g_stepHeadings.isEmpty() ? state().headings.last() : g_stepHeadings.last();
-}
 
 // Sections of this thread that hold a lock across file calls.
 thread_local int t_noPainting = 0;
@@ -270,6 +265,25 @@ void ShowHeading(const QString& heading) {
     s.showing = heading;
 }
 
+// The sign the open waits show: the innermost one's, unless a wait around
+// it shows a sign of its own (a busy box with its bar) that the innermost
+// would cover: one sign at a time.
+QString ShownHeading() {
+    const State& s = state();
+    for (const QString& heading : s.headings)
+        if (heading.isEmpty()) return heading;
+    return s.headings.isEmpty() ? QString() : s.headings.last();
+}
+
+// The same with the waits inside a step on the helper thread, which are
+// innermost.
+QString CurrentHeading() {
+    const QString shown = ShownHeading();
+    if (shown.isEmpty()) return shown;
+    const std::lock_guard<std::mutex> lock(g_stepMutex);
+    return g_stepHeadings.isEmpty() ? shown : g_stepHeadings.last();
+}
+
 void ShowSign() {
     State& s = state();
     s.shown = true;
@@ -321,7 +335,7 @@ Waiting::Waiting(const QString& heading, Calls calls) {
     }
     if (inner) {
         // A wait inside a long step shows its own sign while it lasts.
-        if (s.shown) ShowHeading(heading);
+        if (s.shown) ShowHeading(CurrentHeading());
         return;
     }
     s.start = MonotonicMs();

@@ -2,6 +2,7 @@
 #include "shell/form24.h"
 
 #include "platform/dialogs.h"
+#include "platform/folders.h"
 #include "platform/forms.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
@@ -271,7 +272,7 @@ Form24Outcome Form24_Command7_Click() {
     // start back to this dialog. The dialog stays for another choice.
     for (const QString& sub : {QString(), QStringLiteral("\\IMG"), QStringLiteral("\\MMDRV"), QStringLiteral("\\CRS")}) {
         const QString folder = root + sub;
-        if (!platform::MakeFolder(folder) && !platform::FolderExists(folder)) {
+        if (!platform::MakeFolderIfMissing(folder)) {
             Fail(FolderNotMadeMessage(folder));
             return Form24Outcome::StayOpen;
         }

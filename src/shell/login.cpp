@@ -13,6 +13,7 @@
 #include "shell/layout.h"
 #include "shell/mailrecords.h"
 #include "shell/settings.h"
+#include "shell/scrapbook.h"
 #include "shell/state.h"
 #include "store/card.h"
 #include "store/catalogue.h"
@@ -125,16 +126,18 @@ void MakeUserFolders() {
     }
 }
 
-bool WriteParticipantFile(const QString& path) {
-    platform::RemoveFile(path);
+// The participant file's lines for this login, written now.
+QStringList ParticipantLines() {
     const QDateTime now = platform::Now();
     // The fourth line names this login's class inbox, where a friend's send
     // must go to be seen here; programs that read three lines pass it over.
-    return platform::WriteTextFile(path, {store::session.UserName,
-                                          now.toString(QStringLiteral("yyyy-MM-dd")),
-                                          now.toString(QStringLiteral("HH:mm:ss")),
-                                          QStringLiteral("CLASS") + state.ClassCode}) ==
-           platform::WriteResult::Ok;
+    return {store::session.UserName, now.toString(QStringLiteral("yyyy-MM-dd")),
+            now.toString(QStringLiteral("HH:mm:ss")), QStringLiteral("CLASS") + state.ClassCode};
+}
+
+bool WriteParticipantFile(const QString& path, const QStringList& lines = ParticipantLines()) {
+    platform::RemoveFile(path);
+    return platform::WriteTextFile(path, lines) == platform::WriteResult::Ok;
 }
 
 // Lists this copy's pupil under the listing lock just taken; a listing that
@@ -200,10 +203,17 @@ QString ListingToLookAt() {
     return MachineFolder() + kListingLockFile;
 }
 
-void ListThisPupilWhereNoCopyDoes() {
-    if (!ListingToLookAt().isEmpty() &&
-        platform::HoldListingOfThisCopy(ListingLockFile()) == platform::Listing::Taken)
-        WriteListing(ParticipantFilePath());
+std::function<platform::TakenListing()> ListingTakeOver() {
+    const QString lockFile = ListingToLookAt();
+    if (lockFile.isEmpty()) return {};
+    return [lockFile, path = ParticipantFilePath(), lines = ParticipantLines()] {
+        const QString local = platform::LocalPath(lockFile);
+        if (platform::LookAtCopyLock(local) != platform::CopyLock::Free) return platform::TakenListing();
+        platform::TakenListing taken = platform::TakeListing(local);
+        // A listing that could not be written lets the lock go, for the next poll to try again.
+        if (taken.Held() && !WriteParticipantFile(path, lines)) return platform::TakenListing();
+        return taken;
+    };
 }
 
 QString ParticipantFileUnwritableMessage(const QString& windowsFolder) {
@@ -346,6 +356,7 @@ LoginOutcome Form38_Command9_Click(int k) {
     f.UserFolder = f.CurrentFolder;
     MakeUserFolders();
     f.ScrapbookFolder = f.CurrentFolder + QStringLiteral("SCRAPBOOK\\");
+    OfferScrapbookSteps();
     platform::SetControlBackColor(kForm1, QStringLiteral("Command55"), 0xFF0000);
     platform::SetControlBackColor(kForm1, QStringLiteral("Command56"), 0xFFC0C0);
     if (network) platform::MakeFolder(f.NetworkRoot + QStringLiteral("ZYUSIN\\CLASS") + info.classCode);

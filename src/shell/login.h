@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/onecopy.h"
+
 namespace shell {
 
 inline const QString kForm38 = QStringLiteral("Form38");
@@ -86,7 +88,11 @@ QString ListingLockFile();
 // a copy that runs no more. Empty otherwise.
 QString ListingToLookAt();
 // Lists this copy's pupil where no running copy of this computer lists its
-// own: a pupil whose copy crashed is not here, and their listing goes.
-void ListThisPupilWhereNoCopyDoes();
+// own: a pupil whose copy crashed is not here, and their listing goes. Its
+// share calls are made off the window's thread: the work returned (empty
+// when there is nothing to look at) holds what it needs of this login, and
+// hands back the listing lock it took (platform::KeepListing makes it this
+// copy's) once the pupil is listed.
+std::function<platform::TakenListing()> ListingTakeOver();
 
 }  // namespace shell

@@ -154,13 +154,24 @@ void Command54_Click() {
     DrawScrapbookStrip();
 }
 
+void OfferScrapbookSteps() {
+    const bool scrapbook = !store::folders.ScrapbookFolder.isEmpty();
+    for (const char* c : {"Command30", "Command3", "Command53", "Command54", "Command39"}) Enable(c, scrapbook);
+    Enable("Command55", !store::folders.UserFolder.isEmpty());
+    // Nor is ＨＤ shown as chosen where there is no scrapbook at all.
+    if (!scrapbook) platform::SetControlBackColor(kForm, QStringLiteral("Command55"), 0xFFC0C0);
+}
+
 void Command55_Click() {
+    // Without a pupil's folder there is no scrapbook on the hard disk.
+    const QString user = store::folders.UserFolder;
+    if (user.isEmpty()) return;
     platform::SetControlBackColor(kForm, QStringLiteral("Command55"), 0xFF0000);
     platform::SetControlBackColor(kForm, QStringLiteral("Command56"), 0xFFC0C0);
-    const QString user = store::folders.UserFolder.isEmpty() ? store::folders.CurrentFolder : store::folders.UserFolder;
     platform::MakeFolder(user + QStringLiteral("ScrapBook"));
     for (const QString& sub : store::kAllMediaFolders) platform::MakeFolder(user + QStringLiteral("ScrapBook\\") + sub);
     store::folders.ScrapbookFolder = user + QStringLiteral("SCRAPBOOK\\");
+    OfferScrapbookSteps();
     ReadScrapbookList();
     DrawScrapbookStrip();
 }
@@ -174,6 +185,7 @@ void Command56_Click() {
     platform::MakeFolder(QStringLiteral("A:\\ScrapBook"));
     for (const QString& sub : store::kAllMediaFolders) platform::MakeFolder(QStringLiteral("A:\\ScrapBook\\") + sub);
     store::folders.ScrapbookFolder = QStringLiteral("A:\\SCRAPBOOK\\");
+    OfferScrapbookSteps();
     ReadScrapbookList();
     DrawScrapbookStrip();
 }

@@ -23,6 +23,11 @@ void InsertScrapbookCardHere();
 inline const QString kScrapbookNotWrittenMessage =
     QStringLiteral("スクラップブックに書き込めませんでした。ディスクの空きや書き込み先を確かめてください。");
 
+// Offers the scrapbook's steps only where they have a folder: the steps on
+// its cards while there is a scrapbook folder, ＨＤ while there is a pupil's
+// folder (none in a session of a class file opened from the command line).
+void OfferScrapbookSteps();
+
 // Puts the transfers into the card panel's hooks and connects the buttons.
 void InstallScrapbook();
 

@@ -21,6 +21,7 @@
 #include "shell/install.h"
 #include "shell/machinefolder.h"
 #include "shell/settings.h"
+#include "shell/scrapbook.h"
 #include "shell/state.h"
 #include "store/catalogue.h"
 #include "store/filelist.h"
@@ -424,7 +425,12 @@ bool OpenArchiveFromCommandLine(const QString& archivePath) {
     f.CurrentFolder = f.WorkFolder;
     f.ImageFolder = f.WorkFolder + u'\\';
     f.MediaFolder = f.WorkFolder + u'\\';
+    // The picture picker starts afresh in this file's folders, as after any
+    // opening: left unprepared it would list and copy into no folder at all.
+    state.PickerSelection = -1;
     ReadUnpackedFile(menu);
+    // No login: no pupil's folder, so no scrapbook on the hard disk.
+    OfferScrapbookSteps();
     // The panel's focus, which drew them when the window came up only after
     // the unpacking, does not come again now that the window is shown first.
     render::HideBusyBox();

@@ -46,13 +46,27 @@ QStringList CatalogueLines(const CatalogueTable& table, int count) {
     return lines;
 }
 
+// Why a catalogue was not written, where the user can be told more than
+// that it was not.
+struct WriteRefusal {
+    bool inUse = false;  // other computers held the file open
+    QString refused;     // the folder or another account's file this account may not write
+};
+
 // Written under `lock`, put in place only while the lock is still ours.
-// `inUse`, when given, is set when other computers held the file open.
 int WriteCatalogue(const QString& path, const CatalogueTable& table, int count,
-                   platform::FileLock& lock, bool* inUse = nullptr) {
+                   platform::FileLock& lock, WriteRefusal* why = nullptr) {
     const platform::WriteResult written =
         platform::WriteTextFileConfirmed(path, CatalogueLines(table, count), lock.Confirmation());
-    if (inUse) *inUse = written == platform::WriteResult::Busy;
+    if (why) {
+        *why = WriteRefusal{};  // of this write only: a change may be run again
+        why->inUse = written == platform::WriteResult::Busy;
+        // In a folder where only a file's maker may replace it, the list
+        // another account's program made is told as that account's.
+        if (written == platform::WriteResult::WriteProtected)
+            why->refused = platform::RefusedWriteMessage(
+                path, QStringLiteral("先生に、このフォルダをどのアカウントでも書きかえられるようにしてもらってください。"));
+    }
     return written == platform::WriteResult::Ok ? 0 : 1;
 }
 
@@ -190,10 +204,15 @@ void AwaitWholeCatalogue(const QString& path) {
 
 // Shown only once the catalogue's lock is let go: every other machine's
 // change of the list waits on it while the pupil reads the box.
-void ShowChangeFailure(CatalogueChange result, bool inUse) {
+void ShowChangeFailure(CatalogueChange result, const WriteRefusal& why) {
     if (result == CatalogueChange::Busy) platform::MsgBox(platform::LockBusyMessage(kCatalogueBusyMessage));
-    if (result == CatalogueChange::WriteFailed)
-        platform::MsgBox(inUse ? kCatalogueInUseMessage : kCatalogueWriteFailedMessage);
+    if (result != CatalogueChange::WriteFailed) return;
+    if (why.inUse)
+        platform::MsgBox(kCatalogueInUseMessage);
+    else if (!why.refused.isEmpty())
+        platform::MsgBox(kCatalogueWriteFailedMessage + u'\n' + why.refused);
+    else
+        platform::MsgBox(kCatalogueWriteFailedMessage);
 }
 
 }  // namespace
@@ -203,16 +222,16 @@ int SaveCatalogue() {
     // program's reading and writing of the same catalogue.
     platform::FileLock lock(CurrentCataloguePath());
     CatalogueChange written = CatalogueChange::WriteFailed;
-    bool inUse = false;
+    WriteRefusal why;
     const platform::LockResult locked = lock.Run([&] {
         if (WriteCatalogue(CurrentCataloguePath(), catalogue.Catalogue, catalogue.CatalogueCount,
-                           lock, &inUse) == 0)
+                           lock, &why) == 0)
             written = CatalogueChange::Written;
     });
     const CatalogueChange result = LockCatalogue(locked, written);
     if (result == CatalogueChange::Written) return 0;
     lock.Release();
-    ShowChangeFailure(result, inUse);
+    ShowChangeFailure(result, why);
     return 1;
 }
 
@@ -259,7 +278,7 @@ CatalogueChange ChangeCatalogue(const std::function<bool()>& change) {
     AwaitWholeCatalogue(path);
     platform::FileLock lock(path);
     CatalogueChange changed = CatalogueChange::WriteFailed;
-    bool inUse = false;
+    WriteRefusal why;
     const platform::LockResult locked = lock.Run([&] {
         // Rows other programs wrote since the list was read are kept.
         if (LoadCatalogue(1) == CatalogueRead::Unreadable) {
@@ -267,7 +286,7 @@ CatalogueChange ChangeCatalogue(const std::function<bool()>& change) {
         } else if (!change()) {
             changed = CatalogueChange::Unchanged;
         } else if (WriteCatalogue(path, catalogue.Catalogue, catalogue.CatalogueCount, lock,
-                                  &inUse) == 0) {
+                                  &why) == 0) {
             SetScrollMaximum();
             changed = CatalogueChange::Written;
         } else {
@@ -276,7 +295,7 @@ CatalogueChange ChangeCatalogue(const std::function<bool()>& change) {
     });
     const CatalogueChange result = LockCatalogue(locked, changed);
     lock.Release();
-    ShowChangeFailure(result, inUse);
+    ShowChangeFailure(result, why);
     return result;
 }
 

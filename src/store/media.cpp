@@ -1,6 +1,9 @@
 #include "store/media.h"
 
+#include <cerrno>
+
 #include "platform/basic.h"
+#include "platform/folders.h"
 #include "platform/paths.h"
 #include "store/card.h"
 #include "store/parser.h"
@@ -38,12 +41,15 @@ bool SamePath(const QString& a, const QString& b) { return platform::LocalPath(a
 // A file opened from a class file, or written by another program, may lack
 // a media folder until something is put in it: the folder is made when a
 // copy into it first fails for want of it, and the copy tried once more.
+// Another copy of the program may make the same folder meanwhile: one that
+// stands, whoever made it, takes the medium.
 bool CopyMakingFolder(const QString& from, const QString& toFolder, const QString& to) {
-    if (platform::CopyFile(from, to)) return true;
-    if (!platform::FileExists(from) || platform::FolderExists(toFolder)) return false;
+    platform::CopyFailure why;
+    if (platform::CopyFileResult(from, to, {}, &why) == platform::WriteResult::Ok) return true;
+    if (why.source || why.error != ENOENT) return false;
     QString folder = toFolder;
     if (folder.endsWith(u'\\')) folder.chop(1);
-    return platform::MakeFolder(folder) && platform::CopyFile(from, to);
+    return platform::MakeFolderIfMissing(folder) && platform::CopyFile(from, to);
 }
 
 class MediaCopier {

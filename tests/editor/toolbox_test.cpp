@@ -103,26 +103,33 @@ TEST_F(EditorTest, PaintButtonAsksForTheFillColour) {
 
 TEST_F(EditorTest, ColourDialogChoices) {
     auto& v = render::view;
-    // Fill dialog: a pattern keeps it open, "透明" closes it.
-    int closes = 0;
-    editor::modalForms.answer = [&](const QString&) {
-        v.FillColour = 3;
-        editor::Form7_MouseDown(1, 0, 170, 45);  // pattern 2
-        EXPECT_EQ(editor::OpenModalForm(), QStringLiteral("Form7"));
-        EXPECT_EQ(v.FillStyle, 2);
-        editor::Form7_MouseDown(1, 0, 170, 170);  // "透明"
-        if (editor::OpenModalForm().isEmpty()) ++closes;
-    };
-    editor::ShowForm7(QStringLiteral("中の色設定"));
-    EXPECT_EQ(closes, 1);
-    EXPECT_EQ(v.FillColour, -1);
-    // With no fill a pattern closes it at once.
+    // Fill dialog: a pattern keeps it open; "透明" closes it where the caller
+    // waits (the edit menu), else it stays for its ＯＫ.
+    for (const int waiting : {999, 0}) {
+        SCOPED_TRACE(waiting);
+        store::editPoints.PointCount = int16_t(waiting);
+        int closes = 0;
+        editor::modalForms.answer = [&](const QString&) {
+            v.FillColour = 3;
+            editor::Form7_MouseDown(1, 0, 170, 45);  // pattern 2
+            EXPECT_EQ(editor::OpenModalForm(), QStringLiteral("Form7"));
+            EXPECT_EQ(v.FillStyle, 2);
+            editor::Form7_MouseDown(1, 0, 170, 170);  // "透明"
+            if (editor::OpenModalForm().isEmpty()) ++closes;
+        };
+        editor::ShowForm7(QStringLiteral("中の色設定"));
+        EXPECT_EQ(closes, waiting ? 1 : 0);
+        EXPECT_EQ(v.FillColour, -1);
+    }
+    // With no fill a pattern closes a waited-for dialog at once.
+    store::editPoints.PointCount = 999;
     editor::modalForms.answer = [&](const QString&) {
         editor::Form7_MouseDown(1, 0, 170, 5);
         EXPECT_TRUE(editor::OpenModalForm().isEmpty());
     };
     editor::ShowForm7(QStringLiteral("中の色設定"));
     EXPECT_EQ(v.FillStyle, 0);
+    store::editPoints.PointCount = 0;
     // Line dialog: presses beyond the grid fold onto its last column and row.
     editor::modalForms.answer = [](const QString&) { editor::Form7_MouseDown(1, 0, 300, 300); };
     editor::ShowForm7(QStringLiteral("線や縁の色設定"));

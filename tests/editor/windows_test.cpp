@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFontMetrics>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -78,18 +79,45 @@ TEST_F(EditorTest, ToolboxWindowButtonsChooseTools) {
     delete box;
 }
 
-TEST_F(EditorTest, ColourDialogWindowTakesAPress) {
-    // No answer installed and no script: the real window opens; a press on it closes it.
-    QTimer::singleShot(0, [] {
-        auto* w = qobject_cast<QDialog*>(platform::FindForm(QStringLiteral("Form7")));
+// A colour pressed in the real window is taken at once and marked, and the
+// window stays open for its ＯＫ: a pupil picks a colour, then clicks ＯＫ at a
+// human pace. Closed under the colour's press, that click landed on the card,
+// and the paint tool filled the card there. ＯＫ closes it and paints nothing.
+TEST_F(EditorTest, TheColourWindowStaysForItsOkAndOkPaintsNothing) {
+    const struct {
+        const char16_t* caption;
+        ToolCode tool;
+        QPoint press;  // on the window's grid
+        int colour;    // what it sets
+    } cases[] = {
+        {u"中の色設定", ToolCode::Fill, {2 * 20 + 5, 5}, 2},
+        {u"中の色設定", ToolCode::Fill, {170, 170}, -1},  // "透明"
+        {u"線や縁の色設定", ToolCode::Line, {3 * 20 + 5, 5}, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.colour);
+        Tool(c.tool);
+        render::view.FillColour = 5;
+        editor::ShowForm7(QString::fromUtf16(c.caption));
+        const QPointer<QDialog> w = qobject_cast<QDialog*>(platform::FindBuiltForm(QStringLiteral("Form7")));
         ASSERT_NE(w, nullptr);
-        EXPECT_EQ(w->windowTitle(), QStringLiteral("線や縁の色設定"));
-        editor::Form7_MouseDown(1, 0, 65, 5);  // column 3
-    });
-    editor::ShowForm7(QStringLiteral("線や縁の色設定"));
-    QCoreApplication::processEvents();  // the window does not wait: the press comes now
-    EXPECT_EQ(store::editPoints.LineColour, 3);
-    EXPECT_EQ(platform::FindForm(QStringLiteral("Form7")), nullptr);
+        auto* grid = w->findChild<platform::PictureBox*>(QStringLiteral("Form7"));
+        auto* ok = w->findChild<QPushButton*>(QStringLiteral("Command2"));
+        ASSERT_TRUE(grid && ok);
+        QTest::mouseClick(grid, Qt::LeftButton, Qt::NoModifier, c.press);
+        const int taken =
+            c.tool == ToolCode::Fill ? render::view.FillColour : store::editPoints.LineColour;
+        EXPECT_EQ(taken, c.colour);
+        ASSERT_EQ(platform::FindBuiltForm(QStringLiteral("Form7")), w.data());
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_TRUE(ok->isVisible());
+        QTest::mousePress(ok, Qt::LeftButton);
+        QTest::mouseRelease(ok, Qt::LeftButton, Qt::NoModifier, QPoint(), 150);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(!w || !w->isVisible());
+        EXPECT_EQ(store::card.CardLineCount, 0);
+        EXPECT_EQ(render::view.CurrentTool, drawing::Code(c.tool));
+    }
 }
 
 // Opened from the status bar, the toolbox or the colour bar the dialog does

@@ -96,6 +96,7 @@ public:
         CheckDroppedMail();
         CheckFriendSends();
         CheckExports();
+        CheckFilms();
         CheckLocks();
     }
 
@@ -976,6 +977,28 @@ private:
                     Violation(w + " was told its export " + e.args[1] + " was made; " +
                               Std(folder + name) + " is missing or not whole");
             }
+    }
+
+    // A film a machine was told was copied with its card stands in the
+    // file's media folder, whoever made that folder; and with the calls
+    // traced, one told not copied met a refused call on its way.
+    void CheckFilms() {
+        for (const auto& [w, events] : events_) {
+            bool refused = false;  // a call of the copy under way failed by a fault
+            for (const Event& e : events) {
+                if (e.word == "filmtry") refused = false;
+                if (e.word == "call" && !e.args.empty() && e.args.back() != "error=0") refused = true;
+                if (e.word == "filmmissed" && schedule_.trace && !refused)
+                    Violation(w + " was told its film was not copied, though no call of the copy was refused");
+                if (e.word != "filmed" || e.args.empty()) continue;
+                const int m = std::stoi(e.args[0]);
+                const QString path = FilmFile() + QStringLiteral("MMDRV1\\") + FilmName(m);
+                const auto bytes = platform::ReadLocalFile(platform::LocalPath(path));
+                if (!bytes || *bytes != FilmBytes(m))
+                    Violation(w + " was told its film was copied; " + Std(path) +
+                              (bytes ? " holds another's" : " is missing"));
+            }
+        }
     }
 
     std::string WindowsPath(const QString& local) const {

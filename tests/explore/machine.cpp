@@ -45,6 +45,7 @@
 #include "shell/state.h"
 #include "store/card.h"
 #include "store/catalogue.h"
+#include "store/media.h"
 #include "store/order.h"
 #include "store/state.h"
 
@@ -122,6 +123,7 @@ public:
           own_(plan.opSeed ^ 0x51afd7ed558ccd6bull),
           save_(plan.opSeed ^ 0x2545f4914f6cdd1dull),
           panel_(plan.opSeed ^ 0x7fb5d329728ea185ull),
+          film_(plan.opSeed ^ 0x94d049bb133111ebull),
           journal_(places.journals + "/m" + std::to_string(plan.number) + ".log") {}
 
     void Run() {
@@ -130,6 +132,9 @@ public:
         if (!Start()) return;
         OpenCardFile();
         shell::form12Answer = [] { return true; };
+        // The machines start together: their first films meet the file
+        // without its media folder at the same moment.
+        Film();
         for (op_ = 1; op_ <= plan_.ops; ++op_) {
             switch (rng_() % 10) {
                 case 9:
@@ -199,6 +204,7 @@ public:
             // The card panel's deletions and moves, a poll dropping its mail and a
             // send to friends draw from numbers of their own too.
             if (panel_() % 10 < 4) PanelStep();
+            if (film_() % 10 < 2) Film();
             Read();
         }
         // As the program's end: what failed changes left is taken back, the
@@ -671,6 +677,25 @@ private:
         if (saved) journal_.Line("mailrec" + titles);
     }
 
+    // A card with a film of its own copied into the share's file that lacks
+    // its media folder, as the card copy between files does it.
+    void Film() {
+        const store::Folders folders = store::folders;
+        const store::Target target = store::target;
+        store::folders.FileFolder = OwnFile(m_);
+        store::folders.FilePrefix = OwnFile(m_) + u'N';
+        store::target.TargetFileFolder = FilmFile();
+        store::target.TargetBaseFolder = kShare + QStringLiteral("FILMS\\");
+        store::ClearCard();
+        store::card.CardLines[++store::card.CardLineCount] =
+            QStringLiteral("＞ビデオ '1:%1',10,10,320,240,0").arg(FilmName(m_));
+        journal_.Line("filmtry " + std::to_string(m_));
+        const QStringList missed = store::CopyCardMediaToTarget();
+        store::folders = folders;
+        store::target = target;
+        journal_.Line((missed.isEmpty() ? "filmed " : "filmmissed ") + std::to_string(m_));
+    }
+
     void TargetCard() {
         if (store::AddTargetCardNumber() != store::kCardAdded) return;
         const int n = store::target.TargetCardNumber;
@@ -837,6 +862,7 @@ private:
     std::mt19937_64 own_;
     std::mt19937_64 save_;  // the editor's card saves draw from numbers of their own
     std::mt19937_64 panel_;
+    std::mt19937_64 film_;  // the film copies draw from numbers of their own
     QSet<QString> tookBefore_;  // the titles of the mail this machine took
     Journal journal_;
     int op_ = 0;
@@ -952,7 +978,7 @@ int RunSetup(const Places& places, const Schedule& schedule) {
     step("the drive", QDir().mkpath(QString::fromStdString(places.root) + QStringLiteral("/c")));
     for (const QString& folder : {CardFolder(), GalleryFolder(), ProgramFolder(), PublishFolder(),
                                   SharedUserFolder(), MailFolder(), SaveFolder(),
-                                  InboxFolder()})
+                                  InboxFolder(), FilmFile()})
         step("a folder", makeFolder(folder));
     step("the saved card", MakeSavedCard());
     step("the catalogue",
@@ -975,6 +1001,11 @@ int RunSetup(const Places& places, const Schedule& schedule) {
             step("a thumbnail",
                  store::SaveBlankThumbnail(OwnFile(m.number) + QStringLiteral("N_%1.BMP").arg(n)));
         step("a machine's export folder", makeFolder(ExportFolder(m.number)));
+        step("a machine's film",
+             makeFolder(OwnFile(m.number) + QStringLiteral("MMDRV1")) &&
+                 platform::WriteNewFile(OwnFile(m.number) + QStringLiteral("MMDRV1\\") +
+                                            FilmName(m.number),
+                                        FilmBytes(m.number)) == written);
         step("a machine's file for friends",
              makeFolder(FriendFile(m.number)) && WriteFriendFile(m.number));
         const auto blank =

@@ -35,6 +35,12 @@ inline QString FriendFile(int m) { return OwnFolder(m) + QStringLiteral("KIPO_2\
 inline QString InboxFolder() { return kShare + QStringLiteral("ZYUSIN\\"); }
 // Where a machine exports the open file's cards as pages.
 inline QString ExportFolder(int m) { return kShare + QStringLiteral("WEB\\M%1\\").arg(m); }
+// A file opened from a class file, on the share: it has no MMDRV1 until a
+// card with a film of its own is copied in, which every machine may do at the
+// same moment. Each machine's film, in its own file's MMDRV1.
+inline QString FilmFile() { return kShare + QStringLiteral("FILMS\\KIPO_1\\"); }
+inline QString FilmName(int m) { return QStringLiteral("FILM%1.MPG").arg(m); }
+inline QByteArray FilmBytes(int m) { return "film-of-m" + QByteArray::number(m); }
 inline QString FriendCardTitle(int m, int n) {
     return QStringLiteral("friend-of-m%1-%2").arg(m).arg(n);
 }

@@ -123,18 +123,41 @@ TEST_F(GalleryTest, MarkedCardsAreAppendedAndTheirLinksFollow) {
     EXPECT_TRUE(platform::FileExists(file + QStringLiteral("N_5.DAT")));
 }
 
-// Sending to the gallery did nothing at all where the teacher's machine had
-// made no gallery file yet: the pupil is told who makes them.
-TEST_F(GalleryTest, AGalleryWithoutFilesSaysTheTeachersMachineMakesThem) {
-    platform::RemoveFile(network::GalleryFolder() + store::kCatalogueFileName);
-    Choose(1);
-    dialogs->answers = {platform::MsgAnswer::Ok};
-    network::mnusendgal_Click();
-    EXPECT_EQ(dialogs->Texts(),
-              QStringList{QStringLiteral(
-                  "ギャラリーには、まだファイルがありません。\n"
-                  "けいじ板とギャラリーは、先生のコンピュータ（番号0）がまとめます。")});
-    EXPECT_EQ(Files(network::GalleryFolder() + QStringLiteral("KIPO_1\\")).size(), 2);
+// Where the gallery had no file yet, the send said that the teacher's
+// machine gathers the gallery, on that machine too and while it ran: what
+// is missing is a file made with the gallery tab's 作る, on that machine.
+TEST_F(GalleryTest, AGalleryWithoutFilesSaysWhereToMakeOne) {
+    const char* const pupils =
+        "ギャラリーには、まだファイルがありません。\n"
+        "先生のコンピュータ（番号0）で、ホーム画面の「ギャラリー」の「作る」から、"
+        "カードを送るファイルを作ってもらってください。";
+    const char* const teachers =
+        "ギャラリーには、まだファイルがありません。\n"
+        "ホーム画面の「ギャラリー」で「作る」をおして、カードを送るファイルを作ってください。";
+    const struct {
+        const char* what;
+        const char* machine;
+        bool catalogue;  // a catalogue of no rows stands; else none
+        const char* told;
+    } cases[] = {
+        {"no catalogue, a pupil's machine", "2", false, pupils},
+        {"no catalogue, the teacher's machine", "0", false, teachers},
+        {"a catalogue of no files, the teacher's machine", "0", true, teachers},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::RemoveFile(network::GalleryFolder() + store::kCatalogueFileName);
+        if (c.catalogue) WriteCatalogue(network::GalleryFolder(), {});
+        shell::state.MachineNumber = QString::fromLatin1(c.machine);
+        bool asked = false;
+        network::windowHooks.ShowModal = [&asked](const QString&) { asked = true; };
+        const qsizetype before = dialogs->Texts().size();
+        dialogs->answers = {platform::MsgAnswer::Ok};
+        network::mnusendgal_Click();
+        EXPECT_EQ(dialogs->Texts().mid(before), QStringList{QString::fromUtf8(c.told)});
+        EXPECT_FALSE(asked);
+        EXPECT_EQ(Files(network::GalleryFolder() + QStringLiteral("KIPO_1\\")).size(), 2);
+    }
 }
 
 // A marked card whose file cannot be read is not sent as an empty card: the

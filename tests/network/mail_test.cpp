@@ -4,6 +4,7 @@
 #include <utime.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSysInfo>
@@ -420,21 +421,34 @@ TEST_F(MailTest, OneMailATenthTickOnlyAfterLogin) {
 // On a share where a call takes long, the poll holds the window for no
 // file call while no mail is there for this machine: the mail folder is
 // looked at off the window's thread, and the mail found is taken at the
-// tenth tick as ever.
+// tenth tick as ever. A pupil listed by a copy that runs no more is
+// replaced by this copy's there too.
 TEST_F(MailTest, ThePollLooksForMailOffTheWindowsThread) {
     const struct Case {
         const char* what;
         QStringList dropped;
         int taken;
+        const char* left;    // whom a listing left by a copy that runs no more names; null: none
+        const char* listed;  // whom the participant file names after the ticks
     } cases[] = {
-        {"no mail", {}, 0},
-        {"mail for other machines only", {"MAIL_6_3_AAA.TXT", "MAIL_50_3_AAA.TXT"}, 0},
-        {"a mail for this machine", {"MAIL_5_3_AAA.TXT"}, 1},
+        {"no mail", {}, 0, nullptr, ""},
+        {"mail for other machines only", {"MAIL_6_3_AAA.TXT", "MAIL_50_3_AAA.TXT"}, 0, nullptr, ""},
+        {"a mail for this machine", {"MAIL_5_3_AAA.TXT"}, 1, nullptr, ""},
+        {"a listing left by a copy that runs no more", {}, 0, "たろう", "はなこ"},
     };
     store::session.UserName = QStringLiteral("はなこ");
+    const QString participant = kRoot + QStringLiteral("SANKASYA\\RIYOSYA5.DAT");
+    const QString listingLock = store::folders.ProgramFolder + QStringLiteral("KIPOLIST.LCK");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         shell::ResetMailState();
+        platform::ReleaseListingOfThisCopy();
+        platform::RemoveFile(participant);
+        platform::RemoveFile(listingLock);
+        if (c.left) {
+            Participant(5, c.left);
+            drives.WriteBytes(listingLock, "");  // nobody holds it
+        }
         for (const QString& name : Files(Mail())) platform::RemoveFile(Mail() + name);
         for (const QString& name : c.dropped) Drop(name, {"こんにちは", "たろう", "本文"});
         network::net.PollTickCount = 0;
@@ -450,7 +464,12 @@ TEST_F(MailTest, ThePollLooksForMailOffTheWindowsThread) {
         if (c.taken == 0) EXPECT_EQ(onWindow, 0);
         EXPECT_GT(elsewhere, 0);
         EXPECT_EQ(shell::mail.ReceivedMailCount, c.taken);
+        QString listed;
+        EXPECT_TRUE(shell::ReadListedPupil(listed));
+        EXPECT_EQ(listed, QString::fromUtf8(c.listed));
+        EXPECT_EQ(platform::HoldsListing(), c.left != nullptr);
     }
+    platform::ReleaseListingOfThisCopy();
 }
 
 TEST_F(MailTest, StandAloneTicksChangeNothing) {
@@ -686,6 +705,51 @@ TEST_F(MailTest, TheTakenListKeepsEveryMachinesEntryAndIsWrittenOffTheWindowsThr
     platform::InstallFakeClock(nullptr);
     holder.kill();
     holder.waitForFinished();
+}
+
+// A list of taken mail files that stands but cannot be read (the share
+// failing its opens for a while, or refusing them) was written over with
+// this machine's entry alone: the other machines' entries were lost. It is
+// left as it is, and written at the first poll that reads it.
+TEST_F(MailTest, ATakenListThatCannotBeReadIsNotWrittenOver) {
+    platform::SetRefusedFileHook([](const QString& from, const QString& to) {
+        return to.isEmpty() && from.contains(QStringLiteral("/MAIL/")) ? EACCES : 0;
+    });
+    const QString name = QStringLiteral("MAIL_5_3_AAA.TXT");
+    for (const int error : {EIO, EACCES}) {
+        SCOPED_TRACE(error);
+        network::ResetNetworkState();
+        shell::ResetMailState();
+        for (const QString& file : Files(Mail())) platform::RemoveFile(Mail() + file);
+        Drop(name, {"こんにちは", "たろう", "本文"});
+        drives.WriteBytes(kList, testenv::Cp932Lines({kTheirs}));
+        std::atomic<bool> failing = true;
+        {
+            testenv::CallSeam unreadable([&](testenv::Call call, const char* path, const char*) {
+                const bool list =
+                    path && QFileInfo(QString::fromLocal8Bit(path)).fileName() == "MAILTAKEN.DAT";
+                return failing && call == testenv::Call::Open && list ? error : 0;
+            });
+            ASSERT_TRUE(network::ReadOneMail());
+            network::WaitForTakenMails();
+            failing = false;
+            EXPECT_EQ(Lines(kList).join(u' ').toStdString(), kTheirs.toStdString());
+            EXPECT_FALSE(network::ReadOneMail());  // the next poll
+            network::WaitForTakenMails();
+        }
+        QStringList list = Lines(kList);
+        list.sort();
+        QStringList expected = {kTheirs, network::TakenMailEntry(name, platform::LocalPath(Mail() + name))};
+        expected.sort();
+        EXPECT_EQ(list.join(u' ').toStdString(), expected.join(u' ').toStdString());
+
+        // Started again: the mail is not taken again.
+        network::ResetNetworkState();
+        shell::ResetMailState();
+        EXPECT_FALSE(network::ReadOneMail());
+        network::WaitForTakenMails();
+        EXPECT_EQ(shell::mail.ReceivedMailCount, 0);
+    }
 }
 
 // A user folder that will not take the record: the mail stays on the share,

@@ -8,6 +8,7 @@
 #include <QMetaObject>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <atomic>
 #include <functional>
 
@@ -121,10 +122,46 @@ TEST_F(ExportWaitTest, ClicksDuringALongExportAreNotDoneAfterwards) {
     EXPECT_GT(probe.paintsShown, 0);
     EXPECT_TRUE(barMoved);
     EXPECT_FALSE(testenv::WaitProbe::WaitPointerUp());
-    EXPECT_EQ(QFileInfo(drives->Local("C:\\OUT\\long.wav")).size(), kSoundSize);
+    EXPECT_EQ(QFileInfo(drives->Local("C:\\OUT\\a_snd2.wav")).size(), kSoundSize);
     // A click after the export is done as ever.
     testenv::QueueClick(&other, other.rect().center());
     EXPECT_TRUE(testenv::Eventually([&] { return clicked == 1; }));
+}
+
+// A card's large picture read during the export put the sign of that read
+// (【画像を読みこんでいます。】) over the export's own box and bar: the box
+// stands alone, the wait pointer with it.
+TEST_F(ExportWaitTest, APictureReadDuringTheExportShowsNoSignOverItsBox) {
+    MakeCards({1, 2});
+    QStringList lines = CardLines(2, QStringLiteral("しゃしん"));
+    lines.insert(lines.indexOf(QStringLiteral("！提示")) + 1, QStringLiteral("＞イメージ部品 '1:big.png',0,0,0.1,-1,0,0"));
+    drives->WriteBytes(output_test::kFileFolder + QStringLiteral("N_2.DAT"), testenv::Cp932Lines(lines));
+    QImage big(1600, 1200, QImage::Format_RGB32);
+    big.fill(Qt::red);
+    platform::MakeFolder(output_test::kFileFolder + QStringLiteral("IMG1"));
+    ASSERT_TRUE(big.save(drives->Local(output_test::kFileFolder + QStringLiteral("IMG1\\big.png"))));
+    Mark({1, 2});
+    QStringList shown;
+    platform::SetWaitSign({[&](const QString& heading) { shown << heading; }, [] {}, {}});
+    platform::FakeClock clock;
+    platform::InstallFakeClock(&clock);
+    platform::ScriptedDialogs dialogs;
+    {
+        // The picture opens slowly where it is decoded, off the window's thread (a slow share).
+        testenv::CallSeam seam([](testenv::Call call, const char* path, const char*) {
+            if (call == testenv::Call::Open && path && QString::fromUtf8(path).endsWith(QLatin1String("big.png")) &&
+                QThread::currentThread() != QCoreApplication::instance()->thread())
+                QThread::msleep(300);
+            return 0;
+        });
+        output::mnumakehp_Click();
+    }
+    platform::InstallFakeClock(nullptr);
+    platform::SetWaitSign({});
+    EXPECT_TRUE(dialogs->Texts().isEmpty()) << dialogs->Texts().join(u'|').toStdString();
+    EXPECT_EQ(dialogs->beeps, 1);
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(u' ').toStdString();
+    EXPECT_TRUE(Files().contains(QStringLiteral("a_img2.png")));
 }
 
 // The share goes away while the recording is copied: every call on the

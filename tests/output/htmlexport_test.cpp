@@ -600,7 +600,7 @@ TEST_F(HtmlExportTest, ASoundOfAnySizeGoesWithThePagesAndOneThatCannotIsNamed) {
          "ファイルを読みこめません。"},
         {"a disk that is full",
          [&] { drives->WriteBytes(sound, QByteArray(3 << 20, 'w')); return true; },
-         [](const char* path) { return strstr(path, "/.kptmp.") && QByteArray(path).endsWith("long.wav") ? ENOSPC : 0; },
+         [](const char* path) { return strstr(path, "/.kptmp.") && QByteArray(path).endsWith("a_snd2.wav") ? ENOSPC : 0; },
          0, "ディスクの空きが足りません。"},
         {"a disk that takes no file this large",
          [&] { drives->WriteBytes(sound, QByteArray(3 << 20, 'w')); return true; }, {}, 2 << 20,
@@ -643,10 +643,67 @@ TEST_F(HtmlExportTest, ASoundOfAnySizeGoesWithThePagesAndOneThatCannotIsNamed) {
                                                     "カード2「はる」の「long.wav」：") + why});
         EXPECT_EQ(dialogs->beeps, went ? 1 : 0);
         QStringList made{"a.htm", "a_img1.png", "a_img2.png", "kpomenu.html"};
-        if (went) made << QStringLiteral("long.wav");
+        if (went) made.insert(3, QStringLiteral("a_snd2.wav"));
         EXPECT_EQ(Files(), made);
         EXPECT_EQ(Page("C:\\OUT\\a.htm").filter(QStringLiteral("【音ボタン】")).size(), went ? 1 : 0);
-        if (went) EXPECT_EQ(QFileInfo(drives->Local("C:\\OUT\\long.wav")).size(), kLong);
+        if (went) EXPECT_EQ(QFileInfo(drives->Local("C:\\OUT\\a_snd2.wav")).size(), kLong);
+    }
+}
+
+// A second export into the folder whose card's recording had the same name
+// replaced the first export's copy: the first export's pages played the
+// other file's sound. Each export's copy is named after its page, as its
+// pictures are, and every page plays what its own card holds.
+TEST_F(HtmlExportTest, EachExportIntoOneFolderPlaysItsOwnCardsSound) {
+    const QString sound = output_test::kFileFolder + QStringLiteral("MMDRV1\\rec.wav");
+    const struct {
+        const char* what;
+        int pageType;
+        const char* page;   // of the card with the sound, where its link stands
+        const char* mark;   // what the link line holds
+    } cases[] = {
+        {"a list page", 1, "", "【音ボタン】"},
+        {"a page per card", 0, "_2.HTML", "BGSOUND"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(drives->Local(QStringLiteral("C:\\OUT"))).removeRecursively();
+        platform::MakeFolder(QStringLiteral("C:\\OUT"));
+        pageType = c.pageType;
+        const struct {
+            const char* base;
+            QByteArray recording;
+        } exports[] = {{"nagai", QByteArray(300000, 'L')}, {"mijikai", QByteArray(3000, 's')}};
+        for (const auto& e : exports) {
+            MakeCards({1, 2});
+            QStringList lines = CardLines(2, QStringLiteral("ろくおん"));
+            lines.insert(lines.indexOf(QStringLiteral("！提示")) + 1, QStringLiteral("＞サウンド '1:rec.wav',10,10,1,1"));
+            drives->WriteBytes(output_test::kFileFolder + QStringLiteral("N_2.DAT"), testenv::Cp932Lines(lines));
+            drives->WriteBytes(sound, e.recording);
+            store::openFile.CardMarks.fill(0);
+            Mark({1, 2});
+            chosen = {QStringLiteral("C:\\OUT\\%1.htm").arg(QLatin1String(e.base))};
+            platform::ScriptedDialogs dialogs;
+            output::mnumakehp_Click();
+            EXPECT_TRUE(dialogs->Texts().isEmpty()) << dialogs->Texts().join(u'|').toStdString();
+        }
+        for (const auto& e : exports) {
+            const QString base = QLatin1String(e.base);
+            const QString page = QStringLiteral("C:\\OUT\\") + base + QLatin1String(*c.page ? c.page : ".htm");
+            const QStringList links = Page(page).filter(QString::fromUtf8(c.mark));
+            ASSERT_EQ(links.size(), 1) << base.toStdString();
+            const QRegularExpressionMatch named =
+                QRegularExpression(QStringLiteral("(?:HREF|SRC)=\"([^\"]+)\"")).match(links[0]);
+            ASSERT_TRUE(named.hasMatch()) << links[0].toStdString();
+            EXPECT_EQ(drives->ReadBytes(QStringLiteral("C:\\OUT\\") + named.captured(1)), e.recording)
+                << named.captured(1).toStdString();
+        }
+        EXPECT_EQ(Files().filter(QStringLiteral(".wav")),
+                  (QStringList{QStringLiteral("mijikai_snd2.wav"), QStringLiteral("nagai_snd2.wav")}));
+        const QStringList menu = Page(QStringLiteral("C:\\OUT\\kpomenu.html"));
+        EXPECT_EQ(menu.filter(QStringLiteral("<A HREF=")),
+                  (QStringList{QStringLiteral("　　　　<A HREF=\"nagai.htm\">〇はっぴょう</A><BR>"),
+                               QStringLiteral("　　　　<A HREF=\"mijikai.htm\">〇はっぴょう</A><BR>")}));
     }
 }
 

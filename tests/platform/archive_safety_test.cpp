@@ -138,12 +138,13 @@ TEST_F(ArchiveSafety, TheTotalIsCappedBeforeAndWhileWriting) {
     ExpectFolderAsItWas();
 
     // A class file of films as the writer makes them (1.2 GB) is not refused
-    // for its size.
+    // for its size: these headers claim films their data does not hold, and
+    // are refused only for that.
     platform::SetDiskSizesForTest(platform::DiskSizes{qint64(100) << 30, qint64(100) << 30});
     const quint32 film = quint32(600) << 20;
     const platform::ExtractResult films =
         Extract(testenv::StoredLhaArchive({{"A.MPG", "a"}, {"B.MPG", "b"}}, {film, film}));
-    EXPECT_TRUE(films.ok) << films.error.toStdString();
+    EXPECT_EQ(films.error, kCannotOpen + QStringLiteral("A.MPG が壊れています。"));
 }
 
 // Members whose names would leave the folder are passed over and named.
@@ -223,6 +224,51 @@ TEST_F(ArchiveSafety, DamageIsFoundBeforeAnyMemberIsWritten) {
         EXPECT_TRUE(removed.isEmpty()) << removed.join(u' ').toStdString();
         ExpectFolderAsItWas();
     }
+}
+
+// A member whose data ends before its header's size is damaged: a stream
+// with a bit flipped may decode short without an error, and LHA's CRC cannot
+// see zeros missing at a member's start (8 MiB of zeros, as our writer packs
+// them, flipped at places across its coded stream); a header may claim more
+// than its data holds. Each is refused, or opens whole.
+TEST_F(ArchiveSafety, AMemberThatEndsBeforeItsSizeIsDamaged) {
+    const QByteArray zeros(8 << 20, '\0');
+    drives.WriteBytes("C:\\SRC\\ZERO8M.DAT", zeros);
+    ASSERT_TRUE(platform::WriteArchive("C:\\SRC\\Z.KPO", {{"ZERO8M.DAT", "C:\\SRC\\ZERO8M.DAT"}}).ok);
+    const QByteArray whole = drives.ReadBytes("C:\\SRC\\Z.KPO");
+    const auto le = [&](int at, int bytes) {
+        quint32 v = 0;
+        for (int i = bytes - 1; i >= 0; --i) v = v << 8 | quint8(whole[at + i]);
+        return qint64(v);
+    };
+    const qint64 dataAt = le(0, 2), packed = le(7, 4);
+    ASSERT_EQ(whole.mid(2, 5), QByteArray("-lh5-"));
+    ASSERT_GT(packed, 64);
+    const QString damaged = kCannotOpen + QStringLiteral("ZERO8M.DAT が壊れています。");
+    constexpr int kFlips = 24;
+    int refused = 0;
+    for (int i = 0; i < kFlips; ++i) {
+        const qint64 at = dataAt + i * packed / kFlips;
+        SCOPED_TRACE(at);
+        QByteArray flipped = whole;
+        flipped[at] = char(flipped[at] ^ (1 << (i % 8)));
+        const platform::ExtractResult x = Extract(flipped);
+        if (x.ok) {
+            EXPECT_TRUE(drives.ReadBytes("C:\\OUT\\ZERO8M.DAT") == zeros);
+            QFile::remove(drives.Local("C:\\OUT\\ZERO8M.DAT"));
+            continue;
+        }
+        ++refused;
+        EXPECT_EQ(x.error, damaged);
+        ExpectFolderAsItWas();
+    }
+    EXPECT_GT(refused, 0);
+
+    const platform::ExtractResult claims =
+        Extract(testenv::StoredLhaArchive({{"A.BMP", "a"}, {"B.BMP", QByteArray(5000, 'b')}}, {1, 9000}));
+    EXPECT_FALSE(claims.ok);
+    EXPECT_EQ(claims.error, kCannotOpen + QStringLiteral("B.BMP が壊れています。"));
+    ExpectFolderAsItWas();
 }
 
 // A member named like a folder there, in any case, is refused and named: the

@@ -59,3 +59,29 @@ TEST(Contrast, TextOnAColouredScreenReads) {
     platform::UnregisterForm("FormC");
     platform::ResetForms();
 }
+
+// A coloured button that is not offered (disabled) looked as offered: its
+// text kept the colour of an enabled one. It is greyed, and still shows on
+// its colour.
+TEST(Contrast, AColouredButtonNotOfferedIsGreyed) {
+    platform::ResetForms();
+    QWidget form;
+    platform::RegisterForm("FormC", &form);
+    platform::BuildControls(&form, "FormC", kScreen);
+    auto* tab = form.findChild<QPushButton*>("Command61");
+    ASSERT_NE(tab, nullptr);
+    for (int colour : {0xFFFFC0, 0xFFC0C0, 0x404000}) {
+        SCOPED_TRACE(colour);
+        platform::SetControlBackColor("FormC", "Command61", colour);
+        platform::SetControlEnabled("FormC", "Command61", false);
+        const QPalette p = tab->palette();
+        const QColor offered = p.color(QPalette::Active, QPalette::ButtonText);
+        const QColor greyed = p.color(QPalette::Disabled, QPalette::ButtonText);
+        EXPECT_NE(greyed, offered);
+        EXPECT_GE(platform::ContrastRatio(greyed, FromBgr(colour)), 1.5);
+        EXPECT_LT(platform::ContrastRatio(greyed, FromBgr(colour)),
+                  platform::ContrastRatio(offered, FromBgr(colour)));
+    }
+    platform::UnregisterForm("FormC");
+    platform::ResetForms();
+}

@@ -172,6 +172,30 @@ TEST(Paths, WindowsPathsResolveWithoutRegardToCase) {
     EXPECT_FALSE(DriveExists(u'A'));
 }
 
+// A folder the session has none of (empty) before a file's name: the name
+// was looked for, listed, written and removed in the process's current
+// folder. Nothing of the program is found or made there.
+TEST(Paths, APathOfNoFolderIsNeverTheCurrentFolder) {
+    testenv::TempDrives drives;
+    drives.WriteBytes(QStringLiteral("C:\\CARD.BMP"), "picture");
+    const QString here = drives.root() + QStringLiteral("/here");
+    ASSERT_TRUE(QDir().mkpath(here));
+    QFile old(here + QStringLiteral("/N_1.DAT"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly) && old.write("card") == 4);
+    old.close();
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(here));
+    EXPECT_FALSE(FileExists(QStringLiteral("N_1.DAT")));
+    EXPECT_TRUE(ListFiles(QString()).isEmpty());
+    EXPECT_NE(WriteTextFile(QStringLiteral("FRAME.DAT"), {QStringLiteral(" 0 ")}), WriteResult::Ok);
+    EXPECT_FALSE(CopyFile(QStringLiteral("C:\\CARD.BMP"), QStringLiteral("N_1.BMP")));
+    EXPECT_FALSE(MakeFolder(QStringLiteral("ScrapBook")));
+    EXPECT_FALSE(RemoveFile(QStringLiteral("N_1.DAT")));
+    QDir::setCurrent(before);
+    EXPECT_EQ(QDir(here).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("N_1.DAT")});
+}
+
 namespace {
 
 // Every look at a path through the table of file calls, counted by path.

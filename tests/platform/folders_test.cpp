@@ -121,8 +121,9 @@ TEST_F(FoldersTest, EmptyingKeepsTheFoldersAndCopyingTakesPlainFiles) {
 // thread renames it aside and makes it afresh, and removes nothing itself;
 // what it held goes off that thread, links without what they name, and so
 // does what an earlier emptying left aside when the program ended first.
-// Its folders stay, with what they hold. A work folder that is a link is not
-// emptied, nor what it leads to.
+// Its folders go too (a class file's media folders would turn up in the next
+// file opened), and never what a link in them leads to. A work folder that is
+// a link is not emptied, nor what it leads to.
 TEST_F(FoldersTest, EmptyingTheWorkFolderSetsItAsideAndRemovesItOffTheCallersThread) {
     struct Case {
         const char* what;
@@ -138,10 +139,14 @@ TEST_F(FoldersTest, EmptyingTheWorkFolderSetsItAsideAndRemovesItOffTheCallersThr
              for (int i = 1; i <= 300; ++i) Raw(work, QStringLiteral("N_%1.DAT").arg(i));
              QFile::link(Local("C:\\MINE\\CARD.DAT"), Local(work) + "/LINK.DAT");
              Raw(work, ".kptmp.abc.N_1.DAT");
-             Raw(work + "\\SUB", "KEEP.DAT");
+             Raw(work + "\\MMDRV1", "FILM.MPG");
+             Raw(work + "\\MMDRV1", "SONG.WAV");
+             Raw(work + "\\IMG1\\DEEPER", "A.BMP");
+             QFile::link(Local("C:\\MINE"), Local(work) + "/IMG1/MINE");
+             QFile::link(Local("C:\\MINE\\CARD.DAT"), Local(work) + "/IMG1/DEEPER/CARD.DAT");
          },
          true,
-         {"SUB"}},
+         {}},
         {"left aside by an end before",
          [&] {
              Raw(work, "N_1.DAT");
@@ -149,13 +154,20 @@ TEST_F(FoldersTest, EmptyingTheWorkFolderSetsItAsideAndRemovesItOffTheCallersThr
          },
          true,
          {}},
-        {"nothing but its folders",
+        {"nothing but a class file's media folder",
          [&] {
              QDir().mkpath(Local(work));
-             Raw(work + "\\SUB", "KEEP.DAT");
+             Raw(work + "\\MMDRV1", "FILM.MPG");
          },
          true,
-         {"SUB"},
+         {}},
+        {"left aside with its folders by an end before",
+         [&] {
+             QDir().mkpath(Local(work));
+             Raw("C:\\K\\.kpaside.deep.WORK\\MMDRV1", "FILM.MPG");
+         },
+         true,
+         {},
          false},
         {"empty, a folder left aside by an end before",
          [&] {
@@ -198,7 +210,6 @@ TEST_F(FoldersTest, EmptyingTheWorkFolderSetsItAsideAndRemovesItOffTheCallersThr
         EXPECT_EQ(QDir(Local("C:\\K")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   QStringList{"WORK"});
         EXPECT_EQ(drives.ReadBytes("C:\\MINE\\CARD.DAT"), QByteArray("mine"));
-        if (c.kept.contains("SUB")) EXPECT_TRUE(FileExists(work + "\\SUB\\KEEP.DAT"));
     }
 }
 

@@ -31,6 +31,28 @@ TEST(PictureBox, MouseEventsCarryButtonShiftAndPixels) {
     EXPECT_EQ(click.size(), 3);
 }
 
+// A release whose press came to another window (one that closed under the
+// press, as a colour window does) is not the box's: no MouseUp, no Click.
+// The second press of a double click is its own.
+TEST(PictureBox, AReleaseWithoutItsPressIsNotReported) {
+    Canvas canvas(50, 50);
+    PictureBox box(nullptr, &canvas);
+    box.resize(50, 50);
+    QSignalSpy up(&box, &PictureBox::MouseUp), click(&box, &PictureBox::Click);
+    QTest::mouseRelease(&box, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QTest::mousePress(&box, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QTest::mouseRelease(&box, Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_EQ(up.size(), 0);
+    EXPECT_EQ(click.size(), 0);
+    QTest::mouseRelease(&box, Qt::LeftButton, Qt::NoModifier, QPoint(6, 6));
+    EXPECT_EQ(up.size(), 1);
+    QTest::mouseDClick(&box, Qt::LeftButton, Qt::NoModifier, QPoint(6, 6));  // its presses
+    QTest::mouseRelease(&box, Qt::LeftButton, Qt::NoModifier, QPoint(6, 6));
+    EXPECT_EQ(up.size(), 2);
+    QTest::mouseRelease(&box, Qt::LeftButton, Qt::NoModifier, QPoint(6, 6));
+    EXPECT_EQ(up.size(), 2);
+}
+
 TEST(PictureBox, MovesReportTheButtonsHeld) {
     EXPECT_EQ(ButtonsCode(Qt::NoButton), 0);
     EXPECT_EQ(ButtonsCode(Qt::LeftButton | Qt::RightButton), 3);

@@ -454,6 +454,41 @@ TEST_F(WaitingTest, ALongUnpackingKeepsTheWindowPainting) {
     EXPECT_FALSE(testenv::WaitProbe::WaitPointerUp());
 }
 
+// A step that shows its own sign (the export's box with its bar) had the
+// sign of a wait inside it (a large picture read for a card) drawn over it:
+// one sign at a time, the step's own, with the wait pointer all along.
+TEST_F(WaitingTest, AWaitInsideAStepWithItsOwnSignShowsNoOtherSign) {
+    Window w;
+    FakeClock clock;
+    InstallFakeClock(&clock);
+    testenv::WaitProbe probe(&w.window);
+    bool pointerInside = false;
+    {
+        testenv::CallSeam slow([&clock](testenv::Call, const char*, const char*) {
+            clock.now += 50;
+            return 0;
+        });
+        const auto calls = [] {
+            for (int i = 0; i < 20; ++i) FileExists(kData);
+        };
+        const Waiting exporting{QString(), Calls::Aside};
+        calls();
+        {
+            const Waiting reading{QStringLiteral("【画像を読みこんでいます。】")};
+            calls();
+            pointerInside = testenv::WaitProbe::WaitPointerUp();
+        }
+        calls();
+    }
+    InstallFakeClock(nullptr);
+    probe.Stop();
+    EXPECT_TRUE(pointerInside);
+    EXPECT_GT(probe.paintsShown, 0);
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(u' ').toStdString();
+    EXPECT_EQ(hidden, 0);
+    EXPECT_FALSE(testenv::WaitProbe::WaitPointerUp());
+}
+
 namespace {
 
 // A share that holds one look (at `held`) until the test lets it go, and

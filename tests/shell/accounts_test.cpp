@@ -28,6 +28,7 @@
 #include "shell/exit.h"
 #include "shell/login.h"
 #include "shell/machinefolder.h"
+#include "shell/newfile.h"
 #include "shell/program.h"
 #include "shell/startup.h"
 #include "shell/state.h"
@@ -560,6 +561,29 @@ TEST_F(ClassFoldersTest, WhatAnotherAccountLeftInAStickyClassFolderIsSaidToBeIts
     ::unlink(QFile::encodeName(drives.Local(kFile + "N_12.LCK")).constData());
     EXPECT_EQ(save(), "1 | 「C:\\CLASS\\KIPO_1\\N_12.DAT」は、このコンピュータのほかのアカウントが作ったファイルです。"
                       "このフォルダでは、作ったアカウントしか書きかえられません。そのアカウントで保存してください。");
+}
+
+// In a sticky class folder whose file list the other account's program
+// made, 作成 said only that the list could not be written: it says whose
+// file the list is and what the teacher can do, and leaves nothing made.
+TEST_F(ClassFoldersTest, AFileListAnotherAccountMadeInAStickyClassFolderIsSaidToBeIts) {
+    ShareClassFolder(01777);
+    const auto make = [](const QString& title) {
+        return [title] {
+            store::ResetSharedState();
+            store::ResetCatalogueState();
+            store::folders.CurrentFolder = kClass;
+            const NewFileMade made = MakeNewFile(title, QStringLiteral("カード"));
+            return QStringList{made.change == store::CatalogueChange::Written ? "made" : "not made"};
+        };
+    };
+    ASSERT_EQ(As(pupilB, make(QStringLiteral("はる"))), "made");
+    EXPECT_EQ(As(pupilA, make(QStringLiteral("なつ"))),
+              "not made | ファイルの一覧を書き出しできません。\n"
+              "「C:\\CLASS\\KIPOMENU2.DAT」は、このコンピュータのほかのアカウントが作ったファイルです。"
+              "このフォルダでは、作ったアカウントしか書きかえられません。"
+              "先生に、このフォルダをどのアカウントでも書きかえられるようにしてもらってください。");
+    EXPECT_FALSE(platform::FolderExists(kClass + QStringLiteral("KIPO_2")));
 }
 
 namespace {

@@ -26,7 +26,7 @@ protected:
         store::folders.WorkFolder = QStringLiteral("C:\\KIPORIN\\WORK");
         state.MachineNumber = QStringLiteral("7");
         drives.WriteBytes("C:\\KIPORIN\\WORK\\N_1.DAT", "x");
-        drives.WriteBytes("C:\\KIPORIN\\WORK\\SUB\\KEEP.DAT", "x");
+        drives.WriteBytes("C:\\KIPORIN\\WORK\\MMDRV1\\FILM.MPG", "x");  // a class file's own film
         drives.WriteBytes(kShareFile, "x");
         drives.WriteBytes(kFloppyFile, "x");
     }
@@ -34,7 +34,12 @@ protected:
         state.NetworkModeText = network ? QStringLiteral("ネットワーク") : QStringLiteral("単体");
         store::folders.NetworkRoot = network ? QStringLiteral("F:\\DUVEZER\\") : QStringLiteral("A:\\");
     }
-    bool WorkEmptied() const { return !platform::FileExists("C:\\KIPORIN\\WORK\\N_1.DAT"); }
+    bool WorkEmptied() const {
+        const bool cards = platform::FileExists("C:\\KIPORIN\\WORK\\N_1.DAT");
+        const bool media = platform::FolderExists("C:\\KIPORIN\\WORK\\MMDRV1");
+        EXPECT_EQ(cards, media);
+        return !cards;
+    }
 
     testenv::TempDrives drives;
 };
@@ -86,7 +91,6 @@ TEST_F(ExitTest, EachPathAsksAndCleansUp) {
             dialogs->answers = {p.agree};
             EXPECT_TRUE(p.run()) << label;
             EXPECT_EQ(WorkEmptied(), p.emptiesWork) << label;
-            EXPECT_TRUE(platform::FileExists("C:\\KIPORIN\\WORK\\SUB\\KEEP.DAT")) << label;
             EXPECT_EQ(platform::FileExists(kShareFile), !network) << label;
             // Stand-alone: nothing is deleted on the floppy.
             EXPECT_TRUE(platform::FileExists(kFloppyFile)) << label;

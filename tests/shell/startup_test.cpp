@@ -12,6 +12,10 @@
 #include "platform/textfile.h"
 #include "platform/thismachine.h"
 #include "platform/waiting.h"
+#include "pictures/browser.h"
+#include "pictures/connect.h"
+#include "pictures/picker.h"
+#include "pictures/state.h"
 #include "render/loader.h"
 #include "shell/form1.h"
 #include "shell/machinefolder.h"
@@ -321,6 +325,40 @@ TEST_F(StartupTest, ArchiveOnTheCommandLineOpensOnTheCardPanel) {
         dialogs->Texts()[0].startsWith(QStringLiteral("次のファイルは名前が安全でないため")));
     EXPECT_TRUE(dialogs->Texts()[0].endsWith(QStringLiteral("evil.dat")))
         << dialogs->Texts()[0].toStdString();
+}
+
+// A class file opened at start has no login and so no pupil's folder: the
+// scrapbook's steps looked for their files in the process's current folder
+// (a record told of a link out of the drives), and the picture picker, never
+// readied, copied 画像コピー's pictures there and said it could not. The
+// scrapbook's steps are not offered (ＦＤ still is: it has its own folder),
+// and the picker copies into the opened file's pictures.
+TEST_F(StartupTest, AClassFileOpenedAtStartOffersOnlyStepsThatHaveAFolder) {
+    ReadyToStart(QStringLiteral("単体"));
+    drives.WriteBytes("C:\\IN\\SAKU.KPO", testenv::StoredLhaArchive({
+                                               {"KIPOMENU.DAT", testenv::Cp932Lines({" 1 ", "うんどうかい"})},
+                                               {"NFRAME.DAT", testenv::Cp932Lines({" 1 ", " 1 "})},
+                                               {"N_1.DAT", testenv::Cp932Lines({"！カード 1"})},
+                                           }));
+    QImage photo(8, 8, QImage::Format_RGB32);
+    photo.fill(Qt::green);
+    ASSERT_TRUE(photo.save(drives.Local("C:\\IN\\neko.png")));
+    platform::ScriptedDialogs dialogs;
+    ASSERT_EQ(RunStartup(kProgram, QStringLiteral("C:\\IN\\SAKU.KPO")), StartOutcome::Archive);
+    for (const char* step : {"Command30", "Command3", "Command53", "Command54", "Command39", "Command55"})
+        EXPECT_FALSE(platform::ControlEnabled("Form1", QString::fromLatin1(step))) << step;
+    EXPECT_TRUE(platform::ControlEnabled("Form1", "Command56"));
+
+    pictures::BuildPictureWindows();
+    pictures::PreparePickerOnFirstUse();  // what each of the picker's buttons does first
+    auto& browse = pictures::state;
+    browse.BrowseFolder = QStringLiteral("C:\\IN\\");
+    browse.BrowseFileNames[1] = QStringLiteral("neko.png");
+    browse.BrowseMarks[1] = 1;
+    browse.BrowseMarkCount = 1;
+    pictures::CopyMarkedImages();
+    EXPECT_TRUE(dialogs->Texts().isEmpty()) << dialogs->Texts().join(u'|').toStdString();
+    EXPECT_TRUE(platform::FileExists("C:\\KIPORIN\\WORK\\IMG1\\neko.png"));
 }
 
 // A file opened at start may take long to unpack onto a share: the card

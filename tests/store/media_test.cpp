@@ -4,6 +4,7 @@
 #include "store/media.h"
 #include "store/state.h"
 #include "store/tables.h"
+#include "support/callseam.h"
 #include "support/testenv.h"
 
 #include <QDir>
@@ -230,6 +231,37 @@ TEST_F(MediaTest, ACardCopiedInMakesTheMediaFoldersTheFileLacks) {
         EXPECT_EQ(drives.ReadBytes(kFile + QStringLiteral("IMG1\\q.bmp")), QByteArray("Q"));
         EXPECT_EQ(drives.ReadBytes(kFile + QStringLiteral("MMDRV1\\s.wav")), QByteArray("S"));
         EXPECT_FALSE(platform::FolderExists(kFile + QStringLiteral("IMG2")));
+    }
+}
+
+// Two copies of the program add a card with a film into a file lacking its
+// MMDRV1 at the same moment: the folder the other made, at whichever point of
+// this copy's own making, takes this copy's film too.
+TEST_F(MediaTest, AMediaFolderAnotherCopyMadeMeanwhileTakesTheFilm) {
+    const QString folder = drives.Local(kFile + QStringLiteral("MMDRV1"));
+    const struct {
+        const char* what;
+        testenv::Call call;  // of this copy, on a file in the folder or the folder itself
+    } cases[] = {
+        {"made as this copy's first copy failed", testenv::Call::Open},
+        {"made as this copy looked for it", testenv::Call::Stat},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QDir(folder).removeRecursively());
+        card = CurrentCard{};
+        AddLine(QStringLiteral("＞ビデオ '1:film.mpg',10,10,320,240,0"));
+        Put(kOther + QStringLiteral("MMDRV1\\film.mpg"), "FILM");
+        bool made = false;
+        testenv::CallSeam seam([&](testenv::Call call, const char* path, const char*) {
+            const QString p = path ? QFile::decodeName(path) : QString();
+            const bool there = call == testenv::Call::Open ? p.startsWith(folder + u'/') : p == folder;
+            if (made || call != c.call || !there) return 0;
+            made = QDir().mkdir(folder);  // the other copy's
+            return ENOENT;                // this copy's call went before it
+        });
+        EXPECT_EQ(CopyCardMediaFromTarget(), QStringList());
+        EXPECT_EQ(drives.ReadBytes(kFile + QStringLiteral("MMDRV1\\film.mpg")), QByteArray("FILM"));
     }
 }
 
