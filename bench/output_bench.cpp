@@ -12,6 +12,7 @@
 #include "platform/printer.h"
 #include "platform/removelater.h"
 #include "platform/textfile.h"
+#include "platform/waiting.h"
 #include "render/canvases.h"
 #include "render/hooks.h"
 #include "render/state.h"
@@ -156,6 +157,7 @@ void BM_HtmlExport100Cards(benchmark::State& state) {
     const auto exportOnce = HtmlExporter(state, int16_t(state.range(0)));
     const bool again = state.range(1) == 1;
     if (again) exportOnce();
+    const int64_t handedBefore = platform::HandOvers();
     for (auto _ : state) {
         if (!again) {
             state.PauseTiming();
@@ -167,6 +169,9 @@ void BM_HtmlExport100Cards(benchmark::State& state) {
         platform::FinishRemovals();  // the old files go while the teacher goes on
         state.ResumeTiming();
     }
+    // The pieces of work the export's wait handed to the helper thread.
+    state.counters["hand_overs"] =
+        benchmark::Counter(double(platform::HandOvers() - handedBefore), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_HtmlExport100Cards)
     ->ArgNames({"list", "again"})

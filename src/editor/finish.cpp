@@ -95,10 +95,15 @@ bool SaveCardThumbnail() {
     ShrinkForThumbnail(CardWithoutGridDots(canvas), scratch.image(), 80, 50);
     const QString path = store::folders.FilePrefix +
                          QStringLiteral("_%1.BMP").arg(store::openFile.CurrentCardNumber);
-    platform::WriteResult r = platform::SavePicture(scratch.image(), path);
-    // A read-only thumbnail is cleared and saved once more, not more.
-    if (r == platform::WriteResult::ReadOnly && platform::ClearReadOnly(path))
-        r = platform::SavePicture(scratch.image(), path);
+    const QImage thumbnail = std::as_const(scratch).image();
+    platform::WriteResult r = platform::WriteResult::Ok;
+    // Handed to the helper thread whole inside the save's wait.
+    platform::RunStep([&] {
+        r = platform::SavePicture(thumbnail, path);
+        // A read-only thumbnail is cleared and saved once more, not more.
+        if (r == platform::WriteResult::ReadOnly && platform::ClearReadOnly(path))
+            r = platform::SavePicture(thumbnail, path);
+    });
     return r == platform::WriteResult::Ok;
 }
 

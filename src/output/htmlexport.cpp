@@ -205,7 +205,10 @@ public:
     }
     bool Finish() {
         tasks_.Wait();
-        if (!failed_ && !batch_->Finish())
+        bool finished = true;
+        // The puts in place go to the helper thread at once inside the wait.
+        if (!failed_) platform::RunStep([&] { finished = batch_->Finish(); });
+        if (!finished)
             NoteFailure(QFileInfo(batch_->FailedTarget()).fileName(),
                    Reason(platform::WriteResult::Failed, batch_->Error()));
         return !failed_;
@@ -225,7 +228,7 @@ public:
     // Removes the files not put in place (all of them after a failure).
     void Discard() {
         tasks_.Wait();
-        batch_.reset();
+        platform::RunStep([&] { batch_.reset(); });
     }
     // After a failed Finish: the file of the folder that another machine
     // holds open, so that it could not be replaced; empty for any other failure.

@@ -217,10 +217,8 @@ BoxButtons Build(QMessageBox& box, const QString& text, MsgButtons buttons, cons
     return b;
 }
 
-}  // namespace
-
-MsgAnswer MsgBox(const QString& text, MsgButtons buttons, const QString& title, MsgIcon icon,
-                 MsgDefault defaultButton, MsgLetters letters) {
+MsgAnswer AskMsgBox(const QString& text, MsgButtons buttons, const QString& title, MsgIcon icon,
+                    MsgDefault defaultButton, MsgLetters letters) {
     if (const auto answer = AnsweredWithoutABox(text, buttons, title, defaultButton, letters)) return *answer;
     LetterBox box(letters);
     const BoxButtons b = Build(box, text, buttons, title, icon, defaultButton);
@@ -228,6 +226,11 @@ MsgAnswer MsgBox(const QString& text, MsgButtons buttons, const QString& title, 
     box.exec();
     return b.AnswerOf(box.clickedButton());
 }
+
+QString AskInputBox(const QString& prompt, const QString& title, const QString& defaultText,
+                    const InputCheck& accept);
+
+}  // namespace
 
 QWidget* AskBeside(const QString& text, MsgButtons buttons, const QString& title, MsgIcon icon,
                    MsgDefault defaultButton, MsgLetters letters, const std::function<void(MsgAnswer)>& answered) {
@@ -246,12 +249,9 @@ QWidget* AskBeside(const QString& text, MsgButtons buttons, const QString& title
     return box;
 }
 
-QString InputBox(const QString& prompt, const QString& title, const QString& defaultText) {
-    return InputBox(prompt, title, defaultText, {});
-}
-
-QString InputBox(const QString& prompt, const QString& title, const QString& defaultText,
-                 const InputCheck& accept) {
+namespace {
+QString AskInputBox(const QString& prompt, const QString& title, const QString& defaultText,
+                    const InputCheck& accept) {
     if (g_script) {
         g_script->seen.push_back({QStringLiteral("input"), prompt, title, MsgButtons::OkCancel});
         while (true) {
@@ -279,14 +279,37 @@ QString InputBox(const QString& prompt, const QString& title, const QString& def
     const WaitAside aside;
     return box.exec() == QDialog::Accepted ? box.textValue() : QString();
 }
+}  // namespace
+
+// Asked from a step on the helper thread, a question is asked on the
+// window's thread all the same.
+MsgAnswer MsgBox(const QString& text, MsgButtons buttons, const QString& title, MsgIcon icon,
+                 MsgDefault defaultButton, MsgLetters letters) {
+    MsgAnswer answer{};
+    OnWindowsThread([&] { answer = AskMsgBox(text, buttons, title, icon, defaultButton, letters); });
+    return answer;
+}
+
+QString InputBox(const QString& prompt, const QString& title, const QString& defaultText) {
+    return InputBox(prompt, title, defaultText, {});
+}
+
+QString InputBox(const QString& prompt, const QString& title, const QString& defaultText,
+                 const InputCheck& accept) {
+    QString answer;
+    OnWindowsThread([&] { answer = AskInputBox(prompt, title, defaultText, accept); });
+    return answer;
+}
 
 void Beep() {
-    if (g_script) {
-        g_script->seen.push_back({QStringLiteral("beep"), QString(), QString(), MsgButtons::Ok});
-        ++g_script->beeps;
-        return;
-    }
-    QApplication::beep();
+    OnWindowsThread([] {
+        if (g_script) {
+            g_script->seen.push_back({QStringLiteral("beep"), QString(), QString(), MsgButtons::Ok});
+            ++g_script->beeps;
+            return;
+        }
+        QApplication::beep();
+    });
 }
 
 }  // namespace platform

@@ -12,6 +12,7 @@
 #include "platform/filecalls.h"
 #include "platform/openread.h"
 #include "platform/paths.h"
+#include "platform/waiting.h"
 
 namespace platform {
 
@@ -111,16 +112,23 @@ std::optional<QByteArray> Read(const QString& localPath, qint64 since, qint64 la
 
 }  // namespace
 
+// Inside a wait a read is handed to the helper thread whole, not call by call.
 std::optional<QByteArray> ReadFile(const QString& windowsPath, qint64 largest) {
-    const qint64 since = ReadStamp();
-    const qint64 began = ListingStamp();
-    bool missing = false;
-    const QString local = LocalPathToRead(windowsPath, &missing);
-    return Read(local, since, largest, missing ? began : -1);
+    std::optional<QByteArray> bytes;
+    RunStep([&] {
+        const qint64 since = ReadStamp();
+        const qint64 began = ListingStamp();
+        bool missing = false;
+        const QString local = LocalPathToRead(windowsPath, &missing);
+        bytes = Read(local, since, largest, missing ? began : -1);
+    });
+    return bytes;
 }
 
 std::optional<QByteArray> ReadLocalFile(const QString& localPath, qint64 since, qint64 largest) {
-    return Read(localPath, since < 0 ? ListingStamp() : since, largest, -1);
+    std::optional<QByteArray> bytes;
+    RunStep([&] { bytes = Read(localPath, since < 0 ? ListingStamp() : since, largest, -1); });
+    return bytes;
 }
 
 }  // namespace platform

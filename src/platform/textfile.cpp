@@ -1,4 +1,5 @@
 #include "platform/textfile.h"
+#include "platform/waiting.h"
 
 #include "platform/atomicfile.h"
 #include "platform/filecalls.h"
@@ -228,13 +229,19 @@ static WriteFaultHook& FaultHook() {
 
 void SetWriteFaultHook(WriteFaultHook hook) { FaultHook() = std::move(hook); }
 
+// Inside a wait each whole write (its path found, its file written and put
+// in place) is handed to the helper thread at once, not call by call.
 WriteResult WriteBinaryFile(const QString& windowsPath, const QByteArray& bytes, SyncBatch* batch) {
-    return WriteLocalFile(LocalPath(windowsPath), bytes, batch);
+    WriteResult written = WriteResult::Failed;
+    RunStep([&] { written = WriteLocalFile(LocalPath(windowsPath), bytes, batch); });
+    return written;
 }
 
 WriteResult WriteBinaryFileConfirmed(const QString& windowsPath, const QByteArray& bytes,
                                      const PutConfirm& confirm) {
-    return WriteLocalFile(LocalPath(windowsPath), bytes, nullptr, false, confirm);
+    WriteResult written = WriteResult::Failed;
+    RunStep([&] { written = WriteLocalFile(LocalPath(windowsPath), bytes, nullptr, false, confirm); });
+    return written;
 }
 
 // Writes through a target already checked for links.
@@ -284,8 +291,12 @@ static std::function<bool(AtomicFile&)> Bytes(const QByteArray& bytes) {
 
 WriteResult WriteLocalFile(const QString& local, const QByteArray& bytes, SyncBatch* batch, bool replaceLink,
                            const PutConfirm& confirm) {
-    AtomicFile f(local, replaceLink);
-    return WriteChecked(f, local, Bytes(bytes), batch, replaceLink, confirm);
+    WriteResult written = WriteResult::Failed;
+    RunStep([&] {
+        AtomicFile f(local, replaceLink);
+        written = WriteChecked(f, local, Bytes(bytes), batch, replaceLink, confirm);
+    });
+    return written;
 }
 
 WriteResult WriteLocalFileBeside(const QString& localTarget, const QByteArray& bytes,
@@ -300,8 +311,12 @@ WriteResult WriteLocalFileBeside(const QString& localTarget, const QByteArray& b
 
 WriteResult WriteLocalFile(const TargetFolder& folder, const QString& name, const QByteArray& bytes,
                            SyncBatch* batch) {
-    AtomicFile f(folder, name);
-    return WriteChecked(f, folder.Path() + u'/' + name, Bytes(bytes), batch, false, {});
+    WriteResult written = WriteResult::Failed;
+    RunStep([&] {
+        AtomicFile f(folder, name);
+        written = WriteChecked(f, folder.Path() + u'/' + name, Bytes(bytes), batch, false, {});
+    });
+    return written;
 }
 
 WriteResult CopyToLocalFile(const TargetFolder& folder, const QString& name, QFile& from,

@@ -264,6 +264,14 @@ State& state() {
     return s;
 }
 
+// The signs of the waits inside a step on the helper thread, the innermost
+// last, and the step's progress not yet drawn: the window's thread shows them.
+std::mutex g_stepMutex;
+QStringList g_stepHeadings;
+bool g_stepProgressTold = false;
+qint64 g_stepDone = 0, g_stepTotal = 0;
+
+
 // Sections of this thread that hold a lock across file calls.
 thread_local int t_noPainting = 0;
 // Set on the helper thread while it makes a call for a wait.
@@ -330,6 +338,15 @@ QString ShownHeading() {
     return s.headings.isEmpty() ? QString() : s.headings.last();
 }
 
+// The same with the waits inside a step on the helper thread, which are
+// innermost.
+QString CurrentHeading() {
+    const QString shown = ShownHeading();
+    if (shown.isEmpty()) return shown;
+    const std::lock_guard<std::mutex> lock(g_stepMutex);
+    return g_stepHeadings.isEmpty() ? shown : g_stepHeadings.last();
+}
+
 void ShowSign() {
     State& s = state();
     s.shown = true;
@@ -344,7 +361,7 @@ void ShowSign() {
         qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::mouseButtons()
                                                                      : Qt::MouseButtons{};
     if (!ending().standing) s.pointer = std::make_unique<WaitPointer>();
-    ShowHeading(ShownHeading());
+    ShowHeading(CurrentHeading());
 }
 
 void EndSign() {
@@ -369,7 +386,7 @@ void Answered(MsgAnswer answer) {
     s.start = MonotonicMs();
     if (s.depth == 0 || !s.shown) return;
     s.pointer = std::make_unique<WaitPointer>();
-    ShowHeading(ShownHeading());
+    ShowHeading(CurrentHeading());
 }
 
 void AskToEnd() {
@@ -403,7 +420,15 @@ void SetWaitSign(WaitSign sign) { state().sign = std::move(sign); }
 void SetEndAskedDuringWait(EndAskedTest test) { ending().test = std::move(test); }
 
 Waiting::Waiting(const QString& heading, Calls calls) {
-    if (!OnWindowThread()) return;
+    if (!OnWindowThread()) {
+        // Inside a step on the helper thread: the window shows its sign.
+        if (t_callForWait) {
+            const std::lock_guard<std::mutex> lock(g_stepMutex);
+            g_stepHeadings << heading;
+            inStep_ = true;
+        }
+        return;
+    }
     State& s = state();
     counted_ = true;
     aside_ = calls == Calls::Aside;
@@ -415,7 +440,7 @@ Waiting::Waiting(const QString& heading, Calls calls) {
     }
     if (inner) {
         // A wait inside a long step shows its own sign while it lasts.
-        if (s.shown) ShowHeading(ShownHeading());
+        if (s.shown) ShowHeading(CurrentHeading());
         return;
     }
     s.start = MonotonicMs();
@@ -423,6 +448,11 @@ Waiting::Waiting(const QString& heading, Calls calls) {
 }
 
 Waiting::~Waiting() {
+    if (inStep_) {
+        const std::lock_guard<std::mutex> lock(g_stepMutex);
+        g_stepHeadings.removeLast();
+        return;
+    }
     if (!counted_) return;
     State& s = state();
     if (s.depth == 1) Withdraw();
@@ -434,7 +464,7 @@ Waiting::~Waiting() {
         --t_asideWaits;
         CallsAsideWhenWaiting();
     }
-    if (s.depth > 0 && s.shown) ShowHeading(ShownHeading());
+    if (s.depth > 0 && s.shown) ShowHeading(CurrentHeading());
 }
 
 NoPaintingHere::NoPaintingHere() {
@@ -462,7 +492,17 @@ void KeepWindowPainting() {
 }
 
 void ShowWaitProgress(qint64 done, qint64 total) {
-    if (!OnWindowThread() || total <= 0) return;
+    if (total <= 0) return;
+    if (!OnWindowThread()) {
+        // From a step on the helper thread: drawn at the window's next turn.
+        if (t_callForWait) {
+            const std::lock_guard<std::mutex> lock(g_stepMutex);
+            g_stepProgressTold = true;
+            g_stepDone = done;
+            g_stepTotal = total;
+        }
+        return;
+    }
     State& s = state();
     if (s.depth == 0) return;
     constexpr int kSteps = 1000;
@@ -536,15 +576,46 @@ public:
             run(context);
             return;
         }
+        handOvers_.fetch_add(1, std::memory_order_relaxed);
         work_.notify_one();
         std::unique_lock<std::mutex> lock(mutex_);
         const auto paintEvery = std::chrono::milliseconds(kPaintEveryMs);
-        while (!doneCv_.wait_for(lock, paintEvery, [&job] { return job.done; })) {
+        for (;;) {
+            doneCv_.wait_for(lock, paintEvery, [this, &job] { return job.done || asked_; });
+            if (Request* request = std::exchange(asked_, nullptr)) {
+                lock.unlock();
+                request->work();
+                lock.lock();
+                request->done = true;
+                answered_.notify_one();
+                continue;
+            }
+            if (job.done) break;
             lock.unlock();
+            ShowWhatTheStepTold();
             KeepWindowPainting();
             lock.lock();
         }
         busy_ = false;
+        lock.unlock();
+        ShowWhatTheStepTold();
+    }
+
+    int64_t HandOvers() const { return handOvers_.load(std::memory_order_relaxed); }
+
+    // On the helper thread, inside a job: runs `work` on the thread that
+    // waits for the job, which is the window's.
+    void Ask(const std::function<void()>& work) {
+        // A child forked inside a step has no thread waiting for it.
+        if (owner_.load(std::memory_order_acquire) != ::getpid()) {
+            work();
+            return;
+        }
+        Request request{work};
+        std::unique_lock<std::mutex> lock(mutex_);
+        asked_ = &request;
+        doneCv_.notify_one();
+        answered_.wait(lock, [&request] { return request.done; });
     }
 
 private:
@@ -553,6 +624,26 @@ private:
         void* context;
         bool done = false;
     };
+
+    struct Request {
+        const std::function<void()>& work;
+        bool done = false;
+    };
+
+    // What a step told from the helper thread: the sign of a wait inside
+    // it, how far it has come.
+    static void ShowWhatTheStepTold() {
+        State& s = state();
+        if (s.shown && s.depth > 0) ShowHeading(CurrentHeading());
+        qint64 done = 0, total = 0;
+        {
+            const std::lock_guard<std::mutex> lock(g_stepMutex);
+            if (!std::exchange(g_stepProgressTold, false)) return;
+            done = g_stepDone;
+            total = g_stepTotal;
+        }
+        ShowWaitProgress(done, total);
+    }
 
     void Serve() {
         t_callForWait = true;
@@ -570,7 +661,9 @@ private:
     }
 
     std::mutex mutex_;
-    std::condition_variable work_, doneCv_;
+    std::condition_variable work_, doneCv_, answered_;
+    Request* asked_ = nullptr;      // asked of the window's thread by the job under way
+    std::atomic<int64_t> handOvers_ = 0;
     std::thread thread_;
     std::atomic<pid_t> owner_ = 0;  // the process the thread runs in
     Job* pending_ = nullptr;        // handed over, not yet taken
@@ -578,6 +671,13 @@ private:
     bool stop_ = false;
 };
 
+}  // namespace
+
+namespace {
+CallHelper& Helper() {
+    static CallHelper helper;
+    return helper;
+}
 }  // namespace
 
 namespace sys::detail {
@@ -588,10 +688,30 @@ std::atomic<bool> g_callsAside = false;
 void RunAside(void (*run)(void*), void* context) {
     // Paints first when it is time, as between any two calls of a wait.
     KeepWindowPainting();
-    static CallHelper helper;
-    helper.Run(run, context);
+    Helper().Run(run, context);
 }
 
 }  // namespace sys::detail
+
+namespace detail {
+
+bool StepGoesAside() {
+    return sys::detail::g_callsAside.load(std::memory_order_relaxed) && sys::detail::t_callsAside &&
+           OnWindowThread();
+}
+
+void HandStepAside(void (*run)(void*), void* step) { sys::detail::RunAside(run, step); }
+
+}  // namespace detail
+
+int64_t HandOvers() { return Helper().HandOvers(); }
+
+void OnWindowsThread(const std::function<void()>& work) {
+    if (t_callForWait) {
+        Helper().Ask(work);
+        return;
+    }
+    work();
+}
 
 }  // namespace platform

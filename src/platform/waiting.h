@@ -18,8 +18,10 @@
 // wait waits for may never return. What is left (a lock, a listing, a
 // temporary) is taken over as a crashed copy's is.
 #include <QString>
+#include <cerrno>
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 
 class QWidget;
 
@@ -58,16 +60,19 @@ inline const QString kWaitingHeading = QStringLiteral("【順番を待ってい�
 // Where the file calls of a wait are made.
 enum class Calls {
     Here,   // on the window's thread, which paints between them
-    Aside,  // on a helper thread, the window painting while each lasts: a
-            // step whose single call the share may hold for seconds
+    Aside,  // on a helper thread, the window painting while they last: a
+            // step whose single call the share may hold for seconds. Its
+            // whole pieces of work (a file read or written, a locked put)
+            // go over at once (RunStep), other calls one by one
 };
 
 // Marks a wait on the window's thread (elsewhere it does nothing); waits
 // nest: the outermost one's time counts, and the innermost one's sign shows.
 // Inside a wait every file call lets the window paint: a long step of many
 // calls on a slow share shows itself like a wait. Inside a wait whose calls
-// go aside, one call that lasts shows it too; the handing over costs each
-// call a little, so the short waits of every lock make their calls here.
+// go aside, one call that lasts shows it too; each hand-over wakes a thread
+// and costs a little (more on a loaded machine), so the short waits of every
+// lock make their calls here, and a long step hands over whole pieces.
 class Waiting {
 public:
     // `heading` is the sign's heading; an empty one means the step shows its
@@ -80,6 +85,7 @@ public:
 private:
     bool counted_ = false;
     bool aside_ = false;
+    bool inStep_ = false;  // made inside a step on the helper thread
 };
 
 // Inside a wait: once it has lasted kWaitSignAfterMs, shows its sign and lets
@@ -94,6 +100,47 @@ void ShowWaitProgress(qint64 done, qint64 total);
 
 // Whether a wait runs on this thread now.
 bool WaitUnderWay();
+
+// Runs `step` whole on the helper thread when the window's thread asks it
+// inside a wait whose calls go aside, the window painting while it lasts:
+// its calls are handed over once, not one by one. Elsewhere (outside such a
+// wait, during its painting turns, in a section that holds a lock of its
+// own, on another thread) it runs right here. A step draws nothing and
+// touches no window: a question it asks (through the dialogs) and the sign
+// of a wait inside it go to the window's thread.
+namespace detail {
+// Whether a step asked here now goes to the helper thread.
+bool StepGoesAside();
+void HandStepAside(void (*run)(void*), void* step);
+}  // namespace detail
+template <typename Step>
+void RunStep(Step&& step) {
+    if (!detail::StepGoesAside()) {
+        step();
+        return;
+    }
+    // errno as the step left it, as after a call made here.
+    struct Body {
+        std::remove_reference_t<Step>& step;
+        int error = 0;
+    } body{step};
+    detail::HandStepAside(
+        [](void* b) {
+            auto& body = *static_cast<Body*>(b);
+            body.step();
+            body.error = errno;
+        },
+        &body);
+    errno = body.error;
+}
+
+// How many times work has been handed to the helper thread, a call or a
+// step each (what a benchmark or test counts).
+int64_t HandOvers();
+
+// Inside a step handed to the helper: runs `work` on the window's thread and
+// returns once it is done. Elsewhere it runs `work` right here.
+void OnWindowsThread(const std::function<void()>& work);
 
 // A section that holds a lock of its own across file calls: its calls do
 // not let the window paint, since a paint might want that lock too.

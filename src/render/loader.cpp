@@ -189,8 +189,13 @@ void RememberUndecodable(const QString& path) {
 std::optional<platform::HeldPicture> HeldAtDrawnSize(float scale, QSize& whole, bool& undecodable) {
     const QString& path = rs.PicturePath;
     if (platform::FindWorkPicture(path)) return std::nullopt;
-    const QString local = platform::LocalPath(path);
-    const platform::PictureHeader header = platform::PictureHeaderOf(local);
+    QString local;
+    platform::PictureHeader header;
+    // Inside a wait the look goes to the helper thread at once.
+    platform::RunStep([&] {
+        local = platform::LocalPath(path);
+        header = platform::PictureHeaderOf(local);
+    });
     if (!header.size.isValid() || header.tooLarge) return std::nullopt;
     if (qint64(header.size.width()) * header.size.height() <= kLargestHeldWhole) return std::nullopt;
     undecodable = KnownUndecodable(path);

@@ -14,6 +14,7 @@
 #include "platform/imaging.h"
 #include "platform/openread.h"
 #include "platform/paths.h"
+#include "platform/waiting.h"
 #include "render/loader.h"
 #include "render/steps.h"
 #include "render/loader_detail.h"
@@ -86,18 +87,25 @@ bool ReadContent(FileStamp& s) {
 
 }  // namespace
 
+// Inside a wait a stamp's look and read go to the helper thread at once.
 FileStamp StampOf(const QString& windowsPath) {
-    FileStamp s = StatOf(windowsPath);
-    if (s.exists && !s.settled && !ReadContent(s)) s.exists = false;
+    FileStamp s;
+    platform::RunStep([&] {
+        s = StatOf(windowsPath);
+        if (s.exists && !s.settled && !ReadContent(s)) s.exists = false;
+    });
     return s;
 }
 
 bool StillAsStamped(FileStamp& stamp, const QString& windowsPath) {
-    FileStamp now = StatOf(windowsPath, &stamp);
-    if (!now.exists || !SameTimes(now, stamp)) return false;
-    if (stamp.settled) return true;
-    if (!ReadContent(now) || now.bytes != stamp.bytes) return false;
-    if (now.settled) {
+    FileStamp now;
+    bool same = false;
+    platform::RunStep([&] {
+        now = StatOf(windowsPath, &stamp);
+        same = now.exists && SameTimes(now, stamp) && (stamp.settled || (ReadContent(now) && now.bytes == stamp.bytes));
+    });
+    if (!same) return false;
+    if (!stamp.settled && now.settled) {
         stamp.settled = true;
         stamp.bytes = QByteArray();
     }

@@ -3,6 +3,7 @@
 #include "platform/basic.h"
 #include "platform/dialogs.h"
 #include "platform/filelock.h"
+#include "platform/waiting.h"
 #include "platform/forms.h"
 #include "platform/paths.h"
 #include "platform/refusals.h"
@@ -155,8 +156,13 @@ static CardReadResult ReadInto(const QString& path) {
     ClearCard();
     card.CurrentTransition.clear();
     QByteArray raw;
-    platform::TextReader reader(path, &raw);
-    NoteSeen(path, reader.IsOpen() ? std::optional<QByteArray>(raw) : std::nullopt);
+    std::optional<platform::TextReader> read;
+    // Inside a wait the read and the look at its path go to the helper thread at once.
+    platform::RunStep([&] {
+        read.emplace(path, &raw);
+        NoteSeen(path, read->IsOpen() ? std::optional<QByteArray>(raw) : std::nullopt);
+    });
+    platform::TextReader& reader = *read;
     if (!reader.IsOpen()) return result;
     result.opened = true;
     if (reader.HadInvalidBytes()) {
@@ -501,21 +507,27 @@ int WriteCardFile(LinkedCardFile linked, bool* linkOutside) {
     while (true) {
         const QString path = CardFilePath(openFile.CurrentCardNumber);
         CardPut put;
-        {
-            // Two machines saving one card take turns: the second compares
-            // after the first one's put and is asked. No question is asked
-            // while the lock is held.
+        QString busy;
+        // Two machines saving one card take turns: the second compares
+        // after the first one's put and is asked. No question is asked
+        // while the lock is held. Inside a wait the locked put is handed to
+        // the helper thread whole.
+        platform::RunStep([&] {
             platform::FileLock lock(path);
             const QString& local = lock.DataPath();
             const platform::LockResult locked =
                 lock.Run([&] { put = PutCard(local, replaceLink, lock.Confirmation()); });
             if (locked == platform::LockResult::Busy) {
                 lock.Release();
-                platform::MsgBox(platform::LockBusyMessage(kCardSaveBusyMessage));
-                return 1;
+                busy = platform::LockBusyMessage(kCardSaveBusyMessage);
+                return;
             }
             // Where no lock can be made the write itself tells why.
             if (locked == platform::LockResult::Failed) put = PutCard(local, replaceLink, {});
+        });
+        if (!busy.isEmpty()) {
+            platform::MsgBox(busy);
+            return 1;
         }
         switch (put.outcome) {
             case CardPut::Written:

@@ -18,6 +18,7 @@
 #include "platform/imaging.h"
 #include "shell/cardfinish.h"
 #include "shell/state.h"
+#include "support/callseam.h"
 #include "support/stalledstep.h"
 #include "thumb_fixture.h"
 
@@ -400,4 +401,30 @@ TEST_F(FinishTest, OneStalledCallOfTheSaveShowsTheSignAndDropsTheClicksOfItsTime
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(dialogs->seen.empty());
     EXPECT_TRUE(drives->ReadBytes(kFileFolder + "N_1.DAT").contains(testenv::Cp932Lines({"＞カードタイトル 'なつのえ'"})));
+}
+
+// Inside its wait the save hands its work to the helper thread in whole
+// steps (the locked put of the card, its thumbnail), not each of its file
+// calls on its own: on a loaded machine each hand-over costs a thread's wake.
+TEST_F(FinishTest, TheSaveHandsItsWorkToTheHelperInWholeSteps) {
+    DrawBox();
+    ASSERT_EQ(store::WriteCard(), 0);
+    store::card.CardLineCount = 0;
+    DrawBox();
+    platform::ScriptedDialogs dialogs;
+    int calls = 0;
+    int64_t handedOver = -1;
+    {
+        testenv::CallSeam counted([&calls](testenv::Call, const char*, const char*) {
+            ++calls;
+            return 0;
+        });
+        const int64_t before = platform::HandOvers();
+        EXPECT_EQ(editor::StoreEditedCard(), 0);
+        handedOver = platform::HandOvers() - before;
+    }
+    EXPECT_TRUE(dialogs->seen.empty());
+    EXPECT_GT(calls, 20);
+    EXPECT_LE(handedOver, 3) << calls << " calls";
+    EXPECT_TRUE(QFileInfo::exists(ThumbPath()));
 }

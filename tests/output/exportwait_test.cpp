@@ -233,3 +233,27 @@ TEST_F(ExportWaitTest, AShareThatGoesAwayLeavesNoTemporaryForLong) {
 }
 
 }  // namespace
+
+// Inside its wait the export hands its work to the helper thread in whole
+// steps (a card's file read, a picture read, a page written, the pages put
+// in place), not each of its file calls on its own.
+TEST_F(ExportWaitTest, TheExportHandsItsWorkToTheHelperInWholeSteps) {
+    MakeCards({1, 2, 3, 4, 5, 6});
+    Mark({1, 2, 3, 4, 5, 6});
+    platform::ScriptedDialogs dialogs;
+    std::atomic<int> calls = 0;
+    int64_t handedOver = -1;
+    {
+        testenv::CallSeam counted([&calls](testenv::Call, const char*, const char*) {
+            ++calls;
+            return 0;
+        });
+        const int64_t before = platform::HandOvers();
+        output::mnumakehp_Click();
+        handedOver = platform::HandOvers() - before;
+    }
+    EXPECT_EQ(dialogs->unexpected, 0) << dialogs->Texts().join(u'|').toStdString();
+    ASSERT_TRUE(QFileInfo::exists(drives->Local("C:\\OUT\\a.htm")));
+    EXPECT_GT(calls, 100);
+    EXPECT_LE(handedOver, calls / 4) << calls << " calls";
+}

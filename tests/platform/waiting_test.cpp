@@ -10,7 +10,9 @@
 #include <QLineEdit>
 #include <QPoint>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -323,6 +325,69 @@ TEST_F(WaitingTest, ALongStepOfFileCallsShowsItsSignAndAWaitInsideShowsItsOwn) {
     ASSERT_GT(lock, 0);
     EXPECT_EQ(shown.mid(lock + 1).join(u' ').toStdString(), QStringList({heading, heading}).join(u' ').toStdString());
     EXPECT_EQ(hidden, 2);
+    EXPECT_FALSE(testenv::WaitProbe::WaitPointerUp());
+}
+
+// A step of a wait whose calls go aside runs whole on the helper thread,
+// handed over once, the window painting meanwhile: a slow share shows the
+// step's sign, a lock waited for inside it shows its own, and a question it
+// asks is asked on the window's thread.
+TEST_F(WaitingTest, AStepRunsWholeAsideShowsItsWaitsAndAsksOnTheWindowsThread) {
+    Window w;
+    const QString heading = QStringLiteral("【保存しています。】");
+    FakeClock clock;
+    InstallFakeClock(&clock);
+    testenv::WaitProbe probe(&w.window);
+    QThread* const windows = QThread::currentThread();
+    QThread* askedOn = nullptr;
+    QSet<QThread*> stepRanOn;
+    int calls = 0;
+    int64_t handedOver = -1;
+    const auto guard = SetUnscriptedDialogGuard([&](const QString&, const QString&) {
+        askedOn = QThread::currentThread();
+    });
+    {
+        // Each call on the share takes 50 ms, a little of it on the real
+        // clock too: the window's thread looks at its wait between paints.
+        clock.realMs = 2;
+        testenv::CallSeam slow([&clock, &calls](testenv::Call, const char*, const char*) {
+            clock.now += 50;
+            ++calls;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            return 0;
+        });
+        // Held by another machine from before the step.
+        testenv::HeldElsewhere classmate(kData);
+        ASSERT_TRUE(classmate.held());
+        const Waiting saving{heading, Calls::Aside};
+        const int64_t before = HandOvers();
+        RunStep([&] {
+            for (int i = 0; i < 20; ++i) {
+                stepRanOn << QThread::currentThread();
+                FileExists(kData);
+            }
+            EXPECT_EQ(FileLock(kData).Acquire(), LockResult::Busy);
+            MsgBox(QStringLiteral("上書きしますか？"), MsgButtons::YesNo);
+            for (int i = 0; i < 20; ++i) FileExists(kData);
+        });
+        handedOver = HandOvers() - before;
+    }
+    SetUnscriptedDialogGuard(guard);
+    InstallFakeClock(nullptr);
+    probe.Stop();
+    EXPECT_EQ(stepRanOn.size(), 1);
+    EXPECT_FALSE(stepRanOn.contains(windows));
+    EXPECT_GT(calls, 40);
+    EXPECT_EQ(handedOver, 1);
+    EXPECT_EQ(askedOn, windows);
+    // The window looks at the wait's clock between its paints, which this
+    // share's fake clock passes quicker than the real one.
+    EXPECT_GE(probe.shownAt, 0) << "the wait pointer never showed";
+    EXPECT_GT(probe.paintsShown, 0);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.front(), heading);
+    EXPECT_TRUE(shown.contains(kWaitingHeading));
+    EXPECT_EQ(shown.back(), heading);
     EXPECT_FALSE(testenv::WaitProbe::WaitPointerUp());
 }
 
