@@ -1,11 +1,11 @@
 #include "platform/textfile.h"
-#include "platform/waiting.h"
 
 #include "platform/atomicfile.h"
 #include "platform/filecalls.h"
 #include "platform/filesystem.h"
 #include "platform/paths.h"
 #include "platform/refusals.h"
+#include "platform/waiting.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -271,7 +271,6 @@ QStringList g_stepHeadings;
 bool g_stepProgressTold = false;
 qint64 g_stepDone = 0, g_stepTotal = 0;
 
-
 // Sections of this thread that hold a lock across file calls.
 thread_local int t_noPainting = 0;
 // Set on the helper thread while it makes a call for a wait.
@@ -671,9 +670,6 @@ private:
     bool stop_ = false;
 };
 
-}  // namespace
-
-namespace {
 CallHelper& Helper() {
     static CallHelper helper;
     return helper;

@@ -3,11 +3,11 @@
 #include "platform/basic.h"
 #include "platform/dialogs.h"
 #include "platform/filelock.h"
-#include "platform/waiting.h"
 #include "platform/forms.h"
 #include "platform/paths.h"
 #include "platform/refusals.h"
 #include "platform/textfile.h"
+#include "platform/waiting.h"
 #include "store/order.h"
 #include "store/state.h"
 
