@@ -191,6 +191,14 @@ public:
         Write(Target(name), [&] { return platform::TextFileBytes(lines); });
         return !failed_;
     }
+    // A card's page, written on a worker as its picture is: the window goes
+    // on with the next card meanwhile.
+    void WriteCardPage(const QString& name, const QStringList& lines) {
+        tasks_.Run([this, target = Target(name), lines] {
+            if (failed_) return;
+            Write(target, [&] { return platform::TextFileBytes(lines); });
+        });
+    }
     // The card's picture and, when asked, its thumbnail.
     void WritePicture(const QString& name, const QImage& area, const QString& thumbnailName) {
         Encode(name, [area] { return area; });
@@ -350,7 +358,7 @@ ExportOutcome WriteExport(const HtmlExportInfo& x, int n, const QString& pageFol
             }
         }
         main << (x.listPage ? ListEntry(x, card) : LinkEntry(x, card));
-        if (!x.listPage) files.WritePage(CardPageName(x, k), CardPage(x, card, n));
+        if (!x.listPage) files.WriteCardPage(CardPageName(x, k), CardPage(x, card, n));
     }
     main << MainPageFoot(x);
     render::view.CurrentPrintMode = 0;
