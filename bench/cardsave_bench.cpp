@@ -14,7 +14,10 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <algorithm>
+#include <chrono>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -31,23 +34,31 @@ void TypicalCard() {
     for (const QString& line : lines) store::card.CardLines[++store::card.CardLineCount] = line;
 }
 
-// `inEditorsWait`: inside the wait the editor's 終 opens, each call handed to
-// the helper thread while the window waits; the same file calls.
-void SaveTypicalCards(benchmark::State& state, bool inEditorsWait) {
+// The card of the benchmarks below, saved once, and its save: inside the
+// wait the editor's 終 opens (`inEditorsWait`), its steps handed to the
+// helper thread while the window waits; the same file calls.
+struct TypicalSave {
     const benchfix::CardDrive drive;
-    TypicalCard();
-    store::WriteCard();
-    store::LoadCard();
-    QImage thumbnail(84, 54, QImage::Format_RGB32);
-    thumbnail.fill(Qt::white);
+    QImage thumbnail{84, 54, QImage::Format_RGB32};
     const QString thumbnailPath = QStringLiteral("C:\\B\\N_1.BMP");
-    platform::SavePicture(thumbnail, thumbnailPath);
-    const auto save = [&] {
+    TypicalSave() {
+        TypicalCard();
+        store::WriteCard();
+        store::LoadCard();
+        thumbnail.fill(Qt::white);
+        platform::SavePicture(thumbnail, thumbnailPath);
+    }
+    void operator()(bool inEditorsWait) const {
         std::optional<platform::Waiting> saving;
         if (inEditorsWait) saving.emplace(editor::kSavingHeading, platform::Calls::Aside);
         benchmark::DoNotOptimize(store::WriteCard());
         benchmark::DoNotOptimize(platform::SavePicture(thumbnail, thumbnailPath));
-    };
+    }
+};
+
+void SaveTypicalCards(benchmark::State& state, bool inEditorsWait) {
+    const TypicalSave typical;
+    const auto save = [&] { typical(inEditorsWait); };
     for (auto _ : state) save();
     benchfix::CountedCalls::Report(state, save);
 }
@@ -56,6 +67,31 @@ void BM_SaveTypicalCard(benchmark::State& state) { SaveTypicalCards(state, false
 BENCHMARK(BM_SaveTypicalCard)->Unit(benchmark::kMillisecond);
 void BM_SaveTypicalCardInTheEditorsWait(benchmark::State& state) { SaveTypicalCards(state, true); }
 BENCHMARK(BM_SaveTypicalCardInTheEditorsWait)->Unit(benchmark::kMillisecond);
+
+// A save in the wait and one outside it, in turns (which goes first
+// alternating), so that a share whose speed drifts meets both alike: the
+// time is the one in the wait, and `ratio` the median of its pairs' ratios
+// to the one outside.
+void BM_SaveTypicalCardInTheWaitAgainstOutside(benchmark::State& state) {
+    const TypicalSave typical;
+    std::vector<double> ratios;
+    const auto timed = [&](bool inEditorsWait) {
+        const auto t0 = std::chrono::steady_clock::now();
+        typical(inEditorsWait);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    };
+    for (auto _ : state) {
+        const bool waitFirst = ratios.size() % 2 == 0;
+        const double first = timed(waitFirst);
+        const double second = timed(!waitFirst);
+        const double inWait = waitFirst ? first : second;
+        ratios.push_back(inWait / (waitFirst ? second : first));
+        state.SetIterationTime(inWait);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["ratio"] = ratios[ratios.size() / 2];
+}
+BENCHMARK(BM_SaveTypicalCardInTheWaitAgainstOutside)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 
