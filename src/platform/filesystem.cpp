@@ -1,7 +1,10 @@
 #include "platform/filesystem.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QHash>
@@ -9,6 +12,7 @@
 #include <mutex>
 
 #include "platform/filecalls.h"
+#include "platform/paths.h"
 
 namespace platform {
 
@@ -43,6 +47,29 @@ bool StampedByThisClock(unsigned long type) {
         case 0x9123683EUL:  // Btrfs
         case 0x01021994UL:  // tmpfs
         case 0xF2F52010UL:  // F2FS
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Disks of this machine: a call there does not wait on another machine.
+// A Windows medium counts (a USB stick), a FUSE mount never (an SMB client
+// may stand behind one), nor anything not named here.
+bool OnThisMachine(unsigned long type) {
+    switch (type) {
+        case 0xEF53UL:      // ext2, ext3, ext4
+        case 0x58465342UL:  // XFS
+        case 0x9123683EUL:  // Btrfs
+        case 0x01021994UL:  // tmpfs
+        case 0x858458F6UL:  // ramfs
+        case 0xF2F52010UL:  // F2FS
+        case 0x794C7630UL:  // overlay
+        case 0x2FC12FC1UL:  // ZFS
+        case 0xCA451A4EUL:  // bcachefs
+        case 0x4D44UL:      // FAT
+        case 0x2011BAB0UL:  // exFAT
+        case 0x7366746EUL:  // NTFS (ntfs3)
             return true;
         default:
             return false;
@@ -134,6 +161,83 @@ QSet<dev_t>& Refused() {
 }
 
 }  // namespace
+
+namespace {
+
+// Folders looked at, as their callers name them: whether each is on a disk
+// of this machine. Forgotten whenever a file system is mounted or unmounted.
+struct DiskFolders {
+    std::mutex mutex;
+    QHash<QString, bool> local;
+    int mounts = -1;  // the mount table, polled for changes; -1: not open
+    bool opened = false;
+};
+
+DiskFolders& Disks() {
+    static DiskFolders d;
+    return d;
+}
+
+QString FolderKey(const QString& folder) {
+    // A Windows path matches without regard to case, as its drives do, and
+    // stands for a folder under the drive root in use.
+    QString key = folder.startsWith(u'/') ? folder : DriveRoot() + u'|' + folder.toCaseFolded();
+    while (key.size() > 1 && (key.endsWith(u'/') || key.endsWith(u'\\'))) key.chop(1);
+    return key;
+}
+
+// Whether the mount table stayed as it was when the folders were looked
+// at; forgets them where it did not. Called with the mutex held.
+bool MountsUnchanged(DiskFolders& d) {
+    if (!d.opened) {
+        d.opened = true;
+        d.mounts = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+    }
+    if (d.mounts < 0) return false;
+    pollfd p{d.mounts, POLLPRI, 0};
+    if (::poll(&p, 1, 0) != 0) {
+        d.local.clear();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<bool> KnownOnThisMachinesDisks(const QString& folder) {
+    if (!sys::SystemCallsInstalled()) return false;
+    DiskFolders& d = Disks();
+    const std::lock_guard<std::mutex> lock(d.mutex);
+    if (!MountsUnchanged(d)) return std::nullopt;
+    const auto it = d.local.constFind(FolderKey(folder));
+    if (it == d.local.constEnd()) return std::nullopt;
+    return *it;
+}
+
+void LookWhetherOnThisMachinesDisks(const QString& folder) {
+    if (!sys::SystemCallsInstalled() || folder.isEmpty()) return;
+    {
+        DiskFolders& d = Disks();
+        const std::lock_guard<std::mutex> lock(d.mutex);
+        // Changes since the last look are taken in first: this look holds.
+        MountsUnchanged(d);
+    }
+    // A folder not there yet lies where the nearest one above it does.
+    QString local = folder.startsWith(u'/') ? folder : LocalPath(folder);
+    struct statfs fs {};
+    bool asked = false;
+    while (!local.isEmpty()) {
+        asked = sys::Statfs(QFile::encodeName(local).constData(), &fs) == 0;
+        if (asked || errno != ENOENT || local == QStringLiteral("/")) break;
+        const qsizetype slash = local.lastIndexOf(u'/');
+        local = slash <= 0 ? QStringLiteral("/") : local.left(slash);
+    }
+    const bool here = asked && OnThisMachine(static_cast<unsigned long>(fs.f_type));
+    DiskFolders& d = Disks();
+    const std::lock_guard<std::mutex> lock(d.mutex);
+    if (d.local.size() >= 256) d.local.clear();  // looked at again when needed
+    d.local.insert(FolderKey(folder), here);
+}
 
 bool SwapRefusedOn(dev_t device) {
     if (!sys::SystemCallsInstalled()) return false;

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <QString>
+#include <optional>
 
 namespace platform {
 
@@ -31,6 +32,18 @@ bool ChangeTimesFromThisClock(const QString& localFolder, const struct stat& loo
 // names there and keeps what came out under a name the next holder finds.
 // Asked once per mount.
 bool SwapsNamesIn(const QString& localFolder, dev_t device);
+
+// Whether a folder (a Windows path or a local one, as the caller names it)
+// is known from an earlier look to lie on a disk of this machine: not a
+// share, a FUSE mount or anything else that may hold a call for seconds.
+// Answered from memory, no call made, so a stalled share cannot hold the
+// asker. Nothing where the folder was not looked at or a file system was
+// mounted or unmounted since; false under a test's table of calls (which
+// may stand for a share).
+std::optional<bool> KnownOnThisMachinesDisks(const QString& folder);
+// Looks at the folder (its calls may stall on a share: made where a stall
+// is waited for) and notes the answer for KnownOnThisMachinesDisks.
+void LookWhetherOnThisMachinesDisks(const QString& folder);
 
 // A mount whose file system answered a swap of names as unsupported: it is
 // not asked again (on a share each refused try is a round trip).

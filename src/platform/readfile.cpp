@@ -112,10 +112,11 @@ std::optional<QByteArray> Read(const QString& localPath, qint64 since, qint64 la
 
 }  // namespace
 
-// Inside a wait a read is handed to the helper thread whole, not call by call.
+// Inside a wait a read is handed to the helper thread whole, not call by
+// call; on this machine's disks it is made here.
 std::optional<QByteArray> ReadFile(const QString& windowsPath, qint64 largest) {
     std::optional<QByteArray> bytes;
-    RunStep([&] {
+    RunReadStep(windowsPath, [&] {
         const qint64 since = ReadStamp();
         const qint64 began = ListingStamp();
         bool missing = false;
@@ -127,7 +128,7 @@ std::optional<QByteArray> ReadFile(const QString& windowsPath, qint64 largest) {
 
 std::optional<QByteArray> ReadLocalFile(const QString& localPath, qint64 since, qint64 largest) {
     std::optional<QByteArray> bytes;
-    RunStep([&] { bytes = Read(localPath, since < 0 ? ListingStamp() : since, largest, -1); });
+    RunReadStep(localPath, [&] { bytes = Read(localPath, since < 0 ? ListingStamp() : since, largest, -1); });
     return bytes;
 }
 

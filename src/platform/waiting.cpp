@@ -30,6 +30,7 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/filecalls.h"
+#include "platform/filesystem.h"
 #include "platform/pointer.h"
 
 namespace platform {
@@ -279,10 +280,15 @@ thread_local bool t_callForWait = false;
 // one that counts them.
 thread_local int t_asideWaits = 0;
 
+// Steps of this thread whose calls are made here (on this machine's disks).
+thread_local int t_callsHere = 0;
+
 // Whether the window's thread makes its file calls aside now: inside a wait,
-// outside its painting turns and the sections that hold a lock.
+// outside its painting turns, the sections that hold a lock and the steps
+// on this machine's disks.
 void CallsAsideWhenWaiting() {
-    sys::detail::t_callsAside = t_asideWaits > 0 && !state().painting && t_noPainting == 0;
+    sys::detail::t_callsAside =
+        t_asideWaits > 0 && !state().painting && t_noPainting == 0 && t_callsHere == 0;
     sys::detail::g_callsAside.store(t_asideWaits > 0, std::memory_order_relaxed);
 }
 
@@ -697,6 +703,27 @@ bool StepGoesAside() {
 }
 
 void HandStepAside(void (*run)(void*), void* step) { sys::detail::RunAside(run, step); }
+
+namespace {
+QString FolderOf(const QString& path) {
+    const qsizetype cut = std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'));
+    return cut > 0 ? path.left(cut) : path;
+}
+}  // namespace
+
+std::optional<bool> FolderOnThisMachine(const QString& path) {
+    return KnownOnThisMachinesDisks(FolderOf(path));
+}
+
+void LookAtFolderOf(const QString& path) { LookWhetherOnThisMachinesDisks(FolderOf(path)); }
+
+CallsHere::CallsHere() {
+    if (t_callsHere++ == 0) sys::detail::t_callsAside = false;
+}
+
+CallsHere::~CallsHere() {
+    if (--t_callsHere == 0 && t_asideWaits > 0) CallsAsideWhenWaiting();
+}
 
 }  // namespace detail
 

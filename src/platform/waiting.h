@@ -21,6 +21,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <type_traits>
 
 class QWidget;
@@ -132,6 +133,48 @@ void RunStep(Step&& step) {
         },
         &body);
     errno = body.error;
+}
+
+// The same, of a step that only reads and looks at the file `path` (a
+// Windows path or a local one, as the caller has it, no call made to find
+// it) and others in its folder. Once the folder is known to lie on a disk of this machine the step
+// runs right here, its calls letting the window paint between them: such a
+// disk holds no call for seconds, and a hand-over costs two threads' wakes,
+// more while other work keeps the cores busy. The first step there looks
+// which it is, on the helper thread.
+namespace detail {
+// Whether the folder of `path` is known to lie on this machine's disks;
+// nothing: not yet looked at.
+std::optional<bool> FolderOnThisMachine(const QString& path);
+void LookAtFolderOf(const QString& path);
+// The calls of a step run on the window's thread inside a wait whose calls
+// go aside are made right here while it stands.
+class CallsHere {
+public:
+    CallsHere();
+    ~CallsHere();
+    CallsHere(const CallsHere&) = delete;
+    CallsHere& operator=(const CallsHere&) = delete;
+};
+}  // namespace detail
+template <typename Step>
+void RunReadStep(const QString& path, Step&& step) {
+    if (!detail::StepGoesAside()) {
+        step();
+        return;
+    }
+    const std::optional<bool> here = detail::FolderOnThisMachine(path);
+    if (here && *here) {
+        const detail::CallsHere calls;
+        step();
+        return;
+    }
+    RunStep([&] {
+        step();
+        const int error = errno;
+        if (!here) detail::LookAtFolderOf(path);
+        errno = error;
+    });
 }
 
 // How many times work has been handed to the helper thread, a call or a

@@ -191,8 +191,9 @@ std::optional<platform::HeldPicture> HeldAtDrawnSize(float scale, QSize& whole, 
     if (platform::FindWorkPicture(path)) return std::nullopt;
     QString local;
     platform::PictureHeader header;
-    // Inside a wait the look goes to the helper thread at once.
-    platform::RunStep([&] {
+    // Inside a wait the look goes to the helper thread at once, or is made
+    // here on this machine's disks.
+    platform::RunReadStep(path, [&] {
         local = platform::LocalPath(path);
         header = platform::PictureHeaderOf(local);
     });

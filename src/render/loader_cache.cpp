@@ -87,10 +87,11 @@ bool ReadContent(FileStamp& s) {
 
 }  // namespace
 
-// Inside a wait a stamp's look and read go to the helper thread at once.
+// Inside a wait a stamp's look and read go to the helper thread at once,
+// or are made here on this machine's disks.
 FileStamp StampOf(const QString& windowsPath) {
     FileStamp s;
-    platform::RunStep([&] {
+    platform::RunReadStep(windowsPath, [&] {
         s = StatOf(windowsPath);
         if (s.exists && !s.settled && !ReadContent(s)) s.exists = false;
     });
@@ -100,7 +101,7 @@ FileStamp StampOf(const QString& windowsPath) {
 bool StillAsStamped(FileStamp& stamp, const QString& windowsPath) {
     FileStamp now;
     bool same = false;
-    platform::RunStep([&] {
+    platform::RunReadStep(windowsPath, [&] {
         now = StatOf(windowsPath, &stamp);
         same = now.exists && SameTimes(now, stamp) && (stamp.settled || (ReadContent(now) && now.bytes == stamp.bytes));
     });

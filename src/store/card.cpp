@@ -157,8 +157,9 @@ static CardReadResult ReadInto(const QString& path) {
     card.CurrentTransition.clear();
     QByteArray raw;
     std::optional<platform::TextReader> read;
-    // Inside a wait the read and the look at its path go to the helper thread at once.
-    platform::RunStep([&] {
+    // Inside a wait the read and the look at its path go to the helper thread
+    // at once, or are made here on this machine's disks.
+    platform::RunReadStep(path, [&] {
         read.emplace(path, &raw);
         NoteSeen(path, read->IsOpen() ? std::optional<QByteArray>(raw) : std::nullopt);
     });

@@ -16,12 +16,14 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <sys/vfs.h>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -31,6 +33,7 @@
 #include "platform/dialogs.h"
 #include "platform/filelock.h"
 #include "platform/paths.h"
+#include "platform/readfile.h"
 #include "support/callseam.h"
 #include "support/heldelsewhere.h"
 #include "support/heldwait.h"
@@ -389,6 +392,39 @@ TEST_F(WaitingTest, AStepRunsWholeAsideShowsItsWaitsAndAsksOnTheWindowsThread) {
     EXPECT_TRUE(shown.contains(kWaitingHeading));
     EXPECT_EQ(shown.back(), heading);
     EXPECT_FALSE(testenv::WaitProbe::WaitPointerUp());
+}
+
+// Reads in a wait whose calls go aside: on this machine's disks a folder is
+// looked at once, aside, and its later reads are made here, since each
+// hand-over costs two threads' wakes; on a share, or under a table of calls
+// that may stand for one, every read goes aside. A write always does.
+TEST_F(WaitingTest, ReadsOnThisMachinesDisksAreMadeHereOnceTheirFolderWasLookedAt) {
+    struct statfs fs {};
+    ASSERT_EQ(::statfs(QFile::encodeName(drives.root()).constData(), &fs), 0);
+    const auto type = static_cast<unsigned long>(fs.f_type);
+    const bool onShare = type == 0xFF534D42UL || type == 0xFE534D42UL || type == 0x517BUL ||
+                         type == 0x6969UL || type == 0x65735546UL;
+    const QString other = QStringLiteral("C:\\SHARE\\KIPO_1\\N_1.DAT");
+    drives.WriteBytes(other, "card");
+    Window w;
+    struct Case {
+        const char* name;
+        bool seam;
+        int64_t handOvers;
+    };
+    for (const Case& c : {Case{"the system's calls", false, onShare ? 4 : 2},
+                          Case{"a table of calls", true, 4}}) {
+        SCOPED_TRACE(c.name);
+        std::optional<testenv::CallSeam> seam;
+        if (c.seam) seam.emplace([](testenv::Call, const char*, const char*) { return 0; });
+        const Waiting reading{kWaitingHeading, Calls::Aside};
+        const int64_t before = HandOvers();
+        EXPECT_EQ(ReadFile(kData).value_or("none"), " 0 \r\n");
+        EXPECT_EQ(ReadFile(other).value_or("none"), "card");
+        EXPECT_EQ(ReadFile(kData).value_or("none"), " 0 \r\n");
+        EXPECT_EQ(WriteBinaryFile(QStringLiteral("C:\\SHARE\\KIPO_1\\N_2.DAT"), "new"), WriteResult::Ok);
+        EXPECT_EQ(HandOvers() - before, c.handOvers);
+    }
 }
 
 // A wait that ends within the moment shows nothing and turns no event loop.
