@@ -16,19 +16,21 @@ namespace shell {
 
 namespace {
 
-// ChangeCardOrder under the order file's lock. What the pupil is to be told
-// goes in `tell`, shown once the lock is let go.
-bool ChangeCardOrderLocked(platform::FileLock& lock, const OrderChange& change,
-                           const CardFilesWriter& writeFiles, platform::PutFiles& put,
-                           QString& tell) {
+// The order and marks the pupil sees.
+struct SeenOrder {
+    QList<int16_t> order, marks;
+};
+
+// ChangeCardOrder under the order file's lock, made on the order the pupil
+// saw (a run again after the order was taken in finds it changed still).
+// What the pupil is to be told goes in `tell`, shown once the lock is let go.
+bool ChangeCardOrderLocked(platform::FileLock& lock, const SeenOrder& seen,
+                           const OrderChange& change, const CardFilesWriter& writeFiles,
+                           platform::PutFiles& put, QString& tell) {
     auto& f = store::openFile;
     tell.clear();
     const QString orderPath = store::folders.FilePrefix + QStringLiteral("FRAME.DAT");
-    QList<int16_t> order, marks;
-    for (int p = 1; p <= f.CardCount && p <= store::kMaxCards; ++p) {
-        order << f.CardOrder[p];
-        marks << f.CardMarks[p];
-    }
+    QList<int16_t> order = seen.order, marks = seen.marks;
     QList<int16_t> onDisk;
     const store::OrderOnDisk read = store::ReadCardOrderForChange(orderPath, onDisk);
     if (read == store::OrderOnDisk::Unreadable) {
@@ -78,12 +80,18 @@ bool ChangeCardOrderLocked(platform::FileLock& lock, const OrderChange& change,
 }  // namespace
 
 bool ChangeCardOrder(const OrderChange& change, const CardFilesWriter& writeFiles) {
+    const auto& f = store::openFile;
+    SeenOrder seen;
+    for (int p = 1; p <= f.CardCount && p <= store::kMaxCards; ++p) {
+        seen.order << f.CardOrder[p];
+        seen.marks << f.CardMarks[p];
+    }
     platform::FileLock lock(store::folders.FilePrefix + QStringLiteral("FRAME.DAT"));
     platform::PutFiles put(lock);
     bool done = false;
     QString tell;
-    const platform::LockResult locked =
-        put.Run([&] { done = ChangeCardOrderLocked(lock, change, writeFiles, put, tell); });
+    const platform::LockResult locked = put.Run(
+        [&] { done = ChangeCardOrderLocked(lock, seen, change, writeFiles, put, tell); });
     // Every other machine's change of the order waits while the lock
     // stands: it goes before the pupil is told anything.
     lock.Release();

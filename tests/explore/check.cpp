@@ -3,9 +3,9 @@
 // made, a machine that ended left no lock, a crashed machine's lock is taken
 // over within one wait, each machine's settings and work folder hold its own
 // things, every mail sent waits or is in its addressee's record only, a
-// card deleted stays so and one moved keeps its file, a listed card keeps its
-// own thumbnail, a mail dropped from the share is gone, and a file sent to
-// friends and an export stand whole.
+// card deleted stays so and one moved keeps its file, an order lists a card
+// once, a listed card keeps its own thumbnail, a mail dropped from the share
+// is gone, and a file sent to friends and an export stand whole.
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -282,6 +282,12 @@ private:
             QList<int16_t> order;
             if (!store::ReadCardOrderFile(folder + QStringLiteral("NFRAME.DAT"), order))
                 Violation("the order file " + Std(folder) + "NFRAME.DAT cannot be read at the end");
+            // A change made on an order other than the one its machine read
+            // may list a card twice.
+            for (int16_t n : std::set<int16_t>(order.begin(), order.end()))
+                if (order.count(n) > 1)
+                    Violation("the order of " + tag + " lists card " + std::to_string(n) + " " +
+                              std::to_string(order.count(n)) + " times");
             std::map<int, std::vector<Grant>> given;
             for (const auto& [w, events] : events_)
                 for (const Event& e : events) {

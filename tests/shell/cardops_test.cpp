@@ -516,3 +516,64 @@ TEST_F(CardOpsTest, AnOrderFileInUseElsewhereIsToldAsSuch) {
     }
     platform::InstallFakeClock(nullptr);
 }
+
+// A change whose lock could not be confirmed before it read the order (a
+// look at the lock stalled while it took back what an earlier change left)
+// runs again under the lock taken anew. Another machine had put a card in
+// before the one the pupil chose: the order is taken in and the pupil told,
+// and the change run again is not made on that order either, at a place
+// the pupil never saw.
+TEST_F(CardOpsTest, AChangeRunAgainIsNotMadeOnAnOrderTakenIn) {
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"消す", [&] { Click(shell::PanelMode::Delete, 1); }},
+        {"あける", [&] { Click(shell::PanelMode::Insert, 1); }},
+        {"いどう",
+         [&] {
+             Click(shell::PanelMode::Move, 1);
+             Target(2);
+         }},
+    };
+    platform::FakeClock clock;
+    platform::InstallFakeClock(&clock);
+    const platform::LockTiming& timing = platform::CurrentLockTiming();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& name : platform::ListFiles(kFileFolder))
+            platform::RemoveFile(kFileFolder + name);
+        MakeCards({1, 2, 3});
+        platform::ScriptedDialogs dialogs;
+        enum { Refusing, Stalling, Done } step = Refusing;
+        const testenv::CallSeam seam([&](testenv::Call call, const char* path, const char*) {
+            const QByteArray name = path ? QByteArray(path) : QByteArray();
+            // The share keeps card 3's files for now: they are left to take back.
+            if (step == Refusing && call == testenv::Call::Unlink && name.contains("/N_3.")) {
+                clock.now += timing.busyRetryMs;
+                return EBUSY;
+            }
+            // The look at the lock before that taking back stalls.
+            if (step == Stalling && call == testenv::Call::Stat && name.endsWith("/NFRAME.LCK")) {
+                step = Done;
+                clock.now += timing.busyRetryMs + timing.SlowCallMs() + 1;
+            }
+            return 0;
+        });
+        Click(shell::PanelMode::Delete, 3);
+        ASSERT_TRUE(platform::FileExists(kFileFolder + "N_3.DAT"));
+        // Another machine puts card 4 in first.
+        drives.WriteBytes(kFileFolder + "N_4.DAT", "their card");
+        drives.WriteBytes(kFileFolder + "NFRAME.DAT", testenv::Cp932Lines({" 3 ", " 4 ", " 1 ", " 2 "}));
+        step = Stalling;
+        c.run();
+        EXPECT_EQ(step, Done);
+        EXPECT_EQ(dialogs->Texts(), QStringList{shell::kOrderChangedMessage});
+        EXPECT_EQ(OrderOnDisk(), (QList<int>{4, 1, 2}));
+        EXPECT_EQ(Order(), (QList<int>{4, 1, 2}));
+        for (int n : {1, 2, 4}) EXPECT_TRUE(platform::FileExists(kFileFolder + QStringLiteral("N_%1.DAT").arg(n))) << n;
+        EXPECT_FALSE(platform::FileExists(kFileFolder + "N_3.DAT"));
+    }
+    platform::InstallFakeClock(nullptr);
+}
