@@ -404,6 +404,9 @@ TEST_F(WaitingTest, ReadsOnThisMachinesDisksAreMadeHereOnceTheirFolderWasLookedA
     const auto type = static_cast<unsigned long>(fs.f_type);
     const bool onShare = type == 0xFF534D42UL || type == 0xFE534D42UL || type == 0x517BUL ||
                          type == 0x6969UL || type == 0x65735546UL;
+    const bool onDisk = type == 0xEF53UL || type == 0x01021994UL || type == 0x58465342UL ||
+                        type == 0x9123683EUL || type == 0x794C7630UL;
+    if (!onShare && !onDisk) GTEST_SKIP() << "the temporary folder is on neither a disk nor a share";
     const QString other = QStringLiteral("C:\\SHARE\\KIPO_1\\N_1.DAT");
     drives.WriteBytes(other, "card");
     Window w;
