@@ -206,7 +206,7 @@ public:
             Encode(thumbnailName, [area] { return area.scaled(120, 65, Qt::IgnoreAspectRatio, Qt::SmoothTransformation); });
     }
     bool Failed() const { return failed_; }
-    // Waits for the pictures: what is written after names them.
+    // Waits for the pictures and the cards' pages: what is written after names them.
     bool WaitForPictures() {
         tasks_.Wait();
         return !failed_;

@@ -57,13 +57,9 @@ bool StampedByThisClock(unsigned long type) {
 // A Windows medium counts (a USB stick), a FUSE mount never (an SMB client
 // may stand behind one), nor anything not named here.
 bool OnThisMachine(unsigned long type) {
+    if (StampedByThisClock(type)) return true;
     switch (type) {
-        case 0xEF53UL:      // ext2, ext3, ext4
-        case 0x58465342UL:  // XFS
-        case 0x9123683EUL:  // Btrfs
-        case 0x01021994UL:  // tmpfs
         case 0x858458F6UL:  // ramfs
-        case 0xF2F52010UL:  // F2FS
         case 0x794C7630UL:  // overlay
         case 0x2FC12FC1UL:  // ZFS
         case 0xCA451A4EUL:  // bcachefs
