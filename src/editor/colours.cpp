@@ -132,7 +132,7 @@ void Form7_MouseDown(int, int, float x, float y) {
             v.FillStyle = static_cast<int16_t>(row);
         drawing::DrawFillSample();
         ShowTypingColours(true);
-        if (v.FillColour == -1 && CallerWaits()) {
+        if (v.FillColour == -1) {
             Close();
             return;
         }
@@ -156,14 +156,6 @@ void Form7_MouseDown(int, int, float x, float y) {
         drawing::DrawFillSampleClamped();
         ShowTypingColours(true);
     }
-    // A window nobody waits for stays open with the colour marked until its
-    // ＯＫ (so does "透明" above): closed under the press, it left the click a
-    // pupil aims at ＯＫ next to land on the card, and the paint tool filled
-    // the card there.
-    if (!CallerWaits()) {
-        DrawForm7();
-        return;
-    }
     Close();
 }
 
@@ -176,6 +168,8 @@ void Form7_Command1_Click() {
     auto& pc = store::editPoints.PointCount;
     pc = pc == 999 ? -1 : 0;
     Close();
+    // A text block on its way keeps its tool: the text entry takes it back.
+    if (drawing::ToolIs(drawing::ToolCode::TextBlock)) return;
     drawing::SetTool(drawing::ToolCode::Select);
     ShowToolbox();
 }

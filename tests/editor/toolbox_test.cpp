@@ -103,8 +103,8 @@ TEST_F(EditorTest, PaintButtonAsksForTheFillColour) {
 
 TEST_F(EditorTest, ColourDialogChoices) {
     auto& v = render::view;
-    // Fill dialog: a pattern keeps it open; "透明" closes it where the caller
-    // waits (the edit menu), else it stays for its ＯＫ.
+    // Fill dialog, whether the caller waits (the edit menu) or not: a pattern
+    // keeps it open, "透明" closes it.
     for (const int waiting : {999, 0}) {
         SCOPED_TRACE(waiting);
         store::editPoints.PointCount = int16_t(waiting);
@@ -118,18 +118,16 @@ TEST_F(EditorTest, ColourDialogChoices) {
             if (editor::OpenModalForm().isEmpty()) ++closes;
         };
         editor::ShowForm7(QStringLiteral("中の色設定"));
-        EXPECT_EQ(closes, waiting ? 1 : 0);
+        EXPECT_EQ(closes, 1);
         EXPECT_EQ(v.FillColour, -1);
     }
-    // With no fill a pattern closes a waited-for dialog at once.
-    store::editPoints.PointCount = 999;
+    // With no fill a pattern closes it at once.
     editor::modalForms.answer = [&](const QString&) {
         editor::Form7_MouseDown(1, 0, 170, 5);
         EXPECT_TRUE(editor::OpenModalForm().isEmpty());
     };
     editor::ShowForm7(QStringLiteral("中の色設定"));
     EXPECT_EQ(v.FillStyle, 0);
-    store::editPoints.PointCount = 0;
     // Line dialog: presses beyond the grid fold onto its last column and row.
     editor::modalForms.answer = [](const QString&) { editor::Form7_MouseDown(1, 0, 300, 300); };
     editor::ShowForm7(QStringLiteral("線や縁の色設定"));

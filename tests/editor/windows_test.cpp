@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <vector>
 
 #include "editor/connect.h"
 #include "editor/dialogwindow.h"
@@ -79,45 +80,98 @@ TEST_F(EditorTest, ToolboxWindowButtonsChooseTools) {
     delete box;
 }
 
-// A colour pressed in the real window is taken at once and marked, and the
-// window stays open for its ＯＫ: a pupil picks a colour, then clicks ＯＫ at a
-// human pace. Closed under the colour's press, that click landed on the card,
-// and the paint tool filled the card there. ＯＫ closes it and paints nothing.
-TEST_F(EditorTest, TheColourWindowStaysForItsOkAndOkPaintsNothing) {
-    const struct {
-        const char16_t* caption;
+// The real window, opened where nobody waits for it: a palette press and
+// "透明" close it, a pattern press keeps it open for the colour to follow
+// unless the fill is transparent. ｷｬﾝｾﾙ, Escape and the close box all end it
+// as ｷｬﾝｾﾙ: what was pressed stays, the select tool and the toolbox come back
+// (a text block on its way keeps its tool).
+TEST_F(EditorTest, TheColourWindowClosesAsItsPressesAsk) {
+    enum class End { None, Ok, Cancel, Escape, CloseBox };
+    const QPoint red{2 * 20 + 5, 5}, magenta{3 * 20 + 5, 5}, pattern2{170, 45}, clear{170, 170};
+    const QString line = QStringLiteral("線や縁の色設定"), fill = QStringLiteral("中の色設定");
+    using T = ToolCode;
+    struct After {
+        bool open;
+        int line, fill, style;
         ToolCode tool;
-        QPoint press;  // on the window's grid
-        int colour;    // what it sets
-    } cases[] = {
-        {u"中の色設定", ToolCode::Fill, {2 * 20 + 5, 5}, 2},
-        {u"中の色設定", ToolCode::Fill, {170, 170}, -1},  // "透明"
-        {u"線や縁の色設定", ToolCode::Line, {3 * 20 + 5, 5}, 3},
+        bool toolbox;
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.colour);
+    // The paint tool asks for the fill colour, the others for the line colour.
+    struct Case {
+        const char* name;
+        ToolCode tool;
+        int fillBefore;
+        std::vector<QPoint> presses;
+        End end;
+        After after;
+    };
+    const After patternCancelled{false, 0, 5, 2, T::Select, true};
+    const Case cases[] = {
+        {"line colour", T::Line, 5, {magenta}, End::None, {false, 3, 5, 0, T::Line, false}},
+        {"fill colour", T::Fill, 5, {red}, End::None, {false, 0, 2, 0, T::Fill, false}},
+        {"pattern", T::Fill, 5, {pattern2}, End::None, {true, 0, 5, 2, T::Fill, false}},
+        {"pattern, red", T::Fill, 5, {pattern2, red}, End::None, {false, 0, 2, 2, T::Fill, false}},
+        {"pattern, no fill", T::Fill, -1, {pattern2}, End::None, {false, 0, -1, 2, T::Fill, false}},
+        {"透明", T::Fill, 5, {clear}, End::None, {false, 0, -1, 0, T::Fill, false}},
+        {"pattern, ＯＫ", T::Fill, 5, {pattern2}, End::Ok, {false, 0, 5, 2, T::Fill, false}},
+        {"pattern, ｷｬﾝｾﾙ", T::Fill, 5, {pattern2}, End::Cancel, patternCancelled},
+        {"pattern, Escape", T::Fill, 5, {pattern2}, End::Escape, patternCancelled},
+        {"pattern, close box", T::Fill, 5, {pattern2}, End::CloseBox, patternCancelled},
+        {"line, ｷｬﾝｾﾙ", T::Line, 5, {}, End::Cancel, {false, 0, 5, 0, T::Select, true}},
+        {"block, ｷｬﾝｾﾙ", T::TextBlock, 5, {}, End::Cancel, {false, 0, 5, 0, T::TextBlock, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         Tool(c.tool);
-        render::view.FillColour = 5;
-        editor::ShowForm7(QString::fromUtf16(c.caption));
-        const QPointer<QDialog> w = qobject_cast<QDialog*>(platform::FindBuiltForm(QStringLiteral("Form7")));
+        editor::HideToolbox();
+        store::editPoints.LineColour = 0;
+        render::view.FillColour = c.fillBefore;
+        render::view.FillStyle = 0;
+        editor::ShowForm7(c.tool == T::Fill ? fill : line);
+        const QPointer<QDialog> w =
+            qobject_cast<QDialog*>(platform::FindBuiltForm(QStringLiteral("Form7")));
         ASSERT_NE(w, nullptr);
         auto* grid = w->findChild<platform::PictureBox*>(QStringLiteral("Form7"));
-        auto* ok = w->findChild<QPushButton*>(QStringLiteral("Command2"));
-        ASSERT_TRUE(grid && ok);
-        QTest::mouseClick(grid, Qt::LeftButton, Qt::NoModifier, c.press);
-        const int taken =
-            c.tool == ToolCode::Fill ? render::view.FillColour : store::editPoints.LineColour;
-        EXPECT_EQ(taken, c.colour);
-        ASSERT_EQ(platform::FindBuiltForm(QStringLiteral("Form7")), w.data());
-        EXPECT_TRUE(w->isVisible());
-        EXPECT_TRUE(ok->isVisible());
-        QTest::mousePress(ok, Qt::LeftButton);
-        QTest::mouseRelease(ok, Qt::LeftButton, Qt::NoModifier, QPoint(), 150);
+        ASSERT_NE(grid, nullptr);
+        for (const QPoint& p : c.presses) {
+            ASSERT_TRUE(w && w->isVisible());
+            QTest::mouseClick(grid, Qt::LeftButton, Qt::NoModifier, p);
+        }
+        const auto click = [&](const char* button) {
+            auto* b = w ? w->findChild<QPushButton*>(QString::fromLatin1(button)) : nullptr;
+            ASSERT_NE(b, nullptr);
+            QTest::mouseClick(b, Qt::LeftButton);
+        };
+        switch (c.end) {
+            case End::None:
+                break;
+            case End::Ok:
+                click("Command2");
+                break;
+            case End::Cancel:
+                click("Command1");
+                break;
+            case End::Escape:
+                ASSERT_TRUE(w);
+                QTest::keyClick(w, Qt::Key_Escape);
+                break;
+            case End::CloseBox:
+                ASSERT_TRUE(w);
+                testenv::PressCloseBox(w);
+                break;
+        }
         QCoreApplication::processEvents();
-        EXPECT_TRUE(!w || !w->isVisible());
+        const After& a = c.after;
+        EXPECT_EQ(w && w->isVisible(), a.open);
+        EXPECT_EQ(store::editPoints.LineColour, a.line);
+        EXPECT_EQ(render::view.FillColour, a.fill);
+        EXPECT_EQ(render::view.FillStyle, a.style);
+        EXPECT_EQ(render::view.CurrentTool, drawing::Code(a.tool));
+        EXPECT_EQ(editor::state.ToolboxVisible, a.toolbox);
         EXPECT_EQ(store::card.CardLineCount, 0);
-        EXPECT_EQ(render::view.CurrentTool, drawing::Code(c.tool));
+        editor::CloseModelessForm(QStringLiteral("Form7"));
     }
+    editor::HideToolbox();
 }
 
 // Opened from the status bar, the toolbox or the colour bar the dialog does
