@@ -124,10 +124,20 @@ QString OwnMailPattern(const QString& machine) {
 // are this machine's drop files as the mail folder listed them.
 bool TakeOneMail(const QStringList& names) {
     if (names.isEmpty()) return false;
+    // A list that stands but cannot be read just now may name a mail taken
+    // before a restart: it is read again at a later look before any mail is
+    // taken. Only one that stays unreadable lets mail be taken without it.
+    const std::optional<QStringList> listed = ReadTakenMails();
+    if (listed) {
+        net.TakenListUnreadLooks = 0;
+    } else if (net.TakenListUnreadLooks < kUnreadableTakenListLooks - 1) {
+        ++net.TakenListUnreadLooks;
+        return false;
+    }
     // What was taken before, in this run or an earlier one; an entry whose
     // file is gone is done with.
     QSet<QString> taken = net.TakenMails;
-    for (const QString& entry : ReadTakenMails()) taken.insert(entry);
+    for (const QString& entry : listed.value_or(QStringList())) taken.insert(entry);
     bool changed = taken.size() != net.TakenMails.size();
     for (auto it = taken.begin(); it != taken.end();) {
         if (names.contains(it->section(u'\t', 0, 0))) {

@@ -26,5 +26,10 @@ void Form13_Click();
 // How long a drop file that cannot be read may wait before it is set aside
 // (a peer without atomic writes may still be writing it).
 constexpr int kUnreadableMailSeconds = 60;
+// At how many looks in a row a list of the mail taken that stands but
+// cannot be read no longer holds this machine's mail back (the looks a
+// cycle apart): mail is then taken without it, and one the share kept may
+// come again.
+constexpr int kUnreadableTakenListLooks = 4;
 
 }  // namespace network

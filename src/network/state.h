@@ -39,6 +39,8 @@ struct NetworkState {
     // Those entries as the list in the program folder is to hold them, until
     // a write off the window's thread has put them there.
     std::optional<QStringList> TakenMailsToWrite;
+    // Looks in a row that held the mail back since that list could not be read.
+    int16_t TakenListUnreadLooks = 0;
     // The user who was told that their folder refuses the mail record.
     QString RecordRefusalToldTo;
 };

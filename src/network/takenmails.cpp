@@ -76,12 +76,14 @@ QString TakenMailEntry(const QString& name, const QString& localPath) {
            QString::number(fi.size());
 }
 
-QStringList ReadTakenMails() {
+std::optional<QStringList> ReadTakenMails() {
     const QString path = TakenMailsPath();
-    if (path.isEmpty()) return {};
-    QStringList own = ReadAllTakenMails(path).value_or(QStringList());
-    own.removeIf(
-        [](const QString& entry) { return !IsTakenMailOf(entry, shell::state.MachineNumber); });
+    if (path.isEmpty()) return QStringList();
+    std::optional<QStringList> own = ReadAllTakenMails(path);
+    if (own)
+        own->removeIf([](const QString& entry) {
+            return !IsTakenMailOf(entry, shell::state.MachineNumber);
+        });
     return own;
 }
 

@@ -9,12 +9,14 @@
 // (MAIL_<own>_…), the list read again and rewritten under its lock.
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace network {
 
 QString TakenMailEntry(const QString& name, const QString& localPath);
-// This machine's entries of the list.
-QStringList ReadTakenMails();
+// This machine's entries of the list; nothing where a list stands (or may:
+// the look failed too) that could not be read.
+std::optional<QStringList> ReadTakenMails();
 // Rewrites machine `machine`'s entries of the list at `path` under its lock,
 // the other machines' entries read again and kept; a write whose lock was
 // taken over meanwhile runs again from its read. True when written; a list

@@ -478,10 +478,11 @@ QString TemporaryTargetOf(const QString& targetName) {
     return FittedAfter(kTempPrefix.size() + kRandomLength + 1, targetName);
 }
 
-QString ResolvedPath(const QString& localPath) {
+RealPlace WhereItLies(const QString& localPath) {
     QStringList pending = QDir::fromNativeSeparators(localPath).split(u'/', Qt::SkipEmptyParts);
     if (!localPath.startsWith(u'/'))
         pending = QDir::currentPath().split(u'/', Qt::SkipEmptyParts) + pending;
+    RealPlace place;
     QString done;  // resolved so far, no link in it; "" is "/"
     int hops = 0;
     while (!pending.isEmpty()) {
@@ -496,6 +497,8 @@ QString ResolvedPath(const QString& localPath) {
         struct stat st;
         if (sys::Lstat(encoded.constData(), &st) != 0) {
             // Not there (yet): the rest stays as written.
+            place.error = errno;
+            place.standing = done.isEmpty() ? QStringLiteral("/") : done;
             done = next;
             for (const QString& rest : pending) {
                 if (rest == u'.') continue;
@@ -510,17 +513,22 @@ QString ResolvedPath(const QString& localPath) {
             done = next;
             continue;
         }
-        if (++hops > 40) return QString();  // links that go round in circles
+        if (++hops > 40) return {};  // links that go round in circles
         QByteArray target(st.st_size > 0 ? st.st_size + 1 : PATH_MAX, '\0');
         const ssize_t n = ::readlink(encoded.constData(), target.data(), size_t(target.size()));
-        if (n <= 0 || n >= target.size()) return QString();
+        if (n <= 0 || n >= target.size()) return {};
         target.truncate(n);
+        place.linked = true;
         const QString named = QFile::decodeName(target);
         if (named.startsWith(u'/')) done.clear();
         pending = named.split(u'/', Qt::SkipEmptyParts) + pending;
     }
-    return done.isEmpty() ? QStringLiteral("/") : done;
+    place.real = done.isEmpty() ? QStringLiteral("/") : done;
+    if (place.error == 0) place.standing = place.real;
+    return place;
 }
+
+QString ResolvedPath(const QString& localPath) { return WhereItLies(localPath).real; }
 
 namespace {
 

@@ -217,6 +217,16 @@ bool PutLocalFile(const QString& temp, const QString& target, const FileIdentity
 // A local path with every symbolic link on its way followed, as far as it
 // exists; the rest as written. Empty when links go round in circles.
 QString ResolvedPath(const QString& localPath);
+// Where a local path really lies: `real` as ResolvedPath gives it, `standing`
+// the nearest folder at or above it that was found (a prefix of `real`, no
+// link in it), `error` why the part after it was not (0 where all stands),
+// `linked` whether a link was followed on the way.
+struct RealPlace {
+    QString real, standing;
+    int error = 0;
+    bool linked = false;
+};
+RealPlace WhereItLies(const QString& localPath);
 // Whether a local path, every link on its way followed, lies in a drive's own
 // folder (which may itself be a link to a mounted share or medium) or is that
 // folder. The drive root itself and what lies beside the drives are outside.

@@ -11,6 +11,7 @@
 #include <QSet>
 #include <mutex>
 
+#include "platform/atomicfile.h"
 #include "platform/filecalls.h"
 #include "platform/paths.h"
 
@@ -82,14 +83,17 @@ struct Known {
 Known Ask(const QString& localFolder, const struct stat* looked = nullptr) {
     static std::mutex mutex;
     static QHash<QString, Known> known;
-    // A folder not there yet takes the names of the nearest one above it.
     QString folder = localFolder.isEmpty() ? QStringLiteral("/") : localFolder;
     struct stat st {};
-    if (looked) st = *looked;
-    while (!looked && sys::Stat(QFile::encodeName(folder).constData(), &st) != 0) {
-        const qsizetype slash = folder.lastIndexOf(u'/');
-        if (slash < 0 || folder == QStringLiteral("/")) return Known{0, true, false};  // as a share
-        folder = slash == 0 ? QStringLiteral("/") : folder.left(slash);
+    if (looked) {
+        st = *looked;
+    } else if (sys::Stat(QFile::encodeName(folder).constData(), &st) != 0) {
+        // A folder not there yet takes the names of the nearest one that
+        // stands where it really lies: a link onto a share whose target is
+        // missing leads onto the share, not to the disk that holds the link.
+        folder = WhereItLies(folder).standing;
+        if (folder.isEmpty() || sys::Stat(QFile::encodeName(folder).constData(), &st) != 0)
+            return Known{0, true, false};  // as a share
     }
     {
         const std::lock_guard<std::mutex> lock(mutex);
@@ -218,17 +222,24 @@ void LookWhetherOnThisMachinesDisks(const QString& folder) {
         // Changes since the last look are taken in first: this look holds.
         MountsUnchanged(d);
     }
-    // A folder not there yet lies where the nearest one above it does.
     QString local = folder.startsWith(u'/') ? folder : LocalPath(folder);
     struct statfs fs {};
-    bool asked = false;
-    while (!local.isEmpty()) {
-        asked = sys::Statfs(QFile::encodeName(local).constData(), &fs) == 0;
-        if (asked || errno != ENOENT || local == QStringLiteral("/")) break;
-        const qsizetype slash = local.lastIndexOf(u'/');
-        local = slash <= 0 ? QStringLiteral("/") : local.left(slash);
+    bool asked = sys::Statfs(QFile::encodeName(local).constData(), &fs) == 0;
+    bool linkedMissing = false;
+    if (!asked && errno == ENOENT) {
+        // A folder not there yet lies where the nearest one that stands does,
+        // every link on the way followed: a link onto a share whose target
+        // is missing does not make it the disk that holds the link.
+        const RealPlace place = WhereItLies(local);
+        linkedMissing = place.linked && place.error != 0;
+        asked = !place.standing.isEmpty() && (place.error == 0 || place.error == ENOENT) &&
+                sys::Statfs(QFile::encodeName(place.standing).constData(), &fs) == 0;
     }
     const bool here = asked && OnThisMachine(static_cast<unsigned long>(fs.f_type));
+    // Never noted as this machine's where it is missing behind a link: what
+    // the link names is not known to lie here until it stands. Looked at
+    // again then.
+    if (here && linkedMissing) return;
     DiskFolders& d = Disks();
     const std::lock_guard<std::mutex> lock(d.mutex);
     if (d.local.size() >= 256) d.local.clear();  // looked at again when needed

@@ -730,6 +730,9 @@ TEST_F(MailTest, ATakenListThatCannotBeReadIsNotWrittenOver) {
                     path && QFileInfo(QString::fromLocal8Bit(path)).fileName() == "MAILTAKEN.DAT";
                 return failing && call == testenv::Call::Open && list ? error : 0;
             });
+            // Taken once the list has stayed unreadable, without it.
+            for (int look = 1; look < network::kUnreadableTakenListLooks; ++look)
+                EXPECT_FALSE(network::ReadOneMail()) << look;
             ASSERT_TRUE(network::ReadOneMail());
             network::WaitForTakenMails();
             failing = false;
@@ -749,6 +752,64 @@ TEST_F(MailTest, ATakenListThatCannotBeReadIsNotWrittenOver) {
         EXPECT_FALSE(network::ReadOneMail());
         network::WaitForTakenMails();
         EXPECT_EQ(shell::mail.ReceivedMailCount, 0);
+    }
+}
+
+// A share that keeps a taken drop file, and a list of the mail taken whose
+// opens fail at the first looks after a start: a list that stands is read
+// again at a later look before any mail is taken, so the kept mail does not
+// come again. Only a list that stays unreadable lets mail be taken without it.
+TEST_F(MailTest, AKeptMailIsNotTakenAgainWhileTheTakenListCannotBeRead) {
+    platform::SetRefusedFileHook([](const QString& from, const QString& to) {
+        return to.isEmpty() && from.contains(QStringLiteral("/MAIL/")) ? EACCES : 0;
+    });
+    const QString record = kUser + QStringLiteral("MAILREC_はなこ.TXT");
+    const QString kept = QStringLiteral("MAIL_5_3_AAB.TXT"), later = QStringLiteral("MAIL_5_3_AAA.TXT");
+    const struct {
+        const char* what;
+        int failing;  // looks at which the list's opens fail
+        int held;     // looks that take nothing before the later mail is taken
+    } cases[] = {
+        {"failing at the first look", 1, 1},
+        {"failing for good", 1000, network::kUnreadableTakenListLooks - 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        network::FinishTakenMails();
+        network::ResetNetworkState();
+        shell::ResetMailState();
+        QDir(drives.Local(Mail())).removeRecursively();
+        QDir().mkpath(drives.Local(Mail()));
+        QFile::remove(drives.Local(kList));
+        QFile::remove(drives.Local(record));
+        Drop(kept, {"こんにちは", "たろう", "本文"});
+        ASSERT_TRUE(network::ReadOneMail());
+        network::WaitForTakenMails();
+
+        // Started again, with a later mail waiting beside the kept one.
+        network::ResetNetworkState();
+        shell::ResetMailState();
+        shell::mail.ReceivedMailCount = int16_t(shell::ReadMailRecords(record, shell::mail.ReceivedMails));
+        ASSERT_EQ(shell::mail.ReceivedMailCount, 1);
+        Drop(later, {"またね", "たろう", "本文"});
+        std::atomic<int> look = 0;  // the list is read off the window's thread too
+        testenv::CallSeam unreadable([&](testenv::Call call, const char* path, const char*) {
+            const bool list =
+                path && QFileInfo(QString::fromLocal8Bit(path)).fileName() == "MAILTAKEN.DAT";
+            return look <= c.failing && call == testenv::Call::Open && list ? EIO : 0;
+        });
+        for (look = 1; look <= c.held; ++look) {
+            EXPECT_FALSE(network::ReadOneMail()) << look;
+            network::WaitForTakenMails();
+        }
+        ASSERT_TRUE(network::ReadOneMail());
+        network::WaitForTakenMails();
+        EXPECT_EQ(shell::mail.ReceivedMailCount, 2);
+        EXPECT_EQ(shell::mail.ReceivedMails[2][0], QStringLiteral("またね"));
+        if (c.failing > c.held + 1) continue;
+        for (++look; look <= c.held + 4; ++look) EXPECT_FALSE(network::ReadOneMail()) << look;
+        network::WaitForTakenMails();
+        EXPECT_EQ(shell::mail.ReceivedMailCount, 2);
     }
 }
 

@@ -191,3 +191,48 @@ TEST(NameLength, NamesReachOnlyFoldersThatCanHoldThem) {
         }
     }
 }
+
+// A folder that is missing behind a link (a drive linked to a class folder
+// the share has not made yet) is classed by where the link leads, not by
+// the disk that holds the link: its names are handed as to a share, and it
+// is never noted as this machine's disk, whose reads a wait makes on the
+// window's thread. Once it stands it is looked at again.
+TEST(NameLength, AFolderMissingBehindALinkIsClassedWhereTheLinkLeads) {
+    testenv::TempDrives drives;
+    const QString root = drives.root();
+    if (!testenv::HoldsLinks(root)) GTEST_SKIP() << "the temporary folder holds no links";
+    LookWhetherOnThisMachinesDisks(root);
+    if (KnownOnThisMachinesDisks(root) != true)
+        GTEST_SKIP() << "the temporary folder is not on this machine's disks";
+    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/server")) &&
+                QDir().mkpath(drives.Local(QStringLiteral("C:\\"))));
+    const struct {
+        const char* what;
+        QString link, target, folder;
+        std::optional<bool> missing, made;  // what is known after a look
+    } cases[] = {
+        {"a drive linked to a folder not made yet", root + QStringLiteral("/x"),
+         root + QStringLiteral("/server/CLASS"), QStringLiteral("X:\\KIPO"), std::nullopt, true},
+        {"a folder on the way linked onto another file system",
+         drives.Local(QStringLiteral("C:\\")) + QStringLiteral("/SHARE"),
+         QStringLiteral("/proc/kiporin-none/CLASS"), QStringLiteral("C:\\SHARE\\KIPO"), false,
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QFile::link(c.target, c.link));
+        LookWhetherOnThisMachinesDisks(c.folder);
+        EXPECT_EQ(KnownOnThisMachinesDisks(c.folder), c.missing);
+        if (!c.made) continue;
+        ASSERT_TRUE(QDir().mkpath(c.target + QStringLiteral("/KIPO")));
+        LookWhetherOnThisMachinesDisks(c.folder);
+        EXPECT_EQ(KnownOnThisMachinesDisks(c.folder), c.made);
+    }
+    // A link onto a share (its statfs answers SMB2) whose target is missing.
+    const QString share = root + QStringLiteral("/share");
+    ASSERT_TRUE(QDir().mkpath(share));
+    const QString linked = drives.Local(QStringLiteral("C:\\")) + QStringLiteral("/LINKED");
+    ASSERT_TRUE(QFile::link(share + QStringLiteral("/CLASS"), linked));
+    RecordedCalls calls(share);
+    EXPECT_TRUE(NamesReachWindows(linked + QStringLiteral("/KIPO")));
+}
