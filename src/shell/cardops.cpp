@@ -9,6 +9,7 @@
 #include "platform/paths.h"
 #include "platform/putfiles.h"
 #include "platform/textfile.h"
+#include "platform/waiting.h"
 #include "render/canvases.h"
 #include "render/state.h"
 #include "shell/cardgrid.h"
@@ -205,9 +206,11 @@ void DeleteCard() {
     // The card file goes last: while it stands no other machine gives out
     // its number, so the thumbnail removed is still this card's. One that
     // cannot go now is taken back later, not left naming nothing.
-    if (done)
+    if (done) {
+        const platform::Waiting removing{kCardChangingHeading, platform::Calls::Aside};
         platform::RemoveUnderLock(store::folders.FilePrefix + QStringLiteral("FRAME.DAT"),
                                   {CardPath(number, ".BMP"), CardPath(number, ".DAT")});
+    }
     Redraw();
 }
 

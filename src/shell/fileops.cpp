@@ -4,6 +4,7 @@
 #include "platform/folders.h"
 #include "platform/forms.h"
 #include "platform/paths.h"
+#include "platform/waiting.h"
 #include "shell/newfile.h"
 #include "shell/state.h"
 #include "store/catalogue.h"
@@ -12,6 +13,7 @@
 #include "store/unsaved.h"
 
 #include <QPushButton>
+#include <optional>
 
 namespace shell {
 
@@ -73,15 +75,19 @@ void TellUnreadable(store::CatalogueChange change) {
 // Takes a folder's row off the catalogue under its lock; false (the list
 // drawn again as it stands) when the catalogue could not be changed.
 bool RemoveRowOfFolder(const QString& folderName) {
+    std::optional<platform::Waiting> deleting;
+    deleting.emplace(kDeletingFileHeading, platform::Calls::Aside);
     const store::CatalogueChange change = store::ChangeCatalogue([&] {
         const int now = RowOfFolder(folderName);
         if (now == 0) return false;
         RemoveRow(now);
         return true;
     });
+    const bool changed = change == store::CatalogueChange::Written || change == store::CatalogueChange::Unchanged;
+    if (!changed) store::LoadCatalogue();
+    deleting.reset();  // the sign goes before the pupil is told
     TellUnreadable(change);
-    if (change != store::CatalogueChange::Written && change != store::CatalogueChange::Unchanged) {
-        store::LoadCatalogue();
+    if (!changed) {
         store::DrawCatalogue();
         return false;
     }
@@ -133,7 +139,9 @@ void Command15_Click() {
         f.chop(1);
         store::target.TargetFileFolder = f;
         store::folders.FilePrefix = f + QStringLiteral("\\N");
-        removed = RemoveFileFolder(f);
+        // Handed to the helper thread whole: its listings too.
+        const platform::Waiting deleting{kDeletingFileHeading, platform::Calls::Aside};
+        platform::RunStep([&] { removed = RemoveFileFolder(f); });
     }
     if (!removed) platform::MsgBox(kFileNotRemovedMessage);
 }
