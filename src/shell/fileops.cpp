@@ -72,10 +72,10 @@ void TellUnreadable(store::CatalogueChange change) {
     if (change == store::CatalogueChange::Unreadable) platform::MsgBox(store::kCatalogueWriteFailedMessage);
 }
 
-// Takes a folder's row off the catalogue under its lock; false (the list
+// Takes a folder's row off the catalogue under its lock, inside the wait
+// `deleting` (ended before the pupil is told of a failure); false (the list
 // drawn again as it stands) when the catalogue could not be changed.
-bool RemoveRowOfFolder(const QString& folderName) {
-    std::optional<platform::Waiting> deleting;
+bool RemoveRowOfFolder(const QString& folderName, std::optional<platform::Waiting>& deleting) {
     deleting.emplace(kDeletingFileHeading, platform::Calls::Aside);
     const store::CatalogueChange change = store::ChangeCatalogue([&] {
         const int now = RowOfFolder(folderName);
@@ -84,10 +84,10 @@ bool RemoveRowOfFolder(const QString& folderName) {
         return true;
     });
     const bool changed = change == store::CatalogueChange::Written || change == store::CatalogueChange::Unchanged;
-    if (!changed) store::LoadCatalogue();
-    deleting.reset();  // the sign goes before the pupil is told
-    TellUnreadable(change);
     if (!changed) {
+        store::LoadCatalogue();
+        deleting.reset();  // the sign goes before the pupil is told
+        TellUnreadable(change);
         store::DrawCatalogue();
         return false;
     }
@@ -117,8 +117,10 @@ void Command15_Click() {
             return;
         }
         if (platform::MsgBox(kBrokenRowQuestion, platform::MsgButtons::YesNo,
-                             QStringLiteral("削除メッセージ")) == platform::MsgAnswer::Yes)
-            RemoveRowOfFolder(folderName);
+                             QStringLiteral("削除メッセージ")) == platform::MsgAnswer::Yes) {
+            std::optional<platform::Waiting> deleting;
+            RemoveRowOfFolder(folderName, deleting);
+        }
         return;
     }
     // Class folders are shared: only the user's own files may be deleted.
@@ -132,7 +134,8 @@ void Command15_Click() {
         return;
     // The row goes first: a folder whose removal stops half-way is then
     // listed nowhere, and its number stays taken while it is on disk.
-    if (!RemoveRowOfFolder(folderName)) return;
+    std::optional<platform::Waiting> deleting;
+    if (!RemoveRowOfFolder(folderName, deleting)) return;
     bool removed = true;
     if (!folder.isEmpty()) {
         QString f = folder;
@@ -140,9 +143,9 @@ void Command15_Click() {
         store::target.TargetFileFolder = f;
         store::folders.FilePrefix = f + QStringLiteral("\\N");
         // Handed to the helper thread whole: its listings too.
-        const platform::Waiting deleting{kDeletingFileHeading, platform::Calls::Aside};
         platform::RunStep([&] { removed = RemoveFileFolder(f); });
     }
+    deleting.reset();
     if (!removed) platform::MsgBox(kFileNotRemovedMessage);
 }
 
