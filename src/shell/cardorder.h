@@ -18,7 +18,7 @@ using OrderChange = std::function<bool(QList<int16_t>& order, QList<int16_t>& ma
 // back again when the change cannot be finished.
 using CardFilesWriter = std::function<bool(platform::PutFiles& put)>;
 // Runs as a wait whose calls go aside; failures are told to the user once
-// its sign is down. True when everything was written.
+// that wait is over. True when everything was written.
 bool ChangeCardOrder(const OrderChange& change, const CardFilesWriter& writeFiles = {});
 
 // A copy of a card file and its thumbnail as a new card at `position`
