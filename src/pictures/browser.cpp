@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "pictures/picker.h"
 #include "pictures/state.h"
@@ -14,6 +15,7 @@
 #include "platform/dialogs.h"
 #include "platform/forms.h"
 #include "platform/paths.h"
+#include "platform/waiting.h"
 #include "render/loader.h"
 #include "store/card.h"
 #include "store/tables.h"
@@ -48,6 +50,14 @@ void ShowFolder(const QString& folder) {
     for (const QString& e : BrowseFolderEntries()) platform::AddControlItem(kForm40, QStringLiteral("Dir1"), e);
     ListCopySourceImages();
     DrawCopySourceThumbnails();
+}
+
+// One copy, handed whole to the helper thread inside the copy's wait: its
+// looks at the share's paths go there too, not only its reads and writes.
+bool CopyPicture(const QString& from, const QString& to) {
+    bool copied = false;
+    platform::RunStep([&] { copied = platform::CopyFile(from, to); });
+    return copied;
 }
 
 void AskAndCopy() {
@@ -140,6 +150,10 @@ void CopyMarkedImages() {
     auto& s = state;
     QStringList failed, unreadable, tooLarge, unnamed;
     QString copied;  // the first picture copied, chosen in the picker
+    // Photos copied into the pupil's files on the share take seconds, one
+    // call of them too: the window says so and goes on painting.
+    std::optional<platform::Waiting> copying;
+    copying.emplace(kCopyingPicturesHeading, platform::Calls::Aside);
     // A file made elsewhere may have no picture folder yet: it is made as the
     // card copies make theirs.
     if (s.BrowseMarkCount > 0 && EndsWithSeparator(s.PictureSourceFolder))
@@ -161,7 +175,7 @@ void CopyMarkedImages() {
             continue;
         }
         // A picture already in the picker's folder copies onto itself: nothing to do.
-        if (!platform::CopyFile(s.BrowseFolder + s.BrowseFileNames[i], s.PictureSourceFolder + name))
+        if (!CopyPicture(s.BrowseFolder + s.BrowseFileNames[i], s.PictureSourceFolder + name))
             failed << s.BrowseFileNames[i];
         else if (copied.isEmpty())
             copied = name;
@@ -171,6 +185,7 @@ void CopyMarkedImages() {
     if (!copied.isEmpty()) SelectPickerPicture(copied);
     DrawPickerThumbnails();
     PreviewSelectedCell();
+    copying.reset();  // the sign goes before the pupil is told
     QStringList told;
     if (!unnamed.isEmpty())
         told << store::kUnsavedCharactersMessage + store::UnsavedNameCharacters(unnamed.join(QString())) +

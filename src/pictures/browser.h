@@ -35,7 +35,11 @@ void Form40_Command2_Click();  // "キャンセル"
 // and the sub-folders, sorted.
 QStringList BrowseFolderEntries();
 
-// Copies the marked pictures into PictureSourceFolder and lists the picker again.
+// The sign of 画像コピー while the share holds its calls.
+inline const QString kCopyingPicturesHeading = QStringLiteral("【画像をコピーしています。】");
+
+// Copies the marked pictures into PictureSourceFolder and lists the picker
+// again, as a wait whose calls go aside.
 void CopyMarkedImages();
 
 }  // namespace pictures

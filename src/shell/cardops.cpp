@@ -9,6 +9,7 @@
 #include "platform/paths.h"
 #include "platform/putfiles.h"
 #include "platform/textfile.h"
+#include "platform/waiting.h"
 #include "render/canvases.h"
 #include "render/state.h"
 #include "shell/cardgrid.h"
@@ -196,18 +197,22 @@ void DeleteCard() {
     f.CurrentCardNumber = number;
     if (!ShowForm12()) return;
     const int at = f.CardPosition;
-    // The order forgets the card first: its files go only once no order names it.
-    const bool done = ChangeCardOrder([&](QList<int16_t>& order, QList<int16_t>& marks) {
-        order.removeAt(at - 1);
-        marks.removeAt(at - 1);
-        return true;
-    });
-    // The card file goes last: while it stands no other machine gives out
-    // its number, so the thumbnail removed is still this card's. One that
-    // cannot go now is taken back later, not left naming nothing.
-    if (done)
-        platform::RemoveUnderLock(store::folders.FilePrefix + QStringLiteral("FRAME.DAT"),
-                                  {CardPath(number, ".BMP"), CardPath(number, ".DAT")});
+    {
+        // One wait for both steps: its sign does not go and come back between them.
+        const platform::Waiting deleting{kCardChangingHeading, platform::Calls::Aside};
+        // The order forgets the card first: its files go only once no order names it.
+        const bool done = ChangeCardOrder([&](QList<int16_t>& order, QList<int16_t>& marks) {
+            order.removeAt(at - 1);
+            marks.removeAt(at - 1);
+            return true;
+        });
+        // The card file goes last: while it stands no other machine gives out
+        // its number, so the thumbnail removed is still this card's. One that
+        // cannot go now is taken back later, not left naming nothing.
+        if (done)
+            platform::RemoveUnderLock(store::folders.FilePrefix + QStringLiteral("FRAME.DAT"),
+                                      {CardPath(number, ".BMP"), CardPath(number, ".DAT")});
+    }
     Redraw();
 }
 

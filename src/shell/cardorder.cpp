@@ -8,6 +8,7 @@
 #include "platform/filelock.h"
 #include "platform/paths.h"
 #include "platform/refusals.h"
+#include "platform/waiting.h"
 #include "shell/cardpanel.h"
 #include "store/order.h"
 #include "store/state.h"
@@ -86,15 +87,20 @@ bool ChangeCardOrder(const OrderChange& change, const CardFilesWriter& writeFile
         seen.order << f.CardOrder[p];
         seen.marks << f.CardMarks[p];
     }
-    platform::FileLock lock(store::folders.FilePrefix + QStringLiteral("FRAME.DAT"));
-    platform::PutFiles put(lock);
     bool done = false;
     QString tell;
-    const platform::LockResult locked = put.Run(
-        [&] { done = ChangeCardOrderLocked(lock, seen, change, writeFiles, put, tell); });
-    // Every other machine's change of the order waits while the lock
-    // stands: it goes before the pupil is told anything.
-    lock.Release();
+    platform::LockResult locked = platform::LockResult::Failed;
+    {
+        // On the share one call of the lock or the put may be held for
+        // seconds: the window says so and goes on painting meanwhile.
+        const platform::Waiting changing{kCardChangingHeading, platform::Calls::Aside};
+        platform::FileLock lock(store::folders.FilePrefix + QStringLiteral("FRAME.DAT"));
+        platform::PutFiles put(lock);
+        locked = put.Run([&] { done = ChangeCardOrderLocked(lock, seen, change, writeFiles, put, tell); });
+        // Every other machine's change of the order waits while the lock
+        // stands: it goes before the pupil is told anything.
+        lock.Release();
+    }
     if (locked != platform::LockResult::Held)
         tell = locked == platform::LockResult::Busy ? platform::LockBusyMessage(kCardFileBusyMessage)
                                                     : kCardNotWrittenMessage;

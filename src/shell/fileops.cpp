@@ -4,6 +4,7 @@
 #include "platform/folders.h"
 #include "platform/forms.h"
 #include "platform/paths.h"
+#include "platform/waiting.h"
 #include "shell/newfile.h"
 #include "shell/state.h"
 #include "store/catalogue.h"
@@ -12,6 +13,7 @@
 #include "store/unsaved.h"
 
 #include <QPushButton>
+#include <optional>
 
 namespace shell {
 
@@ -70,18 +72,22 @@ void TellUnreadable(store::CatalogueChange change) {
     if (change == store::CatalogueChange::Unreadable) platform::MsgBox(store::kCatalogueWriteFailedMessage);
 }
 
-// Takes a folder's row off the catalogue under its lock; false (the list
+// Takes a folder's row off the catalogue under its lock, inside the wait
+// `deleting` (ended before the pupil is told of a failure); false (the list
 // drawn again as it stands) when the catalogue could not be changed.
-bool RemoveRowOfFolder(const QString& folderName) {
+bool RemoveRowOfFolder(const QString& folderName, std::optional<platform::Waiting>& deleting) {
+    deleting.emplace(kDeletingFileHeading, platform::Calls::Aside);
     const store::CatalogueChange change = store::ChangeCatalogue([&] {
         const int now = RowOfFolder(folderName);
         if (now == 0) return false;
         RemoveRow(now);
         return true;
     });
-    TellUnreadable(change);
-    if (change != store::CatalogueChange::Written && change != store::CatalogueChange::Unchanged) {
+    const bool changed = change == store::CatalogueChange::Written || change == store::CatalogueChange::Unchanged;
+    if (!changed) {
         store::LoadCatalogue();
+        deleting.reset();  // the sign goes before the pupil is told
+        TellUnreadable(change);
         store::DrawCatalogue();
         return false;
     }
@@ -111,8 +117,10 @@ void Command15_Click() {
             return;
         }
         if (platform::MsgBox(kBrokenRowQuestion, platform::MsgButtons::YesNo,
-                             QStringLiteral("削除メッセージ")) == platform::MsgAnswer::Yes)
-            RemoveRowOfFolder(folderName);
+                             QStringLiteral("削除メッセージ")) == platform::MsgAnswer::Yes) {
+            std::optional<platform::Waiting> deleting;
+            RemoveRowOfFolder(folderName, deleting);
+        }
         return;
     }
     // Class folders are shared: only the user's own files may be deleted.
@@ -126,15 +134,18 @@ void Command15_Click() {
         return;
     // The row goes first: a folder whose removal stops half-way is then
     // listed nowhere, and its number stays taken while it is on disk.
-    if (!RemoveRowOfFolder(folderName)) return;
+    std::optional<platform::Waiting> deleting;
+    if (!RemoveRowOfFolder(folderName, deleting)) return;
     bool removed = true;
     if (!folder.isEmpty()) {
         QString f = folder;
         f.chop(1);
         store::target.TargetFileFolder = f;
         store::folders.FilePrefix = f + QStringLiteral("\\N");
-        removed = RemoveFileFolder(f);
+        // Handed to the helper thread whole: its listings too.
+        platform::RunStep([&] { removed = RemoveFileFolder(f); });
     }
+    deleting.reset();
     if (!removed) platform::MsgBox(kFileNotRemovedMessage);
 }
 

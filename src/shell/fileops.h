@@ -19,6 +19,9 @@ inline const QString kFileNotRemovedMessage =
 inline const QString kFileNotCopiedMessage =
     QStringLiteral("ファイルをコピーできませんでした。ディスクの空きや書き込み先を確かめてください。");
 
+// The sign of 消す while the share holds its calls.
+inline const QString kDeletingFileHeading = QStringLiteral("【ファイルを消しています。】");
+
 // Connects the three buttons (the main window exists).
 void ConnectFileOperations();
 

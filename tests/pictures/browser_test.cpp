@@ -3,6 +3,8 @@
 #include "pictures/picker.h"
 #include "pictures_fixture.h"
 #include "support/bigpicture.h"
+#include "platform/folders.h"
+#include "support/stalledstep.h"
 
 #include <QFileInfo>
 
@@ -140,6 +142,24 @@ TEST_F(BrowserTest, TheCopyMakesAPictureFolderThatTheFileDoesNotHave) {
         EXPECT_TRUE(dialogs->seen.empty()) << c.folderOption << dialogs->Texts().join(u'/').toStdString();
         EXPECT_EQ(state.PickerFileCount, 1) << c.folderOption;
         platform::RemoveFile(c.folder + QStringLiteral("a.png"));
+    }
+}
+
+// 画像コピー into the pupil's files on a share that holds one call for
+// seconds (the photo's opening, the picture folder's making): the window
+// shows that it copies and goes on painting, a click made meanwhile is not
+// acted on, and the photo is copied all the same.
+TEST_F(BrowserTest, AStalledCallOfTheCopyShowsTheSignAndDropsTheClicksOfItsTime) {
+    for (const char* stalled : {"/PHOTOS/a.png", "/KIPO_1/IMG1"}) {
+        SCOPED_TRACE(stalled);
+        ASSERT_TRUE(platform::RemoveFolderTree(img1.chopped(1), {}));
+        OpenOnPhotos();
+        Mark(1);
+        platform::ScriptedDialogs dialogs;
+        const testenv::StalledStep seen = testenv::RunWithOneStalledCall(stalled, pictures::CopyMarkedImages);
+        testenv::ExpectTheWaitShowed(seen, pictures::kCopyingPicturesHeading);
+        EXPECT_TRUE(dialogs->seen.empty()) << dialogs->Texts().join(u'/').toStdString();
+        EXPECT_TRUE(platform::FileExists(img1 + QStringLiteral("a.png")));
     }
 }
 

@@ -158,14 +158,7 @@ TEST_F(NewFileWaitTest, EveryFileCallOfMakingANewFileIsMadeInsideAWait) {
     WriteCatalogue({{"一", "KIPO_1", Own()}});
     shell::Command13_Click();
     platform::SetControlText("Form1", "Text2", QStringLiteral("こんちゅう"));
-    int inside = 0, outside = 0;
-    {
-        testenv::CallSeam seam([&](testenv::Call, const char*, const char*) {
-            ++(platform::WaitUnderWay() ? inside : outside);
-            return 0;
-        });
-        shell::Command2_Click();
-    }
+    const auto [inside, outside] = testenv::CallsInsideAndOutsideWaits(shell::Command2_Click);
     EXPECT_GT(inside, 0);
     EXPECT_EQ(outside, 0);
     EXPECT_TRUE(platform::FolderExists(kData + "KIPO_2"));

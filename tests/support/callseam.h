@@ -10,8 +10,10 @@
 
 #include <cerrno>
 #include <functional>
+#include <utility>
 
 #include "platform/filecalls.h"
+#include "platform/waiting.h"
 
 namespace testenv {
 
@@ -127,5 +129,18 @@ private:
         Rename, RenameNoReplace, Link, Unlink, RenameExchange, Statfs,
     };
 };
+
+// The file calls `step` makes inside a wait, and outside any.
+inline std::pair<int, int> CallsInsideAndOutsideWaits(const std::function<void()>& step) {
+    int inside = 0, outside = 0;
+    {
+        CallSeam seam([&](Call, const char*, const char*) {
+            ++(platform::WaitUnderWay() ? inside : outside);
+            return 0;
+        });
+        step();
+    }
+    return {inside, outside};
+}
 
 }  // namespace testenv

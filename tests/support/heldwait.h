@@ -30,12 +30,25 @@ public:
     // and the call answers (unless `answers` is false).
     static void Run(const QString& localFile, const QString& heading, int64_t lastsMs,
                     const std::function<void()>& pupil, bool answers = true) {
+        RunStep(localFile, lastsMs, pupil, [&] {
+            const platform::Waiting step(heading, platform::Calls::Aside);
+            struct stat st {};
+            platform::sys::Stat(QFile::encodeName(localFile).constData(), &st);
+        }, answers);
+    }
+
+    // The same of a step of the program, whose first look at or opening of
+    // `localFile` is held.
+    static void RunStep(const QString& localFile, int64_t lastsMs, const std::function<void()>& pupil,
+                        const std::function<void()>& step, bool answers = true) {
         held() = QFile::encodeName(localFile).toStdString();
+        heldOnce = false;
         holding = false;
         letGo = false;
         heldForGood = !answers;
         platform::sys::FileCalls calls = platform::sys::SystemCalls();
         calls.stat = Stat;
+        calls.open = Open;
         platform::sys::InstallFileCalls(&calls);
         platform::FakeClock clock;
         platform::InstallFakeClock(&clock);
@@ -52,11 +65,7 @@ public:
         });
         driver.start(0);
         clock_ = &clock;
-        {
-            const platform::Waiting step(heading, platform::Calls::Aside);
-            struct stat st {};
-            platform::sys::Stat(held().c_str(), &st);
-        }
+        step();
         clock_ = nullptr;
         driver.stop();
         platform::InstallFakeClock(nullptr);
@@ -66,14 +75,22 @@ public:
     static inline std::atomic<bool> holding = false;  // the call is being held
 
 private:
-    static inline std::atomic<bool> letGo = false, heldForGood = false;
+    static inline std::atomic<bool> letGo = false, heldForGood = false, heldOnce = false;
     static inline platform::FakeClock* clock_ = nullptr;
     static std::string& held() {
         static std::string path;
         return path;
     }
     static int Stat(const char* path, struct stat* st) {
-        if (held() == path) {
+        Hold(path);
+        return platform::sys::SystemCalls().stat(path, st);
+    }
+    static int Open(const char* path, int flags, mode_t mode) {
+        Hold(path);
+        return platform::sys::SystemCalls().open(path, flags, mode);
+    }
+    static void Hold(const char* path) {
+        if (held() == path && !heldOnce.exchange(true)) {
             // The call has lasted a while: the wait shows, as a stall's would.
             clock_->now += 1000;
             holding = true;
@@ -81,8 +98,9 @@ private:
             // ends the test rather than hangs it.
             for (int i = 0; !letGo && (heldForGood || i < 20000); ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            // A window the call held blind acts no more once it returns.
+            holding = false;
         }
-        return platform::sys::SystemCalls().stat(path, st);
     }
 };
 

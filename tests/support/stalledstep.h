@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QTest>
 #include <QWidget>
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 
@@ -71,6 +73,19 @@ inline StalledStep RunWithOneStalledCall(const std::string& pathEnd, const std::
     QueueClick(&button, QPoint(10, 10));
     seen.clickAfterActedOn = Eventually([&] { return clicks > seen.clicksActedOn; });
     return seen;
+}
+
+// What every step shows whose one call stalled: the call was made and the
+// wait showed `heading` meanwhile, painting, and dropped the click of its
+// time; a click afterwards acts as ever.
+inline void ExpectTheWaitShowed(const StalledStep& seen, const QString& heading) {
+    EXPECT_TRUE(seen.stalled) << "the step made no such call";
+    EXPECT_TRUE(seen.shownDuring) << "the window showed nothing while the call held";
+    EXPECT_TRUE(seen.boxShown);
+    EXPECT_TRUE(seen.headings.contains(heading)) << seen.headings.join(u' ').toStdString();
+    EXPECT_GT(seen.paints, 0);
+    EXPECT_EQ(seen.clicksActedOn, 0);
+    EXPECT_TRUE(seen.clickAfterActedOn);
 }
 
 }  // namespace testenv
