@@ -220,12 +220,11 @@ bool TakeOneMail(const QStringList& names) {
     return read;
 }
 
-// What the poll's look found: this machine's drop files, and the listing
-// lock it took where the pupil this computer listed ran on a copy that runs
-// no more (this copy's pupil listed in their place).
+// What the poll's look found: this machine's drop files. Where the pupil
+// this computer listed ran on a copy that runs no more, the look listed this
+// copy's pupil in their place, under a lock it took.
 struct MailFound {
     QStringList names;
-    platform::TakenListing listing;
 };
 
 // The poll's look at the mail folder, for whom and where it looked.
@@ -243,8 +242,8 @@ void StartMailLook() {
     MailLook& look = TheMailLook();
     const QString folder = MailFolder(), pattern = OwnMailPattern(shell::state.MachineNumber);
     if (!look.found.Start([folder, pattern, takeOver = shell::ListingTakeOver()] {
-            MailFound found{platform::ListFiles(folder, pattern), {}};
-            if (takeOver) found.listing = takeOver();
+            MailFound found{platform::ListFiles(folder, pattern)};
+            if (takeOver) takeOver();
             return found;
         }))
         return;
@@ -261,7 +260,7 @@ void TakeInMailLook() {
     if (!found) return;
     if (!shell::LoggedIn() || look.folder != MailFolder() || look.machine != shell::state.MachineNumber)
         return;
-    if (found->listing.Held()) platform::KeepListing(found->listing);
+    shell::KeepListingTakenOver();
     TakeOneMail(found->names);
     PassTakenMails();
 }

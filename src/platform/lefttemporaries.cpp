@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +18,8 @@
 #include "platform/atomicfile.h"
 #include "platform/filecalls.h"
 #include "platform/filesystem.h"
+#include "platform/onecopy.h"
+#include "platform/paths.h"
 
 namespace platform {
 
@@ -76,23 +79,22 @@ struct EarlierRecord {
 
 // The record at `localRecord`, opened as it is: never through a link, never
 // blocking on a pipe planted in its place. Its entries are taken only from
-// this account's own regular file that no other account may write (where
-// the file system keeps owners and modes; on a share its mount decides who
-// reaches it). One of another account's, or one that cannot be read, stands
-// as it is.
+// this account's own regular file that no other account may write, on a
+// file system that keeps owners and modes: on a share every machine writes
+// as one user, and a record there is nobody's own. One that is not, or
+// cannot be read, stands as it is.
 EarlierRecord ReadEarlierRecord(const QString& localRecord) {
     EarlierRecord earlier;
     const int fd = sys::Open(QFile::encodeName(localRecord).constData(),
                              O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        earlier.own = errno == ENOENT;
+        earlier.own = errno == ENOENT && !NamesReachWindows(FolderOf(localRecord));
         return earlier;
     }
     struct stat st {};
     const bool regular = sys::Fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    const bool keepsOwners = regular && !NamesReachWindows(FolderOf(localRecord), st);
-    earlier.own = regular && (!keepsOwners || st.st_uid == ::geteuid());
-    if (earlier.own && !(keepsOwners && (st.st_mode & (S_IWGRP | S_IWOTH)))) {
+    earlier.own = regular && !NamesReachWindows(FolderOf(localRecord), st) && st.st_uid == ::geteuid();
+    if (earlier.own && !(st.st_mode & (S_IWGRP | S_IWOTH))) {
         QByteArray bytes;
         char piece[4096];
         ssize_t n;
@@ -115,9 +117,53 @@ void Remember(const QString& localPath) {
     l.any.store(true);
 }
 
-// Tries each of `paths`; those that stay are remembered again. Whether any went.
+enum class Removal {
+    Gone,     // removed, or gone already
+    Stays,    // to be tried again (a share not mounted yet, a busy file)
+    Refused,  // never to be removed: reached through a link, or no regular file
+};
+
+// Removes the temporary at `path` from the very folder it was written in:
+// the folder is opened part by part without following a link (only a
+// drive's own folder under the drive root may be one, a mounted share), and
+// the entry goes only as a regular file of the folder so opened.
+Removal RemoveFromItsFolder(const QString& path) {
+    const QString folder = FolderOf(path);
+    const QString root = QDir::cleanPath(DriveRoot());
+    QString base = QStringLiteral("/");
+    QString rest = folder;
+    if (folder.startsWith(root + u'/')) {
+        const qsizetype slash = folder.indexOf(u'/', root.size() + 1);
+        base = slash < 0 ? folder : folder.left(slash);
+        rest = slash < 0 ? QString() : folder.mid(slash + 1);
+    }
+    int fd = sys::Open(QFile::encodeName(base).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (fd < 0) return Removal::Stays;
+    for (const QString& part : rest.split(u'/', Qt::SkipEmptyParts)) {
+        const int next = ::openat(fd, QFile::encodeName(part).constData(),
+                                  O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int error = errno;
+        ::close(fd);
+        if (next < 0) return error == ELOOP || error == ENOTDIR ? Removal::Refused : Removal::Stays;
+        fd = next;
+    }
+    const QByteArray name = QFile::encodeName(QFileInfo(path).fileName());
+    struct stat st {};
+    Removal removal = Removal::Stays;
+    if (::fstatat(fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        removal = errno == ENOENT ? Removal::Gone : Removal::Stays;
+    else if (!S_ISREG(st.st_mode))
+        removal = Removal::Refused;
+    else if (::unlinkat(fd, name.constData(), 0) == 0 || errno == ENOENT)
+        removal = Removal::Gone;
+    ::close(fd);
+    return removal;
+}
+
+// Tries each of `paths`; those that stay are remembered again. Whether the
+// remembered ones changed (one went, or is never to be tried again).
 bool TryAgain(const QStringList& paths) {
-    bool went = false;
+    bool changed = false;
     for (const QString& path : paths) {
         // Only a temporary of this program's is ever removed from the list.
         if (!IsPassingTemporary(QFileInfo(path).fileName())) continue;
@@ -125,13 +171,15 @@ bool TryAgain(const QStringList& paths) {
         struct stat st;
         if (sys::Stat(QFile::encodeName(FolderOf(path)).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
             Remember(path);
-        } else if (RemoveLocalFile(path)) {
-            went = true;
-        } else {
-            Remember(path);
+            continue;
         }
+        const Removal removal = RemoveFromItsFolder(path);
+        if (removal == Removal::Stays)
+            Remember(path);
+        else
+            changed = true;
     }
-    return went;
+    return changed;
 }
 
 }  // namespace
@@ -158,8 +206,22 @@ void RemoveLeftTemporariesIn(const QString& localFolder) {
     if (TryAgain(paths)) WriteRecord();
 }
 
+QString LeftTemporariesRecordFor(const QString& localCopyFolder) {
+    const QString own = OwnFolderOfThisAccount();
+    if (own.isEmpty()) return QString();
+    const QByteArray key =
+        QCryptographicHash::hash(QDir::cleanPath(localCopyFolder).toUtf8(), QCryptographicHash::Sha256);
+    return own + QStringLiteral("/LEFTTEMP-") + QString::fromLatin1(key.toHex().left(32)) +
+           QStringLiteral(".DAT");
+}
+
 void RecordLeftTemporariesIn(const QString& localRecord) {
     Left& l = left();
+    if (localRecord.isEmpty()) {
+        const std::lock_guard<std::mutex> lock(l.mutex);
+        l.record.clear();
+        return;
+    }
     const EarlierRecord read = ReadEarlierRecord(localRecord);
     const QStringList& earlier = read.entries;
     // One that is not this account's to replace is left as it stands: this

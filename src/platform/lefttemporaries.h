@@ -14,11 +14,17 @@ bool RemoveTemporaryOrKeepTrying(const QString& localPath);
 // folder is written.
 void RemoveLeftTemporariesIn(const QString& localFolder);
 // Where the temporaries still left are recorded across runs (a file of this
-// copy's own); those an earlier run recorded there are tried again now. A
-// record is trusted only as this account's own regular file that no other
-// account may write: one that is not stands as it is, and this run records
-// nothing there.
+// copy's own); those an earlier run recorded there are tried again now,
+// each only as a regular file in the folder it was written in, reached by
+// no link. A record is trusted only as this account's own regular file
+// that no other account may write, on a file system that keeps owners (not
+// a share, where every machine writes as one user): one that is not stands
+// as it is, and this run records nothing there. Empty: none is kept.
 void RecordLeftTemporariesIn(const QString& localRecord);
+// The record of the copy whose folder is `localCopyFolder`: in this
+// account's own folder on this machine, where no other account or machine
+// can write; empty where there is none.
+QString LeftTemporariesRecordFor(const QString& localCopyFolder);
 // Tests: forgets what was remembered and where it is recorded.
 void ForgetLeftTemporariesForTest();
 

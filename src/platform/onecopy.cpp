@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/filecalls.h"
+#include "platform/filesystem.h"
 #include "platform/folderaccess.h"
 
 namespace platform {
@@ -106,6 +107,17 @@ int OpenLockFolder() {
     return OpenPrivateFolder(cache + QStringLiteral("/kiporin"));
 }
 
+// A folder of this user's own that a share or another machine never
+// reaches; its path, or empty.
+QString PrivateFolderOnThisMachine(const QString& path) {
+    const int fd = OpenPrivateFolder(path);
+    if (fd < 0) return QString();
+    struct stat st {};
+    const bool here = ::fstat(fd, &st) == 0 && !NamesReachWindows(path, st);
+    ::close(fd);
+    return here ? path : QString();
+}
+
 // A lock file that is not this user's own regular file is not trusted.
 bool OwnRegularFile(int fd) {
     struct stat st {};
@@ -172,6 +184,15 @@ bool HoldMachineLock(const QString& localFolder) {
     const int error = errno;
     ::close(fd);
     return error != EWOULDBLOCK;
+}
+
+QString OwnFolderOfThisAccount() {
+    const QString cache = CacheFolder();
+    if (!cache.isEmpty() && QDir().mkpath(cache)) {
+        const QString own = PrivateFolderOnThisMachine(cache + QStringLiteral("/kiporin"));
+        if (!own.isEmpty()) return own;
+    }
+    return PrivateFolderOnThisMachine(QStringLiteral("/tmp/kiporin-%1").arg(::getuid()));
 }
 
 bool HoldFolderOfThisCopy(const QString& localFile) {

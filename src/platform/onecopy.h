@@ -17,6 +17,11 @@ namespace platform {
 bool HoldMachineLock(const QString& localFolder);
 void ReleaseMachineLock();
 
+// A folder of this account's own on this machine's disk that outlives the
+// run (in its cache folder, else in the machine's /tmp): no other account
+// or machine can write in it. Empty where there is none.
+QString OwnFolderOfThisAccount();
+
 // Holds, until the process ends or ReleaseFolderOfThisCopy, a kernel lock on
 // the file at `localFile` in a folder that copies the check above lets run
 // side by side (two users of one computer, a copy in another PID namespace)

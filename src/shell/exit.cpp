@@ -37,6 +37,9 @@ bool ExitFromMenu() {
 // the computer's pupil takes its entry off and lets its lock go; another
 // copy's stays while that copy runs.
 void RemoveParticipantFile() {
+    // A take-over the poll has under way lists nobody after this, or is
+    // waited for and its listing held here, so that it goes below.
+    EndListingTakeOvers();
     if (state.NetworkModeText != QStringLiteral("ネットワーク")) return;
     const QString path = ParticipantFilePath();
     if (path.isEmpty()) return;

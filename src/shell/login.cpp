@@ -1,6 +1,11 @@
 #include "shell/machinefolder.h"
 #include "shell/login.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
 #include "platform/basic.h"
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
@@ -8,6 +13,7 @@
 #include "platform/onecopy.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
+#include "platform/waiting.h"
 #include "render/drawcard.h"
 #include "render/state.h"
 #include "shell/layout.h"
@@ -203,17 +209,87 @@ QString ListingToLookAt() {
     return MachineFolder() + kListingLockFile;
 }
 
-std::function<platform::TakenListing()> ListingTakeOver() {
+namespace {
+
+// The take-overs of the listing made for one login, off the window's thread,
+// and that login's end. A take-over lists the pupil only while the login
+// lasts; the end waits for one under way, then holds the lock it listed the
+// pupil under, so that the pupil's entry goes with the rest.
+struct TakeOvers {
+    std::mutex mutex;
+    std::condition_variable settled;
+    bool ended = false;            // the login ended (the window's thread)
+    bool underWay = false;         // a take-over is looking, taking or writing
+    platform::TakenListing listed; // the lock a take-over listed the pupil under, until kept
+    bool Ended() {
+        const std::lock_guard<std::mutex> hold(mutex);
+        return ended;
+    }
+};
+
+std::shared_ptr<TakeOvers>& TheTakeOvers() {
+    static std::shared_ptr<TakeOvers> takeOvers;
+    return takeOvers;
+}
+
+}  // namespace
+
+std::function<void()> ListingTakeOver() {
     const QString lockFile = ListingToLookAt();
-    if (lockFile.isEmpty()) return {};
-    return [lockFile, path = ParticipantFilePath(), lines = ParticipantLines()] {
+    std::shared_ptr<TakeOvers>& current = TheTakeOvers();
+    if (!current) current = std::make_shared<TakeOvers>();
+    if (lockFile.isEmpty() || current->Ended()) return {};
+    return [lockFile, path = ParticipantFilePath(), lines = ParticipantLines(), takeOvers = current] {
+        {
+            const std::lock_guard<std::mutex> hold(takeOvers->mutex);
+            if (takeOvers->ended) return;
+            takeOvers->underWay = true;
+        }
         const QString local = platform::LocalPath(lockFile);
-        if (platform::LookAtCopyLock(local) != platform::CopyLock::Free) return platform::TakenListing();
-        platform::TakenListing taken = platform::TakeListing(local);
-        // A listing that could not be written lets the lock go, for the next poll to try again.
-        if (taken.Held() && !WriteParticipantFile(path, lines)) return platform::TakenListing();
-        return taken;
+        platform::TakenListing taken;
+        if (platform::LookAtCopyLock(local) == platform::CopyLock::Free) taken = platform::TakeListing(local);
+        // Looked at right before the write: a pupil whose login ended is not
+        // listed. A listing that could not be written lets the lock go, for
+        // the next poll to try again.
+        const bool listed = taken.Held() && !takeOvers->Ended() && WriteParticipantFile(path, lines);
+        const std::lock_guard<std::mutex> hold(takeOvers->mutex);
+        // A lock not kept is let go before the end goes on.
+        if (listed) takeOvers->listed = std::move(taken);
+        taken = platform::TakenListing();
+        takeOvers->underWay = false;
+        takeOvers->settled.notify_all();
     };
+}
+
+void KeepListingTakenOver() {
+    const std::shared_ptr<TakeOvers> takeOvers = TheTakeOvers();
+    if (!takeOvers) return;
+    const std::lock_guard<std::mutex> hold(takeOvers->mutex);
+    if (takeOvers->listed.Held()) platform::KeepListing(takeOvers->listed);
+}
+
+void EndListingTakeOvers() {
+    const std::shared_ptr<TakeOvers> takeOvers = TheTakeOvers();
+    if (!takeOvers) return;
+    std::unique_lock<std::mutex> hold(takeOvers->mutex);
+    takeOvers->ended = true;
+    if (takeOvers->underWay) {
+        // Its calls are the share's, as the end's own are: the sign shows
+        // while the share holds one.
+        const platform::Waiting waiting{kRecordPutHeading};
+        while (!takeOvers->settled.wait_for(hold, std::chrono::milliseconds(20),
+                                            [&] { return !takeOvers->underWay; })) {
+            hold.unlock();
+            platform::KeepWindowPainting();
+            hold.lock();
+        }
+    }
+    if (takeOvers->listed.Held()) platform::KeepListing(takeOvers->listed);
+}
+
+void BeginListingTakeOvers() {
+    EndListingTakeOvers();
+    TheTakeOvers() = std::make_shared<TakeOvers>();
 }
 
 QString ParticipantFileUnwritableMessage(const QString& windowsFolder) {
@@ -340,6 +416,7 @@ LoginOutcome Form38_Command9_Click(int k) {
     state.LoginClass = info.cls;
     state.ClassCode = info.classCode;
     // Written with this login's class, whose inbox it names.
+    BeginListingTakeOvers();
     if (network) ListThisPupil();
     session.SchoolClassName = state.SchoolName + info.classCode;
 

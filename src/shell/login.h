@@ -90,9 +90,18 @@ QString ListingToLookAt();
 // Lists this copy's pupil where no running copy of this computer lists its
 // own: a pupil whose copy crashed is not here, and their listing goes. Its
 // share calls are made off the window's thread: the work returned (empty
-// when there is nothing to look at) holds what it needs of this login, and
-// hands back the listing lock it took (platform::KeepListing makes it this
-// copy's) once the pupil is listed.
-std::function<platform::TakenListing()> ListingTakeOver();
+// when there is nothing to look at, or the login ended) holds what it needs
+// of this login, and keeps the listing lock it took once the pupil is
+// listed, for KeepListingTakenOver. It lists nobody once the login ended.
+std::function<void()> ListingTakeOver();
+// Makes the lock a take-over listed this copy's pupil under this copy's
+// listing (on the window's thread).
+void KeepListingTakenOver();
+// The login's end: no take-over lists its pupil from now on; one under way
+// is waited for, and the lock it listed the pupil under becomes this copy's
+// listing, to be taken off with it.
+void EndListingTakeOvers();
+// A login begins: the take-overs made from now on list its pupil.
+void BeginListingTakeOvers();
 
 }  // namespace shell

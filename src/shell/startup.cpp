@@ -523,11 +523,11 @@ StartOutcome RunStartup(const QString& programFolder, const QString& commandLine
         return StartOutcome::End;
     }
     // Temporaries an earlier run could not remove (a share that went away
-    // during an export) are kept in this copy's own folder and tried again.
-    // Named in the folder the work folder's emptying found: a lookup of a
-    // name not there would list the folder.
-    platform::RecordLeftTemporariesIn(platform::LocalFolderPath(CopyFolder().chopped(1)) +
-                                      QStringLiteral("/LEFTTEMP.DAT"));
+    // during an export) are recorded for this copy where no other account
+    // or machine can write, and tried again. The copy is known by its
+    // folder as the work folder's emptying found it.
+    platform::RecordLeftTemporariesIn(
+        platform::LeftTemporariesRecordFor(platform::LocalFolderPath(CopyFolder().chopped(1))));
     store::InitTables();
     for (const char* c : {"Command36", "Combo2", "Command40", "Command30"}) {
         platform::SetControlVisible(QStringLiteral("Form1"), QString::fromLatin1(c), true);

@@ -1,6 +1,7 @@
 #include "shell/state.h"
 
 #include "platform/onecopy.h"
+#include "shell/login.h"
 #include "store/state.h"
 
 namespace shell {
@@ -10,6 +11,7 @@ ShellState state;
 void ResetShellState() {
     state = ShellState{};
     // Which copy lists the computer's pupil goes with the rest.
+    BeginListingTakeOvers();
     platform::ReleaseListingOfThisCopy();
 }
 

@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <QSysInfo>
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <thread>
 
 #include "network/mailfiles.h"
@@ -470,6 +472,62 @@ TEST_F(MailTest, ThePollLooksForMailOffTheWindowsThread) {
         EXPECT_EQ(platform::HoldsListing(), c.left != nullptr);
     }
     platform::ReleaseListingOfThisCopy();
+}
+
+// 終わり while the poll's look takes over the listing of a copy that runs no
+// more, the look held at one of its calls: the pupil whose program ended is
+// listed nowhere, locally or on the share, and no lock of the listing stays.
+TEST_F(MailTest, AnEndDuringTheLooksTakeOverListsNobody) {
+    const QString listingLock = store::folders.ProgramFolder + QStringLiteral("KIPOLIST.LCK");
+    const struct Case {
+        const char* what;
+        std::function<bool(testenv::Call, const QByteArray& path, const QByteArray& to)> heldAt;
+    } cases[] = {
+        {"at its look at the lock",
+         [](testenv::Call call, const QByteArray& path, const QByteArray&) {
+             return call == testenv::Call::Open && path.endsWith("/KIPOLIST.LCK");
+         }},
+        {"after it took the lock, before its write",
+         [](testenv::Call, const QByteArray& path, const QByteArray&) { return path.contains("/SANKASYA/"); }},
+        {"as its write is put in place",
+         [](testenv::Call call, const QByteArray&, const QByteArray& to) {
+             return (call == testenv::Call::Rename || call == testenv::Call::Link) && to.endsWith("/RIYOSYA5.DAT");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        shell::BeginListingTakeOvers();  // a login again
+        Participant(5, "たろう");
+        drives.WriteBytes(listingLock, "");  // its copy crashed: nobody holds it
+        network::net.PollTickCount = 8;
+        const std::thread::id windowThread = std::this_thread::get_id();
+        std::atomic<bool> held = false, endAsked = false;
+        {
+            testenv::CallSeam seam([&](testenv::Call call, const char* path, const char* to) {
+                if (std::this_thread::get_id() == windowThread || held ||
+                    !c.heldAt(call, QByteArray(path ? path : ""), QByteArray(to ? to : "")))
+                    return 0;
+                held = true;
+                held.notify_all();
+                endAsked.wait(false);
+                return 0;
+            });
+            network::Timer2_Timer();  // the ninth tick starts the look
+            // Only a look that never comes to its hold ends this wait (a failure).
+            for (int i = 0; i < 6000 && !held; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            ASSERT_TRUE(held);
+            endAsked = true;
+            endAsked.notify_all();
+            shell::RemoveParticipantFile();
+            network::WaitForMailLook();
+        }
+        network::Timer2_Timer();
+        QString listed;
+        EXPECT_TRUE(shell::ReadListedPupil(listed));
+        EXPECT_EQ(listed, QString());
+        EXPECT_FALSE(platform::HoldsListing());
+        EXPECT_EQ(platform::LookAtCopyLock(platform::LocalPath(listingLock)), platform::CopyLock::Free);
+    }
 }
 
 TEST_F(MailTest, StandAloneTicksChangeNothing) {

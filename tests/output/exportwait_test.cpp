@@ -169,7 +169,8 @@ TEST_F(ExportWaitTest, APictureReadDuringTheExportShowsNoSignOverItsBox) {
 // could not be written and why; the temporaries go the next time the folder
 // is written, or, after an end, at the next start.
 TEST_F(ExportWaitTest, AShareThatGoesAwayLeavesNoTemporaryForLong) {
-    const QString record = drives->Local(QStringLiteral("C:\\KIPORIN\\LEFTTEMP.DAT"));
+    const QString record = platform::LeftTemporariesRecordFor(drives->Local(QStringLiteral("C:\\KIPORIN")));
+    ASSERT_FALSE(record.isEmpty());
     for (const bool restart : {false, true}) {
         SCOPED_TRACE(restart ? "the next start" : "the next write into the folder");
         QDir(drives->Local(QStringLiteral("C:\\OUT"))).removeRecursively();

@@ -578,21 +578,64 @@ TEST_F(StartupTest, AnEmptyCatalogueOfTheDataFolderGetsTheCountZero) {
 }
 
 // A share that went away during an export kept the export's temporaries;
-// the run that could not remove them recorded them in the copy's own
-// folder. The next start removes them, and nothing else that is listed.
-TEST_F(StartupTest, AStartRemovesTheTemporariesAnEarlierRunCouldNot) {
+// the run that could not remove them recorded them where only this account
+// of this machine writes. The next start removes them, and nothing else
+// that is listed: not what a record in the copy's folder names (on a share
+// another machine may have written it), nor a temporary reached through a
+// link, nor an entry that is no regular file.
+TEST_F(StartupTest, AStartRemovesOnlyTheTemporariesThisCopyLeft) {
     ReadyToStart(QStringLiteral("単体"));
-    drives.WriteBytes("C:\\OUT\\a.htm", "page");
-    drives.WriteBytes("C:\\OUT\\.kptmp.x1y2z3.a_img1.png", "picture");
-    const QString left = drives.Local("C:\\OUT\\.kptmp.x1y2z3.a_img1.png");
+    const QByteArray cacheBefore = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(drives.root() + "/cache"));
+    const QString own = platform::LeftTemporariesRecordFor(platform::LocalFolderPath(kProgram.chopped(1)));
+    ASSERT_FALSE(own.isEmpty());
+    const QString inCopyFolder = drives.Local(kProgram + "LEFTTEMP.DAT");
+    platform::MakeFolder("C:\\OUT");
+    // C:\VIA leads to C:\OUT, where the file system has links.
+    const bool links = ::symlink(QFile::encodeName(drives.Local("C:\\OUT")).constData(),
+                                 QFile::encodeName(drives.root() + "/c/VIA").constData()) == 0;
     const QString page = drives.Local("C:\\OUT\\a.htm");
-    drives.WriteBytes(kProgram + "LEFTTEMP.DAT", (left + u'\n' + page + u'\n').toUtf8());
-    platform::ScriptedDialogs dialogs;
-    EXPECT_EQ(RunStartup(kProgram, QString()), StartOutcome::Login);
-    EXPECT_FALSE(QFileInfo::exists(left));
-    EXPECT_TRUE(QFileInfo::exists(page));
-    EXPECT_FALSE(QFileInfo::exists(drives.Local(kProgram + "LEFTTEMP.DAT")));
-    platform::ForgetLeftTemporariesForTest();
+    const QString temp = drives.Local("C:\\OUT\\.kptmp.x1y2z3.a_img1.png");
+    const QString link = drives.Local("C:\\OUT\\.kptmp.l1m2n3.a_img2.png");
+    const QString viaLink = drives.root() + "/c/VIA/.kptmp.x1y2z3.a_img1.png";
+    const struct Case {
+        const char* what;
+        QString record;
+        QString named;
+        bool gone;
+        bool link = false;  // made of a link
+    } cases[] = {
+        {"a temporary this copy left", own, temp, true},
+        {"a record in the copy's folder", inCopyFolder, temp, false},
+        {"a temporary reached through a link", own, viaLink, false, true},
+        {"a link named as a temporary", own, link, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        drives.WriteBytes("C:\\OUT\\a.htm", "page");
+        drives.WriteBytes("C:\\OUT\\.kptmp.x1y2z3.a_img1.png", "picture");
+        QFile::remove(link);
+        if (c.link && !(links && QFile::link(page, link))) continue;
+        QFile::remove(own);
+        QFile::remove(inCopyFolder);
+        QFile record(c.record);
+        ASSERT_TRUE(record.open(QIODevice::WriteOnly));
+        record.write((c.named + u'\n' + page + u'\n').toUtf8());
+        record.close();
+        ResetShellState();
+        platform::ScriptedDialogs dialogs;
+        EXPECT_EQ(RunStartup(kProgram, QString()), StartOutcome::Login);
+        const QFileInfo named(c.named);
+        EXPECT_EQ(!named.exists() && !named.isSymLink(), c.gone);
+        EXPECT_TRUE(QFileInfo::exists(page));
+        EXPECT_TRUE(QFileInfo::exists(temp) || c.gone);
+        EXPECT_EQ(QFileInfo::exists(c.record), c.record == inCopyFolder);
+        platform::ForgetLeftTemporariesForTest();
+    }
+    if (cacheBefore.isNull())
+        qunsetenv("XDG_CACHE_HOME");
+    else
+        qputenv("XDG_CACHE_HOME", cacheBefore);
 }
 
 namespace {
