@@ -222,6 +222,11 @@ bool RemoveLocalFile(const QString& localPath, const PutConfirm& confirm) {
            errno == ENOENT;
 }
 
+bool RemoveLocalFileAt(int dirFd, const char* name, const QString& localPath) {
+    if (Refused(localPath, QString())) return false;
+    return RetryWhileBusy([&] { return sys::UnlinkAt(dirFd, name, 0); }) == 0 || errno == ENOENT;
+}
+
 bool RenameLocalFile(const QString& localFrom, const QString& localTo, const PutConfirm& confirm) {
     if (Refused(localFrom, localTo)) return false;
     const QByteArray from = QFile::encodeName(localFrom);

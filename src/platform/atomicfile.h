@@ -100,6 +100,9 @@ bool HeldOpenElsewhere(int error);
 // Removes a local file that another machine may have open; true when gone.
 // `confirm` is asked before each try, as for RetryWhileBusy.
 bool RemoveLocalFile(const QString& localPath, const PutConfirm& confirm = {});
+// The same for the entry `name` of the open folder `dirFd`, a link removed
+// as itself; `localPath` is where it was seen, for the tests' hook below.
+bool RemoveLocalFileAt(int dirFd, const char* name, const QString& localPath);
 // Renames a local file (over the target); true when done. A target that
 // another machine holds open is tried again as for EBUSY, `confirm` asked
 // before each try.

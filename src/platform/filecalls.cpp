@@ -16,6 +16,9 @@ namespace platform::sys {
 namespace {
 
 int SystemOpen(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+int SystemOpenAt(int dirFd, const char* name, int flags, mode_t mode) {
+    return ::openat(dirFd, name, flags, mode);
+}
 
 int Renameat2(const char* from, const char* to, unsigned flags) {
 #ifdef SYS_renameat2
@@ -85,6 +88,10 @@ const FileCalls kSystem = {
     ::fchmod,
     Painting<::opendir, const char*>,
     Painting<SystemStatFresh, const char*, struct stat*>,
+    Painting<SystemOpenAt, int, const char*, int, mode_t>,
+    Painting<::fstatat, int, const char*, struct stat*, int>,
+    Painting<::unlinkat, int, const char*, int>,
+    Painting<::fdopendir, int>,
 };
 
 }  // namespace
@@ -115,6 +122,23 @@ DIR* OpenDir(const char* path) {
 int StatFresh(const char* path, struct stat* st) {
     const auto stat = detail::g_calls->statFresh ? detail::g_calls->statFresh : detail::g_calls->stat;
     return detail::Through([&] { return stat(path, st); });
+}
+
+int OpenAt(int dirFd, const char* name, int flags, mode_t mode) {
+    const auto openAt = detail::g_calls->openAt ? detail::g_calls->openAt : kSystem.openAt;
+    return detail::Through([&] { return openAt(dirFd, name, flags, mode); });
+}
+int FstatAt(int dirFd, const char* name, struct stat* st, int flags) {
+    const auto fstatAt = detail::g_calls->fstatAt ? detail::g_calls->fstatAt : kSystem.fstatAt;
+    return detail::Through([&] { return fstatAt(dirFd, name, st, flags); });
+}
+int UnlinkAt(int dirFd, const char* name, int flags) {
+    const auto unlinkAt = detail::g_calls->unlinkAt ? detail::g_calls->unlinkAt : kSystem.unlinkAt;
+    return detail::Through([&] { return unlinkAt(dirFd, name, flags); });
+}
+DIR* FdOpenDir(int fd) {
+    const auto fdOpenDir = detail::g_calls->fdOpenDir ? detail::g_calls->fdOpenDir : kSystem.fdOpenDir;
+    return detail::Through([&] { return fdOpenDir(fd); });
 }
 
 int RenameExchange(const char* from, const char* to) {

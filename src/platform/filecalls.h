@@ -42,6 +42,13 @@ struct FileCalls {
     // was told a moment ago (a folder's change time shows late there). A
     // table that leaves it out answers with its own stat.
     int (*statFresh)(const char* path, struct stat* st);
+    // Entries taken relative to an open folder (a removal that must not leave
+    // it): a table that leaves these out calls the system's.
+    int (*openAt)(int dirFd, const char* name, int flags, mode_t mode);
+    int (*fstatAt)(int dirFd, const char* name, struct stat* st, int flags);
+    int (*unlinkAt)(int dirFd, const char* name, int flags);
+    // Takes the descriptor over, as fdopendir.
+    DIR* (*fdOpenDir)(int fd);
 };
 
 // The system's own calls.
@@ -142,5 +149,9 @@ int Fchmod(int fd, mode_t mode);
 // Entries are then read with readdir and the folder closed with closedir.
 DIR* OpenDir(const char* path);
 int StatFresh(const char* path, struct stat* st);
+int OpenAt(int dirFd, const char* name, int flags, mode_t mode = 0);
+int FstatAt(int dirFd, const char* name, struct stat* st, int flags);
+int UnlinkAt(int dirFd, const char* name, int flags);
+DIR* FdOpenDir(int fd);
 
 }  // namespace platform::sys

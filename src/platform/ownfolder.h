@@ -30,8 +30,11 @@ void DropFolderBeside(const QString& besideWindows);
 
 // Removes a folder that its owner has set aside under a name of its own:
 // its files and links, the folders in it in the same way (never where a
-// link leads), then the folder, off the calling thread. Nothing waits for
-// it; an end leaves the rest, and the folder with it, for a later sweep.
+// link leads), then the folder, off the calling thread. Each entry is taken
+// relative to its opened folder, so that nothing another account swaps in
+// meanwhile leads it out of the folder; a file system mounted in it is not
+// entered. Nothing waits for it; an end leaves the rest, and the folder with
+// it, for a later sweep.
 void RemoveFolderLater(const QString& localFolder);
 // Tests: waits until every folder handed over is done with.
 void FinishFolderRemovalsForTest();

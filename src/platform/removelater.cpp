@@ -1,6 +1,9 @@
 #include "platform/removelater.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <atomic>
@@ -8,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -26,10 +30,31 @@ namespace {
 // its entries (a file, a link, or a folder of its own, cleared in turn); the
 // folder once its entries were taken.
 enum class Kind { File, Folder, InFolder, EmptiedFolder };
-struct Item {
-    QString path;
-    Kind kind;
+
+// A folder under way, open: its entries are looked at, opened and removed
+// relative to it, never by a whole path that another account may turn into
+// a link between the look and the removal. Closed when nothing of it is left.
+struct OpenFolder {
+    OpenFolder(int fd, dev_t dev, int depth) : fd(fd), dev(dev), depth(depth) {}
+    OpenFolder(const OpenFolder&) = delete;
+    OpenFolder& operator=(const OpenFolder&) = delete;
+    ~OpenFolder() { sys::Close(fd); }
+    const int fd;
+    const dev_t dev;  // the folder set aside's: no other file system is entered
+    const int depth;  // below the folder set aside
 };
+
+struct Item {
+    QString path;  // an entry's as it was listed (told to the tests' hook)
+    Kind kind;
+    std::shared_ptr<const OpenFolder> in = {};  // the folder an entry is in
+    QByteArray name = {};                       // its name there
+};
+
+// Folders nested deeper stay, so that a clearing holds a bounded number of
+// folders open; nothing the program unpacks comes near it.
+constexpr int kDeepestFolder = 32;
+constexpr int kOpenFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 // One thread takes the files in the order they came, started at the first
 // and kept until the program ends, so that an end waits for it.
@@ -111,43 +136,77 @@ private:
             queue_.pop_front();
             busy_ = true;
             lock.unlock();
-            const QStringList more = Remove(item);
+            std::vector<Item> more = Remove(item);
             lock.lock();
             // A folder's entries come next, one at a time, so that an end
             // abandons the rest between two of them; the folder goes after.
             // A folder among them puts its own entries before the rest.
-            if (!more.isEmpty() && !ending_) {
-                queue_.push_front({item.path, Kind::EmptiedFolder});
-                for (auto it = more.crbegin(); it != more.crend(); ++it)
-                    queue_.push_front({*it, Kind::InFolder});
-            }
+            if (!ending_)
+                for (auto it = more.rbegin(); it != more.rend(); ++it) queue_.push_front(std::move(*it));
             busy_ = false;
             if (queue_.empty()) idle_.notify_all();
         }
     }
 
-    // Removes what the item names; a folder to clear answers its files.
-    QStringList Remove(const Item& item) const {
+    // Removes what the item names; a folder to clear answers what is to be
+    // done next: its entries, then itself.
+    std::vector<Item> Remove(const Item& item) const {
         const QByteArray path = QFile::encodeName(item.path);
-        struct stat st {};
-        if (sys::Lstat(path.constData(), &st) != 0) return {};
-        const bool folder = S_ISDIR(st.st_mode);  // by lstat: a real one, never where a link leads
-        if (item.kind == Kind::File || (item.kind == Kind::InFolder && !folder)) {
-            if (S_ISREG(st.st_mode) || (item.kind == Kind::InFolder && S_ISLNK(st.st_mode)))
-                RemoveLocalFile(item.path);
+        switch (item.kind) {
+        case Kind::File: {
+            struct stat st {};
+            if (sys::Lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode)) RemoveLocalFile(item.path);
             return {};
         }
-        if (!folder) return {};
-        if (item.kind == Kind::EmptiedFolder) {
-            ::rmdir(path.constData());  // one an end left unfinished keeps it
+        case Kind::Folder: {
+            // The folder set aside under this program's own name; a link
+            // put in its place is not opened.
+            const int fd = sys::OpenAt(AT_FDCWD, path.constData(), kOpenFolderFlags);
+            struct stat st {};
+            if (fd < 0 || sys::Fstat(fd, &st) != 0) {
+                if (fd >= 0) sys::Close(fd);
+                return {};
+            }
+            return Entries(item, std::make_shared<const OpenFolder>(fd, st.st_dev, 0));
+        }
+        case Kind::EmptiedFolder:
+            RemoveEmptied(item);  // one an end left unfinished keeps it
+            return {};
+        case Kind::InFolder:
+            break;
+        }
+        // Each entry by its own look, not followed where it is a link: a
+        // link goes, not what it names; a folder is cleared in its turn.
+        const OpenFolder& in = *item.in;
+        struct stat look {};
+        if (sys::FstatAt(in.fd, item.name.constData(), &look, AT_SYMLINK_NOFOLLOW) != 0) return {};
+        if (!S_ISDIR(look.st_mode)) {
+            if (S_ISREG(look.st_mode) || S_ISLNK(look.st_mode))
+                RemoveLocalFileAt(in.fd, item.name.constData(), item.path);
             return {};
         }
-        // Names only, each entry (a link to nothing too: each link goes, not
-        // what it names; a folder is cleared in its turn) taken later by its
-        // own look. On a share each batch of names is a round trip: an end
-        // stops the listing between two.
-        QStringList files;
-        DIR* dir = sys::OpenDir(path.constData());
+        // A file system mounted in it is not emptied with it.
+        if (look.st_dev != in.dev || in.depth >= kDeepestFolder) return {};
+        const int fd = sys::OpenAt(in.fd, item.name.constData(), kOpenFolderFlags);
+        if (fd < 0) return {};
+        // The folder looked at, not another put in its place since.
+        struct stat opened {};
+        if (sys::Fstat(fd, &opened) != 0 || opened.st_dev != look.st_dev || opened.st_ino != look.st_ino) {
+            sys::Close(fd);
+            return {};
+        }
+        return Entries(item, std::make_shared<const OpenFolder>(fd, in.dev, in.depth + 1));
+    }
+
+    // The entries of the open folder `folder` (what `item` names), each to be
+    // taken later by its own look, then the folder; one listed empty goes at
+    // once. On a share each batch of names is a round trip: an end stops the
+    // listing between two.
+    std::vector<Item> Entries(const Item& item, const std::shared_ptr<const OpenFolder>& folder) const {
+        std::vector<Item> next;
+        const int listed = ::fcntl(folder->fd, F_DUPFD_CLOEXEC, 0);
+        DIR* dir = listed >= 0 ? sys::FdOpenDir(listed) : nullptr;
+        if (!dir && listed >= 0) ::close(listed);
         bool whole = dir != nullptr;
         while (dir) {
             if (ending_) {
@@ -157,11 +216,25 @@ private:
             const dirent* e = ::readdir(dir);
             if (!e) break;
             if (::strcmp(e->d_name, ".") == 0 || ::strcmp(e->d_name, "..") == 0) continue;
-            files << item.path + u'/' + QFile::decodeName(e->d_name);
+            next.push_back({item.path + u'/' + QFile::decodeName(e->d_name), Kind::InFolder, folder,
+                            QByteArray(e->d_name)});
         }
         if (dir) ::closedir(dir);
-        if (whole && files.isEmpty()) ::rmdir(path.constData());
-        return files;
+        if (whole && next.empty()) {
+            RemoveEmptied(item);
+        } else if (!next.empty()) {
+            next.push_back({item.path, Kind::EmptiedFolder, item.in, item.name});
+        }
+        return next;
+    }
+
+    // Removes the folder `item` names once cleared: one still holding
+    // something, or a link put in its place, stays.
+    static void RemoveEmptied(const Item& item) {
+        if (item.in)
+            sys::UnlinkAt(item.in->fd, item.name.constData(), AT_REMOVEDIR);
+        else
+            ::rmdir(QFile::encodeName(item.path).constData());
     }
 
     std::mutex mutex_;

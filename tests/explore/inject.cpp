@@ -50,7 +50,7 @@ std::string Stable(const std::string& what) {
         size_t end = what.find_first_of("/ ", at);
         if (end == std::string::npos) end = what.size();
         std::string part = what.substr(at, end - at);
-        for (const char* prefix : {".kptmp.", ".kpxgone."})
+        for (const char* prefix : {".kptmp.", ".kpxgone.", ".kpaside."})
             if (part.rfind(prefix, 0) == 0) {
                 const size_t random = part.find('.', std::strlen(prefix));
                 part = prefix + std::string("*") +
@@ -301,6 +301,55 @@ DIR* OpenDir(const char* path) {
     return dir;
 }
 
+// The calls relative to an open folder (a folder's removal): named by where
+// the folder stands now.
+std::string FolderPath(int fd) {
+    char folder[4096];
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t n = ::readlink(link.c_str(), folder, sizeof folder - 1);
+    return n > 0 ? std::string(folder, size_t(n)) : FdPath(fd);
+}
+std::string AtPath(int dirFd, const char* name) {
+    if (dirFd == AT_FDCWD || name[0] == '/') return name;
+    return FolderPath(dirFd) + '/' + name;
+}
+int OpenAt(int dirFd, const char* name, int flags, mode_t mode) {
+    const std::string path = AtPath(dirFd, name);
+    return Run(Choose(Kind::Plain, "openat", path), [&] {
+        const int fd = ::openat(dirFd, name, flags, mode);
+        if (fd >= 0) NoteFd(fd, path.c_str());
+        return fd;
+    });
+}
+int FstatAt(int dirFd, const char* name, struct stat* st, int flags) {
+    return Run(Choose(Kind::Plain, "fstatat", AtPath(dirFd, name)),
+               [&] { return ::fstatat(dirFd, name, st, flags); });
+}
+// A removal as Unlink's, within the open folder.
+int UnlinkAt(int dirFd, const char* name, int flags) {
+    const std::string path = AtPath(dirFd, name);
+    return Run(Choose(Kind::Refusable, "unlinkat", path), [&] {
+        struct stat st;
+        if ((flags & AT_REMOVEDIR) || ::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            S_ISDIR(st.st_mode))
+            return ::unlinkat(dirFd, name, flags);
+        const std::string aside =
+            ".kpxgone." + std::to_string(::getpid()) + '.' + std::to_string(++g_gone);
+        if (::renameat(dirFd, name, dirFd, aside.c_str()) != 0) return -1;
+        Note("gone", FileKey(AtPath(dirFd, aside.c_str()).c_str()), path.c_str());
+        ::unlinkat(dirFd, aside.c_str(), 0);
+        return 0;
+    });
+}
+DIR* FdOpenDir(int fd) {
+    DIR* dir = nullptr;
+    Run(Choose(Kind::Plain, "fdopendir", FolderPath(fd)), [&] {
+        dir = ::fdopendir(fd);
+        return dir ? 0 : -1;
+    });
+    return dir;
+}
+
 // A look the server answers, as a stat.
 int StatFresh(const char* path, struct stat* st) {
     return Run(Choose(Kind::Plain, "statfresh", path),
@@ -310,7 +359,7 @@ int StatFresh(const char* path, struct stat* st) {
 const FileCalls kInjected = {Open,   Close,          Read,     Write, Fsync,  Fdatasync,
                              Fstat,  Stat,           Lstat,    Rename, RenameNoReplace, Link,
                              Unlink, RenameExchange, ::statfs, Mkdir, Fchmod, OpenDir,
-                             StatFresh};
+                             StatFresh, OpenAt, FstatAt, UnlinkAt, FdOpenDir};
 
 }  // namespace
 

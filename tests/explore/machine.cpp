@@ -302,6 +302,21 @@ private:
                           (open.IsOpen() ? " holds another's" : " is gone from its work folder"));
     }
 
+    // What a class file opened from the share leaves in the work folder: its
+    // film folder, and links to the class's cards in it and in place of a
+    // second one (as another account may put there). Its emptying takes the
+    // film and the links, never what they name.
+    void LeaveMediaFolder() const {
+        const QString work = platform::LocalPath(store::folders.WorkFolder);
+        QString cards = platform::LocalPath(CardFolder());
+        if (cards.endsWith(u'/')) cards.chop(1);
+        if (!QDir().mkpath(work + QStringLiteral("/MMDRV1"))) return;
+        QFile film(work + QStringLiteral("/MMDRV1/") + FilmName(m_));
+        if (film.open(QIODevice::WriteOnly)) film.write(FilmBytes(m_));
+        QFile::link(cards, work + QStringLiteral("/MMDRV1/CLASS"));
+        QFile::link(cards, work + QStringLiteral("/MMDRV2"));
+    }
+
     // The program ended and started again on this machine, as a new process.
     bool Restart() {
         journal_.Line("restart");
@@ -310,6 +325,7 @@ private:
         // A list the program folder would not take: a mail the share kept
         // after its taking may be taken again.
         if (network::net.TakenMailsToWrite) journal_.Line("takenunsaved");
+        LeaveMediaFolder();
         shell::EmptyWorkFolder();
         network::ResetNetworkState();
         shell::ResetMailState();

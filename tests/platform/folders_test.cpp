@@ -1,11 +1,14 @@
 #include "platform/folders.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QThread>
 #include <atomic>
@@ -18,6 +21,7 @@
 #include "platform/paths.h"
 #include "platform/ownfolder.h"
 #include "support/callseam.h"
+#include "support/machines.h"
 #include "support/testenv.h"
 
 using namespace platform;
@@ -215,20 +219,157 @@ TEST_F(FoldersTest, EmptyingTheWorkFolderSetsItAsideAndRemovesItOffTheCallersThr
 
 namespace {
 
+// Another account turning a folder of the work folder set aside into
+// something else at one of the remover's calls on it: a link to a folder of
+// its own, another folder, or a look that finds it on another file system
+// (a mount there).
+enum class Moment { Listing, Look };
+enum class Into { Link, Folder, OtherDevice };
+struct Swap {
+    Moment at;
+    QString target;   // the end of the path of the call that swaps
+    QString swapped;  // the end of the path then turned (the target's, or its folder's)
+    Into into;
+    QString towards;  // the link's or the folder's local path
+    QString done;     // the path turned, once
+};
+Swap g_swap;
+
+// The local path a call names, relative to an open folder or whole.
+QString CalledPath(int dirFd, const char* name) {
+    if (dirFd == AT_FDCWD || name[0] == '/') return QFile::decodeName(name);
+    return QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(dirFd)) + u'/' + QFile::decodeName(name);
+}
+
+// Swaps when `path` is the call's target, once; whether it did.
+bool SwapAt(Moment at, const QString& path) {
+    if (at != g_swap.at || !g_swap.done.isEmpty() || !path.contains(QStringLiteral("/.kpaside.")) ||
+        !path.endsWith(g_swap.target))
+        return false;
+    g_swap.done = path.chopped(g_swap.target.size()) + g_swap.swapped;
+    if (g_swap.into == Into::OtherDevice) return true;
+    const QByteArray turned = QFile::encodeName(g_swap.done);
+    ::rename(turned.constData(), QFile::encodeName(g_swap.done + QStringLiteral(".was")).constData());
+    if (g_swap.into == Into::Link)
+        ::symlink(QFile::encodeName(g_swap.towards).constData(), turned.constData());
+    else
+        ::rename(QFile::encodeName(g_swap.towards).constData(), turned.constData());
+    return true;
+}
+
+// Each way the remover may look at an entry or open a folder to list it.
+int SwappingLstat(const char* path, struct stat* st) {
+    const int r = sys::SystemCalls().lstat(path, st);
+    if (SwapAt(Moment::Look, QFile::decodeName(path)) && g_swap.into == Into::OtherDevice) ++st->st_dev;
+    return r;
+}
+int SwappingFstatAt(int dirFd, const char* name, struct stat* st, int flags) {
+    const int r = sys::SystemCalls().fstatAt(dirFd, name, st, flags);
+    if (SwapAt(Moment::Look, CalledPath(dirFd, name)) && g_swap.into == Into::OtherDevice) ++st->st_dev;
+    return r;
+}
+DIR* SwappingOpenDir(const char* path) {
+    SwapAt(Moment::Listing, QFile::decodeName(path));
+    return sys::SystemCalls().opendir(path);
+}
+int SwappingOpenAt(int dirFd, const char* name, int flags, mode_t mode) {
+    if (flags & O_DIRECTORY) SwapAt(Moment::Listing, CalledPath(dirFd, name));
+    return sys::SystemCalls().openAt(dirFd, name, flags, mode);
+}
+
+}  // namespace
+
+// The folders in the work folder set aside are removed after their look, and
+// anyone may make one there (it is every account's in a shared program
+// folder): one turned into a link to another account's folder at its listing
+// or its look, or at the look of a file in it, had that folder's files
+// removed; so had the folder set aside itself turned so at its listing. A
+// folder put in place of one looked at is not the one looked at, and a file
+// system mounted in it is not emptied with it.
+TEST_F(FoldersTest, NothingTurnedInTheFolderSetAsideLeadsItsRemovalOutOfIt) {
+    const QString mine = Local("C:\\MINE"), other = Local("C:\\OTHER");
+    const struct {
+        const char* what;
+        Moment at;
+        const char* target;
+        const char* swapped;
+        Into into;
+    } cases[] = {
+        {"a folder in it at its listing", Moment::Listing, "/SUB", "/SUB", Into::Link},
+        {"a folder in it at its look", Moment::Look, "/SUB", "/SUB", Into::Link},
+        {"a folder in it at the look of a file in it", Moment::Look, "/SUB/CARD.DAT", "/SUB", Into::Link},
+        {"the folder set aside at its listing", Moment::Listing, ".WORK", ".WORK", Into::Link},
+        {"a folder in it for another at its look", Moment::Look, "/SUB", "/SUB", Into::Folder},
+        {"a folder in it on another file system", Moment::Look, "/SUB", "/SUB", Into::OtherDevice},
+    };
+    static sys::FileCalls calls = sys::SystemCalls();
+    calls.lstat = SwappingLstat;
+    calls.fstatAt = SwappingFstatAt;
+    calls.opendir = SwappingOpenDir;
+    calls.openAt = SwappingOpenAt;
+    const QString work = QStringLiteral("C:\\K\\WORK");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& folder : {Local("C:\\K"), mine, other}) QDir(folder).removeRecursively();
+        for (const char* name : {"CARD.DAT", "A.DAT", "B.DAT"}) Raw("C:\\MINE", QString::fromLatin1(name), "mine");
+        Raw("C:\\OTHER", "OTHER.DAT", "other");
+        Raw(work, "N_1.DAT");
+        Raw(work + "\\SUB", "CARD.DAT");
+        g_swap = {c.at, QString::fromLatin1(c.target), QString::fromLatin1(c.swapped), c.into,
+                  c.into == Into::Folder ? other : mine, QString()};
+        sys::InstallFileCalls(&calls);
+        EmptyOwnFolder(work);
+        FinishFolderRemovalsForTest();
+        sys::InstallFileCalls(nullptr);
+        EXPECT_FALSE(g_swap.done.isEmpty());
+        const QStringList kept = c.into == Into::Link    ? QStringList{mine + "/A.DAT", mine + "/B.DAT", mine + "/CARD.DAT"}
+                                 : c.into == Into::Folder ? QStringList{g_swap.done + "/OTHER.DAT"}
+                                                          : QStringList{g_swap.done + "/CARD.DAT"};
+        for (const QString& file : kept) EXPECT_TRUE(QFileInfo(file).isFile()) << file.toStdString();
+        EXPECT_TRUE(IsRealFolder(work));
+    }
+}
+
+// A file system mounted in the work folder (a pupil's stick) is not emptied
+// with it. Mounted in a child's mount namespace, where this machine allows one.
+TEST_F(FoldersTest, AFileSystemMountedInTheFolderSetAsideIsNotEntered) {
+    const QString work = QStringLiteral("C:\\K\\WORK");
+    Raw(work, "N_1.DAT");
+    QDir().mkpath(Local(work + "\\STICK"));
+    const QString k = Local("C:\\K");
+    const pid_t child = testenv::ForkWithOwnMounts([&] {
+        const QByteArray stick = QFile::encodeName(Local(work + "\\STICK"));
+        if (::mount("kptest", stick.constData(), "tmpfs", 0, "size=1m") != 0) return 77;
+        QFile photo(Local(work + "\\STICK\\PHOTO.JPG"));
+        if (!photo.open(QIODevice::WriteOnly) || photo.write("photo") != 5) return 2;
+        photo.close();
+        EmptyOwnFolder(work);
+        FinishFolderRemovalsForTest();
+        for (const QString& e : QDir(k).entryList({".kpaside.*"}, QDir::Dirs | QDir::Hidden))
+            if (QFileInfo(k + u'/' + e + "/STICK/PHOTO.JPG").isFile()) return 0;
+        return 1;
+    });
+    const int code = testenv::ExitCode(child);
+    if (code == 77) GTEST_SKIP() << "SKIPPED: no file system can be mounted here";
+    EXPECT_EQ(code, 0) << "the mounted file system's file was removed";
+}
+
+namespace {
+
 const char* const kEndPeerVariable = "KIPORIN_END_PEER";  // the count of files in its work folder
 
 std::atomic<bool> g_listing = false;
 bool g_neverListed = false;
 
-// Lists a folder set aside off the window's thread, telling that it began;
-// with g_neverListed as a share that never answers does: the end must not
-// wait for it.
-DIR* ListedAside(const char* path) {
-    if (std::strstr(path, "/.kpaside.") && QThread::currentThread() != qApp->thread()) {
+// Opens a folder set aside off the window's thread to list it, telling that
+// it began; with g_neverListed as a share that never answers does: the end
+// must not wait for it.
+int ListedAside(int dirFd, const char* name, int flags, mode_t mode) {
+    if (std::strstr(name, "/.kpaside.") && QThread::currentThread() != qApp->thread()) {
         g_listing = true;
         while (g_neverListed) QThread::sleep(60);
     }
-    return sys::SystemCalls().opendir(path);
+    return sys::SystemCalls().openAt(dirFd, name, flags, mode);
 }
 
 }  // namespace
@@ -250,7 +391,7 @@ TEST(FoldersEndPeer, EndsWhileTheFolderSetAsideIsListedWhenStartedAsThePeer) {
     }
     static sys::FileCalls calls = sys::SystemCalls();
     g_neverListed = qEnvironmentVariableIsSet("KIPORIN_END_PEER_NEVER");
-    calls.opendir = ListedAside;
+    calls.openAt = ListedAside;
     sys::InstallFileCalls(&calls);
     if (!EmptyOwnFolder(work)) std::_Exit(3);
     while (!g_listing) QThread::msleep(5);
