@@ -380,6 +380,8 @@ TEST_F(FinishTest, ACardFileLinkedOutsideIsReplacedOrLeftAsChosen) {
 // file and save in its place, which failed with the same refusal: only the
 // way out that can be taken is offered, Enter keeping the card.
 TEST_F(FinishTest, ACardWhoseFolderLinksOutsideOffersOnlyToLeaveUnsaved) {
+    if (!testenv::HoldsLinks(platform::DriveRoot()))
+        GTEST_SKIP() << "SKIPPED: this file system cannot hold a symbolic link";
     const QString refused =
         QStringLiteral("「C:\\DATA\\KIPO_1」は、ドライブの外を指すリンクなので、その中にはカードを保存できません。\n"
                        "先生に、このリンクを、ドライブの中のふつうのフォルダにかえてもらってください。");

@@ -206,8 +206,8 @@ TEST_F(StartupTest, ScreenSettingsThatCannotBeWritten) {
                                QStringLiteral("「C:\\KPOPRG」は　作成できません。終了します。")}));
         EXPECT_EQ(dialogs->seen[0].buttons, platform::MsgButtons::YesNo);
         EXPECT_EQ(dialogs->seen[0].title, QString());
-        EXPECT_EQ(dialogs->seen[2].buttons, platform::MsgButtons::Ok);
-        EXPECT_EQ(dialogs->seen[2].title, QString());
+        EXPECT_EQ(dialogs->seen.back().buttons, platform::MsgButtons::Ok);
+        EXPECT_EQ(dialogs->seen.back().title, QString());
         EXPECT_EQ(driveDialogs, 0);
     }
     {
