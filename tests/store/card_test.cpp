@@ -7,6 +7,7 @@
 #include "support/testenv.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -442,7 +443,9 @@ TEST_F(CardFileTest, ACardInAFolderThatLinksOutsideTheDrivesNamesTheFolder) {
         EXPECT_EQ(dialogs->Texts(), QStringList{QString::fromUtf8(c.told)});
         EXPECT_EQ(refusal, LinkRefusal::Folder);
         EXPECT_EQ(dialogs->unexpected, 0);
-        EXPECT_FALSE(QFileInfo::exists(platform::LocalPath(CardFilePath(12))));
+        // Nothing was written where the link leads, a lock file neither.
+        QDirIterator written(outside.path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        EXPECT_FALSE(written.hasNext()) << written.next().toStdString();
         // The folder back in its place.
         ASSERT_TRUE(QFile::remove(local));
         ASSERT_TRUE(QDir().rename(outside.path() + QStringLiteral("/held"), local));
