@@ -39,8 +39,9 @@ QString ProgramFolderUnreadableMessage();
 // Said when a file the start reads is another account's alone (its
 // program made it so): start-up ends naming it, for a teacher to open.
 QString FileOfAnotherAccountMessage(const QString& windowsFile);
-// Said when this machine's record could not be put in the program folder:
-// start-up ends without taking the folder's top.
+// Said when this machine's record could not be put in the program folder
+// and no refusal by access is seen (a share may be reconnecting): start-up
+// ends without taking the folder's top, to be tried again later.
 QString ProgramFolderUnwritableMessage();
 // Said when the program folder refuses this account writing, which no wait
 // mends: `refusing` is the folder that refuses (the program folder, or the
