@@ -321,6 +321,8 @@ namespace {
 // refused; then the card may be saved as a plain file in the link's place,
 // or the editor left without saving, or kept: "終" always has a way out.
 TEST_F(FinishTest, ACardFileLinkedOutsideIsReplacedOrLeftAsChosen) {
+    if (!testenv::HoldsLinks(platform::DriveRoot()))
+        GTEST_SKIP() << "SKIPPED: this file system cannot hold a symbolic link";
     const QString refused =
         QStringLiteral("このファイルはドライブの外を指すリンクになっているため、保存できません。");
     const QString question =
