@@ -1,7 +1,8 @@
 // "終": the card is written and its thumbnail made from the canvas. A card
 // that cannot be written keeps the editor open, with WriteCard's message;
 // one refused as a link outside the drives may be saved in the link's place
-// or left unsaved, so that the editor can always be left.
+// (where the card's file is the link) or left unsaved, so that the editor
+// can always be left.
 
 #include "drawing/feedback.h"
 #include "drawing/toolcodes.h"
@@ -45,13 +46,30 @@ LinkedFileChoice AskAboutLinkedCardFile() {
     return LinkedFileChoice::Stay;
 }
 
+// After the refusal of a card whose folder is a link outside the drives: no
+// file put there would stay in the drives, so only leaving unsaved is
+// offered. Enter keeps the card.
+bool AskToLeaveUnsaved() {
+    return platform::MsgBox(QStringLiteral("このカードを保存しないで、編集を終わりますか。\n"
+                                           "「はい」：保存しないで、編集を終わります。\n"
+                                           "「いいえ」：編集にもどります。"),
+                            platform::MsgButtons::YesNo, QStringLiteral("ファイル保存メッセージ"),
+                            platform::MsgIcon::Question, platform::MsgDefault::Second,
+                            platform::MsgLetters::Ignore) == platform::MsgAnswer::Yes;
+}
+
 // Writes the card; false keeps the editor. `saved` is false when the user
 // chose to leave without saving.
 bool WriteEditedCard(bool& saved) {
     saved = true;
-    bool linkOutside = false;
-    if (store::WriteCardFile(store::LinkedCardFile::Refuse, &linkOutside) == 0) return true;
-    if (!linkOutside) return false;
+    store::LinkRefusal link = store::LinkRefusal::None;
+    if (store::WriteCardFile(store::LinkedCardFile::Refuse, &link) == 0) return true;
+    if (link == store::LinkRefusal::None) return false;
+    if (link == store::LinkRefusal::Folder) {
+        if (!AskToLeaveUnsaved()) return false;
+        saved = false;
+        return true;
+    }
     switch (AskAboutLinkedCardFile()) {
         case LinkedFileChoice::Replace:
             return store::WriteCardFile(store::LinkedCardFile::ReplaceLink, nullptr) == 0;

@@ -18,14 +18,18 @@ inline const QString kCannotPostRowMessage =
 inline const QString kGatheredByTheTeachersMachine = QStringLiteral(
     "けいじ板とギャラリーは、先生のコンピュータ（番号0）がまとめます。");
 // Said where the gallery has no file to send cards to: on the teacher's
-// machine, where its 作る makes one, and on the others.
+// machine, where its 作る makes one, and on the others. A file takes the
+// name and class of whoever made it, and only that pupil may send to it: a
+// pupil makes their own on the teacher's machine, under the same name and
+// class as here.
 inline const QString kNoGalleryFileOnTheTeachersMachine = QStringLiteral(
     "ギャラリーには、まだファイルがありません。\n"
     "ホーム画面の「ギャラリー」で「作る」をおして、カードを送るファイルを作ってください。");
 inline const QString kNoGalleryFile = QStringLiteral(
     "ギャラリーには、まだファイルがありません。\n"
-    "先生のコンピュータ（番号0）で、ホーム画面の「ギャラリー」の「作る」から、"
-    "カードを送るファイルを作ってもらってください。");
+    "カードを送れるのは、自分の名前で作ったギャラリーのファイルだけです。\n"
+    "先生のコンピュータ（番号0）で、いまと同じ名前を入れて同じクラスをえらび、"
+    "ホーム画面の「ギャラリー」の「作る」から、自分のファイルを作ってください。");
 inline const QString kPostedMessage = QStringLiteral("えらんだファイルをけいじしました。");
 
 // The signs of the steps that wait for the share.

@@ -18,6 +18,11 @@ QString RefusedWriteMessage(const QString& windowsPath, const QString& remedy = 
 // or where its medium refuses writing.
 QString RefusedFolderMessage(const QString& windowsFolder);
 
+// Whether this account may not make files in the folder `windowsFolder`
+// by its access or its medium's (EACCES, EPERM, EROFS): a refusal no wait
+// mends. False where it may, or where the folder cannot be looked at.
+bool FolderRefusesThisAccount(const QString& windowsFolder);
+
 // Whether this account may not read the file `windowsPath` because another
 // account of this computer made it its own alone: a refusal no wait mends.
 // False where the file system keeps no owners of its own (a share).

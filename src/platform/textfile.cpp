@@ -186,12 +186,19 @@ static WriteResult ClassifyError(const QString& local) {
     return WriteResult::Failed;
 }
 
+// errno tells why, where the folder may not be written.
+static bool MayMakeFilesIn(const QString& windowsFolder) {
+    return ::faccessat(AT_FDCWD, QFile::encodeName(LocalPath(windowsFolder)).constData(), W_OK | X_OK,
+                       AT_EACCESS) == 0;
+}
+
+bool FolderRefusesThisAccount(const QString& windowsFolder) {
+    return !MayMakeFilesIn(windowsFolder) && (errno == EACCES || errno == EPERM || errno == EROFS);
+}
+
 QString RefusedFolderMessage(const QString& windowsFolder) {
     // A medium that refuses writing answers EROFS: its drive is named.
-    if (::faccessat(AT_FDCWD, QFile::encodeName(LocalPath(windowsFolder)).constData(), W_OK | X_OK,
-                    AT_EACCESS) == 0 ||
-        errno != EACCES)
-        return {};
+    if (MayMakeFilesIn(windowsFolder) || errno != EACCES) return {};
     return u'「' + windowsFolder +
            QStringLiteral("」に書き込めません。先生に、このフォルダに書き込めるようにしてもらってください。");
 }

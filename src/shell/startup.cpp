@@ -58,6 +58,38 @@ QString UnreadableMessage() {
                                             : FileOfAnotherAccountMessage(state.StartReadRefused);
 }
 
+// The folder itself where it stands, else the nearest on its way that does
+// (a drive's own folder at most): the one a refusal comes from. A look that
+// fails is no absence.
+QString NearestStandingFolder(const QString& windowsFolder) {
+    QString folder = windowsFolder;
+    while (folder.size() > 3 && platform::LookFor(folder) == platform::Presence::Absent) {
+        const qsizetype cut = folder.lastIndexOf(u'\\');
+        if (cut < 2) break;
+        folder.truncate(std::max<qsizetype>(cut, 3));
+    }
+    return folder;
+}
+
+// The folder that refuses this account the program folder (see
+// ProgramFolderRefusedMessage), empty where no refusal by access is seen: a
+// later try may then succeed, a share reconnecting. `refused`: a write in
+// the program folder was refused by access, which a server may decide
+// whatever the folder's look says.
+QString RefusingProgramFolder(bool refused) {
+    const QString folder = NearestStandingFolder(store::folders.ProgramFolder.chopped(1));
+    return refused || platform::FolderRefusesThisAccount(folder) ? folder : QString();
+}
+
+// Says why the program folder was not written where this account is refused
+// it; whether it did.
+bool TellProgramFolderRefused(bool refused, AfterRefusal next) {
+    const QString refusing = RefusingProgramFolder(refused);
+    if (refusing.isEmpty()) return false;
+    platform::MsgBox(ProgramFolderRefusedMessage(refusing, next));
+    return true;
+}
+
 // A machine new to a program folder that another machine set up starts at
 // the usual size; that machine's screen is not its own.
 bool StartAtUsualScreen() {
@@ -94,10 +126,14 @@ bool ReadScreenSettingsOf(const QString& programFolder) {
 // record that cannot be read, or one that cannot be put.
 bool SettleMachineFolder() {
     const ClaimOutcome claim = ClaimProgramFolder();
-    if (claim == ClaimOutcome::Unreadable || claim == ClaimOutcome::Unwritable ||
-        claim == ClaimOutcome::Refused) {
-        platform::MsgBox(claim == ClaimOutcome::Unreadable ? UnreadableMessage()
-                                                           : ProgramFolderUnwritableMessage());
+    if (claim == ClaimOutcome::Unreadable) {
+        platform::MsgBox(UnreadableMessage());
+        return false;
+    }
+    if (claim == ClaimOutcome::Unwritable || claim == ClaimOutcome::Refused) {
+        // A refusal by access is no matter of time.
+        if (!TellProgramFolderRefused(claim == ClaimOutcome::Refused, AfterRefusal::StartEnds))
+            platform::MsgBox(ProgramFolderUnwritableMessage());
         return false;
     }
     if (claim == ClaimOutcome::Moved && !ReadScreenSettings(MachineFolder())) StartAtUsualScreen();
@@ -108,17 +144,18 @@ bool SettleMachineFolder() {
 // The usual screen settings, written where this machine's own settings go:
 // the program folder's record says where that is only once this machine is
 // recorded (another may take the folder first meanwhile). A folder that
-// takes no record gets no settings either: NotWritten where it refuses
+// takes no record gets no settings either: Refused where it refuses
 // writing, NoRecord where the put failed for the time a share takes to
-// reconnect. One whose record cannot be read ends the start, said here.
-enum class UsualScreen { Written, NotWritten, NoRecord, StartEnds };
+// reconnect; NotWritten where the settings themselves were not. One whose
+// record cannot be read ends the start, said here.
+enum class UsualScreen { Written, Refused, NotWritten, NoRecord, StartEnds };
 UsualScreen WriteUsualScreenSettings() {
     const ClaimOutcome claim = ClaimProgramFolder();
     if (claim == ClaimOutcome::Unreadable) {
         platform::MsgBox(UnreadableMessage());
         return UsualScreen::StartEnds;
     }
-    if (claim == ClaimOutcome::Refused) return UsualScreen::NotWritten;
+    if (claim == ClaimOutcome::Refused) return UsualScreen::Refused;
     if (claim == ClaimOutcome::Unwritable) return UsualScreen::NoRecord;
     // Another machine took the folder first: this machine's own folder, and
     // its own settings where it has them there.
@@ -154,19 +191,29 @@ bool LoadScreenSettings() {
             if (platform::FolderExists(QStringLiteral("C:\\KPOPRG")))
                 written = WriteUsualScreenSettings();
             if (written == UsualScreen::StartEnds) return false;
-            if (written == UsualScreen::NotWritten || written == UsualScreen::NoRecord) {
+            if (written != UsualScreen::Written) {
+                TellProgramFolderRefused(written == UsualScreen::Refused, AfterRefusal::Told);
                 platform::MsgBox(QStringLiteral("「C:\\KPOPRG」は　作成できません。終了します。"));
                 return false;
             }
             continue;
         }
-        switch (WriteUsualScreenSettings()) {
-        case UsualScreen::Written: return true;
-        case UsualScreen::StartEnds: return false;
+        const UsualScreen written = WriteUsualScreenSettings();
+        if (written == UsualScreen::Written) return true;
+        if (written == UsualScreen::StartEnds) return false;
+        // A folder that refuses this account is told before the question
+        // comes again; where はい names the same folder, the start ends.
+        const bool offered = store::folders.ProgramFolder.compare(kFallbackProgramFolder, Qt::CaseInsensitive) != 0;
+        if (TellProgramFolderRefused(written == UsualScreen::Refused,
+                                     offered ? AfterRefusal::AskedAgain : AfterRefusal::StartEnds)) {
+            if (!offered) return false;
+            continue;
+        }
         // Asked again, the question would come back after every wait for
         // the put, for good.
-        case UsualScreen::NoRecord: platform::MsgBox(ProgramFolderUnwritableMessage()); return false;
-        case UsualScreen::NotWritten: break;
+        if (written == UsualScreen::NoRecord) {
+            platform::MsgBox(ProgramFolderUnwritableMessage());
+            return false;
         }
     }
 }
@@ -327,6 +374,25 @@ QString EndingOnFolder(const QString& windowsFolder, const QString& wrong, const
 
 }  // namespace
 
+QString ProgramFolderRefusedMessage(const QString& refusing, AfterRefusal next) {
+    const QString program = store::folders.ProgramFolder.chopped(1);
+    // The program folder that was never made, where a folder on its way refuses.
+    const QString never = refusing.compare(program, Qt::CaseInsensitive) == 0
+                              ? QString()
+                              : u'「' + program + QStringLiteral("」を作れません。");
+    const QString wrong = QStringLiteral("に、このアカウントでは書き込めません。");
+    const QString mend = QStringLiteral("先生に、このコンピュータのどのアカウントでも、このフォルダに書き込めるようにしてもら");
+    switch (next) {
+    case AfterRefusal::AskedAgain:
+        return never + u'「' + refusing + u'」' + wrong + u'\n' + mend +
+               QStringLiteral("うか、次の質問に「はい」と答えて、このコンピュータの「") + kFallbackProgramFolder.chopped(1) +
+               QStringLiteral("」を使ってください。");
+    case AfterRefusal::Told: return never + u'「' + refusing + u'」' + wrong + u'\n' + mend + QStringLiteral("ってください。");
+    case AfterRefusal::StartEnds: break;
+    }
+    return never + EndingOnFolder(refusing, wrong, mend + QStringLiteral("って"));
+}
+
 QString FolderNotWritableMessage(const QString& windowsFolder) {
     return EndingOnFolder(windowsFolder, QStringLiteral("に書き込めません。"),
                           QStringLiteral("このフォルダに書き込めるようにして"));
@@ -371,11 +437,8 @@ QString UnusableFolderMessage(const QString& windowsFolder, bool ownFolder) {
         return FolderNotWritableMessage(windowsFolder);
     }
     // One that could not be made: the folder it is made in is named, the
-    // nearest that stands. A look that fails is no absence.
-    QString folder = windowsFolder;
-    while (folder.lastIndexOf(u'\\') > 2 && platform::LookFor(folder) == platform::Presence::Absent)
-        folder.truncate(folder.lastIndexOf(u'\\'));
-    return FolderNotWritableMessage(folder);
+    // nearest that stands.
+    return FolderNotWritableMessage(NearestStandingFolder(windowsFolder));
 }
 
 bool ReadOpenFileOrder(const QString& path) {

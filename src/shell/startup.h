@@ -39,9 +39,20 @@ QString ProgramFolderUnreadableMessage();
 // Said when a file the start reads is another account's alone (its
 // program made it so): start-up ends naming it, for a teacher to open.
 QString FileOfAnotherAccountMessage(const QString& windowsFile);
-// Said when this machine's record could not be put in the program folder:
-// start-up ends without taking the folder's top.
+// Said when this machine's record could not be put in the program folder
+// and no refusal by access is seen (a share may be reconnecting): start-up
+// ends without taking the folder's top, to be tried again later.
 QString ProgramFolderUnwritableMessage();
+// Said when the program folder refuses this account writing, which no wait
+// mends: `refusing` is the folder that refuses (the program folder, or the
+// nearest on its way that stands where it was never made), named with what
+// a teacher does, followed by what comes next.
+enum class AfterRefusal {
+    AskedAgain,  // the question of the program's drive, whose はい is the computer's own folder
+    Told,        // a message of its own that ends the start
+    StartEnds,   // nothing: the start ends with this
+};
+QString ProgramFolderRefusedMessage(const QString& refusing, AfterRefusal next);
 // Said when a folder this copy keeps its files in cannot be written (or is a
 // link, or another account's where its own is called for): start-up ends
 // naming it, before anything of this copy's is written there.

@@ -1,5 +1,6 @@
 #include "store/card.h"
 
+#include "platform/atomicfile.h"
 #include "platform/basic.h"
 #include "platform/dialogs.h"
 #include "platform/filelock.h"
@@ -343,10 +344,35 @@ void TellUnsavedCharacters(const QString& lost) {
                      QStringLiteral("ファイル保存メッセージ"), platform::MsgIcon::Exclamation);
 }
 
+// The folder on the way to the file `windowsPath` that leads out of the
+// drives (a link, where every folder before it stays inside), empty where
+// none does. The drive's own folder may be a link to a share or medium.
+QString FolderLinkedOutside(const QString& windowsPath) {
+    const QStringList parts = windowsPath.split(u'\\', Qt::SkipEmptyParts);
+    QString folder = parts.value(0);
+    for (qsizetype i = 1; i + 1 < parts.size(); ++i) {
+        folder += u'\\' + parts[i];
+        if (!platform::ResolvesInsideDrives(platform::LocalPath(folder))) return folder;
+    }
+    return {};
+}
+
+// Of a save refused because the folder `windowsFolder` on its way is a link
+// out of the drives: removing the card's file would not help. The data
+// folder is chosen in the drive settings; a folder in it is mended there.
+QString LinkedFolderMessage(const QString& windowsFolder) {
+    const bool chosen = folders.DataFolder.startsWith(windowsFolder + u'\\', Qt::CaseInsensitive);
+    return u'「' + windowsFolder +
+           QStringLiteral("」は、ドライブの外を指すリンクなので、その中にはカードを保存できません。\n") +
+           (chosen ? QStringLiteral("先生に、「ドライブ・環境設定」で、リンクになっていない登録フォルダを"
+                                    "えらんでもらってください。")
+                   : QStringLiteral("先生に、このリンクを、ドライブの中のふつうのフォルダにかえてもらってください。"));
+}
+
 // What the user is told of a card write that did not go through, with the
 // card file's messages; true when the write is to be tried again.
 bool AskAfterFailedWrite(platform::WriteResult r, const QString& path, const QString& driveText,
-                         bool* linkOutside) {
+                         LinkRefusal* linkRefusal) {
     switch (r) {
         case platform::WriteResult::Ok: return false;
         case platform::WriteResult::ReadOnly: {
@@ -379,13 +405,22 @@ bool AskAfterFailedWrite(platform::WriteResult r, const QString& path, const QSt
         case platform::WriteResult::Busy:
             platform::MsgBox(kCardInUseMessage);
             return false;
-        case platform::WriteResult::LinkOutside:
+        case platform::WriteResult::LinkOutside: {
             // A link a classmate made on the share is never written through to a file of the
             // user's.
+            // A look at each folder on the way, inside the save's wait.
+            QString folder;
+            platform::RunStep([&] { folder = FolderLinkedOutside(path); });
+            if (!folder.isEmpty()) {
+                platform::MsgBox(LinkedFolderMessage(folder));
+                if (linkRefusal) *linkRefusal = LinkRefusal::Folder;
+                return false;
+            }
             platform::MsgBox(QStringLiteral(
                 "このファイルはドライブの外を指すリンクになっているため、保存できません。"));
-            if (linkOutside) *linkOutside = true;
+            if (linkRefusal) *linkRefusal = LinkRefusal::CardFile;
             return false;
+        }
     }
     return false;
 }
@@ -404,8 +439,8 @@ platform::WriteResult WriteTypedLines(const QString& path, const QStringList& li
 }
 
 int WriteCardLines(const QString& path, const QStringList& lines, const QString& driveText,
-                   bool replaceLink, bool* linkOutside, const platform::PutConfirm& confirm) {
-    if (linkOutside) *linkOutside = false;
+                   bool replaceLink, LinkRefusal* linkRefusal, const platform::PutConfirm& confirm) {
+    if (linkRefusal) *linkRefusal = LinkRefusal::None;
     bool stopped = false;
     platform::PutConfirm put;
     if (confirm)
@@ -417,7 +452,7 @@ int WriteCardLines(const QString& path, const QStringList& lines, const QString&
         const platform::WriteResult r = WriteTypedLines(path, lines, replaceLink, put);
         if (r == platform::WriteResult::Ok) return 0;
         if (r == platform::WriteResult::Failed && stopped) return 1;
-        if (!AskAfterFailedWrite(r, path, driveText, linkOutside)) return 1;
+        if (!AskAfterFailedWrite(r, path, driveText, linkRefusal)) return 1;
     }
 }
 
@@ -495,8 +530,8 @@ CardPut PutCard(const QString& local, bool replaceLink, const platform::PutConfi
 
 }  // namespace
 
-int WriteCardFile(LinkedCardFile linked, bool* linkOutside) {
-    if (linkOutside) *linkOutside = false;
+int WriteCardFile(LinkedCardFile linked, LinkRefusal* linkRefusal) {
+    if (linkRefusal) *linkRefusal = LinkRefusal::None;
     if (card.Damaged) {
         const platform::MsgAnswer a = platform::MsgBox(
             QStringLiteral("このカードは正しく読み込めなかったため、内容の一部が失われています。上書きしますか？"),
@@ -539,7 +574,7 @@ int WriteCardFile(LinkedCardFile linked, bool* linkOutside) {
                 if (!KeepAsNewCard(put.outcome == CardPut::RemovedElsewhere)) return 1;
                 continue;
             case CardPut::NotWritten:
-                if (!AskAfterFailedWrite(put.result, path, folders.CurrentFolder, linkOutside)) return 1;
+                if (!AskAfterFailedWrite(put.result, path, folders.CurrentFolder, linkRefusal)) return 1;
                 continue;
         }
     }

@@ -80,9 +80,15 @@ enum class LinkedCardFile {
     Refuse,       // the write is refused with its message
     ReplaceLink,  // the link itself is replaced by a plain file; what it named stays
 };
-// WriteCard, saying in `linkOutside` (when given) that it was refused because
-// the card's file is a link outside the drives.
-int WriteCardFile(LinkedCardFile linked, bool* linkOutside);
+// Why a card write was refused as leading out of the drives, if it was.
+enum class LinkRefusal {
+    None,
+    CardFile,  // the card's file is the link: a plain file may take its place
+    Folder,    // a folder on its way is: no file put in that folder stays in the drives
+};
+// WriteCard, saying in `linkRefusal` (when given) whether it was refused as
+// leading out of the drives, and through what.
+int WriteCardFile(LinkedCardFile linked, LinkRefusal* linkRefusal);
 // Makes room for one more command line; 1 when the card is full.
 // The undo copy: the card's command lines as they are now, with their count.
 void TakeUndoCopy();
@@ -128,11 +134,11 @@ platform::WriteResult WriteTypedLines(const QString& path, const QStringList& li
 
 // Writes card-file lines to a path with the write messages of the card file:
 // the read-only question, the write-protect message naming `driveText`.
-// Returns 0 written, 1 not; `linkOutside` (when given) is set when the file
-// was refused as a link outside the drives. A write that `confirm` stopped
+// Returns 0 written, 1 not; `linkRefusal` (when given) says whether the file
+// was refused as leading out of the drives. A write that `confirm` stopped
 // right before its file was put in place says nothing and returns 1.
 int WriteCardLines(const QString& path, const QStringList& lines, const QString& driveText,
-                   bool replaceLink = false, bool* linkOutside = nullptr,
+                   bool replaceLink = false, LinkRefusal* linkRefusal = nullptr,
                    const platform::PutConfirm& confirm = {});
 
 // The question before a save over a card file another machine changed (or

@@ -321,6 +321,8 @@ namespace {
 // refused; then the card may be saved as a plain file in the link's place,
 // or the editor left without saving, or kept: "終" always has a way out.
 TEST_F(FinishTest, ACardFileLinkedOutsideIsReplacedOrLeftAsChosen) {
+    if (!testenv::HoldsLinks(platform::DriveRoot()))
+        GTEST_SKIP() << "SKIPPED: this file system cannot hold a symbolic link";
     const QString refused =
         QStringLiteral("このファイルはドライブの外を指すリンクになっているため、保存できません。");
     const QString question =
@@ -372,6 +374,49 @@ TEST_F(FinishTest, ACardFileLinkedOutsideIsReplacedOrLeftAsChosen) {
         QFile f(named);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), QByteArray("mine"));
+    }
+    shell::cardFinishHooks = shell::CardFinishHooks{};
+}
+
+// Where the file's folder is the link, "終" offered to remove the card's
+// file and save in its place, which failed with the same refusal: only the
+// way out that can be taken is offered, Enter keeping the card.
+TEST_F(FinishTest, ACardWhoseFolderLinksOutsideOffersOnlyToLeaveUnsaved) {
+    if (!testenv::HoldsLinks(platform::DriveRoot()))
+        GTEST_SKIP() << "SKIPPED: this file system cannot hold a symbolic link";
+    const QString refused =
+        QStringLiteral("「C:\\DATA\\KIPO_1」は、ドライブの外を指すリンクなので、その中にはカードを保存できません。\n"
+                       "先生に、このリンクを、ドライブの中のふつうのフォルダにかえてもらってください。");
+    const QString question = QStringLiteral("このカードを保存しないで、編集を終わりますか。\n"
+                                            "「はい」：保存しないで、編集を終わります。\n"
+                                            "「いいえ」：編集にもどります。");
+    store::folders.DataFolder = QStringLiteral("C:\\DATA\\");
+    QTemporaryDir outside;
+    const QString folder = drives->Local("C:\\DATA\\KIPO_1");
+    ASSERT_TRUE(QDir().rename(folder, outside.path() + QStringLiteral("/held")));
+    ASSERT_TRUE(QFile::link(outside.path() + QStringLiteral("/held"), folder));
+    // What the folder held stays as it was.
+    const auto held = [&] {
+        QFile f(outside.path() + QStringLiteral("/held/N_1.DAT"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("none");
+    };
+    const QByteArray before = held();
+    shell::cardFinishHooks.StoreEditedCard = editor::StoreEditedCard;
+    for (const auto answer : {platform::MsgAnswer::No, platform::MsgAnswer::Yes}) {
+        const bool leaves = answer == platform::MsgAnswer::Yes;
+        SCOPED_TRACE(leaves);
+        shell::ResetShellState();
+        shell::state.CardEditingFlag = 1;
+        shell::state.CurrentScreen = 5;
+        DrawBox();
+        platform::ScriptedDialogs dialogs;
+        dialogs->answers = {platform::MsgAnswer::Ok, answer};
+        shell::Command34_Click();
+        ASSERT_EQ(dialogs->Texts(), (QStringList{refused, question}));
+        EXPECT_EQ(dialogs->seen[1].buttons, platform::MsgButtons::YesNo);
+        EXPECT_EQ(dialogs->seen[1].defaultButton, platform::MsgDefault::Second);
+        EXPECT_EQ(shell::state.CardEditingFlag, leaves ? 0 : 1);
+        EXPECT_EQ(held(), before);
     }
     shell::cardFinishHooks = shell::CardFinishHooks{};
 }

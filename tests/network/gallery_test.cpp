@@ -6,6 +6,7 @@
 #include "network_fixture.h"
 #include "platform/filecalls.h"
 #include "shell/form1.h"
+#include "shell/newfile.h"
 #include "store/order.h"
 #include "network/friends.h"
 #include "support/stalledstep.h"
@@ -126,11 +127,14 @@ TEST_F(GalleryTest, MarkedCardsAreAppendedAndTheirLinksFollow) {
 // Where the gallery had no file yet, the send said that the teacher's
 // machine gathers the gallery, on that machine too and while it ran: what
 // is missing is a file made with the gallery tab's 作る, on that machine.
+// A pupil was told to have the teacher make it, and the teacher's file then
+// refused the pupil's cards as another's: a pupil makes their own there.
 TEST_F(GalleryTest, AGalleryWithoutFilesSaysWhereToMakeOne) {
     const char* const pupils =
         "ギャラリーには、まだファイルがありません。\n"
-        "先生のコンピュータ（番号0）で、ホーム画面の「ギャラリー」の「作る」から、"
-        "カードを送るファイルを作ってもらってください。";
+        "カードを送れるのは、自分の名前で作ったギャラリーのファイルだけです。\n"
+        "先生のコンピュータ（番号0）で、いまと同じ名前を入れて同じクラスをえらび、"
+        "ホーム画面の「ギャラリー」の「作る」から、自分のファイルを作ってください。";
     const char* const teachers =
         "ギャラリーには、まだファイルがありません。\n"
         "ホーム画面の「ギャラリー」で「作る」をおして、カードを送るファイルを作ってください。";
@@ -158,6 +162,22 @@ TEST_F(GalleryTest, AGalleryWithoutFilesSaysWhereToMakeOne) {
         EXPECT_FALSE(asked);
         EXPECT_EQ(Files(network::GalleryFolder() + QStringLiteral("KIPO_1\\")).size(), 2);
     }
+    // As the pupil was told: the file made on the teacher's machine under
+    // the pupil's name and class takes the pupil's cards.
+    shell::state.MachineNumber = QStringLiteral("0");
+    store::folders.CurrentFolder = network::GalleryFolder();
+    ASSERT_EQ(shell::MakeNewFile(QStringLiteral("はなこの"), QStringLiteral("カード")).change,
+              store::CatalogueChange::Written);
+    store::folders.CurrentFolder = kUser;
+    shell::state.MachineNumber = QStringLiteral("2");
+    Choose(1);
+    const qsizetype before = dialogs->Texts().size();
+    dialogs->answers = {platform::MsgAnswer::Ok};
+    network::mnusendgal_Click();
+    EXPECT_EQ(dialogs->Texts().mid(before), QStringList{QStringLiteral("マークしたカードを転送します。")});
+    QList<int16_t> order;
+    ASSERT_TRUE(store::ReadCardOrderFile(store::target.TargetFileFolder + QStringLiteral("NFRAME.DAT"), order));
+    EXPECT_EQ(order.size(), 2);
 }
 
 // A marked card whose file cannot be read is not sent as an empty card: the

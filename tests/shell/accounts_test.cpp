@@ -16,6 +16,7 @@
 
 #include "network/mailwindow.h"
 #include "network/state.h"
+#include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/filelock.h"
 #include "platform/folderaccess.h"
@@ -367,6 +368,66 @@ TEST_F(AccountsTest, ANewMachineOnAFolderItMayNotWriteNamesTheFolderToMakeWritab
     EXPECT_EQ(As(pupilA, OpenClassFile),
               ("end |  | " + FolderNotWritableMessage(kProgram.chopped(1))).toStdString());
     EXPECT_FALSE(platform::FolderExists(kProgram + kMachinesFolder));
+}
+
+// A program folder this account may not write: where the drive's folder
+// refused making it, every start ended, after the question, naming a folder
+// that did not stand and telling to try again later; where it stood, the
+// question came back after each いいえ, for good, with no word why. Now the
+// folder that refuses is named with what a teacher does, before the
+// question comes again and before the start ends.
+TEST_F(AccountsTest, AProgramFolderThisAccountMayNotWriteIsToldAsARefusal) {
+    const QString question =
+        QStringLiteral("環境ドライブを変更する　はい =「C:\\KPOPRG」　いいえ =「ﾌﾟﾛｸﾞﾗﾑの登録ドライブ」");
+    const QString mend = QStringLiteral("先生に、このコンピュータのどのアカウントでも、このフォルダに書き込めるようにしてもら");
+    const QString orFallback =
+        mend + QStringLiteral("うか、次の質問に「はい」と答えて、このコンピュータの「C:\\KPOPRG」を使ってください。");
+    // はい: the computer's own folder, which C:\ (root's, 0755) refuses too.
+    const QStringList yesRefused = {
+        question,
+        QStringLiteral("「C:\\KPOPRG」を作れません。「C:\\」に、このアカウントでは書き込めません。\n") + mend +
+            QStringLiteral("ってください。"),
+        QStringLiteral("「C:\\KPOPRG」は　作成できません。終了します。")};
+    const struct {
+        const char* what;
+        bool made;          // F:\PRG stands (root's, 0755)
+        bool screenThere;   // with its screen settings, readable
+        QStringList told;
+    } cases[] = {
+        {"never made, its drive refusing", false, false,
+         QStringList{question,
+                     QStringLiteral("「F:\\PRG」を作れません。「F:\\」に、このアカウントでは書き込めません。\n") +
+                         orFallback} +
+             yesRefused},
+        {"standing, only root may write it", true, false,
+         QStringList{question, QStringLiteral("「F:\\PRG」に、このアカウントでは書き込めません。\n") + orFallback} +
+             yesRefused},
+        {"standing with its screen settings", true, true,
+         {QStringLiteral("「F:\\PRG」に、このアカウントでは書き込めません。きぽりんを終了します。\n") + mend +
+          QStringLiteral("ってから、もう一度起動してください。")}},
+    };
+    const QString drive = drives.root() + QStringLiteral("/f");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(drive).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(drive));
+        ::chmod(QFile::encodeName(drive).constData(), 0755);
+        if (c.made) ASSERT_TRUE(QDir().mkpath(drive + QStringLiteral("/PRG")));
+        if (c.screenThere)
+            drives.WriteBytes("F:\\PRG\\kipoinit.dat", testenv::Cp932Lines({" 800 ", " 600 ", " 8 ", " 8 ", " 776 ", " 492 "}));
+        const std::string facts = As(pupilA, [] {
+            // The put is tried for the seconds a share takes to reconnect.
+            platform::FakeClock clock;
+            platform::InstallFakeClock(&clock);
+            // いいえ, then はい: each message answered OK.
+            platform::ActiveDialogScript()->answers = {platform::MsgAnswer::No, platform::MsgAnswer::Ok,
+                                                       platform::MsgAnswer::Yes};
+            const StartOutcome o = RunStartup(QStringLiteral("F:\\PRG\\"), QString());
+            platform::InstallFakeClock(nullptr);
+            return QStringList{o == StartOutcome::End ? QStringLiteral("end") : QStringLiteral("not ended")};
+        });
+        EXPECT_EQ(facts, ("end | " + c.told.join(QStringLiteral(" | "))).toStdString());
+    }
 }
 
 namespace {

@@ -190,27 +190,37 @@ TEST_F(StartupTest, ScreenSettingsThatCannotBeWritten) {
     // The machine record's put is tried for seconds.
     platform::FakeClock clock;
     platform::InstallFakeClock(&clock);
+    // A refusal is said to be one, with what a teacher does, before the
+    // start ends or the question comes again.
+    const QString mend = QStringLiteral("先生に、このコンピュータのどのアカウントでも、このフォルダに書き込めるようにしてもら");
     {
         // Yes, but C:\KPOPRG takes no file: the program ends.
         failIn("/c/kpoprg/");
         platform::ScriptedDialogs dialogs;
-        dialogs->answers = {platform::MsgAnswer::Yes, platform::MsgAnswer::Ok};
+        dialogs->answers = {platform::MsgAnswer::Yes, platform::MsgAnswer::Ok, platform::MsgAnswer::Ok};
         EXPECT_EQ(RunStartup(kProgram, QString()), StartOutcome::End);
-        EXPECT_EQ(dialogs->Texts(), (QStringList{question, QStringLiteral("「C:\\KPOPRG」は　作成できません。終了します。")}));
+        EXPECT_EQ(dialogs->Texts(),
+                  (QStringList{question,
+                               QStringLiteral("「C:\\KPOPRG」に、このアカウントでは書き込めません。\n") + mend +
+                                   QStringLiteral("ってください。"),
+                               QStringLiteral("「C:\\KPOPRG」は　作成できません。終了します。")}));
         EXPECT_EQ(dialogs->seen[0].buttons, platform::MsgButtons::YesNo);
         EXPECT_EQ(dialogs->seen[0].title, QString());
-        EXPECT_EQ(dialogs->seen[1].buttons, platform::MsgButtons::Ok);
-        EXPECT_EQ(dialogs->seen[1].title, QString());
+        EXPECT_EQ(dialogs->seen.back().buttons, platform::MsgButtons::Ok);
+        EXPECT_EQ(dialogs->seen.back().title, QString());
         EXPECT_EQ(driveDialogs, 0);
     }
     {
         // No, but the program folder takes no file: the question comes again.
         failIn("/c/kiporin/");
         platform::ScriptedDialogs dialogs;
-        dialogs->answers = {platform::MsgAnswer::No, platform::MsgAnswer::No, platform::MsgAnswer::Yes};
+        dialogs->answers = {platform::MsgAnswer::No, platform::MsgAnswer::Ok, platform::MsgAnswer::No,
+                            platform::MsgAnswer::Ok, platform::MsgAnswer::Yes};
         RunStartup(kProgram, QString());
         platform::SetWriteFaultHook({});
-        EXPECT_EQ(dialogs->Texts(), (QStringList{question, question, question}));
+        const QString refused = QStringLiteral("「C:\\KIPORIN」に、このアカウントでは書き込めません。\n") + mend +
+                                QStringLiteral("うか、次の質問に「はい」と答えて、このコンピュータの「C:\\KPOPRG」を使ってください。");
+        EXPECT_EQ(dialogs->Texts(), (QStringList{question, refused, question, refused, question}));
         EXPECT_EQ(store::folders.ProgramFolder, QStringLiteral("C:\\KPOPRG\\"));
         EXPECT_TRUE(platform::FileExists("C:\\KPOPRG\\kipoinit.dat"));
     }

@@ -6,7 +6,10 @@
 #include "store/state.h"
 #include "support/testenv.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -405,4 +408,46 @@ TEST_F(CardFileTest, ACardThatLinksOutsideTheDrivesIsNotSaved) {
     QFile f(mine);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("mine"));
+}
+
+// Where a folder on the card file's way is the link out of the drives, the
+// save said the card's file was one and was offered to remove it, which
+// could never help: the folder is named, with what a teacher does of it.
+TEST_F(CardFileTest, ACardInAFolderThatLinksOutsideTheDrivesNamesTheFolder) {
+    if (!testenv::HoldsLinks(platform::DriveRoot()))
+        GTEST_SKIP() << "SKIPPED: this file system cannot hold a symbolic link";
+    const struct {
+        const char* link;  // the folder that is the link
+        const char* told;
+    } cases[] = {
+        {"C:\\DATA",
+         "「C:\\DATA」は、ドライブの外を指すリンクなので、その中にはカードを保存できません。\n"
+         "先生に、「ドライブ・環境設定」で、リンクになっていない登録フォルダをえらんでもらってください。"},
+        {"C:\\DATA\\CLASS_11",
+         "「C:\\DATA\\CLASS_11」は、ドライブの外を指すリンクなので、その中にはカードを保存できません。\n"
+         "先生に、このリンクを、ドライブの中のふつうのフォルダにかえてもらってください。"},
+    };
+    folders.DataFolder = QStringLiteral("C:\\DATA\\");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        const QString link = QString::fromUtf8(c.link);
+        // What the folder held, moved out of the drives, the link in its place.
+        QTemporaryDir outside;
+        const QString local = platform::LocalPath(link);
+        ASSERT_TRUE(QDir().rename(local, outside.path() + QStringLiteral("/held")));
+        ASSERT_TRUE(QFile::link(outside.path() + QStringLiteral("/held"), local));
+        platform::ScriptedDialogs dialogs;
+        dialogs->answers = {platform::MsgAnswer::Ok};
+        LinkRefusal refusal = LinkRefusal::None;
+        EXPECT_EQ(WriteCardFile(LinkedCardFile::Refuse, &refusal), 1);
+        EXPECT_EQ(dialogs->Texts(), QStringList{QString::fromUtf8(c.told)});
+        EXPECT_EQ(refusal, LinkRefusal::Folder);
+        EXPECT_EQ(dialogs->unexpected, 0);
+        // Nothing was written where the link leads, a lock file neither.
+        QDirIterator written(outside.path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        EXPECT_FALSE(written.hasNext()) << written.next().toStdString();
+        // The folder back in its place.
+        ASSERT_TRUE(QFile::remove(local));
+        ASSERT_TRUE(QDir().rename(outside.path() + QStringLiteral("/held"), local));
+    }
 }
