@@ -1,6 +1,5 @@
 #include "dialogs/mediafiles.h"
 
-#include <QFileInfo>
 #include <cerrno>
 
 #include "dialogs/entry.h"
@@ -93,11 +92,6 @@ bool ConfirmCopy(const QString& form) {
     platform::Beep();
     platform::SetControlText(form, QStringLiteral("Text1"), QString());
     return false;
-}
-
-bool IsSameFile(const QString& a, const QString& b) {
-    const QFileInfo fa(platform::LocalPath(a)), fb(platform::LocalPath(b));
-    return fa.exists() && fb.exists() && fa.canonicalFilePath() == fb.canonicalFilePath();
 }
 
 QString PickerFolderPath() {

@@ -30,6 +30,8 @@ inline const QString kRecordingFolderMessage =
 inline const QString kCopyQuestion = QStringLiteral("このファイルをコピーしてよろしいですか");
 inline const QString kCopyQuestionTitle = QStringLiteral("ファイルコピーメッセージ");
 inline const QString kCopyingHeading = QStringLiteral("【コピーしています。】");
+inline const QString kSameFilmNameQuestion =
+    QStringLiteral("同じ名前のビデオ「%1」がすでにあります。置きかえますか。");
 
 // The picker folder's path of a name.
 QString PickerPath(const QString& name);
@@ -79,6 +81,5 @@ QString PickerFolderPath();
 // clicks meanwhile is not done. Empty when copied, else what the pupil is
 // told: why, where that is known.
 QString CopyIntoPickerFolder(const QString& fromWindowsPath, const QString& name);
-bool IsSameFile(const QString& windowsPathA, const QString& windowsPathB);
 
 }  // namespace dialogs

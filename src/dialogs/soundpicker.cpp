@@ -14,6 +14,7 @@
 #include "platform/imaging.h"
 #include "platform/media.h"
 #include "platform/paths.h"
+#include "platform/replacing.h"
 #include "platform/textfile.h"
 #include "render/canvases.h"
 #include "render/loader.h"
@@ -222,11 +223,12 @@ void Form8_Command3_Click() {
     SetName(name);
     if (name.isEmpty()) return;
     if (!ConfirmCopy(kForm8)) return;
-    // A name taken asks first; the answer may be the same name (replace) or another.
+    // A name taken by a different file asks first; the answer may be the
+    // same name (replace) or another.
     bool replace = false;
     while (true) {
-        if (!IsSameFile(chosen, PickerPath(name)) && !replace &&
-            platform::FileExists(PickerPath(name))) {
+        if (!replace && platform::LookAtNameHolder(chosen, PickerPath(name), kCopyingHeading) ==
+                            platform::NameHolder::Other) {
             QString answer = AskSameName(name);
             if (answer.isEmpty()) {
                 SetName(QString());

@@ -14,6 +14,7 @@
 #include "platform/forms.h"
 #include "platform/media.h"
 #include "platform/paths.h"
+#include "platform/replacing.h"
 #include "render/state.h"
 #include "store/state.h"
 
@@ -135,8 +136,16 @@ void Form21_Command3_Click() {
         return;
     }
     if (!ConfirmCopy(kForm21)) return;
-    if (const QString failed = CopyIntoPickerFolder(chosen, name); !failed.isEmpty())
-        platform::MsgBox(failed, platform::MsgButtons::Ok, QString(), platform::MsgIcon::Exclamation);
+    // Another film of the name may be shown by other cards.
+    switch (platform::AskBeforeReplacing(chosen, PickerPath(name), kSameFilmNameQuestion.arg(name),
+                                         kCopyQuestionTitle, kCopyingHeading)) {
+    case platform::CopyOver::Declined: SetName(QString()); return;
+    case platform::CopyOver::Same: break;
+    case platform::CopyOver::Copy:
+        if (const QString failed = CopyIntoPickerFolder(chosen, name); !failed.isEmpty())
+            platform::MsgBox(failed, platform::MsgButtons::Ok, QString(), platform::MsgIcon::Exclamation);
+        break;
+    }
     mediaPicker.MediaListPattern = kVideoPattern;
     ListPickerFolder(kForm21);
 }

@@ -1,11 +1,11 @@
 #include "pictures/background.h"
 
 #include <QDialog>
-#include <QFileInfo>
 #include <QWidget>
 
 #include "drawing/toolstatus.h"
 #include "editor/form2.h"
+#include "pictures/picker.h"
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
 #include "platform/filedialog.h"
@@ -13,6 +13,7 @@
 #include "platform/gdi.h"
 #include "platform/imaging.h"
 #include "platform/paths.h"
+#include "platform/replacing.h"
 #include "render/canvases.h"
 #include "render/drawcard.h"
 #include "render/loader.h"
@@ -24,6 +25,8 @@
 namespace pictures {
 
 namespace {
+
+const QString kTitle = QStringLiteral("背景選択");
 
 platform::Colour Rgb(int r, int g, int b) { return platform::Colour(r | (g << 8) | (b << 16)); }
 
@@ -172,23 +175,19 @@ void Form29_Command1_Click() {
     const QString name =
         store::StoredName(chosen.mid(std::max(chosen.lastIndexOf(u'\\'), chosen.lastIndexOf(u'/')) + 1));
     const QString target = store::folders.ImageFolder + name;
-    const QFileInfo from(platform::LocalPath(chosen)), to(platform::LocalPath(target));
-    if (to.exists() && from.canonicalFilePath() != to.canonicalFilePath()) {
-        // Another picture of that name is already used by other cards.
-        const auto answer = platform::MsgBox(
-            QStringLiteral("同じ名前の画像「%1」がすでにあります。置きかえますか。").arg(name),
-            platform::MsgButtons::YesNo, QStringLiteral("背景選択"));
-        if (answer != platform::MsgAnswer::Yes) {
+    switch (platform::AskBeforeReplacing(chosen, target, kSamePictureNameQuestion.arg(name), kTitle,
+                                         kCopyingPictureHeading)) {
+    case platform::CopyOver::Declined: CloseForm29(); return;
+    case platform::CopyOver::Same: break;
+    case platform::CopyOver::Copy:
+        if (!platform::CopyFile(chosen, target)) {
+            // Without its copy the card would name a background it cannot show.
+            platform::MsgBox(QStringLiteral("画像「%1」をコピーできませんでした。").arg(name),
+                             platform::MsgButtons::Ok, kTitle);
             CloseForm29();
             return;
         }
-    }
-    if (from.canonicalFilePath() != to.canonicalFilePath() && !platform::CopyFile(chosen, target)) {
-        // Without its copy the card would name a background it cannot show.
-        platform::MsgBox(QStringLiteral("画像「%1」をコピーできませんでした。").arg(name), platform::MsgButtons::Ok,
-                         QStringLiteral("背景選択"));
-        CloseForm29();
-        return;
+        break;
     }
     store::card.CardBackground = name;
     CloseForm29();

@@ -15,6 +15,7 @@
 #include "platform/dialogs.h"
 #include "platform/forms.h"
 #include "platform/paths.h"
+#include "platform/replacing.h"
 #include "platform/waiting.h"
 #include "render/loader.h"
 #include "store/card.h"
@@ -26,6 +27,7 @@ namespace pictures {
 namespace {
 
 const QString kQuestion = QStringLiteral("えらんだ画像をコピーします。");
+const QString kCopyTitle = QStringLiteral("画像コピー");
 
 bool EndsWithSeparator(const QString& f) { return f.endsWith(u'\\') || f.endsWith(u'/'); }
 
@@ -150,14 +152,12 @@ void CopyMarkedImages() {
     auto& s = state;
     QStringList failed, unreadable, tooLarge, unnamed;
     QString copied;  // the first picture copied, chosen in the picker
-    // Photos copied into the pupil's files on the share take seconds, one
-    // call of them too: the window says so and goes on painting.
-    std::optional<platform::Waiting> copying;
-    copying.emplace(kCopyingPicturesHeading, platform::Calls::Aside);
-    // A file made elsewhere may have no picture folder yet: it is made as the
-    // card copies make theirs.
-    if (s.BrowseMarkCount > 0 && EndsWithSeparator(s.PictureSourceFolder))
-        platform::MakeFolder(s.PictureSourceFolder.chopped(1));
+    struct Planned {
+        QString picked, from, name;
+        bool copy = true;  // false where the folder holds its bytes already
+    };
+    std::vector<Planned> planned;
+    // Every name is decided, and asked about, before anything is copied.
     for (int i = 1; i <= kMaxListedPictures; ++i) {
         if (s.BrowseMarks[i] != 1 || s.BrowseFileNames[i].isEmpty()) continue;
         // The card names the copy in CP932: a name it cannot hold is refused
@@ -168,17 +168,43 @@ void CopyMarkedImages() {
             continue;
         }
         const QString name = store::StoredName(s.BrowseFileNames[i]);
+        const QString from = s.BrowseFolder + s.BrowseFileNames[i];
         // A damaged picture would only be a damaged picture in the file too.
-        if (const QString from = s.BrowseFolder + s.BrowseFileNames[i];
-            ThumbnailOf(from).picture.isNull()) {
+        if (ThumbnailOf(from).picture.isNull()) {
             (render::PictureTooLarge(from) ? tooLarge : unreadable) << s.BrowseFileNames[i];
             continue;
         }
+        // The name may be another card's picture, or one marked before this
+        // one whose name differs only in a character the card cannot keep.
+        auto earlier = std::find_if(planned.rbegin(), planned.rend(), [&](const Planned& p) {
+            return p.name.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        const QString holder = earlier != planned.rend() ? earlier->from : s.PictureSourceFolder + name;
+        switch (platform::AskBeforeReplacing(from, holder, kSamePictureNameQuestion.arg(name), kCopyTitle,
+                                             kCopyingPicturesHeading)) {
+        case platform::CopyOver::Declined: continue;
+        case platform::CopyOver::Same: planned.push_back({s.BrowseFileNames[i], from, name, false}); break;
+        case platform::CopyOver::Copy:
+            if (earlier != planned.rend()) earlier->copy = false;
+            planned.push_back({s.BrowseFileNames[i], from, name});
+            break;
+        }
+    }
+    // Photos copied into the pupil's files on the share take seconds, one
+    // call of them too: the window says so and goes on painting. No question
+    // is asked from here on.
+    std::optional<platform::Waiting> copying;
+    if (!planned.empty()) copying.emplace(kCopyingPicturesHeading, platform::Calls::Aside);
+    // A file made elsewhere may have no picture folder yet: it is made as the
+    // card copies make theirs.
+    if (!planned.empty() && EndsWithSeparator(s.PictureSourceFolder))
+        platform::MakeFolder(s.PictureSourceFolder.chopped(1));
+    for (const Planned& p : planned) {
         // A picture already in the picker's folder copies onto itself: nothing to do.
-        if (!CopyPicture(s.BrowseFolder + s.BrowseFileNames[i], s.PictureSourceFolder + name))
-            failed << s.BrowseFileNames[i];
+        if (p.copy && !CopyPicture(p.from, s.PictureSourceFolder + p.name))
+            failed << p.picked;
         else if (copied.isEmpty())
-            copied = name;
+            copied = p.name;
     }
     s.BrowseMarkCount = 0;
     ListPickerImages();
@@ -188,7 +214,7 @@ void CopyMarkedImages() {
     copying.reset();  // the sign goes before the pupil is told
     QStringList told;
     if (!unnamed.isEmpty())
-        told << store::kUnsavedCharactersMessage + store::UnsavedNameCharacters(unnamed.join(QString())) +
+        told << store::RefusedCharactersLine(store::UnsavedNameCharacters(unnamed.join(QString()))) +
                     QStringLiteral("\nこの文字が名前にある画像は、コピーしませんでした。\n") +
                     unnamed.join(QStringLiteral("、"));
     if (!unreadable.isEmpty())
@@ -201,8 +227,7 @@ void CopyMarkedImages() {
         told << QStringLiteral("コピーできなかった画像があります。\n") +
                     failed.join(QStringLiteral("、"));
     if (!told.isEmpty())
-        platform::MsgBox(told.join(QStringLiteral("\n\n")), platform::MsgButtons::Ok,
-                         QStringLiteral("画像コピー"));
+        platform::MsgBox(told.join(QStringLiteral("\n\n")), platform::MsgButtons::Ok, kCopyTitle);
 }
 
 void Form40_Command1_Click() {

@@ -9,6 +9,12 @@ namespace pictures {
 
 inline const QString kForm3 = QStringLiteral("Form3");
 
+// Asked before a picture copied into a picture folder replaces another
+// picture of its name, which other cards may show.
+inline const QString kSamePictureNameQuestion =
+    QStringLiteral("同じ名前の画像「%1」がすでにあります。置きかえますか。");
+inline const QString kCopyingPictureHeading = QStringLiteral("【コピーしています。】");
+
 // Shows the picker; modal ones block the other windows until OK or Cancel.
 void ShowForm3(bool modal);
 void HideForm3();

@@ -2,16 +2,22 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QGridLayout>
+#include <QImage>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QSpacerItem>
+#include <QTextLayout>
+#include <QtMath>
 #include <optional>
 #include <utility>
 
+#include "platform/fonts.h"
 #include "platform/plaintext.h"
 #include "platform/waiting.h"
 #include "platform/windowrules.h"
@@ -94,6 +100,51 @@ private:
 };
 
 }  // namespace
+
+namespace {
+
+// Whether the characters at `from` of the laid-out `line` leave ink inside
+// the line, as a label draws it; a missing glyph's box is no showing either.
+bool LeavesInk(const QTextLayout& layout, const QTextLine& line, int from, int length) {
+    const QList<QGlyphRun> runs = layout.glyphRuns(from, length);
+    if (runs.isEmpty()) return false;
+    const int height = qCeil(line.ascent() + line.descent());
+    for (const QGlyphRun& run : runs) {
+        if (run.glyphIndexes().contains(0)) return false;
+        const QRectF box = run.boundingRect();
+        QImage image(qMax(1, qCeil(box.width()) + 2), qMax(1, height), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            painter.setPen(Qt::black);
+            painter.drawGlyphRun(QPointF(1 - box.left(), -line.y()), run);
+        }
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 160) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+QString ShownCharacters(const QString& lead, const QString& characters) {
+    // Without windows no box shows them.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return characters;
+    QTextLayout layout(lead + characters, QApplication::font("QMessageBox"));
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    QString shown;
+    int at = int(lead.size());
+    ForEachChar(characters, [&](QStringView ch) {
+        shown += ch;
+        if (!LeavesInk(layout, line, at, int(ch.size())))
+            shown += QStringLiteral("（U+%1）").arg(QString::number(ch.toUcs4().value(0), 16).toUpper(), 4, u'0');
+        at += int(ch.size());
+    });
+    return shown;
+}
 
 int TitleFitWidth(const QString& title) {
     constexpr int kBoxesAndMargins = 112;

@@ -47,6 +47,12 @@ QString InputBox(const QString& prompt, const QString& title, const QString& def
                  const InputCheck& accept);
 void Beep();
 
+// `characters` as a message box shows them after `lead` on its first line,
+// each one that the box's font shows nothing of (no glyph, a blank one, or
+// one drawn outside the line, as the IPA fonts draw ‾) followed by its code,
+// "‾（U+203E）": a box naming characters names each in a form that is seen.
+QString ShownCharacters(const QString& lead, const QString& characters);
+
 // The width a window needs for its whole title in a window manager's title
 // bar. Window managers such as openbox keep the window icon and the minimise,
 // maximise and close boxes whatever the window asks, and set the title small

@@ -11,6 +11,7 @@
 #include "platform/waiting.h"
 #include "store/order.h"
 #include "store/state.h"
+#include "store/unsaved.h"
 
 namespace store {
 
@@ -340,7 +341,7 @@ namespace {
 
 void TellUnsavedCharacters(const QString& lost) {
     if (lost.isEmpty()) return;
-    platform::MsgBox(kUnsavedCharactersMessage + lost + u'\n' + kUnsavedCharactersNote, platform::MsgButtons::Ok,
+    platform::MsgBox(RefusedCharactersLine(lost) + u'\n' + kUnsavedCharactersNote, platform::MsgButtons::Ok,
                      QStringLiteral("ファイル保存メッセージ"), platform::MsgIcon::Exclamation);
 }
 

@@ -10,7 +10,7 @@ namespace {
 
 QString Refusal(const QString& refused) {
     if (refused.isEmpty()) return {};
-    return kUnsavedCharactersMessage + refused + u'\n' + QStringLiteral("ほかの文字で書いてください。");
+    return RefusedCharactersLine(refused) + u'\n' + QStringLiteral("ほかの文字で書いてください。");
 }
 
 bool Tell(const QString& refusal, const QString& title) {
@@ -20,6 +20,10 @@ bool Tell(const QString& refusal, const QString& title) {
 }
 
 }  // namespace
+
+QString RefusedCharactersLine(const QString& refused) {
+    return kUnsavedCharactersMessage + platform::ShownCharacters(kUnsavedCharactersMessage, refused);
+}
 
 QString UnsavedCharactersRefusal(const QString& text) { return Refusal(platform::UnencodableCharacters(text)); }
 

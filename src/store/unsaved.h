@@ -8,6 +8,9 @@
 
 namespace store {
 
+// kUnsavedCharactersMessage with the refused characters after it, each in a
+// form the message box shows.
+QString RefusedCharactersLine(const QString& refused);
 // The refusal for `text`; empty when the file can hold every character.
 QString UnsavedCharactersRefusal(const QString& text);
 // Shows the refusal (titled `title`) and returns true when `text` holds a

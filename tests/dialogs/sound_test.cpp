@@ -342,6 +342,31 @@ TEST_F(SoundTest, CopyingUnderAnotherNameAndOntoItself) {
     EXPECT_EQ(forms.count("Form35"), 2);  // y.wav was taken too
 }
 
+// A sound copied in under the name the card gives back for a look-alike
+// asks (the same-name dialog) where a different sound has that name, and
+// nothing where the sound there holds the same bytes.
+TEST_F(SoundTest, OnlyADifferentSoundOfTheStoredNameIsAskedAbout) {
+    const QString stored = QStringLiteral("なみ～.wav");
+    for (const char* standing : {"NEW", "OLD"}) {
+        SCOPED_TRACE(standing);
+        forms.clear();
+        Put(QStringLiteral("C:\\OTHER\\なみ〜.wav"), "NEW");
+        Put(kOwn + stored, standing);
+        platform::ScriptedDialogs dialogs;
+        dialogs->inputs = {QStringLiteral("C:\\OTHER\\なみ〜.wav")};
+        dialogs->answers = {MsgAnswer::Ok};
+        Picker(
+            [] {
+                dialogs::Form8_Command3_Click();
+                dialogs::Form8_Command2_Click();
+            },
+            [](const QString&) { dialogs::Form35_Command2_Click(); });
+        EXPECT_EQ(forms.count("Form35"), QByteArray(standing) == "OLD" ? 1 : 0);
+        EXPECT_EQ(drives->ReadBytes(kOwn + stored), QByteArray(standing));
+        EXPECT_EQ(dialogs->unexpected, 0);
+    }
+}
+
 TEST_F(SoundTest, AFailedCopyIsReportedNotAsANameClash) {
     Put("C:\\OTHER\\x.wav", "NEW");
     platform::ScriptedDialogs dialogs;

@@ -91,8 +91,8 @@ TEST_F(VideoTest, CancelAndAnEmptyName) {
     EXPECT_TRUE(editor::OpenModalForm().isEmpty());
 }
 
-// 他フォルダ replaces a file of the same name without asking, leaves a file
-// onto itself alone, reports a failed copy; the list then shows every video.
+// 他フォルダ replaces a different file of the same name when told to, leaves
+// a file onto itself alone, reports a failed copy; the list then shows every video.
 TEST_F(VideoTest, CopyingInReplacesSkipsItselfAndReportsFailures) {
     Put("C:\\OTHER\\m.avi", "NEW");
     Put(kOwn + "m.avi", "OLD");
@@ -100,7 +100,7 @@ TEST_F(VideoTest, CopyingInReplacesSkipsItselfAndReportsFailures) {
     platform::ScriptedDialogs dialogs;
     dialogs->inputs = {QStringLiteral("C:\\OTHER\\m.avi"), kOwn + "M.AVI",
                        QStringLiteral("C:\\OTHER\\m.avi"), QStringLiteral("C:\\OTHER\\m.avi")};
-    dialogs->answers = {MsgAnswer::Ok, MsgAnswer::Ok, MsgAnswer::Cancel, MsgAnswer::Ok,
+    dialogs->answers = {MsgAnswer::Ok, MsgAnswer::Yes, MsgAnswer::Ok, MsgAnswer::Cancel, MsgAnswer::Ok,
                         MsgAnswer::Ok};
     Picker([this] {
         dialogs::Form21_Command3_Click();
@@ -136,6 +136,44 @@ TEST_F(VideoTest, AFilmNamedWithALookAlikeIsCopiedUnderTheNameTheCardGivesBack) 
     });
     EXPECT_EQ(drives->ReadBytes(kOwn + QStringLiteral("うみ～.avi")), QByteArray("FILM"));
     EXPECT_EQ(dialogs->unexpected, 0);
+}
+
+// A film copied in under a name another film has (the name the card gives
+// back for a look-alike) asks first: いいえ copies nothing and leaves no name
+// to place; a film of the same bytes asks nothing.
+TEST_F(VideoTest, AFilmDoesNotReplaceAnotherOfItsStoredNameUnasked) {
+    const QString stored = QStringLiteral("うみ～.avi");
+    const QString question = dialogs::kSameFilmNameQuestion.arg(stored);
+    struct Case {
+        const char* standing;
+        MsgAnswer answer;
+        QStringList told;
+        const char* after;
+        QString name;
+    };
+    const Case cases[] = {
+        {"OLD", MsgAnswer::No, {question}, "OLD", QString()},
+        {"OLD", MsgAnswer::Yes, {question}, "NEW", stored},
+        {"NEW", MsgAnswer::Ok, {}, "NEW", stored},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.standing) + (c.answer == MsgAnswer::No ? " no" : ""));
+        Put("C:\\OTHER\\うみ〜.avi", "NEW");
+        Put(kOwn + stored, c.standing);
+        platform::ScriptedDialogs dialogs;
+        dialogs->inputs = {QStringLiteral("C:\\OTHER\\うみ〜.avi")};
+        dialogs->answers = {MsgAnswer::Ok};
+        if (!c.told.isEmpty()) dialogs->answers.push_back(c.answer);
+        Picker([&] {
+            dialogs::Form21_Command3_Click();
+            EXPECT_EQ(Name(), c.name);
+            dialogs::Form21_Command2_Click();
+        });
+        EXPECT_EQ(dialogs->Texts(),
+                  QStringList({QStringLiteral("ビデオファイル　選択"), dialogs::kCopyQuestion}) + c.told);
+        EXPECT_EQ(dialogs->unexpected, 0);
+        EXPECT_EQ(drives->ReadBytes(kOwn + stored), QByteArray(c.after));
+    }
 }
 
 TEST_F(VideoTest, ACancelledFileDialogChangesNothing) {

@@ -111,7 +111,8 @@ TEST_F(WritersInUseTest, APutRefusedAsBusyIsToldAsAFileInUse) {
                  dialogs::Form21_Command2_Click();
              });
          },
-         {MsgAnswer::Ok, MsgAnswer::Ok},
+         // The copy's question, replacing the other video, the busy file told.
+         {MsgAnswer::Ok, MsgAnswer::Yes, MsgAnswer::Ok},
          {QStringLiteral("C:\\OTHER\\m.avi")}},
     };
     platform::FakeClock clock;

@@ -26,6 +26,7 @@
 #include "shell/login.h"
 #include "shell/machinefolder.h"
 #include "store/card.h"
+#include "store/unsaved.h"
 #include "support/callseam.h"
 
 using namespace netfixture;
@@ -1012,7 +1013,7 @@ TEST_F(MailWindowTest, AMailTheFilesCannotHoldIsRefusedNamingItsCharacters) {
         dialogs->seen.clear();
         dialogs->answers = {platform::MsgAnswer::Ok};
         network::Form18_Command5_Click();
-        EXPECT_EQ(dialogs->Texts(), QStringList{store::kUnsavedCharactersMessage + QString::fromUtf8(c.refused) +
+        EXPECT_EQ(dialogs->Texts(), QStringList{store::RefusedCharactersLine(QString::fromUtf8(c.refused)) +
                                                 QStringLiteral("\nほかの文字で書いてください。")});
         EXPECT_EQ(platform::ControlText(network::kForm18, "Text2"), QString::fromUtf8(c.title));
         EXPECT_EQ(platform::ControlText(network::kForm18, "Text1"), QString::fromUtf8(c.body));

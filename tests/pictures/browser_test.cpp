@@ -277,3 +277,61 @@ TEST_F(BrowserTest, APictureIsCopiedUnderANameTheCardCanHoldOrRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// 画像コピー under a name that another picture has already, in the picker's
+// folder or among the pictures marked with it (names differing only in a
+// character the card keeps as a look-alike): a different picture is asked
+// about and kept on いいえ; the same bytes need no question.
+TEST_F(BrowserTest, APictureNeverReplacesAnotherOfItsStoredNameUnasked) {
+    const QString stored = QStringLiteral("さくら～いろ.png");
+    const QString question = pictures::kSamePictureNameQuestion.arg(stored);
+    const QByteArray red = Encoded(Filled(10, 10, qRgb(255, 0, 0)), "png");
+    const QByteArray green = Encoded(Filled(10, 10, qRgb(0, 128, 0)), "png");
+    const QByteArray blue = Encoded(Filled(10, 10, qRgb(0, 0, 255)), "png");
+    // The two names in the order the browser lists them, the order of the copy.
+    for (const QString& f : platform::ListFiles(source)) platform::RemoveFile(source + f);
+    Write(source + QStringLiteral("さくら〜いろ.png"), green);
+    Write(source + stored, green);
+    OpenOnPhotos();
+    ASSERT_EQ(state.BrowseFileCount, 2);
+    const QString firstName = state.BrowseFileNames[1], secondName = state.BrowseFileNames[2];
+    struct Case {
+        const char* what;
+        QByteArray standing;                 // in the picker's folder before; empty: none
+        QByteArray first, second;            // marked; an empty second: only one
+        QList<platform::MsgAnswer> answers;  // one for each question
+        QByteArray after;
+    };
+    using A = platform::MsgAnswer;
+    const Case cases[] = {
+        {"another card's picture kept", red, green, {}, {A::No}, red},
+        {"another card's picture replaced", red, green, {}, {A::Yes}, green},
+        {"the same picture", green, green, {}, {}, green},
+        {"two marked, the second kept out", {}, green, blue, {A::No}, green},
+        {"two marked, the second replacing", {}, green, blue, {A::Yes}, blue},
+        {"two marked of the same bytes", {}, green, green, {}, green},
+        {"two marked over another", red, green, blue, {A::Yes, A::No}, green},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& f : platform::ListFiles(img1)) platform::RemoveFile(img1 + f);
+        for (const QString& f : platform::ListFiles(source)) platform::RemoveFile(source + f);
+        if (!c.standing.isEmpty()) Write(img1 + stored, c.standing);
+        Write(source + firstName, c.first);
+        if (!c.second.isEmpty()) Write(source + secondName, c.second);
+        OpenOnPhotos();
+        for (int i = 1; i <= state.BrowseFileCount; ++i) Mark(i);
+        platform::ScriptedDialogs dialogs;
+        for (A a : c.answers) dialogs->answers.push_back(a);
+        pictures::Form40_Command1_Click();
+        EXPECT_EQ(dialogs->Texts(), QStringList(QList<QString>(c.answers.size(), question)));
+        EXPECT_EQ(dialogs->unexpected, 0);
+        EXPECT_EQ(platform::ListFiles(img1), QStringList{stored});
+        EXPECT_EQ(drives->ReadBytes(img1 + stored), c.after);
+        pictures::PictureButton_Click();
+    }
+}
+
+}  // namespace

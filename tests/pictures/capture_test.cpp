@@ -4,6 +4,7 @@
 #include "platform/folders.h"
 #include "platform/imaging.h"
 #include "store/card.h"
+#include "store/unsaved.h"
 #include "pictures_fixture.h"
 
 using namespace pictures_test;
@@ -109,7 +110,7 @@ TEST_F(CaptureTest, ANameTheCardCannotHoldIsRefusedNamingItsCharacters) {
         platform::ScriptedDialogs dialogs;
         platform::SetControlText(pictures::kForm41, QStringLiteral("Text1"), QString::fromUtf8(c.typed));
         pictures::Form41_Command2_Click();
-        EXPECT_EQ(dialogs->Texts(), QStringList{store::kUnsavedCharactersMessage + QString::fromUtf8(c.refused) +
+        EXPECT_EQ(dialogs->Texts(), QStringList{store::RefusedCharactersLine(QString::fromUtf8(c.refused)) +
                                                 QStringLiteral("\nほかの文字で書いてください。")});
         EXPECT_EQ(platform::ControlText(pictures::kForm41, QStringLiteral("Text1")), QString::fromUtf8(c.typed));
         EXPECT_TRUE(platform::ListFiles(img1).isEmpty());

@@ -19,6 +19,7 @@
 #include "store/card.h"
 #include "store/filelist.h"
 #include "store/textblock.h"
+#include "store/unsaved.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -46,7 +47,7 @@ QMap<QString, QByteArray> Snapshot(const QString& root) {
 }
 
 QString Refusal(const QString& characters) {
-    return store::kUnsavedCharactersMessage + characters + QStringLiteral("\nほかの文字で書いてください。");
+    return store::RefusedCharactersLine(characters) + QStringLiteral("\nほかの文字で書いてください。");
 }
 
 class UnsavedNamesTest : public FilesTest {
@@ -355,4 +356,32 @@ TEST_F(UnsavedNamesTest, ADataFolderTypedWithALookAlikeIsMadeUnderTheNameTheSett
     EXPECT_EQ(r.Lines().value(0), QStringLiteral("C:\\３－１\\"));
     EXPECT_TRUE(platform::FileExists(QStringLiteral("C:\\３－１\\KIPOMENU2.DAT")));
     EXPECT_FALSE(platform::FolderExists(QStringLiteral("C:\\３−１")));
+}
+
+// The refusal names each character in a form the pupil sees: one the message
+// box's font draws nowhere to be seen (the IPA fonts set ‾ above the line; no
+// font has U+10FFFD) is followed by its code.
+TEST_F(UnsavedNamesTest, EveryRefusedCharacterIsShownInAFormThatIsSeen) {
+    const struct {
+        QString typed, shown;
+    } cases[] = {
+        {QStringLiteral("ねこ‾"), QStringLiteral("‾（U+203E）")},
+        {QStringLiteral("ねこ¥‾"), QStringLiteral("¥‾（U+203E）")},
+        {QStringLiteral("ねこ¥"), QStringLiteral("¥")},
+        {QStringLiteral("ねこ") + QString::fromUcs4(U"\U0010FFFD"), QString::fromUcs4(U"\U0010FFFD（U+10FFFD）")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        SetUp();
+        OneFile();
+        platform::ScriptedDialogs dialogs;
+        dialogs->inputs = {c.typed, QString()};
+        dialogs->answers = {MsgAnswer::Ok};
+        shell::Command29_Click();
+        EXPECT_EQ(dialogs->Texts(),
+                  QStringList({QStringLiteral("新しいファイル名をタイプしてください。"),
+                               store::kUnsavedCharactersMessage + c.shown +
+                                   QStringLiteral("\nほかの文字で書いてください。")}));
+        TearDown();
+    }
 }

@@ -5,6 +5,7 @@
 #include "store/state.h"
 #include "store/tables.h"
 #include "store/writers.h"
+#include "store/unsaved.h"
 #include "support/testenv.h"
 
 #include <QDir>
@@ -207,7 +208,8 @@ TEST_F(WritersTest, EachCardWriterWritesTheRestAndNamesTheLostCharacters) {
     // Characters typed that the card files cannot hold are written as "?",
     // the rest of the card as typed, and the user is told which were lost.
     SetUpTypedText();
-    const QString message = QStringLiteral("この文字は保存できません：é😀𠮷\n「?」に置き換えて保存しました。");
+    const QString message =
+        store::RefusedCharactersLine(QStringLiteral("é😀𠮷")) + QStringLiteral("\n「?」に置き換えて保存しました。");
     struct Case {
         const char* writer;
         std::function<int()> write;
