@@ -307,16 +307,20 @@ bool RemovePendingPuts(const QString& localTarget, const QByteArray& staleLock) 
     // On a disk of this machine the put may stand under the swap name as
     // well, a second name of the same file: that one goes first, so that the
     // late swap finds nothing to put and the next holder nothing to put back.
+    // Where it stays, the pending name stays too: the file keeps two names,
+    // which tell the next holder that it never landed.
     const QByteArray swap = QFile::encodeName(SwapPathOf(localTarget));
     struct stat underSwap, underPending;
     if (sys::Lstat(swap.constData(), &underSwap) == 0 && underSwap.st_nlink > 1 &&
-        sys::Lstat(path.constData(), &underPending) == 0 && SameFile(underSwap, underPending))
-        RetryWhileBusy([&] { return sys::Unlink(swap.constData()); });
+        sys::Lstat(path.constData(), &underPending) == 0 && SameFile(underSwap, underPending) &&
+        RetryWhileBusy([&] { return sys::Unlink(swap.constData()); }) != 0 && errno != ENOENT)
+        return false;
     return RetryWhileBusy([&] { return sys::Unlink(path.constData()); }) == 0;
 }
 
 bool PutLocalFile(const QString& tempPath, const QString& targetPath, const FileIdentity& ours,
-                  const PutConfirm& confirm) {
+                  const PutConfirm& confirm, bool& tempKept) {
+    tempKept = false;
     const QByteArray temp = QFile::encodeName(tempPath), target = QFile::encodeName(targetPath);
     const LockedPutConfirm* locked = confirm.target<LockedPutConfirm>();
     const auto guarded =
@@ -335,11 +339,15 @@ bool PutLocalFile(const QString& tempPath, const QString& targetPath, const File
     const QByteArray swap = guarded ? QFile::encodeName(SwapPathOf(targetPath)) : QByteArray();
     const auto from = [&] { return via == Via::SwapName ? swap.constData() : temp.constData(); };
     // Our file's second name goes again, where the swap did not take it.
+    // Where it stays, so does the temporary's: a file with two names is a
+    // put that never landed, which the next holder removes, never puts.
     const auto dropSwapName = [&] {
         if (via != Via::SwapName) return;
         via = Via::Plain;
         const int error = errno;
-        if (IdentityOf(QFile::decodeName(swap)) == ours) sys::Unlink(swap.constData());
+        if (IdentityOf(QFile::decodeName(swap)) == ours &&
+            RetryWhileBusy([&] { return sys::Unlink(swap.constData()); }) != 0 && errno != ENOENT)
+            tempKept = true;
         errno = error;
     };
     const int result = RetryWhileBusy(
@@ -454,7 +462,7 @@ std::optional<FileIdentity> RecoverSwap(const QString& localTarget,
     struct stat st;
     if (sys::Lstat(swap.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return inPlace;
     // A file with a second name is a put whose machine stopped before its
-    // swap: it never landed, and its late swap, if its machine goes on,
+    // swap, or gave it up: it never landed, and its late swap, if any,
     // finds nothing to put. An older file is what a swap took out of the
     // name: the change put stands.
     if (st.st_nlink > 1 || IdentityFrom(st).modifiedNs <= inPlace->modifiedNs) {
@@ -601,6 +609,21 @@ TargetFolder::TargetFolder(const QString& localFolder)
                                                                  : localFolder),
       inside_(ResolvesInsideDrives(path_)) {}
 
+namespace {
+// Whether the put's file `st` under the temporary `entry` of the open folder
+// `dirFd` stands under its target's swap name too: a put that never landed,
+// whose swap name the lock's next holder removes first (see RecoverSwap).
+bool UnderSwapName(int dirFd, const char* entry, const struct stat& st) {
+    const QString target = TemporaryTarget(QFile::decodeName(entry));
+    if (target.isEmpty()) return false;
+    const QByteArray swap =
+        QFile::encodeName(kSwapPrefix + FittedAfter(kSwapPrefix.size(), target));
+    struct stat underSwap;
+    return ::fstatat(dirFd, swap.constData(), &underSwap, AT_SYMLINK_NOFOLLOW) == 0 &&
+           SameFile(underSwap, st);
+}
+}  // namespace
+
 int RemoveStaleTemporaries(const QString& localFolder, qint64 maxAgeSeconds) {
     DIR* dir = sys::OpenDir(QFile::encodeName(localFolder).constData());
     if (!dir) return 0;
@@ -618,6 +641,7 @@ int RemoveStaleTemporaries(const QString& localFolder, qint64 maxAgeSeconds) {
         // A batch under way may have set it aside a moment ago: its old
         // time says nothing of that.
         if (now - std::max(st.st_mtime, SetAsideAt(e->d_name)) <= maxAgeSeconds) continue;
+        if (st.st_nlink > 1 && UnderSwapName(::dirfd(dir), e->d_name, st)) continue;
         if (::unlinkat(::dirfd(dir), e->d_name, 0) == 0) ++removed;
     }
     ::closedir(dir);
@@ -808,7 +832,11 @@ bool AtomicFile::Commit(const PutConfirm& confirm) {
     if (confirm) {
         // Known after the close: a share may set the time then.
         const std::optional<FileIdentity> ours = IdentityOf(temp_);
-        if (!ours || !PutLocalFile(temp_, target_, *ours, confirm)) return Fail();
+        bool tempKept = false;
+        if (!ours || !PutLocalFile(temp_, target_, *ours, confirm, tempKept)) {
+            if (tempKept) temp_.clear();
+            return Fail();
+        }
     } else if (!RenameLocalFile(temp_, target_)) {
         return Fail();
     }

@@ -37,7 +37,8 @@ QString TemporaryTargetOf(const QString& targetName);
 // Removes the temporary files of a local folder that were last written more
 // than `maxAgeSeconds` ago: what a crash or a pulled plug left behind. A fresh
 // one may belong to another machine writing now, and stays; an old file kept
-// by a batch that could not put it back stays too. An old file a batch set
+// by a batch that could not put it back stays too, and so does a put's file
+// that stands under its target's swap name as well. An old file a batch set
 // aside counts from the moment it was set aside, not from its own time: the
 // batch may still put it back. Returns how many were removed.
 int RemoveStaleTemporaries(const QString& localFolder, qint64 maxAgeSeconds = 3600);
@@ -213,9 +214,12 @@ std::optional<FileIdentity> RecoverSwap(const QString& localTarget,
 
 // Puts the closed file `temp` under the name `target` for a writer under a
 // lock, as AtomicFile::Commit does with a confirm; `ours` is the identity of
-// `temp`. False (errno set) leaves `temp` for the caller to remove.
+// `temp`. False (errno set) leaves `temp` for the caller to remove, unless
+// `tempKept` is set: the file's swap name could not be removed, and `temp`
+// stays as its second name, so that the lock's next holder removes the put
+// instead of putting it in place (see RecoverSwap).
 bool PutLocalFile(const QString& temp, const QString& target, const FileIdentity& ours,
-                  const PutConfirm& confirm);
+                  const PutConfirm& confirm, bool& tempKept);
 
 // A local path with every symbolic link on its way followed, as far as it
 // exists; the rest as written. Empty when links go round in circles.

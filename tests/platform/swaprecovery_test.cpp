@@ -16,7 +16,9 @@
 #include <ctime>
 
 #include "platform/atomicfile.h"
+#include "platform/clock.h"
 #include "platform/filelock.h"
+#include "platform/locktiming.h"
 #include "platform/textfile.h"
 #include "support/callseam.h"
 #include "support/machines.h"
@@ -212,4 +214,131 @@ TEST_F(SwapRecoveryTest, AMachineThatGoesOnPutsOrRunsItsChangeAgain) {
         for (const QString& file : Hidden()) QFile::remove(folder + u'/' + file);
         QFile::remove(drives.Local(kLock));  // the other machine's lock, let go
     }
+}
+
+// A put whose swap the file system refused as busy, and whose look at its
+// lock before the next try stalled past the time a call may take, counts its
+// lock lost and gives up; where its swap name could not be removed then,
+// its file stays under it with a second name, and the lock's next holder
+// (here the same change run again) removes it instead of putting it: the
+// change lands once, and nothing stays under the swap name.
+TEST_F(SwapRecoveryTest, APutGivenUpNeverLandsLater) {
+    struct Case {
+        const char* name;
+        int refusals;  // of the swap name's removals, each as busy
+    };
+    const Case cases[] = {
+        {"its removal refused once", 1},
+        {"its removal refused while the change runs", 1 << 20},
+    };
+    const QString swapName = folder + QStringLiteral("/.kptmp.swap.KIPOMENU2.DAT");
+    const QString lockFile = drives.Local(kLock);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        drives.WriteBytes(kData, "old");
+        // Written a while ago: the given-up file is the newer one.
+        struct timespec earlier[2];
+        ::clock_gettime(CLOCK_REALTIME, &earlier[0]);
+        earlier[0].tv_sec -= 10;
+        earlier[1] = earlier[0];
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(data).constData(), earlier, 0), 0);
+        FakeClock clock;
+        InstallFakeClock(&clock);
+        bool swapRefused = false, lookStalled = false;
+        int refusals = c.refusals;
+        LockResult locked = LockResult::Failed;
+        {
+            const testenv::CallSeam seam([&](testenv::Call call, const char* path, const char* to) {
+                if (!path) return 0;
+                const QString at = QFile::decodeName(path);
+                if (call == testenv::Call::Rename && IsPutOf(to, data) && !swapRefused) {
+                    swapRefused = true;
+                    return EBUSY;
+                }
+                if (swapRefused && !lookStalled && at == lockFile) {
+                    lookStalled = true;
+                    clock.now += CurrentLockTiming().staleMs;
+                }
+                if (call == testenv::Call::Unlink && at == swapName && refusals > 0) {
+                    --refusals;
+                    return EBUSY;
+                }
+                return 0;
+            });
+            FileLock lock(kData);
+            locked = lock.Run([&] {
+                WriteBinaryFileConfirmed(kData, drives.ReadBytes(kData) + "+", lock.Confirmation());
+            });
+            lock.Release();
+        }
+        InstallFakeClock(nullptr);
+        EXPECT_TRUE(swapRefused && lookStalled);
+        EXPECT_EQ(locked, LockResult::Held);
+        EXPECT_EQ(drives.ReadBytes(kData), "old+");
+        EXPECT_EQ(NextHolderReads(), "old+");
+        EXPECT_FALSE(Hidden().contains(QStringLiteral(".kptmp.swap.KIPOMENU2.DAT")));
+        for (const QString& file : Hidden()) QFile::remove(folder + u'/' + file);
+    }
+}
+
+// The stale sweep leaves a put's file that stands under its target's swap
+// name as well, however old: its two names tell the lock's next holder that
+// it never landed. Alone under a temporary name, an old one goes.
+TEST_F(SwapRecoveryTest, TheSweepLeavesAPutThatNeverLandedToTheNextHolder) {
+    const QString swapName = QStringLiteral(".kptmp.swap.KIPOMENU2.DAT");
+    const QString pending = QStringLiteral(".kptmp.abcdefghijkl.KIPOMENU2.DAT");
+    const QString alone = QStringLiteral(".kptmp.mnopqrstuvwx.KIPOMENU2.DAT");
+    for (const QString& name : {pending, alone}) {
+        const QString path = folder + u'/' + name;
+        drives.WriteBytes(QStringLiteral("C:\\SHARE\\KIPO_1\\") + name, "given up");
+        struct timespec old[2];
+        ::clock_gettime(CLOCK_REALTIME, &old[0]);
+        old[0].tv_sec -= 2 * 3600;
+        old[1] = old[0];
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), old, 0), 0);
+    }
+    ASSERT_EQ(::link(QFile::encodeName(folder + u'/' + pending).constData(),
+                     QFile::encodeName(folder + u'/' + swapName).constData()),
+              0);
+    EXPECT_EQ(RemoveStaleTemporaries(folder), 1);
+    EXPECT_EQ(Hidden(), QStringList({pending, swapName}));
+    EXPECT_EQ(NextHolderReads(), "old");
+    EXPECT_EQ(Hidden(), QStringList({pending}));
+    EXPECT_EQ(RemoveStaleTemporaries(folder), 1);
+}
+
+// A taker of a stale lock removes the former holder's put on its way; where
+// the put's swap name cannot be removed, its pending name stays too, so that
+// the file keeps the two names that tell the next holder it never landed.
+TEST_F(SwapRecoveryTest, APendingPutWhoseSwapNameStaysKeepsItsSecondName) {
+    struct timespec earlier[2];
+    ::clock_gettime(CLOCK_REALTIME, &earlier[0]);
+    earlier[0].tv_sec -= 10;
+    earlier[1] = earlier[0];
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(data).constData(), earlier, 0), 0);
+    const QByteArray stale = LockContents(QStringLiteral("stoppedpc"), 42, "stale");
+    const QString pending = LockedTemporaryPath(data, stale);
+    const QString swapName = folder + QStringLiteral("/.kptmp.swap.KIPOMENU2.DAT");
+    {
+        QFile file(pending);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write("mine"), 4);
+    }
+    ASSERT_EQ(::link(QFile::encodeName(pending).constData(), QFile::encodeName(swapName).constData()),
+              0);
+    FakeClock clock;
+    InstallFakeClock(&clock);
+    {
+        const testenv::CallSeam seam([&](testenv::Call call, const char* path, const char*) {
+            return call == testenv::Call::Unlink && path && QFile::decodeName(path) == swapName
+                       ? EBUSY
+                       : 0;
+        });
+        EXPECT_FALSE(RemovePendingPuts(data, stale));
+    }
+    InstallFakeClock(nullptr);
+    EXPECT_TRUE(QFileInfo::exists(pending));
+    EXPECT_EQ(NextHolderReads(), "old");
+    EXPECT_FALSE(Hidden().contains(QStringLiteral(".kptmp.swap.KIPOMENU2.DAT")));
+    QFile::remove(pending);
 }
