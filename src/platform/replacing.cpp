@@ -7,14 +7,21 @@
 namespace platform {
 
 NameHolder LookAtNameHolder(const QString& from, const QString& holder, const QString& heading) {
-    const Waiting looking{heading};
-    // A look that fails is no absence: what may be there is asked about. A
-    // file standing where the folder would be holds no name in it.
-    const Presence presence = LookFor(holder);
-    if (presence == Presence::Absent ||
-        (presence == Presence::Unknown && FileExists(holder.left(holder.lastIndexOf(u'\\')))))
-        return NameHolder::None;
-    return SameFileBytes(from, holder) ? NameHolder::SameBytes : NameHolder::Other;
+    // The folder is often the class share's, where one call may stall:
+    // the look goes whole to the helper thread, the window painting.
+    const Waiting looking{heading, Calls::Aside};
+    NameHolder holds = NameHolder::Other;
+    RunStep([&] {
+        // A look that fails is no absence: what may be there is asked about.
+        // A file standing where the folder would be holds no name in it.
+        const Presence presence = LookFor(holder);
+        if (presence == Presence::Absent ||
+            (presence == Presence::Unknown && FileExists(holder.left(holder.lastIndexOf(u'\\')))))
+            holds = NameHolder::None;
+        else if (SameFileBytes(from, holder))
+            holds = NameHolder::SameBytes;
+    });
+    return holds;
 }
 
 CopyOver AskBeforeReplacing(const QString& from, const QString& holder, const QString& question,

@@ -163,6 +163,22 @@ TEST_F(BrowserTest, AStalledCallOfTheCopyShowsTheSignAndDropsTheClicksOfItsTime)
     }
 }
 
+// The look at a picture already under the name (its bytes compared) is on
+// the share too: a call of it held shows the sign as the copy does, and the
+// question comes once the wait is over.
+TEST_F(BrowserTest, AStalledLookAtTheNamesPictureShowsTheSign) {
+    ASSERT_TRUE(platform::RemoveFolderTree(img1.chopped(1), {}));
+    ASSERT_TRUE(platform::MakeFolder(img1.chopped(1)));
+    Write(img1 + QStringLiteral("a.png"), QByteArray("another card's picture"));
+    OpenOnPhotos();
+    Mark(1);
+    platform::ScriptedDialogs dialogs;
+    dialogs->answers = {platform::MsgAnswer::No};
+    const testenv::StalledStep seen = testenv::RunWithOneStalledCall("/KIPO_1/IMG1/a.png", pictures::CopyMarkedImages);
+    testenv::ExpectTheWaitShowed(seen, pictures::kCopyingPicturesHeading);
+    EXPECT_EQ(dialogs->Texts(), QStringList{pictures::kSamePictureNameQuestion.arg(QStringLiteral("a.png"))});
+}
+
 TEST_F(BrowserTest, LeavingAFolderWithMarksAsks) {
     platform::ScriptedDialogs dialogs;
     Mark(1);
