@@ -165,15 +165,18 @@ void Command29_Click() {
                                              store::AcceptSavableName);
     if (typed.isEmpty()) return;
     const QString title = store::CatalogueText(store::StoredName(typed));
+    std::optional<platform::Waiting> renaming;
+    renaming.emplace(kRenamingFileHeading, platform::Calls::Aside);
     const store::CatalogueChange change = store::ChangeCatalogue([&] {
         const int now = RowOfFolder(folderName);
         if (now == 0) return false;
         cat.Catalogue[now][1] = title;
         return true;
     });
-    TellUnreadable(change);
     if (change != store::CatalogueChange::Written) store::LoadCatalogue();
     store::DrawCatalogue();
+    renaming.reset();  // the sign goes before the pupil is told
+    TellUnreadable(change);
 }
 
 void Command52_Click() {
@@ -199,13 +202,20 @@ void Command52_Click() {
     // for a long copy would be taken over by another machine, whose row the
     // copier's older catalogue would then overwrite. Making the folder claims
     // its number. The lock is held only to re-read, add the row and write.
-    const int n = ClaimNewFileFolder();
-    const bool claimed = n > 0;
-    const QString made = store::folders.CurrentFolder + FolderName(n);
-    const platform::WriteResult copied =
-        claimed ? CopyFileFolder(store::target.TargetFolder, made) : platform::WriteResult::Failed;
+    std::optional<platform::Waiting> copying;
+    copying.emplace(kCopyingFileHeading, platform::Calls::Aside);
+    int n = 0;
+    QString made;
+    platform::WriteResult copied = platform::WriteResult::Failed;
+    // Handed to the helper thread whole: the claim's looks and the copy's listings too.
+    platform::RunStep([&] {
+        n = ClaimNewFileFolder();
+        made = store::folders.CurrentFolder + FolderName(n);
+        if (n > 0) copied = CopyFileFolder(store::target.TargetFolder, made);
+        if (n > 0 && copied != platform::WriteResult::Ok) RemoveFileFolder(made);
+    });
     if (copied != platform::WriteResult::Ok) {
-        if (claimed) RemoveFileFolder(made);
+        copying.reset();  // the sign goes before the pupil is told
         platform::MsgBox(platform::WriteFailureMessage(copied, kFileNotCopiedMessage));
         return;
     }
@@ -225,9 +235,10 @@ void Command52_Click() {
         return true;
     });
     if (change != store::CatalogueChange::Written) {
-        RemoveFileFolder(made);
+        platform::RunStep([&] { RemoveFileFolder(made); });
         store::LoadCatalogue();
         store::DrawCatalogue();
+        copying.reset();
         TellUnreadable(change);
         if (full) platform::Beep();
         else if (change == store::CatalogueChange::Unchanged) platform::MsgBox(kFileNotCopiedMessage);
@@ -236,6 +247,7 @@ void Command52_Click() {
     state.SharedListFlag = 0;
     cat.SelectedListRow = 0;
     store::DrawCatalogue();
+    copying.reset();
     platform::MsgBox(QStringLiteral("えらんだファイルをコピーしました。"));
 }
 

@@ -19,8 +19,10 @@ inline const QString kFileNotRemovedMessage =
 inline const QString kFileNotCopiedMessage =
     QStringLiteral("ファイルをコピーできませんでした。ディスクの空きや書き込み先を確かめてください。");
 
-// The sign of 消す while the share holds its calls.
+// The signs of 消す, コピー and 名前を変える while the share holds their calls.
 inline const QString kDeletingFileHeading = QStringLiteral("【ファイルを消しています。】");
+inline const QString kCopyingFileHeading = QStringLiteral("【ファイルをコピーしています。】");
+inline const QString kRenamingFileHeading = QStringLiteral("【名前を変えています。】");
 
 // Connects the three buttons (the main window exists).
 void ConnectFileOperations();

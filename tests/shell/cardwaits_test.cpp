@@ -1,8 +1,9 @@
-// The card panel's changes of the card order and 私のファイル's 消す on the
-// class share: while one of their file calls stalls the window shows that it
+// The card panel's changes of the card order and 私のファイル's 消す, コピー
+// and 名前を変える on the class share: while one of their file calls stalls the window shows that it
 // waits and goes on painting, a click made meanwhile is not acted on, and a
 // close of the program is answered as in any wait.
 #include <QTest>
+#include <deque>
 #include <functional>
 
 #include "cardpanel_fixture.h"
@@ -117,7 +118,38 @@ TEST_F(CardStepWaitTest, TheCloseBoxDuringAHeldLockIsAnswered) {
 
 namespace {
 
-class MyFilesDeleteWaitTest : public filesfixture::FilesTest {
+// 消す, コピー and 名前を変える of my own second file (a copy goes on top).
+struct MyFilesStep {
+    const char* name;
+    void (*click)();
+    const char* stalled;  // the end of the call held for seconds
+    QString heading;
+    std::deque<platform::MsgAnswer> answers;
+    QStringList texts;  // the boxes shown, in order
+    QStringList titles;  // the list's titles after
+};
+
+void PrintTo(const MyFilesStep& c, std::ostream* os) { *os << c.name; }
+
+const char* const kLock = "/CLASS_31/KIPOMENU2.LCK";
+const QString kRenamed = QStringLiteral("あたらしい名前");
+
+const MyFilesStep kMyFilesSteps[] = {
+    {"Delete", shell::Command15_Click, kLock, shell::kDeletingFileHeading,
+     {platform::MsgAnswer::Ok}, {QStringLiteral("ファイルを削除します。")}, {QStringLiteral("ファイル1")}},
+    {"CopyLock", shell::Command52_Click, kLock, shell::kCopyingFileHeading,
+     {platform::MsgAnswer::Yes, platform::MsgAnswer::Ok},
+     {QStringLiteral("えらんだファイルをコピーします。"), QStringLiteral("えらんだファイルをコピーしました。")},
+     {QStringLiteral("ファイル2 ｺﾋﾟｰ"), QStringLiteral("ファイル1"), QStringLiteral("ファイル2")}},
+    {"CopyFolder", shell::Command52_Click, "/CLASS_31/KIPO_3", shell::kCopyingFileHeading,
+     {platform::MsgAnswer::Yes, platform::MsgAnswer::Ok},
+     {QStringLiteral("えらんだファイルをコピーします。"), QStringLiteral("えらんだファイルをコピーしました。")},
+     {QStringLiteral("ファイル2 ｺﾋﾟｰ"), QStringLiteral("ファイル1"), QStringLiteral("ファイル2")}},
+    {"Rename", shell::Command29_Click, kLock, shell::kRenamingFileHeading,
+     {}, {QStringLiteral("新しいファイル名をタイプしてください。")}, {QStringLiteral("ファイル1"), kRenamed}},
+};
+
+class MyFilesWaitTest : public filesfixture::FilesTest, public ::testing::WithParamInterface<MyFilesStep> {
 protected:
     void SetUp() override {
         FilesTest::SetUp();
@@ -128,31 +160,44 @@ protected:
         store::DrawCatalogue();
         store::catalogue.SelectedListRow = 2;
     }
-    void Gone() const {
-        EXPECT_FALSE(platform::FolderExists(filesfixture::kData + "KIPO_2"));
-        EXPECT_EQ(store::catalogue.CatalogueCount, 1);
+    static void Script(platform::ScriptedDialogs& dialogs, const MyFilesStep& c) {
+        dialogs->answers = c.answers;
+        dialogs->inputs = {kRenamed};
+    }
+    void Done(const MyFilesStep& c, platform::ScriptedDialogs& dialogs) const {
+        EXPECT_EQ(dialogs->Texts(), c.texts);
+        QStringList titles;
+        for (int i = 1; i <= store::catalogue.CatalogueCount; ++i) titles << store::catalogue.Catalogue[i][1];
+        EXPECT_EQ(titles, c.titles);
+        const bool deleted = c.click == shell::Command15_Click;
+        EXPECT_EQ(platform::FolderExists(filesfixture::kData + "KIPO_2"), !deleted);
+        EXPECT_EQ(platform::FileExists(filesfixture::kData + "KIPO_3\\N_1.DAT"), c.click == shell::Command52_Click);
     }
 };
 
 }  // namespace
 
-// 消す of my own file while the share holds the catalogue's lock for seconds.
-TEST_F(MyFilesDeleteWaitTest, AStalledLockShowsTheSignAndDropsTheClicksOfItsTime) {
+// The step while the share holds its lock or its folder's making for seconds.
+TEST_P(MyFilesWaitTest, AStalledCallShowsTheSignAndDropsTheClicksOfItsTime) {
+    const MyFilesStep& c = GetParam();
     platform::ScriptedDialogs dialogs;
-    dialogs->answers = {platform::MsgAnswer::Ok};
-    const testenv::StalledStep seen =
-        testenv::RunWithOneStalledCall("/CLASS_31/KIPOMENU2.LCK", shell::Command15_Click);
-    testenv::ExpectTheWaitShowed(seen, shell::kDeletingFileHeading);
-    EXPECT_EQ(dialogs->Texts(), QStringList{QStringLiteral("ファイルを削除します。")});
-    Gone();
+    Script(dialogs, c);
+    const testenv::StalledStep seen = testenv::RunWithOneStalledCall(c.stalled, c.click);
+    testenv::ExpectTheWaitShowed(seen, c.heading);
+    EXPECT_FALSE(platform::WaitUnderWay());
+    Done(c, dialogs);
 }
 
-// Every file call of 消す, the folder's removal too, is made inside a wait.
-TEST_F(MyFilesDeleteWaitTest, EveryFileCallIsMadeInsideAWait) {
+// Every file call of the step, a folder's removal or copy too, is made inside a wait.
+TEST_P(MyFilesWaitTest, EveryFileCallIsMadeInsideAWait) {
+    const MyFilesStep& c = GetParam();
     platform::ScriptedDialogs dialogs;
-    dialogs->answers = {platform::MsgAnswer::Ok};
-    const auto [inside, outside] = testenv::CallsInsideAndOutsideWaits(shell::Command15_Click);
+    Script(dialogs, c);
+    const auto [inside, outside] = testenv::CallsInsideAndOutsideWaits(c.click);
     EXPECT_GT(inside, 0);
     EXPECT_EQ(outside, 0);
-    Gone();
+    Done(c, dialogs);
 }
+
+INSTANTIATE_TEST_SUITE_P(MyFiles, MyFilesWaitTest, ::testing::ValuesIn(kMyFilesSteps),
+                         [](const ::testing::TestParamInfo<MyFilesStep>& info) { return info.param.name; });
