@@ -176,7 +176,7 @@ void Form29_Command1_Click() {
         store::StoredName(chosen.mid(std::max(chosen.lastIndexOf(u'\\'), chosen.lastIndexOf(u'/')) + 1));
     const QString target = store::folders.ImageFolder + name;
     switch (platform::AskBeforeReplacing(chosen, target, kSamePictureNameQuestion.arg(name), kTitle,
-                                         kCopyingPictureHeading)) {
+                                         kCopyingPicturesHeading)) {
     case platform::CopyOver::Declined: CloseForm29(); return;
     case platform::CopyOver::Same: break;
     case platform::CopyOver::Copy:

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <vector>
 
+#include "pictures/picker.h"
+
 namespace pictures {
 
 inline const QString kForm40 = QStringLiteral("Form40");
@@ -34,9 +36,6 @@ void Form40_Command2_Click();  // "キャンセル"
 // The folder list's entries for BrowseFolder: ".." (not at a place's top)
 // and the sub-folders, sorted.
 QStringList BrowseFolderEntries();
-
-// The sign of 画像コピー while the share holds its calls.
-inline const QString kCopyingPicturesHeading = QStringLiteral("【画像をコピーしています。】");
 
 // Copies the marked pictures into PictureSourceFolder and lists the picker
 // again, as a wait whose calls go aside.

@@ -13,7 +13,8 @@ inline const QString kForm3 = QStringLiteral("Form3");
 // picture of its name, which other cards may show.
 inline const QString kSamePictureNameQuestion =
     QStringLiteral("同じ名前の画像「%1」がすでにあります。置きかえますか。");
-inline const QString kCopyingPictureHeading = QStringLiteral("【コピーしています。】");
+// The sign of a copy into a picture folder while the share holds its calls.
+inline const QString kCopyingPicturesHeading = QStringLiteral("【画像をコピーしています。】");
 
 // Shows the picker; modal ones block the other windows until OK or Cancel.
 void ShowForm3(bool modal);

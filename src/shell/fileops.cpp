@@ -76,7 +76,6 @@ void TellUnreadable(store::CatalogueChange change) {
 // `deleting` (ended before the pupil is told of a failure); false (the list
 // drawn again as it stands) when the catalogue could not be changed.
 bool RemoveRowOfFolder(const QString& folderName, std::optional<platform::Waiting>& deleting) {
-    deleting.emplace(kDeletingFileHeading, platform::Calls::Aside);
     const store::CatalogueChange change = store::ChangeCatalogue([&] {
         const int now = RowOfFolder(folderName);
         if (now == 0) return false;
@@ -118,7 +117,7 @@ void Command15_Click() {
         }
         if (platform::MsgBox(kBrokenRowQuestion, platform::MsgButtons::YesNo,
                              QStringLiteral("削除メッセージ")) == platform::MsgAnswer::Yes) {
-            std::optional<platform::Waiting> deleting;
+            std::optional<platform::Waiting> deleting{std::in_place, kDeletingFileHeading, platform::Calls::Aside};
             RemoveRowOfFolder(folderName, deleting);
         }
         return;
@@ -134,7 +133,7 @@ void Command15_Click() {
         return;
     // The row goes first: a folder whose removal stops half-way is then
     // listed nowhere, and its number stays taken while it is on disk.
-    std::optional<platform::Waiting> deleting;
+    std::optional<platform::Waiting> deleting{std::in_place, kDeletingFileHeading, platform::Calls::Aside};
     if (!RemoveRowOfFolder(folderName, deleting)) return;
     bool removed = true;
     if (!folder.isEmpty()) {
@@ -165,8 +164,7 @@ void Command29_Click() {
                                              store::AcceptSavableName);
     if (typed.isEmpty()) return;
     const QString title = store::CatalogueText(store::StoredName(typed));
-    std::optional<platform::Waiting> renaming;
-    renaming.emplace(kRenamingFileHeading, platform::Calls::Aside);
+    std::optional<platform::Waiting> renaming{std::in_place, kRenamingFileHeading, platform::Calls::Aside};
     const store::CatalogueChange change = store::ChangeCatalogue([&] {
         const int now = RowOfFolder(folderName);
         if (now == 0) return false;
@@ -202,8 +200,7 @@ void Command52_Click() {
     // for a long copy would be taken over by another machine, whose row the
     // copier's older catalogue would then overwrite. Making the folder claims
     // its number. The lock is held only to re-read, add the row and write.
-    std::optional<platform::Waiting> copying;
-    copying.emplace(kCopyingFileHeading, platform::Calls::Aside);
+    std::optional<platform::Waiting> copying{std::in_place, kCopyingFileHeading, platform::Calls::Aside};
     int n = 0;
     QString made;
     platform::WriteResult copied = platform::WriteResult::Failed;

@@ -252,10 +252,12 @@ std::function<void()> ListingTakeOver() {
         // listed. A listing that could not be written lets the lock go, for
         // the next poll to try again.
         const bool listed = taken.Held() && !takeOvers->Ended() && WriteParticipantFile(path, lines);
+        // A lock not kept is let go before the end goes on, and outside the
+        // mutex: its release is a share call the window's thread must not
+        // wait on.
+        if (!listed) taken = platform::TakenListing();
         const std::lock_guard<std::mutex> hold(takeOvers->mutex);
-        // A lock not kept is let go before the end goes on.
         if (listed) takeOvers->listed = std::move(taken);
-        taken = platform::TakenListing();
         takeOvers->underWay = false;
         takeOvers->settled.notify_all();
     };

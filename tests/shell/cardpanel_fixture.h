@@ -11,6 +11,7 @@
 #include "render/state.h"
 #include "shell/cardgrid.h"
 #include "shell/cardpanel.h"
+#include "shell/form1.h"
 #include "shell/state.h"
 #include "store/card.h"
 #include "store/catalogue.h"
@@ -20,6 +21,7 @@
 #include "support/testenv.h"
 
 #include <QImage>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace cardpanel_test {
@@ -50,6 +52,16 @@ protected:
         platform::MakeFolder(QStringLiteral("C:\\DATA"));
         platform::MakeFolder(kFileFolder);
         platform::MakeFolder(kScrapFolder);
+    }
+
+    // The main window shown on the card panel, its controls connected;
+    // whether it came on screen.
+    static bool ShowPanel(shell::Form1& form) {
+        shell::ConnectCardPanel();
+        form.show();
+        if (!QTest::qWaitForWindowExposed(&form)) return false;
+        shell::ShowCardPanel();
+        return true;
     }
 
     static void WriteThumbnail(const QString& path, int n) {

@@ -98,10 +98,7 @@ INSTANTIATE_TEST_SUITE_P(CardPanel, CardStepWaitTest, ::testing::ValuesIn(kCardS
 // pupil is asked whether to end, and with いいえ the card goes as ever.
 TEST_F(CardStepWaitTest, TheCloseBoxDuringAHeldLockIsAnswered) {
     shell::Form1 form;
-    shell::ConnectCardPanel();
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    shell::ShowCardPanel();
+    ASSERT_TRUE(ShowPanel(form));
     shell::DrawCardGrid();
     shell::InstallWaitSign();
     const std::function<void()> step = Prepare(kCardSteps[3]);

@@ -109,10 +109,7 @@ void WatchTheWait(QWidget& form, QWidget* target, QPoint at, const std::function
 TEST_F(WaitSignTest, ACopyWaitingForTheCardFileShowsItAndDropsTheClicksOfItsTime) {
     MakeCards({1, 2, 3});
     shell::Form1 form;
-    shell::ConnectCardPanel();
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    shell::ShowCardPanel();
+    ASSERT_TRUE(ShowPanel(form));
     shell::DrawCardGrid();
     QWidget* panel = platform::FindControl("Form1", "Picture2");
 
@@ -200,10 +197,7 @@ TEST_F(NewFileWaitTest, AFolderMadeOnAStalledShareShowsTheSignWhileItIsMade) {
 // the strip's もどる in its place asks nothing.
 TEST_F(WaitSignTest, TheCloseBoxAndEndAskedDuringALongWaitAreAnswered) {
     shell::Form1 form;
-    shell::ConnectCardPanel();
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    shell::ShowCardPanel();
+    ASSERT_TRUE(ShowPanel(form));
     QWidget* end = platform::FindControl("Form1", "Command20");
     ASSERT_TRUE(end && end->isVisible());
     struct Case {
