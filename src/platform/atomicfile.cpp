@@ -720,6 +720,10 @@ void AtomicFile::CheckTarget(bool replaceLink, const std::function<bool()>& fold
 
 AtomicFile::~AtomicFile() { Discard(); }
 
+bool WriteLeadsOutOfDrives(const QString& localTarget, bool replaceLink) {
+    return AtomicFile(localTarget, replaceLink).LinkRefused();
+}
+
 bool AtomicFile::Open(mode_t newMode, bool clearStale, const PutConfirm& confirm) {
     Discard();
     error_ = 0;

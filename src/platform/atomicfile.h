@@ -258,6 +258,10 @@ private:
     bool inside_ = false;
 };
 
+// Whether a write to `localTarget` is refused for a link that leads out of
+// the drives (see AtomicFile): told before anything is made or read there.
+bool WriteLeadsOutOfDrives(const QString& localTarget, bool replaceLink = false);
+
 class AtomicFile {
 public:
     // `localTarget` is a local path (see LocalPath). A target that is a

@@ -552,6 +552,12 @@ int WriteCardFile(LinkedCardFile linked, LinkRefusal* linkRefusal) {
         platform::RunStep([&] {
             platform::FileLock lock(path);
             const QString& local = lock.DataPath();
+            // Refused before the lock is made or the card read where a
+            // link out of the drives leads.
+            if (platform::WriteLeadsOutOfDrives(local, replaceLink)) {
+                put.result = platform::WriteResult::LinkOutside;
+                return;
+            }
             const platform::LockResult locked =
                 lock.Run([&] { put = PutCard(local, replaceLink, lock.Confirmation()); });
             if (locked == platform::LockResult::Busy) {

@@ -1,5 +1,8 @@
 // "終": the card and its thumbnail are written; a card that cannot be written
 // keeps the editor; a damaged card is saved over only when the user agrees.
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -9,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <string>
 
 #include "editor/edit.h"
 #include "editor/form2.h"
@@ -395,12 +399,19 @@ TEST_F(FinishTest, ACardWhoseFolderLinksOutsideOffersOnlyToLeaveUnsaved) {
     const QString folder = drives->Local("C:\\DATA\\KIPO_1");
     ASSERT_TRUE(QDir().rename(folder, outside.path() + QStringLiteral("/held")));
     ASSERT_TRUE(QFile::link(outside.path() + QStringLiteral("/held"), folder));
-    // What the folder held stays as it was.
+    // What the folder held stays as it was, and so does the folder, its
+    // time too: nothing is made there, a lock neither.
+    const QByteArray heldFolder = QFile::encodeName(outside.path() + QStringLiteral("/held"));
+    const struct timespec longAgo[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, heldFolder.constData(), longAgo, 0), 0);
     const auto held = [&] {
         QFile f(outside.path() + QStringLiteral("/held/N_1.DAT"));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("none");
+        struct stat st {};
+        return ((f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("none")) + ' ' +
+                QByteArray::number(qint64(::stat(heldFolder.constData(), &st) == 0 ? st.st_mtim.tv_sec : -1)))
+            .toStdString();
     };
-    const QByteArray before = held();
+    const std::string before = held();
     shell::cardFinishHooks.StoreEditedCard = editor::StoreEditedCard;
     for (const auto answer : {platform::MsgAnswer::No, platform::MsgAnswer::Yes}) {
         const bool leaves = answer == platform::MsgAnswer::Yes;

@@ -4,7 +4,11 @@
 #include "platform/textfile.h"
 #include "store/card.h"
 #include "store/state.h"
+#include "support/callseam.h"
 #include "support/testenv.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QDirIterator>
@@ -42,6 +46,7 @@ protected:
 };
 
 const QString kStamp = QStringLiteral("2026/12/14 <09:30:15>");
+const struct timespec kLongAgo[2] = {{1000000000, 0}, {1000000000, 0}};
 
 QStringList ExampleLines() {
     return {
@@ -436,16 +441,39 @@ TEST_F(CardFileTest, ACardInAFolderThatLinksOutsideTheDrivesNamesTheFolder) {
         const QString local = platform::LocalPath(link);
         ASSERT_TRUE(QDir().rename(local, outside.path() + QStringLiteral("/held")));
         ASSERT_TRUE(QFile::link(outside.path() + QStringLiteral("/held"), local));
+        // A time long past, so that any entry made and removed there shows.
+        const QString held = outside.path() + QStringLiteral("/held");
+        QStringList heldFolders{held};
+        for (QDirIterator in(held, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories); in.hasNext();)
+            heldFolders << in.next();
+        for (const QString& folder : heldFolders)
+            ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(folder).constData(), kLongAgo, 0), 0);
         platform::ScriptedDialogs dialogs;
         dialogs->answers = {platform::MsgAnswer::Ok};
         LinkRefusal refusal = LinkRefusal::None;
-        EXPECT_EQ(WriteCardFile(LinkedCardFile::Refuse, &refusal), 1);
+        QStringList opened;  // what the save opened where the link leads
+        {
+            const QByteArray beyond = QFile::encodeName(local) + '/';
+            testenv::CallSeam seam([&](testenv::Call call, const char* path, const char*) {
+                if (call == testenv::Call::Open && path && QByteArray(path).startsWith(beyond))
+                    opened << QFile::decodeName(path);
+                return 0;
+            });
+            EXPECT_EQ(WriteCardFile(LinkedCardFile::Refuse, &refusal), 1);
+        }
         EXPECT_EQ(dialogs->Texts(), QStringList{QString::fromUtf8(c.told)});
         EXPECT_EQ(refusal, LinkRefusal::Folder);
         EXPECT_EQ(dialogs->unexpected, 0);
-        // Nothing was written where the link leads, a lock file neither.
+        // Nothing was made, opened or read where the link leads, a lock file
+        // neither, and its folders are as they were.
+        EXPECT_TRUE(opened.isEmpty()) << opened.join(u'\n').toStdString();
         QDirIterator written(outside.path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
         EXPECT_FALSE(written.hasNext()) << written.next().toStdString();
+        for (const QString& folder : heldFolders) {
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0);
+            EXPECT_EQ(st.st_mtim.tv_sec, kLongAgo[1].tv_sec) << folder.toStdString();
+        }
         // The folder back in its place.
         ASSERT_TRUE(QFile::remove(local));
         ASSERT_TRUE(QDir().rename(outside.path() + QStringLiteral("/held"), local));
