@@ -242,7 +242,7 @@ class BatchedMember final : public MemberOut {
 public:
     BatchedMember(const TargetFolder& folder, const QString& name, SyncBatch& batch)
         : file_(folder, name), batch_(batch) {}
-    bool Open() override { return file_.Open(0666, false); }
+    bool Open() override { return file_.Open(batch_); }
     bool Seek(std::int64_t offset) override { return file_.Seek(offset); }
     bool Write(const char* data, std::int64_t size) override { return file_.Write(data, size); }
     bool Close() override { return file_.CommitInto(batch_); }

@@ -246,6 +246,21 @@ bool RenameLocalFile(const QString& localFrom, const QString& localTo, const Put
 bool IsTemporaryName(const QString& name) { return name.startsWith(kTempPrefix); }
 
 namespace {
+// How many digits of a temporary's random part one batch's temporaries share.
+constexpr int kBatchHeadLength = 8;
+}  // namespace
+
+bool IsTemporaryHead(const QString& name) {
+    if (name.size() != kTempPrefix.size() + kBatchHeadLength || !name.startsWith(kTempPrefix))
+        return false;
+    for (qsizetype i = kTempPrefix.size(); i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        if (c == 0 || c > 127 || !::strchr(kDigits, char(c))) return false;
+    }
+    return true;
+}
+
+namespace {
 FileIdentity IdentityFrom(const struct stat& st) {
     return FileIdentity{st.st_dev, st.st_ino, st.st_size,
                         int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
@@ -748,8 +763,9 @@ bool AtomicFile::Open(mode_t newMode, bool clearStale, const PutConfirm& confirm
     const LockedPutConfirm* locked = confirm ? confirm.target<LockedPutConfirm>() : nullptr;
     const QByteArray lock = locked ? locked->lock->Contents() : QByteArray();
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const QString temp = lock.isEmpty() ? folder + u'/' + TemporaryName(fi.fileName())
-                                            : LockedTemporaryPath(target_, lock);
+        const QString temp = !lock.isEmpty() ? LockedTemporaryPath(target_, lock)
+                             : batch_        ? batch_->TemporaryPathFor(target_)
+                                             : folder + u'/' + TemporaryName(fi.fileName());
         fd_ = sys::Open(QFile::encodeName(temp).constData(),
                         O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, newMode);
         if (fd_ >= 0) {
@@ -778,6 +794,13 @@ bool AtomicFile::Open(mode_t newMode, bool clearStale, const PutConfirm& confirm
     // A new file in a folder other accounts write in is theirs to use too.
     if (!exists) ShareNewFileAsItsFolder(fd_, folder, newMode);
     return true;
+}
+
+bool AtomicFile::Open(const SyncBatch& batch) {
+    batch_ = &batch;
+    const bool opened = Open(0666, false);
+    batch_ = nullptr;
+    return opened;
 }
 
 bool AtomicFile::Write(const char* data, qint64 size) {
@@ -965,12 +988,26 @@ void ForgetSweepsForTest() {
 }
 
 SyncBatch::SyncBatch(const QString& localFolder, Sync sync, Aside aside, OldFiles old)
-    : sync_(sync), aside_(aside), old_(old) {
+    : folder_(QDir::cleanPath(localFolder)),
+      head_(folder_ + u'/' + TemporaryName(QString()).left(kTempPrefix.size() + kBatchHeadLength)),
+      sync_(sync),
+      aside_(aside),
+      old_(old) {
     SweepNowAndThen(localFolder);
+    RecordTemporariesToCome(head_);
 }
 
 SyncBatch::~SyncBatch() {
     for (const auto& file : files_) RemoveTemporaryOrKeepTrying(file.first);
+    ForgetTemporariesToCome(head_);
+}
+
+QString SyncBatch::TemporaryPathFor(const QString& localTarget) const {
+    const QFileInfo target(localTarget);
+    if (QDir::cleanPath(target.absolutePath()) != folder_) return TemporaryPathBeside(localTarget);
+    QString name = TemporaryName(target.fileName());
+    name.replace(0, kTempPrefix.size() + kBatchHeadLength, QFileInfo(head_).fileName());
+    return folder_ + u'/' + name;
 }
 
 void SyncBatch::Add(const QString& temp, const QString& localTarget) {

@@ -24,6 +24,9 @@ namespace platform {
 // Temporary files are named ".kptmp." + a random part + "." + the target's
 // name: hidden, and never taken for a card or a picture by the listings.
 bool IsTemporaryName(const QString& name);
+// The head that the names of one batch's temporaries begin with (see
+// SyncBatch): the prefix and a random part's first digits, nothing after.
+bool IsTemporaryHead(const QString& name);
 // A temporary file on its way in (or left by a crash), not an old file that
 // a batch kept aside, nor what a swap took out of a file a lock guards,
 // which the lock's next holder looks at (see RecoverSwap).
@@ -147,6 +150,10 @@ void ForgetSweepsForTest();
 // which a reader of this program waits for meanwhile) are moved aside by a
 // rename instead where there are no links: a copy of every old file through a
 // slow share would cost more than the export itself.
+//
+// The temporaries of a batch in its folder share the head of their names,
+// recorded before the first is made (see RecordTemporariesToCome): an end
+// that never comes back from a held call leaves them to the next start.
 class SyncBatch {
 public:
     // How the files reach the disk before they are renamed: each one synced,
@@ -169,6 +176,9 @@ public:
 
     // Takes over a closed temporary file, written whole, for `localTarget`.
     void Add(const QString& temp, const QString& localTarget);
+    // A new path for the temporary of `localTarget`, under the batch's head
+    // where the target lies in its folder.
+    QString TemporaryPathFor(const QString& localTarget) const;
     // Syncs, renames and syncs the folders. False when anything failed; the
     // temporaries not yet renamed are removed then.
     bool Finish();
@@ -182,6 +192,8 @@ private:
     int error_ = 0;
     QString failedTarget_;
     std::vector<std::pair<QString, QString>> files_;  // temporary, target
+    QString folder_;  // where the files go, its path cleaned
+    QString head_;    // its folder and the head of its temporaries' names
     Sync sync_;
     Aside aside_;
     OldFiles old_;
@@ -284,6 +296,9 @@ public:
     // `confirm` is the one Commit will be given: under a lock the temporary
     // takes the name the lock gives (see LockedTemporaryPath).
     bool Open(mode_t newMode = 0666, bool clearStale = true, const PutConfirm& confirm = {});
+    // The same for a file that `batch` is to put in place: its temporary is
+    // named as the batch's, whose folder the batch has cleared already.
+    bool Open(const SyncBatch& batch);
     // Writes all of `size` bytes at the current position.
     bool Write(const char* data, qint64 size);
     bool Write(const QByteArray& bytes) { return Write(bytes.constData(), bytes.size()); }
@@ -333,6 +348,7 @@ private:
     bool linkRefused_ = false;
     int nameError_ = 0;  // why its folder cannot be handed the target's name; 0 when it can
     bool replaceLink_ = false;
+    const SyncBatch* batch_ = nullptr;  // names the temporary, while Open makes it
 };
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/lefttemporaries.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <QSet>
 #include <QStringList>
 #include <atomic>
+#include <cstring>
 #include <mutex>
 
 #include "platform/atomicfile.h"
@@ -30,6 +32,7 @@ struct Left {
     QHash<QString, QSet<QString>> byFolder;  // folder -> the temporaries left in it
     QString record;                          // the record's local path; empty: none
     std::atomic<bool> any{false};            // whether byFolder holds one: looked at first
+    QSet<QString> coming;                    // heads of the batches making temporaries now
     std::mutex writing;                      // one write of the record at a time
 };
 
@@ -42,6 +45,16 @@ QString FolderOf(const QString& localPath) { return QFileInfo(localPath).absolut
 
 QString Clean(const QString& localFolder) { return QDir::cleanPath(localFolder); }
 
+// A record's entry for every temporary whose name begins with a head.
+constexpr char16_t kAnyRest = u'*';
+
+// The head an entry names, or empty where it names one file.
+QString HeadOf(const QString& entry) {
+    return entry.endsWith(kAnyRest) && IsTemporaryHead(QFileInfo(entry.chopped(1)).fileName())
+               ? entry.chopped(1)
+               : QString();
+}
+
 // Writes what is left into the record, or removes it when nothing is.
 void WriteRecord() {
     Left& l = left();
@@ -52,6 +65,7 @@ void WriteRecord() {
         const std::lock_guard<std::mutex> lock(l.mutex);
         record = l.record;
         for (const QSet<QString>& in : std::as_const(l.byFolder)) paths += in.values();
+        paths += l.coming.values();
     }
     if (record.isEmpty()) return;
     if (paths.isEmpty()) {
@@ -123,10 +137,42 @@ enum class Removal {
     Refused,  // never to be removed: reached through a link, or no regular file
 };
 
-// Removes the temporary at `path` from the very folder it was written in:
-// the folder is opened part by part without following a link (only a
-// drive's own folder under the drive root may be one, a mounted share), and
-// the entry goes only as a regular file of the folder so opened.
+// Removes the entry `name` of the open folder `fd`, only as a regular file.
+Removal RemoveEntry(int fd, const QByteArray& name) {
+    struct stat st {};
+    if (::fstatat(fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? Removal::Gone : Removal::Stays;
+    if (!S_ISREG(st.st_mode)) return Removal::Refused;
+    return ::unlinkat(fd, name.constData(), 0) == 0 || errno == ENOENT ? Removal::Gone : Removal::Stays;
+}
+
+// Removes the entries of the open folder `fd` whose names begin with `head`:
+// Stays where one could not be removed, or the folder not listed whole.
+Removal RemoveEntriesWithHead(int fd, const QByteArray& head) {
+    const int listing = ::dup(fd);
+    DIR* dir = listing < 0 ? nullptr : ::fdopendir(listing);
+    if (!dir) {
+        if (listing >= 0) ::close(listing);
+        return Removal::Stays;
+    }
+    QList<QByteArray> names;
+    errno = 0;
+    while (const dirent* e = ::readdir(dir)) {
+        if (::strncmp(e->d_name, head.constData(), size_t(head.size())) == 0) names << e->d_name;
+        errno = 0;
+    }
+    Removal removal = errno == 0 ? Removal::Gone : Removal::Stays;
+    ::closedir(dir);
+    for (const QByteArray& name : std::as_const(names))
+        if (RemoveEntry(fd, name) == Removal::Stays) removal = Removal::Stays;
+    return removal;
+}
+
+// Removes the temporary at `path` (or, for a batch's entry, every temporary
+// of its head) from the very folder it was written in: the folder is opened
+// part by part without following a link (only a drive's own folder under the
+// drive root may be one, a mounted share), and an entry goes only as a
+// regular file of the folder so opened.
 Removal RemoveFromItsFolder(const QString& path) {
     const QString folder = FolderOf(path);
     const QString root = QDir::cleanPath(DriveRoot());
@@ -147,15 +193,10 @@ Removal RemoveFromItsFolder(const QString& path) {
         if (next < 0) return error == ELOOP || error == ENOTDIR ? Removal::Refused : Removal::Stays;
         fd = next;
     }
-    const QByteArray name = QFile::encodeName(QFileInfo(path).fileName());
-    struct stat st {};
-    Removal removal = Removal::Stays;
-    if (::fstatat(fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        removal = errno == ENOENT ? Removal::Gone : Removal::Stays;
-    else if (!S_ISREG(st.st_mode))
-        removal = Removal::Refused;
-    else if (::unlinkat(fd, name.constData(), 0) == 0 || errno == ENOENT)
-        removal = Removal::Gone;
+    const QString head = HeadOf(path);
+    const Removal removal =
+        head.isEmpty() ? RemoveEntry(fd, QFile::encodeName(QFileInfo(path).fileName()))
+                       : RemoveEntriesWithHead(fd, QFile::encodeName(QFileInfo(head).fileName()));
     ::close(fd);
     return removal;
 }
@@ -166,7 +207,9 @@ bool TryAgain(const QStringList& paths) {
     bool changed = false;
     for (const QString& path : paths) {
         // Only a temporary of this program's is ever removed from the list.
-        if (!IsPassingTemporary(QFileInfo(path).fileName())) continue;
+        if (!IsPassingTemporary(QFileInfo(path).fileName()) ||
+            (path.endsWith(kAnyRest) && HeadOf(path).isEmpty()))
+            continue;
         // A share not mounted yet shows no folder there: its file is not gone.
         struct stat st;
         if (sys::Stat(QFile::encodeName(FolderOf(path)).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
@@ -206,6 +249,24 @@ void RemoveLeftTemporariesIn(const QString& localFolder) {
     if (TryAgain(paths)) WriteRecord();
 }
 
+void RecordTemporariesToCome(const QString& localHead) {
+    Left& l = left();
+    {
+        const std::lock_guard<std::mutex> lock(l.mutex);
+        l.coming.insert(localHead + kAnyRest);
+    }
+    WriteRecord();
+}
+
+void ForgetTemporariesToCome(const QString& localHead) {
+    Left& l = left();
+    {
+        const std::lock_guard<std::mutex> lock(l.mutex);
+        l.coming.remove(localHead + kAnyRest);
+    }
+    WriteRecord();
+}
+
 QString LeftTemporariesRecordFor(const QString& localCopyFolder) {
     const QString own = OwnFolderOfThisAccount();
     if (own.isEmpty()) return QString();
@@ -238,6 +299,7 @@ void ForgetLeftTemporariesForTest() {
     Left& l = left();
     const std::lock_guard<std::mutex> lock(l.mutex);
     l.byFolder.clear();
+    l.coming.clear();
     l.record.clear();
     l.any.store(false);
 }

@@ -13,6 +13,13 @@ bool RemoveTemporaryOrKeepTrying(const QString& localPath);
 // Tries again the temporaries remembered in `localFolder`: called where the
 // folder is written.
 void RemoveLeftTemporariesIn(const QString& localFolder);
+// The temporaries of one batch (see SyncBatch), whose names in their folder
+// begin with `localHead`: recorded before the first of them is made, so that
+// an end that leaves them (はい during a held put ends at once) leaves them to
+// the next start; tried only then, never while this run makes them.
+void RecordTemporariesToCome(const QString& localHead);
+// The batch is done: what it left is recorded each by its own name.
+void ForgetTemporariesToCome(const QString& localHead);
 // Where the temporaries still left are recorded across runs (a file of this
 // copy's own); those an earlier run recorded there are tried again now,
 // each only as a regular file in the folder it was written in, reached by

@@ -275,7 +275,7 @@ static WriteResult WriteChecked(AtomicFile& f, const QString& local,
         if (there && S_ISDIR(st.st_mode)) return WriteResult::Failed;
         if (there && !(st.st_mode & S_IWUSR)) return WriteResult::ReadOnly;
     }
-    if (!f.Open(0666, batch == nullptr, confirm)) {
+    if (!(batch ? f.Open(*batch) : f.Open(0666, true, confirm))) {
         if (!QFileInfo(QFileInfo(local).absolutePath()).isDir()) return WriteResult::Failed;
         errno = f.Error();
         return ClassifyError(local);

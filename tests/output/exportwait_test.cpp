@@ -7,9 +7,11 @@
 
 #include <QMetaObject>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QThread>
 #include <atomic>
+#include <cstdlib>
 #include <functional>
 
 #include "output/htmlexport.h"
@@ -20,6 +22,7 @@
 #include "platform/lefttemporaries.h"
 #include "platform/waiting.h"
 #include "support/callseam.h"
+#include "support/peerend.h"
 #include "support/notfiles.h"
 #include "support/waitprobe.h"
 
@@ -231,6 +234,59 @@ TEST_F(ExportWaitTest, AShareThatGoesAwayLeavesNoTemporaryForLong) {
             EXPECT_EQ(Files(), QStringList{"memo.txt"});
         }
     }
+}
+
+// Makes this test program the peer below; its value is the drive root of
+// the test that started it.
+const char* const kEndPeerVariable = "KIPORIN_END_EXPORT_PEER";
+
+// What the peer does: an export into the starting test's drives, the put
+// of its first picture held by the share and the program ended there, as
+// はい ends it. Nothing when not started as the peer.
+TEST_F(ExportWaitTest, EndsAtTheHeldPutOfAPictureWhenStartedAsThePeer) {
+    const QString root = qEnvironmentVariable(kEndPeerVariable);
+    if (root.isEmpty()) return;
+    const QString own = drives->root();
+    platform::SetDriveRoot(root);
+    MakeCards({1, 2, 3});
+    Mark({1, 2, 3});
+    platform::RecordLeftTemporariesIn(platform::LeftTemporariesRecordFor(drives->Local(QStringLiteral("C:\\KIPORIN"))));
+    const QByteArray out = QFile::encodeName(drives->Local(QStringLiteral("C:\\OUT"))) + '/';
+    testenv::CallSeam seam([&](testenv::Call call, const char*, const char* to) {
+        if (call == testenv::Call::Rename && to && QByteArray(to).startsWith(out) && QByteArray(to).endsWith(".png")) {
+            // What a real end leaves behind, this peer's own folder aside.
+            QDir(own).removeRecursively();
+            std::_Exit(0);
+        }
+        return 0;
+    });
+    platform::ScriptedDialogs dialogs;
+    output::mnumakehp_Click();
+    std::_Exit(3);
+}
+
+// はい while the share holds a put of the export ends the program at once,
+// leaving the export's temporaries in its folder: they were recorded before
+// they were made, and the next start removes them, and only them.
+TEST_F(ExportWaitTest, WhatAnExportEndedAtAHeldPutLeavesGoesAtTheNextStart) {
+    const QString record = platform::LeftTemporariesRecordFor(drives->Local(QStringLiteral("C:\\KIPORIN")));
+    ASSERT_FALSE(record.isEmpty());
+    const testenv::PeerEnd peer =
+        testenv::RunPeer(kEndPeerVariable, drives->root(),
+                         QStringLiteral("ExportWaitTest.EndsAtTheHeldPutOfAPictureWhenStartedAsThePeer"));
+    ASSERT_TRUE(peer.ended);
+    ASSERT_EQ(peer.status, QProcess::NormalExit);
+    ASSERT_EQ(peer.code, 0) << peer.said.toStdString();
+    // The held picture and the pages that name it, still hidden.
+    const QStringList left = Temporaries();
+    EXPECT_FALSE(left.filter(QRegularExpression(QStringLiteral("\\.png$"))).isEmpty()) << left.join(u' ').toStdString();
+    EXPECT_EQ(left.filter(QRegularExpression(QStringLiteral("\\.a\\.htm$"))).size(), 1) << left.join(u' ').toStdString();
+    QStringList put = Files();
+    for (const QString& name : left) put.removeAll(name);
+    platform::ForgetLeftTemporariesForTest();
+    platform::RecordLeftTemporariesIn(record);
+    EXPECT_EQ(Files().join(u' ').toStdString(), put.join(u' ').toStdString());
+    EXPECT_FALSE(QFileInfo::exists(record));
 }
 
 }  // namespace
