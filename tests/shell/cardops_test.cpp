@@ -226,13 +226,16 @@ TEST_F(CardOpsTest, CopyMakesAnUnmarkedTwin) {
 // card, not whatever thumbnail the panel drew last.
 TEST_F(CardOpsTest, TheCarriedBoxShowsTheChosenCard) {
     MakeCards({1, 2, 3, 4, 5});
+    shell::Form1 form;
+    ASSERT_TRUE(ShowPanel(form));
     platform::ScriptedDialogs dialogs;
     for (auto [mode, position] : {std::pair{shell::PanelMode::Move, 1}, std::pair{shell::PanelMode::Copy, 3}}) {
         Click(mode, position);
-        ASSERT_TRUE(Visible("Picture6"));
-        const platform::Canvas& carried = render::Picture6();
-        EXPECT_EQ(carried.Point(40, 25), cardpanel_test::ThumbColour(position)) << int(mode);
-        EXPECT_EQ(carried.Point(82, 52), cardpanel_test::kThumbMargin) << int(mode);
+        QWidget* box = platform::FindControl("Form1", "Picture6");
+        ASSERT_TRUE(box && box->isVisible());
+        const QImage shown = box->grab().toImage();
+        EXPECT_EQ(platform::FromQRgb(shown.pixel(40, 25)), cardpanel_test::ThumbColour(position)) << int(mode);
+        EXPECT_EQ(platform::FromQRgb(shown.pixel(82, 52)), cardpanel_test::kThumbMargin) << int(mode);
         shell::BackToSourcePicking(int(mode));
     }
 }
