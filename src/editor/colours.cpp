@@ -170,6 +170,12 @@ void Form7_Command1_Click() {
     Close();
     // A text block on its way keeps its tool: the text entry takes it back.
     if (drawing::ToolIs(drawing::ToolCode::TextBlock)) return;
+    // So do characters being typed: a colour not chosen throws no typing
+    // away. They show at their place again and the keyboard goes back to the bar.
+    if (CharacterTool()) {
+        DrawTypedText();
+        return;
+    }
     drawing::SetTool(drawing::ToolCode::Select);
     ShowToolbox();
 }

@@ -15,7 +15,9 @@ int Form7Width(bool fill);
 void DrawForm7();
 void Form7_MouseDown(int button, int shift, float x, float y);
 void Form7_Command2_Click();  // "ＯＫ"
-void Form7_Command1_Click();  // "ｷｬﾝｾﾙ"
+// "ｷｬﾝｾﾙ": the select tool and the toolbox, except for a text block on its
+// way and for characters being typed, which keep their tool and typing.
+void Form7_Command1_Click();
 
 // The colour strip of the text bar: characters above, their box below.
 void DrawColourBar();

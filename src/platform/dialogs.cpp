@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QGlyphRun>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QImage>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -11,9 +12,13 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+#include <QSet>
 #include <QSpacerItem>
 #include <QTextLayout>
+#include <QTextOption>
 #include <QtMath>
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -128,22 +133,90 @@ bool LeavesInk(const QTextLayout& layout, const QTextLine& line, int from, int l
 
 }  // namespace
 
+namespace {
+
+// Where a message box names characters: the width its text is wrapped to
+// (the toolkit wraps at half the screen, at most 500 pixels, less the icon
+// and margins) and the lines they may take, a third of the screen's height,
+// so that the rest of the message, the buttons and the frame fit beside them.
+struct CharactersRoom {
+    int width;
+    int lines;
+};
+
+CharactersRoom RoomOnScreen(const QFont& font) {
+    const QWidget* active = QApplication::activeWindow();
+    const QScreen* screen = active && active->screen() ? active->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+    constexpr int kIconAndMargins = 120;
+    const int width = std::max(100, std::min(area.width() / 2, 500) - kIconAndMargins);
+    const int lines = std::max(1, area.height() / 3 / std::max(1, QFontMetrics(font).lineSpacing()));
+    return {width, lines};
+}
+
+int WrappedLines(const QString& text, const QFont& font, int width) {
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int lines = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        ++lines;
+    }
+    layout.endLayout();
+    return lines;
+}
+
+}  // namespace
+
 QString ShownCharacters(const QString& lead, const QString& characters) {
+    QStringList named;  // each character once
+    QSet<QString> seen;
+    ForEachChar(characters, [&](QStringView ch) {
+        if (!seen.contains(ch.toString())) {
+            seen.insert(ch.toString());
+            named << ch.toString();
+        }
+    });
     // Without windows no box shows them.
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return characters;
-    QTextLayout layout(lead + characters, QApplication::font("QMessageBox"));
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return named.join(QString());
+    const QFont font = QApplication::font("QMessageBox");
+    const QFontMetrics metrics(font);
+    const CharactersRoom room = RoomOnScreen(font);
+    QTextLayout layout(lead + named.join(QString()), font);
     layout.beginLayout();
     const QTextLine line = layout.createLine();
     layout.endLayout();
-    QString shown;
+    // Each one followed by its code where the box's font shows nothing of it;
+    // only as many as could fit are looked at.
+    QStringList shown;
+    qint64 advance = metrics.horizontalAdvance(lead);
+    const qint64 most = qint64(room.width) * room.lines;
     int at = int(lead.size());
-    ForEachChar(characters, [&](QStringView ch) {
-        shown += ch;
+    for (const QString& ch : named) {
+        if (advance > most) break;
+        QString entry = ch;
         if (!LeavesInk(layout, line, at, int(ch.size())))
-            shown += QStringLiteral("（U+%1）").arg(QString::number(ch.toUcs4().value(0), 16).toUpper(), 4, u'0');
+            entry += QStringLiteral("（U+%1）").arg(QString::number(ch.toUcs4().value(0), 16).toUpper(), 4, u'0');
+        advance += metrics.horizontalAdvance(entry);
+        shown << entry;
         at += int(ch.size());
-    });
-    return shown;
+    }
+    // As many as the box holds on the screen; "…" tells that more follow.
+    const QString more = QStringLiteral("…");
+    const auto fits = [&](qsizetype n) {
+        const QString text = lead + shown.mid(0, n).join(QString()) + (n < named.size() ? more : QString());
+        return WrappedLines(text, font, room.width) <= room.lines;
+    };
+    if (shown.size() == named.size() && fits(shown.size())) return shown.join(QString());
+    qsizetype fitting = 0, over = shown.size() + 1;
+    while (over - fitting > 1) {
+        const qsizetype n = (fitting + over) / 2;
+        (fits(n) ? fitting : over) = n;
+    }
+    return shown.mid(0, fitting).join(QString()) + more;
 }
 
 int TitleFitWidth(const QString& title) {

@@ -51,6 +51,9 @@ void Beep();
 // each one that the box's font shows nothing of (no glyph, a blank one, or
 // one drawn outside the line, as the IPA fonts draw ‾) followed by its code,
 // "‾（U+203E）": a box naming characters names each in a form that is seen.
+// Each is named once, and only as many as leave the box room on the screen
+// (a third of its height, about half its width); "…" follows when more were
+// left out.
 QString ShownCharacters(const QString& lead, const QString& characters);
 
 // The width a window needs for its whole title in a window manager's title

@@ -5,8 +5,6 @@
 #include "platform/forms.h"
 #include "platform/gdi.h"
 #include "platform/imaging.h"
-#include "render/canvases.h"
-#include "render/state.h"
 #include "shell/form1.h"
 #include "shell/state.h"
 #include "store/state.h"
@@ -42,15 +40,15 @@ void Fill(platform::Canvas& c, int x1, int y1, int x2, int y2, platform::Colour 
     c.Line(x1, y1, x2, y2, colour, LineKind::FilledBox);
 }
 
-// Copies the top left 80 x 50 pixels of a thumbnail file to (x, y) through the
-// scratch picture. A thumbnail that will not load leaves the area as it is.
+// Copies the top left 80 x 50 pixels of a thumbnail file to (x, y). A
+// thumbnail that will not load leaves the area as it is. The copy goes
+// straight from the file's picture: the picture box Form1.Picture6 shows the
+// carried card while a move or copy waits for its place, and the grid is
+// drawn again meanwhile.
 void DrawThumbnail(platform::Canvas& panel, const QString& path, int x, int y) {
     const QImage picture = platform::LoadPicture(path);
     if (picture.isNull()) return;
-    platform::Canvas& scratch = render::Picture6();
-    scratch.image() = picture;
-    render::rs.LastPictureName.clear();
-    platform::BitBlt(panel, x, y, 80, 50, scratch, 0, 0, platform::SRCCOPY);
+    platform::BitBlt(panel, x, y, 80, 50, picture, 0, 0, platform::SRCCOPY);
 }
 
 void PrintAt(platform::Canvas& c, int x, int y, const QString& text) {

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFontMetrics>
+#include <QInputMethodEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -15,12 +16,14 @@
 #include "editor/form2.h"
 #include "editor/smalldialogs.h"
 #include "editor/state.h"
+#include "editor/textbar.h"
 #include "editor_fixture.h"
 #include "platform/colour.h"
 #include "platform/fonts.h"
 #include "platform/forms.h"
 #include "platform/picturebox.h"
 #include "platform/waiting.h"
+#include "platform/windowrules.h"
 #include "render/busybox.h"
 #include "shell/form1.h"
 #include "store/tables.h"
@@ -84,7 +87,8 @@ TEST_F(EditorTest, ToolboxWindowButtonsChooseTools) {
 // "透明" close it, a pattern press keeps it open for the colour to follow
 // unless the fill is transparent. ｷｬﾝｾﾙ, Escape and the close box all end it
 // as ｷｬﾝｾﾙ: what was pressed stays, the select tool and the toolbox come back
-// (a text block on its way keeps its tool).
+// (a text block on its way keeps its tool, and so do characters being
+// typed: see the next test).
 TEST_F(EditorTest, TheColourWindowClosesAsItsPressesAsk) {
     enum class End { None, Ok, Cancel, Escape, CloseBox };
     const QPoint red{2 * 20 + 5, 5}, magenta{3 * 20 + 5, 5}, pattern2{170, 45}, clear{170, 170};
@@ -170,6 +174,76 @@ TEST_F(EditorTest, TheColourWindowClosesAsItsPressesAsk) {
         EXPECT_EQ(editor::state.ToolboxVisible, a.toolbox);
         EXPECT_EQ(store::card.CardLineCount, 0);
         editor::CloseModelessForm(QStringLiteral("Form7"));
+    }
+    editor::HideToolbox();
+}
+
+// Characters being typed, the last of them still in the input method: the
+// colour window opened from either row's 他 of the text bar and cancelled
+// (ｷｬﾝｾﾙ, Escape, the close box; also after a pattern press that kept it
+// open) leaves the tool, the bar and every character, and the keyboard goes
+// back to the bar.
+TEST_F(EditorTest, CancellingTheColourWindowKeepsTheTyping) {
+    enum class End { Cancel, Escape, CloseBox };
+    shell::Form1 main;
+    main.resize(800, 600);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    editor::ConnectEditor();
+    const QPoint upperOther{560, 5}, lowerOther{560, 28}, pattern2{170, 45};
+    struct Case {
+        QPoint other;
+        std::vector<QPoint> presses;
+    };
+    const Case cases[] = {{upperOther, {}}, {lowerOther, {}}, {lowerOther, {pattern2}}};
+    for (const Case& c : cases) {
+        for (End end : {End::Cancel, End::Escape, End::CloseBox}) {
+            SCOPED_TRACE(QStringLiteral("row %1, presses %2, end %3")
+                             .arg(c.other.y())
+                             .arg(c.presses.size())
+                             .arg(int(end))
+                             .toStdString());
+            render::view.FillColour = 5;  // a pattern press keeps the window open
+            editor::Form2_Command18_Click();
+            auto* text = platform::FindControl("Form1", "Text21");
+            auto* bar = qobject_cast<platform::PictureBox*>(platform::FindControl("Form1", "Picture15"));
+            ASSERT_TRUE(text && bar);
+            text->setFocus();
+            QInputMethodEvent typed(QString(), {});
+            typed.setCommitString(QStringLiteral("あいう"));
+            QApplication::sendEvent(text, &typed);
+            QInputMethodEvent composing(QStringLiteral("え"), {});
+            QApplication::sendEvent(text, &composing);
+            ASSERT_EQ(editor::state.TypedText, QStringLiteral("あいう"));
+
+            QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, c.other);
+            const QPointer<QDialog> w = qobject_cast<QDialog*>(platform::FindBuiltForm(QStringLiteral("Form7")));
+            ASSERT_TRUE(w && w->isVisible());
+            auto* grid = w->findChild<platform::PictureBox*>(QStringLiteral("Form7"));
+            for (const QPoint& p : c.presses) QTest::mouseClick(grid, Qt::LeftButton, Qt::NoModifier, p);
+            ASSERT_TRUE(w && w->isVisible());
+            switch (end) {
+                case End::Cancel:
+                    QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+                    break;
+                case End::Escape:
+                    QTest::keyClick(w, Qt::Key_Escape);
+                    break;
+                case End::CloseBox:
+                    testenv::PressCloseBox(w);
+                    break;
+            }
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(w && w->isVisible());
+            EXPECT_EQ(render::view.CurrentTool, drawing::Code(ToolCode::Text));
+            EXPECT_TRUE(platform::ControlVisible("Form1", "Picture15"));
+            EXPECT_FALSE(editor::state.ToolboxVisible);
+            EXPECT_EQ(main.focusWidget(), text);
+            platform::CommitComposition(&main);
+            EXPECT_EQ(platform::ControlText("Form1", "Text21"), QStringLiteral("あいうえ"));
+            EXPECT_EQ(editor::state.TypedText, QStringLiteral("あいうえ"));
+            editor::Command43_Click();
+        }
     }
     editor::HideToolbox();
 }

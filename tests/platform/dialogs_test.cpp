@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -161,4 +162,41 @@ TEST(Dialogs, TypingOnIntoTheInputBoxQuestionKeepsTheText) {
     EXPECT_EQ(steps.Done(), 3);
     EXPECT_EQ(asked, kDiscardInputQuestion);
     EXPECT_TRUE(standing);
+}
+
+// A refusal names each character once, and no more of them than leave its
+// box on the screen: a pasted line of characters no font draws, each with
+// its code, is cut with "…", and the box with its OK stands inside the screen.
+TEST(Dialogs, NamedCharactersLeaveTheBoxOnTheScreen) {
+    const QString lead = QStringLiteral("この文字は保存できません：");
+    const auto unseen = [](char32_t code) { return QString::fromUcs4(&code, 1); };  // no font has them
+    EXPECT_EQ(ShownCharacters(lead, unseen(0x10FFFD) + u'¥' + unseen(0x10FFFD) + u'¥'),
+              unseen(0x10FFFD) + QStringLiteral("（U+10FFFD）¥"));
+
+    QString pasted;
+    for (char32_t code = 0x100000; code < 0x100000 + 300; ++code) pasted += unseen(code);
+    const QString shown = ShownCharacters(lead, pasted);
+    EXPECT_TRUE(shown.startsWith(unseen(0x100000) + QStringLiteral("（U+100000）") + unseen(0x100001) +
+                                 QStringLiteral("（U+100001）")));
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("）…")));
+    const qsizetype named = shown.count(QStringLiteral("（U+"));
+    EXPECT_GT(named, 10);
+    EXPECT_LT(named, 300);
+    // Fewer than one would: the first cut away is not named.
+    EXPECT_FALSE(shown.contains(QStringLiteral("（U+%1）").arg(0x100000 + named, 4, 16).toUpper()));
+
+    testenv::RealDialogs realDialogs;
+    QRect box, ok, screen;
+    testenv::ModalSteps steps({[&](QWidget* w) {
+        box = w->frameGeometry();
+        screen = w->screen()->availableGeometry();
+        if (QAbstractButton* b = testenv::BoxButton(w, QStringLiteral("OK")))
+            ok = QRect(b->mapToGlobal(QPoint(0, 0)), b->size());
+        QTest::keyClick(w, Qt::Key_Return);
+    }});
+    MsgBox(lead + shown + QStringLiteral("\nほかの文字で書いてください。"), MsgButtons::Ok, QStringLiteral("文字の入力"),
+           MsgIcon::Exclamation);
+    ASSERT_EQ(steps.Done(), 1);
+    EXPECT_LE(box.height(), screen.height());
+    EXPECT_TRUE(screen.contains(ok));
 }

@@ -11,6 +11,7 @@
 #include "platform/locktiming.h"
 #include "platform/paths.h"
 #include "platform/putfiles.h"
+#include "render/canvases.h"
 #include "support/boxwatch.h"
 #include "support/callseam.h"
 #include "shell/cardorder.h"
@@ -219,6 +220,24 @@ TEST_F(CardOpsTest, CopyMakesAnUnmarkedTwin) {
     Target(50);
     EXPECT_EQ(Order(), (QList<int>{4, 1, 2, 3, 5}));
     EXPECT_EQ(OrderOnDisk(), Order());
+}
+
+// While its place is picked, the box at the top right shows the carried
+// card, not whatever thumbnail the panel drew last.
+TEST_F(CardOpsTest, TheCarriedBoxShowsTheChosenCard) {
+    MakeCards({1, 2, 3, 4, 5});
+    shell::Form1 form;
+    ASSERT_TRUE(ShowPanel(form));
+    platform::ScriptedDialogs dialogs;
+    for (auto [mode, position] : {std::pair{shell::PanelMode::Move, 1}, std::pair{shell::PanelMode::Copy, 3}}) {
+        Click(mode, position);
+        QWidget* box = platform::FindControl("Form1", "Picture6");
+        ASSERT_TRUE(box && box->isVisible());
+        const QImage shown = box->grab().toImage();
+        EXPECT_EQ(platform::FromQRgb(shown.pixel(40, 25)), cardpanel_test::ThumbColour(position)) << int(mode);
+        EXPECT_EQ(platform::FromQRgb(shown.pixel(82, 52)), cardpanel_test::kThumbMargin) << int(mode);
+        shell::BackToSourcePicking(int(mode));
+    }
 }
 
 TEST_F(CardOpsTest, CancelAndEmptyPlacesChangeNothing) {
