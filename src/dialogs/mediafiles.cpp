@@ -106,11 +106,17 @@ bool MakePickerFolder() {
 }
 
 QString CopyIntoPickerFolder(const QString& from, const QString& name) {
-    const platform::Waiting copying{kCopyingHeading};
-    if (!MakePickerFolder()) return kCopyFolderMessage.arg(PickerFolderPath());
+    // The folder is often the share's, where one call may stall: the copy
+    // goes whole to the helper thread, the window painting with its bar.
+    const platform::Waiting copying{kCopyingHeading, platform::Calls::Aside};
+    bool folderMade = false;
     platform::CopyFailure why;
-    const platform::WriteResult copied =
-        platform::CopyFileResult(from, PickerPath(name), platform::ShowWaitProgress, &why);
+    platform::WriteResult copied = platform::WriteResult::Failed;
+    platform::RunStep([&] {
+        folderMade = MakePickerFolder();
+        if (folderMade) copied = platform::CopyFileResult(from, PickerPath(name), platform::ShowWaitProgress, &why);
+    });
+    if (!folderMade) return kCopyFolderMessage.arg(PickerFolderPath());
     switch (copied) {
     case platform::WriteResult::Ok: return {};
     case platform::WriteResult::Busy: return platform::kFileInUseMessage;

@@ -14,6 +14,7 @@
 #include "platform/imaging.h"
 #include "platform/paths.h"
 #include "platform/replacing.h"
+#include "platform/waiting.h"
 #include "render/canvases.h"
 #include "render/drawcard.h"
 #include "render/loader.h"
@@ -179,8 +180,15 @@ void Form29_Command1_Click() {
                                          kCopyingPicturesHeading)) {
     case platform::CopyOver::Declined: CloseForm29(); return;
     case platform::CopyOver::Same: break;
-    case platform::CopyOver::Copy:
-        if (!platform::CopyFile(chosen, target)) {
+    case platform::CopyOver::Copy: {
+        bool copied = false;
+        {
+            // A photo copied onto the share takes seconds, one call of it
+            // too: the window says so and goes on painting.
+            const platform::Waiting copying{kCopyingPicturesHeading, platform::Calls::Aside};
+            copied = CopyPicture(chosen, target);
+        }
+        if (!copied) {
             // Without its copy the card would name a background it cannot show.
             platform::MsgBox(QStringLiteral("画像「%1」をコピーできませんでした。").arg(name),
                              platform::MsgButtons::Ok, kTitle);
@@ -188,6 +196,7 @@ void Form29_Command1_Click() {
             return;
         }
         break;
+    }
     }
     store::card.CardBackground = name;
     CloseForm29();

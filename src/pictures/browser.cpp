@@ -54,20 +54,18 @@ void ShowFolder(const QString& folder) {
     DrawCopySourceThumbnails();
 }
 
-// One copy, handed whole to the helper thread inside the copy's wait: its
-// looks at the share's paths go there too, not only its reads and writes.
-bool CopyPicture(const QString& from, const QString& to) {
-    bool copied = false;
-    platform::RunStep([&] { copied = platform::CopyFile(from, to); });
-    return copied;
-}
-
 void AskAndCopy() {
     if (state.BrowseMarkCount <= 0) return;
     if (platform::MsgBox(kQuestion, platform::MsgButtons::YesNo) == platform::MsgAnswer::Yes) CopyMarkedImages();
 }
 
 }  // namespace
+
+bool CopyPicture(const QString& from, const QString& to) {
+    bool copied = false;
+    platform::RunStep([&] { copied = platform::CopyFile(from, to); });
+    return copied;
+}
 
 std::vector<BrowsePlace> BrowsePlaces() {
     std::vector<BrowsePlace> places;

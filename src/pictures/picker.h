@@ -16,6 +16,11 @@ inline const QString kSamePictureNameQuestion =
 // The sign of a copy into a picture folder while the share holds its calls.
 inline const QString kCopyingPicturesHeading = QStringLiteral("【画像をコピーしています。】");
 
+// One picture copied into a picture folder, inside the caller's wait of
+// kCopyingPicturesHeading whose calls go aside: handed whole to the helper
+// thread, so that its looks at the share's paths go there too.
+bool CopyPicture(const QString& from, const QString& to);
+
 // Shows the picker; modal ones block the other windows until OK or Cancel.
 void ShowForm3(bool modal);
 void HideForm3();

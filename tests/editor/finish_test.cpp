@@ -2,6 +2,7 @@
 // keeps the editor; a damaged card is saved over only when the user agrees.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,6 +24,7 @@
 #include "shell/cardfinish.h"
 #include "shell/state.h"
 #include "support/callseam.h"
+#include "support/heldwait.h"
 #include "support/stalledstep.h"
 #include "thumb_fixture.h"
 
@@ -457,6 +459,54 @@ TEST_F(FinishTest, OneStalledCallOfTheSaveShowsTheSignAndDropsTheClicksOfItsTime
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(dialogs->seen.empty());
     EXPECT_TRUE(drives->ReadBytes(kFileFolder + "N_1.DAT").contains(testenv::Cp932Lines({"＞カードタイトル 'なつのえ'"})));
+}
+
+// The window's close box, pressed while the card's put is held on the
+// share (its rename, or on this machine's disk the link of its swap name):
+// the pupil is asked whether to end once the save's wait has lasted 5 s on
+// the program's clock, while the call still holds, not once it returns.
+TEST_F(FinishTest, TheCloseDuringAHeldPutIsAskedAfterFiveSeconds) {
+    using Held = testenv::HeldWait::Held;
+    struct Case {
+        const char* what;
+        Held kind;
+        const char* name;  // of the file the call puts or links
+    };
+    const Case cases[] = {{"the rename", Held::PutUnder, "N_1.DAT"},
+                          {"the link of the swap name", Held::LinkTo, ".kptmp.swap.N_1.DAT"}};
+    QWidget window;
+    window.resize(300, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    platform::SetEndAskedDuringWait([&](const QWidget* target, bool closing) { return closing && target == &window; });
+    bool noLinks = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DrawBox();
+        ASSERT_EQ(store::WriteCard(), 0);
+        // A share makes no second name of a file: its put has no swap name.
+        const QByteArray card = QFile::encodeName(CardPath()), second = card + ".link";
+        if (c.kind == Held::LinkTo && ::link(card.constData(), second.constData()) != 0) {
+            noLinks = true;
+            continue;
+        }
+        ::unlink(second.constData());
+        store::card.CardLineCount = 0;
+        DrawBox();
+        platform::ScriptedDialogs dialogs;
+        dialogs->answers = {platform::MsgAnswer::No};
+        int result = -1;
+        testenv::HeldWait::RunStepHolding(
+            c.kind, QFileInfo(CardPath()).absolutePath() + u'/' + QLatin1String(c.name), platform::kAskToEndAfterMs,
+            [&] { testenv::QueueClose(&window); }, [&] { result = editor::StoreEditedCard(); }, true,
+            [&] { return !dialogs->seen.empty(); });
+        EXPECT_TRUE(testenv::HeldWait::answeredWhen) << "not asked while the call held";
+        EXPECT_EQ(dialogs->Texts(), QStringList{platform::kEndWhileWaitingQuestion});
+        EXPECT_EQ(result, 0);
+        EXPECT_TRUE(window.isVisible());
+    }
+    platform::SetEndAskedDuringWait({});
+    if (noLinks) GTEST_SKIP() << "SKIPPED the link of the swap name: the drives hold no hard links";
 }
 
 // Inside its wait the save hands its work to the helper thread in whole

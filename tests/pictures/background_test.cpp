@@ -1,5 +1,6 @@
 // The background picker.
 #include "pictures/background.h"
+#include "pictures/picker.h"
 #include "pictures_fixture.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include "drawing/toolstatus.h"
 #include "editor/form2.h"
 #include "store/unsaved.h"
+#include "support/stalledstep.h"
 
 using namespace pictures_test;
 
@@ -101,6 +103,22 @@ TEST_F(PicturesTest, OwnPictureIsCopiedIntoTheSharedFolder) {
     pictures::Form29_Command1_Click();
     EXPECT_EQ(dialogs->beeps, 1);
     EXPECT_EQ(store::card.CardBackground, QStringLiteral("sky.png"));
+}
+
+// A photo chosen from another folder, copied onto a share that holds one
+// call of the copy for seconds (the photo's opening): the window shows that
+// it copies and goes on painting, a click made meanwhile is not acted on,
+// and the photo is copied and named all the same.
+TEST_F(PicturesTest, AStalledCallOfTheBackgroundsCopyShowsTheSignAndDropsTheClicksOfItsTime) {
+    platform::ScriptedDialogs dialogs;
+    WritePng(QStringLiteral("C:\\MINE\\sky.png"), Filled(10, 10, qRgb(0, 0, 255)));
+    dialogs->inputs = {QStringLiteral("C:\\MINE\\sky.png")};
+    const testenv::StalledStep seen =
+        testenv::RunWithOneStalledCall("/MINE/sky.png", pictures::Form29_Command1_Click);
+    testenv::ExpectTheWaitShowed(seen, pictures::kCopyingPicturesHeading);
+    EXPECT_EQ(dialogs->unexpected, 0);
+    EXPECT_EQ(store::card.CardBackground, QStringLiteral("sky.png"));
+    EXPECT_TRUE(platform::FileExists(kShared + QStringLiteral("sky.png")));
 }
 
 TEST_F(PicturesTest, APictureTheCardCannotNameIsRefusedInTheDialog) {
