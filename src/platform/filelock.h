@@ -105,7 +105,7 @@ public:
     QByteArray Contents() const override { return held_ ? contents_ : QByteArray(); }
     std::optional<std::optional<FileIdentity>> Guarded(const QString& localTarget) const override;
     void Landed(const QString& localTarget, const FileIdentity& ours) override;
-    void Overtaken() override;
+    void Overtaken(const std::optional<NotPutBack>& left = std::nullopt) override;
 
 private:
     // What a waiter has seen of a file, and since when it has stood so.
@@ -129,6 +129,7 @@ private:
     QString windowsPath_;                   // the file the lock guards, as named
     QString dataPath_;                      // the file the lock guards
     std::optional<FileIdentity> dataRead_;  // that file as it stood when the lock was taken
+    std::optional<NotPutBack> notPutBack_;  // put back at the next taking, before the change reads
     QString lockPath_;
     QString guardPath_;    // the takeover guard beside the lock
     QByteArray contents_;  // what our lock file holds: this machine, process and a token new at each acquire
