@@ -480,14 +480,16 @@ bool RecoverSwap(const QString& localTarget, std::optional<FileIdentity>& inPlac
         inPlace = IdentityOf(localTarget);
         return true;
     };
+    const FolderAndName parts = SplitLocalPath(localTarget);
     // This lock's own put that stands in place still, the other writer's
     // file it took out where it left it: that one goes back, whatever its
-    // time, and ours, out again, goes (its put is over).
+    // time, and ours, out again, goes (its put is over). Under the swap name
+    // it is never judged by its time.
     if (left && *inPlace == left->ours && IdentityOf(left->aside) == left->theirs) {
         if (!swapIn(QFile::encodeName(left->aside))) return false;
         if (IdentityOf(left->aside) == left->ours) RemoveLocalFile(left->aside);
+        if (left->aside == SwapPathIn(parts)) return true;
     }
-    const FolderAndName parts = SplitLocalPath(localTarget);
     if (!SwapsNamesIn(parts.folder, inPlace->device)) return true;
     const QByteArray swap = QFile::encodeName(SwapPathIn(parts));
     struct stat st;

@@ -427,3 +427,37 @@ TEST_F(SwapRecoveryTest, AnotherWritersFileThatCouldNotGoBackIsPutBackBeforeTheC
         QFile::remove(lockFile);
     }
 }
+
+// Another writer's file that a late swap took out waits under the swap name
+// for the lock's next holder; where it cannot go back (refused as busy for
+// the retry time, a disk error), the lock is not handed to a change, which
+// would put that writer's change out for good, and it goes back at a later
+// taking.
+TEST_F(SwapRecoveryTest, ALockWhoseTakingCannotPutAnotherWritersFileBackIsNotHeld) {
+    const struct {
+        int error;
+        LockResult locked;
+    } cases[] = {{EBUSY, LockResult::Busy}, {EIO, LockResult::Failed}};
+    const QString swapName = folder + QStringLiteral("/.kptmp.swap.KIPOMENU2.DAT");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        drives.WriteBytes(kData, "mine");
+        TheirsLands();
+        ASSERT_EQ(::rename(QFile::encodeName(data).constData(), QFile::encodeName(swapName).constData()), 0);
+        drives.WriteBytes(kData, "mine");
+        FakeClock clock;
+        InstallFakeClock(&clock);
+        {
+            const testenv::CallSeam seam([&](testenv::Call call, const char*, const char* to) {
+                return call == testenv::Call::Rename && IsPutOf(to, data) ? c.error : 0;
+            });
+            FileLock lock(kData);
+            EXPECT_EQ(lock.Acquire(), c.locked);
+            EXPECT_FALSE(lock.IsHeld());
+        }
+        InstallFakeClock(nullptr);
+        EXPECT_FALSE(QFileInfo::exists(drives.Local(kLock)));
+        EXPECT_EQ(NextHolderReads(), "theirs");
+        EXPECT_TRUE(Hidden().isEmpty()) << qPrintable(Hidden().join(u' '));
+    }
+}
