@@ -72,6 +72,9 @@ public:
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 
+    // Also Busy (Failed on a disk error) where another writer's file that a
+    // late put took out of the guarded file cannot go back in place (see
+    // RecoverSwap): no change may read the file then.
     LockResult Acquire(int64_t waitMs = kLockTimingWait);
     // Removes the lock file, and the guard of the takeover that made it, when
     // they are still ours.
