@@ -472,8 +472,8 @@ bool IsPassingTemporary(const QString& name) {
 bool RecoverSwap(const QString& localTarget, std::optional<FileIdentity>& inPlace,
                  const std::optional<NotPutBack>& left) {
     if (!inPlace) return true;
-    const QByteArray target = QFile::encodeName(localTarget);
     const auto swapIn = [&](const QByteArray& aside) {
+        const QByteArray target = QFile::encodeName(localTarget);
         if (RetryWhileBusy([&] { return sys::RenameExchange(aside.constData(), target.constData()); }) !=
             0)
             return false;
