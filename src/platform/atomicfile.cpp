@@ -278,21 +278,35 @@ namespace {
 bool Unsupported(int error) { return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP; }
 
 // Keeps a file that stood under `target` beside it, hidden and never swept,
-// where it can be put back no more.
-void KeepBeside(const QString& file, const QString& target) {
+// where it can be put back no more; answers where it stands now.
+QString KeepBeside(const QString& file, const QString& target) {
     const QFileInfo info(target);
-    RenameLocalFile(file, info.absolutePath() + u'/' + TemporaryName(info.fileName(), kKeptPrefix));
+    const QString kept = info.absolutePath() + u'/' + TemporaryName(info.fileName(), kKeptPrefix);
+    return RenameLocalFile(file, kept) ? kept : file;
 }
 
 // After a swap found another writer's file where `expected` should have
 // stood (now under `temp`, ours under `target`): swaps back. What comes out
 // is ours, unless a third writer's came meanwhile: then that one goes back
 // too, and the second is kept beside. True when ours stands under `temp`.
-bool PutBack(const QByteArray& temp, const QByteArray& target, const FileIdentity& ours) {
+// Where the swap back fails, ours stays in place and theirs out, `left`
+// telling where: under the target's swap name `swap` where there is one
+// (moved there where that name is free), so that any next holder of the lock
+// puts it back, else kept beside.
+bool PutBack(const QByteArray& temp, const QByteArray& target, const FileIdentity& ours,
+             const QByteArray& swap, std::optional<NotPutBack>& left) {
     const QString tempPath = QFile::decodeName(temp), targetPath = QFile::decodeName(target);
     if (RetryWhileBusy([&] { return sys::RenameExchange(temp.constData(), target.constData()); }) !=
         0) {
-        KeepBeside(tempPath, targetPath);
+        const int error = errno;
+        QString aside = QFile::decodeName(swap);
+        if (swap.isEmpty() ||
+            (temp != swap && sys::RenameNoReplace(temp.constData(), swap.constData()) != 0))
+            aside = KeepBeside(tempPath, targetPath);
+        // Only the file the lock guards is read by the change again.
+        if (const std::optional<FileIdentity> theirs = IdentityOf(aside); theirs && !swap.isEmpty())
+            left = NotPutBack{aside, *theirs, ours};
+        errno = error;
         return false;
     }
     if (IdentityOf(tempPath) == ours) return true;
@@ -341,6 +355,7 @@ bool PutLocalFile(const QString& tempPath, const QString& targetPath, const File
     const auto guarded =
         locked ? locked->lock->Guarded(targetPath) : std::optional<std::optional<FileIdentity>>();
     std::optional<FileIdentity> expected;
+    std::optional<NotPutBack> left;  // another writer's file that could not go back
     bool swapped = false, overtaken = false;
     // Asked of each file system anew: a local folder can, a share cannot.
     bool noSwap = SwapRefusedOn(ours.device), noNoReplace = false;
@@ -438,7 +453,8 @@ bool PutLocalFile(const QString& tempPath, const QString& targetPath, const File
             // The next holder after it removes ours.
             overtaken = true;
         } else if (!takenAway && (!there || IdentityFrom(outSt) != expected)) {
-            if (PutBack(out, target, ours) && via == Via::SwapName) RemoveLocalFile(outPath);
+            if (PutBack(out, target, ours, swap, left) && via == Via::SwapName)
+                RemoveLocalFile(outPath);
             overtaken = true;
         } else if (there) {
             RemoveLocalFile(outPath);
@@ -447,7 +463,7 @@ bool PutLocalFile(const QString& tempPath, const QString& targetPath, const File
         dropSwapName();
     }
     if (overtaken) {
-        if (locked) locked->lock->Overtaken();
+        if (locked) locked->lock->Overtaken(left);
         errno = ESTALE;
         return false;
     }
@@ -468,31 +484,45 @@ bool IsPassingTemporary(const QString& name) {
            !name.startsWith(kSwapPrefix);
 }
 
-std::optional<FileIdentity> RecoverSwap(const QString& localTarget,
-                                        const std::optional<FileIdentity>& inPlace) {
-    if (!inPlace) return inPlace;
+bool RecoverSwap(const QString& localTarget, std::optional<FileIdentity>& inPlace,
+                 const std::optional<NotPutBack>& left) {
+    if (!inPlace) return true;
+    const auto swapIn = [&](const QByteArray& aside) {
+        const QByteArray target = QFile::encodeName(localTarget);
+        if (RetryWhileBusy([&] { return sys::RenameExchange(aside.constData(), target.constData()); }) !=
+            0)
+            return false;
+        inPlace = IdentityOf(localTarget);
+        return true;
+    };
     const FolderAndName parts = SplitLocalPath(localTarget);
-    if (!SwapsNamesIn(parts.folder, inPlace->device)) return inPlace;
+    // This lock's own put that stands in place still, the other writer's
+    // file it took out where it left it: that one goes back, whatever its
+    // time, and ours, out again, goes (its put is over). Under the swap name
+    // it is never judged by its time.
+    if (left && *inPlace == left->ours && IdentityOf(left->aside) == left->theirs) {
+        if (!swapIn(QFile::encodeName(left->aside))) return false;
+        if (IdentityOf(left->aside) == left->ours) RemoveLocalFile(left->aside);
+        if (left->aside == SwapPathIn(parts)) return true;
+    }
+    if (!SwapsNamesIn(parts.folder, inPlace->device)) return true;
     const QByteArray swap = QFile::encodeName(SwapPathIn(parts));
     struct stat st;
-    if (sys::Lstat(swap.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return inPlace;
+    if (sys::Lstat(swap.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
     // A file with a second name is a put whose machine stopped before its
     // swap, or gave it up: it never landed, and its late swap, if any,
     // finds nothing to put. An older file is what a swap took out of the
     // name: the change put stands.
     if (st.st_nlink > 1 || IdentityFrom(st).modifiedNs <= inPlace->modifiedNs) {
         RemoveLocalFile(QFile::decodeName(swap));
-        return inPlace;
+        return true;
     }
     // A newer one is another writer's, which a late swap took out before its
-    // machine stopped: it goes back in place. What comes out stays under the
-    // name, where that machine, if it goes on, finds its own file and runs
-    // its change again; the next holder removes it.
-    const QByteArray target = QFile::encodeName(localTarget);
-    if (RetryWhileBusy([&] { return sys::RenameExchange(swap.constData(), target.constData()); }) !=
-        0)
-        return inPlace;
-    return IdentityOf(localTarget);
+    // machine stopped or could not put back: it goes back in place. What
+    // comes out stays under the name, where that machine, if it goes on,
+    // finds its own file and runs its change again; the next holder removes
+    // it.
+    return swapIn(swap);
 }
 
 QString TemporaryTarget(const QString& entry) {

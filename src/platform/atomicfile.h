@@ -64,6 +64,15 @@ struct FileIdentity {
 // names); nothing when nothing does.
 std::optional<FileIdentity> IdentityOf(const QString& localPath);
 
+// Where a put that landed after its lock was lost could not put back the
+// other writer's file its swap took out of the name: that file, now under
+// `aside`, and ours, in place. The change's next run puts it back before it
+// reads (see RecoverSwap): a run on our own file would land the change twice.
+struct NotPutBack {
+    QString aside;
+    FileIdentity theirs, ours;
+};
+
 // What a put under a lock asks of the lock (see FileLock): besides the
 // confirm before each try, the file its change read, so that a put that
 // lands late, after another machine's put, is told apart and undone.
@@ -82,8 +91,9 @@ public:
     // A put of ours stands now under the name.
     virtual void Landed(const QString& localTarget, const FileIdentity& ours) = 0;
     // The put found another writer's file where its change read another: the
-    // change runs again from its read.
-    virtual void Overtaken() = 0;
+    // change runs again from its read; `left` where that file could not go
+    // back yet.
+    virtual void Overtaken(const std::optional<NotPutBack>& left = std::nullopt) = 0;
 };
 // The confirm of a put under a lock (what LockedPut hands out).
 struct LockedPutConfirm {
@@ -216,13 +226,17 @@ QString LockedTemporaryPath(const QString& localTarget, const QByteArray& lockCo
 bool RemovePendingPuts(const QString& localTarget, const QByteArray& staleLock);
 
 // What the lock's next holder finds of a put on a disk of this machine whose
-// machine stopped inside it: the file it took out of `localTarget` by its
-// swap, under the swap name (see PutLocalFile). Where that is another
-// writer's file, newer than `inPlace` (what stands under the name), it goes
-// back in place; otherwise it is removed. Answers what stands in place now.
-// Nothing is asked on a share.
-std::optional<FileIdentity> RecoverSwap(const QString& localTarget,
-                                        const std::optional<FileIdentity>& inPlace);
+// machine stopped inside it, or could not put back what it took out: the
+// file it took out of `localTarget` by its swap, under the swap name (see
+// PutLocalFile). Where that is another writer's file, newer than `inPlace`
+// (what stands under the name), it goes back in place; otherwise it is
+// removed. `left`, from this lock's last put, names such a file wherever it
+// stands. `inPlace` is then what stands in place now. False (errno set)
+// where another writer's file could not go back: no change may read the
+// file, or it would put that writer's change out for good. Nothing is asked
+// on a share.
+bool RecoverSwap(const QString& localTarget, std::optional<FileIdentity>& inPlace,
+                 const std::optional<NotPutBack>& left = std::nullopt);
 
 // Puts the closed file `temp` under the name `target` for a writer under a
 // lock, as AtomicFile::Commit does with a confirm; `ours` is the identity of

@@ -543,11 +543,20 @@ LockResult FileLock::Acquire(int64_t waitMs) {
     while (true) {
         if (attempt != Attempt::Exists) {
             held_ = made_ = attempt == Attempt::Made;
-            if (!held_) NoteHeld(token, false);
+            if (!held_) {
+                NoteHeld(token, false);
+                return LockResult::Failed;
+            }
             // Under the lock nobody else puts the file: what stands now is
             // what the change will read.
-            if (held_) dataRead_ = RecoverSwap(dataPath_, IdentityOf(dataPath_));
-            return held_ ? LockResult::Held : LockResult::Failed;
+            dataRead_ = IdentityOf(dataPath_);
+            if (!RecoverSwap(dataPath_, dataRead_, notPutBack_)) {
+                const int error = errno;
+                Release();
+                return HeldOpenElsewhere(error) ? LockResult::Busy : LockResult::Failed;
+            }
+            notPutBack_.reset();
+            return LockResult::Held;
         }
         if (MonotonicMs() >= until()) break;
         const int64_t roundStart = MonotonicMs() - createMs;
@@ -661,9 +670,10 @@ void FileLock::Landed(const QString& localTarget, const FileIdentity& ours) {
     if (Guarded(localTarget)) dataRead_ = ours;
 }
 
-void FileLock::Overtaken() {
+void FileLock::Overtaken(const std::optional<NotPutBack>& left) {
     // Another writer's file stood where this change expected the one it
     // read: the change runs again from a new read, under a new lock.
+    if (left) notPutBack_ = left;
     Release();
     takenOver_ = true;
 }

@@ -72,6 +72,9 @@ public:
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 
+    // Also Busy (Failed on a disk error) where another writer's file that a
+    // late put took out of the guarded file cannot go back in place (see
+    // RecoverSwap): no change may read the file then.
     LockResult Acquire(int64_t waitMs = kLockTimingWait);
     // Removes the lock file, and the guard of the takeover that made it, when
     // they are still ours.
@@ -105,7 +108,7 @@ public:
     QByteArray Contents() const override { return held_ ? contents_ : QByteArray(); }
     std::optional<std::optional<FileIdentity>> Guarded(const QString& localTarget) const override;
     void Landed(const QString& localTarget, const FileIdentity& ours) override;
-    void Overtaken() override;
+    void Overtaken(const std::optional<NotPutBack>& left = std::nullopt) override;
 
 private:
     // What a waiter has seen of a file, and since when it has stood so.
@@ -129,6 +132,7 @@ private:
     QString windowsPath_;                   // the file the lock guards, as named
     QString dataPath_;                      // the file the lock guards
     std::optional<FileIdentity> dataRead_;  // that file as it stood when the lock was taken
+    std::optional<NotPutBack> notPutBack_;  // put back at the next taking, before the change reads
     QString lockPath_;
     QString guardPath_;    // the takeover guard beside the lock
     QByteArray contents_;  // what our lock file holds: this machine, process and a token new at each acquire

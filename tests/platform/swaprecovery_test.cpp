@@ -178,8 +178,10 @@ TEST_F(SwapRecoveryTest, AMachineThatGoesOnPutsOrRunsItsChangeAgain) {
             const testenv::CallSeam seam([&](testenv::Call call, const char*, const char* to) {
                 if (swapped && !after) {
                     after = true;
-                    if (c.meets == Meets::NextHolderPutBack)
-                        RecoverSwap(data, IdentityOf(data));
+                    if (c.meets == Meets::NextHolderPutBack) {
+                        std::optional<FileIdentity> inPlace = IdentityOf(data);
+                        RecoverSwap(data, inPlace);
+                    }
                 }
                 if (call != testenv::Call::Rename || !IsPutOf(to, data) || swapped) return 0;
                 swapped = true;
@@ -341,4 +343,121 @@ TEST_F(SwapRecoveryTest, APendingPutWhoseSwapNameStaysKeepsItsSecondName) {
     EXPECT_EQ(NextHolderReads(), "old");
     EXPECT_FALSE(Hidden().contains(QStringLiteral(".kptmp.swap.KIPOMENU2.DAT")));
     QFile::remove(pending);
+}
+
+// A put that lands after its lock was taken over, and another writer's file
+// put meanwhile, swaps that file out; where the swap that puts it back fails
+// (refused as busy for the retry time, a disk error), that file stays where
+// the change's next run puts it back before it reads: the change lands once,
+// on the other writer's file. Where it cannot go back then either, the
+// change is told failed, and the lock's next holder puts it back.
+TEST_F(SwapRecoveryTest, AnotherWritersFileThatCouldNotGoBackIsPutBackBeforeTheChangeRunsAgain) {
+    constexpr int kUntilRelocked = -1, kForGood = 1 << 20;
+    struct Case {
+        const char* name;
+        int refusals;  // of the swaps back into place after the first put
+        int error;
+        bool swapNameTaken;
+        LockResult locked;
+        QByteArray after;  // what stands once the change is done
+        QByteArray read;   // what the lock's next holder then reads
+    };
+    const Case cases[] = {
+        {"refused as busy for the retry time", kUntilRelocked, EBUSY, false, LockResult::Held,
+         "theirs+", "theirs+"},
+        {"a disk error", 1, EIO, false, LockResult::Held, "theirs+", "theirs+"},
+        {"the swap name taken", kUntilRelocked, EBUSY, true, LockResult::Held, "theirs+", "theirs+"},
+        {"refused as busy for good", kForGood, EBUSY, false, LockResult::Busy, "old+", "theirs"},
+        {"a disk error for good", kForGood, EIO, false, LockResult::Failed, "old+", "theirs"},
+    };
+    const QString lockFile = drives.Local(kLock);
+    const QString swapName = folder + QStringLiteral("/.kptmp.swap.KIPOMENU2.DAT");
+    const QString planted = folder + QStringLiteral("/.kptmp.abcdefghijkl.KIPOMENU2.DAT");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        drives.WriteBytes(kData, "old");
+        FakeClock clock;
+        InstallFakeClock(&clock);
+        bool landed = false;
+        int refusals = c.refusals;
+        LockResult locked = LockResult::Failed;
+        {
+            const testenv::CallSeam seam([&](testenv::Call call, const char* path, const char* to) {
+                if (landed && call == testenv::Call::Open && path && QFile::decodeName(path) == lockFile &&
+                    refusals == kUntilRelocked)
+                    refusals = 0;
+                if (call != testenv::Call::Rename || !IsPutOf(to, data)) return 0;
+                if (!landed) {
+                    // The other machine took the stale lock over, put its
+                    // file and let go, just before this put lands.
+                    landed = true;
+                    drives.WriteBytes(kLock, LockContents(QStringLiteral("laterpc"), 99, "later"));
+                    TheirsLands();
+                    QFile::remove(lockFile);
+                    return 0;
+                }
+                if (refusals == 0) return 0;
+                if (refusals > 0) --refusals;
+                return c.error;
+            });
+            FileLock lock(kData);
+            bool first = true;
+            locked = lock.Run([&] {
+                if (c.swapNameTaken && first) {
+                    QFile planting(planted);
+                    ASSERT_TRUE(planting.open(QIODevice::WriteOnly));
+                    planting.write("another put");
+                    planting.close();
+                    ASSERT_EQ(::link(QFile::encodeName(planted).constData(),
+                                     QFile::encodeName(swapName).constData()),
+                              0);
+                }
+                first = false;
+                WriteBinaryFileConfirmed(kData, drives.ReadBytes(kData) + "+", lock.Confirmation());
+            });
+        }
+        InstallFakeClock(nullptr);
+        EXPECT_TRUE(landed);
+        EXPECT_EQ(locked, c.locked);
+        EXPECT_EQ(drives.ReadBytes(kData), c.after);
+        EXPECT_EQ(NextHolderReads(), c.read);
+        QFile::remove(planted);
+        EXPECT_TRUE(Hidden().isEmpty()) << qPrintable(Hidden().join(u' '));
+        for (const QString& file : Hidden()) QFile::remove(folder + u'/' + file);
+        QFile::remove(lockFile);
+    }
+}
+
+// Another writer's file that a late swap took out waits under the swap name
+// for the lock's next holder; where it cannot go back (refused as busy for
+// the retry time, a disk error), the lock is not handed to a change, which
+// would put that writer's change out for good, and it goes back at a later
+// taking.
+TEST_F(SwapRecoveryTest, ALockWhoseTakingCannotPutAnotherWritersFileBackIsNotHeld) {
+    const struct {
+        int error;
+        LockResult locked;
+    } cases[] = {{EBUSY, LockResult::Busy}, {EIO, LockResult::Failed}};
+    const QString swapName = folder + QStringLiteral("/.kptmp.swap.KIPOMENU2.DAT");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        drives.WriteBytes(kData, "mine");
+        TheirsLands();
+        ASSERT_EQ(::rename(QFile::encodeName(data).constData(), QFile::encodeName(swapName).constData()), 0);
+        drives.WriteBytes(kData, "mine");
+        FakeClock clock;
+        InstallFakeClock(&clock);
+        {
+            const testenv::CallSeam seam([&](testenv::Call call, const char*, const char* to) {
+                return call == testenv::Call::Rename && IsPutOf(to, data) ? c.error : 0;
+            });
+            FileLock lock(kData);
+            EXPECT_EQ(lock.Acquire(), c.locked);
+            EXPECT_FALSE(lock.IsHeld());
+        }
+        InstallFakeClock(nullptr);
+        EXPECT_FALSE(QFileInfo::exists(drives.Local(kLock)));
+        EXPECT_EQ(NextHolderReads(), "theirs");
+        EXPECT_TRUE(Hidden().isEmpty()) << qPrintable(Hidden().join(u' '));
+    }
 }

@@ -1,5 +1,7 @@
 // Making a file in a folder whose catalogue other machines change too, or
 // whose catalogue cannot be read.
+#include <fcntl.h>
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
@@ -20,12 +22,15 @@ constexpr int kFilesEach = 20;
 const char* const kPeerVariable = "KIPORIN_NEW_FILE_PEER";  // the peer's user name
 
 // The catalogue's put swaps in the new file and finds another writer's file
-// swapped out (a copy put meanwhile); putting that one back is refused, so
-// the new catalogue stays in place while its change counts as overtaken.
+// swapped out (a copy put meanwhile); putting that one back is refused until
+// the lock is taken again, so the new catalogue stays in place while its
+// change counts as overtaken.
 QByteArray g_firstPut;  // the temporary of that put
+bool g_refusing = false;
 int SwapPastAnotherWriter(const char* from, const char* to) {
     if (g_firstPut.isEmpty() && QByteArray(to).endsWith("/KIPOMENU2.DAT")) {
         g_firstPut = from;
+        g_refusing = true;
         QFile target(QString::fromLocal8Bit(to));
         target.open(QIODevice::ReadOnly);
         const QByteArray bytes = target.readAll();
@@ -33,11 +38,15 @@ int SwapPastAnotherWriter(const char* from, const char* to) {
         target.remove();
         target.open(QIODevice::WriteOnly);
         target.write(bytes);
-    } else if (g_firstPut == from) {
+    } else if (g_refusing && g_firstPut == from) {
         errno = EBUSY;
         return -1;
     }
     return platform::sys::SystemCalls().renameExchange(from, to);
+}
+int OpenTakingTheLockAgain(const char* path, int flags, mode_t mode) {
+    if ((flags & O_CREAT) && QByteArray(path).endsWith("/KIPOMENU2.LCK")) g_refusing = false;
+    return platform::sys::SystemCalls().open(path, flags, mode);
 }
 
 class SharedNewFileTest : public FilesTest {
@@ -85,8 +94,8 @@ TEST_F(SharedNewFileTest, RowsAddedElsewhereWhileThePanelWasOpenAreKept) {
     EXPECT_EQ(store::catalogue.Catalogue[4][1], QStringLiteral("一"));
 }
 
-// A change run again whose earlier write stayed in place after all finds its
-// own row: the file is made once, its folder kept.
+// A change whose earlier write stayed in place, overtaken, runs again on the
+// other writer's file put back: the file is made once.
 TEST_F(SharedNewFileTest, AWriteThatStoodThoughOvertakenMakesTheFileOnce) {
     WriteCatalogue({{"一", "KIPO_1", Own()}});
     platform::LockTiming timing;
@@ -94,6 +103,7 @@ TEST_F(SharedNewFileTest, AWriteThatStoodThoughOvertakenMakesTheFileOnce) {
     platform::SetLockTimingForTest(timing);
     platform::sys::FileCalls calls = platform::sys::SystemCalls();
     calls.renameExchange = SwapPastAnotherWriter;
+    calls.open = OpenTakingTheLockAgain;
     g_firstPut.clear();
     platform::sys::InstallFileCalls(&calls);
     platform::ScriptedDialogs dialogs;

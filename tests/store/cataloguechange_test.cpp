@@ -141,6 +141,44 @@ TEST_F(CatalogueChangeTest, AWriterWhoseLockWasTakenOverMeanwhileStartsAgainFrom
     EXPECT_TRUE(dialogs->seen.empty());
 }
 
+// The same machine stalls inside the swap that puts its file in place, after
+// its confirm: the other machine's catalogue comes out of the name, and the
+// swap that puts it back is refused as busy for the retry time. The change
+// runs again on the classmate's rows, put back first: each row once.
+TEST_F(CatalogueChangeTest, AChangeThatLandedLateAndCouldNotPutTheOtherListBackLandsOnceOnIt) {
+    const QString local = platform::LocalPath(kFile);
+    if (testenv::IsShare(QFileInfo(local).absolutePath()))
+        GTEST_SKIP() << "the share's client swaps no names";
+    drives.WriteBytes(kFile, CatalogueBytes(" 1 ", {1}));
+    ASSERT_EQ(LoadCatalogue(), CatalogueRead::Read);
+    const QString lock = platform::FileLock(kFile).LockPath();
+    bool landed = false, refusing = false;
+    {
+        const testenv::CallSeam seam([&](testenv::Call call, const char* path, const char* to) {
+            if (call == testenv::Call::Open && path && QFile::decodeName(path) == lock) refusing = false;
+            if (call != testenv::Call::Rename || !to || QFile::decodeName(to) != local) return 0;
+            if (landed) return refusing ? EBUSY : 0;
+            // The other machine took the lock over, put its list with its
+            // row and let the lock go.
+            landed = refusing = true;
+            const QString theirs = kFile + QStringLiteral(".NEW");
+            drives.WriteBytes(theirs, CatalogueBytes(" 2 ", {2, 1}));
+            ::rename(QFile::encodeName(drives.Local(theirs)).constData(), QFile::encodeName(local).constData());
+            QFile::remove(lock);
+            return 0;
+        });
+        EXPECT_EQ(ChangeCatalogue([] { return InsertRow(QStringLiteral("新")); }), CatalogueChange::Written);
+    }
+    EXPECT_TRUE(landed);
+    ResetCatalogueState();
+    ASSERT_EQ(LoadCatalogue(), CatalogueRead::Read);
+    ASSERT_EQ(catalogue.CatalogueCount, 3);
+    EXPECT_EQ(catalogue.Catalogue[1][1], QStringLiteral("新"));
+    EXPECT_EQ(catalogue.Catalogue[2][1], QStringLiteral("作品2"));
+    EXPECT_EQ(catalogue.Catalogue[3][1], QStringLiteral("作品1"));
+    EXPECT_TRUE(dialogs->seen.empty());
+}
+
 TEST_F(CatalogueChangeTest, AMissingOrEmptyCatalogueIsStartedAndAnUnreadableOneNeverWrittenOver) {
     struct Case {
         const char* what;
