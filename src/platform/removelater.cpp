@@ -77,28 +77,35 @@ std::shared_ptr<const OpenFolder> Cleared(int fd, const struct stat& st) {
     return std::make_shared<const OpenFolder>(fd, st.st_dev, mount, 0);
 }
 
+// One item's taking: whether an end stops it, and whether the folder set
+// aside that it names is done with (gone, or found not to be that folder),
+// which its `cleared` is told afterwards.
+struct Taking {
+    const std::atomic<bool>& ending;
+    bool done = false;
+};
+
 // Removes the folder `item` names once cleared: one still holding
 // something, or a link put in its place, stays.
-void RemoveEmptied(const Item& item) {
+void RemoveEmptied(const Item& item, Taking& taking) {
     if (item.keep) return;
     const int removed = item.in ? sys::UnlinkAt(item.in->fd, item.name.constData(), AT_REMOVEDIR)
                                 : ::rmdir(QFile::encodeName(item.path).constData());
-    if (item.cleared && (removed == 0 || errno == ENOENT)) item.cleared();
+    taking.done = removed == 0 || errno == ENOENT;
 }
 
 // The entries of the open folder `folder` (what `item` names), each to be
 // taken later by its own look, then the folder; one listed empty goes at
 // once. On a share each batch of names is a round trip: an end stops the
 // listing between two.
-std::vector<Item> Entries(const Item& item, const std::shared_ptr<const OpenFolder>& folder,
-                          const std::atomic<bool>& ending) {
+std::vector<Item> Entries(const Item& item, const std::shared_ptr<const OpenFolder>& folder, Taking& taking) {
     std::vector<Item> next;
     const int listed = ::fcntl(folder->fd, F_DUPFD_CLOEXEC, 0);
     DIR* dir = listed >= 0 ? sys::FdOpenDir(listed) : nullptr;
     if (!dir && listed >= 0) ::close(listed);
     bool whole = dir != nullptr;
     while (dir) {
-        if (ending) {
+        if (taking.ending) {
             whole = false;
             break;
         }
@@ -110,7 +117,7 @@ std::vector<Item> Entries(const Item& item, const std::shared_ptr<const OpenFold
     }
     if (dir) ::closedir(dir);
     if (whole && next.empty()) {
-        RemoveEmptied(item);
+        RemoveEmptied(item, taking);
     } else if (!next.empty()) {
         Item emptied = item;
         emptied.kind = Kind::EmptiedFolder;
@@ -121,7 +128,7 @@ std::vector<Item> Entries(const Item& item, const std::shared_ptr<const OpenFold
 
 // Removes what the item names; a folder to clear answers what is to be
 // done next: its entries, then itself.
-std::vector<Item> Take(const Item& item, const std::atomic<bool>& ending) {
+std::vector<Item> Take(const Item& item, Taking& taking) {
     const QByteArray path = QFile::encodeName(item.path);
     switch (item.kind) {
     case Kind::File: {
@@ -138,17 +145,17 @@ std::vector<Item> Take(const Item& item, const std::atomic<bool>& ending) {
         struct stat st {};
         if (fd >= 0 && sys::Fstat(fd, &st) == 0) {
             if (st.st_dev == item.dev && st.st_ino == item.ino) {
-                if (const auto folder = Cleared(fd, st)) return Entries(item, folder, ending);
+                if (const auto folder = Cleared(fd, st)) return Entries(item, folder, taking);
                 return {};
             }
             none = true;
         }
         if (fd >= 0) sys::Close(fd);
-        if (none && item.cleared) item.cleared();
+        taking.done = none;
         return {};
     }
     case Kind::EmptiedFolder:
-        RemoveEmptied(item);  // one an end left unfinished keeps it
+        RemoveEmptied(item, taking);  // one an end left unfinished keeps it
         return {};
     case Kind::InFolder:
         break;
@@ -175,7 +182,7 @@ std::vector<Item> Take(const Item& item, const std::atomic<bool>& ending) {
         sys::Close(fd);
         return {};
     }
-    return Entries(item, std::make_shared<const OpenFolder>(fd, in.dev, in.mount, in.depth + 1), ending);
+    return Entries(item, std::make_shared<const OpenFolder>(fd, in.dev, in.mount, in.depth + 1), taking);
 }
 
 // One thread takes the files in the order they came, started at the first
@@ -263,8 +270,11 @@ private:
             queue_.pop_front();
             busy_ = true;
             lock.unlock();
-            std::vector<Item> more = Take(item, ending_);
+            Taking taking{ending_};
+            std::vector<Item> more = Take(item, taking);
             lock.lock();
+            // Told under the lock, which a fork waits for: it writes a record.
+            if (taking.done && item.cleared) item.cleared();
             // A folder's entries come next, one at a time, so that an end
             // abandons the rest between two of them; the folder goes after.
             // A folder among them puts its own entries before the rest.
@@ -333,12 +343,13 @@ bool EmptyFolderInPlace(const QString& localFolder, const struct stat& looked) {
     top.keep = true;
     // Taken here, one after the other, as the remover's thread takes them.
     const std::atomic<bool> never = false;
+    Taking taking{never};
     std::deque<Item> queue;
-    for (Item& e : Entries(top, folder, never)) queue.push_back(std::move(e));
+    for (Item& e : Entries(top, folder, taking)) queue.push_back(std::move(e));
     while (!queue.empty()) {
         const Item item = std::move(queue.front());
         queue.pop_front();
-        std::vector<Item> more = Take(item, never);
+        std::vector<Item> more = Take(item, taking);
         for (auto it = more.rbegin(); it != more.rend(); ++it) queue.push_front(std::move(*it));
     }
     // Told emptied only when nothing stays in it, and it still stands under

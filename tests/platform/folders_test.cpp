@@ -38,6 +38,11 @@ protected:
         if (!testenv::HoldsLinks(drives.root()))
             GTEST_SKIP() << "SKIPPED: this file system cannot hold a symbolic link";
     }
+    // What a case set aside is no other's to clear.
+    void TearDown() override {
+        FinishFolderRemovalsForTest();
+        ForgetLeftTemporariesForTest();
+    }
     QString Local(const QString& w) const { return drives.Local(w); }
     // The folder as this copy set it aside in a run that ended before it was cleared.
     void SetAsideBefore(const QString& folder) const {
@@ -533,6 +538,7 @@ TEST(FoldersEndPeer, EndsWhileTheFolderSetAsideIsListedWhenStartedAsThePeer) {
 // left goes at the next start, as after a crash, by this copy's record of
 // what it set aside. A peer ends while that folder's listing never answers.
 TEST(FoldersEnd, TheEndDoesNotWaitForTheFolderSetAside) {
+    ForgetLeftTemporariesForTest();
     testenv::TempDrives drives;
     QProcess peer;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
