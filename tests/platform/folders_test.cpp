@@ -459,16 +459,19 @@ TEST_F(FoldersTest, AFileSystemMountedInTheFolderSetAsideIsNotEntered) {
 // Where the work folder cannot be set aside (a mount point, a folder the
 // share keeps open), it was emptied of its files only: a class file's media
 // folders and a pipe stayed in it while the start was told it was empty. It
-// is emptied as a folder set aside is, in place; what a link in it names stays.
-TEST_F(FoldersTest, AWorkFolderThatCannotBeSetAsideIsEmptiedWhole) {
+// is emptied as a folder set aside is, in place; what a link in it names
+// stays. Links and pipes where the file system holds them (not on a share).
+TEST(FoldersInPlace, AWorkFolderThatCannotBeSetAsideIsEmptiedWhole) {
+    testenv::TempDrives drives;
     const QString work = QStringLiteral("C:\\K\\WORK");
+    const QString local = drives.Local(work);
     drives.WriteBytes("C:\\MINE\\CARD.DAT", "mine");
-    Raw(work, "N_1.DAT");
-    Raw(work + "\\MMDRV1", "FILM.MPG");
-    Raw(work + "\\IMG1\\DEEPER", "A.BMP");
-    QFile::link(Local("C:\\MINE"), Local(work) + "/IMG1/MINE");
-    QFile::link(Local("C:\\MINE\\CARD.DAT"), Local(work) + "/CARD.DAT");
-    ::mkfifo(QFile::encodeName(Local(work) + "/PIPE").constData(), 0600);
+    drives.WriteBytes(work + "\\N_1.DAT", "card");
+    drives.WriteBytes(work + "\\MMDRV1\\FILM.MPG", "film");
+    drives.WriteBytes(work + "\\IMG1\\DEEPER\\A.BMP", "picture");
+    QFile::link(drives.Local("C:\\MINE"), local + "/IMG1/MINE");
+    QFile::link(drives.Local("C:\\MINE\\CARD.DAT"), local + "/CARD.DAT");
+    ::mkfifo(QFile::encodeName(local + "/PIPE").constData(), 0600);
     for (const int refused : {EPERM, EBUSY}) {
         static sys::FileCalls calls = sys::SystemCalls();
         calls.rename = RefusedRename;
@@ -477,12 +480,12 @@ TEST_F(FoldersTest, AWorkFolderThatCannotBeSetAsideIsEmptiedWhole) {
         EXPECT_TRUE(EmptyOwnFolder(work));
         sys::InstallFileCalls(nullptr);
         g_renameRefused = 0;
-        EXPECT_EQ(QDir(Local(work)).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+        EXPECT_EQ(QDir(local).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
                   QStringList{});
-        EXPECT_EQ(QDir(Local("C:\\K")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        EXPECT_EQ(QDir(drives.Local("C:\\K")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   QStringList{"WORK"});
         EXPECT_EQ(drives.ReadBytes("C:\\MINE\\CARD.DAT"), QByteArray("mine"));
-        Raw(work + "\\IMG2", "B.BMP");
+        drives.WriteBytes(work + "\\IMG2\\B.BMP", "picture");
     }
 }
 
