@@ -68,7 +68,7 @@ constexpr int kDeepestFolder = 32;
 constexpr int kOpenFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 // The folder open as `fd`, to be cleared: its mount, where it can be told.
-std::shared_ptr<const OpenFolder> Cleared(int fd, const struct stat& st) {
+std::shared_ptr<const OpenFolder> OpenToClear(int fd, const struct stat& st) {
     uint64_t mount = 0;
     if (sys::MountId(fd, &mount) != 0) {
         sys::Close(fd);
@@ -145,7 +145,7 @@ std::vector<Item> Take(const Item& item, Taking& taking) {
         struct stat st {};
         if (fd >= 0 && sys::Fstat(fd, &st) == 0) {
             if (st.st_dev == item.dev && st.st_ino == item.ino) {
-                if (const auto folder = Cleared(fd, st)) return Entries(item, folder, taking);
+                if (const auto folder = OpenToClear(fd, st)) return Entries(item, folder, taking);
                 return {};
             }
             none = true;
@@ -337,7 +337,7 @@ bool EmptyFolderInPlace(const QString& localFolder, const struct stat& looked) {
         sys::Close(fd);
         return false;
     }
-    const auto folder = Cleared(fd, st);
+    const auto folder = OpenToClear(fd, st);
     if (!folder) return false;
     Item top{localFolder, Kind::Folder};
     top.keep = true;
