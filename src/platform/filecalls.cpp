@@ -59,6 +59,24 @@ int SystemStatFresh(const char* path, struct stat* st) {
     return 0;
 }
 
+// The kernel's mount id by statx, else by name_to_handle_at, which gives
+// it also where it cannot make a handle of the size asked (none).
+int SystemMountId(int fd, uint64_t* id) {
+    struct statx sx {};
+    if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &sx) == 0 &&
+        (sx.stx_mask & STATX_MNT_ID)) {
+        *id = sx.stx_mnt_id;
+        return 0;
+    }
+    struct file_handle none {};
+    int mount = 0;
+    if (::name_to_handle_at(fd, "", &none, &mount, AT_EMPTY_PATH) == 0 || errno == EOVERFLOW) {
+        *id = uint64_t(uint32_t(mount));
+        return 0;
+    }
+    return -1;
+}
+
 // Inside a wait (a step marked as long, see Waiting) each call on the
 // window's thread first lets the window paint: on a slow share the calls
 // are where the time goes.
@@ -92,6 +110,7 @@ const FileCalls kSystem = {
     Painting<::fstatat, int, const char*, struct stat*, int>,
     Painting<::unlinkat, int, const char*, int>,
     Painting<::fdopendir, int>,
+    Painting<SystemMountId, int, uint64_t*>,
 };
 
 }  // namespace
@@ -139,6 +158,11 @@ int UnlinkAt(int dirFd, const char* name, int flags) {
 DIR* FdOpenDir(int fd) {
     const auto fdOpenDir = detail::g_calls->fdOpenDir ? detail::g_calls->fdOpenDir : kSystem.fdOpenDir;
     return detail::Through([&] { return fdOpenDir(fd); });
+}
+
+int MountId(int fd, uint64_t* id) {
+    const auto mountId = detail::g_calls->mountId ? detail::g_calls->mountId : kSystem.mountId;
+    return detail::Through([&] { return mountId(fd, id); });
 }
 
 int RenameExchange(const char* from, const char* to) {

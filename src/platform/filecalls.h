@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 
 namespace platform::sys {
 
@@ -49,6 +50,11 @@ struct FileCalls {
     int (*unlinkAt)(int dirFd, const char* name, int flags);
     // Takes the descriptor over, as fdopendir.
     DIR* (*fdOpenDir)(int fd);
+    // The mount the open file lies in, told apart from every other mount,
+    // a bind mount of the same file system too: a look the removal of a
+    // folder makes before it enters one. A table that leaves it out calls
+    // the system's.
+    int (*mountId)(int fd, uint64_t* id);
 };
 
 // The system's own calls.
@@ -153,5 +159,6 @@ int OpenAt(int dirFd, const char* name, int flags, mode_t mode = 0);
 int FstatAt(int dirFd, const char* name, struct stat* st, int flags);
 int UnlinkAt(int dirFd, const char* name, int flags);
 DIR* FdOpenDir(int fd);
+int MountId(int fd, uint64_t* id);
 
 }  // namespace platform::sys

@@ -40,6 +40,15 @@ void GiveMode(int fd, mode_t wanted) {
     if ((st.st_mode & 01777) != wanted) sys::Fchmod(fd, wanted | (st.st_mode & S_ISGID));
 }
 
+// Gives the open folder `fd`, when this account's, the group `group` of the
+// folder it was made in, where that group may use it: without a setgid
+// folder to hand it on, the maker's own group would keep the class out.
+void GiveGroup(int fd, gid_t group) {
+    struct stat st {};
+    if (sys::Fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && st.st_gid != group)
+        (void)!::fchown(fd, uid_t(-1), group);
+}
+
 // Folders found on a file system that keeps no modes of its own (a share,
 // a medium Windows reads): asked once a run, as on a share each look is a
 // round trip. A folder wrongly kept here only gets what the umask gives.
@@ -129,6 +138,7 @@ bool MakeFolderWithAccess(const QString& localPath, Access access) {
     const int fd = OpenFolder(path);
     if (fd >= 0) {
         GiveMode(fd, wanted);
+        if (access != Access::AsItsSharedFolder && (wanted & S_IRWXG)) GiveGroup(fd, parent.st_gid);
         sys::Close(fd);
     }
     return true;

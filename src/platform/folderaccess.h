@@ -33,8 +33,9 @@ enum class Access {
 };
 
 // Makes the folder at the local path `local` with the access `access` gives
-// it in the folder it is made in. True when this call made it; one standing
-// already is left as it is.
+// it in the folder it is made in, and that folder's group (where no setgid
+// folder hands it on, the maker's own group would keep the class out). True
+// when this call made it; one standing already is left as it is.
 bool MakeFolderWithAccess(const QString& local, Access access);
 
 // Makes, where missing, and checks the folder at the local path `local` as

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,7 @@
 
 #include "platform/filecalls.h"
 #include "platform/folderaccess.h"
+#include "platform/lefttemporaries.h"
 #include "platform/paths.h"
 #include "platform/ownfolder.h"
 
@@ -51,10 +53,20 @@ QSet<QString>& HandedOver() {
     return folders;
 }
 
-void RemoveAsideLater(const QString& aside) {
-    if (HandedOver().contains(aside)) return;
-    HandedOver().insert(aside);
-    RemoveFolderLater(aside);
+// Clears the folder this copy set aside, once: it goes off the record when
+// it is gone, or when what stands under its name is not it.
+void RemoveAsideLater(const FolderSetAside& aside) {
+    if (HandedOver().contains(aside.path)) return;
+    HandedOver().insert(aside.path);
+    const QString path = aside.path;
+    RemoveFolderLater(path, aside.device, aside.inode, [path] { ForgetFolderSetAside(path); });
+}
+
+// The folder this copy recorded as set aside at `local`.
+std::optional<FolderSetAside> RecordedAside(const QString& local) {
+    for (const FolderSetAside& f : FoldersSetAside())
+        if (f.path == local) return f;
+    return std::nullopt;
 }
 
 // Whether a listing of the folder could be made and showed nothing in it:
@@ -76,15 +88,16 @@ bool HoldsNothing(const QString& localFolder) {
     return nothing;
 }
 
-// Hands over what earlier emptyings of `name` in `parent` left set aside
-// (the program ended before they were removed).
+// Hands over what earlier emptyings of `name` in `parent` by this copy left
+// set aside (the program ended before they were removed): only those it
+// recorded, never a folder another account renamed to such a name.
 void SweepLeftAside(const QString& parent, const QString& name) {
-    const QDir dir(parent);
-    const QStringList left = dir.entryList({kAsidePrefix + u'*'}, QDir::Dirs | QDir::Hidden |
-                                                                     QDir::NoSymLinks | QDir::NoDotAndDotDot);
-    for (const QString& e : left) {
-        if (e.endsWith(u'.' + name) && e.size() > kAsidePrefix.size() + name.size() + 1)
-            RemoveAsideLater(dir.filePath(e));
+    for (const FolderSetAside& f : FoldersSetAside()) {
+        const QFileInfo aside(f.path);
+        const QString e = aside.fileName();
+        if (QDir::cleanPath(aside.path()) == QDir::cleanPath(parent) && e.startsWith(kAsidePrefix) &&
+            e.endsWith(u'.' + name) && e.size() > kAsidePrefix.size() + name.size() + 1)
+            RemoveAsideLater(f);
     }
 }
 
@@ -120,10 +133,21 @@ QString TakeAsideName(const QString& local, Make make) {
     return {};
 }
 
-// Sets the folder `local` aside by one rename; the name, or empty.
-QString SetAside(const QString& local) {
+// Sets the folder `local`, as `looked` at, aside by one rename, recorded
+// first as this copy's; the name, or empty.
+std::optional<FolderSetAside> SetAside(const QString& local, const struct stat& looked) {
     const QByteArray from = QFile::encodeName(local);
-    return TakeAsideName(local, [&](const QByteArray& to) { return sys::Rename(from.constData(), to.constData()); });
+    FolderSetAside aside{QString(), looked.st_dev, looked.st_ino};
+    aside.path = TakeAsideName(local, [&](const QByteArray& to) {
+        RecordFolderSetAside({QFile::decodeName(to), looked.st_dev, looked.st_ino});
+        const int renamed = sys::Rename(from.constData(), to.constData());
+        const int error = errno;
+        if (renamed != 0) ForgetFolderSetAside(QFile::decodeName(to));
+        errno = error;
+        return renamed;
+    });
+    if (aside.path.isEmpty()) return std::nullopt;
+    return aside;
 }
 
 }  // namespace
@@ -158,14 +182,16 @@ bool EmptyOwnFolder(const QString& folder) {
     // write (another account made it, in a program folder they share) is
     // set aside as one that holds files.
     if (MayWriteIn(local, st) != MayWrite::No && HoldsNothing(local)) return true;
-    // The aside name is new: a plain rename, which every share has.
-    const QString aside = SetAside(local);
-    if (aside.isEmpty()) return EmptyFolder(folder) && MayWriteIn(local, st) != MayWrite::No;
+    // The aside name is new: a plain rename, which every share has. Where
+    // it is refused (a mount point, a folder the share keeps open), the
+    // folder is emptied where it is, as the folder set aside would be.
+    const std::optional<FolderSetAside> aside = SetAside(local, st);
+    if (!aside) return EmptyFolderInPlace(local, st) && MayWriteIn(local, st) != MayWrite::No;
     // Whoever may use the folder it is in may empty it in turn.
     const bool made = MakeFolderWithAccess(local, Access::AsItsFolder);
     // Its folders go with it: what a session put in them (a class file's
     // media folders) would turn up in the next file opened here.
-    RemoveAsideLater(aside);
+    RemoveAsideLater(*aside);
     return made;
 }
 
@@ -175,8 +201,13 @@ QString MakeFolderBeside(const QString& windowsFolder) {
     const qsizetype cut = windows.lastIndexOf(u'\\');
     if (cut <= 0 || !IsRealFolder(windows.left(cut))) return {};
     // It becomes the work folder: the access of the folder it is made in.
+    // Recorded as this copy's, so that one an end left goes at a later start.
     const QString local = TakeAsideName(LocalFolderNoSlash(windows), [](const QByteArray& name) {
-        return MakeFolderWithAccess(QFile::decodeName(name), Access::AsItsFolder) ? 0 : -1;
+        if (!MakeFolderWithAccess(QFile::decodeName(name), Access::AsItsFolder)) return -1;
+        struct stat st {};
+        if (sys::Lstat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode))
+            RecordFolderSetAside({QFile::decodeName(name), st.st_dev, st.st_ino});
+        return 0;
     });
     if (local.isEmpty()) return {};
     return windows.left(cut + 1) + QFileInfo(local).fileName();
@@ -188,19 +219,22 @@ bool ReplaceOwnFolder(const QString& windowsFolder, const QString& besideWindows
     struct stat st {};
     const bool stands = sys::Lstat(QFile::encodeName(local).constData(), &st) == 0;
     if (stands && !S_ISDIR(st.st_mode)) return false;
-    const QString aside = stands ? SetAside(local) : QString();
-    if (stands && aside.isEmpty()) return false;
+    const std::optional<FolderSetAside> aside = stands ? SetAside(local, st) : std::nullopt;
+    if (stands && !aside) return false;
     if (sys::Rename(QFile::encodeName(fresh).constData(), QFile::encodeName(local).constData()) != 0) {
-        if (stands) sys::Rename(QFile::encodeName(aside).constData(), QFile::encodeName(local).constData());
+        if (aside && sys::Rename(QFile::encodeName(aside->path).constData(), QFile::encodeName(local).constData()) == 0)
+            ForgetFolderSetAside(aside->path);
         return false;
     }
-    // The old folder goes whole, its folders with it.
-    if (stands) RemoveAsideLater(aside);
+    // The folder made beside is the folder now; the old goes whole, its folders with it.
+    ForgetFolderSetAside(fresh);
+    if (aside) RemoveAsideLater(*aside);
     return true;
 }
 
 void DropFolderBeside(const QString& besideWindows) {
-    if (!besideWindows.isEmpty()) RemoveAsideLater(LocalFolderNoSlash(besideWindows));
+    if (besideWindows.isEmpty()) return;
+    if (const auto made = RecordedAside(LocalFolderNoSlash(besideWindows))) RemoveAsideLater(*made);
 }
 
 bool EmptyFolder(const QString& folder, const QStringList& subfolders) {

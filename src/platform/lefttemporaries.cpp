@@ -30,6 +30,7 @@ namespace {
 struct Left {
     std::mutex mutex;
     QHash<QString, QSet<QString>> byFolder;  // folder -> the temporaries left in it
+    QHash<QString, FolderSetAside> aside;    // folders set aside to be cleared, by path
     QString record;                          // the record's local path; empty: none
     std::atomic<bool> any{false};            // whether byFolder holds one: looked at first
     QSet<QString> coming;                    // heads of the batches making temporaries now
@@ -66,6 +67,10 @@ void WriteRecord() {
         record = l.record;
         for (const QSet<QString>& in : std::as_const(l.byFolder)) paths += in.values();
         paths += l.coming.values();
+        // Told apart by the tab an earlier run's reader never takes as a temporary.
+        for (const FolderSetAside& f : std::as_const(l.aside))
+            paths += f.path + u'\t' + QString::number(qulonglong(f.device)) + u'\t' +
+                     QString::number(qulonglong(f.inode));
     }
     if (record.isEmpty()) return;
     if (paths.isEmpty()) {
@@ -284,7 +289,21 @@ void RecordLeftTemporariesIn(const QString& localRecord) {
         return;
     }
     const EarlierRecord read = ReadEarlierRecord(localRecord);
-    const QStringList& earlier = read.entries;
+    QStringList earlier;
+    for (const QString& entry : read.entries) {
+        const QStringList parts = entry.split(u'\t');
+        if (parts.size() == 1) {
+            earlier << entry;
+            continue;
+        }
+        bool device = false, inode = false;
+        const FolderSetAside f{parts[0], dev_t(parts.value(1).toULongLong(&device)),
+                               ino_t(parts.value(2).toULongLong(&inode))};
+        if (parts.size() == 3 && device && inode && QDir::isAbsolutePath(f.path)) {
+            const std::lock_guard<std::mutex> lock(l.mutex);
+            l.aside.insert(f.path, f);
+        }
+    }
     // One that is not this account's to replace is left as it stands: this
     // run keeps what it leaves until it ends.
     {
@@ -292,12 +311,37 @@ void RecordLeftTemporariesIn(const QString& localRecord) {
         l.record = read.own ? localRecord : QString();
     }
     // Nothing is written at a start that finds nothing left.
-    if (TryAgain(earlier) || !earlier.isEmpty() || l.any.load()) WriteRecord();
+    if (TryAgain(earlier) || !read.entries.isEmpty() || l.any.load()) WriteRecord();
+}
+
+void RecordFolderSetAside(const FolderSetAside& folder) {
+    Left& l = left();
+    {
+        const std::lock_guard<std::mutex> lock(l.mutex);
+        l.aside.insert(folder.path, folder);
+    }
+    WriteRecord();
+}
+
+void ForgetFolderSetAside(const QString& localPath) {
+    Left& l = left();
+    {
+        const std::lock_guard<std::mutex> lock(l.mutex);
+        if (!l.aside.remove(localPath)) return;
+    }
+    WriteRecord();
+}
+
+QList<FolderSetAside> FoldersSetAside() {
+    Left& l = left();
+    const std::lock_guard<std::mutex> lock(l.mutex);
+    return l.aside.values();
 }
 
 void ForgetLeftTemporariesForTest() {
     Left& l = left();
     const std::lock_guard<std::mutex> lock(l.mutex);
+    l.aside.clear();
     l.byFolder.clear();
     l.coming.clear();
     l.record.clear();

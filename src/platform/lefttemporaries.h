@@ -3,6 +3,9 @@
 // was given up (a share that went away in the middle of an export): tried
 // again the next time their folder is written, and at the next start, not
 // left for the hour after which any old temporary is swept.
+#include <sys/types.h>
+
+#include <QList>
 #include <QString>
 
 namespace platform {
@@ -32,6 +35,20 @@ void RecordLeftTemporariesIn(const QString& localRecord);
 // account's own folder on this machine, where no other account or machine
 // can write; empty where there is none.
 QString LeftTemporariesRecordFor(const QString& localCopyFolder);
+// A folder this copy set aside to be cleared (see EmptyOwnFolder): its name
+// and what it was then. Kept in the same record, so that a later start
+// clears what an end left of it, and nothing else under such a name.
+struct FolderSetAside {
+    QString path;  // local
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+// Records it before it is set aside (written to the record at once).
+void RecordFolderSetAside(const FolderSetAside& folder);
+// Takes it off the record once it is cleared, or not the folder set aside.
+void ForgetFolderSetAside(const QString& localPath);
+// Those recorded, by this run and by the earlier ones of its record.
+QList<FolderSetAside> FoldersSetAside();
 // Tests: forgets what was remembered and where it is recorded.
 void ForgetLeftTemporariesForTest();
 

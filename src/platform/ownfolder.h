@@ -1,7 +1,10 @@
 #pragma once
 // A folder of this machine's own that may hold thousands of files (the work
 // folder after a class file was opened), emptied without holding the window.
+#include <sys/stat.h>
+
 #include <QString>
+#include <functional>
 
 namespace platform {
 
@@ -29,13 +32,21 @@ bool ReplaceOwnFolder(const QString& windowsFolder, const QString& besideWindows
 void DropFolderBeside(const QString& besideWindows);
 
 // Removes a folder that its owner has set aside under a name of its own:
-// its files and links, the folders in it in the same way (never where a
-// link leads), then the folder, off the calling thread. Each entry is taken
-// relative to its opened folder, so that nothing another account swaps in
-// meanwhile leads it out of the folder; a file system mounted in it is not
-// entered. Nothing waits for it; an end leaves the rest, and the folder with
-// it, for a later sweep.
-void RemoveFolderLater(const QString& localFolder);
+// its files, links, pipes and devices (each as itself, never opened), the
+// folders in it in the same way (never where a link leads), then the folder,
+// off the calling thread. Each entry is taken relative to its opened folder,
+// so that nothing another account swaps in meanwhile leads it out of the
+// folder; no mount in it is entered, a bind mount of the same file system
+// neither. Only the folder that was `device` and `inode` when set aside is
+// cleared: `cleared` is told once it is gone, or once what stands under its
+// name is not it. Nothing waits for it; an end leaves the rest, and the
+// folder with it, for a later sweep.
+void RemoveFolderLater(const QString& localFolder, dev_t device, ino_t inode, std::function<void()> cleared);
+// Empties the folder at `localFolder` in place, on the calling thread, as
+// RemoveFolderLater clears one (its folders go too), where it cannot be set
+// aside; only the folder `looked` (its lstat) is emptied, never a link or
+// another folder put in its place. True when nothing stays in it.
+bool EmptyFolderInPlace(const QString& localFolder, const struct stat& looked);
 // Tests: waits until every folder handed over is done with.
 void FinishFolderRemovalsForTest();
 

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -35,13 +36,16 @@ enum class Kind { File, Folder, InFolder, EmptiedFolder };
 // relative to it, never by a whole path that another account may turn into
 // a link between the look and the removal. Closed when nothing of it is left.
 struct OpenFolder {
-    OpenFolder(int fd, dev_t dev, int depth) : fd(fd), dev(dev), depth(depth) {}
+    OpenFolder(int fd, dev_t dev, uint64_t mount, int depth) : fd(fd), dev(dev), mount(mount), depth(depth) {}
     OpenFolder(const OpenFolder&) = delete;
     OpenFolder& operator=(const OpenFolder&) = delete;
     ~OpenFolder() { sys::Close(fd); }
     const int fd;
-    const dev_t dev;  // the folder set aside's: no other file system is entered
-    const int depth;  // below the folder set aside
+    // The cleared folder's device and mount: no other file system is
+    // entered, nor a folder mounted or bound in it from the same one.
+    const dev_t dev;
+    const uint64_t mount;
+    const int depth;  // below the cleared folder
 };
 
 struct Item {
@@ -49,12 +53,137 @@ struct Item {
     Kind kind;
     std::shared_ptr<const OpenFolder> in = {};  // the folder an entry is in
     QByteArray name = {};                       // its name there
+    // The folder set aside: what it was when its owner set it aside (one
+    // found otherwise under its name is not cleared), and what is told once
+    // it is gone or found not to be that folder.
+    dev_t dev = 0;
+    ino_t ino = 0;
+    std::function<void()> cleared = {};
+    bool keep = false;  // a folder emptied in place stays itself
 };
 
 // Folders nested deeper stay, so that a clearing holds a bounded number of
 // folders open; nothing the program unpacks comes near it.
 constexpr int kDeepestFolder = 32;
 constexpr int kOpenFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+// The folder open as `fd`, to be cleared: its mount, where it can be told.
+std::shared_ptr<const OpenFolder> OpenToClear(int fd, const struct stat& st) {
+    uint64_t mount = 0;
+    if (sys::MountId(fd, &mount) != 0) {
+        sys::Close(fd);
+        return nullptr;
+    }
+    return std::make_shared<const OpenFolder>(fd, st.st_dev, mount, 0);
+}
+
+// One item's taking: whether an end stops it, and whether the folder set
+// aside that it names is done with (gone, or found not to be that folder),
+// which its `cleared` is told afterwards.
+struct Taking {
+    const std::atomic<bool>& ending;
+    bool done = false;
+};
+
+// Removes the folder `item` names once cleared: one still holding
+// something, or a link put in its place, stays.
+void RemoveEmptied(const Item& item, Taking& taking) {
+    if (item.keep) return;
+    const int removed = item.in ? sys::UnlinkAt(item.in->fd, item.name.constData(), AT_REMOVEDIR)
+                                : ::rmdir(QFile::encodeName(item.path).constData());
+    taking.done = removed == 0 || errno == ENOENT;
+}
+
+// The entries of the open folder `folder` (what `item` names), each to be
+// taken later by its own look, then the folder; one listed empty goes at
+// once. On a share each batch of names is a round trip: an end stops the
+// listing between two.
+std::vector<Item> Entries(const Item& item, const std::shared_ptr<const OpenFolder>& folder, Taking& taking) {
+    std::vector<Item> next;
+    const int listed = ::fcntl(folder->fd, F_DUPFD_CLOEXEC, 0);
+    DIR* dir = listed >= 0 ? sys::FdOpenDir(listed) : nullptr;
+    if (!dir && listed >= 0) ::close(listed);
+    bool whole = dir != nullptr;
+    while (dir) {
+        if (taking.ending) {
+            whole = false;
+            break;
+        }
+        const dirent* e = ::readdir(dir);
+        if (!e) break;
+        if (::strcmp(e->d_name, ".") == 0 || ::strcmp(e->d_name, "..") == 0) continue;
+        next.push_back({item.path + u'/' + QFile::decodeName(e->d_name), Kind::InFolder, folder,
+                        QByteArray(e->d_name)});
+    }
+    if (dir) ::closedir(dir);
+    if (whole && next.empty()) {
+        RemoveEmptied(item, taking);
+    } else if (!next.empty()) {
+        Item emptied = item;
+        emptied.kind = Kind::EmptiedFolder;
+        next.push_back(std::move(emptied));
+    }
+    return next;
+}
+
+// Removes what the item names; a folder to clear answers what is to be
+// done next: its entries, then itself.
+std::vector<Item> Take(const Item& item, Taking& taking) {
+    const QByteArray path = QFile::encodeName(item.path);
+    switch (item.kind) {
+    case Kind::File: {
+        struct stat st {};
+        if (sys::Lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode)) RemoveLocalFile(item.path);
+        return {};
+    }
+    case Kind::Folder: {
+        // The folder set aside under this program's own name; a link put
+        // in its place is not opened, nor a folder that is not the one set
+        // aside (another account may rename any of its own to that name).
+        const int fd = sys::OpenAt(AT_FDCWD, path.constData(), kOpenFolderFlags);
+        bool none = fd < 0 && (errno == ENOENT || errno == ELOOP || errno == ENOTDIR);
+        struct stat st {};
+        if (fd >= 0 && sys::Fstat(fd, &st) == 0) {
+            if (st.st_dev == item.dev && st.st_ino == item.ino) {
+                if (const auto folder = OpenToClear(fd, st)) return Entries(item, folder, taking);
+                return {};
+            }
+            none = true;
+        }
+        if (fd >= 0) sys::Close(fd);
+        taking.done = none;
+        return {};
+    }
+    case Kind::EmptiedFolder:
+        RemoveEmptied(item, taking);  // one an end left unfinished keeps it
+        return {};
+    case Kind::InFolder:
+        break;
+    }
+    // Each entry by its own look, not followed where it is a link, never
+    // opened unless a folder: a link, a pipe or a device goes as itself; a
+    // folder is cleared in its turn.
+    const OpenFolder& in = *item.in;
+    struct stat look {};
+    if (sys::FstatAt(in.fd, item.name.constData(), &look, AT_SYMLINK_NOFOLLOW) != 0) return {};
+    if (!S_ISDIR(look.st_mode)) {
+        RemoveLocalFileAt(in.fd, item.name.constData(), item.path);
+        return {};
+    }
+    if (look.st_dev != in.dev || in.depth >= kDeepestFolder) return {};
+    const int fd = sys::OpenAt(in.fd, item.name.constData(), kOpenFolderFlags);
+    if (fd < 0) return {};
+    // The folder looked at, not another put in its place since, and in the
+    // cleared folder's own mount: a folder mounted there is not emptied.
+    struct stat opened {};
+    uint64_t mount = 0;
+    if (sys::Fstat(fd, &opened) != 0 || opened.st_dev != look.st_dev || opened.st_ino != look.st_ino ||
+        sys::MountId(fd, &mount) != 0 || mount != in.mount) {
+        sys::Close(fd);
+        return {};
+    }
+    return Entries(item, std::make_shared<const OpenFolder>(fd, in.dev, in.mount, in.depth + 1), taking);
+}
 
 // One thread takes the files in the order they came, started at the first
 // and kept until the program ends, so that an end waits for it.
@@ -72,10 +201,15 @@ public:
     }
     Remover(const Remover&) = delete;
     Remover& operator=(const Remover&) = delete;
-    void Add(const QStringList& paths, Kind kind = Kind::File) {
+    void Add(const QStringList& paths) {
+        std::vector<Item> items;
+        for (const QString& p : paths) items.push_back({p, Kind::File});
+        Add(std::move(items));
+    }
+    void Add(std::vector<Item> items) {
         {
             const std::lock_guard<std::mutex> lock(mutex_);
-            for (const QString& p : paths) queue_.push_back({p, kind});
+            for (Item& item : items) queue_.push_back(std::move(item));
             if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
         }
         wake_.notify_all();
@@ -136,8 +270,11 @@ private:
             queue_.pop_front();
             busy_ = true;
             lock.unlock();
-            std::vector<Item> more = Remove(item);
+            Taking taking{ending_};
+            std::vector<Item> more = Take(item, taking);
             lock.lock();
+            // Told under the lock, which a fork waits for: it writes a record.
+            if (taking.done && item.cleared) item.cleared();
             // A folder's entries come next, one at a time, so that an end
             // abandons the rest between two of them; the folder goes after.
             // A folder among them puts its own entries before the rest.
@@ -146,95 +283,6 @@ private:
             busy_ = false;
             if (queue_.empty()) idle_.notify_all();
         }
-    }
-
-    // Removes what the item names; a folder to clear answers what is to be
-    // done next: its entries, then itself.
-    std::vector<Item> Remove(const Item& item) const {
-        const QByteArray path = QFile::encodeName(item.path);
-        switch (item.kind) {
-        case Kind::File: {
-            struct stat st {};
-            if (sys::Lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode)) RemoveLocalFile(item.path);
-            return {};
-        }
-        case Kind::Folder: {
-            // The folder set aside under this program's own name; a link
-            // put in its place is not opened.
-            const int fd = sys::OpenAt(AT_FDCWD, path.constData(), kOpenFolderFlags);
-            struct stat st {};
-            if (fd < 0 || sys::Fstat(fd, &st) != 0) {
-                if (fd >= 0) sys::Close(fd);
-                return {};
-            }
-            return Entries(item, std::make_shared<const OpenFolder>(fd, st.st_dev, 0));
-        }
-        case Kind::EmptiedFolder:
-            RemoveEmptied(item);  // one an end left unfinished keeps it
-            return {};
-        case Kind::InFolder:
-            break;
-        }
-        // Each entry by its own look, not followed where it is a link: a
-        // link goes, not what it names; a folder is cleared in its turn.
-        const OpenFolder& in = *item.in;
-        struct stat look {};
-        if (sys::FstatAt(in.fd, item.name.constData(), &look, AT_SYMLINK_NOFOLLOW) != 0) return {};
-        if (!S_ISDIR(look.st_mode)) {
-            if (S_ISREG(look.st_mode) || S_ISLNK(look.st_mode))
-                RemoveLocalFileAt(in.fd, item.name.constData(), item.path);
-            return {};
-        }
-        // A file system mounted in it is not emptied with it.
-        if (look.st_dev != in.dev || in.depth >= kDeepestFolder) return {};
-        const int fd = sys::OpenAt(in.fd, item.name.constData(), kOpenFolderFlags);
-        if (fd < 0) return {};
-        // The folder looked at, not another put in its place since.
-        struct stat opened {};
-        if (sys::Fstat(fd, &opened) != 0 || opened.st_dev != look.st_dev || opened.st_ino != look.st_ino) {
-            sys::Close(fd);
-            return {};
-        }
-        return Entries(item, std::make_shared<const OpenFolder>(fd, in.dev, in.depth + 1));
-    }
-
-    // The entries of the open folder `folder` (what `item` names), each to be
-    // taken later by its own look, then the folder; one listed empty goes at
-    // once. On a share each batch of names is a round trip: an end stops the
-    // listing between two.
-    std::vector<Item> Entries(const Item& item, const std::shared_ptr<const OpenFolder>& folder) const {
-        std::vector<Item> next;
-        const int listed = ::fcntl(folder->fd, F_DUPFD_CLOEXEC, 0);
-        DIR* dir = listed >= 0 ? sys::FdOpenDir(listed) : nullptr;
-        if (!dir && listed >= 0) ::close(listed);
-        bool whole = dir != nullptr;
-        while (dir) {
-            if (ending_) {
-                whole = false;
-                break;
-            }
-            const dirent* e = ::readdir(dir);
-            if (!e) break;
-            if (::strcmp(e->d_name, ".") == 0 || ::strcmp(e->d_name, "..") == 0) continue;
-            next.push_back({item.path + u'/' + QFile::decodeName(e->d_name), Kind::InFolder, folder,
-                            QByteArray(e->d_name)});
-        }
-        if (dir) ::closedir(dir);
-        if (whole && next.empty()) {
-            RemoveEmptied(item);
-        } else if (!next.empty()) {
-            next.push_back({item.path, Kind::EmptiedFolder, item.in, item.name});
-        }
-        return next;
-    }
-
-    // Removes the folder `item` names once cleared: one still holding
-    // something, or a link put in its place, stays.
-    static void RemoveEmptied(const Item& item) {
-        if (item.in)
-            sys::UnlinkAt(item.in->fd, item.name.constData(), AT_REMOVEDIR);
-        else
-            ::rmdir(QFile::encodeName(item.path).constData());
     }
 
     std::mutex mutex_;
@@ -272,7 +320,58 @@ void RemoveLater(const QStringList& localPaths) {
 
 void FinishRemovals() { TheRemover().Finish(); }
 
-void RemoveFolderLater(const QString& localFolder) { FolderRemover().Add({localFolder}, Kind::Folder); }
+void RemoveFolderLater(const QString& localFolder, dev_t device, ino_t inode, std::function<void()> cleared) {
+    Item folder{localFolder, Kind::Folder};
+    folder.dev = device;
+    folder.ino = inode;
+    folder.cleared = std::move(cleared);
+    FolderRemover().Add({std::move(folder)});
+}
+
+bool EmptyFolderInPlace(const QString& localFolder, const struct stat& looked) {
+    const int fd = sys::OpenAt(AT_FDCWD, QFile::encodeName(localFolder).constData(), kOpenFolderFlags);
+    if (fd < 0) return false;
+    struct stat st {};
+    // The folder looked at, not a link or another folder put in its place.
+    if (sys::Fstat(fd, &st) != 0 || st.st_dev != looked.st_dev || st.st_ino != looked.st_ino) {
+        sys::Close(fd);
+        return false;
+    }
+    const auto folder = OpenToClear(fd, st);
+    if (!folder) return false;
+    Item top{localFolder, Kind::Folder};
+    top.keep = true;
+    // Taken here, one after the other, as the remover's thread takes them.
+    const std::atomic<bool> never = false;
+    Taking taking{never};
+    std::deque<Item> queue;
+    for (Item& e : Entries(top, folder, taking)) queue.push_back(std::move(e));
+    while (!queue.empty()) {
+        const Item item = std::move(queue.front());
+        queue.pop_front();
+        std::vector<Item> more = Take(item, taking);
+        for (auto it = more.rbegin(); it != more.rend(); ++it) queue.push_front(std::move(*it));
+    }
+    // Told emptied only when nothing stays in it, and it still stands under
+    // its name: what another account put there instead is not.
+    struct stat now {};
+    if (sys::Lstat(QFile::encodeName(localFolder).constData(), &now) != 0 || now.st_dev != st.st_dev ||
+        now.st_ino != st.st_ino)
+        return false;
+    const int listed = ::fcntl(folder->fd, F_DUPFD_CLOEXEC, 0);
+    DIR* dir = listed >= 0 ? sys::FdOpenDir(listed) : nullptr;
+    if (!dir) {
+        if (listed >= 0) ::close(listed);
+        return false;
+    }
+    bool empty = true;
+    errno = 0;
+    while (const dirent* e = ::readdir(dir))
+        empty = empty && (::strcmp(e->d_name, ".") == 0 || ::strcmp(e->d_name, "..") == 0);
+    empty = empty && errno == 0;
+    ::closedir(dir);
+    return empty;
+}
 
 void FinishFolderRemovalsForTest() { FolderRemover().Finish(); }
 

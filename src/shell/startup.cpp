@@ -578,6 +578,12 @@ StartOutcome RunStartup(const QString& programFolder, const QString& commandLine
     }
 
     f.WorkFolder = CopyFolder() + QStringLiteral("WORK");
+    // Temporaries an earlier run could not remove (a share that went away
+    // during an export) are recorded for this copy where no other account
+    // or machine can write, and tried again; so are the work folders it set
+    // aside, which the work folder's emptying clears, and no other.
+    platform::RecordLeftTemporariesIn(
+        platform::LeftTemporariesRecordFor(platform::LocalFolderPath(CopyFolder().chopped(1))));
     // One another account left that could not be set aside, or none made.
     if (!EmptyWorkFolder() &&
         platform::MayWriteIn(platform::LocalPath(f.WorkFolder)) == platform::MayWrite::No) {
@@ -585,12 +591,6 @@ StartOutcome RunStartup(const QString& programFolder, const QString& commandLine
         platform::MsgBox(UnusableFolderMessage(f.WorkFolder, false));
         return StartOutcome::End;
     }
-    // Temporaries an earlier run could not remove (a share that went away
-    // during an export) are recorded for this copy where no other account
-    // or machine can write, and tried again. The copy is known by its
-    // folder as the work folder's emptying found it.
-    platform::RecordLeftTemporariesIn(
-        platform::LeftTemporariesRecordFor(platform::LocalFolderPath(CopyFolder().chopped(1))));
     store::InitTables();
     for (const char* c : {"Command36", "Combo2", "Command40", "Command30"}) {
         platform::SetControlVisible(QStringLiteral("Form1"), QString::fromLatin1(c), true);

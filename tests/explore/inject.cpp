@@ -356,10 +356,16 @@ int StatFresh(const char* path, struct stat* st) {
                [&] { return platform::sys::SystemCalls().statFresh(path, st); });
 }
 
+// A look at the mount a folder lies in, before a removal enters it.
+int MountId(int fd, uint64_t* id) {
+    return Run(Choose(Kind::Plain, "mountid", FolderPath(fd)),
+               [&] { return platform::sys::SystemCalls().mountId(fd, id); });
+}
+
 const FileCalls kInjected = {Open,   Close,          Read,     Write, Fsync,  Fdatasync,
                              Fstat,  Stat,           Lstat,    Rename, RenameNoReplace, Link,
                              Unlink, RenameExchange, ::statfs, Mkdir, Fchmod, OpenDir,
-                             StatFresh, OpenAt, FstatAt, UnlinkAt, FdOpenDir};
+                             StatFresh, OpenAt, FstatAt, UnlinkAt, FdOpenDir, MountId};
 
 }  // namespace
 

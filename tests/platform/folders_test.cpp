@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,6 +19,7 @@
 
 #include "platform/clock.h"
 #include "platform/filecalls.h"
+#include "platform/lefttemporaries.h"
 #include "platform/paths.h"
 #include "platform/ownfolder.h"
 #include "support/callseam.h"
@@ -36,7 +38,18 @@ protected:
         if (!testenv::HoldsLinks(drives.root()))
             GTEST_SKIP() << "SKIPPED: this file system cannot hold a symbolic link";
     }
+    // What a case set aside is no other's to clear.
+    void TearDown() override {
+        FinishFolderRemovalsForTest();
+        ForgetLeftTemporariesForTest();
+    }
     QString Local(const QString& w) const { return drives.Local(w); }
+    // The folder as this copy set it aside in a run that ended before it was cleared.
+    void SetAsideBefore(const QString& folder) const {
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(Local(folder)).constData(), &st), 0);
+        RecordFolderSetAside({Local(folder), st.st_dev, st.st_ino});
+    }
     void Raw(const QString& folder, const QString& name, const QByteArray& bytes = "x") const {
         QDir().mkpath(Local(folder));
         QFile f(Local(folder) + u'/' + name);
@@ -127,7 +140,10 @@ TEST_F(FoldersTest, EmptyingKeepsTheFoldersAndCopyingTakesPlainFiles) {
 // does what an earlier emptying left aside when the program ended first.
 // Its folders go too (a class file's media folders would turn up in the next
 // file opened), and never what a link in them leads to. A work folder that is
-// a link is not emptied, nor what it leads to.
+// a link is not emptied, nor what it leads to. A pipe or a device in it goes
+// as itself: left, it kept the folder set aside for good. A folder another
+// account renamed to the name of one set aside (its own, or another's it
+// may rename) was emptied: only those this copy set aside are.
 TEST_F(FoldersTest, EmptyingTheWorkFolderSetsItAsideAndRemovesItOffTheCallersThread) {
     struct Case {
         const char* what;
@@ -135,6 +151,7 @@ TEST_F(FoldersTest, EmptyingTheWorkFolderSetsItAsideAndRemovesItOffTheCallersThr
         bool emptied;
         QStringList kept;  // what the work folder holds at once
         bool setAside = true;  // an empty one is left as it stands: on a share that is four round trips
+        QStringList stays = {};  // what stays beside it
     };
     const QString work = QStringLiteral("C:\\K\\WORK");
     const Case cases[] = {
@@ -155,9 +172,36 @@ TEST_F(FoldersTest, EmptyingTheWorkFolderSetsItAsideAndRemovesItOffTheCallersThr
          [&] {
              Raw(work, "N_1.DAT");
              for (int i = 1; i <= 20; ++i) Raw("C:\\K\\.kpaside.old.WORK", QStringLiteral("N_%1.DAT").arg(i));
+             SetAsideBefore("C:\\K\\.kpaside.old.WORK");
          },
          true,
          {}},
+        {"a pipe and a device in it",
+         [&] {
+             QDir().mkpath(Local(work + "\\IMG1"));
+             ::mkfifo(QFile::encodeName(Local(work) + "/PIPE").constData(), 0600);
+             ::mkfifo(QFile::encodeName(Local(work) + "/IMG1/PIPE").constData(), 0600);
+             // Where this account may make one.
+             ::mknod(QFile::encodeName(Local(work) + "/NULL").constData(), S_IFCHR | 0600, makedev(1, 3));
+         },
+         true,
+         {}},
+        {"folders of other names renamed to a set-aside name",
+         [&] {
+             Raw(work, "N_1.DAT");
+             Raw("C:\\K\\.kpaside.machines.WORK\\PC2", "KIPODRV.DAT");
+             Raw("C:\\K\\.kpaside.own.WORK", "MINE.DAT");
+             // One set aside by this copy whose place another took since.
+             Raw("C:\\K\\.kpaside.taken.WORK", "N_1.DAT");
+             SetAsideBefore("C:\\K\\.kpaside.taken.WORK");
+             QDir(Local("C:\\K")).rename(".kpaside.taken.WORK", "GONE");
+             Raw("C:\\K\\.kpaside.taken.WORK", "THEIRS.DAT");
+             QDir(Local("C:\\K\\GONE")).removeRecursively();
+         },
+         true,
+         {},
+         true,
+         {".kpaside.machines.WORK", ".kpaside.own.WORK", ".kpaside.taken.WORK"}},
         {"nothing but a class file's media folder",
          [&] {
              QDir().mkpath(Local(work));
@@ -169,6 +213,7 @@ TEST_F(FoldersTest, EmptyingTheWorkFolderSetsItAsideAndRemovesItOffTheCallersThr
          [&] {
              QDir().mkpath(Local(work));
              Raw("C:\\K\\.kpaside.deep.WORK\\MMDRV1", "FILM.MPG");
+             SetAsideBefore("C:\\K\\.kpaside.deep.WORK");
          },
          true,
          {},
@@ -177,6 +222,7 @@ TEST_F(FoldersTest, EmptyingTheWorkFolderSetsItAsideAndRemovesItOffTheCallersThr
          [&] {
              QDir().mkpath(Local(work));
              Raw("C:\\K\\.kpaside.older.WORK", "N_1.DAT");
+             SetAsideBefore("C:\\K\\.kpaside.older.WORK");
          },
          true,
          {},
@@ -212,8 +258,11 @@ TEST_F(FoldersTest, EmptyingTheWorkFolderSetsItAsideAndRemovesItOffTheCallersThr
             FinishFolderRemovalsForTest();
         }
         EXPECT_EQ(QDir(Local("C:\\K")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                  QStringList{"WORK"});
+                  c.stays + QStringList{"WORK"});
         EXPECT_EQ(drives.ReadBytes("C:\\MINE\\CARD.DAT"), QByteArray("mine"));
+        // What is cleared is off the record; what is not this copy's never came on it.
+        EXPECT_TRUE(FoldersSetAside().isEmpty());
+        ForgetLeftTemporariesForTest();
     }
 }
 
@@ -232,6 +281,7 @@ struct Swap {
     Into into;
     QString towards;  // the link's or the folder's local path
     QString done;     // the path turned, once
+    int refused = 0;  // how the work folder's rename aside is refused, if it is
 };
 Swap g_swap;
 
@@ -242,9 +292,10 @@ QString CalledPath(int dirFd, const char* name) {
 }
 
 // Swaps when `path` is the call's target, once; whether it did.
-bool SwapAt(Moment at, const QString& path) {
-    if (at != g_swap.at || !g_swap.done.isEmpty() || !path.contains(QStringLiteral("/.kpaside.")) ||
-        !path.endsWith(g_swap.target))
+bool SwapAt(Moment at, const QString& called) {
+    const QString path = QDir::cleanPath(called);
+    if (at != g_swap.at || !g_swap.done.isEmpty() ||
+        !(g_swap.refused || path.contains(QStringLiteral("/.kpaside."))) || !path.endsWith(g_swap.target))
         return false;
     g_swap.done = path.chopped(g_swap.target.size()) + g_swap.swapped;
     if (g_swap.into == Into::OtherDevice) return true;
@@ -276,6 +327,16 @@ int SwappingOpenAt(int dirFd, const char* name, int flags, mode_t mode) {
     if (flags & O_DIRECTORY) SwapAt(Moment::Listing, CalledPath(dirFd, name));
     return sys::SystemCalls().openAt(dirFd, name, flags, mode);
 }
+// The rename that sets a folder aside, refused as told (a mount point, a
+// sticky folder, a folder a share keeps open).
+int g_renameRefused = 0;
+int RefusedRename(const char* from, const char* to) {
+    if (g_renameRefused && std::strstr(to, "/.kpaside.")) {
+        errno = g_renameRefused;
+        return -1;
+    }
+    return sys::SystemCalls().rename(from, to);
+}
 
 }  // namespace
 
@@ -285,7 +346,10 @@ int SwappingOpenAt(int dirFd, const char* name, int flags, mode_t mode) {
 // or its look, or at the look of a file in it, had that folder's files
 // removed; so had the folder set aside itself turned so at its listing. A
 // folder put in place of one looked at is not the one looked at, and a file
-// system mounted in it is not emptied with it.
+// system mounted in it is not emptied with it. A work folder that could not
+// be set aside was emptied by whole paths: turned into a link at the look of
+// a file in it, it had the files of that name removed where the link led,
+// and the start was told it was emptied.
 TEST_F(FoldersTest, NothingTurnedInTheFolderSetAsideLeadsItsRemovalOutOfIt) {
     const QString mine = Local("C:\\MINE"), other = Local("C:\\OTHER");
     const struct {
@@ -294,6 +358,7 @@ TEST_F(FoldersTest, NothingTurnedInTheFolderSetAsideLeadsItsRemovalOutOfIt) {
         const char* target;
         const char* swapped;
         Into into;
+        int refused = 0;
     } cases[] = {
         {"a folder in it at its listing", Moment::Listing, "/SUB", "/SUB", Into::Link},
         {"a folder in it at its look", Moment::Look, "/SUB", "/SUB", Into::Link},
@@ -301,57 +366,127 @@ TEST_F(FoldersTest, NothingTurnedInTheFolderSetAsideLeadsItsRemovalOutOfIt) {
         {"the folder set aside at its listing", Moment::Listing, ".WORK", ".WORK", Into::Link},
         {"a folder in it for another at its look", Moment::Look, "/SUB", "/SUB", Into::Folder},
         {"a folder in it on another file system", Moment::Look, "/SUB", "/SUB", Into::OtherDevice},
+        {"the work folder not set aside, at the look of a file in it", Moment::Look, "/WORK/A.DAT", "/WORK",
+         Into::Link, EPERM},
+        {"a folder in the work folder not set aside, at its look", Moment::Look, "/WORK/SUB", "/WORK/SUB",
+         Into::Link, EBUSY},
     };
     static sys::FileCalls calls = sys::SystemCalls();
     calls.lstat = SwappingLstat;
     calls.fstatAt = SwappingFstatAt;
     calls.opendir = SwappingOpenDir;
     calls.openAt = SwappingOpenAt;
+    calls.rename = RefusedRename;
     const QString work = QStringLiteral("C:\\K\\WORK");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         for (const QString& folder : {Local("C:\\K"), mine, other}) QDir(folder).removeRecursively();
         for (const char* name : {"CARD.DAT", "A.DAT", "B.DAT"}) Raw("C:\\MINE", QString::fromLatin1(name), "mine");
         Raw("C:\\OTHER", "OTHER.DAT", "other");
-        Raw(work, "N_1.DAT");
+        for (const char* name : {"N_1.DAT", "A.DAT", "B.DAT"}) Raw(work, QString::fromLatin1(name));
         Raw(work + "\\SUB", "CARD.DAT");
         g_swap = {c.at, QString::fromLatin1(c.target), QString::fromLatin1(c.swapped), c.into,
-                  c.into == Into::Folder ? other : mine, QString()};
+                  c.into == Into::Folder ? other : mine, QString(), c.refused};
+        g_renameRefused = c.refused;
         sys::InstallFileCalls(&calls);
-        EmptyOwnFolder(work);
+        const bool emptied = EmptyOwnFolder(work);
         FinishFolderRemovalsForTest();
         sys::InstallFileCalls(nullptr);
         EXPECT_FALSE(g_swap.done.isEmpty());
+        // What the start is told of a work folder turned into a link.
+        if (c.refused && g_swap.done.endsWith(QStringLiteral("/WORK"))) EXPECT_FALSE(emptied);
         const QStringList kept = c.into == Into::Link    ? QStringList{mine + "/A.DAT", mine + "/B.DAT", mine + "/CARD.DAT"}
                                  : c.into == Into::Folder ? QStringList{g_swap.done + "/OTHER.DAT"}
                                                           : QStringList{g_swap.done + "/CARD.DAT"};
         for (const QString& file : kept) EXPECT_TRUE(QFileInfo(file).isFile()) << file.toStdString();
-        EXPECT_TRUE(IsRealFolder(work));
+        EXPECT_TRUE(IsRealFolder(work) || g_swap.done.endsWith(QStringLiteral("/WORK")));
     }
+    g_renameRefused = 0;
 }
 
 // A file system mounted in the work folder (a pupil's stick) is not emptied
-// with it. Mounted in a child's mount namespace, where this machine allows one.
+// with it, nor a folder bound there from the same file system: told by its
+// device, the bound folder, which lies outside the work folder, was emptied.
+// So also where the work folder is emptied in place. Mounted in a child's
+// mount namespace, where this machine allows one.
 TEST_F(FoldersTest, AFileSystemMountedInTheFolderSetAsideIsNotEntered) {
     const QString work = QStringLiteral("C:\\K\\WORK");
-    Raw(work, "N_1.DAT");
-    QDir().mkpath(Local(work + "\\STICK"));
     const QString k = Local("C:\\K");
-    const pid_t child = testenv::ForkWithOwnMounts([&] {
-        const QByteArray stick = QFile::encodeName(Local(work + "\\STICK"));
-        if (::mount("kptest", stick.constData(), "tmpfs", 0, "size=1m") != 0) return 77;
-        QFile photo(Local(work + "\\STICK\\PHOTO.JPG"));
-        if (!photo.open(QIODevice::WriteOnly) || photo.write("photo") != 5) return 2;
-        photo.close();
-        EmptyOwnFolder(work);
-        FinishFolderRemovalsForTest();
-        for (const QString& e : QDir(k).entryList({".kpaside.*"}, QDir::Dirs | QDir::Hidden))
-            if (QFileInfo(k + u'/' + e + "/STICK/PHOTO.JPG").isFile()) return 0;
-        return 1;
-    });
-    const int code = testenv::ExitCode(child);
-    if (code == 77) GTEST_SKIP() << "SKIPPED: no file system can be mounted here";
-    EXPECT_EQ(code, 0) << "the mounted file system's file was removed";
+    static sys::FileCalls calls = sys::SystemCalls();
+    calls.rename = RefusedRename;
+    const struct {
+        const char* what;
+        bool bound;       // else a tmpfs
+        int refused = 0;  // the rename aside refused: emptied in place
+    } cases[] = {
+        {"a file system of its own", false},
+        {"a folder of the same file system bound there", true},
+        {"a folder bound there, the work folder emptied in place", true, EBUSY},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& folder : {k, Local("C:\\OUTSIDE")}) QDir(folder).removeRecursively();
+        Raw(work, "N_1.DAT");
+        QDir().mkpath(Local(work + "\\STICK"));
+        Raw("C:\\OUTSIDE", "PHOTO.JPG", "photo");
+        const pid_t child = testenv::ForkWithOwnMounts([&] {
+            const QByteArray stick = QFile::encodeName(Local(work + "\\STICK"));
+            const int mounted =
+                c.bound ? ::mount(QFile::encodeName(Local("C:\\OUTSIDE")).constData(), stick.constData(), nullptr,
+                                  MS_BIND, nullptr)
+                        : ::mount("kptest", stick.constData(), "tmpfs", 0, "size=1m");
+            if (mounted != 0) return 77;
+            if (!c.bound) {
+                QFile photo(Local(work + "\\STICK\\PHOTO.JPG"));
+                if (!photo.open(QIODevice::WriteOnly) || photo.write("photo") != 5) return 2;
+            }
+            g_renameRefused = c.refused;
+            sys::InstallFileCalls(&calls);
+            EmptyOwnFolder(work);
+            FinishFolderRemovalsForTest();
+            sys::InstallFileCalls(nullptr);
+            for (const QString& e : QDir(k).entryList({"WORK", ".kpaside.*"}, QDir::Dirs | QDir::Hidden))
+                if (QFileInfo(k + u'/' + e + "/STICK/PHOTO.JPG").isFile()) return 0;
+            return 1;
+        });
+        const int code = testenv::ExitCode(child);
+        if (code == 77) GTEST_SKIP() << "SKIPPED: no file system can be mounted here";
+        EXPECT_EQ(code, 0) << "the mounted folder's file was removed";
+        if (c.bound) EXPECT_TRUE(QFileInfo(Local("C:\\OUTSIDE\\PHOTO.JPG")).isFile());
+    }
+}
+
+// Where the work folder cannot be set aside (a mount point, a folder the
+// share keeps open), it was emptied of its files only: a class file's media
+// folders and a pipe stayed in it while the start was told it was empty. It
+// is emptied as a folder set aside is, in place; what a link in it names
+// stays. Links and pipes where the file system holds them (not on a share).
+TEST(FoldersInPlace, AWorkFolderThatCannotBeSetAsideIsEmptiedWhole) {
+    testenv::TempDrives drives;
+    const QString work = QStringLiteral("C:\\K\\WORK");
+    const QString local = drives.Local(work);
+    drives.WriteBytes("C:\\MINE\\CARD.DAT", "mine");
+    drives.WriteBytes(work + "\\N_1.DAT", "card");
+    drives.WriteBytes(work + "\\MMDRV1\\FILM.MPG", "film");
+    drives.WriteBytes(work + "\\IMG1\\DEEPER\\A.BMP", "picture");
+    QFile::link(drives.Local("C:\\MINE"), local + "/IMG1/MINE");
+    QFile::link(drives.Local("C:\\MINE\\CARD.DAT"), local + "/CARD.DAT");
+    ::mkfifo(QFile::encodeName(local + "/PIPE").constData(), 0600);
+    for (const int refused : {EPERM, EBUSY}) {
+        static sys::FileCalls calls = sys::SystemCalls();
+        calls.rename = RefusedRename;
+        g_renameRefused = refused;
+        sys::InstallFileCalls(&calls);
+        EXPECT_TRUE(EmptyOwnFolder(work));
+        sys::InstallFileCalls(nullptr);
+        g_renameRefused = 0;
+        EXPECT_EQ(QDir(local).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList{});
+        EXPECT_EQ(QDir(drives.Local("C:\\K")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{"WORK"});
+        EXPECT_EQ(drives.ReadBytes("C:\\MINE\\CARD.DAT"), QByteArray("mine"));
+        drives.WriteBytes(work + "\\IMG2\\B.BMP", "picture");
+    }
 }
 
 namespace {
@@ -385,6 +520,7 @@ TEST(FoldersEndPeer, EndsWhileTheFolderSetAsideIsListedWhenStartedAsThePeer) {
     const QString work = QStringLiteral("C:\\K\\WORK");
     MakeFolder(QStringLiteral("C:\\K"));
     MakeFolder(work);
+    RecordLeftTemporariesIn(LeftTemporariesRecordFor(LocalPath(QStringLiteral("C:\\K"))));
     for (int i = 1; i <= files.toInt(); ++i) {
         QFile f(LocalPath(work) + QStringLiteral("/N_%1.DAT").arg(i));
         if (!f.open(QIODevice::WriteOnly)) std::_Exit(2);
@@ -402,9 +538,10 @@ TEST(FoldersEndPeer, EndsWhileTheFolderSetAsideIsListedWhenStartedAsThePeer) {
 }
 
 // The end does not wait for the removal of the folder set aside: what is
-// left goes at the next start, as after a crash. A peer ends while that
-// folder's listing never answers.
+// left goes at the next start, as after a crash, by this copy's record of
+// what it set aside. A peer ends while that folder's listing never answers.
 TEST(FoldersEnd, TheEndDoesNotWaitForTheFolderSetAside) {
+    ForgetLeftTemporariesForTest();
     testenv::TempDrives drives;
     QProcess peer;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -422,4 +559,13 @@ TEST(FoldersEnd, TheEndDoesNotWaitForTheFolderSetAside) {
     EXPECT_TRUE(said.contains("ending")) << said.toStdString();
     EXPECT_TRUE(ended);
     EXPECT_EQ(peer.exitCode(), 0);
+    // The next start of the copy.
+    const QString k = drives.Local("C:\\K");
+    ASSERT_EQ(QDir(k).entryList({".kpaside.*"}, QDir::Dirs | QDir::Hidden).size(), 1);
+    RecordLeftTemporariesIn(LeftTemporariesRecordFor(k));
+    EmptyOwnFolder(QStringLiteral("C:\\K\\WORK"));
+    FinishFolderRemovalsForTest();
+    EXPECT_EQ(QDir(k).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"WORK"});
+    EXPECT_TRUE(FoldersSetAside().isEmpty());
+    ForgetLeftTemporariesForTest();
 }

@@ -179,7 +179,9 @@ class TakingTurnsTest : public AccountsTest, public ::testing::WithParamInterfac
 // The folders a start made for itself took its account's umask: the other
 // account's start could not write its work folder or make its copy folder,
 // said nothing, and then could not open a class file. A work folder one
-// account set aside from another could never be removed.
+// account set aside from another could never be removed. In a sticky
+// program folder of the class group, the folder of copies the first account
+// made had that account's own group: no other account could start.
 TEST_P(TakingTurnsTest, EachAccountOpensAClassFileWhateverTheOtherLeft) {
     ShareProgramFolder(GetParam().mode);
     QStringList turns;
@@ -241,6 +243,7 @@ const FolderCase kFolderCases[] = {
     {"WritableByEveryone", 0777},
     {"WritableByTheClassGroup", 02775},
     {"StickyAsATemporaryFolder", 01777},
+    {"StickyForTheClassGroup", 01775},
 };
 
 INSTANTIATE_TEST_SUITE_P(ProgramFolders, TakingTurnsTest, ::testing::ValuesIn(kFolderCases),

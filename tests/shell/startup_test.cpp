@@ -592,7 +592,10 @@ TEST_F(StartupTest, AnEmptyCatalogueOfTheDataFolderGetsTheCountZero) {
 // of this machine writes. The next start removes them, and nothing else
 // that is listed: not what a record in the copy's folder names (on a share
 // another machine may have written it), nor a temporary reached through a
-// link, nor an entry that is no regular file.
+// link, nor an entry that is no regular file. So with the work folders a
+// run set aside: the start cleared every folder under such a name, one
+// another account renamed so too (the machines' folder); now only the one
+// this copy recorded goes.
 TEST_F(StartupTest, AStartRemovesOnlyTheTemporariesThisCopyLeft) {
     ReadyToStart(QStringLiteral("単体"));
     const QByteArray cacheBefore = qgetenv("XDG_CACHE_HOME");
@@ -642,6 +645,23 @@ TEST_F(StartupTest, AStartRemovesOnlyTheTemporariesThisCopyLeft) {
         EXPECT_EQ(QFileInfo::exists(c.record), c.record == inCopyFolder);
         platform::ForgetLeftTemporariesForTest();
     }
+    drives.WriteBytes(kProgram + ".kpaside.left.WORK\\IMG1\\A.BMP", "picture");
+    drives.WriteBytes(kProgram + ".kpaside.renamed.WORK\\PC2\\KIPODRV.DAT", "settings");
+    const QString left = drives.Local(kProgram + ".kpaside.left.WORK");
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(left).constData(), &st), 0);
+    QFile record(own);
+    ASSERT_TRUE(record.open(QIODevice::WriteOnly));
+    record.write(QStringLiteral("%1\t%2\t%3\n").arg(left).arg(st.st_dev).arg(st.st_ino).toUtf8());
+    record.close();
+    ResetShellState();
+    platform::ScriptedDialogs dialogs;
+    EXPECT_EQ(RunStartup(kProgram, QString()), StartOutcome::Login);
+    platform::FinishFolderRemovalsForTest();
+    EXPECT_FALSE(QFileInfo::exists(left));
+    EXPECT_EQ(drives.ReadBytes(kProgram + ".kpaside.renamed.WORK\\PC2\\KIPODRV.DAT"), QByteArray("settings"));
+    EXPECT_FALSE(QFileInfo::exists(own));
+    platform::ForgetLeftTemporariesForTest();
     if (cacheBefore.isNull())
         qunsetenv("XDG_CACHE_HOME");
     else
