@@ -266,6 +266,7 @@ std::optional<MsgAnswer> AnsweredWithoutABox(const QString& text, MsgButtons but
     if (g_script) {
         g_script->seen.push_back(
             {QStringLiteral("msg"), text, title, buttons, defaultButton, letters});
+        if (g_script->whileShown) g_script->whileShown(g_script->seen.back());
         if (g_script->answers.empty()) {
             ++g_script->unexpected;
             return buttons == MsgButtons::Ok ? MsgAnswer::Ok : g_script->fallback;

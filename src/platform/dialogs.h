@@ -82,6 +82,9 @@ struct DialogScript {
     std::vector<DialogRecord> seen;
     int unexpected = 0;
     int beeps = 0;
+    // Run as a message box shows, before it is answered: what someone does
+    // while it stands.
+    std::function<void(const DialogRecord&)> whileShown;
 
     QStringList Texts() const;
 };

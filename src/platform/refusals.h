@@ -22,6 +22,9 @@ QString RefusedFolderMessage(const QString& windowsFolder);
 // by its access or its medium's (EACCES, EPERM, EROFS): a refusal no wait
 // mends. False where it may, or where the folder cannot be looked at.
 bool FolderRefusesThisAccount(const QString& windowsFolder);
+// Whether the folder `windowsFolder` lies on a medium or file system mounted
+// read-only: no account may write there, whatever its access says.
+bool OnReadOnlyMedium(const QString& windowsFolder);
 
 // Whether this account may not read the file `windowsPath` because another
 // account of this computer made it its own alone: a refusal no wait mends.

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <iconv.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace platform {
@@ -193,7 +194,15 @@ static bool MayMakeFilesIn(const QString& windowsFolder) {
 }
 
 bool FolderRefusesThisAccount(const QString& windowsFolder) {
-    return !MayMakeFilesIn(windowsFolder) && (errno == EACCES || errno == EPERM || errno == EROFS);
+    if (!MayMakeFilesIn(windowsFolder)) return errno == EACCES || errno == EPERM || errno == EROFS;
+    // A medium mounted read-only refuses every account, root too.
+    return OnReadOnlyMedium(windowsFolder);
+}
+
+bool OnReadOnlyMedium(const QString& windowsFolder) {
+    struct statfs fs {};
+    return sys::Statfs(QFile::encodeName(LocalPath(windowsFolder)).constData(), &fs) == 0 &&
+           (fs.f_flags & ST_RDONLY) != 0;
 }
 
 QString RefusedFolderMessage(const QString& windowsFolder) {

@@ -20,6 +20,7 @@
 #include "shell/cardpanel.h"
 #include "shell/install.h"
 #include "shell/machinefolder.h"
+#include "shell/program.h"
 #include "shell/settings.h"
 #include "shell/scrapbook.h"
 #include "shell/state.h"
@@ -198,12 +199,18 @@ bool LoadScreenSettings() {
             }
             continue;
         }
+        // What a teacher mended while the question stood counts now: the
+        // folder is made again, then its record.
+        MakeProgramFolder(store::folders.ProgramFolder);
         const UsualScreen written = WriteUsualScreenSettings();
         if (written == UsualScreen::Written) return true;
         if (written == UsualScreen::StartEnds) return false;
         // A folder that refuses this account is told before the question
-        // comes again; where はい names the same folder, the start ends.
-        const bool offered = store::folders.ProgramFolder.compare(kFallbackProgramFolder, Qt::CaseInsensitive) != 0;
+        // comes again; where はい names the same folder, or one on a drive
+        // mounted read-only, the start ends.
+        const bool offered =
+            store::folders.ProgramFolder.compare(kFallbackProgramFolder, Qt::CaseInsensitive) != 0 &&
+            !platform::OnReadOnlyMedium(NearestStandingFolder(kFallbackProgramFolder.chopped(1)));
         if (TellProgramFolderRefused(written == UsualScreen::Refused,
                                      offered ? AfterRefusal::AskedAgain : AfterRefusal::StartEnds)) {
             if (!offered) return false;
@@ -365,6 +372,10 @@ QString ProgramFolderUnwritableMessage() {
 
 namespace {
 
+// Said of a folder on a medium mounted read-only, and what a teacher does.
+const QString kOnReadOnlyDrive = QStringLiteral("は、読み取り専用のドライブにあり、どのアカウントでも書き込めません。");
+const QString kMakeTheDriveWritable = QStringLiteral("先生に、このドライブに書き込めるようにしてもら");
+
 // What a start that ends on a folder says: what is wrong with it, and what
 // to do before the next start.
 QString EndingOnFolder(const QString& windowsFolder, const QString& wrong, const QString& first) {
@@ -380,13 +391,18 @@ QString ProgramFolderRefusedMessage(const QString& refusing, AfterRefusal next) 
     const QString never = refusing.compare(program, Qt::CaseInsensitive) == 0
                               ? QString()
                               : u'「' + program + QStringLiteral("」を作れません。");
-    const QString wrong = QStringLiteral("に、このアカウントでは書き込めません。");
-    const QString mend = QStringLiteral("先生に、このコンピュータのどのアカウントでも、このフォルダに書き込めるようにしてもら");
+    // No account's access mends a medium mounted read-only: only the drive
+    // made writable, or the computer's own folder, does.
+    const bool readOnly = platform::OnReadOnlyMedium(refusing);
+    const QString wrong = readOnly ? kOnReadOnlyDrive : QStringLiteral("に、このアカウントでは書き込めません。");
+    const QString mend = readOnly ? kMakeTheDriveWritable
+                                  : QStringLiteral("先生に、このコンピュータのどのアカウントでも、このフォルダに書き込めるようにしてもら");
+    const QString fallback = QStringLiteral("次の質問に「はい」と答えて、このコンピュータの「") +
+                             kFallbackProgramFolder.chopped(1) + QStringLiteral("」を使ってください。");
     switch (next) {
     case AfterRefusal::AskedAgain:
-        return never + u'「' + refusing + u'」' + wrong + u'\n' + mend +
-               QStringLiteral("うか、次の質問に「はい」と答えて、このコンピュータの「") + kFallbackProgramFolder.chopped(1) +
-               QStringLiteral("」を使ってください。");
+        return never + u'「' + refusing + u'」' + wrong + u'\n' +
+               (readOnly ? fallback : mend + QStringLiteral("うか、") + fallback);
     case AfterRefusal::Told: return never + u'「' + refusing + u'」' + wrong + u'\n' + mend + QStringLiteral("ってください。");
     case AfterRefusal::StartEnds: break;
     }
@@ -423,6 +439,17 @@ QString NotAFolderMessage(const QString& windowsFolder) {
                           QStringLiteral("これを削除して"));
 }
 
+namespace {
+
+// The folder to make writable named, or, where it lies on a medium mounted
+// read-only, its drive, which no folder's access mends.
+QString MakeWritableMessage(const QString& windowsFolder) {
+    if (!platform::OnReadOnlyMedium(windowsFolder)) return FolderNotWritableMessage(windowsFolder);
+    return EndingOnFolder(windowsFolder, kOnReadOnlyDrive, kMakeTheDriveWritable + QStringLiteral("って"));
+}
+
+}  // namespace
+
 QString UnusableFolderMessage(const QString& windowsFolder, bool ownFolder) {
     const QString local = platform::LocalPath(windowsFolder);
     struct stat st {};
@@ -434,11 +461,11 @@ QString UnusableFolderMessage(const QString& windowsFolder, bool ownFolder) {
         // A share shows one owner for every file.
         if (ownFolder && st.st_uid != ::geteuid() && !platform::NamesReachWindows(local, st))
             return FolderOfAnotherAccountMessage(windowsFolder);
-        return FolderNotWritableMessage(windowsFolder);
+        return MakeWritableMessage(windowsFolder);
     }
     // One that could not be made: the folder it is made in is named, the
     // nearest that stands.
-    return FolderNotWritableMessage(NearestStandingFolder(windowsFolder));
+    return MakeWritableMessage(NearestStandingFolder(windowsFolder));
 }
 
 bool ReadOpenFileOrder(const QString& path) {

@@ -433,6 +433,43 @@ TEST_F(AccountsTest, AProgramFolderThisAccountMayNotWriteIsToldAsARefusal) {
     }
 }
 
+// The refusal of a program folder never made is mended while the question
+// that follows it stands: いいえ makes the folder then, and the start goes on
+// with it, instead of telling, seconds later, to try again later.
+TEST_F(AccountsTest, AProgramFolderMadeWritableWhileAskedIsMadeAtNo) {
+    const QString drive = drives.root() + QStringLiteral("/f");
+    const QByteArray driveFolder = QFile::encodeName(drive);
+    QDir(drive).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(drive));
+    // The account's own here, so that its start can do what a teacher does.
+    ASSERT_EQ(::chown(driveFolder.constData(), pupilA.uid, pupilA.gid), 0);
+    ::chmod(driveFolder.constData(), 0555);
+    const std::string facts = As(pupilA, [&] {
+        platform::FakeClock clock;
+        platform::InstallFakeClock(&clock);
+        platform::DialogScript& script = *platform::ActiveDialogScript();
+        script.answers = {platform::MsgAnswer::No, platform::MsgAnswer::Ok, platform::MsgAnswer::No};
+        // The refusal read, the drive's folder is made writable.
+        script.whileShown = [&](const platform::DialogRecord& box) {
+            if (box.buttons == platform::MsgButtons::Ok) ::chmod(driveFolder.constData(), 0755);
+        };
+        RunStartup(QStringLiteral("F:\\PRG\\"), QString());
+        platform::InstallFakeClock(nullptr);
+        return QStringList{platform::FileExists(QStringLiteral("F:\\PRG\\kipoinit.dat")) ? QStringLiteral("written")
+                                                                                        : QStringLiteral("not written")};
+    });
+    const QString question =
+        QStringLiteral("環境ドライブを変更する　はい =「C:\\KPOPRG」　いいえ =「ﾌﾟﾛｸﾞﾗﾑの登録ドライブ」");
+    // The start goes on to the drive settings, which this folder has none of.
+    EXPECT_EQ(facts, QStringList({QStringLiteral("written"), question,
+                                  QStringLiteral("「F:\\PRG」を作れません。「F:\\」に、このアカウントでは書き込めません。\n"
+                                                 "先生に、このコンピュータのどのアカウントでも、このフォルダに書き込めるようにしてもらうか、"
+                                                 "次の質問に「はい」と答えて、このコンピュータの「C:\\KPOPRG」を使ってください。"),
+                                  question, kDriveSettingsNotSet})
+                         .join(QStringLiteral(" | "))
+                         .toStdString());
+}
+
 namespace {
 
 // Class data both accounts work in: the server folder and the files of a

@@ -27,6 +27,7 @@
 #include "store/state.h"
 #include "support/callseam.h"
 #include "support/diskfull.h"
+#include "support/readonlymedium.h"
 #include "support/testenv.h"
 #include "support/waitprobe.h"
 
@@ -226,6 +227,64 @@ TEST_F(StartupTest, ScreenSettingsThatCannotBeWritten) {
     }
     platform::SetWriteFaultHook({});
     platform::InstallFakeClock(nullptr);
+}
+
+// A program folder on a medium mounted read-only was told as this account's
+// refusal, with a remedy no access mends. Now the drive is told read-only,
+// with the step that works: the computer's own folder where the question
+// offers it (the start then goes on there), else the drive made writable.
+TEST_F(StartupTest, AProgramFolderOnAReadOnlyDriveIsToldAsOne) {
+    using platform::MsgAnswer;
+    const QString question = QStringLiteral("環境ドライブを変更する　はい =「C:\\KPOPRG」　いいえ =「ﾌﾟﾛｸﾞﾗﾑの登録ドライブ」");
+    const QString readOnly = QStringLiteral("は、読み取り専用のドライブにあり、どのアカウントでも書き込めません。");
+    const QString ending = QStringLiteral("きぽりんを終了します。\n先生に、このドライブに書き込めるようにしてもらってから、もう一度起動してください。");
+    const struct {
+        const char* what;
+        QString program;
+        QStringList readOnlyDrives;
+        bool anotherMachines;  // the folder stands, recorded as another machine's
+        std::deque<MsgAnswer> answers;
+        QStringList told;
+    } cases[] = {
+        {"its drive read-only, はい then", "F:\\PRG\\", {"F:\\"}, false, {MsgAnswer::No, MsgAnswer::Ok, MsgAnswer::Yes},
+         {"C:\\KPOPRG\\kipoinit.dat", question,
+          "「F:\\PRG」を作れません。「F:\\」" + readOnly +
+              "\n次の質問に「はい」と答えて、このコンピュータの「C:\\KPOPRG」を使ってください。",
+          question}},
+        {"C: read-only too", "F:\\PRG\\", {"F:\\", "C:\\"}, false, {MsgAnswer::No, MsgAnswer::Ok},
+         {"nowhere", question, "「F:\\PRG」を作れません。「F:\\」" + readOnly + ending}},
+        {"C: read-only, はい", kProgram, {"C:\\"}, false, {MsgAnswer::Yes, MsgAnswer::Ok, MsgAnswer::Ok},
+         {"nowhere", question,
+          "「C:\\KPOPRG」を作れません。「C:\\」" + readOnly + "\n先生に、このドライブに書き込めるようにしてもらってください。",
+          "「C:\\KPOPRG」は　作成できません。終了します。"}},
+        {"a new machine's folder", "F:\\PRG\\", {"F:\\"}, true, {}, {"F:\\PRG\\kipoinit.dat", "「F:\\PRG」" + readOnly + ending}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(drives.Local("C:\\KPOPRG")).removeRecursively();
+        QDir(drives.root() + "/f").removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(drives.root() + "/f"));
+        if (c.anotherMachines) {
+            WriteScreen({" 800 ", " 600 ", " 8 ", " 8 ", " 776 ", " 492 "}, c.program);
+            drives.WriteBytes(c.program + kMachineRecordFile, testenv::Cp932Lines({"OTHER_0123abcd"}));
+        }
+        QStringList folders;
+        for (const QString& drive : c.readOnlyDrives) folders << drives.Local(drive);
+        const std::string told = testenv::WithReadOnlyFolders(folders, [&] {
+            platform::FakeClock clock;
+            platform::InstallFakeClock(&clock);
+            platform::ScriptedDialogs dialogs;
+            dialogs->answers = c.answers;
+            // A question asked once more than answered ends at はい, not never.
+            dialogs->fallback = platform::MsgAnswer::Yes;
+            RunStartup(c.program, QString());
+            // Where the start went on, its screen settings written.
+            const QString settings = store::folders.ProgramFolder + kScreenSettingsFile;
+            const QString went = platform::FileExists(settings) ? settings : QStringLiteral("nowhere");
+            return (QStringList{went} + dialogs->Texts()).join(" | ").toStdString();
+        });
+        EXPECT_EQ(told, c.told.join(" | ").toStdString());
+    }
 }
 
 TEST_F(StartupTest, EarlyEnds) {
