@@ -4,8 +4,10 @@
 // over within one wait, each machine's settings and work folder hold its own
 // things, every mail sent waits or is in its addressee's record only, a
 // card deleted stays so and one moved keeps its file, an order lists a card
-// once, a listed card keeps its own thumbnail, a mail dropped from the share
-// is gone, and a file sent to friends and an export stand whole.
+// once and only cards some machine was told it added (so does the
+// catalogue its rows), a listed card keeps its own thumbnail, a mail dropped
+// from the share is gone, and a file sent to friends and an export stand
+// whole.
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -231,7 +233,8 @@ private:
                                                        : " (a replay with --trace tells whether it "
                                                          "was made after the remover's look)");
                 } else if (TakenOverClaim(e, y)) {
-                    // a dead first machine's claim of the record, taken over
+                    journal_.Line("accepted " + w + " took over " + y.who +
+                                  "'s record claim, left empty when it died, at " + e.args[1]);
                 } else if (DeletedCardFile(w, e, name)) {
                     // a deleted card's files, taken by its deleter or after it
                 } else if (StartsWith(name, "TKIPOMENU") || StartsWith(name, "MAIL_")) {
