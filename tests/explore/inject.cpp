@@ -71,10 +71,14 @@ uint64_t Mix(uint64_t h, const std::string& s) {
 
 std::map<int, std::string> g_fdPaths;       // what each open file descriptor names
 std::map<std::string, int64_t> g_ordinals;  // calls so far of each kind on each name
-// A refusal that holds on: the stall of the machine's next call, and until
-// when each name it touched stays refused as busy.
+// A file held open: the stall of the machine's next call, and for each name
+// it touched until when and for how many more calls it stays refused as busy.
+struct Held {
+    int64_t untilUs = 0;
+    int calls = 0;
+};
 int64_t g_stallNextMs = 0;
-std::map<std::string, int64_t> g_heldUntilUs;
+std::map<std::string, Held> g_held;
 
 // The faults of a call are drawn from the seed, the call's kind and name and
 // how many such calls came before it: a replay meets the same faults at the
@@ -96,7 +100,7 @@ Plan Choose(Kind kind, const char* name, const std::string& what = {},
     const auto where = Where(rng() % 3);
     const bool eexist = rng() % 2;
     const double holding = chance();
-    const int64_t heldMs = g_faults.holdMs / 2 + upto(g_faults.holdMs / 2);
+    const int heldCalls = 1 + int(rng() % 2);
     if (timing < g_faults.stallChance) {
         p.sleepMs = stall;
         p.where = where;
@@ -119,8 +123,10 @@ Plan Choose(Kind kind, const char* name, const std::string& what = {},
         const int64_t at = now + (p.where == Where::After ? 0 : p.sleepMs) * 1000;
         bool held = false;
         for (const std::string& name : names) {
-            const auto until = g_heldUntilUs.find(name);
-            held = held || (until != g_heldUntilUs.end() && until->second > at);
+            const auto h = g_held.find(name);
+            if (h == g_held.end() || h->second.untilUs <= at || h->second.calls <= 0) continue;
+            --h->second.calls;
+            held = true;
         }
         if (held) {
             p.error = EBUSY;
@@ -128,8 +134,10 @@ Plan Choose(Kind kind, const char* name, const std::string& what = {},
             p.error = EBUSY;
             g_stallNextMs = stall;
             for (const std::string& name : names)
-                g_heldUntilUs[name] = now + (p.sleepMs + stall + heldMs) * 1000;
-            if (g_journal) g_journal->Line("hold " + std::to_string(stall + heldMs) + "ms " + what);
+                g_held[name] = {now + (p.sleepMs + stall + g_faults.holdMs) * 1000, heldCalls};
+            if (g_journal)
+                g_journal->Line("hold " + std::to_string(stall) + "ms " + std::to_string(heldCalls) +
+                                " calls " + what);
         }
     }
     p.kill = g_calls == g_faults.killAtCall;
@@ -404,7 +412,7 @@ void InstallFaults(const Faults& faults, Journal* journal) {
         g_journal = journal;
         g_ordinals.clear();
         g_fdPaths.clear();
-        g_heldUntilUs.clear();
+        g_held.clear();
         g_stallNextMs = 0;
         g_calls = 0;
         g_injectedMs = 0;
