@@ -4,8 +4,10 @@
 // over within one wait, each machine's settings and work folder hold its own
 // things, every mail sent waits or is in its addressee's record only, a
 // card deleted stays so and one moved keeps its file, an order lists a card
-// once, a listed card keeps its own thumbnail, a mail dropped from the share
-// is gone, and a file sent to friends and an export stand whole.
+// once and only cards some machine was told it added (so does the
+// catalogue its rows), a listed card keeps its own thumbnail, a mail dropped
+// from the share is gone, and a file sent to friends and an export stand
+// whole.
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -49,6 +51,7 @@ bool StartsWith(const std::string& s, const std::string& start) { return s.rfind
 struct Maker {
     std::string who;
     int64_t us = 0;
+    std::string path;  // where it was made
 };
 
 struct Grant {
@@ -77,6 +80,7 @@ public:
         for (const std::string& w : who)
             events_[w] = ReadJournal(places_.journals + '/' + w + ".log");
         NoteMakers();
+        NoteDying();
         NoteDeletions();
         CheckRemovals();
         CheckRows();
@@ -116,7 +120,7 @@ private:
         for (const auto& [w, events] : events_)
             for (const Event& e : events) {
                 if (e.args.size() < 2) continue;
-                if (e.word == "made") makers_[e.args[0]].push_back({w, e.us});
+                if (e.word == "made") makers_[e.args[0]].push_back({w, e.us, e.args[1]});
                 if (e.word == "put") named_[e.args[0]] = e.args[1];
                 if (e.word == "kill" && !killedAt_.count(w)) killedAt_[w] = e.us;
             }
@@ -126,6 +130,27 @@ private:
         for (auto& [key, makings] : makers_)
             std::sort(makings.begin(), makings.end(),
                       [](const Maker& a, const Maker& b) { return a.us < b.us; });
+    }
+
+    // What each machine that died was adding then (see Adding): an entry it
+    // was never told of may stand.
+    void NoteDying() {
+        for (const auto& [w, events] : events_) {
+            std::vector<std::string> adding;
+            for (const Event& e : events) {
+                if (e.word == "adding") adding = e.args;
+                if (e.word == "added") adding.clear();
+            }
+            if (!adding.empty() && killedAt_.count(w)) dying_[w] = adding;
+        }
+    }
+
+    // Whether a machine (`who`, or any) died adding `what` ("file", "gallery",
+    // or "catalogue" and a row's title).
+    bool DiedAdding(const std::vector<std::string>& what, const std::string& who = {}) const {
+        return std::any_of(dying_.begin(), dying_.end(), [&](const auto& d) {
+            return (who.empty() || d.first == who) && d.second == what;
+        });
     }
 
     // Who made the file a key names, as it stood at `us`: a file's number and
@@ -168,6 +193,18 @@ private:
         return false;
     }
 
+    // The designed take-over of the program folder's record (see
+    // ChooseMachineFolder): a claim, made empty under the record's own name
+    // by a first machine that died before its record was renamed over it,
+    // removed once it stood the stale time.
+    bool TakenOverClaim(const Event& e, const Maker& claim) const {
+        const std::string record = Upper(Std(platform::LocalPath(MachineRecord())));
+        const auto killed = killedAt_.find(claim.who);
+        return e.word == "gone" && Upper(claim.path) == record && Upper(e.args[1]) == record &&
+               killed != killedAt_.end() && killed->second <= e.us &&
+               e.us - claim.us >= schedule_.timing.staleMs * 1000;
+    }
+
     void CheckRemovals() {
         const int64_t staleUs = (schedule_.timing.staleMs - schedule_.timing.freshLookMs) * 1000;
         for (const auto& [w, events] : events_)
@@ -195,6 +232,9 @@ private:
                         what = lock + (schedule_.trace ? ""
                                                        : " (a replay with --trace tells whether it "
                                                          "was made after the remover's look)");
+                } else if (TakenOverClaim(e, y)) {
+                    journal_.Line("accepted " + w + " took over " + y.who +
+                                  "'s record claim, left empty when it died, at " + e.args[1]);
                 } else if (DeletedCardFile(w, e, name)) {
                     // a deleted card's files, taken by its deleter or after it
                 } else if (StartsWith(name, "TKIPOMENU") || StartsWith(name, "MAIL_")) {
@@ -251,28 +291,33 @@ private:
     }
 
     // A row and a fragment's row hold every column their machine wrote, and
-    // none stands that its machine was not told was written (unless it died).
+    // no row stands (a new file's too) that its machine was not told was
+    // written, unless it died writing it.
     void CheckRowColumns() {
-        static const QRegularExpression made(QStringLiteral("^([rf])([0-9]+)_([0-9]+)$"));
+        static const QRegularExpression made(QStringLiteral("^([rfn])([0-9]+)_([0-9]+)$"));
         std::set<std::string> told;
         for (const auto& [w, events] : events_)
             for (const Event& e : events)
-                if ((e.word == "row" || e.word == "frag") && !e.args.empty())
+                if ((e.word == "row" || e.word == "frag" || e.word == "newfile") && !e.args.empty())
                     told.insert(e.args[0]);
         const auto& c = store::catalogue;
         for (int r = 1; r <= c.MergeCatalogueCount; ++r) {
             const auto& row = c.MergeCatalogue[r];
             const QRegularExpressionMatch m = made.match(row[1]);
-            if (!m.hasMatch()) continue;
+            if (!m.hasMatch()) {
+                Violation("row " + Std(row[1]) + " stands; no machine writes such a row");
+                continue;
+            }
             const int machine = m.captured(2).toInt(), op = m.captured(3).toInt();
             const std::string who = "m" + std::to_string(machine);
+            if (!told.count(Std(row[1])) && !DiedAdding({"catalogue", Std(row[1])}, who))
+                Violation("row " + Std(row[1]) + " stands; " + who + " was not told it was written");
+            if (m.captured(1) == u'n') continue;  // its folder: see CheckNewFiles
             const QString folder =
                 QStringLiteral("TKIPO_%1_%2").arg(machine).arg(m.captured(1) == u'r' ? op : 100 + op);
             if (row[0] != UserName(machine) || row[2] != folder)
                 Violation("row " + Std(row[1]) + " holds " + Std(row[0]) + ", " + Std(row[2]) +
                           "; its machine wrote " + Std(UserName(machine)) + ", " + Std(folder));
-            if (!told.count(Std(row[1])) && !killedAt_.count(who))
-                Violation("row " + Std(row[1]) + " stands; " + who + " was not told it was written");
         }
     }
 
@@ -301,6 +346,14 @@ private:
                     }
                     grants.push_back({w, e.args[2], e.us});
                 }
+            // Every card listed was given to a machine that was told so (a
+            // card sent to the gallery by its title), or to one that died
+            // adding a card.
+            for (int16_t n : std::set<int16_t>(order.begin(), order.end()))
+                if (!given.count(n) && !(tag == "gallery" && SentToGallery(n)) &&
+                    !DiedAdding({tag}))
+                    Violation("the order of " + tag + " lists card " + std::to_string(n) +
+                              "; no machine was told it added it");
             for (const auto& [n, grants] : given) {
                 const bool deleted = tag == "file" && deletions_.count(n);
                 if (grants.size() > 1 && !(deleted && Regiven(n, grants))) {
@@ -418,19 +471,34 @@ private:
         return false;
     }
 
+    // The title of the gallery's card `n`; empty where it has none.
+    static std::string GalleryTitle(int n) {
+        const auto card = platform::ReadLocalFile(
+            platform::LocalPath(GalleryFolder() + QStringLiteral("N_%1.DAT").arg(n)));
+        if (!card) return {};
+        for (const QString& line : platform::SplitLines(platform::DecodeCP932(*card)))
+            if (line.startsWith(QStringLiteral("＞カードタイトル")))
+                return Std(line.section(u'\'', 1, 1));
+        return {};
+    }
+
+    // Whether the gallery's card `n` is one a send was told went there.
+    bool SentToGallery(int n) const {
+        const std::string title = GalleryTitle(n);
+        if (title.empty()) return false;
+        for (const auto& [w, events] : events_)
+            for (const Event& e : events)
+                if (e.word == "gal" && std::count(e.args.begin(), e.args.end(), title)) return true;
+        return false;
+    }
+
     // Every card a send was told went to the gallery is listed there once.
     void CheckGallery() {
         QList<int16_t> order;
         store::ReadCardOrderFile(GalleryFolder() + QStringLiteral("NFRAME.DAT"), order);
         std::map<std::string, int> listed;
-        for (int16_t n : order) {
-            const auto card = platform::ReadLocalFile(
-                platform::LocalPath(GalleryFolder() + QStringLiteral("N_%1.DAT").arg(n)));
-            if (!card) continue;
-            for (const QString& line : platform::SplitLines(platform::DecodeCP932(*card)))
-                if (line.startsWith(QStringLiteral("＞カードタイトル")))
-                    ++listed[Std(line.section(u'\'', 1, 1))];
-        }
+        for (int16_t n : order)
+            if (const std::string title = GalleryTitle(n); !title.empty()) ++listed[title];
         for (const auto& [w, events] : events_)
             for (const Event& e : events) {
                 if (e.word != "gal") continue;
@@ -507,12 +575,8 @@ private:
             if (titles.size() > 1)
                 Violation("the folder " + Std(folder) + " is named by " +
                           std::to_string(titles.size()) + " rows");
-        bool dying = false;
         for (const auto& [w, events] : events_) {
-            int open = 0;
             for (const Event& e : events) {
-                if (e.word == "newtry") ++open;
-                if (e.word == "newdone") --open;
                 if (e.word != "newfile" || e.args.size() < 2) continue;
                 const QString folder = Q(e.args[1]);
                 const auto row = rows.find(folder.toUpper());
@@ -526,9 +590,13 @@ private:
                     Violation(w + "'s new file " + e.args[0] + " has no order file in " +
                               e.args[1]);
             }
-            dying = dying || open > 0;
         }
-        if (dying) return;
+        // A machine that died making a file may leave its folder.
+        if (std::any_of(dying_.begin(), dying_.end(), [](const auto& d) {
+                return d.second.size() == 2 && d.second[0] == "catalogue" &&
+                       StartsWith(d.second[1], "n");
+            }))
+            return;
         for (const QString& name : QDir(platform::LocalPath(BoardFolder()))
                                        .entryList({QStringLiteral("KIPO_*")}, QDir::Dirs))
             if (!rows.count(name.toUpper()))
@@ -1068,6 +1136,7 @@ private:
     std::map<std::string, std::string> named_;
     std::set<std::string> ended_;
     std::map<std::string, int64_t> killedAt_;
+    std::map<std::string, std::vector<std::string>> dying_;  // see NoteDying
     std::map<int, std::vector<Deletion>> deletions_;  // the open file's, by number
     std::map<int, std::vector<int64_t>> givenAt_;     // the open file's, by number
 };

@@ -12,6 +12,7 @@
 #include <map>
 #include <mutex>
 #include <random>
+#include <vector>
 
 #include "platform/filecalls.h"
 
@@ -70,12 +71,22 @@ uint64_t Mix(uint64_t h, const std::string& s) {
 
 std::map<int, std::string> g_fdPaths;       // what each open file descriptor names
 std::map<std::string, int64_t> g_ordinals;  // calls so far of each kind on each name
+// A file held open: the stall of the machine's next call, and for each name
+// it touched until when and for how many more calls it stays refused as busy.
+struct Held {
+    int64_t untilUs = 0;
+    int calls = 0;
+};
+int64_t g_stallNextMs = 0;
+std::map<std::string, Held> g_held;
 
 // The faults of a call are drawn from the seed, the call's kind and name and
 // how many such calls came before it: a replay meets the same faults at the
 // same calls even where the machines' waits took other turns (a lock polled
 // more often shifts no other file's faults). The machine dies at its n-th call.
-Plan Choose(Kind kind, const char* name, const std::string& what = {}) {
+// `names` are the files a refusable call touches (its path by default).
+Plan Choose(Kind kind, const char* name, const std::string& what = {},
+            std::vector<std::string> names = {}) {
     const std::lock_guard<std::mutex> guard(g_mutex);
     Plan p;
     ++g_calls;
@@ -88,6 +99,8 @@ Plan Choose(Kind kind, const char* name, const std::string& what = {}) {
     const int64_t slow = upto(g_faults.slowMs);
     const auto where = Where(rng() % 3);
     const bool eexist = rng() % 2;
+    const double holding = chance();
+    const int heldCalls = 1 + int(rng() % 2);
     if (timing < g_faults.stallChance) {
         p.sleepMs = stall;
         p.where = where;
@@ -98,6 +111,35 @@ Plan Choose(Kind kind, const char* name, const std::string& what = {}) {
     if ((kind == Kind::Refusable || kind == Kind::RenameOver) && refusal < g_faults.refuseChance)
         p.error = kind == Kind::RenameOver && eexist ? EEXIST : EBUSY;
     if (kind == Kind::Fstat && refusal < g_faults.vanishChance) p.error = ENOENT;
+    if (g_stallNextMs > 0) {
+        p.sleepMs = g_stallNextMs;
+        p.where = Where::Before;
+        g_stallNextMs = 0;
+    }
+    if (kind == Kind::Refusable || kind == Kind::RenameOver) {
+        if (names.empty()) names.push_back(what);
+        // Refused while held when the call does its work, after a pause before it.
+        const int64_t now = NowUs();
+        const int64_t at = now + (p.where == Where::After ? 0 : p.sleepMs) * 1000;
+        bool held = false;
+        for (const std::string& name : names) {
+            const auto h = g_held.find(name);
+            if (h == g_held.end() || h->second.untilUs <= at || h->second.calls <= 0) continue;
+            --h->second.calls;
+            held = true;
+        }
+        if (held) {
+            p.error = EBUSY;
+        } else if (names.size() > 1 && holding < g_faults.holdChance) {
+            p.error = EBUSY;
+            g_stallNextMs = stall;
+            for (const std::string& name : names)
+                g_held[name] = {now + (p.sleepMs + stall + g_faults.holdMs) * 1000, heldCalls};
+            if (g_journal)
+                g_journal->Line("hold " + std::to_string(stall) + "ms " + std::to_string(heldCalls) +
+                                " calls " + what);
+        }
+    }
     p.kill = g_calls == g_faults.killAtCall;
     if (g_faults.trace && g_journal)
         g_journal->Line("call " + std::to_string(g_calls) + ' ' + name + ' ' + what + " sleep=" +
@@ -257,25 +299,25 @@ int Lstat(const char* path, struct stat* st) {
     return Run(Choose(Kind::Plain, "lstat", path), [&] { return ::lstat(path, st); });
 }
 int Rename(const char* from, const char* to) {
-    return Run(Choose(Kind::RenameOver, "rename", std::string(from) + " " + to),
+    return Run(Choose(Kind::RenameOver, "rename", std::string(from) + " " + to, {from, to}),
                [&] { return RenameTracked(from, to); });
 }
 int RenameNoReplace(const char* from, const char* to) {
-    return Run(Choose(Kind::Refusable, "renameNoReplace", std::string(from) + " " + to), [&] {
+    return Run(Choose(Kind::Refusable, "renameNoReplace", std::string(from) + " " + to, {from, to}), [&] {
         const int done = SystemCalls().renameNoReplace(from, to);
         if (done == 0) Note("put", FileKey(to), to);
         return done;
     });
 }
 int Link(const char* from, const char* to) {
-    return Run(Choose(Kind::Refusable, "link", std::string(from) + " " + to), [&] {
+    return Run(Choose(Kind::Refusable, "link", std::string(from) + " " + to, {from, to}), [&] {
         const int done = ::link(from, to);
         if (done == 0) Note("put", FileKey(to), to);
         return done;
     });
 }
 int RenameExchange(const char* from, const char* to) {
-    return Run(Choose(Kind::Refusable, "renameExchange", std::string(from) + " " + to), [&] {
+    return Run(Choose(Kind::Refusable, "renameExchange", std::string(from) + " " + to, {from, to}), [&] {
         const int done = SystemCalls().renameExchange(from, to);
         if (done == 0) Note("put", FileKey(to), to);
         return done;
@@ -376,6 +418,8 @@ void InstallFaults(const Faults& faults, Journal* journal) {
         g_journal = journal;
         g_ordinals.clear();
         g_fdPaths.clear();
+        g_held.clear();
+        g_stallNextMs = 0;
         g_calls = 0;
         g_injectedMs = 0;
     }

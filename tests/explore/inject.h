@@ -4,9 +4,14 @@
 // inside or after its work (landing late, or answered late), be refused as a
 // share refuses a file another machine holds open (EBUSY, EEXIST), lose its
 // file right after the open (ENOENT from fstat), or be the call at which the
-// machine is killed. Every file the machine makes, removes or replaces is
-// journalled with the file's identity, so that the explorer can tell whose
-// file a removal took.
+// machine is killed. A rename, link or exchange may meet a file held open
+// elsewhere while the share stalls: refused as busy, the machine's next call
+// stalls past the stale time, and the names it touched stay refused as busy
+// for the next one or two calls on them within the stall and a while after
+// it (an exchange refused while the lock's look stalls and its swap name
+// cannot be removed at once: a put given up). Every file the machine makes,
+// removes or replaces is journalled with the file's identity, so that the
+// explorer can tell whose file a removal took.
 #include <cstdint>
 #include <string>
 
@@ -22,6 +27,8 @@ struct Faults {
     double stallChance = 0;      // per call
     double refuseChance = 0;     // per rename, link or removal
     double vanishChance = 0;     // per fstat
+    double holdChance = 0;       // per rename, link or exchange: a file held open (see above)
+    int64_t holdMs = 0;          // its names stay refused up to holdMs past the stall
     int64_t killAtCall = 0;      // 0: never
     bool killAfterCall = false;  // the call lands, its answer never comes
     bool trace = false;          // journals every call and what it met

@@ -112,6 +112,22 @@ QStringList SourceCard(int m) {
             QStringLiteral("！テキスト")};
 }
 
+// Brackets a step that may add an entry to an order or the catalogue
+// ("file", "gallery", "catalogue <row's title>"): a machine killed inside it
+// may leave an entry it was never told of.
+class Adding {
+public:
+    Adding(Journal& journal, const std::string& what) : journal_(journal) {
+        journal_.Line("adding " + what);
+    }
+    ~Adding() { journal_.Line("added"); }
+    Adding(const Adding&) = delete;
+    Adding& operator=(const Adding&) = delete;
+
+private:
+    Journal& journal_;
+};
+
 class Machine {
 public:
     Machine(const Places& places, const MachinePlan& plan, size_t machines)
@@ -378,6 +394,7 @@ private:
 
     void Row() {
         const QString title = QStringLiteral("r%1_%2").arg(m_).arg(op_);
+        const Adding adding(journal_, "catalogue " + Std(title));
         const auto changed = store::ChangeCatalogueAt(BoardCatalogue(), [&] {
             auto& c = store::catalogue;
             for (int r = c.MergeCatalogueCount; r >= 1; --r)
@@ -398,11 +415,13 @@ private:
         row[1] = QStringLiteral("f%1_%2").arg(m_).arg(op_);
         row[2] = QStringLiteral("TKIPO_%1_%2").arg(m_).arg(100 + op_);
         const QString name = QStringLiteral("TKIPOMENU_%1_%2.DAT").arg(m_).arg(op_);
+        const Adding adding(journal_, "catalogue " + Std(row[1]));
         if (network::PublishTextFile(BoardFolder() + name, network::FragmentLines(row)))
             journal_.Line("frag " + Std(row[1]) + ' ' + Std(name));
     }
 
     void NewCard() {
+        const Adding adding(journal_, "file");
         const int result = store::AddNewCard();
         if (result == store::kCardAdded || result == store::kCardAddedWithoutThumbnail ||
             result == store::kCardAddedThumbnailInUse)
@@ -413,6 +432,7 @@ private:
     void CopyCard() {
         const QString source = OwnFolder(m_) + QStringLiteral("SRC.DAT");
         const QString thumb = OwnFolder(m_) + QStringLiteral("SRC.BMP");
+        const Adding adding(journal_, "file");
         // An order another machine changed is taken in and the copy tried again, as the user would.
         for (int tries = 0; tries < 2; ++tries) {
             const int position = 1 + int(rng_() % uint64_t(store::openFile.CardCount + 1));
@@ -427,6 +447,7 @@ private:
     // A new card at a card of the file, as the card panel's あける makes it.
     void InsertCard() {
         auto& o = store::openFile;
+        const Adding adding(journal_, "file");
         // An order another machine changed is taken in and the insert tried again.
         for (int tries = 0; tries < 2 && o.CardCount > 0; ++tries) {
             o.CardPosition = int16_t(1 + int(extra_() % uint64_t(o.CardCount)));
@@ -652,11 +673,13 @@ private:
         const QString title = QStringLiteral("n%1_%2").arg(m_).arg(op_);
         const store::Folders folders = store::folders;
         store::folders.CurrentFolder = BoardFolder();
-        journal_.Line("newtry " + Std(title));
-        store::LoadCatalogue();
-        const shell::NewFileMade made = shell::MakeNewFile(title, QStringLiteral("カード"));
+        shell::NewFileMade made{};
+        {
+            const Adding adding(journal_, "catalogue " + Std(title));
+            store::LoadCatalogue();
+            made = shell::MakeNewFile(title, QStringLiteral("カード"));
+        }
         store::folders = folders;
-        journal_.Line("newdone " + Std(title));
         if (made.change == store::CatalogueChange::Written)
             journal_.Line("newfile " + Std(title) + ' ' + Std(shell::FolderName(made.number)));
     }
@@ -713,6 +736,7 @@ private:
     }
 
     void TargetCard() {
+        const Adding adding(journal_, "gallery");
         if (store::AddTargetCardNumber() != store::kCardAdded) return;
         const int n = store::target.TargetCardNumber;
         journal_.Line("card gallery " + std::to_string(n) + " -");
@@ -725,6 +749,7 @@ private:
     // The machine's own file, its two cards marked and titled for this send,
     // goes to the gallery as the menu sends it; the open file is the shared one again after.
     void Gallery() {
+        const Adding adding(journal_, "gallery");
         const store::Folders folders = store::folders;
         const auto open = std::make_unique<store::OpenFile>(store::openFile);
         auto& o = store::openFile;

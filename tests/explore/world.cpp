@@ -42,6 +42,8 @@ Schedule PlanSchedule(uint64_t seed, int divisor) {
         f.stallChance = 0.012;
         f.refuseChance = 0.06;
         f.vanishChance = 0.06;
+        f.holdChance = 0.25;
+        f.holdMs = s.timing.busyRetryMs;
         if (rng() % 100 < 30) {
             f.killAtCall = 1 + int64_t(rng() % 300);
             f.killAfterCall = rng() % 2;
