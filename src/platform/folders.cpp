@@ -170,10 +170,13 @@ bool EmptyOwnFolder(const QString& folder) {
         if (sys::Lstat(QFile::encodeName(local).constData(), &st) != 0) st.st_mode = 0;
     }
     const QByteArray path = QFile::encodeName(local);
+    // Something that is not a folder under its name (a link, a file), or a
+    // look that failed, is never emptied by whole paths: a link would lead
+    // the removals out of it.
     if (!S_ISDIR(st.st_mode)) {
         if (!FolderExists(folder) && !FileExists(folder))
             return MakeFolderWithAccess(local, Access::AsItsFolder);
-        return EmptyFolder(folder);
+        return false;
     }
     const QFileInfo info(local);
     const QString parent = info.absolutePath(), own = info.fileName();
