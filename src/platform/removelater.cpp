@@ -274,7 +274,10 @@ private:
             std::vector<Item> more = Take(item, taking);
             lock.lock();
             // Told under the lock, which a fork waits for: it writes a record.
-            if (taking.done && item.cleared) item.cleared();
+            // Not once the end abandoned the rest: the program's statics, the
+            // record's among them, are being destroyed, and the next start
+            // finds the folder gone by itself.
+            if (taking.done && item.cleared && !ending_) item.cleared();
             // A folder's entries come next, one at a time, so that an end
             // abandons the rest between two of them; the folder goes after.
             // A folder among them puts its own entries before the rest.

@@ -495,14 +495,22 @@ const char* const kEndPeerVariable = "KIPORIN_END_PEER";  // the count of files 
 
 std::atomic<bool> g_listing = false;
 bool g_neverListed = false;
+bool g_goneAtEnd = false;
+std::atomic<bool> g_ended = false;
 
 // Opens a folder set aside off the window's thread to list it, telling that
 // it began; with g_neverListed as a share that never answers does: the end
-// must not wait for it.
+// must not wait for it; with g_goneAtEnd it answers once the end began that
+// the folder is gone.
 int ListedAside(int dirFd, const char* name, int flags, mode_t mode) {
     if (std::strstr(name, "/.kpaside.") && QThread::currentThread() != qApp->thread()) {
         g_listing = true;
         while (g_neverListed) QThread::sleep(60);
+        if (g_goneAtEnd) {
+            while (!g_ended) QThread::msleep(1);
+            errno = ENOENT;
+            return -1;
+        }
     }
     return sys::SystemCalls().openAt(dirFd, name, flags, mode);
 }
@@ -511,11 +519,19 @@ int ListedAside(int dirFd, const char* name, int flags, mode_t mode) {
 
 // What the peer does: it empties its work folder of the files asked for and
 // ends, as 終わり does, once the folder set aside is being listed (with
-// KIPORIN_END_PEER_NEVER a listing that never answers). Nothing when not
-// started as the peer.
+// KIPORIN_END_PEER_NEVER a listing that never answers, with
+// KIPORIN_END_PEER_GONE one that answers during the end that the folder is
+// gone). Nothing when not started as the peer.
 TEST(FoldersEndPeer, EndsWhileTheFolderSetAsideIsListedWhenStartedAsThePeer) {
     const QString files = qEnvironmentVariable(kEndPeerVariable);
     if (files.isEmpty()) return;
+    g_goneAtEnd = qEnvironmentVariableIsSet("KIPORIN_END_PEER_GONE");
+    // Registered before anything of the program's: it runs last of the end,
+    // once what the program keeps is destroyed, and lets the listing answer.
+    if (g_goneAtEnd) std::atexit([] {
+            g_ended = true;
+            FinishFolderRemovalsForTest();
+        });
     SetDriveRoot(qEnvironmentVariable("KIPORIN_ROOT"));
     const QString work = QStringLiteral("C:\\K\\WORK");
     MakeFolder(QStringLiteral("C:\\K"));
@@ -539,33 +555,41 @@ TEST(FoldersEndPeer, EndsWhileTheFolderSetAsideIsListedWhenStartedAsThePeer) {
 
 // The end does not wait for the removal of the folder set aside: what is
 // left goes at the next start, as after a crash, by this copy's record of
-// what it set aside. A peer ends while that folder's listing never answers.
+// what it set aside. A peer ends while that folder's listing never answers,
+// or while it answers only once the end is under way: the removal then
+// touches nothing the end destroys (it crashed the end), and the record
+// still names the folder.
 TEST(FoldersEnd, TheEndDoesNotWaitForTheFolderSetAside) {
-    ForgetLeftTemporariesForTest();
-    testenv::TempDrives drives;
-    QProcess peer;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("KIPORIN_ROOT"), drives.root());
-    env.insert(QString::fromLatin1(kEndPeerVariable), QStringLiteral("20"));
-    env.insert(QStringLiteral("KIPORIN_END_PEER_NEVER"), QStringLiteral("1"));
-    peer.setProcessEnvironment(env);
-    peer.start(QCoreApplication::applicationFilePath(),
-               {QStringLiteral("--gtest_filter=FoldersEndPeer.*")});
-    ASSERT_TRUE(peer.waitForStarted(30000));
-    const bool ended = peer.waitForFinished(60000);
-    if (!ended) peer.kill();
-    const QByteArray said = peer.readAllStandardOutput();
-    EXPECT_TRUE(said.contains("listing")) << said.toStdString();
-    EXPECT_TRUE(said.contains("ending")) << said.toStdString();
-    EXPECT_TRUE(ended);
-    EXPECT_EQ(peer.exitCode(), 0);
-    // The next start of the copy.
-    const QString k = drives.Local("C:\\K");
-    ASSERT_EQ(QDir(k).entryList({".kpaside.*"}, QDir::Dirs | QDir::Hidden).size(), 1);
-    RecordLeftTemporariesIn(LeftTemporariesRecordFor(k));
-    EmptyOwnFolder(QStringLiteral("C:\\K\\WORK"));
-    FinishFolderRemovalsForTest();
-    EXPECT_EQ(QDir(k).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"WORK"});
-    EXPECT_TRUE(FoldersSetAside().isEmpty());
-    ForgetLeftTemporariesForTest();
+    for (const char* listing : {"KIPORIN_END_PEER_NEVER", "KIPORIN_END_PEER_GONE"}) {
+        SCOPED_TRACE(listing);
+        ForgetLeftTemporariesForTest();
+        testenv::TempDrives drives;
+        QProcess peer;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KIPORIN_ROOT"), drives.root());
+        env.insert(QString::fromLatin1(kEndPeerVariable), QStringLiteral("20"));
+        env.insert(QString::fromLatin1(listing), QStringLiteral("1"));
+        peer.setProcessEnvironment(env);
+        peer.start(QCoreApplication::applicationFilePath(),
+                   {QStringLiteral("--gtest_filter=FoldersEndPeer.*")});
+        ASSERT_TRUE(peer.waitForStarted(30000));
+        const bool ended = peer.waitForFinished(60000);
+        if (!ended) peer.kill();
+        const QByteArray said = peer.readAllStandardOutput();
+        EXPECT_TRUE(said.contains("listing")) << said.toStdString();
+        EXPECT_TRUE(said.contains("ending")) << said.toStdString();
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(peer.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(peer.exitCode(), 0);
+        // The next start of the copy.
+        const QString k = drives.Local("C:\\K");
+        ASSERT_EQ(QDir(k).entryList({".kpaside.*"}, QDir::Dirs | QDir::Hidden).size(), 1);
+        RecordLeftTemporariesIn(LeftTemporariesRecordFor(k));
+        EXPECT_EQ(FoldersSetAside().size(), 1);
+        EmptyOwnFolder(QStringLiteral("C:\\K\\WORK"));
+        FinishFolderRemovalsForTest();
+        EXPECT_EQ(QDir(k).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"WORK"});
+        EXPECT_TRUE(FoldersSetAside().isEmpty());
+        ForgetLeftTemporariesForTest();
+    }
 }

@@ -819,13 +819,16 @@ TEST_P(NewProgramFolderTest, TheProgramFolderAFirstStartMakesIsEveryAccounts) {
     EXPECT_EQ(As(pupilB, [] { return QStringList{StartFromSchoolFolder()}; }), "opened");
     // Nothing there keeps from the others what the folder it is in gives
     // them: a folder its use, a file its reading (the folder's access lets
-    // them replace it). The work folder's files are its copy's own.
+    // them replace it). The work folder's files are its copy's own, also
+    // in a work folder set aside whose removal the start's end cut short.
     QStringList kept;
     const QString top = drives.Local(kSchoolProgram);
     QDirIterator it(top, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     for (QString path = top; !path.isEmpty(); path = it.hasNext() ? it.next() : QString()) {
-        if (path.startsWith(top + QStringLiteral("WORK/"))) continue;
+        if (path.startsWith(top + QStringLiteral("WORK/")) ||
+            QFileInfo(path).path().startsWith(top + QStringLiteral(".kpaside.")))
+            continue;
         struct stat st {}, in {};
         ::lstat(QFile::encodeName(path).constData(), &st);
         ::stat(QFile::encodeName(QFileInfo(path).path()).constData(), &in);
