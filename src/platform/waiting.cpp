@@ -1,5 +1,6 @@
 #include "platform/waiting.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QCoreApplication>
@@ -305,8 +306,15 @@ void Turn() {
     const bool wasPainting = std::exchange(s.painting, true);
     if (sys::detail::g_callsAside.load(std::memory_order_relaxed)) CallsAsideWhenWaiting();
     const bool wasHolding = std::exchange(s.hold->holding, true);
-    // The second pass takes what the first read from the display and queued.
+    // The toolkit's loop takes the display's input only when woken for it,
+    // and a pass that left input for later (a step's pause inside the wait)
+    // used the wake up: unwoken, a close would wait for the next input of
+    // any kind, often after the wait.
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (dispatcher) dispatcher->wakeUp();
     QCoreApplication::processEvents();
+    // The second pass takes what the first read from the display and queued.
+    if (dispatcher) dispatcher->wakeUp();
     QCoreApplication::processEvents();
     s.hold->holding = wasHolding;
     s.painting = wasPainting;

@@ -658,6 +658,14 @@ TEST_F(WaitingTest, ACloseOfTheProgramAskedDuringALongWaitIsAnswered) {
          kAskToEndAfterMs, true},
         {"a press on another button", [&] { testenv::QueueClick(window.other, window.other->rect().center()); },
          kAskToEndAfterMs, false},
+        // A pass of the event loop that leaves input for later (a step's
+        // pause) took the toolkit's wake for it: the wait's turns take it all the same.
+        {"a press on 終わり passed over once",
+         [&] {
+             testenv::QueueClick(window.end, window.end->rect().center());
+             YieldEvents();
+         },
+         kAskToEndAfterMs, true},
         {"the close box in a wait that ends before long", [&] { testenv::QueueClose(&window); }, 2000, false},
     };
     for (const Case& c : cases) {

@@ -86,8 +86,6 @@ public:
             if (acted || !holding || !WaitProbe::WaitPointerUp()) return;
             acted = true;
             pupil();
-            // Taken in by this very turn of the wait, as a turn takes what came before it.
-            QWindowSystemInterface::flushWindowSystemEvents();
             clock.now += lastsMs;
             if (answers && !answersWhen) letGo = true;
             // Time goes on while the call holds, as on the real clock.
