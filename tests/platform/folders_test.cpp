@@ -528,10 +528,12 @@ TEST(FoldersEndPeer, EndsWhileTheFolderSetAsideIsListedWhenStartedAsThePeer) {
     g_goneAtEnd = qEnvironmentVariableIsSet("KIPORIN_END_PEER_GONE");
     // Registered before anything of the program's: it runs last of the end,
     // once what the program keeps is destroyed, and lets the listing answer.
-    if (g_goneAtEnd) std::atexit([] {
+    if (g_goneAtEnd) {
+        std::atexit([] {
             g_ended = true;
             FinishFolderRemovalsForTest();
         });
+    }
     SetDriveRoot(qEnvironmentVariable("KIPORIN_ROOT"));
     const QString work = QStringLiteral("C:\\K\\WORK");
     MakeFolder(QStringLiteral("C:\\K"));

@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTimer>
-#include <qpa/qwindowsysteminterface.h>
 #include <atomic>
 #include <chrono>
 #include <functional>
