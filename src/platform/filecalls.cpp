@@ -111,6 +111,7 @@ const FileCalls kSystem = {
     Painting<::unlinkat, int, const char*, int>,
     Painting<::fdopendir, int>,
     Painting<SystemMountId, int, uint64_t*>,
+    Painting<::statx, int, const char*, int, unsigned, struct statx*>,
 };
 
 }  // namespace
@@ -163,6 +164,11 @@ DIR* FdOpenDir(int fd) {
 int MountId(int fd, uint64_t* id) {
     const auto mountId = detail::g_calls->mountId ? detail::g_calls->mountId : kSystem.mountId;
     return detail::Through([&] { return mountId(fd, id); });
+}
+
+int Statx(int dirFd, const char* path, int flags, unsigned mask, struct statx* sx) {
+    const auto statx = detail::g_calls->statx ? detail::g_calls->statx : kSystem.statx;
+    return detail::Through([&] { return statx(dirFd, path, flags, mask, sx); });
 }
 
 int RenameExchange(const char* from, const char* to) {

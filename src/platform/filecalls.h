@@ -55,6 +55,9 @@ struct FileCalls {
     // folder makes before it enters one. A table that leaves it out calls
     // the system's.
     int (*mountId)(int fd, uint64_t* id);
+    // statx, for what stat does not tell: when a file was made. A table that
+    // leaves it out calls the system's.
+    int (*statx)(int dirFd, const char* path, int flags, unsigned mask, struct statx* sx);
 };
 
 // The system's own calls.
@@ -160,5 +163,6 @@ int FstatAt(int dirFd, const char* name, struct stat* st, int flags);
 int UnlinkAt(int dirFd, const char* name, int flags);
 DIR* FdOpenDir(int fd);
 int MountId(int fd, uint64_t* id);
+int Statx(int dirFd, const char* path, int flags, unsigned mask, struct statx* sx);
 
 }  // namespace platform::sys
