@@ -59,7 +59,7 @@ void RemoveAsideLater(const FolderSetAside& aside) {
     if (HandedOver().contains(aside.path)) return;
     HandedOver().insert(aside.path);
     const QString path = aside.path;
-    RemoveFolderLater(path, aside.device, aside.inode, [path] { ForgetFolderSetAside(path); });
+    RemoveFolderLater(aside, [path] { ForgetFolderSetAside(path); });
 }
 
 // The folder this copy recorded as set aside at `local`.
@@ -134,19 +134,20 @@ QString TakeAsideName(const QString& local, Make make) {
 }
 
 // Sets the folder `local`, as `looked` at, aside by one rename, recorded
-// first as this copy's; the name, or empty.
+// first as this copy's; none where it is not set aside.
 std::optional<FolderSetAside> SetAside(const QString& local, const struct stat& looked) {
     const QByteArray from = QFile::encodeName(local);
-    FolderSetAside aside{QString(), looked.st_dev, looked.st_ino};
-    aside.path = TakeAsideName(local, [&](const QByteArray& to) {
-        RecordFolderSetAside({QFile::decodeName(to), looked.st_dev, looked.st_ino});
+    std::optional<FolderSetAside> aside = LookAtFolderToSetAside(local, &looked);
+    if (!aside) return std::nullopt;
+    aside->path = TakeAsideName(local, [&](const QByteArray& to) {
+        RecordFolderSetAside({QFile::decodeName(to), aside->born});
         const int renamed = sys::Rename(from.constData(), to.constData());
         const int error = errno;
         if (renamed != 0) ForgetFolderSetAside(QFile::decodeName(to));
         errno = error;
         return renamed;
     });
-    if (aside.path.isEmpty()) return std::nullopt;
+    if (aside->path.isEmpty()) return std::nullopt;
     return aside;
 }
 
@@ -207,9 +208,7 @@ QString MakeFolderBeside(const QString& windowsFolder) {
     // Recorded as this copy's, so that one an end left goes at a later start.
     const QString local = TakeAsideName(LocalFolderNoSlash(windows), [](const QByteArray& name) {
         if (!MakeFolderWithAccess(QFile::decodeName(name), Access::AsItsFolder)) return -1;
-        struct stat st {};
-        if (sys::Lstat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode))
-            RecordFolderSetAside({QFile::decodeName(name), st.st_dev, st.st_ino});
+        if (const auto made = LookAtFolderToSetAside(QFile::decodeName(name))) RecordFolderSetAside(*made);
         return 0;
     });
     if (local.isEmpty()) return {};

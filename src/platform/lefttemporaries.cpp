@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <QCryptographicHash>
@@ -56,6 +57,40 @@ QString HeadOf(const QString& entry) {
                : QString();
 }
 
+// A folder set aside as its record's entry: told apart from a temporary by
+// the tab an earlier run's reader never takes as one, and from the
+// device-and-inode entries an earlier version wrote by the word after it,
+// which such a reader passes over rather than trusting a number there.
+const QString kBorn = QStringLiteral("born");
+QString AsideEntry(const FolderSetAside& f) {
+    const QString born = f.born ? QStringLiteral("%1.%2")
+                                      .arg(f.born->seconds)
+                                      .arg(f.born->nanoseconds, 9, 10, QChar(u'0'))
+                                : QStringLiteral("-");
+    return f.path + u'\t' + kBorn + u'\t' + born;
+}
+
+// The folder set aside that `parts` (an entry split at its tabs) records.
+// One an earlier version recorded by its device and inode is known by its
+// path alone: no birth time it could be told by.
+std::optional<FolderSetAside> AsideOfEntry(const QStringList& parts) {
+    if (parts.size() != 3 || !QDir::isAbsolutePath(parts[0])) return std::nullopt;
+    FolderSetAside f{parts[0], std::nullopt};
+    bool first = false, second = false;
+    if (parts[1] == kBorn) {
+        if (parts[2] == u'-') return f;
+        const qsizetype dot = parts[2].indexOf(u'.');
+        if (dot < 0 || parts[2].size() - dot - 1 != 9) return std::nullopt;
+        f.born = BirthTime{parts[2].left(dot).toLongLong(&first), parts[2].mid(dot + 1).toUInt(&second)};
+        if (!first || !second || f.born->nanoseconds >= 1000000000u) return std::nullopt;
+        return f;
+    }
+    parts[1].toULongLong(&first);
+    parts[2].toULongLong(&second);
+    if (!first || !second) return std::nullopt;
+    return f;
+}
+
 // Writes what is left into the record, or removes it when nothing is.
 void WriteRecord() {
     Left& l = left();
@@ -67,10 +102,7 @@ void WriteRecord() {
         record = l.record;
         for (const QSet<QString>& in : std::as_const(l.byFolder)) paths += in.values();
         paths += l.coming.values();
-        // Told apart by the tab an earlier run's reader never takes as a temporary.
-        for (const FolderSetAside& f : std::as_const(l.aside))
-            paths += f.path + u'\t' + QString::number(qulonglong(f.device)) + u'\t' +
-                     QString::number(qulonglong(f.inode));
+        for (const FolderSetAside& f : std::as_const(l.aside)) paths += AsideEntry(f);
     }
     if (record.isEmpty()) return;
     if (paths.isEmpty()) {
@@ -296,12 +328,9 @@ void RecordLeftTemporariesIn(const QString& localRecord) {
             earlier << entry;
             continue;
         }
-        bool device = false, inode = false;
-        const FolderSetAside f{parts[0], dev_t(parts.value(1).toULongLong(&device)),
-                               ino_t(parts.value(2).toULongLong(&inode))};
-        if (parts.size() == 3 && device && inode && QDir::isAbsolutePath(f.path)) {
+        if (const std::optional<FolderSetAside> f = AsideOfEntry(parts)) {
             const std::lock_guard<std::mutex> lock(l.mutex);
-            l.aside.insert(f.path, f);
+            l.aside.insert(f->path, *f);
         }
     }
     // One that is not this account's to replace is left as it stands: this
@@ -312,6 +341,27 @@ void RecordLeftTemporariesIn(const QString& localRecord) {
     }
     // Nothing is written at a start that finds nothing left.
     if (TryAgain(earlier) || !read.entries.isEmpty() || l.any.load()) WriteRecord();
+}
+
+std::optional<FolderSetAside> LookAtFolderToSetAside(const QString& localPath, const struct stat* looked) {
+    struct statx sx {};
+    if (sys::Statx(AT_FDCWD, QFile::encodeName(localPath).constData(), AT_SYMLINK_NOFOLLOW,
+                   STATX_TYPE | STATX_INO | STATX_BTIME, &sx) != 0 ||
+        !S_ISDIR(sx.stx_mode))
+        return std::nullopt;
+    if (looked && (makedev(sx.stx_dev_major, sx.stx_dev_minor) != looked->st_dev ||
+                   sx.stx_ino != looked->st_ino))
+        return std::nullopt;
+    FolderSetAside f{localPath, std::nullopt};
+    if (sx.stx_mask & STATX_BTIME) f.born = BirthTime{sx.stx_btime.tv_sec, sx.stx_btime.tv_nsec};
+    return f;
+}
+
+std::optional<bool> IsFolderSetAside(int fd, const FolderSetAside& aside) {
+    struct statx sx {};
+    if (sys::Statx(fd, "", AT_EMPTY_PATH, STATX_BTIME, &sx) != 0) return std::nullopt;
+    if (sx.stx_mask & STATX_BTIME) return aside.born == BirthTime{sx.stx_btime.tv_sec, sx.stx_btime.tv_nsec};
+    return KeepsNoOwners(QStringLiteral("/proc/self/fd/%1").arg(fd));
 }
 
 void RecordFolderSetAside(const FolderSetAside& folder) {

@@ -3,10 +3,13 @@
 // was given up (a share that went away in the middle of an export): tried
 // again the next time their folder is written, and at the next start, not
 // left for the hour after which any old temporary is swept.
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <QList>
 #include <QString>
+#include <cstdint>
+#include <optional>
 
 namespace platform {
 
@@ -35,14 +38,34 @@ void RecordLeftTemporariesIn(const QString& localRecord);
 // account's own folder on this machine, where no other account or machine
 // can write; empty where there is none.
 QString LeftTemporariesRecordFor(const QString& localCopyFolder);
-// A folder this copy set aside to be cleared (see EmptyOwnFolder): its name
-// and what it was then. Kept in the same record, so that a later start
-// clears what an end left of it, and nothing else under such a name.
-struct FolderSetAside {
-    QString path;  // local
-    dev_t device = 0;
-    ino_t inode = 0;
+// When a folder was made, as its file system keeps it (statx's birth time):
+// a rename keeps it, and so does a new mount of a share (the server keeps
+// it); no account can set it, and a folder made later has a later one.
+struct BirthTime {
+    int64_t seconds = 0;
+    uint32_t nanoseconds = 0;
+    friend bool operator==(const BirthTime&, const BirthTime&) = default;
 };
+// A folder this copy set aside to be cleared (see EmptyOwnFolder): its name
+// and when it was made. Kept in the same record, so that a later start
+// clears what an end left of it, and nothing else under such a name. Its
+// device and inode are not kept: a share's client numbers them anew at
+// each mount, and a disk hands a freed number to the next folder made.
+struct FolderSetAside {
+    QString path;                   // local
+    std::optional<BirthTime> born;  // none where its file system keeps none
+};
+// The folder at `localPath` as it is recorded, or none where no folder of
+// its own stands there (a link) or it cannot be looked at. `looked`, where
+// given, is the caller's look a moment before: only that folder is taken.
+std::optional<FolderSetAside> LookAtFolderToSetAside(const QString& localPath,
+                                                     const struct stat* looked = nullptr);
+// Whether the folder open as `fd` is the one recorded as `aside`: its birth
+// time is the one recorded. Where its file system keeps none, only where
+// every account writes there as one (see KeepsNoOwners): any account that
+// could put a folder under the recorded name could remove that folder too.
+// None where that cannot be told (a look that failed).
+std::optional<bool> IsFolderSetAside(int fd, const FolderSetAside& aside);
 // Records it before it is set aside (written to the record at once).
 void RecordFolderSetAside(const FolderSetAside& folder);
 // Takes it off the record once it is cleared, or not the folder set aside.

@@ -6,6 +6,8 @@
 #include <QString>
 #include <functional>
 
+#include "platform/lefttemporaries.h"
+
 namespace platform {
 
 // Empties the folder at once: it is set aside by one rename, made afresh,
@@ -37,11 +39,11 @@ void DropFolderBeside(const QString& besideWindows);
 // off the calling thread. Each entry is taken relative to its opened folder,
 // so that nothing another account swaps in meanwhile leads it out of the
 // folder; no mount in it is entered, a bind mount of the same file system
-// neither. Only the folder that was `device` and `inode` when set aside is
+// neither. Only the folder recorded as `aside` (see IsFolderSetAside) is
 // cleared: `cleared` is told once it is gone, or once what stands under its
 // name is not it. Nothing waits for it; an end leaves the rest, and the
 // folder with it, for a later sweep.
-void RemoveFolderLater(const QString& localFolder, dev_t device, ino_t inode, std::function<void()> cleared);
+void RemoveFolderLater(const FolderSetAside& aside, std::function<void()> cleared);
 // Empties the folder at `localFolder` in place, on the calling thread, as
 // RemoveFolderLater clears one (its folders go too), where it cannot be set
 // aside; only the folder `looked` (its lstat) is emptied, never a link or

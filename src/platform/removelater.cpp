@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -21,6 +22,7 @@
 
 #include "platform/atomicfile.h"
 #include "platform/filecalls.h"
+#include "platform/lefttemporaries.h"
 #include "platform/ownfolder.h"
 
 namespace platform {
@@ -53,11 +55,10 @@ struct Item {
     Kind kind;
     std::shared_ptr<const OpenFolder> in = {};  // the folder an entry is in
     QByteArray name = {};                       // its name there
-    // The folder set aside: what it was when its owner set it aside (one
-    // found otherwise under its name is not cleared), and what is told once
-    // it is gone or found not to be that folder.
-    dev_t dev = 0;
-    ino_t ino = 0;
+    // The folder set aside, as its owner recorded it (one found otherwise
+    // under its name is not cleared), and what is told once it is gone or
+    // found not to be that folder.
+    FolderSetAside aside = {};
     std::function<void()> cleared = {};
     bool keep = false;  // a folder emptied in place stays itself
 };
@@ -143,8 +144,9 @@ std::vector<Item> Take(const Item& item, Taking& taking) {
         const int fd = sys::OpenAt(AT_FDCWD, path.constData(), kOpenFolderFlags);
         bool none = fd < 0 && (errno == ENOENT || errno == ELOOP || errno == ENOTDIR);
         struct stat st {};
-        if (fd >= 0 && sys::Fstat(fd, &st) == 0) {
-            if (st.st_dev == item.dev && st.st_ino == item.ino) {
+        const std::optional<bool> recorded = fd >= 0 ? IsFolderSetAside(fd, item.aside) : std::nullopt;
+        if (recorded && sys::Fstat(fd, &st) == 0) {
+            if (*recorded) {
                 if (const auto folder = OpenToClear(fd, st)) return Entries(item, folder, taking);
                 return {};
             }
@@ -323,10 +325,9 @@ void RemoveLater(const QStringList& localPaths) {
 
 void FinishRemovals() { TheRemover().Finish(); }
 
-void RemoveFolderLater(const QString& localFolder, dev_t device, ino_t inode, std::function<void()> cleared) {
-    Item folder{localFolder, Kind::Folder};
-    folder.dev = device;
-    folder.ino = inode;
+void RemoveFolderLater(const FolderSetAside& aside, std::function<void()> cleared) {
+    Item folder{aside.path, Kind::Folder};
+    folder.aside = aside;
     folder.cleared = std::move(cleared);
     FolderRemover().Add({std::move(folder)});
 }

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/sysmacros.h>
 
 #include <QCoreApplication>
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <functional>
 #include <iostream>
+#include <optional>
 
 #include "platform/clock.h"
 #include "platform/filecalls.h"
@@ -46,9 +48,9 @@ protected:
     QString Local(const QString& w) const { return drives.Local(w); }
     // The folder as this copy set it aside in a run that ended before it was cleared.
     void SetAsideBefore(const QString& folder) const {
-        struct stat st {};
-        ASSERT_EQ(::lstat(QFile::encodeName(Local(folder)).constData(), &st), 0);
-        RecordFolderSetAside({Local(folder), st.st_dev, st.st_ino});
+        const std::optional<FolderSetAside> aside = LookAtFolderToSetAside(Local(folder));
+        ASSERT_TRUE(aside);
+        RecordFolderSetAside(*aside);
     }
     void Raw(const QString& folder, const QString& name, const QByteArray& bytes = "x") const {
         QDir().mkpath(Local(folder));
@@ -263,6 +265,168 @@ TEST_F(FoldersTest, EmptyingTheWorkFolderSetsItAsideAndRemovesItOffTheCallersThr
         // What is cleared is off the record; what is not this copy's never came on it.
         EXPECT_TRUE(FoldersSetAside().isEmpty());
         ForgetLeftTemporariesForTest();
+    }
+}
+
+namespace {
+
+// How a file system shows its folders: numbered anew, as a share's client
+// numbers them at each mount; one number shown for another, as a disk hands
+// a freed number to the next folder made; with no birth times; as a share
+// (a FUSE mount, where every account writes as one).
+struct Showing {
+    bool newMount = false;
+    ino_t from = 0, as = 0;
+    bool noBirthTimes = false;
+    bool share = false;
+};
+Showing g_showing;
+
+void Shown(dev_t* dev, ino_t* ino) {
+    if (*ino == g_showing.from) *ino = g_showing.as;
+    if (g_showing.newMount) {
+        *dev = makedev(major(*dev), minor(*dev) + 1);
+        *ino += 1000;
+    }
+}
+int ShownFstat(int fd, struct stat* st) {
+    const int r = sys::SystemCalls().fstat(fd, st);
+    Shown(&st->st_dev, &st->st_ino);
+    return r;
+}
+int ShownLstat(const char* path, struct stat* st) {
+    const int r = sys::SystemCalls().lstat(path, st);
+    Shown(&st->st_dev, &st->st_ino);
+    return r;
+}
+int ShownStat(const char* path, struct stat* st) {
+    const int r = sys::SystemCalls().stat(path, st);
+    Shown(&st->st_dev, &st->st_ino);
+    return r;
+}
+int ShownFstatAt(int dirFd, const char* name, struct stat* st, int flags) {
+    const int r = sys::SystemCalls().fstatAt(dirFd, name, st, flags);
+    Shown(&st->st_dev, &st->st_ino);
+    return r;
+}
+int ShownStatx(int dirFd, const char* path, int flags, unsigned mask, struct statx* sx) {
+    const int r = ::statx(dirFd, path, flags, mask, sx);
+    dev_t dev = makedev(sx->stx_dev_major, sx->stx_dev_minor);
+    ino_t ino = sx->stx_ino;
+    Shown(&dev, &ino);
+    sx->stx_dev_major = major(dev);
+    sx->stx_dev_minor = minor(dev);
+    sx->stx_ino = ino;
+    if (g_showing.noBirthTimes) {
+        sx->stx_mask &= ~unsigned(STATX_BTIME);
+        sx->stx_btime = {};
+    }
+    return r;
+}
+int ShownStatfs(const char* path, struct statfs* fs) {
+    const int r = sys::SystemCalls().statfs(path, fs);
+    if (g_showing.share) fs->f_type = 0x65735546;  // FUSE
+    return r;
+}
+
+// Runs `body` with the file system shown as told.
+void ShownAs(const Showing& showing, const std::function<void()>& body) {
+    static sys::FileCalls calls = sys::SystemCalls();
+    calls.fstat = ShownFstat;
+    calls.lstat = ShownLstat;
+    calls.stat = ShownStat;
+    calls.fstatAt = ShownFstatAt;
+    calls.statx = ShownStatx;
+    calls.statfs = ShownStatfs;
+    g_showing = showing;
+    sys::InstallFileCalls(&calls);
+    body();
+    sys::InstallFileCalls(nullptr);
+    g_showing = {};
+}
+
+}  // namespace
+
+// A folder set aside was known by its device and inode. A share's client
+// numbers every folder anew at each mount: the folder an end left was
+// dropped from the record after the share was mounted again and never
+// cleared (a hidden folder of a class's pictures left on the share for
+// good). A disk hands a freed number to the next folder made: once another
+// account had removed the folder set aside, a folder of the pupil's own that
+// it renamed to the recorded name was removed whole at the next start. It is
+// known by when it was made; where its file system keeps no such time, by
+// its name only where every account writes as one. An entry an earlier
+// version wrote by device and inode clears nothing it cannot be sure of.
+TEST_F(FoldersTest, AFolderSetAsideIsKnownByWhenItWasMade) {
+    const QString record = drives.root() + QStringLiteral("/RECORD.DAT");
+    const Showing newMount{.newMount = true};
+    const Showing share{.newMount = true, .noBirthTimes = true, .share = true};
+    const Showing ownersKept{.noBirthTimes = true};
+    const struct {
+        const char* what;
+        Showing setAside;  // as the file system showed it when set aside
+        bool later;        // another folder put under its name since, given its number
+        bool earlierEntry;
+        Showing clearing;
+        bool cleared;
+    } cases[] = {
+        {"a new mount", {}, false, false, newMount, true},
+        {"a later folder", {}, true, false, {}, false},
+        {"a new mount of a share that keeps no birth times", share, false, false, share, true},
+        // Whoever could put it there may remove it there.
+        {"a later folder on a share that keeps no birth times", share, true, false, share, true},
+        {"a disk that keeps owners and no birth times", ownersKept, false, false, ownersKept, false},
+        {"an earlier version's entry, a later folder", {}, true, true, {}, false},
+        {"an earlier version's entry on a new mount of a share", share, false, true, share, true},
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Each a name of its own: one is handed over once a run.
+        const QString aside = QStringLiteral("C:\\K\\.kpaside.left%1.WORK").arg(++run);
+        ForgetLeftTemporariesForTest();
+        QDir(Local("C:\\K")).removeRecursively();
+        QFile::remove(record);
+        Raw(aside, "N_1.DAT");
+        struct stat was {};
+        ASSERT_EQ(::lstat(QFile::encodeName(Local(aside)).constData(), &was), 0);
+        if (!c.earlierEntry) {
+            RecordLeftTemporariesIn(record);
+            ShownAs(c.setAside, [&] { SetAsideBefore(aside); });
+        }
+        Showing clearing = c.clearing;
+        if (c.later) {
+            QDir(Local(aside)).removeRecursively();
+            Raw("C:\\K\\MINE", "MINE.DAT");
+            ASSERT_TRUE(QDir(Local("C:\\K")).rename("MINE", QFileInfo(Local(aside)).fileName()));
+            struct stat later {};
+            ASSERT_EQ(::lstat(QFile::encodeName(Local(aside)).constData(), &later), 0);
+            if (c.earlierEntry) {
+                was = later;
+            } else {
+                clearing.from = later.st_ino;
+                clearing.as = was.st_ino;
+            }
+        }
+        if (c.earlierEntry) {
+            QFile f(record);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            const QString entry = QStringLiteral("%1\t%2\t%3\n").arg(Local(aside)).arg(was.st_dev).arg(was.st_ino);
+            f.write(entry.toUtf8());
+            f.close();
+            ASSERT_TRUE(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        }
+        // The next start.
+        ForgetLeftTemporariesForTest();
+        RecordLeftTemporariesIn(record);
+        ShownAs(clearing, [&] {
+            DropFolderBeside(aside);
+            FinishFolderRemovalsForTest();
+        });
+        EXPECT_EQ(!QFileInfo::exists(Local(aside)), c.cleared);
+        if (!c.cleared) EXPECT_TRUE(QFileInfo(Local(aside) + (c.later ? "/MINE.DAT" : "/N_1.DAT")).isFile());
+        EXPECT_TRUE(FoldersSetAside().isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(record));
     }
 }
 

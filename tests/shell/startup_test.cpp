@@ -707,12 +707,12 @@ TEST_F(StartupTest, AStartRemovesOnlyTheTemporariesThisCopyLeft) {
     drives.WriteBytes(kProgram + ".kpaside.left.WORK\\IMG1\\A.BMP", "picture");
     drives.WriteBytes(kProgram + ".kpaside.renamed.WORK\\PC2\\KIPODRV.DAT", "settings");
     const QString left = drives.Local(kProgram + ".kpaside.left.WORK");
-    struct stat st {};
-    ASSERT_EQ(::lstat(QFile::encodeName(left).constData(), &st), 0);
-    QFile record(own);
-    ASSERT_TRUE(record.open(QIODevice::WriteOnly));
-    record.write(QStringLiteral("%1\t%2\t%3\n").arg(left).arg(st.st_dev).arg(st.st_ino).toUtf8());
-    record.close();
+    // Recorded as a run that ended before it was cleared recorded it.
+    const std::optional<platform::FolderSetAside> aside = platform::LookAtFolderToSetAside(left);
+    ASSERT_TRUE(aside);
+    platform::RecordLeftTemporariesIn(own);
+    platform::RecordFolderSetAside(*aside);
+    platform::ForgetLeftTemporariesForTest();
     ResetShellState();
     platform::ScriptedDialogs dialogs;
     EXPECT_EQ(RunStartup(kProgram, QString()), StartOutcome::Login);
