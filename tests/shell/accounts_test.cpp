@@ -27,10 +27,12 @@
 #include "platform/textfile.h"
 #include "platform/thismachine.h"
 #include "shell/exit.h"
+#include "shell/install.h"
 #include "shell/login.h"
 #include "shell/machinefolder.h"
 #include "shell/newfile.h"
 #include "shell/program.h"
+#include "shell/settings.h"
 #include "shell/startup.h"
 #include "shell/state.h"
 #include "store/card.h"
@@ -848,6 +850,102 @@ const ProgramFolderCase kProgramFolderCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(SharedFolders, NewProgramFolderTest, ::testing::ValuesIn(kProgramFolderCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// A program folder of the class group that hands its group on to nothing
+// (no setgid bit), `mode`; each account has a group of its own.
+struct ClassProgramFolderCase {
+    const char* name;
+    mode_t mode;
+};
+
+class ClassProgramFolderTest : public AccountsTest, public ::testing::WithParamInterface<ClassProgramFolderCase> {
+protected:
+    void TearDown() override { SetShippedDataFolder(shippedBefore); }
+    QString shippedBefore = ShippedDataFolder();
+};
+
+// A start as a first start makes it: the drive dialog writes the drive
+// settings, the installation copies the library the program carries.
+QString StartAsFirstStartsDo() {
+    startupHooks.ShowDriveDialog = [] {
+        return platform::WriteTextFile(MachineFolder() + kDriveSettingsFile,
+                                       {"C:\\DATA\\", "", "", "C:\\CRS\\", "F:\\DUVEZER\\", "3",
+                                        QStringLiteral("さくら小学校"), QStringLiteral("単体")}) ==
+               platform::WriteResult::Ok;
+    };
+    startupHooks.FirstStartInstall = [] { FirstStartInstall(); };
+    const StartOutcome o = RunStartup(kProgram, QString());
+    return o == StartOutcome::Login ? QStringLiteral("login") : o == StartOutcome::End ? QStringLiteral("end")
+                                                                                        : QStringLiteral("not ended");
+}
+
+}  // namespace
+
+// What a first start made in such a folder (the stamp library, the
+// settings, the machine's record, the names the login remembers, the
+// locks) kept the first account's own group: when the library had to be
+// installed again, every other account's start said it could not and
+// ended, at every start. Everything a start makes there takes the folder's
+// group.
+TEST_P(ClassProgramFolderTest, WhatAStartMakesThereTakesTheFoldersGroup) {
+    // The program folder as the school made it, nothing in it yet.
+    QDir(drives.Local(kProgram)).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(drives.Local(kProgram)));
+    ShareProgramFolder(GetParam().mode);
+    // The library the program carries: its master and one category.
+    drives.WriteBytes("C:\\SHIPPED\\IMG\\STPMST.TXT", testenv::Cp932Lines({"\"STP01.TXT\",\"STP01.PNG\",\"かたち\""}));
+    drives.WriteBytes("C:\\SHIPPED\\IMG\\STP01.TXT", testenv::Cp932Lines({"ほし.PNG"}));
+    SetShippedDataFolder(drives.Local("C:\\SHIPPED"));
+    const QString question =
+        QStringLiteral("環境ドライブを変更する　はい =「C:\\KPOPRG」　いいえ =「ﾌﾟﾛｸﾞﾗﾑの登録ドライブ」");
+
+    // Its settings, the stamps installed, a login that remembers the name
+    // typed and lists the pupil, and a change under a lock.
+    const std::string first = As(pupilA, [] {
+        QStringList facts{StartAsFirstStartsDo(), StartAsFirstStartsDo(), StartAsFirstStartsDo()};
+        platform::WriteTextFile(MachineFolder() + QStringLiteral("riyousya0.dat"), {QStringLiteral("あい")});
+        facts << (platform::HoldListingOfThisCopy(ListingLockFile()) == platform::Listing::Taken ? "listed"
+                                                                                                  : "not listed");
+        platform::FileLock lock(kProgram + kMachineRecordFile);
+        struct stat made {}, in {};
+        const bool held = lock.Acquire() == platform::LockResult::Held &&
+                          ::stat(QFile::encodeName(lock.LockPath()).constData(), &made) == 0 &&
+                          ::stat(QFile::encodeName(platform::LocalPath(kProgram)).constData(), &in) == 0;
+        facts << (!held ? "not locked" : made.st_gid == in.st_gid ? "locked" : "locked in its own group");
+        return facts;
+    });
+    EXPECT_EQ(first, ("end | end | login | listed | locked | " + question + " | " + kStampsInstalledMessage).toStdString());
+    // The library to be installed again, as a first start cut short during
+    // its installation leaves it.
+    ASSERT_EQ(::unlink(QFile::encodeName(drives.Local(kProgram + "IMG\\STPSET.DAT")).constData()), 0);
+    EXPECT_EQ(As(pupilB, [] { return QStringList{StartAsFirstStartsDo(), StartAsFirstStartsDo()}; }),
+              ("end | login | " + kStampsInstalledMessage).toStdString());
+
+    // What stands in a folder other accounts may write has that folder's
+    // group (a copy folder's own files are its copy's).
+    QStringList own;
+    const QString top = drives.Local(kProgram);
+    QDirIterator it(top, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        struct stat st {}, in {};
+        ::lstat(QFile::encodeName(path).constData(), &st);
+        ::stat(QFile::encodeName(QFileInfo(path).path()).constData(), &in);
+        if ((in.st_mode & (S_IWGRP | S_IWOTH)) && st.st_gid != in.st_gid) own << path.mid(top.size());
+    }
+    EXPECT_EQ(own.join(QStringLiteral(", ")).toStdString(), "");
+}
+
+const ClassProgramFolderCase kClassProgramFolderCases[] = {
+    {"WritableByTheClassGroup", 0775},
+    {"StickyForTheClassGroup", 01775},
+};
+
+INSTANTIATE_TEST_SUITE_P(ProgramFolders, ClassProgramFolderTest, ::testing::ValuesIn(kClassProgramFolderCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 namespace {
