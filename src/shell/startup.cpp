@@ -105,6 +105,10 @@ bool StartAtUsualScreen() {
 // program folder when they are there. True also where a file read is
 // another account's alone (noted): the start ends.
 bool ReadScreenSettingsOf(const QString& programFolder) {
+    // No start can write in a folder on a medium mounted read-only, whoever
+    // made it: its settings count as none, so that every account is offered
+    // the computer's own folder, as where the folder was never made.
+    if (platform::OnReadOnlyMedium(programFolder.chopped(1))) return false;
     const QString before = store::folders.ProgramFolder;
     store::folders.ProgramFolder = programFolder;
     // A record that cannot be read ends the start at the claim, before

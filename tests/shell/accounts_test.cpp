@@ -41,6 +41,7 @@
 #include "support/accounts.h"
 #include "support/machines.h"
 #include "support/programfolder.h"
+#include "support/readonlymedium.h"
 #include "support/testenv.h"
 
 using namespace shell;
@@ -469,6 +470,29 @@ TEST_F(AccountsTest, AProgramFolderMadeWritableWhileAskedIsMadeAtNo) {
                                                  "次の質問に「はい」と答えて、このコンピュータの「C:\\KPOPRG」を使ってください。"),
                                   question, kDriveSettingsNotSet})
                          .join(QStringLiteral(" | "))
+                         .toStdString());
+}
+
+// A program folder another account set up, standing on a medium mounted
+// read-only: the start ended telling to have the drive made writable,
+// while an account with no program folder there was offered the computer's
+// own folder. It is offered that folder too, and the start goes on there.
+TEST_F(AccountsTest, AProgramFolderStandingOnAReadOnlyDriveOffersTheComputersOwnFolder) {
+    ShareProgramFolder(0777);
+    // The computer's own folder, which every account may write.
+    const QByteArray own = QFile::encodeName(drives.Local("C:\\KPOPRG"));
+    ASSERT_EQ(::mkdir(own.constData(), 0777), 0);
+    ::chmod(own.constData(), 0777);
+    const std::string facts = testenv::WithReadOnlyFolders({drives.Local(kProgram)}, [&] {
+        return As(pupilA, [] {
+            platform::ActiveDialogScript()->answers = {platform::MsgAnswer::Yes};
+            RunStartup(kProgram, QString());
+            return QStringList{store::folders.ProgramFolder};
+        });
+    });
+    // The computer's own folder has no drive settings yet.
+    EXPECT_EQ(facts, ("C:\\KPOPRG\\ | 環境ドライブを変更する　はい =「C:\\KPOPRG」　いいえ =「ﾌﾟﾛｸﾞﾗﾑの登録ドライブ」 | " +
+                      kDriveSettingsNotSet)
                          .toStdString());
 }
 
