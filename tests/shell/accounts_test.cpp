@@ -269,8 +269,10 @@ enum class Planted {
 struct PlantCase {
     const char* name;
     Planted planted;
-    // Where the start ends naming a folder, "<what> <folder>": "told" to make
-    // it writable, "link" or "theirs" to remove it.
+    // What the start told, "<copy>" its copy folder: where it ends naming a
+    // folder, what is wrong there and who mends it (the teacher: in a
+    // sticky folder only the other account or a teacher may remove what it
+    // planted).
     const char* expected;
 };
 
@@ -342,24 +344,26 @@ TEST_P(PlantedTest, NothingAnotherAccountPutsInTheWayTakesTheCopysFilesOrHoldsIt
     if (beside) testenv::ExitCode(running);
     for (const int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
 
-    const QString expected = QString::fromUtf8(c.expected);
-    const QString what = expected.section(u' ', 0, 0);
-    const QString folder = expected.section(u' ', 1).replace(QStringLiteral("<copy>"), copyFolder);
-    const QString told = what == QStringLiteral("told")     ? FolderNotWritableMessage(folder)
-                         : what == QStringLiteral("link")   ? FolderIsALinkMessage(folder)
-                         : what == QStringLiteral("theirs") ? FolderOfAnotherAccountMessage(folder)
-                                                            : QString();
-    EXPECT_EQ(facts, (told.isEmpty() ? expected : "end |  | " + told).toStdString());
+    EXPECT_EQ(facts, QString::fromUtf8(c.expected).replace(QStringLiteral("<copy>"), copyFolder).toStdString());
     EXPECT_EQ(QDir(drives.Local(kProgram + "THEIRS")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(u' ').toStdString(), "")
         << "what went into the other account's folder";
 }
 
 const PlantCase kPlantCases[] = {
-    {"ALinkAsTheCopyFolder", Planted::LinkAsTheCopyFolder, "link <copy>"},
-    {"AFolderOfTheOthersAsTheCopyFolder", Planted::FolderAsTheCopyFolder, "theirs <copy>"},
-    {"ACopiesFolderOnlyItsMakerMayWrite", Planted::CopiesFolderOfItsOwn, "told C:\\KIPORIN\\COPIES"},
+    {"ALinkAsTheCopyFolder", Planted::LinkAsTheCopyFolder,
+     "end |  | 「<copy>」は、フォルダではなく、ほかの場所へのリンクです。きぽりんを終了します。\n"
+     "先生に、このリンクを削除してもらってから、もう一度起動してください。"},
+    {"AFolderOfTheOthersAsTheCopyFolder", Planted::FolderAsTheCopyFolder,
+     "end |  | 「<copy>」は、このコンピュータのほかのアカウントが作ったフォルダで、このアカウントでは使えません。"
+     "きぽりんを終了します。\n先生に、このフォルダを削除してもらってから、もう一度起動してください。"},
+    {"ACopiesFolderOnlyItsMakerMayWrite", Planted::CopiesFolderOfItsOwn,
+     "end |  | 「C:\\KIPORIN\\COPIES」に書き込めません。きぽりんを終了します。\n"
+     "先生に、このコンピュータのどのアカウントでも、このフォルダに書き込めるようにしてもらってから、"
+     "もう一度起動してください。"},
     {"APipeAsTheCopyLock", Planted::PipeAsTheCopyLock, "opened | own copy folder"},
-    {"ALinkAsTheMachinesFolder", Planted::LinkAsTheMachinesFolder, "link C:\\KIPORIN\\MACHINES"},
+    {"ALinkAsTheMachinesFolder", Planted::LinkAsTheMachinesFolder,
+     "end |  | 「C:\\KIPORIN\\MACHINES」は、フォルダではなく、ほかの場所へのリンクです。きぽりんを終了します。\n"
+     "先生に、このリンクを削除してもらってから、もう一度起動してください。"},
 };
 
 INSTANTIATE_TEST_SUITE_P(OtherAccount, PlantedTest, ::testing::ValuesIn(kPlantCases),
@@ -367,12 +371,16 @@ INSTANTIATE_TEST_SUITE_P(OtherAccount, PlantedTest, ::testing::ValuesIn(kPlantCa
 
 // A new machine on a program folder its account may not write was told to
 // make writable its own folder, MACHINES\<its name>, which does not stand:
-// the folder to make writable is the nearest that stands.
+// the folder to make writable is the nearest that stands. An account
+// outside the class group was told to make it writable itself, which only
+// a teacher can: what the teacher does is told.
 TEST_F(AccountsTest, ANewMachineOnAFolderItMayNotWriteNamesTheFolderToMakeWritable) {
     ShareProgramFolder(0755);
     drives.WriteBytes(kProgram + kMachineRecordFile, testenv::Cp932Lines({"OTHER_0123abcd"}));
     EXPECT_EQ(As(pupilA, OpenClassFile),
-              ("end |  | " + FolderNotWritableMessage(kProgram.chopped(1))).toStdString());
+              "end |  | 「C:\\KIPORIN」に書き込めません。きぽりんを終了します。\n"
+              "先生に、このコンピュータのどのアカウントでも、このフォルダに書き込めるようにしてもらってから、"
+              "もう一度起動してください。");
     EXPECT_FALSE(platform::FolderExists(kProgram + kMachinesFolder));
 }
 
@@ -981,6 +989,8 @@ class AnotherAccountsFileTest : public AccountsTest, public ::testing::WithParam
 // A file of the program folder that an older start of the other account
 // made its own alone (umask 077) was told as a folder that could not be
 // read for a while, or not told at all: the drive question came instead.
+// Only that account or a teacher may open it to the others: the teacher is
+// named.
 TEST_P(AnotherAccountsFileTest, AStartNamesTheFileItIsRefusedAndWhose) {
     ShareProgramFolder(0777);
     const QString file = kProgram + QString::fromLatin1(GetParam());
@@ -989,7 +999,12 @@ TEST_P(AnotherAccountsFileTest, AStartNamesTheFileItIsRefusedAndWhose) {
     const QByteArray local = QFile::encodeName(drives.Local(file));
     ASSERT_EQ(::chown(local.constData(), pupilA.uid, pupilA.gid), 0);
     ASSERT_EQ(::chmod(local.constData(), 0600), 0);
-    EXPECT_EQ(As(pupilB, OpenClassFile), ("end |  | " + FileOfAnotherAccountMessage(file)).toStdString());
+    EXPECT_EQ(As(pupilB, OpenClassFile),
+              ("end |  | 「" + file +
+               "」は、このコンピュータのほかのアカウントのきぽりんが作ったファイルで、このアカウントでは読み取れません。"
+               "きぽりんを終了します。\n先生に、このファイルをほかのアカウントも読めるようにしてもらってから、"
+               "もう一度起動してください。")
+                  .toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(OtherAccount, AnotherAccountsFileTest,
