@@ -814,13 +814,18 @@ bool AtomicFile::Open(mode_t newMode, bool clearStale, const PutConfirm& confirm
         error_ = errno;
         return false;
     }
-    // The replacement keeps the permissions of the file it replaces.
-    // Set only where it came out otherwise: on a share each call is a round trip.
+    // The replacement keeps the permissions of the file it replaces, and
+    // takes the group of a folder other accounts write in, before the
+    // permissions (a change of group may alter them). Set only where it came
+    // out otherwise: on a share each call is a round trip.
     struct stat made;
-    if (exists &&
-        (sys::Fstat(fd_, &made) != 0 || (made.st_mode & 07777) != (st.st_mode & 07777)) &&
-        sys::Fchmod(fd_, st.st_mode & 07777) != 0 && errno != EPERM)
-        return Fail();
+    if (exists) {
+        const bool looked = sys::Fstat(fd_, &made) == 0;
+        if (looked) ShareReplacementAsItsFolder(fd_, made.st_gid, st, folder);
+        if ((!looked || (made.st_mode & 07777) != (st.st_mode & 07777)) &&
+            sys::Fchmod(fd_, st.st_mode & 07777) != 0 && errno != EPERM)
+            return Fail();
+    }
     // A new file in a folder other accounts write in is theirs to use too.
     if (!exists) ShareNewFileAsItsFolder(fd_, folder, newMode);
     return true;

@@ -268,7 +268,9 @@ namespace {
 using Attempt = FileLock::Attempt;
 
 // Makes the file with an exclusive create, readable by everyone whatever the
-// umask: a waiter of another user must be able to tell who holds it.
+// umask: a waiter of another user must be able to tell who holds it. It
+// takes the group of a folder other accounts write in, as what else is
+// made there does.
 Attempt CreateExclusive(const QString& path, const QByteArray& contents) {
     const QByteArray name = QFile::encodeName(path);
     const int fd = sys::Open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
@@ -276,6 +278,7 @@ Attempt CreateExclusive(const QString& path, const QByteArray& contents) {
     // Asked only where the umask takes a read bit away: on a share each call
     // is a round trip. A share that keeps no modes refuses it; nothing to do then.
     if (UmaskTakes(0444)) sys::Fchmod(fd, 0644);
+    GiveNewFileGroupOfFolder(fd, QFileInfo(path).absolutePath());
     const bool written =
         sys::Write(fd, contents.constData(), size_t(contents.size())) == contents.size();
     const bool closed = sys::Close(fd) == 0;

@@ -5,8 +5,10 @@
 
 #include <QFile>
 #include <QSet>
+#include <algorithm>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "platform/filecalls.h"
 #include "platform/filesystem.h"
@@ -32,21 +34,32 @@ int OpenFolder(const QByteArray& path) {
     return sys::Open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
-// Gives the open folder `fd`, when this account's, the mode `wanted` where
-// the umask took some of it away; the group a setgid folder handed on stays.
-void GiveMode(int fd, mode_t wanted) {
-    struct stat st {};
-    if (sys::Fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return;
-    if ((st.st_mode & 01777) != wanted) sys::Fchmod(fd, wanted | (st.st_mode & S_ISGID));
+// Whether this account may give what it makes the group `group`: one of its
+// own groups (root any). Asked of the process, not the file: a change of
+// group refused for every file would cost a round trip each on a share.
+bool MayGiveGroup(gid_t group) {
+    if (::geteuid() == 0 || group == ::getegid()) return true;
+    std::vector<gid_t> own(size_t(std::max(::getgroups(0, nullptr), 0)));
+    own.resize(size_t(std::max(::getgroups(int(own.size()), own.data()), 0)));
+    return std::find(own.begin(), own.end(), group) != own.end();
 }
 
-// Gives the open folder `fd`, when this account's, the group `group` of the
-// folder it was made in, where that group may use it: without a setgid
-// folder to hand it on, the maker's own group would keep the class out.
-void GiveGroup(int fd, gid_t group) {
+// Gives the open folder or file `fd`, when this account's, the group
+// `group` of the folder it was made in, where that group may use it
+// (without a setgid folder to hand it on, the maker's own group would keep
+// the class out), and the mode `wanted` where given; the group a setgid
+// folder handed on stays.
+void GiveAccess(int fd, std::optional<mode_t> wanted, std::optional<gid_t> group) {
     struct stat st {};
-    if (sys::Fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && st.st_gid != group)
-        (void)!::fchown(fd, uid_t(-1), group);
+    if (sys::Fstat(fd, &st) != 0 || (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) ||
+        st.st_uid != ::geteuid())
+        return;
+    // Before the mode: a change of group may take the setgid bit away.
+    const mode_t of = wanted.value_or(st.st_mode);
+    if (group && (of & S_IRWXG) && st.st_gid != *group && MayGiveGroup(*group))
+        (void)!::fchown(fd, uid_t(-1), *group);
+    const mode_t keep = S_ISDIR(st.st_mode) ? mode_t(S_ISGID) : 0;
+    if (wanted && (st.st_mode & 07777 & ~keep) != *wanted) sys::Fchmod(fd, *wanted | (st.st_mode & keep));
 }
 
 // Folders found on a file system that keeps no modes of its own (a share,
@@ -71,19 +84,24 @@ ModelessFolders& Modeless() {
     return known;
 }
 
-// The mode of the folder `folder` where what is made in it takes its access
-// (its modes are its own, and other accounts may write in it); nothing where
-// the umask decides.
-std::optional<mode_t> SharedFolderMode(const QString& folder) {
+// The look at the folder `folder` where what is made in it takes its access
+// and group (its modes are its own, and other accounts may write in it);
+// nothing where the umask and the maker's group decide. `looked`: the
+// caller's look at it, where it has just made one.
+std::optional<struct stat> SharedFolder(const QString& folder, const struct stat* looked = nullptr) {
     if (Modeless().Holds(folder)) return std::nullopt;
     struct stat st {};
-    if (sys::Stat(QFile::encodeName(folder).constData(), &st) != 0) return std::nullopt;
+    if (looked) {
+        st = *looked;
+    } else if (sys::Stat(QFile::encodeName(folder).constData(), &st) != 0) {
+        return std::nullopt;
+    }
     if (NamesReachWindows(folder, st)) {
         Modeless().Add(folder);
         return std::nullopt;
     }
     if (!(st.st_mode & kOthersWrite)) return std::nullopt;
-    return st.st_mode;
+    return st;
 }
 
 }  // namespace
@@ -116,20 +134,21 @@ bool MakeFolderWithAccess(const QString& localPath, Access access) {
     const QByteArray path = QFile::encodeName(local);
     const QString folder = FolderOf(local);
     struct stat parent {};
+    bool giveMode = true;
     if (access == Access::AsItsSharedFolder) {
-        // Where the umask takes nothing, the folder has all it may have.
-        const std::optional<mode_t> shared =
-            UmaskTakes(kOthersWrite | S_IRGRP | S_IROTH | S_IXGRP | S_IXOTH) ? SharedFolderMode(folder)
-                                                                            : std::nullopt;
+        const std::optional<struct stat> shared = SharedFolder(folder);
         if (!shared) return sys::Mkdir(path.constData(), 0777) == 0;
-        parent.st_mode = *shared;
+        parent = *shared;
+        // Where the umask takes nothing, the folder has all it may have but
+        // the folder's group.
+        giveMode = UmaskTakes(kOthersWrite | S_IRGRP | S_IROTH | S_IXGRP | S_IXOTH);
     } else if (sys::Stat(QFile::encodeName(folder).constData(), &parent) != 0 ||
                NamesReachWindows(folder, parent)) {
         // Where the file system keeps no modes of its own (a share, a medium
         // Windows reads) the server decides who may write: nothing to give.
         return sys::Mkdir(path.constData(), 0777) == 0;
     }
-    mode_t wanted = FolderModeIn(parent.st_mode);
+    mode_t wanted = giveMode ? FolderModeIn(parent.st_mode) : 0777;
     if (access == Access::OwnersOnly) wanted &= ~kOthersWrite;
     if (access == Access::OneEachAccount && (wanted & kOthersWrite)) wanted |= S_ISVTX;
     if (sys::Mkdir(path.constData(), wanted) != 0) return false;
@@ -137,8 +156,7 @@ bool MakeFolderWithAccess(const QString& localPath, Access access) {
     // where it stands.
     const int fd = OpenFolder(path);
     if (fd >= 0) {
-        GiveMode(fd, wanted);
-        if (access != Access::AsItsSharedFolder && (wanted & S_IRWXG)) GiveGroup(fd, parent.st_gid);
+        GiveAccess(fd, giveMode ? std::optional(wanted) : std::nullopt, parent.st_gid);
         sys::Close(fd);
     }
     return true;
@@ -176,33 +194,48 @@ MayWrite MayWriteIn(const QString& local, const struct stat& st) {
     return others ? MayWrite::OwnFiles : MayWrite::AnyFiles;
 }
 
-MayWrite MayWriteIn(const QString& localPath, bool followLink) {
+MayWrite MayWriteIn(const QString& localPath, bool followLink, struct stat& st) {
     const QString local = WithoutTrailingSlash(localPath);
     const QByteArray path = QFile::encodeName(local);
-    struct stat st {};
     const int looked = followLink ? sys::Stat(path.constData(), &st) : sys::Lstat(path.constData(), &st);
     return looked == 0 ? MayWriteIn(local, st) : MayWrite::No;
 }
 
+MayWrite MayWriteIn(const QString& localPath, bool followLink) {
+    struct stat st {};
+    return MayWriteIn(localPath, followLink, st);
+}
+
 void GiveFileAccessOfFolder(int fd, const QString& localFolder) {
-    struct stat folder {}, st {};
-    if (sys::Stat(QFile::encodeName(localFolder).constData(), &folder) != 0 ||
-        sys::Fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
-        return;
-    const mode_t wanted = FileModeIn(folder.st_mode);
-    if ((st.st_mode & 07777) != wanted) sys::Fchmod(fd, wanted);
+    struct stat folder {};
+    if (sys::Stat(QFile::encodeName(localFolder).constData(), &folder) == 0)
+        GiveAccess(fd, FileModeIn(folder.st_mode), folder.st_gid);
 }
 
 void ShareNewFileAsItsFolder(int fd, const QString& localFolder, mode_t asked) {
-    if (!UmaskTakes(asked & (S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH))) return;
-    const std::optional<mode_t> shared = SharedFolderMode(WithoutTrailingSlash(localFolder));
+    const std::optional<struct stat> shared = SharedFolder(WithoutTrailingSlash(localFolder));
     if (!shared) return;
-    // What the maker kept back from others stays kept back.
-    const mode_t wanted = FileModeIn(*shared) & (asked | S_IRUSR | S_IWUSR);
-    struct stat st {};
-    if (sys::Fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-        (st.st_mode & 07777) != wanted)
-        sys::Fchmod(fd, wanted);
+    // What the maker kept back from others stays kept back; where the umask
+    // took nothing, the file has all it may have but the folder's group.
+    std::optional<mode_t> wanted;
+    if (UmaskTakes(asked & (S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH)))
+        wanted = FileModeIn(shared->st_mode) & (asked | S_IRUSR | S_IWUSR);
+    GiveAccess(fd, wanted, shared->st_gid);
+}
+
+void ShareReplacementAsItsFolder(int fd, gid_t made, const struct stat& replaced, const QString& localFolder) {
+    if (made == replaced.st_gid || !(replaced.st_mode & S_IRWXG)) return;
+    const std::optional<struct stat> shared = SharedFolder(WithoutTrailingSlash(localFolder));
+    if (shared && shared->st_gid != made && MayGiveGroup(shared->st_gid))
+        (void)!::fchown(fd, uid_t(-1), shared->st_gid);
+}
+
+void GiveNewFileGroupOfFolder(int fd, const QString& localFolder, const struct stat* looked) {
+    const std::optional<struct stat> shared = SharedFolder(WithoutTrailingSlash(localFolder), looked);
+    // A setgid folder handed its group on; without one the file has the
+    // maker's own.
+    if (shared && !(shared->st_mode & S_ISGID) && shared->st_gid != ::getegid() && MayGiveGroup(shared->st_gid))
+        (void)!::fchown(fd, uid_t(-1), shared->st_gid);
 }
 
 }  // namespace platform

@@ -54,17 +54,29 @@ enum class MayWrite { No, OwnFiles, AnyFiles };
 MayWrite MayWriteIn(const QString& local, bool followLink = false);
 // The same, by the look (lstat) the caller has just made of it.
 MayWrite MayWriteIn(const QString& local, const struct stat& looked);
+// The same, the look it made in `looked`.
+MayWrite MayWriteIn(const QString& local, bool followLink, struct stat& looked);
 
-// Gives a file this account has just made, open as `fd`, the access of the
-// folder `localFolder` it is in, where its umask took some of it away.
+// Gives a file this account has made, open as `fd`, the access and group of
+// the folder `localFolder` it is in, where its umask or its maker's own
+// group took some of it away.
 void GiveFileAccessOfFolder(int fd, const QString& localFolder);
 
 // Gives a file this account has just made in the local folder `localFolder`,
 // open as `fd` and made with the mode `asked` (less the umask), the access
-// of that folder where other accounts may write there (see
+// and group of that folder where other accounts may write there (see
 // Access::AsItsSharedFolder). A folder on a share is asked once a run: the
 // server decides who may write there.
 void ShareNewFileAsItsFolder(int fd, const QString& localFolder, mode_t asked);
+// The same of a file made, with the group `made`, to replace the file
+// `replaced` (whose mode it takes): it takes that folder's group. Looked at
+// only where the two groups differ, so that a replacement in a folder of
+// one's own costs no call.
+void ShareReplacementAsItsFolder(int fd, gid_t made, const struct stat& replaced, const QString& localFolder);
+// The group alone, of a file just made in `localFolder`: a lock, whose mode
+// is its own. One look at the folder, none where the caller gives its own
+// look at it as `looked`.
+void GiveNewFileGroupOfFolder(int fd, const QString& localFolder, const struct stat* looked = nullptr);
 
 // Whether the process's umask takes any of `bits` away. The program never
 // changes its umask.

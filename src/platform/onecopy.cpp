@@ -129,10 +129,19 @@ bool OwnRegularFile(int fd) {
 // another copy holds it. Read-only: another user's copy may have made the
 // file, and a lock needs no more. Only a regular file: a named pipe put
 // under its name would hold every start, and a copy holding it would hold
-// the folder for good.
-int TakeCopyLock(const QString& localFile) {
-    const int fd = sys::Open(QFile::encodeName(localFile).constData(),
-                             O_RDONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW, 0644);
+// the folder for good. `folder`: the caller's look at the folder it is in.
+int TakeCopyLock(const QString& localFile, const struct stat* folder = nullptr) {
+    const QByteArray path = QFile::encodeName(localFile);
+    constexpr int kOpen = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW;
+    int fd = sys::Open(path.constData(), kOpen);
+    // Made where none stands: every account that may use the folder opens
+    // it, whatever the group of the one that made it.
+    bool made = false;
+    if (fd < 0 && errno == ENOENT) {
+        fd = sys::Open(path.constData(), kOpen | O_CREAT | O_EXCL, 0644);
+        made = fd >= 0;
+        if (fd < 0 && errno == EEXIST) fd = sys::Open(path.constData(), kOpen);
+    }
     if (fd < 0) return -1;
     struct stat st {};
     if (sys::Fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -146,10 +155,11 @@ int TakeCopyLock(const QString& localFile) {
         errno = error;
         return -1;
     }
-    // Every account that may use the folder opens it too, whatever the
-    // umask of the one that made it.
+    const QString in = QFileInfo(localFile).absolutePath();
+    if (made) GiveNewFileGroupOfFolder(fd, in, folder);
+    // And whatever the umask of the one that made it.
     if (st.st_uid == ::getuid() && (st.st_mode & (S_IRGRP | S_IROTH)) != (S_IRGRP | S_IROTH))
-        GiveFileAccessOfFolder(fd, QFileInfo(localFile).absolutePath());
+        GiveFileAccessOfFolder(fd, in);
     return fd;
 }
 
@@ -195,9 +205,9 @@ QString OwnFolderOfThisAccount() {
     return PrivateFolderOnThisMachine(QStringLiteral("/tmp/kiporin-%1").arg(::getuid()));
 }
 
-bool HoldFolderOfThisCopy(const QString& localFile) {
+bool HoldFolderOfThisCopy(const QString& localFile, const struct stat* folder) {
     ReleaseFolderOfThisCopy();
-    g_copyFolderFd = TakeCopyLock(localFile);
+    g_copyFolderFd = TakeCopyLock(localFile, folder);
     return g_copyFolderFd >= 0;
 }
 

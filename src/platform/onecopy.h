@@ -5,6 +5,8 @@
 // another machine count, and no other user can hold or spoil the file. The
 // kernel drops the lock when its process ends, a crash included, so nothing
 // left behind ever blocks a start.
+#include <sys/stat.h>
+
 #include <QString>
 
 namespace platform {
@@ -27,8 +29,9 @@ QString OwnFolderOfThisAccount();
 // side by side (two users of one computer, a copy in another PID namespace)
 // may share: the folder is this copy's while it holds it. False when another
 // copy holds it, and where no lock can be taken there: a folder nobody can
-// tell is free is never taken.
-bool HoldFolderOfThisCopy(const QString& localFile);
+// tell is free is never taken. `folder`: the caller's look at the folder
+// the file is in, where it has just made one.
+bool HoldFolderOfThisCopy(const QString& localFile, const struct stat* folder = nullptr);
 void ReleaseFolderOfThisCopy();
 // Whether another copy holds the folder whose lock file is `localFile` now.
 // Only a regular file is looked at, never waited for; a file that is not

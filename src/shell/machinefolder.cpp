@@ -218,11 +218,12 @@ QString ChooseCopyFolder() {
     // place would lead this copy's files into a folder of its own.
     // The folder found on the way to the lock: on a share each look is a round trip.
     const QString lock = platform::LocalPath(machine + kCopyLockFile);
-    const MayWrite inMachine = platform::MayWriteIn(QFileInfo(lock).path(), OwnsProgramFolder());
+    struct stat looked {};
+    const MayWrite inMachine = platform::MayWriteIn(QFileInfo(lock).path(), OwnsProgramFolder(), looked);
     if (inMachine == MayWrite::No) return machine.chopped(1);
     // Where this account may not replace what another left (a sticky
     // folder), its copies keep their files in a folder of its own.
-    if (inMachine == MayWrite::AnyFiles && platform::HoldFolderOfThisCopy(lock)) return {};
+    if (inMachine == MayWrite::AnyFiles && platform::HoldFolderOfThisCopy(lock, &looked)) return {};
     const QString copies = machine + kCopiesFolder;
     platform::MakeFolderWithAccess(platform::LocalPath(copies), platform::Access::OneEachAccount);
     if (platform::MayWriteIn(platform::LocalPath(copies)) == MayWrite::No) return copies.chopped(1);

@@ -105,6 +105,10 @@ bool StartAtUsualScreen() {
 // program folder when they are there. True also where a file read is
 // another account's alone (noted): the start ends.
 bool ReadScreenSettingsOf(const QString& programFolder) {
+    // No start can write in a folder on a medium mounted read-only, whoever
+    // made it: its settings count as none, so that every account is offered
+    // the computer's own folder, as where the folder was never made.
+    if (platform::OnReadOnlyMedium(programFolder.chopped(1))) return false;
     const QString before = store::folders.ProgramFolder;
     store::folders.ProgramFolder = programFolder;
     // A record that cannot be read ends the start at the claim, before
@@ -375,6 +379,15 @@ namespace {
 // Said of a folder on a medium mounted read-only, and what a teacher does.
 const QString kOnReadOnlyDrive = QStringLiteral("は、読み取り専用のドライブにあり、どのアカウントでも書き込めません。");
 const QString kMakeTheDriveWritable = QStringLiteral("先生に、このドライブに書き込めるようにしてもら");
+// What a teacher does of a folder this account may not write.
+const QString kMakeTheFolderWritable =
+    QStringLiteral("先生に、このコンピュータのどのアカウントでも、このフォルダに書き込めるようにしてもら");
+
+// A step only a teacher may take where another account made what is in the
+// way (in a sticky folder, only its maker or a teacher may remove it).
+QString ByTheTeacher(const QString& step) {
+    return QStringLiteral("先生に、") + step + QStringLiteral("もらって");
+}
 
 // What a start that ends on a folder says: what is wrong with it, and what
 // to do before the next start.
@@ -395,8 +408,7 @@ QString ProgramFolderRefusedMessage(const QString& refusing, AfterRefusal next) 
     // made writable, or the computer's own folder, does.
     const bool readOnly = platform::OnReadOnlyMedium(refusing);
     const QString wrong = readOnly ? kOnReadOnlyDrive : QStringLiteral("に、このアカウントでは書き込めません。");
-    const QString mend = readOnly ? kMakeTheDriveWritable
-                                  : QStringLiteral("先生に、このコンピュータのどのアカウントでも、このフォルダに書き込めるようにしてもら");
+    const QString mend = readOnly ? kMakeTheDriveWritable : kMakeTheFolderWritable;
     const QString fallback = QStringLiteral("次の質問に「はい」と答えて、このコンピュータの「") +
                              kFallbackProgramFolder.chopped(1) + QStringLiteral("」を使ってください。");
     switch (next) {
@@ -411,32 +423,32 @@ QString ProgramFolderRefusedMessage(const QString& refusing, AfterRefusal next) 
 
 QString FolderNotWritableMessage(const QString& windowsFolder) {
     return EndingOnFolder(windowsFolder, QStringLiteral("に書き込めません。"),
-                          QStringLiteral("このフォルダに書き込めるようにして"));
+                          kMakeTheFolderWritable + QStringLiteral("って"));
 }
 
 QString FileOfAnotherAccountMessage(const QString& windowsFile) {
     return EndingOnFolder(windowsFile,
                           QStringLiteral("は、このコンピュータのほかのアカウントのきぽりんが作ったファイルで、"
                                          "このアカウントでは読み取れません。"),
-                          QStringLiteral("このファイルをほかのアカウントも読めるようにして"));
+                          ByTheTeacher(QStringLiteral("このファイルをほかのアカウントも読めるようにして")));
 }
 
 QString FolderIsALinkMessage(const QString& windowsFolder) {
     return EndingOnFolder(windowsFolder,
                           QStringLiteral("は、フォルダではなく、ほかの場所へのリンクです。"),
-                          QStringLiteral("このリンクを削除して"));
+                          ByTheTeacher(QStringLiteral("このリンクを削除して")));
 }
 
 QString FolderOfAnotherAccountMessage(const QString& windowsFolder) {
     return EndingOnFolder(windowsFolder,
                           QStringLiteral("は、このコンピュータのほかのアカウントが作ったフォルダで、"
                                          "このアカウントでは使えません。"),
-                          QStringLiteral("このフォルダを削除して"));
+                          ByTheTeacher(QStringLiteral("このフォルダを削除して")));
 }
 
 QString NotAFolderMessage(const QString& windowsFolder) {
     return EndingOnFolder(windowsFolder, QStringLiteral("は、フォルダではありません。"),
-                          QStringLiteral("これを削除して"));
+                          ByTheTeacher(QStringLiteral("これを削除して")));
 }
 
 namespace {

@@ -37,7 +37,8 @@ StartOutcome RunStartup(const QString& programFolder, const QString& commandLine
 // without installing, emptying or claiming anything on a look that failed.
 QString ProgramFolderUnreadableMessage();
 // Said when a file the start reads is another account's alone (its
-// program made it so): start-up ends naming it, for a teacher to open.
+// program made it so): start-up ends naming it, for a teacher to open to
+// the others.
 QString FileOfAnotherAccountMessage(const QString& windowsFile);
 // Said when this machine's record could not be put in the program folder
 // and no refusal by access is seen (a share may be reconnecting): start-up
@@ -55,11 +56,13 @@ enum class AfterRefusal {
 QString ProgramFolderRefusedMessage(const QString& refusing, AfterRefusal next);
 // Said when a folder this copy keeps its files in cannot be written (or is a
 // link, or another account's where its own is called for): start-up ends
-// naming it, before anything of this copy's is written there.
+// naming it, before anything of this copy's is written there, with what a
+// teacher does.
 QString FolderNotWritableMessage(const QString& windowsFolder);
 // Said when what stands in the place of such a folder must be removed: a
 // link, something that is no folder, or (where the folder is this copy's
-// own) a folder another account of this computer made.
+// own) a folder another account of this computer made. A teacher removes
+// it: in a sticky folder only its maker or a teacher may.
 QString FolderIsALinkMessage(const QString& windowsFolder);
 QString NotAFolderMessage(const QString& windowsFolder);
 QString FolderOfAnotherAccountMessage(const QString& windowsFolder);

@@ -27,10 +27,12 @@
 #include "platform/textfile.h"
 #include "platform/thismachine.h"
 #include "shell/exit.h"
+#include "shell/install.h"
 #include "shell/login.h"
 #include "shell/machinefolder.h"
 #include "shell/newfile.h"
 #include "shell/program.h"
+#include "shell/settings.h"
 #include "shell/startup.h"
 #include "shell/state.h"
 #include "store/card.h"
@@ -39,6 +41,7 @@
 #include "support/accounts.h"
 #include "support/machines.h"
 #include "support/programfolder.h"
+#include "support/readonlymedium.h"
 #include "support/testenv.h"
 
 using namespace shell;
@@ -266,8 +269,10 @@ enum class Planted {
 struct PlantCase {
     const char* name;
     Planted planted;
-    // Where the start ends naming a folder, "<what> <folder>": "told" to make
-    // it writable, "link" or "theirs" to remove it.
+    // What the start told, "<copy>" its copy folder: where it ends naming a
+    // folder, what is wrong there and who mends it (the teacher: in a
+    // sticky folder only the other account or a teacher may remove what it
+    // planted).
     const char* expected;
 };
 
@@ -339,24 +344,26 @@ TEST_P(PlantedTest, NothingAnotherAccountPutsInTheWayTakesTheCopysFilesOrHoldsIt
     if (beside) testenv::ExitCode(running);
     for (const int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
 
-    const QString expected = QString::fromUtf8(c.expected);
-    const QString what = expected.section(u' ', 0, 0);
-    const QString folder = expected.section(u' ', 1).replace(QStringLiteral("<copy>"), copyFolder);
-    const QString told = what == QStringLiteral("told")     ? FolderNotWritableMessage(folder)
-                         : what == QStringLiteral("link")   ? FolderIsALinkMessage(folder)
-                         : what == QStringLiteral("theirs") ? FolderOfAnotherAccountMessage(folder)
-                                                            : QString();
-    EXPECT_EQ(facts, (told.isEmpty() ? expected : "end |  | " + told).toStdString());
+    EXPECT_EQ(facts, QString::fromUtf8(c.expected).replace(QStringLiteral("<copy>"), copyFolder).toStdString());
     EXPECT_EQ(QDir(drives.Local(kProgram + "THEIRS")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(u' ').toStdString(), "")
         << "what went into the other account's folder";
 }
 
 const PlantCase kPlantCases[] = {
-    {"ALinkAsTheCopyFolder", Planted::LinkAsTheCopyFolder, "link <copy>"},
-    {"AFolderOfTheOthersAsTheCopyFolder", Planted::FolderAsTheCopyFolder, "theirs <copy>"},
-    {"ACopiesFolderOnlyItsMakerMayWrite", Planted::CopiesFolderOfItsOwn, "told C:\\KIPORIN\\COPIES"},
+    {"ALinkAsTheCopyFolder", Planted::LinkAsTheCopyFolder,
+     "end |  | 「<copy>」は、フォルダではなく、ほかの場所へのリンクです。きぽりんを終了します。\n"
+     "先生に、このリンクを削除してもらってから、もう一度起動してください。"},
+    {"AFolderOfTheOthersAsTheCopyFolder", Planted::FolderAsTheCopyFolder,
+     "end |  | 「<copy>」は、このコンピュータのほかのアカウントが作ったフォルダで、このアカウントでは使えません。"
+     "きぽりんを終了します。\n先生に、このフォルダを削除してもらってから、もう一度起動してください。"},
+    {"ACopiesFolderOnlyItsMakerMayWrite", Planted::CopiesFolderOfItsOwn,
+     "end |  | 「C:\\KIPORIN\\COPIES」に書き込めません。きぽりんを終了します。\n"
+     "先生に、このコンピュータのどのアカウントでも、このフォルダに書き込めるようにしてもらってから、"
+     "もう一度起動してください。"},
     {"APipeAsTheCopyLock", Planted::PipeAsTheCopyLock, "opened | own copy folder"},
-    {"ALinkAsTheMachinesFolder", Planted::LinkAsTheMachinesFolder, "link C:\\KIPORIN\\MACHINES"},
+    {"ALinkAsTheMachinesFolder", Planted::LinkAsTheMachinesFolder,
+     "end |  | 「C:\\KIPORIN\\MACHINES」は、フォルダではなく、ほかの場所へのリンクです。きぽりんを終了します。\n"
+     "先生に、このリンクを削除してもらってから、もう一度起動してください。"},
 };
 
 INSTANTIATE_TEST_SUITE_P(OtherAccount, PlantedTest, ::testing::ValuesIn(kPlantCases),
@@ -364,12 +371,16 @@ INSTANTIATE_TEST_SUITE_P(OtherAccount, PlantedTest, ::testing::ValuesIn(kPlantCa
 
 // A new machine on a program folder its account may not write was told to
 // make writable its own folder, MACHINES\<its name>, which does not stand:
-// the folder to make writable is the nearest that stands.
+// the folder to make writable is the nearest that stands. An account
+// outside the class group was told to make it writable itself, which only
+// a teacher can: what the teacher does is told.
 TEST_F(AccountsTest, ANewMachineOnAFolderItMayNotWriteNamesTheFolderToMakeWritable) {
     ShareProgramFolder(0755);
     drives.WriteBytes(kProgram + kMachineRecordFile, testenv::Cp932Lines({"OTHER_0123abcd"}));
     EXPECT_EQ(As(pupilA, OpenClassFile),
-              ("end |  | " + FolderNotWritableMessage(kProgram.chopped(1))).toStdString());
+              "end |  | 「C:\\KIPORIN」に書き込めません。きぽりんを終了します。\n"
+              "先生に、このコンピュータのどのアカウントでも、このフォルダに書き込めるようにしてもらってから、"
+              "もう一度起動してください。");
     EXPECT_FALSE(platform::FolderExists(kProgram + kMachinesFolder));
 }
 
@@ -467,6 +478,29 @@ TEST_F(AccountsTest, AProgramFolderMadeWritableWhileAskedIsMadeAtNo) {
                                                  "次の質問に「はい」と答えて、このコンピュータの「C:\\KPOPRG」を使ってください。"),
                                   question, kDriveSettingsNotSet})
                          .join(QStringLiteral(" | "))
+                         .toStdString());
+}
+
+// A program folder another account set up, standing on a medium mounted
+// read-only: the start ended telling to have the drive made writable,
+// while an account with no program folder there was offered the computer's
+// own folder. It is offered that folder too, and the start goes on there.
+TEST_F(AccountsTest, AProgramFolderStandingOnAReadOnlyDriveOffersTheComputersOwnFolder) {
+    ShareProgramFolder(0777);
+    // The computer's own folder, which every account may write.
+    const QByteArray own = QFile::encodeName(drives.Local("C:\\KPOPRG"));
+    ASSERT_EQ(::mkdir(own.constData(), 0777), 0);
+    ::chmod(own.constData(), 0777);
+    const std::string facts = testenv::WithReadOnlyFolders({drives.Local(kProgram)}, [&] {
+        return As(pupilA, [] {
+            platform::ActiveDialogScript()->answers = {platform::MsgAnswer::Yes};
+            RunStartup(kProgram, QString());
+            return QStringList{store::folders.ProgramFolder};
+        });
+    });
+    // The computer's own folder has no drive settings yet.
+    EXPECT_EQ(facts, ("C:\\KPOPRG\\ | 環境ドライブを変更する　はい =「C:\\KPOPRG」　いいえ =「ﾌﾟﾛｸﾞﾗﾑの登録ドライブ」 | " +
+                      kDriveSettingsNotSet)
                          .toStdString());
 }
 
@@ -852,6 +886,102 @@ INSTANTIATE_TEST_SUITE_P(SharedFolders, NewProgramFolderTest, ::testing::ValuesI
 
 namespace {
 
+// A program folder of the class group that hands its group on to nothing
+// (no setgid bit), `mode`; each account has a group of its own.
+struct ClassProgramFolderCase {
+    const char* name;
+    mode_t mode;
+};
+
+class ClassProgramFolderTest : public AccountsTest, public ::testing::WithParamInterface<ClassProgramFolderCase> {
+protected:
+    void TearDown() override { SetShippedDataFolder(shippedBefore); }
+    QString shippedBefore = ShippedDataFolder();
+};
+
+// A start as a first start makes it: the drive dialog writes the drive
+// settings, the installation copies the library the program carries.
+QString StartAsFirstStartsDo() {
+    startupHooks.ShowDriveDialog = [] {
+        return platform::WriteTextFile(MachineFolder() + kDriveSettingsFile,
+                                       {"C:\\DATA\\", "", "", "C:\\CRS\\", "F:\\DUVEZER\\", "3",
+                                        QStringLiteral("さくら小学校"), QStringLiteral("単体")}) ==
+               platform::WriteResult::Ok;
+    };
+    startupHooks.FirstStartInstall = [] { FirstStartInstall(); };
+    const StartOutcome o = RunStartup(kProgram, QString());
+    return o == StartOutcome::Login ? QStringLiteral("login") : o == StartOutcome::End ? QStringLiteral("end")
+                                                                                        : QStringLiteral("not ended");
+}
+
+}  // namespace
+
+// What a first start made in such a folder (the stamp library, the
+// settings, the machine's record, the names the login remembers, the
+// locks) kept the first account's own group: when the library had to be
+// installed again, every other account's start said it could not and
+// ended, at every start. Everything a start makes there takes the folder's
+// group.
+TEST_P(ClassProgramFolderTest, WhatAStartMakesThereTakesTheFoldersGroup) {
+    // The program folder as the school made it, nothing in it yet.
+    QDir(drives.Local(kProgram)).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(drives.Local(kProgram)));
+    ShareProgramFolder(GetParam().mode);
+    // The library the program carries: its master and one category.
+    drives.WriteBytes("C:\\SHIPPED\\IMG\\STPMST.TXT", testenv::Cp932Lines({"\"STP01.TXT\",\"STP01.PNG\",\"かたち\""}));
+    drives.WriteBytes("C:\\SHIPPED\\IMG\\STP01.TXT", testenv::Cp932Lines({"ほし.PNG"}));
+    SetShippedDataFolder(drives.Local("C:\\SHIPPED"));
+    const QString question =
+        QStringLiteral("環境ドライブを変更する　はい =「C:\\KPOPRG」　いいえ =「ﾌﾟﾛｸﾞﾗﾑの登録ドライブ」");
+
+    // Its settings, the stamps installed, a login that remembers the name
+    // typed and lists the pupil, and a change under a lock.
+    const std::string first = As(pupilA, [] {
+        QStringList facts{StartAsFirstStartsDo(), StartAsFirstStartsDo(), StartAsFirstStartsDo()};
+        platform::WriteTextFile(MachineFolder() + QStringLiteral("riyousya0.dat"), {QStringLiteral("あい")});
+        facts << (platform::HoldListingOfThisCopy(ListingLockFile()) == platform::Listing::Taken ? "listed"
+                                                                                                  : "not listed");
+        platform::FileLock lock(kProgram + kMachineRecordFile);
+        struct stat made {}, in {};
+        const bool held = lock.Acquire() == platform::LockResult::Held &&
+                          ::stat(QFile::encodeName(lock.LockPath()).constData(), &made) == 0 &&
+                          ::stat(QFile::encodeName(platform::LocalPath(kProgram)).constData(), &in) == 0;
+        facts << (!held ? "not locked" : made.st_gid == in.st_gid ? "locked" : "locked in its own group");
+        return facts;
+    });
+    EXPECT_EQ(first, ("end | end | login | listed | locked | " + question + " | " + kStampsInstalledMessage).toStdString());
+    // The library to be installed again, as a first start cut short during
+    // its installation leaves it.
+    ASSERT_EQ(::unlink(QFile::encodeName(drives.Local(kProgram + "IMG\\STPSET.DAT")).constData()), 0);
+    EXPECT_EQ(As(pupilB, [] { return QStringList{StartAsFirstStartsDo(), StartAsFirstStartsDo()}; }),
+              ("end | login | " + kStampsInstalledMessage).toStdString());
+
+    // What stands in a folder other accounts may write has that folder's
+    // group (a copy folder's own files are its copy's).
+    QStringList own;
+    const QString top = drives.Local(kProgram);
+    QDirIterator it(top, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        struct stat st {}, in {};
+        ::lstat(QFile::encodeName(path).constData(), &st);
+        ::stat(QFile::encodeName(QFileInfo(path).path()).constData(), &in);
+        if ((in.st_mode & (S_IWGRP | S_IWOTH)) && st.st_gid != in.st_gid) own << path.mid(top.size());
+    }
+    EXPECT_EQ(own.join(QStringLiteral(", ")).toStdString(), "");
+}
+
+const ClassProgramFolderCase kClassProgramFolderCases[] = {
+    {"WritableByTheClassGroup", 0775},
+    {"StickyForTheClassGroup", 01775},
+};
+
+INSTANTIATE_TEST_SUITE_P(ProgramFolders, ClassProgramFolderTest, ::testing::ValuesIn(kClassProgramFolderCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
 class AnotherAccountsFileTest : public AccountsTest, public ::testing::WithParamInterface<const char*> {};
 
 }  // namespace
@@ -859,6 +989,8 @@ class AnotherAccountsFileTest : public AccountsTest, public ::testing::WithParam
 // A file of the program folder that an older start of the other account
 // made its own alone (umask 077) was told as a folder that could not be
 // read for a while, or not told at all: the drive question came instead.
+// Only that account or a teacher may open it to the others: the teacher is
+// named.
 TEST_P(AnotherAccountsFileTest, AStartNamesTheFileItIsRefusedAndWhose) {
     ShareProgramFolder(0777);
     const QString file = kProgram + QString::fromLatin1(GetParam());
@@ -867,7 +999,12 @@ TEST_P(AnotherAccountsFileTest, AStartNamesTheFileItIsRefusedAndWhose) {
     const QByteArray local = QFile::encodeName(drives.Local(file));
     ASSERT_EQ(::chown(local.constData(), pupilA.uid, pupilA.gid), 0);
     ASSERT_EQ(::chmod(local.constData(), 0600), 0);
-    EXPECT_EQ(As(pupilB, OpenClassFile), ("end |  | " + FileOfAnotherAccountMessage(file)).toStdString());
+    EXPECT_EQ(As(pupilB, OpenClassFile),
+              ("end |  | 「" + file +
+               "」は、このコンピュータのほかのアカウントのきぽりんが作ったファイルで、このアカウントでは読み取れません。"
+               "きぽりんを終了します。\n先生に、このファイルをほかのアカウントも読めるようにしてもらってから、"
+               "もう一度起動してください。")
+                  .toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(OtherAccount, AnotherAccountsFileTest,

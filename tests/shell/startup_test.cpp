@@ -233,6 +233,9 @@ TEST_F(StartupTest, ScreenSettingsThatCannotBeWritten) {
 // refusal, with a remedy no access mends. Now the drive is told read-only,
 // with the step that works: the computer's own folder where the question
 // offers it (the start then goes on there), else the drive made writable.
+// One that stands there with its settings was told only to have the drive
+// made writable, and the start ended: it is offered the computer's own
+// folder as one never made is.
 TEST_F(StartupTest, AProgramFolderOnAReadOnlyDriveIsToldAsOne) {
     using platform::MsgAnswer;
     const QString question = QStringLiteral("環境ドライブを変更する　はい =「C:\\KPOPRG」　いいえ =「ﾌﾟﾛｸﾞﾗﾑの登録ドライブ」");
@@ -242,31 +245,32 @@ TEST_F(StartupTest, AProgramFolderOnAReadOnlyDriveIsToldAsOne) {
         const char* what;
         QString program;
         QStringList readOnlyDrives;
-        bool anotherMachines;  // the folder stands, recorded as another machine's
+        QString recorded;  // the machine the folder stands with its settings for; empty: never made
         std::deque<MsgAnswer> answers;
         QStringList told;
     } cases[] = {
-        {"its drive read-only, はい then", "F:\\PRG\\", {"F:\\"}, false, {MsgAnswer::No, MsgAnswer::Ok, MsgAnswer::Yes},
+        {"its drive read-only, はい then", "F:\\PRG\\", {"F:\\"}, {}, {MsgAnswer::No, MsgAnswer::Ok, MsgAnswer::Yes},
          {"C:\\KPOPRG\\kipoinit.dat", question,
           "「F:\\PRG」を作れません。「F:\\」" + readOnly +
               "\n次の質問に「はい」と答えて、このコンピュータの「C:\\KPOPRG」を使ってください。",
           question}},
-        {"C: read-only too", "F:\\PRG\\", {"F:\\", "C:\\"}, false, {MsgAnswer::No, MsgAnswer::Ok},
+        {"C: read-only too", "F:\\PRG\\", {"F:\\", "C:\\"}, {}, {MsgAnswer::No, MsgAnswer::Ok},
          {"nowhere", question, "「F:\\PRG」を作れません。「F:\\」" + readOnly + ending}},
-        {"C: read-only, はい", kProgram, {"C:\\"}, false, {MsgAnswer::Yes, MsgAnswer::Ok, MsgAnswer::Ok},
+        {"C: read-only, はい", kProgram, {"C:\\"}, {}, {MsgAnswer::Yes, MsgAnswer::Ok, MsgAnswer::Ok},
          {"nowhere", question,
           "「C:\\KPOPRG」を作れません。「C:\\」" + readOnly + "\n先生に、このドライブに書き込めるようにしてもらってください。",
           "「C:\\KPOPRG」は　作成できません。終了します。"}},
-        {"a new machine's folder", "F:\\PRG\\", {"F:\\"}, true, {}, {"F:\\PRG\\kipoinit.dat", "「F:\\PRG」" + readOnly + ending}},
+        {"this machine's folder", "F:\\PRG\\", {"F:\\"}, platform::ThisMachineName(), {}, {"C:\\KPOPRG\\kipoinit.dat", question}},
+        {"a new machine's folder", "F:\\PRG\\", {"F:\\"}, "OTHER_0123abcd", {}, {"C:\\KPOPRG\\kipoinit.dat", question}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         QDir(drives.Local("C:\\KPOPRG")).removeRecursively();
         QDir(drives.root() + "/f").removeRecursively();
         ASSERT_TRUE(QDir().mkpath(drives.root() + "/f"));
-        if (c.anotherMachines) {
+        if (!c.recorded.isEmpty()) {
             WriteScreen({" 800 ", " 600 ", " 8 ", " 8 ", " 776 ", " 492 "}, c.program);
-            drives.WriteBytes(c.program + kMachineRecordFile, testenv::Cp932Lines({"OTHER_0123abcd"}));
+            drives.WriteBytes(c.program + kMachineRecordFile, testenv::Cp932Lines({c.recorded}));
         }
         QStringList folders;
         for (const QString& drive : c.readOnlyDrives) folders << drives.Local(drive);
