@@ -32,11 +32,13 @@ bool ReadSettingsFrom(const QString& path, DownloadSettings& s) {
     return true;
 }
 
-// Copies the shipped library, file by file; true when its master arrived.
+// Copies the shipped library, file by file; true when every file arrived
+// (a master an earlier installation left does not make a failed copy whole).
 bool CopyShippedLibrary(const QString& sourceFolder, const QString& img) {
+    bool all = true;
     for (const QString& name : platform::ListShippedFiles(sourceFolder))
-        platform::CopyFile(sourceFolder + u'/' + name, img + name);
-    return platform::FileExists(img + kStampMasterFile);
+        all = platform::CopyFile(sourceFolder + u'/' + name, img + name) && all;
+    return all && platform::FileExists(img + kStampMasterFile);
 }
 
 // Fetches the stamp archive and writes it only when it is the pinned one.
@@ -114,7 +116,9 @@ void FirstStartInstall() {
         }
         if (platform::FileExists(archive)) placed = UnpackStampArchive(archive, img);
     }
-    if (placed) platform::WriteTextFile(img + kStampMarkerFile, {QStringLiteral("きぽりん スタンプ")});
+    // Told installed only once the marker the next start looks for stands.
+    placed = placed && platform::WriteTextFile(img + kStampMarkerFile, {QStringLiteral("きぽりん スタンプ")}) ==
+                           platform::WriteResult::Ok;
 
     platform::MsgBox(placed ? kStampsInstalledMessage : kStampsNotInstalledMessage);
 }

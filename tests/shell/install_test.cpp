@@ -134,6 +134,28 @@ TEST_F(InstallTest, ShippedLibraryIsCopiedWithoutAQuestion) {
     }
 }
 
+// A library that did not arrive whole is told as not taken, also where a
+// master an earlier installation left stands: the next start tries again.
+TEST_F(InstallTest, ALibraryThatDidNotArriveWholeIsToldAsNotTaken) {
+    // The small library the program carries, beside the program.
+    QDir().mkpath(shipped_.path() + "/IMG");
+    const QDir small(QStringLiteral(KIPORIN_DATA_DIR "/IMG"));
+    for (const QString& name : small.entryList(QDir::Files))
+        QFile::copy(small.filePath(name), shipped_.path() + "/IMG/" + name);
+    for (const QString& blocked : {kStampMarkerFile, QStringLiteral("STP01.TXT")}) {
+        QDir(drives.Local(kProgram)).removeRecursively();
+        platform::MakeFolder(kProgram.chopped(1));
+        platform::MakeFolder(kProgram + "IMG");
+        drives.WriteBytes(kProgram + "IMG\\STPMST.TXT", "old master");
+        // A folder standing under the name: no copy or write replaces it.
+        QDir().mkpath(drives.Local(kProgram + "IMG\\" + blocked) + "/held");
+        platform::ScriptedDialogs dialogs;
+        dialogs->answers = {MsgAnswer::Ok};
+        FirstStartInstall();
+        EXPECT_EQ(dialogs->Texts(), QStringList{kEndWithout}) << blocked.toStdString();
+    }
+}
+
 TEST_F(InstallTest, DownloadIsCheckedBeforeItIsWrittenAndUnpacked) {
     const QByteArray archive = StampArchive();
     ConfigureDownload(archive, archive);
