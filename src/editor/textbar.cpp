@@ -1,6 +1,7 @@
 #include "editor/textbar.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QWidget>
 #include <algorithm>
 
@@ -179,7 +180,10 @@ void DrawTypedText() {
     if (reentered) return;
     reentered = true;
     render::Picture5().FontName = FontName();
-    QCoreApplication::processEvents();
+    // Not the pupil's input: a press on the bar that confirms the word being
+    // composed draws from here before the press reaches its button, and the
+    // click's release let through now would find no press and be lost.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     DrawTypedTextAt(store::editPoints.PointsX[2], store::editPoints.PointsY[2], false);
     FocusText21();
     reentered = false;

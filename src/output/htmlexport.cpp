@@ -503,7 +503,7 @@ void mnumakehp_Click() {
     const QStringList& soundsLeft = done.soundsLeft;
     if (!soundsLeft.isEmpty()) {
         platform::MsgBox(QStringLiteral("ホームページを作成しました。つぎの音はコピーできませんでした。\r\n") +
-                             soundsLeft.join(QStringLiteral("\r\n")),
+                             platform::ShownNames(soundsLeft, QStringLiteral("\r\n")),
                          platform::MsgButtons::Ok, QString(), platform::MsgIcon::Exclamation);
         return;
     }

@@ -210,20 +210,22 @@ void CopyMarkedImages() {
     DrawPickerThumbnails();
     PreviewSelectedCell();
     copying.reset();  // the sign goes before the pupil is told
+    // The lists share the box's room on the screen.
+    const int lists = int(!unnamed.isEmpty()) + int(!unreadable.isEmpty()) + int(!tooLarge.isEmpty()) +
+                      int(!failed.isEmpty());
+    const auto listed = [lists](const QStringList& names) {
+        return platform::ShownNames(names, QStringLiteral("、"), lists);
+    };
     QStringList told;
     if (!unnamed.isEmpty())
         told << store::RefusedCharactersLine(store::UnsavedNameCharacters(unnamed.join(QString()))) +
-                    QStringLiteral("\nこの文字が名前にある画像は、コピーしませんでした。\n") +
-                    unnamed.join(QStringLiteral("、"));
+                    QStringLiteral("\nこの文字が名前にある画像は、コピーしませんでした。\n") + listed(unnamed);
     if (!unreadable.isEmpty())
-        told << QStringLiteral("読みこめない画像は、コピーしませんでした。\n") +
-                    unreadable.join(QStringLiteral("、"));
+        told << QStringLiteral("読みこめない画像は、コピーしませんでした。\n") + listed(unreadable);
     if (!tooLarge.isEmpty())
-        told << QStringLiteral("大きすぎて使えない画像は、コピーしませんでした。\n") +
-                    tooLarge.join(QStringLiteral("、"));
+        told << QStringLiteral("大きすぎて使えない画像は、コピーしませんでした。\n") + listed(tooLarge);
     if (!failed.isEmpty())
-        told << QStringLiteral("コピーできなかった画像があります。\n") +
-                    failed.join(QStringLiteral("、"));
+        told << QStringLiteral("コピーできなかった画像があります。\n") + listed(failed);
     if (!told.isEmpty())
         platform::MsgBox(told.join(QStringLiteral("\n\n")), platform::MsgButtons::Ok, kCopyTitle);
 }

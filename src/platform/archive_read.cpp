@@ -1,6 +1,7 @@
 #include "platform/archive.h"
 
 #include "platform/atomicfile.h"
+#include "platform/dialogs.h"
 #include "platform/filecalls.h"
 #include "platform/late/api.h"
 #include "platform/latelibs.h"
@@ -36,7 +37,6 @@ constexpr std::int64_t kMaxArchiveFileBytes =
 const QString kCannotOpen = QStringLiteral("このファイルは開けません。");
 const QString kDamaged =
     kCannotOpen + QStringLiteral("壊れているか、LHA形式の圧縮ファイルではありません。");
-constexpr int kNamesShown = 10;
 
 // Why a member could not be written, from the error of the call that failed:
 // a disk that is full says so, not that the file is at fault.
@@ -317,13 +317,12 @@ QString MegabytesText(std::int64_t bytes) { return QString::number((bytes + (1 <
 
 QString ExtractMessage(const ExtractResult& result) {
     QString text = result.ok ? QString() : result.error;
-    const auto list = [&text](const QString& why, const QStringList& names) {
+    // The lists share the box's room on the screen.
+    const int lists = int(!result.refused.isEmpty()) + int(!result.folderNamed.isEmpty());
+    const auto list = [&text, lists](const QString& why, const QStringList& names) {
         if (names.isEmpty()) return;
         if (!text.isEmpty()) text += u'\n';
-        text += why;
-        for (qsizetype i = 0; i < names.size() && i < kNamesShown; ++i) text += u'\n' + names[i];
-        if (names.size() > kNamesShown)
-            text += QStringLiteral("\nほか %1 個").arg(names.size() - kNamesShown);
+        text += why + u'\n' + ShownNames(names, QStringLiteral("\n"), lists);
     };
     list(QStringLiteral("次のファイルは名前が安全でないため、取り出しませんでした："),
          result.refused);

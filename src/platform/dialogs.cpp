@@ -135,16 +135,17 @@ bool LeavesInk(const QTextLayout& layout, const QTextLine& line, int from, int l
 
 namespace {
 
-// Where a message box names characters: the width its text is wrapped to
-// (the toolkit wraps at half the screen, at most 500 pixels, less the icon
-// and margins) and the lines they may take, a third of the screen's height,
-// so that the rest of the message, the buttons and the frame fit beside them.
-struct CharactersRoom {
+// Where a message box names characters or lists names: the width its text is
+// wrapped to (the toolkit wraps at half the screen, at most 500 pixels, less
+// the icon and margins) and the lines they may take, a third of the screen's
+// height, so that the rest of the message, the buttons and the frame fit
+// beside them.
+struct ListRoom {
     int width;
     int lines;
 };
 
-CharactersRoom RoomOnScreen(const QFont& font) {
+ListRoom RoomOnScreen(const QFont& font) {
     const QWidget* active = QApplication::activeWindow();
     const QScreen* screen = active && active->screen() ? active->screen() : QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
@@ -154,20 +155,40 @@ CharactersRoom RoomOnScreen(const QFont& font) {
     return {width, lines};
 }
 
+// The lines `text` takes in a box `width` wide: each of its own lines, wrapped.
 int WrappedLines(const QString& text, const QFont& font, int width) {
-    QTextLayout layout(text, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
     int lines = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        ++lines;
+    for (QString paragraph : text.split(u'\n')) {
+        paragraph.remove(u'\r');
+        QTextLayout layout(paragraph, font);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        int taken = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            ++taken;
+        }
+        layout.endLayout();
+        lines += std::max(1, taken);
     }
-    layout.endLayout();
     return lines;
 }
+
+// The most entries of a list, up to `most`, whose text `fits` the box: it
+// fits with fewer whenever it fits with more.
+qsizetype MostThatFit(qsizetype most, const std::function<bool(qsizetype)>& fits) {
+    if (fits(most)) return most;
+    qsizetype fitting = 0, over = most;
+    while (over - fitting > 1) {
+        const qsizetype n = (fitting + over) / 2;
+        (fits(n) ? fitting : over) = n;
+    }
+    return fitting;
+}
+
+const QString kMore = QStringLiteral("…");
 
 }  // namespace
 
@@ -184,7 +205,7 @@ QString ShownCharacters(const QString& lead, const QString& characters) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return named.join(QString());
     const QFont font = QApplication::font("QMessageBox");
     const QFontMetrics metrics(font);
-    const CharactersRoom room = RoomOnScreen(font);
+    const ListRoom room = RoomOnScreen(font);
     QTextLayout layout(lead + named.join(QString()), font);
     layout.beginLayout();
     const QTextLine line = layout.createLine();
@@ -205,18 +226,23 @@ QString ShownCharacters(const QString& lead, const QString& characters) {
         at += int(ch.size());
     }
     // As many as the box holds on the screen; "…" tells that more follow.
-    const QString more = QStringLiteral("…");
-    const auto fits = [&](qsizetype n) {
-        const QString text = lead + shown.mid(0, n).join(QString()) + (n < named.size() ? more : QString());
+    const qsizetype fitting = MostThatFit(shown.size(), [&](qsizetype n) {
+        const QString text = lead + shown.mid(0, n).join(QString()) + (n < named.size() ? kMore : QString());
         return WrappedLines(text, font, room.width) <= room.lines;
+    });
+    return shown.mid(0, fitting).join(QString()) + (fitting < named.size() ? kMore : QString());
+}
+
+QString ShownNames(const QStringList& names, const QString& separator, int lists) {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return names.join(separator);
+    const QFont font = QApplication::font("QMessageBox");
+    const ListRoom room = RoomOnScreen(font);
+    const int lines = std::max(1, room.lines / std::max(1, lists));
+    const auto text = [&](qsizetype n) {
+        if (n == names.size()) return names.join(separator);
+        return names.mid(0, n).join(separator) + (n > 0 ? separator : QString()) + kMore;
     };
-    if (shown.size() == named.size() && fits(shown.size())) return shown.join(QString());
-    qsizetype fitting = 0, over = shown.size() + 1;
-    while (over - fitting > 1) {
-        const qsizetype n = (fitting + over) / 2;
-        (fits(n) ? fitting : over) = n;
-    }
-    return shown.mid(0, fitting).join(QString()) + more;
+    return text(MostThatFit(names.size(), [&](qsizetype n) { return WrappedLines(text(n), font, room.width) <= lines; }));
 }
 
 int TitleFitWidth(const QString& title) {

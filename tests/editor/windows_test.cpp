@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 #include "editor/connect.h"
@@ -244,6 +245,70 @@ TEST_F(EditorTest, CancellingTheColourWindowKeepsTheTyping) {
             EXPECT_EQ(editor::state.TypedText, QStringLiteral("あいうえ"));
             editor::Command43_Click();
         }
+    }
+    editor::HideToolbox();
+}
+
+// An input method hands over the word it composes when its box loses the
+// keyboard (the toolkit asks it to on a press elsewhere in the window); here
+// that is done for it.
+class ConfirmsOnLeaving final : public QObject {
+public:
+    explicit ConfirmsOnLeaving(QWidget* window) : window_(window) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusOut) platform::CommitComposition(window_);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* window_;
+};
+
+// A word still in the input method and one click on the text bar, its press
+// and release queued together as the window system queues a quick click: the
+// click confirms the word and does what it is for, 他 opening the colour
+// window and 決定 writing the characters.
+TEST_F(EditorTest, OneClickOnTheTextBarConfirmsTheWordAndActs) {
+    shell::Form1 main;
+    main.resize(800, 600);
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    editor::ConnectEditor();
+    const auto colourWindowOpen = [] {
+        QWidget* w = platform::FindBuiltForm(QStringLiteral("Form7"));
+        return w && w->isVisible();
+    };
+    const auto written = [] {
+        return store::card.CardLineCount == 1 && store::card.CardLines[1].contains(QStringLiteral("ねこ")) &&
+               !platform::ControlVisible("Form1", "Picture15");
+    };
+    struct Case {
+        const char* control;
+        QPoint at;
+        std::function<bool()> done;
+    };
+    const Case cases[] = {{"Picture15", {560, 5}, colourWindowOpen}, {"Command7", {20, 11}, written}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        store::card.CardLineCount = 0;
+        editor::Form2_Command18_Click();
+        QWidget* text = platform::FindControl("Form1", "Text21");
+        ASSERT_TRUE(text);
+        text->setFocus();
+        ConfirmsOnLeaving inputMethod(&main);
+        text->installEventFilter(&inputMethod);
+        QInputMethodEvent composing(QStringLiteral("ねこ"), {});
+        QApplication::sendEvent(text, &composing);
+        ASSERT_EQ(editor::state.TypedText, QString());
+
+        testenv::QueueClick(platform::FindControl("Form1", QString::fromLatin1(c.control)), c.at);
+        QCoreApplication::processEvents();
+        text->removeEventFilter(&inputMethod);
+        EXPECT_EQ(editor::state.TypedText, QStringLiteral("ねこ"));
+        EXPECT_TRUE(c.done());
+        editor::CloseModelessForm(QStringLiteral("Form7"));
+        if (platform::ControlVisible("Form1", "Picture15")) editor::Command43_Click();
     }
     editor::HideToolbox();
 }

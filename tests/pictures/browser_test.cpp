@@ -30,7 +30,10 @@ protected:
         pictures::Form40_Drive1_Change(int(pictures::BrowsePlaces().size()) - 1);  // D:
         pictures::Form40_Dir1_Change(QStringLiteral("PHOTOS"));
     }
-    static void Mark(int cell) { pictures::Form40_Picture1_MouseDown(1, 100.0f * (cell - 1) + 50, 50); }
+    // Cells count six a row, from the top row shown.
+    static void Mark(int cell) {
+        pictures::Form40_Picture1_MouseDown(1, 100.0f * ((cell - 1) % 6) + 50, 110.0f * ((cell - 1) / 6) + 50);
+    }
 };
 
 TEST_F(BrowserTest, OpensOnTheFirstPlaceWithoutMarksAndListsEveryType) {
@@ -290,6 +293,43 @@ TEST_F(BrowserTest, APictureIsCopiedUnderANameTheCardCanHoldOrRefused) {
     const QString back = NameGivenBack(state.PendingCommand, kFileFolder + QStringLiteral("N_1.DAT"));
     EXPECT_EQ(back, QStringLiteral("さくら～いろ.png")) << state.PendingCommand.toStdString();
     EXPECT_TRUE(platform::FileExists(img1 + back));
+}
+
+
+// Thirty marked pictures whose names hold characters the card cannot keep:
+// the characters and the names are each cut with "…" where the box would
+// leave the screen, and the box stands on an 800×600 screen with its OK.
+TEST_F(BrowserTest, TheRefusalOfManyNamesLeavesTheBoxOnTheScreen) {
+    const testenv::ScreenSize screen({800, 600});
+    const QStringList places = QStringLiteral("학교 운동회 소풍 친구 선생님 교실 도서관 음악회 미술관 동물원 "
+                                              "바다 산책 가을 겨울 봄날 여름 하늘 구름 나무 꽃밭 "
+                                              "강아지 고양이 토끼 사자 호랑이 코끼리 기린 원숭이 펭귄 거북이")
+                                   .split(u' ');
+    QStringList names;
+    for (int i = 0; i < int(places.size()); ++i) {
+        names << QStringLiteral("%1_우리반_%2_가을_체험학습_사진모음.png").arg(i + 1, 2, 10, QChar(u'0')).arg(places[i]);
+        Write(source + names.last(), Encoded(Filled(10, 10, qRgb(0, 128, 0)), "png"));
+    }
+    OpenOnPhotos();
+    for (int cell = 1; cell <= 30; ++cell) Mark(cell);
+    ASSERT_EQ(state.BrowseMarkCount, 30);
+    platform::DialogRecord told;
+    {
+        platform::ScriptedDialogs dialogs;
+        dialogs->answers = {platform::MsgAnswer::Ok};
+        pictures::Form40_Command1_Click();
+        ASSERT_EQ(dialogs->seen.size(), 1u);
+        told = dialogs->seen[0];
+    }
+    const QStringList lines = told.text.split(u'\n');
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("…")));
+    EXPECT_EQ(lines[1], QStringLiteral("この文字が名前にある画像は、コピーしませんでした。"));
+    EXPECT_TRUE(lines[2].startsWith(names.first() + QStringLiteral("、")));
+    EXPECT_TRUE(lines[2].endsWith(QStringLiteral("、…")));
+    EXPECT_FALSE(lines[2].contains(names.last()));
+    EXPECT_TRUE(platform::ListFiles(img1).isEmpty());
+    EXPECT_TRUE(testenv::ShowMessageBox(told.text, told.title).OnScreen());
 }
 
 }  // namespace

@@ -172,6 +172,24 @@ TEST_F(ArchiveSafety, UnsafeMembersAreSkippedAndNamed) {
     EXPECT_EQ(platform::ExtractMessage(failed).split(u'\n').first(), kCannotOpen);
 }
 
+// However many members are passed over, and however long their names, the
+// box that names them stands on the screen: each list is cut with "…".
+TEST_F(ArchiveSafety, ManyPassedOverMembersLeaveTheBoxOnTheScreen) {
+    const testenv::ScreenSize screen({800, 600});
+    platform::ExtractResult x;
+    x.ok = true;
+    for (int i = 1; i <= 40; ++i)
+        x.refused << QStringLiteral("..\\%1_").arg(i) + QStringLiteral("うんどうかいのしゃしん").repeated(8) +
+                         QStringLiteral(".BMP");
+    x.folderNamed = {QStringLiteral("Animals")};
+    const QString told = platform::ExtractMessage(x);
+    EXPECT_TRUE(told.contains(x.refused.first() + QStringLiteral("\n")));
+    EXPECT_FALSE(told.contains(x.refused.last()));
+    EXPECT_TRUE(told.endsWith(QStringLiteral("\n…\n次のファイルは同じ名前のフォルダがあるため、取り出しませんでした：\nAnimals")))
+        << told.toStdString();
+    EXPECT_TRUE(testenv::ShowMessageBox(told, QString(), platform::MsgIcon::Exclamation).OnScreen());
+}
+
 // Members are put in place together once every one was read whole: a damaged
 // member leaves the folder as it was, those before it included. A member
 // replaces a file whose name differs only in case, as on Windows.

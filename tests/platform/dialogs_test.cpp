@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
-#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -168,6 +167,7 @@ TEST(Dialogs, TypingOnIntoTheInputBoxQuestionKeepsTheText) {
 // box on the screen: a pasted line of characters no font draws, each with
 // its code, is cut with "…", and the box with its OK stands inside the screen.
 TEST(Dialogs, NamedCharactersLeaveTheBoxOnTheScreen) {
+    const testenv::ScreenSize screen({800, 600});
     const QString lead = QStringLiteral("この文字は保存できません：");
     const auto unseen = [](char32_t code) { return QString::fromUcs4(&code, 1); };  // no font has them
     EXPECT_EQ(ShownCharacters(lead, unseen(0x10FFFD) + u'¥' + unseen(0x10FFFD) + u'¥'),
@@ -185,18 +185,7 @@ TEST(Dialogs, NamedCharactersLeaveTheBoxOnTheScreen) {
     // Fewer than one would: the first cut away is not named.
     EXPECT_FALSE(shown.contains(QStringLiteral("（U+%1）").arg(0x100000 + named, 4, 16).toUpper()));
 
-    testenv::RealDialogs realDialogs;
-    QRect box, ok, screen;
-    testenv::ModalSteps steps({[&](QWidget* w) {
-        box = w->frameGeometry();
-        screen = w->screen()->availableGeometry();
-        if (QAbstractButton* b = testenv::BoxButton(w, QStringLiteral("OK")))
-            ok = QRect(b->mapToGlobal(QPoint(0, 0)), b->size());
-        QTest::keyClick(w, Qt::Key_Return);
-    }});
-    MsgBox(lead + shown + QStringLiteral("\nほかの文字で書いてください。"), MsgButtons::Ok, QStringLiteral("文字の入力"),
-           MsgIcon::Exclamation);
-    ASSERT_EQ(steps.Done(), 1);
-    EXPECT_LE(box.height(), screen.height());
-    EXPECT_TRUE(screen.contains(ok));
+    EXPECT_TRUE(testenv::ShowMessageBox(lead + shown + QStringLiteral("\nほかの文字で書いてください。"),
+                                        QStringLiteral("文字の入力"), MsgIcon::Exclamation)
+                    .OnScreen());
 }

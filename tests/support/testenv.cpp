@@ -1,5 +1,7 @@
 #include "support/testenv.h"
 
+#include <qpa/qwindowsysteminterface.h>
+
 #include <sys/vfs.h>
 
 #include <QAbstractButton>
@@ -8,7 +10,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSpontaneKeyEvent>
+#include <QTest>
 #include <cerrno>
 #include <chrono>
 #include <stdexcept>
@@ -92,6 +97,35 @@ QAbstractButton* BoxButton(QWidget* box, const QString& caption) {
         if (text == caption) return b;
     }
     return nullptr;
+}
+
+namespace {
+void SetScreen(const QRect& geometry, const QRect& available) {
+    QWindowSystemInterface::handleScreenGeometryChange(QGuiApplication::primaryScreen(), geometry, available);
+    QWindowSystemInterface::flushWindowSystemEvents(QEventLoop::ExcludeUserInputEvents);
+}
+}  // namespace
+
+ScreenSize::ScreenSize(QSize size)
+    : geometry_(QGuiApplication::primaryScreen()->geometry()),
+      available_(QGuiApplication::primaryScreen()->availableGeometry()) {
+    SetScreen(QRect(QPoint(0, 0), size), QRect(QPoint(0, 0), size));
+}
+
+ScreenSize::~ScreenSize() { SetScreen(geometry_, available_); }
+
+ShownBox ShowMessageBox(const QString& text, const QString& title, platform::MsgIcon icon) {
+    const RealDialogs realDialogs;
+    ShownBox shown;
+    const ModalSteps steps({[&](QWidget* w) {
+        shown.box = w->frameGeometry();
+        shown.screen = w->screen()->availableGeometry();
+        if (QAbstractButton* b = BoxButton(w, QStringLiteral("OK")))
+            shown.ok = QRect(b->mapToGlobal(QPoint(0, 0)), b->size());
+        QTest::keyClick(w, Qt::Key_Return);
+    }});
+    platform::MsgBox(text, platform::MsgButtons::Ok, title, icon);
+    return shown;
 }
 
 RealDialogs::RealDialogs() : previous_(platform::SetUnscriptedDialogGuard({})) {}

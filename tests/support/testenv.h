@@ -2,6 +2,8 @@
 // A throw-away drive root for one test: drives are folders under it, and the
 // clock is fixed so card stamps are known.
 #include <QPointer>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -103,6 +105,28 @@ private:
 
 // The button of a real message box captioned `caption` (the "(&Y)" marks aside).
 QAbstractButton* BoxButton(QWidget* box, const QString& caption);
+
+// The screen the program's windows come on is `size` while this lives, as a
+// classroom's small one is.
+class ScreenSize {
+public:
+    explicit ScreenSize(QSize size);
+    ~ScreenSize();
+    ScreenSize(const ScreenSize&) = delete;
+    ScreenSize& operator=(const ScreenSize&) = delete;
+
+private:
+    QRect geometry_, available_;
+};
+
+// A real message box of `text`, shown as the program shows it and answered
+// with Enter: where it stood, its OK, and the room of its screen.
+struct ShownBox {
+    QRect box, ok, screen;
+    // The box is no taller than the screen, and its OK is on it.
+    bool OnScreen() const { return box.height() <= screen.height() && screen.contains(ok); }
+};
+ShownBox ShowMessageBox(const QString& text, const QString& title, platform::MsgIcon icon = platform::MsgIcon::None);
 
 // A stored (-lh0-) LHA archive of the given members, as bytes; names are CP932.
 // `declaredSizes`, where given, are the sizes the headers claim instead.
