@@ -35,14 +35,6 @@ bool MakeFolderIfMissing(const QString& windowsPath) {
 
 namespace {
 
-bool EmptyOne(const QString& folder) {
-    if (!IsRealFolder(folder)) return false;
-    bool all = true;
-    for (const QString& name : ListFiles(JoinPath(folder, QString())))
-        all = RemoveFile(JoinPath(folder, name)) && all;
-    return all;
-}
-
 // A folder set aside is named after its own: hidden, and told apart from
 // the temporary files the writers sweep.
 const QString kAsidePrefix = QStringLiteral(".kpaside.");
@@ -239,25 +231,17 @@ void DropFolderBeside(const QString& besideWindows) {
     if (const auto made = RecordedAside(LocalFolderNoSlash(besideWindows))) RemoveAsideLater(*made);
 }
 
+// Another account may turn any of these folders (made for every account)
+// into a link while they are emptied: their entries are taken relative to
+// the opened folders.
 bool EmptyFolder(const QString& folder, const QStringList& subfolders) {
     if (!IsRealFolder(folder)) return !FolderExists(folder) && !FileExists(folder);
-    bool all = EmptyOne(folder);
-    for (const QString& sub : subfolders) {
-        const QString s = JoinPath(folder, sub);
-        if (FolderExists(s)) all = EmptyOne(s) && all;
-    }
-    return all;
+    return RemoveFromFolder(LocalFolderNoSlash(folder), subfolders, false);
 }
 
 bool RemoveFolderTree(const QString& folder, const QStringList& subfolders) {
     if (!IsRealFolder(folder)) return false;
-    bool all = EmptyOne(folder);
-    for (const QString& sub : subfolders) {
-        const QString s = JoinPath(folder, sub);
-        if (!FolderExists(s)) continue;
-        all = EmptyOne(s) && RemoveFolder(s) && all;
-    }
-    return RemoveFolder(folder) && all;
+    return RemoveFromFolder(LocalFolderNoSlash(folder), subfolders, true);
 }
 
 bool CopyFolderFiles(const QString& from, const QString& to, WriteResult* failed) {

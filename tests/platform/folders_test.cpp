@@ -117,6 +117,102 @@ TEST_F(FoldersTest, RemovingATreeTakesOnlyWhatIsInIt) {
     EXPECT_TRUE(FileExists("C:\\MINE\\CARD.DAT"));
 }
 
+namespace {
+
+// A folder another account turns into a link to a folder of its choice once
+// the call whose path ends with `at` is made (before the call itself); none
+// made beforehand.
+struct Turned {
+    QString folder;  // local
+    QString towards;
+    QString at;
+    bool done = false;
+};
+Turned g_turned;
+
+// The local path a call names, relative to an open folder or whole.
+QString CalledPath(int dirFd, const char* name) {
+    if (dirFd == AT_FDCWD || name[0] == '/') return QFile::decodeName(name);
+    return QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(dirFd)) + u'/' + QFile::decodeName(name);
+}
+
+void TurnAt(const QString& called) {
+    if (g_turned.done || !QDir::cleanPath(called).endsWith(g_turned.at)) return;
+    g_turned.done = true;
+    const QByteArray folder = QFile::encodeName(g_turned.folder);
+    ::rename(folder.constData(), (folder + ".was").constData());
+    ::symlink(QFile::encodeName(g_turned.towards).constData(), folder.constData());
+}
+int TurningStat(const char* path, struct stat* st) {
+    TurnAt(QFile::decodeName(path));
+    return sys::SystemCalls().stat(path, st);
+}
+int TurningLstat(const char* path, struct stat* st) {
+    TurnAt(QFile::decodeName(path));
+    return sys::SystemCalls().lstat(path, st);
+}
+int TurningFstatAt(int dirFd, const char* name, struct stat* st, int flags) {
+    TurnAt(CalledPath(dirFd, name));
+    return sys::SystemCalls().fstatAt(dirFd, name, st, flags);
+}
+int TurningOpenAt(int dirFd, const char* name, int flags, mode_t mode) {
+    TurnAt(CalledPath(dirFd, name));
+    return sys::SystemCalls().openAt(dirFd, name, flags, mode);
+}
+
+}  // namespace
+
+// The scrapbook, a pupil's folder, IMG and the file folders are every
+// account's to write: another account turned one of them, or a folder on
+// the way to it, into a link to a pupil's own folder, and the emptying or
+// removal went on by whole paths into that folder and removed its files.
+TEST_F(FoldersTest, NoFolderTurnedIntoALinkLeadsItsEmptyingOrRemovalOutOfIt) {
+    const QString folder = QStringLiteral("D:\\P\\D");
+    const struct {
+        const char* what;
+        const char* turned;   // the folder turned into a link
+        const char* towards;  // the pupil's folder it leads to
+        const char* at;       // the call it is turned at; none: beforehand
+    } cases[] = {
+        {"the folder, at the look at its media folder", "D:\\P\\D", "C:\\MINE", "/P/D/IMG1"},
+        {"its media folder, at its look", "D:\\P\\D\\IMG1", "C:\\MINE\\IMG1", "/P/D/IMG1"},
+        {"the folder it is in, beforehand", "D:\\P", "C:\\MINEP", nullptr},
+    };
+    const struct {
+        const char* how;
+        std::function<bool()> remove;
+    } removals[] = {
+        {"emptied", [&] { return EmptyFolder(folder, {"IMG1"}); }},
+        {"removed", [&] { return RemoveFolderTree(folder, {"IMG1"}); }},
+    };
+    static sys::FileCalls calls = sys::SystemCalls();
+    calls.stat = TurningStat;
+    calls.lstat = TurningLstat;
+    calls.fstatAt = TurningFstatAt;
+    calls.openAt = TurningOpenAt;
+    const QStringList mine = {"C:\\MINE\\N_1.DAT", "C:\\MINE\\IMG1\\a.bmp", "C:\\MINEP\\D\\N_1.DAT",
+                              "C:\\MINEP\\D\\IMG1\\a.bmp"};
+    for (const auto& c : cases) {
+        for (const auto& r : removals) {
+            SCOPED_TRACE(std::string(c.what) + ", " + r.how);
+            for (const char* f : {"D:\\P", "D:\\P.was", "C:\\MINE", "C:\\MINEP"}) {
+                if (QFileInfo(Local(f)).isSymLink()) QFile::remove(Local(f));
+                QDir(Local(f)).removeRecursively();
+            }
+            Raw(folder, "N_1.DAT");
+            Raw(folder + "\\IMG1", "a.bmp");
+            for (const QString& file : mine) drives.WriteBytes(file, "mine");
+            g_turned = {Local(c.turned), Local(c.towards), c.at ? QString::fromLatin1(c.at) : QString()};
+            if (!c.at) TurnAt(g_turned.at);
+            sys::InstallFileCalls(&calls);
+            r.remove();
+            sys::InstallFileCalls(nullptr);
+            EXPECT_TRUE(g_turned.done);
+            for (const QString& file : mine) EXPECT_EQ(drives.ReadBytes(file), QByteArray("mine")) << file.toStdString();
+        }
+    }
+}
+
 TEST_F(FoldersTest, EmptyingKeepsTheFoldersAndCopyingTakesPlainFiles) {
     Raw("D:\\S", "N_1.DAT", "one");
     Raw("D:\\S\\IMG", "a.bmp");
@@ -448,12 +544,6 @@ struct Swap {
     int refused = 0;  // how the work folder's rename aside is refused, if it is
 };
 Swap g_swap;
-
-// The local path a call names, relative to an open folder or whole.
-QString CalledPath(int dirFd, const char* name) {
-    if (dirFd == AT_FDCWD || name[0] == '/') return QFile::decodeName(name);
-    return QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(dirFd)) + u'/' + QFile::decodeName(name);
-}
 
 // Swaps when `path` is the call's target, once; whether it did.
 bool SwapAt(Moment at, const QString& called) {
