@@ -110,11 +110,14 @@ struct Taking {
     bool stays = false;
 };
 
-// A listing of the open folder `fd`, through a descriptor of its own.
+// A listing of the open folder `fd` from its first entry, through a
+// descriptor of its own: a listing read to its end leaves the position the
+// descriptors of the folder share there.
 DIR* ListFromTheStart(int fd) {
     const int listed = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     DIR* dir = listed >= 0 ? sys::FdOpenDir(listed) : nullptr;
     if (!dir && listed >= 0) ::close(listed);
+    if (dir) ::rewinddir(dir);
     return dir;
 }
 
@@ -448,8 +451,9 @@ bool EmptyFolderInPlace(const QString& localFolder, const struct stat& looked) {
     // The folder looked at, not a link or another folder put in its place.
     if (!opened || opened->st.st_dev != looked.st_dev || opened->st.st_ino != looked.st_ino) return false;
     TakeHere(*opened, localFolder, true);
-    // Told emptied only when nothing stays in it, and it still stands under
-    // its name: what another account put there instead is not.
+    // Told emptied only when nothing stays in it (a folder it could not
+    // open, one nested too deep), and it still stands under its name: what
+    // another account put there instead is not.
     struct stat now {};
     if (sys::FstatAt(opened->parent->fd, opened->name.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
         now.st_dev != opened->st.st_dev || now.st_ino != opened->st.st_ino)

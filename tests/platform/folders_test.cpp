@@ -24,6 +24,7 @@
 #include "platform/lefttemporaries.h"
 #include "platform/paths.h"
 #include "platform/ownfolder.h"
+#include "support/accounts.h"
 #include "support/callseam.h"
 #include "support/machines.h"
 #include "support/testenv.h"
@@ -741,6 +742,79 @@ TEST(FoldersInPlace, AWorkFolderThatCannotBeSetAsideIsEmptiedWhole) {
         EXPECT_EQ(drives.ReadBytes("C:\\MINE\\CARD.DAT"), QByteArray("mine"));
         drives.WriteBytes(work + "\\IMG2\\B.BMP", "picture");
     }
+}
+
+namespace {
+
+// A folder in the work folder that this account may not open (another
+// account's own), as the system refuses it.
+int RefusedPrivateFolder(int dirFd, const char* name, int flags, mode_t mode) {
+    if (std::strcmp(name, "PRIV") == 0) {
+        errno = EACCES;
+        return -1;
+    }
+    return sys::SystemCalls().openAt(dirFd, name, flags, mode);
+}
+
+}  // namespace
+
+// Where the work folder cannot be set aside it is emptied in place, and the
+// emptying's last look read on from a listing already at its end: a folder
+// in it that it could not open (another account's own), or a tree nested
+// deeper than it goes, stayed while the start was told it was empty.
+TEST(FoldersInPlace, AWorkFolderEmptiedInPlaceIsToldEmptiedOnlyWhenNothingStays) {
+    testenv::TempDrives drives;
+    const QString work = QStringLiteral("C:\\K\\WORK");
+    QString deep = work;
+    for (int i = 0; i < 40; ++i) deep += QStringLiteral("\\D");
+    const struct {
+        const char* what;
+        QString stays;
+    } cases[] = {
+        {"a folder it may not open", work + "\\PRIV\\MINE.DAT"},
+        {"a tree nested deeper than it goes", deep + "\\N_1.DAT"},
+    };
+    static sys::FileCalls calls = sys::SystemCalls();
+    calls.rename = RefusedRename;
+    calls.openAt = RefusedPrivateFolder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(drives.Local("C:\\K")).removeRecursively();
+        drives.WriteBytes(work + "\\N_1.DAT", "card");
+        drives.WriteBytes(c.stays, "x");
+        g_renameRefused = EBUSY;
+        sys::InstallFileCalls(&calls);
+        EXPECT_FALSE(EmptyOwnFolder(work));
+        sys::InstallFileCalls(nullptr);
+        g_renameRefused = 0;
+        EXPECT_FALSE(FileExists(work + "\\N_1.DAT"));
+        EXPECT_TRUE(QFileInfo(drives.Local(c.stays)).isFile());
+    }
+}
+
+// The same with two real accounts: the other account's work folder in a
+// sticky program folder, which this account cannot set aside, holds a
+// folder of that account's own (0700).
+TEST(FoldersInPlace, AnotherAccountsOwnFolderInTheWorkFolderIsNotToldEmptied) {
+    if (::geteuid() != 0) GTEST_SKIP() << "SKIPPED: accounts of their own need root (useradd, setuid)";
+    const auto pupil = testenv::ClassAccount("kppupil1"), other = testenv::ClassAccount("kppupil2");
+    if (!pupil || !other) GTEST_SKIP() << "SKIPPED: no accounts can be made here (useradd)";
+    testenv::TempDrives drives;
+    const QString work = QStringLiteral("C:\\K\\WORK");
+    drives.WriteBytes(work + "\\N_1.DAT", "card");
+    drives.WriteBytes(work + "\\PRIV\\MINE.DAT", "mine");
+    const auto set = [&](const char* folder, mode_t mode, uid_t owner) {
+        const QByteArray path = QFile::encodeName(drives.Local(QString::fromLatin1(folder)));
+        return ::chown(path.constData(), owner, owner == 0 ? 0 : other->gid) == 0 &&
+               ::chmod(path.constData(), mode) == 0;
+    };
+    ASSERT_TRUE(::chmod(QFile::encodeName(drives.root()).constData(), 0755) == 0 && set("C:\\", 0755, 0) &&
+                set("C:\\K", 01777, 0) && set("C:\\K\\WORK", 0777, other->uid) &&
+                set("C:\\K\\WORK\\N_1.DAT", 0666, other->uid) && set("C:\\K\\WORK\\PRIV", 0700, other->uid));
+    const pid_t start = testenv::ForkAs(*pupil, [&] { return EmptyOwnFolder(work) ? 1 : 0; });
+    EXPECT_EQ(testenv::ExitCode(start), 0) << "told emptied";
+    EXPECT_FALSE(QFileInfo::exists(drives.Local(work + "\\N_1.DAT")));
+    EXPECT_EQ(drives.ReadBytes(work + "\\PRIV\\MINE.DAT"), QByteArray("mine"));
 }
 
 namespace {
