@@ -18,6 +18,7 @@
 #include "platform/lefttemporaries.h"
 #include "platform/paths.h"
 #include "platform/ownfolder.h"
+#include "platform/waiting.h"
 
 namespace platform {
 
@@ -145,7 +146,9 @@ std::optional<FolderSetAside> SetAside(const QString& local, const struct stat& 
 
 }  // namespace
 
-bool EmptyOwnFolder(const QString& folder) {
+namespace {
+
+bool EmptyOwnFolderHere(const QString& folder) {
     // The path is found once: on a share each look at it is a round trip.
     // The folder is looked for by its own spelling first, in its folder found
     // as the way to it; only where that is not there are other cases sought.
@@ -189,6 +192,17 @@ bool EmptyOwnFolder(const QString& folder) {
     // media folders) would turn up in the next file opened here.
     RemoveAsideLater(*aside);
     return made;
+}
+
+}  // namespace
+
+bool EmptyOwnFolder(const QString& folder) {
+    // On the share each look is a round trip, and a folder emptied in place
+    // takes one for each entry: the window shows so and goes on painting.
+    const Waiting emptying{kEmptyingHeading, Calls::Aside};
+    bool emptied = false;
+    RunStep([&] { emptied = EmptyOwnFolderHere(folder); });
+    return emptied;
 }
 
 QString MakeFolderBeside(const QString& windowsFolder) {

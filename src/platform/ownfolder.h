@@ -13,14 +13,19 @@
 
 namespace platform {
 
+// The sign of a wait while the folder is emptied.
+inline const QString kEmptyingHeading = QStringLiteral("【かたづけています。】");
+
 // Empties the folder at once: it is set aside by one rename, made afresh,
 // and what it held, its folders too, is removed off the calling thread
 // (RemoveFolderLater). What an earlier emptying
 // left set aside (the program ended first) is handed over then too. Where
 // it cannot be set aside it is emptied in place (EmptyFolderInPlace); a
 // missing folder is made; a link is not emptied. One this account cannot
-// write is set aside too. False when files stay in it, or this account
-// cannot write what stands. Nothing else may write into the folder meanwhile.
+// write is set aside too. All of it runs inside a wait whose calls go
+// aside, with the sign kEmptyingHeading. False when files stay in it, or
+// this account cannot write what stands. Nothing else may write into the
+// folder meanwhile.
 bool EmptyOwnFolder(const QString& windowsFolder);
 
 // A fresh, empty folder beside `windowsFolder` (in the same folder, under a

@@ -24,6 +24,7 @@
 #include "platform/lefttemporaries.h"
 #include "platform/paths.h"
 #include "platform/ownfolder.h"
+#include "platform/waiting.h"
 #include "support/accounts.h"
 #include "support/callseam.h"
 #include "support/machines.h"
@@ -342,9 +343,12 @@ TEST_F(FoldersTest, EmptyingTheWorkFolderSetsItAsideAndRemovesItOffTheCallersThr
         c.plant();
         int removedHere = 0, renamed = 0;
         {
+            // The emptying's own calls: on the window's thread, or on the
+            // helper its wait hands them to.
+            const auto emptying = [] { return QThread::currentThread() == qApp->thread() || WaitUnderWay(); };
             testenv::CallSeam seam([&](testenv::Call call, const char*, const char*) {
-                if (call == testenv::Call::Unlink && QThread::currentThread() == qApp->thread()) ++removedHere;
-                if (call == testenv::Call::Rename && QThread::currentThread() == qApp->thread()) ++renamed;
+                if (call == testenv::Call::Unlink && emptying()) ++removedHere;
+                if (call == testenv::Call::Rename && emptying()) ++renamed;
                 return 0;
             });
             EmptyOwnFolder(work);
@@ -815,6 +819,41 @@ TEST(FoldersInPlace, AnotherAccountsOwnFolderInTheWorkFolderIsNotToldEmptied) {
     EXPECT_EQ(testenv::ExitCode(start), 0) << "told emptied";
     EXPECT_FALSE(QFileInfo::exists(drives.Local(work + "\\N_1.DAT")));
     EXPECT_EQ(drives.ReadBytes(work + "\\PRIV\\MINE.DAT"), QByteArray("mine"));
+}
+
+namespace {
+
+// The removals of the work folder's emptying in place: inside a wait, on
+// the helper it hands its calls to, or elsewhere.
+std::atomic<int> g_removedAside = 0, g_removedElsewhere = 0;
+int CountedUnlinkAt(int dirFd, const char* name, int flags) {
+    ++(WaitUnderWay() && QThread::currentThread() != qApp->thread() ? g_removedAside : g_removedElsewhere);
+    return sys::SystemCalls().unlinkAt(dirFd, name, flags);
+}
+
+}  // namespace
+
+// The emptying in place took seconds on the share (a removal for each
+// entry) on the window's thread, with no sign, at a start, at 終わり and
+// before 圧縮ファイル（開く）: it runs inside a wait, handed whole to the
+// helper while the window paints.
+TEST(FoldersInPlace, AWorkFolderEmptiedInPlaceIsEmptiedInsideAWait) {
+    testenv::TempDrives drives;
+    const QString work = QStringLiteral("C:\\K\\WORK");
+    for (int i = 1; i <= 20; ++i) drives.WriteBytes(work + QStringLiteral("\\N_%1.DAT").arg(i), "card");
+    drives.WriteBytes(work + "\\MMDRV1\\FILM.MPG", "film");
+    static sys::FileCalls calls = sys::SystemCalls();
+    calls.rename = RefusedRename;
+    calls.unlinkAt = CountedUnlinkAt;
+    g_renameRefused = EBUSY;
+    const int64_t before = HandOvers();
+    sys::InstallFileCalls(&calls);
+    EXPECT_TRUE(EmptyOwnFolder(work));
+    sys::InstallFileCalls(nullptr);
+    g_renameRefused = 0;
+    EXPECT_EQ(HandOvers() - before, 1);
+    EXPECT_EQ(g_removedAside, 22);
+    EXPECT_EQ(g_removedElsewhere, 0);
 }
 
 namespace {
