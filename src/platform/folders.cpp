@@ -18,6 +18,7 @@
 #include "platform/lefttemporaries.h"
 #include "platform/paths.h"
 #include "platform/ownfolder.h"
+#include "platform/waiting.h"
 
 namespace platform {
 
@@ -34,14 +35,6 @@ bool MakeFolderIfMissing(const QString& windowsPath) {
 }
 
 namespace {
-
-bool EmptyOne(const QString& folder) {
-    if (!IsRealFolder(folder)) return false;
-    bool all = true;
-    for (const QString& name : ListFiles(JoinPath(folder, QString())))
-        all = RemoveFile(JoinPath(folder, name)) && all;
-    return all;
-}
 
 // A folder set aside is named after its own: hidden, and told apart from
 // the temporary files the writers sweep.
@@ -153,7 +146,9 @@ std::optional<FolderSetAside> SetAside(const QString& local, const struct stat& 
 
 }  // namespace
 
-bool EmptyOwnFolder(const QString& folder) {
+namespace {
+
+bool EmptyOwnFolderHere(const QString& folder) {
     // The path is found once: on a share each look at it is a round trip.
     // The folder is looked for by its own spelling first, in its folder found
     // as the way to it; only where that is not there are other cases sought.
@@ -199,6 +194,17 @@ bool EmptyOwnFolder(const QString& folder) {
     return made;
 }
 
+}  // namespace
+
+bool EmptyOwnFolder(const QString& folder) {
+    // On the share each look is a round trip, and a folder emptied in place
+    // takes one for each entry: the window shows so and goes on painting.
+    const Waiting emptying{kEmptyingHeading, Calls::Aside};
+    bool emptied = false;
+    RunStep([&] { emptied = EmptyOwnFolderHere(folder); });
+    return emptied;
+}
+
 QString MakeFolderBeside(const QString& windowsFolder) {
     QString windows = windowsFolder;
     while (windows.endsWith(u'\\')) windows.chop(1);
@@ -239,25 +245,17 @@ void DropFolderBeside(const QString& besideWindows) {
     if (const auto made = RecordedAside(LocalFolderNoSlash(besideWindows))) RemoveAsideLater(*made);
 }
 
+// Another account may turn any of these folders (made for every account)
+// into a link while they are emptied: their entries are taken relative to
+// the opened folders.
 bool EmptyFolder(const QString& folder, const QStringList& subfolders) {
     if (!IsRealFolder(folder)) return !FolderExists(folder) && !FileExists(folder);
-    bool all = EmptyOne(folder);
-    for (const QString& sub : subfolders) {
-        const QString s = JoinPath(folder, sub);
-        if (FolderExists(s)) all = EmptyOne(s) && all;
-    }
-    return all;
+    return RemoveFromFolder(LocalFolderNoSlash(folder), subfolders, false);
 }
 
 bool RemoveFolderTree(const QString& folder, const QStringList& subfolders) {
     if (!IsRealFolder(folder)) return false;
-    bool all = EmptyOne(folder);
-    for (const QString& sub : subfolders) {
-        const QString s = JoinPath(folder, sub);
-        if (!FolderExists(s)) continue;
-        all = EmptyOne(s) && RemoveFolder(s) && all;
-    }
-    return RemoveFolder(folder) && all;
+    return RemoveFromFolder(LocalFolderNoSlash(folder), subfolders, true);
 }
 
 bool CopyFolderFiles(const QString& from, const QString& to, WriteResult* failed) {

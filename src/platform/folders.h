@@ -2,8 +2,9 @@
 // Whole-folder work on file folders (a file's folder with its media
 // subfolders, the scrapbook, the work folder): emptying, removing, copying.
 // Only what the listings yield is touched, and a folder reached through a
-// symbolic link is never emptied: a classmate's link on the share must not
-// lead the removal into another folder.
+// symbolic link is never emptied: a classmate's link on the share, or one
+// another account of the computer swaps in meanwhile, must not lead the
+// removal into another folder (see RemoveFromFolder).
 #include <QString>
 #include <QStringList>
 

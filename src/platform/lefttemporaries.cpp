@@ -211,25 +211,8 @@ Removal RemoveEntriesWithHead(int fd, const QByteArray& head) {
 // drive root may be one, a mounted share), and an entry goes only as a
 // regular file of the folder so opened.
 Removal RemoveFromItsFolder(const QString& path) {
-    const QString folder = FolderOf(path);
-    const QString root = QDir::cleanPath(DriveRoot());
-    QString base = QStringLiteral("/");
-    QString rest = folder;
-    if (folder.startsWith(root + u'/')) {
-        const qsizetype slash = folder.indexOf(u'/', root.size() + 1);
-        base = slash < 0 ? folder : folder.left(slash);
-        rest = slash < 0 ? QString() : folder.mid(slash + 1);
-    }
-    int fd = sys::Open(QFile::encodeName(base).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-    if (fd < 0) return Removal::Stays;
-    for (const QString& part : rest.split(u'/', Qt::SkipEmptyParts)) {
-        const int next = ::openat(fd, QFile::encodeName(part).constData(),
-                                  O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        const int error = errno;
-        ::close(fd);
-        if (next < 0) return error == ELOOP || error == ENOTDIR ? Removal::Refused : Removal::Stays;
-        fd = next;
-    }
+    const int fd = OpenFolderByParts(FolderOf(path));
+    if (fd < 0) return errno == ELOOP || errno == ENOTDIR ? Removal::Refused : Removal::Stays;
     const QString head = HeadOf(path);
     const Removal removal =
         head.isEmpty() ? RemoveEntry(fd, QFile::encodeName(QFileInfo(path).fileName()))

@@ -1,23 +1,31 @@
 #pragma once
 // A folder of this machine's own that may hold thousands of files (the work
-// folder after a class file was opened), emptied without holding the window.
+// folder after a class file was opened), emptied without holding the window;
+// and the one removal by which every folder the program empties or deletes
+// is taken, whoever swaps a name on its way meanwhile.
 #include <sys/stat.h>
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "platform/lefttemporaries.h"
 
 namespace platform {
 
+// The sign of a wait while the folder is emptied.
+inline const QString kEmptyingHeading = QStringLiteral("【かたづけています。】");
+
 // Empties the folder at once: it is set aside by one rename, made afresh,
 // and what it held, its folders too, is removed off the calling thread
 // (RemoveFolderLater). What an earlier emptying
 // left set aside (the program ended first) is handed over then too. Where
-// it cannot be set aside it is emptied in place, as EmptyFolder does; a
+// it cannot be set aside it is emptied in place (EmptyFolderInPlace); a
 // missing folder is made; a link is not emptied. One this account cannot
-// write is set aside too. False when files stay in it, or this account
-// cannot write what stands. Nothing else may write into the folder meanwhile.
+// write is set aside too. All of it runs inside a wait whose calls go
+// aside, with the sign kEmptyingHeading. False when files stay in it, or
+// this account cannot write what stands. Nothing else may write into the
+// folder meanwhile.
 bool EmptyOwnFolder(const QString& windowsFolder);
 
 // A fresh, empty folder beside `windowsFolder` (in the same folder, under a
@@ -46,9 +54,20 @@ void DropFolderBeside(const QString& besideWindows);
 void RemoveFolderLater(const FolderSetAside& aside, std::function<void()> cleared);
 // Empties the folder at `localFolder` in place, on the calling thread, as
 // RemoveFolderLater clears one (its folders go too), where it cannot be set
-// aside; only the folder `looked` (its lstat) is emptied, never a link or
-// another folder put in its place. True when nothing stays in it.
+// aside; only the folder `looked` (its lstat) is emptied, reached as
+// RemoveFromFolder reaches one, never a link or another folder put in its
+// place. True when nothing stays in it.
 bool EmptyFolderInPlace(const QString& localFolder, const struct stat& looked);
+// Removes, on the calling thread, the files a listing of the folder at
+// `localFolder` yields (ListFiles) and those of its `subfolders` that stand
+// in it (found without regard to case); with `removeFolders`, then those
+// folders and the folder itself, a folder holding more staying with what it
+// holds. Each entry is taken relative to its opened folder, and the folder
+// is opened part by part from its drive's folder down: nothing reached
+// through a link (only a drive's own folder may be one), nor a folder
+// another account turns into a link meanwhile, nor a mount in it, is
+// touched. False when something it was to remove stays.
+bool RemoveFromFolder(const QString& localFolder, const QStringList& subfolders, bool removeFolders);
 // Tests: waits until every folder handed over is done with.
 void FinishFolderRemovalsForTest();
 

@@ -540,23 +540,29 @@ bool IsEntryOfKind(const QString& localFolder, const QString& name, EntryKind ki
     return kind == EntryKind::File ? S_ISREG(st.st_mode) : S_ISDIR(st.st_mode);
 }
 
-// A folder's entries as callers may join them to its path: only plain names
-// (a "\" in a name made on another system would climb out once joined), only
-// files and folders in themselves (a classmate's link may point anywhere).
+// Whether a listing yields the name: only plain names (a "\" in a name made
+// on another system would climb out once joined), and no file being written
+// (or left by a crash), which is nobody's card or picture. Whether the
+// folder's names reach Windows is asked only of a name Windows cannot hold.
+bool YieldsName(const QString& local, const QString& name, std::optional<bool>& reachesWindows) {
+    if (!IsPlainName(name) || IsTemporaryName(name)) return false;
+    if (NameWindowsHolds(name)) return true;
+    if (!reachesWindows) reachesWindows = NamesReachWindows(local);
+    return !*reachesWindows;
+}
+
+// A folder's entries as callers may join them to its path: only names a
+// listing yields, only files and folders in themselves (a classmate's link
+// may point anywhere).
 QStringList ListEntries(const QString& windowsFolder, const QString& pattern, EntryKind kind) {
     const QString local = LocalFolderPath(windowsFolder);
     QDir dir(local);
     QStringList names;
     const QStringList entries = dir.entryList(
         QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden, QDir::NoSort);
-    std::optional<bool> reachesWindows;  // asked only of a name Windows cannot hold
+    std::optional<bool> reachesWindows;
     for (const QString& e : entries) {
-        // A file being written (or left by a crash) is nobody's card or picture.
-        if (!IsPlainName(e) || IsTemporaryName(e) || !WildcardMatch(e, pattern)) continue;
-        if (!NameWindowsHolds(e)) {
-            if (!reachesWindows) reachesWindows = NamesReachWindows(local);
-            if (*reachesWindows) continue;
-        }
+        if (!WildcardMatch(e, pattern) || !YieldsName(local, e, reachesWindows)) continue;
         if (IsEntryOfKind(local, e, kind)) names << e;
     }
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
@@ -567,6 +573,35 @@ QStringList ListEntries(const QString& windowsFolder, const QString& pattern, En
 }
 
 }  // namespace
+
+bool ListingYieldsName(const QString& localFolder, const QString& name) {
+    std::optional<bool> reachesWindows;
+    return YieldsName(localFolder, name, reachesWindows);
+}
+
+int OpenFolderByParts(const QString& localFolder) {
+    const QString folder = QDir::cleanPath(localFolder);
+    const QString root = QDir::cleanPath(DriveRoot());
+    QString base = QStringLiteral("/");
+    QString rest = folder;
+    if (folder.startsWith(root + u'/')) {
+        const qsizetype slash = folder.indexOf(u'/', root.size() + 1);
+        base = slash < 0 ? folder : folder.left(slash);
+        rest = slash < 0 ? QString() : folder.mid(slash + 1);
+    }
+    int fd = sys::Open(QFile::encodeName(base).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    for (const QString& part : rest.split(u'/', Qt::SkipEmptyParts)) {
+        const int next = sys::OpenAt(fd, QFile::encodeName(part).constData(),
+                                     O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int error = errno;
+        sys::Close(fd);
+        errno = error;
+        if (next < 0) return -1;
+        fd = next;
+    }
+    return fd;
+}
 
 QStringList ListFiles(const QString& windowsFolder, const QString& pattern) {
     return ListEntries(windowsFolder, pattern, EntryKind::File);

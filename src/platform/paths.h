@@ -86,9 +86,20 @@ bool WildcardMatch(const QString& name, const QString& pattern);
 // made the entry.
 QStringList ListFiles(const QString& windowsFolder, const QString& pattern = QStringLiteral("*.*"));
 QStringList ListFolders(const QString& windowsFolder, const QString& pattern = QStringLiteral("*"));
+// Whether a listing of the local folder `localFolder` yields an entry of
+// the name `name` (when it is a file or folder in itself): a plain name the
+// folder may be handed (NameHeldIn), and no temporary's.
+bool ListingYieldsName(const QString& localFolder, const QString& name);
 // The files of the program's own read-only folder, links to files included:
 // a package may link files that are alike.
 QStringList ListShippedFiles(const QString& localFolder);
+
+// Opens the local folder `localFolder` part by part, each part as a folder
+// in itself, never through a link: only a drive's own folder under the drive
+// root may be one (a mounted share or medium), and a folder outside the
+// drive root is walked from "/". The descriptor, or -1 with errno (ELOOP or
+// ENOTDIR where a part is a link or no folder).
+int OpenFolderByParts(const QString& localFolder);
 
 bool FileExists(const QString& windowsPath);
 // Whether a file or folder stands at a path, by a listing of its folder:

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <atomic>
 #include <condition_variable>
@@ -24,6 +25,7 @@
 #include "platform/filecalls.h"
 #include "platform/lefttemporaries.h"
 #include "platform/ownfolder.h"
+#include "platform/paths.h"
 
 namespace platform {
 
@@ -34,11 +36,22 @@ namespace {
 // folder once its entries were taken.
 enum class Kind { File, Folder, InFolder, EmptiedFolder };
 
+// What a removal takes of the folder it was given: everything in it, each
+// entry as itself and its folders in turn (a folder set aside, a work folder
+// emptied in place); or only the files a listing of it yields (ListFiles),
+// and those of the folders of it named, whose own folders stay.
+struct Scope {
+    bool whole = true;
+    QStringList folders = {};  // found without regard to case
+    bool foldersStay = false;  // the folders emptied stay, the one given too
+};
+
 // A folder under way, open: its entries are looked at, opened and removed
 // relative to it, never by a whole path that another account may turn into
 // a link between the look and the removal. Closed when nothing of it is left.
 struct OpenFolder {
-    OpenFolder(int fd, dev_t dev, uint64_t mount, int depth) : fd(fd), dev(dev), mount(mount), depth(depth) {}
+    OpenFolder(int fd, dev_t dev, uint64_t mount, int depth, std::shared_ptr<const Scope> scope)
+        : fd(fd), dev(dev), mount(mount), depth(depth), scope(std::move(scope)) {}
     OpenFolder(const OpenFolder&) = delete;
     OpenFolder& operator=(const OpenFolder&) = delete;
     ~OpenFolder() { sys::Close(fd); }
@@ -48,6 +61,7 @@ struct OpenFolder {
     const dev_t dev;
     const uint64_t mount;
     const int depth;  // below the cleared folder
+    const std::shared_ptr<const Scope> scope;
 };
 
 struct Item {
@@ -68,31 +82,53 @@ struct Item {
 constexpr int kDeepestFolder = 32;
 constexpr int kOpenFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
+// Everything in a folder goes.
+const std::shared_ptr<const Scope>& Whole() {
+    static const auto whole = std::make_shared<const Scope>();
+    return whole;
+}
+
 // The folder open as `fd`, to be cleared: its mount, where it can be told.
-std::shared_ptr<const OpenFolder> OpenToClear(int fd, const struct stat& st) {
+std::shared_ptr<const OpenFolder> OpenToClear(int fd, const struct stat& st,
+                                              std::shared_ptr<const Scope> scope = Whole()) {
     uint64_t mount = 0;
     if (sys::MountId(fd, &mount) != 0) {
         sys::Close(fd);
         return nullptr;
     }
-    return std::make_shared<const OpenFolder>(fd, st.st_dev, mount, 0);
+    return std::make_shared<const OpenFolder>(fd, st.st_dev, mount, 0, std::move(scope));
 }
 
-// One item's taking: whether an end stops it, and whether the folder set
-// aside that it names is done with (gone, or found not to be that folder),
-// which its `cleared` is told afterwards.
+// One item's taking: whether an end stops it, whether the folder set aside
+// that it names is done with (gone, or found not to be that folder), which
+// its `cleared` is told afterwards, and whether something that was to go
+// stays (a file or folder that could not be removed, a folder that could
+// not be opened or listed whole).
 struct Taking {
     const std::atomic<bool>& ending;
     bool done = false;
+    bool stays = false;
 };
+
+// A listing of the open folder `fd` from its first entry, through a
+// descriptor of its own: a listing read to its end leaves the position the
+// descriptors of the folder share there.
+DIR* ListFromTheStart(int fd) {
+    const int listed = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    DIR* dir = listed >= 0 ? sys::FdOpenDir(listed) : nullptr;
+    if (!dir && listed >= 0) ::close(listed);
+    if (dir) ::rewinddir(dir);
+    return dir;
+}
 
 // Removes the folder `item` names once cleared: one still holding
 // something, or a link put in its place, stays.
 void RemoveEmptied(const Item& item, Taking& taking) {
-    if (item.keep) return;
+    if (item.keep || (item.in && item.in->scope->foldersStay)) return;
     const int removed = item.in ? sys::UnlinkAt(item.in->fd, item.name.constData(), AT_REMOVEDIR)
                                 : ::rmdir(QFile::encodeName(item.path).constData());
     taking.done = removed == 0 || errno == ENOENT;
+    if (!taking.done) taking.stays = true;
 }
 
 // The entries of the open folder `folder` (what `item` names), each to be
@@ -101,22 +137,28 @@ void RemoveEmptied(const Item& item, Taking& taking) {
 // listing between two.
 std::vector<Item> Entries(const Item& item, const std::shared_ptr<const OpenFolder>& folder, Taking& taking) {
     std::vector<Item> next;
-    const int listed = ::fcntl(folder->fd, F_DUPFD_CLOEXEC, 0);
-    DIR* dir = listed >= 0 ? sys::FdOpenDir(listed) : nullptr;
-    if (!dir && listed >= 0) ::close(listed);
+    DIR* dir = ListFromTheStart(folder->fd);
     bool whole = dir != nullptr;
     while (dir) {
         if (taking.ending) {
             whole = false;
             break;
         }
+        errno = 0;
         const dirent* e = ::readdir(dir);
-        if (!e) break;
+        if (!e) {
+            whole = errno == 0;
+            break;
+        }
         if (::strcmp(e->d_name, ".") == 0 || ::strcmp(e->d_name, "..") == 0) continue;
-        next.push_back({item.path + u'/' + QFile::decodeName(e->d_name), Kind::InFolder, folder,
-                        QByteArray(e->d_name)});
+        const QString name = QFile::decodeName(e->d_name);
+        // Where only files go, only names a listing yields: a file being
+        // written stays, and a name no call may be handed.
+        if (!folder->scope->whole && !ListingYieldsName(item.path, name)) continue;
+        next.push_back({item.path + u'/' + name, Kind::InFolder, folder, QByteArray(e->d_name)});
     }
     if (dir) ::closedir(dir);
+    if (!whole && !taking.ending) taking.stays = true;
     if (whole && next.empty()) {
         RemoveEmptied(item, taking);
     } else if (!next.empty()) {
@@ -164,17 +206,33 @@ std::vector<Item> Take(const Item& item, Taking& taking) {
     }
     // Each entry by its own look, not followed where it is a link, never
     // opened unless a folder: a link, a pipe or a device goes as itself; a
-    // folder is cleared in its turn.
+    // folder is cleared in its turn. Where only files go, a link, a pipe or
+    // a device stays, and so does a folder other than those named in the
+    // folder given.
     const OpenFolder& in = *item.in;
+    const Scope& scope = *in.scope;
     struct stat look {};
-    if (sys::FstatAt(in.fd, item.name.constData(), &look, AT_SYMLINK_NOFOLLOW) != 0) return {};
-    if (!S_ISDIR(look.st_mode)) {
-        RemoveLocalFileAt(in.fd, item.name.constData(), item.path);
+    if (sys::FstatAt(in.fd, item.name.constData(), &look, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT) taking.stays = true;
         return {};
     }
-    if (look.st_dev != in.dev || in.depth >= kDeepestFolder) return {};
+    if (!S_ISDIR(look.st_mode)) {
+        if ((scope.whole || S_ISREG(look.st_mode)) && !RemoveLocalFileAt(in.fd, item.name.constData(), item.path))
+            taking.stays = true;
+        return {};
+    }
+    if (!scope.whole &&
+        (in.depth > 0 || !scope.folders.contains(QFile::decodeName(item.name), Qt::CaseInsensitive)))
+        return {};
+    if (look.st_dev != in.dev || in.depth >= kDeepestFolder) {
+        taking.stays = true;
+        return {};
+    }
     const int fd = sys::OpenAt(in.fd, item.name.constData(), kOpenFolderFlags);
-    if (fd < 0) return {};
+    if (fd < 0) {
+        if (errno != ENOENT) taking.stays = true;
+        return {};
+    }
     // The folder looked at, not another put in its place since, and in the
     // cleared folder's own mount: a folder mounted there is not emptied.
     struct stat opened {};
@@ -182,9 +240,11 @@ std::vector<Item> Take(const Item& item, Taking& taking) {
     if (sys::Fstat(fd, &opened) != 0 || opened.st_dev != look.st_dev || opened.st_ino != look.st_ino ||
         sys::MountId(fd, &mount) != 0 || mount != in.mount) {
         sys::Close(fd);
+        taking.stays = true;
         return {};
     }
-    return Entries(item, std::make_shared<const OpenFolder>(fd, in.dev, in.mount, in.depth + 1), taking);
+    return Entries(item, std::make_shared<const OpenFolder>(fd, in.dev, in.mount, in.depth + 1, in.scope),
+                   taking);
 }
 
 // One thread takes the files in the order they came, started at the first
@@ -332,42 +392,74 @@ void RemoveFolderLater(const FolderSetAside& aside, std::function<void()> cleare
     FolderRemover().Add({std::move(folder)});
 }
 
-bool EmptyFolderInPlace(const QString& localFolder, const struct stat& looked) {
-    const int fd = sys::OpenAt(AT_FDCWD, QFile::encodeName(localFolder).constData(), kOpenFolderFlags);
-    if (fd < 0) return false;
+namespace {
+
+// A folder given by its local path, opened to be emptied here, relative to
+// its own folder, which is opened part by part from its drive's folder down
+// (OpenFolderByParts): neither it nor a folder on its way is reached
+// through a link. Its own folder is kept open to remove it from.
+struct OpenedHere {
+    std::shared_ptr<const OpenFolder> parent;  // only to look at it and remove it there
+    std::shared_ptr<const OpenFolder> folder;
+    QByteArray name;  // in its own folder
     struct stat st {};
-    // The folder looked at, not a link or another folder put in its place.
-    if (sys::Fstat(fd, &st) != 0 || st.st_dev != looked.st_dev || st.st_ino != looked.st_ino) {
+};
+
+std::optional<OpenedHere> OpenHere(const QString& localFolder, const std::shared_ptr<const Scope>& scope) {
+    const QString local = QDir::cleanPath(localFolder);
+    const qsizetype slash = local.lastIndexOf(u'/');
+    if (slash < 0 || slash == local.size() - 1) return std::nullopt;
+    OpenedHere opened;
+    opened.name = QFile::encodeName(local.mid(slash + 1));
+    const int parent = OpenFolderByParts(slash == 0 ? QStringLiteral("/") : local.left(slash));
+    if (parent < 0) return std::nullopt;
+    opened.parent = std::make_shared<const OpenFolder>(parent, 0, 0, -1, scope);
+    const int fd = sys::OpenAt(parent, opened.name.constData(), kOpenFolderFlags);
+    if (fd < 0) return std::nullopt;
+    if (sys::Fstat(fd, &opened.st) != 0) {
         sys::Close(fd);
-        return false;
+        return std::nullopt;
     }
-    const auto folder = OpenToClear(fd, st);
-    if (!folder) return false;
-    Item top{localFolder, Kind::Folder};
-    top.keep = true;
-    // Taken here, one after the other, as the remover's thread takes them.
+    opened.folder = OpenToClear(fd, opened.st, scope);
+    if (!opened.folder) return std::nullopt;
+    return opened;
+}
+
+// Takes the entries of the folder opened, and what follows from them, here,
+// one after the other, as the remover's thread takes them; then the folder
+// itself, unless `keep`. False when something that was to go stays.
+bool TakeHere(const OpenedHere& opened, const QString& localFolder, bool keep) {
+    Item top{localFolder, Kind::InFolder, opened.parent, opened.name};
+    top.keep = keep;
     const std::atomic<bool> never = false;
     Taking taking{never};
     std::deque<Item> queue;
-    for (Item& e : Entries(top, folder, taking)) queue.push_back(std::move(e));
+    for (Item& e : Entries(top, opened.folder, taking)) queue.push_back(std::move(e));
     while (!queue.empty()) {
         const Item item = std::move(queue.front());
         queue.pop_front();
         std::vector<Item> more = Take(item, taking);
         for (auto it = more.rbegin(); it != more.rend(); ++it) queue.push_front(std::move(*it));
     }
-    // Told emptied only when nothing stays in it, and it still stands under
-    // its name: what another account put there instead is not.
+    return !taking.stays;
+}
+
+}  // namespace
+
+bool EmptyFolderInPlace(const QString& localFolder, const struct stat& looked) {
+    const std::optional<OpenedHere> opened = OpenHere(localFolder, Whole());
+    // The folder looked at, not a link or another folder put in its place.
+    if (!opened || opened->st.st_dev != looked.st_dev || opened->st.st_ino != looked.st_ino) return false;
+    TakeHere(*opened, localFolder, true);
+    // Told emptied only when nothing stays in it (a folder it could not
+    // open, one nested too deep), and it still stands under its name: what
+    // another account put there instead is not.
     struct stat now {};
-    if (sys::Lstat(QFile::encodeName(localFolder).constData(), &now) != 0 || now.st_dev != st.st_dev ||
-        now.st_ino != st.st_ino)
+    if (sys::FstatAt(opened->parent->fd, opened->name.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
+        now.st_dev != opened->st.st_dev || now.st_ino != opened->st.st_ino)
         return false;
-    const int listed = ::fcntl(folder->fd, F_DUPFD_CLOEXEC, 0);
-    DIR* dir = listed >= 0 ? sys::FdOpenDir(listed) : nullptr;
-    if (!dir) {
-        if (listed >= 0) ::close(listed);
-        return false;
-    }
+    DIR* dir = ListFromTheStart(opened->folder->fd);
+    if (!dir) return false;
     bool empty = true;
     errno = 0;
     while (const dirent* e = ::readdir(dir))
@@ -375,6 +467,14 @@ bool EmptyFolderInPlace(const QString& localFolder, const struct stat& looked) {
     empty = empty && errno == 0;
     ::closedir(dir);
     return empty;
+}
+
+bool RemoveFromFolder(const QString& localFolder, const QStringList& subfolders, bool removeFolders) {
+    // Names kept on the way to it are looked for afresh: its entries change.
+    sys::detail::EntryChanged(QFile::encodeName(localFolder).constData());
+    const auto scope = std::make_shared<const Scope>(Scope{false, subfolders, !removeFolders});
+    const std::optional<OpenedHere> opened = OpenHere(localFolder, scope);
+    return opened && TakeHere(*opened, localFolder, false);
 }
 
 void FinishFolderRemovalsForTest() { FolderRemover().Finish(); }

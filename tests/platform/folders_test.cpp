@@ -24,6 +24,8 @@
 #include "platform/lefttemporaries.h"
 #include "platform/paths.h"
 #include "platform/ownfolder.h"
+#include "platform/waiting.h"
+#include "support/accounts.h"
 #include "support/callseam.h"
 #include "support/machines.h"
 #include "support/testenv.h"
@@ -115,6 +117,102 @@ TEST_F(FoldersTest, RemovingATreeTakesOnlyWhatIsInIt) {
     EXPECT_FALSE(RemoveFolderTree("D:\\L", {}));
     EXPECT_FALSE(EmptyFolder("D:\\L"));
     EXPECT_TRUE(FileExists("C:\\MINE\\CARD.DAT"));
+}
+
+namespace {
+
+// A folder another account turns into a link to a folder of its choice once
+// the call whose path ends with `at` is made (before the call itself); none
+// made beforehand.
+struct Turned {
+    QString folder;  // local
+    QString towards;
+    QString at;
+    bool done = false;
+};
+Turned g_turned;
+
+// The local path a call names, relative to an open folder or whole.
+QString CalledPath(int dirFd, const char* name) {
+    if (dirFd == AT_FDCWD || name[0] == '/') return QFile::decodeName(name);
+    return QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(dirFd)) + u'/' + QFile::decodeName(name);
+}
+
+void TurnAt(const QString& called) {
+    if (g_turned.done || !QDir::cleanPath(called).endsWith(g_turned.at)) return;
+    g_turned.done = true;
+    const QByteArray folder = QFile::encodeName(g_turned.folder);
+    ::rename(folder.constData(), (folder + ".was").constData());
+    ::symlink(QFile::encodeName(g_turned.towards).constData(), folder.constData());
+}
+int TurningStat(const char* path, struct stat* st) {
+    TurnAt(QFile::decodeName(path));
+    return sys::SystemCalls().stat(path, st);
+}
+int TurningLstat(const char* path, struct stat* st) {
+    TurnAt(QFile::decodeName(path));
+    return sys::SystemCalls().lstat(path, st);
+}
+int TurningFstatAt(int dirFd, const char* name, struct stat* st, int flags) {
+    TurnAt(CalledPath(dirFd, name));
+    return sys::SystemCalls().fstatAt(dirFd, name, st, flags);
+}
+int TurningOpenAt(int dirFd, const char* name, int flags, mode_t mode) {
+    TurnAt(CalledPath(dirFd, name));
+    return sys::SystemCalls().openAt(dirFd, name, flags, mode);
+}
+
+}  // namespace
+
+// The scrapbook, a pupil's folder, IMG and the file folders are every
+// account's to write: another account turned one of them, or a folder on
+// the way to it, into a link to a pupil's own folder, and the emptying or
+// removal went on by whole paths into that folder and removed its files.
+TEST_F(FoldersTest, NoFolderTurnedIntoALinkLeadsItsEmptyingOrRemovalOutOfIt) {
+    const QString folder = QStringLiteral("D:\\P\\D");
+    const struct {
+        const char* what;
+        const char* turned;   // the folder turned into a link
+        const char* towards;  // the pupil's folder it leads to
+        const char* at;       // the call it is turned at; none: beforehand
+    } cases[] = {
+        {"the folder, at the look at its media folder", "D:\\P\\D", "C:\\MINE", "/P/D/IMG1"},
+        {"its media folder, at its look", "D:\\P\\D\\IMG1", "C:\\MINE\\IMG1", "/P/D/IMG1"},
+        {"the folder it is in, beforehand", "D:\\P", "C:\\MINEP", nullptr},
+    };
+    const struct {
+        const char* how;
+        std::function<bool()> remove;
+    } removals[] = {
+        {"emptied", [&] { return EmptyFolder(folder, {"IMG1"}); }},
+        {"removed", [&] { return RemoveFolderTree(folder, {"IMG1"}); }},
+    };
+    static sys::FileCalls calls = sys::SystemCalls();
+    calls.stat = TurningStat;
+    calls.lstat = TurningLstat;
+    calls.fstatAt = TurningFstatAt;
+    calls.openAt = TurningOpenAt;
+    const QStringList mine = {"C:\\MINE\\N_1.DAT", "C:\\MINE\\IMG1\\a.bmp", "C:\\MINEP\\D\\N_1.DAT",
+                              "C:\\MINEP\\D\\IMG1\\a.bmp"};
+    for (const auto& c : cases) {
+        for (const auto& r : removals) {
+            SCOPED_TRACE(std::string(c.what) + ", " + r.how);
+            for (const char* f : {"D:\\P", "D:\\P.was", "C:\\MINE", "C:\\MINEP"}) {
+                if (QFileInfo(Local(f)).isSymLink()) QFile::remove(Local(f));
+                QDir(Local(f)).removeRecursively();
+            }
+            Raw(folder, "N_1.DAT");
+            Raw(folder + "\\IMG1", "a.bmp");
+            for (const QString& file : mine) drives.WriteBytes(file, "mine");
+            g_turned = {Local(c.turned), Local(c.towards), c.at ? QString::fromLatin1(c.at) : QString()};
+            if (!c.at) TurnAt(g_turned.at);
+            sys::InstallFileCalls(&calls);
+            r.remove();
+            sys::InstallFileCalls(nullptr);
+            EXPECT_TRUE(g_turned.done);
+            for (const QString& file : mine) EXPECT_EQ(drives.ReadBytes(file), QByteArray("mine")) << file.toStdString();
+        }
+    }
 }
 
 TEST_F(FoldersTest, EmptyingKeepsTheFoldersAndCopyingTakesPlainFiles) {
@@ -245,9 +343,12 @@ TEST_F(FoldersTest, EmptyingTheWorkFolderSetsItAsideAndRemovesItOffTheCallersThr
         c.plant();
         int removedHere = 0, renamed = 0;
         {
+            // The emptying's own calls: on the window's thread, or on the
+            // helper its wait hands them to.
+            const auto emptying = [] { return QThread::currentThread() == qApp->thread() || WaitUnderWay(); };
             testenv::CallSeam seam([&](testenv::Call call, const char*, const char*) {
-                if (call == testenv::Call::Unlink && QThread::currentThread() == qApp->thread()) ++removedHere;
-                if (call == testenv::Call::Rename && QThread::currentThread() == qApp->thread()) ++renamed;
+                if (call == testenv::Call::Unlink && emptying()) ++removedHere;
+                if (call == testenv::Call::Rename && emptying()) ++renamed;
                 return 0;
             });
             EmptyOwnFolder(work);
@@ -449,12 +550,6 @@ struct Swap {
 };
 Swap g_swap;
 
-// The local path a call names, relative to an open folder or whole.
-QString CalledPath(int dirFd, const char* name) {
-    if (dirFd == AT_FDCWD || name[0] == '/') return QFile::decodeName(name);
-    return QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(dirFd)) + u'/' + QFile::decodeName(name);
-}
-
 // Swaps when `path` is the call's target, once; whether it did.
 bool SwapAt(Moment at, const QString& called) {
     const QString path = QDir::cleanPath(called);
@@ -651,6 +746,114 @@ TEST(FoldersInPlace, AWorkFolderThatCannotBeSetAsideIsEmptiedWhole) {
         EXPECT_EQ(drives.ReadBytes("C:\\MINE\\CARD.DAT"), QByteArray("mine"));
         drives.WriteBytes(work + "\\IMG2\\B.BMP", "picture");
     }
+}
+
+namespace {
+
+// A folder in the work folder that this account may not open (another
+// account's own), as the system refuses it.
+int RefusedPrivateFolder(int dirFd, const char* name, int flags, mode_t mode) {
+    if (std::strcmp(name, "PRIV") == 0) {
+        errno = EACCES;
+        return -1;
+    }
+    return sys::SystemCalls().openAt(dirFd, name, flags, mode);
+}
+
+}  // namespace
+
+// Where the work folder cannot be set aside it is emptied in place, and the
+// emptying's last look read on from a listing already at its end: a folder
+// in it that it could not open (another account's own), or a tree nested
+// deeper than it goes, stayed while the start was told it was empty.
+TEST(FoldersInPlace, AWorkFolderEmptiedInPlaceIsToldEmptiedOnlyWhenNothingStays) {
+    testenv::TempDrives drives;
+    const QString work = QStringLiteral("C:\\K\\WORK");
+    QString deep = work;
+    for (int i = 0; i < 40; ++i) deep += QStringLiteral("\\D");
+    const struct {
+        const char* what;
+        QString stays;
+    } cases[] = {
+        {"a folder it may not open", work + "\\PRIV\\MINE.DAT"},
+        {"a tree nested deeper than it goes", deep + "\\N_1.DAT"},
+    };
+    static sys::FileCalls calls = sys::SystemCalls();
+    calls.rename = RefusedRename;
+    calls.openAt = RefusedPrivateFolder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(drives.Local("C:\\K")).removeRecursively();
+        drives.WriteBytes(work + "\\N_1.DAT", "card");
+        drives.WriteBytes(c.stays, "x");
+        g_renameRefused = EBUSY;
+        sys::InstallFileCalls(&calls);
+        EXPECT_FALSE(EmptyOwnFolder(work));
+        sys::InstallFileCalls(nullptr);
+        g_renameRefused = 0;
+        EXPECT_FALSE(FileExists(work + "\\N_1.DAT"));
+        EXPECT_TRUE(QFileInfo(drives.Local(c.stays)).isFile());
+    }
+}
+
+// The same with two real accounts: the other account's work folder in a
+// sticky program folder, which this account cannot set aside, holds a
+// folder of that account's own (0700).
+TEST(FoldersInPlace, AnotherAccountsOwnFolderInTheWorkFolderIsNotToldEmptied) {
+    if (::geteuid() != 0) GTEST_SKIP() << "SKIPPED: accounts of their own need root (useradd, setuid)";
+    const auto pupil = testenv::ClassAccount("kppupil1"), other = testenv::ClassAccount("kppupil2");
+    if (!pupil || !other) GTEST_SKIP() << "SKIPPED: no accounts can be made here (useradd)";
+    testenv::TempDrives drives;
+    const QString work = QStringLiteral("C:\\K\\WORK");
+    drives.WriteBytes(work + "\\N_1.DAT", "card");
+    drives.WriteBytes(work + "\\PRIV\\MINE.DAT", "mine");
+    const auto set = [&](const char* folder, mode_t mode, uid_t owner) {
+        const QByteArray path = QFile::encodeName(drives.Local(QString::fromLatin1(folder)));
+        return ::chown(path.constData(), owner, owner == 0 ? 0 : other->gid) == 0 &&
+               ::chmod(path.constData(), mode) == 0;
+    };
+    ASSERT_TRUE(::chmod(QFile::encodeName(drives.root()).constData(), 0755) == 0 && set("C:\\", 0755, 0) &&
+                set("C:\\K", 01777, 0) && set("C:\\K\\WORK", 0777, other->uid) &&
+                set("C:\\K\\WORK\\N_1.DAT", 0666, other->uid) && set("C:\\K\\WORK\\PRIV", 0700, other->uid));
+    const pid_t start = testenv::ForkAs(*pupil, [&] { return EmptyOwnFolder(work) ? 1 : 0; });
+    EXPECT_EQ(testenv::ExitCode(start), 0) << "told emptied";
+    EXPECT_FALSE(QFileInfo::exists(drives.Local(work + "\\N_1.DAT")));
+    EXPECT_EQ(drives.ReadBytes(work + "\\PRIV\\MINE.DAT"), QByteArray("mine"));
+}
+
+namespace {
+
+// The removals of the work folder's emptying in place: inside a wait, on
+// the helper it hands its calls to, or elsewhere.
+std::atomic<int> g_removedAside = 0, g_removedElsewhere = 0;
+int CountedUnlinkAt(int dirFd, const char* name, int flags) {
+    ++(WaitUnderWay() && QThread::currentThread() != qApp->thread() ? g_removedAside : g_removedElsewhere);
+    return sys::SystemCalls().unlinkAt(dirFd, name, flags);
+}
+
+}  // namespace
+
+// The emptying in place took seconds on the share (a removal for each
+// entry) on the window's thread, with no sign, at a start, at 終わり and
+// before 圧縮ファイル（開く）: it runs inside a wait, handed whole to the
+// helper while the window paints.
+TEST(FoldersInPlace, AWorkFolderEmptiedInPlaceIsEmptiedInsideAWait) {
+    testenv::TempDrives drives;
+    const QString work = QStringLiteral("C:\\K\\WORK");
+    for (int i = 1; i <= 20; ++i) drives.WriteBytes(work + QStringLiteral("\\N_%1.DAT").arg(i), "card");
+    drives.WriteBytes(work + "\\MMDRV1\\FILM.MPG", "film");
+    static sys::FileCalls calls = sys::SystemCalls();
+    calls.rename = RefusedRename;
+    calls.unlinkAt = CountedUnlinkAt;
+    g_renameRefused = EBUSY;
+    const int64_t before = HandOvers();
+    sys::InstallFileCalls(&calls);
+    EXPECT_TRUE(EmptyOwnFolder(work));
+    sys::InstallFileCalls(nullptr);
+    g_renameRefused = 0;
+    EXPECT_EQ(HandOvers() - before, 1);
+    EXPECT_EQ(g_removedAside, 22);
+    EXPECT_EQ(g_removedElsewhere, 0);
 }
 
 namespace {

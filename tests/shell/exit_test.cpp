@@ -1,11 +1,15 @@
 #include "platform/dialogs.h"
+#include "platform/filecalls.h"
+#include "platform/ownfolder.h"
 #include "platform/paths.h"
 #include "shell/exit.h"
 #include "shell/state.h"
 #include "store/state.h"
+#include "support/stalledstep.h"
 #include "support/testenv.h"
 
 #include <QDir>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -111,4 +115,37 @@ TEST_F(ExitTest, NoClosingWhileACardIsMade) {
     dialogs->answers = {MsgAnswer::Yes};
     EXPECT_TRUE(Form1_QueryUnload());
     EXPECT_EQ(dialogs->Texts().value(1), QStringLiteral("終了します"));
+}
+
+namespace {
+
+// The work folder's rename aside refused, as where the share keeps it open.
+int RefusedAside(const char* from, const char* to) {
+    if (std::strstr(to, "/.kpaside.")) {
+        errno = EBUSY;
+        return -1;
+    }
+    return platform::sys::SystemCalls().rename(from, to);
+}
+
+}  // namespace
+
+// Where the work folder cannot be set aside, 終わり emptied it in place on
+// the window's thread with no sign, the window standing still for seconds
+// on the share: one call of it that stalls shows the wait's sign, the window
+// paints, and a click of its time is not acted on.
+TEST_F(ExitTest, AWorkFolderEmptiedInPlaceAtTheEndShowsTheWait) {
+    Mode(false);
+    static platform::sys::FileCalls calls = platform::sys::SystemCalls();
+    calls.rename = RefusedAside;
+    const testenv::StalledStep seen = testenv::RunWithOneStalledCall(
+        "/WORK/MMDRV1",
+        [] {
+            platform::ScriptedDialogs dialogs;
+            dialogs->answers = {MsgAnswer::Ok};
+            Form1_Command14_Click();
+        },
+        &calls);
+    testenv::ExpectTheWaitShowed(seen, platform::kEmptyingHeading);
+    EXPECT_TRUE(WorkEmptied());
 }

@@ -28,6 +28,7 @@
 #include "support/callseam.h"
 #include "support/diskfull.h"
 #include "support/readonlymedium.h"
+#include "support/stalledcall.h"
 #include "support/testenv.h"
 #include "support/waitprobe.h"
 
@@ -41,6 +42,7 @@
 #include <QImage>
 #include <QTest>
 #include <cerrno>
+#include <cstring>
 #include <optional>
 #include <gtest/gtest.h>
 
@@ -960,6 +962,43 @@ TEST_F(StartupTest, AStartWaitingForAnEmptyRecordShowsItWithinHalfASecond) {
     EXPECT_LE(probe.shownAt, 500);
     EXPECT_TRUE(boxShown);
     EXPECT_EQ(testenv::WaitBoxOnItsOwn(), nullptr);
+}
+
+// Where the work folder cannot be set aside (the share keeps it open), the
+// start emptied it in place before any window stood, for seconds on the
+// share with nothing shown: one call of it that stalls shows the wait in a
+// box of its own within half a second.
+TEST_F(StartupTest, AWorkFolderEmptiedInPlaceAtTheStartShowsTheWait) {
+    ReadyToStart(QStringLiteral("単体"));
+    drives.WriteBytes(kProgram + "WORK\\MMDRV1\\FILM.MPG", "film");
+    InstallWaitSign();
+    static platform::sys::FileCalls calls = platform::sys::SystemCalls();
+    calls.rename = [](const char* from, const char* to) {
+        if (!std::strstr(to, "/.kpaside.")) return platform::sys::SystemCalls().rename(from, to);
+        errno = EBUSY;
+        return -1;
+    };
+    platform::FakeClock clock;
+    platform::InstallFakeClock(&clock);
+    bool boxShown = false;
+    StartOutcome o;
+    {
+        testenv::StalledCall stall(clock, "/WORK/MMDRV1", 3000, &calls);
+        testenv::WaitProbe probe(nullptr, [&] {
+            boxShown = testenv::WaitBoxOnItsOwn() != nullptr;
+            stall.Shown();
+        });
+        platform::ScriptedDialogs dialogs;
+        o = RunStartup(kProgram, QString());
+        probe.Stop();
+        EXPECT_TRUE(stall.Stalled());
+        EXPECT_TRUE(stall.ShownDuringTheStall()) << "nothing showed while the work folder was emptied";
+    }
+    platform::InstallFakeClock(nullptr);
+    platform::SetWaitSign({});
+    EXPECT_EQ(o, StartOutcome::Login);
+    EXPECT_TRUE(boxShown);
+    EXPECT_FALSE(platform::FolderExists(kProgram + "WORK\\MMDRV1"));
 }
 
 // The record's put, tried again for seconds while the folder takes no file,

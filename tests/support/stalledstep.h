@@ -32,8 +32,10 @@ struct StalledStep {
 };
 
 // Runs `step` with the first folder made or file opened whose path ends with
-// `pathEnd` held for seconds, over a shown window with a button.
-inline StalledStep RunWithOneStalledCall(const std::string& pathEnd, const std::function<void()>& step) {
+// `pathEnd` held for seconds, over a shown window with a button; `base`, when
+// given, makes the other calls (see StalledCall).
+inline StalledStep RunWithOneStalledCall(const std::string& pathEnd, const std::function<void()>& step,
+                                         const platform::sys::FileCalls* base = nullptr) {
     StalledStep seen;
     QWidget window;
     window.resize(640, 480);
@@ -51,7 +53,7 @@ inline StalledStep RunWithOneStalledCall(const std::string& pathEnd, const std::
     platform::FakeClock clock;
     platform::InstallFakeClock(&clock);
     {
-        StalledCall stall(clock, pathEnd, 3000);
+        StalledCall stall(clock, pathEnd, 3000, base);
         WaitProbe probe(&window, [&] {
             seen.boxShown = WaitBoxOver(&window) != nullptr || WaitBoxOnItsOwn() != nullptr;
             QueueClick(&button, button.rect().center());
