@@ -48,6 +48,18 @@ void PassClicksThroughFrame(QWidget* window) {
 
 }  // namespace
 
+void StandOverTheWholeProgram(QWidget* window) {
+    if (!window || !qGuiApp) return;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection() || !window->windowHandle()) return;
+    xcb_connection_t* connection = x11->connection();
+    // Transient for the root window: for the program's whole group of windows.
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()), XCB_ATOM_WM_TRANSIENT_FOR,
+                        XCB_ATOM_WINDOW, 32, 1, &root);
+    xcb_flush(connection);
+}
+
 void RaiseOverOwnWindows(QWidget* window) {
     if (!window || !window->isVisible() || !qGuiApp) return;
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();

@@ -12,4 +12,11 @@ namespace platform {
 // frame around it as well, once the frame is there.
 void RaiseOverOwnWindows(QWidget* window);
 
+// Tells the window manager that the shown dialog-type `window` belongs over
+// every window of this program: whichever of them a click or an activation
+// brings up comes up beneath it, as a dialog's parent does. A window of
+// another program still comes over it. Where the window system is not X,
+// nothing is done.
+void StandOverTheWholeProgram(QWidget* window);
+
 }  // namespace platform
