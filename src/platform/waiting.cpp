@@ -256,6 +256,10 @@ struct State {
     int done = 0, total = 0;  // the step's progress in thousandths; total 0: none told
     bool shown = false;    // the wait shows (the pointer, the sign)
     bool painting = false; // inside a painting turn
+    // Whether the pass of the event loop under way is the wait's own, and
+    // whether a pass of another (a step's pause, which leaves input for
+    // later) ran since the wait's last one.
+    bool ownPass = false, otherPass = true;
     std::unique_ptr<WaitPointer> pointer;
     WaitSign sign;
     InputHold* hold = nullptr;
@@ -306,19 +310,28 @@ void Turn() {
     const bool wasPainting = std::exchange(s.painting, true);
     if (sys::detail::g_callsAside.load(std::memory_order_relaxed)) CallsAsideWhenWaiting();
     const bool wasHolding = std::exchange(s.hold->holding, true);
-    // The toolkit's loop takes the display's input only when woken for it,
-    // and a pass that left input for later (a step's pause inside the wait)
-    // used the wake up: unwoken, a close would wait for the next input of
-    // any kind, often after the wait.
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-    if (dispatcher) dispatcher->wakeUp();
-    QCoreApplication::processEvents();
     // The second pass takes what the first read from the display and queued.
-    if (dispatcher) dispatcher->wakeUp();
-    QCoreApplication::processEvents();
+    for (int pass = 0; pass < 2; ++pass) {
+        // The toolkit's loop takes the display's input only when woken for
+        // it, and a pass that left input for later (a step's pause inside
+        // the wait) used the wake up: unwoken, a close would wait for the
+        // next input of any kind, often after the wait. Woken only then,
+        // the loop costs no more than it did before.
+        if (std::exchange(s.otherPass, false) && dispatcher) dispatcher->wakeUp();
+        s.ownPass = true;
+        QCoreApplication::processEvents();
+        s.ownPass = false;
+    }
     s.hold->holding = wasHolding;
     s.painting = wasPainting;
     if (sys::detail::g_callsAside.load(std::memory_order_relaxed)) CallsAsideWhenWaiting();
+}
+
+// A pass of the event loop begins.
+void NotePass() {
+    State& s = state();
+    if (!std::exchange(s.ownPass, false)) s.otherPass = true;
 }
 
 void Paint() {
@@ -368,6 +381,10 @@ void ShowSign() {
         s.hold->setParent(QCoreApplication::instance());
         QCoreApplication::instance()->installEventFilter(s.hold);
         QCoreApplication::instance()->installNativeEventFilter(s.hold);
+        if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
+            QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, s.hold, NotePass);
+            QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, s.hold, NotePass);
+        }
     }
     s.hold->dropped = {};
     s.hold->pressedBefore =
