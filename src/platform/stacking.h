@@ -1,5 +1,7 @@
 #pragma once
 // Where a window of this program stands among the windows on the screen.
+#include <cstdint>
+
 class QWidget;
 
 namespace platform {
@@ -18,5 +20,9 @@ void RaiseOverOwnWindows(QWidget* window);
 // another program still comes over it. Where the window system is not X,
 // nothing is done.
 void StandOverTheWholeProgram(QWidget* window);
+
+// The X window system's number for `name` (a property, a message of the
+// window manager), asked once; 0 where the window system is not X.
+uint32_t WindowSystemAtom(const char* name);
 
 }  // namespace platform
