@@ -1,5 +1,7 @@
 #pragma once
 // Where a window of this program stands among the windows on the screen.
+#include <cstdint>
+
 class QWidget;
 
 namespace platform {
@@ -11,5 +13,16 @@ namespace platform {
 // window that takes no click lets the clicks through the window manager's
 // frame around it as well, once the frame is there.
 void RaiseOverOwnWindows(QWidget* window);
+
+// Tells the window manager that the shown dialog-type `window` belongs over
+// every window of this program: whichever of them a click or an activation
+// brings up comes up beneath it, as a dialog's parent does. A window of
+// another program still comes over it. Where the window system is not X,
+// nothing is done.
+void StandOverTheWholeProgram(QWidget* window);
+
+// The X window system's number for `name` (a property, a message of the
+// window manager), asked once; 0 where the window system is not X.
+uint32_t WindowSystemAtom(const char* name);
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/waiting.h"
 
 #include <QAbstractEventDispatcher>
+#include <QAbstractButton>
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QCoreApplication>
@@ -14,6 +15,7 @@
 #include <QSet>
 #include <QStringList>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <unistd.h>
@@ -33,6 +35,8 @@
 #include "platform/filecalls.h"
 #include "platform/filesystem.h"
 #include "platform/pointer.h"
+#include "platform/stacking.h"
+#include "platform/windowrules.h"
 
 namespace platform {
 
@@ -48,6 +52,9 @@ struct EndAsking {
     bool asked = false;     // kept until answered, or until the wait ends
     bool standing = false;  // the question stands
     QPointer<QWidget> question;  // its box (none when a script answered it)
+    // What asked: a window's close box, else the control pressed.
+    QPointer<QWidget> target;
+    bool closing = false;
 };
 
 EndAsking& ending() {
@@ -72,12 +79,19 @@ bool ToTheQuestion(const QObject* watched) {
 }
 
 // Notes a close of the program among what the wait drops: the close box of
-// a window, or a press on a control.
-void NoteEndAsked(QObject* watched, QEvent* event) {
+// the window `target`, or a press on the control `target`.
+void NoteEndAsked(QWidget* target, bool closing) {
     EndAsking& e = ending();
-    if (!e.test || e.asked) return;
+    if (!e.test || e.asked || !target || !e.test(target, closing)) return;
+    e.asked = true;
+    e.target = target;
+    e.closing = closing;
+}
+
+// The same of a close or press event of the toolkit.
+void NoteEndAsked(QObject* watched, QEvent* event) {
     const bool closing = event->type() == QEvent::Close;
-    const QWidget* target = qobject_cast<QWidget*>(watched);
+    QWidget* target = qobject_cast<QWidget*>(watched);
     if (const auto* window = qobject_cast<QWindow*>(watched)) {
         QWidget* top = WidgetOf(window);
         QWidget* at = top && !closing
@@ -85,7 +99,15 @@ void NoteEndAsked(QObject* watched, QEvent* event) {
                           : nullptr;
         target = at ? at : top;
     }
-    if (target && e.test(target, closing)) e.asked = true;
+    NoteEndAsked(target, closing);
+}
+
+// The program's window of an X window.
+QWidget* WidgetOfWindowId(quint32 id) {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->internalWinId() == id) return w;
+    return nullptr;
 }
 
 // Drops what the pupil does while a wait holds the window, as it comes in
@@ -160,7 +182,8 @@ public:
         // The X protocol's event: its type (the sent-event bit aside), then a key's code.
         const auto* bytes = static_cast<const quint8*>(message);
         const int type = bytes[0] & 0x7f;
-        constexpr int kKeyPress = 2, kKeyRelease = 3;
+        constexpr int kKeyPress = 2, kKeyRelease = 3, kClientMessage = 33;
+        if (type == kClientMessage) return holding && DropClose(bytes);
         if (type != kKeyPress && type != kKeyRelease) return false;
         const int code = bytes[1];
         quint32 time = 0;
@@ -190,6 +213,25 @@ public:
     }
 
 private:
+    // A window's close box or Alt+F4, which the window manager asks of the
+    // window by a message: noted and dropped here, since the toolkit drops
+    // it unseen on a window a modal one blocks (the main window under a
+    // picker). The question beside the wait takes its own.
+    static bool DropClose(const quint8* message) {
+        // The message's format, window, kind and the protocol it asks.
+        quint32 window = 0, kind = 0, protocol = 0;
+        std::memcpy(&window, message + 4, sizeof window);
+        std::memcpy(&kind, message + 8, sizeof kind);
+        std::memcpy(&protocol, message + 12, sizeof protocol);
+        if (message[1] != 32 || kind == 0 || kind != WindowSystemAtom("WM_PROTOCOLS") ||
+            protocol != WindowSystemAtom("WM_DELETE_WINDOW"))
+            return false;
+        QWidget* target = WidgetOfWindowId(window);
+        if (!target || target == ending().question) return false;
+        NoteEndAsked(target, true);
+        return true;
+    }
+
     // Whether the window's last two presses were dropped.
     bool lastDropped_ = false, beforeDropped_ = false;
     // Keys whose press was dropped and that are not let up yet: the rest of
@@ -256,6 +298,10 @@ struct State {
     int done = 0, total = 0;  // the step's progress in thousandths; total 0: none told
     bool shown = false;    // the wait shows (the pointer, the sign)
     bool painting = false; // inside a painting turn
+    // Whether the pass of the event loop under way is the wait's own, and
+    // whether a pass of another (a step's pause, which leaves input for
+    // later) ran since the wait's last one.
+    bool ownPass = false, otherPass = true;
     std::unique_ptr<WaitPointer> pointer;
     WaitSign sign;
     InputHold* hold = nullptr;
@@ -306,19 +352,28 @@ void Turn() {
     const bool wasPainting = std::exchange(s.painting, true);
     if (sys::detail::g_callsAside.load(std::memory_order_relaxed)) CallsAsideWhenWaiting();
     const bool wasHolding = std::exchange(s.hold->holding, true);
-    // The toolkit's loop takes the display's input only when woken for it,
-    // and a pass that left input for later (a step's pause inside the wait)
-    // used the wake up: unwoken, a close would wait for the next input of
-    // any kind, often after the wait.
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-    if (dispatcher) dispatcher->wakeUp();
-    QCoreApplication::processEvents();
     // The second pass takes what the first read from the display and queued.
-    if (dispatcher) dispatcher->wakeUp();
-    QCoreApplication::processEvents();
+    for (int pass = 0; pass < 2; ++pass) {
+        // The toolkit's loop takes the display's input only when woken for
+        // it, and a pass that left input for later (a step's pause inside
+        // the wait) used the wake up: unwoken, a close would wait for the
+        // next input of any kind, often after the wait. Woken only then,
+        // the loop costs no more than it did before.
+        if (std::exchange(s.otherPass, false) && dispatcher) dispatcher->wakeUp();
+        s.ownPass = true;
+        QCoreApplication::processEvents();
+        s.ownPass = false;
+    }
     s.hold->holding = wasHolding;
     s.painting = wasPainting;
     if (sys::detail::g_callsAside.load(std::memory_order_relaxed)) CallsAsideWhenWaiting();
+}
+
+// A pass of the event loop begins.
+void NotePass() {
+    State& s = state();
+    if (!std::exchange(s.ownPass, false)) s.otherPass = true;
 }
 
 void Paint() {
@@ -368,6 +423,10 @@ void ShowSign() {
         s.hold->setParent(QCoreApplication::instance());
         QCoreApplication::instance()->installEventFilter(s.hold);
         QCoreApplication::instance()->installNativeEventFilter(s.hold);
+        if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
+            QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, s.hold, NotePass);
+            QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, s.hold, NotePass);
+        }
     }
     s.hold->dropped = {};
     s.hold->pressedBefore =
@@ -393,7 +452,7 @@ void Answered(MsgAnswer answer) {
     EndAsking& e = ending();
     if (!e.standing) return;
     e.standing = e.asked = false;
-    e.question = nullptr;
+    e.question = e.target = nullptr;
     State& s = state();
     // Another close is answered once the wait has lasted long again.
     s.start = MonotonicMs();
@@ -413,17 +472,39 @@ void AskToEnd() {
     if (e.standing) e.question = box;
 }
 
-// The wait is over: a close asked during it acts no more, and its question goes.
+// A close asked during a wait that ended before it was answered: taken
+// once the step is done with the window, as a close pressed then. Where
+// another wait has begun by then, that wait keeps it.
+void TakeAfterTheWait(QWidget* target, bool closing) {
+    QTimer::singleShot(0, target, [target = QPointer<QWidget>(target), closing] {
+        if (!target) return;
+        if (state().depth > 0) {
+            NoteEndAsked(target, closing);
+            return;
+        }
+        if (closing) {
+            CloseAsItsCloseBox(target);
+        } else if (auto* button = qobject_cast<QAbstractButton*>(target.data())) {
+            button->click();
+        }
+    });
+}
+
+// The wait is over: its question goes, and a close asked during it and not
+// answered is taken now.
 void Withdraw() {
     EndAsking& e = ending();
-    e.asked = false;
-    if (!e.standing) return;
-    e.standing = false;
-    if (QWidget* box = e.question) {
-        box->hide();
-        box->deleteLater();
+    const bool unanswered = std::exchange(e.asked, false);
+    QWidget* target = std::exchange(e.target, nullptr);
+    if (e.standing) {
+        e.standing = false;
+        if (QWidget* box = e.question) {
+            box->hide();
+            box->deleteLater();
+        }
+        e.question = nullptr;
     }
-    e.question = nullptr;
+    if (unanswered && target) TakeAfterTheWait(target, e.closing);
 }
 
 }  // namespace
@@ -468,9 +549,10 @@ Waiting::~Waiting() {
     }
     if (!counted_) return;
     State& s = state();
-    if (s.depth == 1) Withdraw();
-    // Still under way while the held input is dropped: no timer ticks in between.
+    // Still under way while the held input is dropped: no timer ticks in
+    // between. A close among that input is taken after the wait too.
     if (s.depth == 1 && s.shown) EndSign();
+    if (s.depth == 1) Withdraw();
     s.headings.removeLast();
     --s.depth;
     if (aside_) {

@@ -8,15 +8,17 @@
 // it) and the forms' timers do not tick; what the pupil clicked or typed
 // during the wait is never acted on afterwards. A wait that ends before
 // the moment costs two clock reads.
-// Only a close of the program (its window's close box, 終わり) is kept:
-// once the wait has lasted long, the pupil is asked whether to stop waiting
-// and end the program, since a share that stops answering holds a call, and
-// its wait, for good. The question stands beside the wait, which goes on
-// meanwhile: no step waits for its answer, so no lock stands any longer for
-// it, and it goes when the wait ends. Yes ends the program at once, as a
-// crash would: no call is made and no thread waited for, since the call the
-// wait waits for may never return. What is left (a lock, a listing, a
-// temporary) is taken over as a crashed copy's is.
+// Only a close of the program (a window's close box or Alt+F4, a modal
+// one's and one a modal one blocks too; 終わり) is kept: once the wait has
+// lasted long, the pupil is asked whether to stop waiting and end the
+// program, since a share that stops answering holds a call, and its wait,
+// for good. The question stands beside the wait, which goes on meanwhile:
+// no step waits for its answer, so no lock stands any longer for it, and it
+// goes when the wait ends. A close the wait ended before answering is taken
+// then, as a close pressed then (the program's own question follows). Yes
+// ends the program at once, as a crash would: no call is made and no thread
+// waited for, since the call the wait waits for may never return. What is
+// left (a lock, a listing, a temporary) is taken over as a crashed copy's is.
 #include <QString>
 #include <cerrno>
 #include <cstdint>

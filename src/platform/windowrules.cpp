@@ -255,6 +255,16 @@ std::function<void()> AskingCancel(const QString& question, std::function<bool()
 
 void KeepOwnClose(const QString& formName) { rules().keepOwn.insert(formName); }
 
+void CloseAsItsCloseBox(QWidget* window) {
+    if (!window) return;
+    const QString form = FormOf(window);
+    if (!form.isEmpty() && !rules().cancelling.contains(form)) {
+        CancelForm(form);
+        return;
+    }
+    window->close();
+}
+
 void CancelForm(const QString& formName) {
     QWidget* window = FindBuiltForm(formName);
     const auto handler = rules().cancel.value(formName);

@@ -55,6 +55,10 @@ void KeepOwnClose(const QString& formName);
 // typed text sees it.
 void CancelForm(const QString& formName);
 
+// Does what the close box of `window` does (as the window manager asks it):
+// a form's cancel, else the window's own close.
+void CloseAsItsCloseBox(QWidget* window);
+
 // Installs the filter on the application; once, before the first window.
 void InstallWindowRules();
 

@@ -95,9 +95,12 @@ void ShowWaitBox(const QString& heading) {
     // of any other program the pupil turns to. It takes neither the focus
     // nor a click: a click goes to what lies under it (in this program the
     // wait drops it). Before any window stands (a start that waits for the
-    // share), it stands in the middle of the screen.
+    // share), it stands in the middle of the screen. It is a dialog over the
+    // program's whole group of windows, so that the window a click brings
+    // up comes up beneath it: a tool window is kept below dialogs, such as a
+    // modal picker, and below a window its own parent is not.
     auto* box = new platform::PictureBox(window);
-    box->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
+    box->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
                         Qt::WindowTransparentForInput);
     box->setAttribute(Qt::WA_ShowWithoutActivating);
     auto* canvas = new platform::Canvas(width, height);
@@ -115,9 +118,11 @@ void ShowWaitBox(const QString& heading) {
     box->setGeometry(over.x() + (over.width() - width) / 2, over.y() + (over.height() - height) / 2,
                      width, height);
     box->show();
-    // A window of the program the pupil brings up meanwhile (a click on the
-    // toolbox) goes under it again within a moment: the wait's painting
-    // turns run the timer.
+    platform::StandOverTheWholeProgram(box);
+    // Under a window manager that keeps no dialog over its group, a window
+    // of the program the pupil brings up meanwhile (a click on the toolbox)
+    // goes under it again within a moment: the wait's painting turns run
+    // the timer.
     platform::RaiseOverOwnWindows(box);
     auto* keepOnTop = new QTimer(box);
     QObject::connect(keepOnTop, &QTimer::timeout, box, [box] { platform::RaiseOverOwnWindows(box); });

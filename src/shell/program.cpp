@@ -74,12 +74,13 @@ void ConnectShell() {
 
 namespace {
 
-// The main window's close box, and 終わり of the home screen and of the card
-// panel's strip (where the same button says もどる when it ends no program).
+// The close box of any window (a picker's too, the pupil's only way out of
+// it while it waits), and 終わり of the home screen and of the card panel's
+// strip (where the same button says もどる when it ends no program).
 bool EndsTheProgram(const QWidget* target, bool closing) {
+    if (closing) return true;
     const Form1* form = Form1::instance();
     if (!form) return false;
-    if (closing) return target == form;
     const auto* button = qobject_cast<const QAbstractButton*>(target);
     if (!button || button->window() != form || button->text() != QStringLiteral("終わり")) return false;
     return button->objectName() == QStringLiteral("Command14") || button->objectName() == QStringLiteral("Command20");

@@ -2,6 +2,7 @@
 // a wait like every other long work, with its sign, a bar and the window
 // painted, and nothing the pupil clicked meanwhile done afterwards.
 #include <QTest>
+#include <QTimer>
 #include <atomic>
 
 #include "dialogs/mediafiles.h"
@@ -13,7 +14,9 @@
 #include "platform/picturebox.h"
 #include "platform/waiting.h"
 #include "render/busybox.h"
+#include "shell/program.h"
 #include "support/callseam.h"
+#include "support/heldwait.h"
 #include "support/notfiles.h"
 #include "support/stalledstep.h"
 #include "support/waitprobe.h"
@@ -191,4 +194,44 @@ TEST_F(MediaCopyTest, AStalledCallOfTheCopyShowsTheSignAndDropsTheClicksOfItsTim
         EXPECT_EQ(platform::FileSize(kOwn + QLatin1String(p.file)), 4096);
         platform::RemoveFile(kOwn + QLatin1String(p.file));
     }
+}
+
+// The close box of the film picker (a window of its own) and of the sound
+// picker (a modal one), pressed while the share holds the copy: the pupil is
+// asked whether to stop waiting and end once the wait has lasted long, as
+// in every wait; いいえ lets the copy end and the picker stay.
+TEST_F(MediaCopyTest, ThePickersCloseDuringAHeldCopyIsAsked) {
+    shell::InstallWaitSign();
+    editor::modalForms.showWindows = true;
+    for (const Picker& p : kPickers) {
+        SCOPED_TRACE(p.what);
+        const QString from = QStringLiteral("C:\\OTHER\\") + QLatin1String(p.file);
+        drives->WriteBytes(from, QByteArray(4096, 'x'));
+        platform::ScriptedDialogs dialogs;
+        dialogs->inputs = {from};
+        dialogs->answers = {MsgAnswer::Ok, MsgAnswer::No};
+        bool shownAfter = false, done = false;
+        // Once the picker shows, as the pupil's click on 他フォルダ would.
+        QTimer::singleShot(0, [&] {
+            QWidget* form = platform::FindBuiltForm(QString::fromLatin1(p.form));
+            if (form && form->isVisible()) {
+                testenv::HeldWait::RunStepHolding(
+                    testenv::HeldWait::Held::Look, platform::LocalPath(kOwn + QLatin1String(p.file)),
+                    platform::kAskToEndAfterMs, [&] { testenv::QueueClose(form); }, p.copy, true,
+                    [&] { return dialogs->Texts().contains(platform::kEndWhileWaitingQuestion); });
+                for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+                shownAfter = form->isVisible();
+            }
+            p.cancel();
+            done = true;
+        });
+        p.show();
+        EXPECT_TRUE(testenv::Eventually([&] { return done; }));
+        EXPECT_TRUE(testenv::HeldWait::answeredWhen) << "not asked while the copy held";
+        EXPECT_EQ(dialogs->Texts().filter(platform::kEndWhileWaitingQuestion).size(), 1);
+        EXPECT_TRUE(shownAfter);
+        EXPECT_EQ(platform::FileSize(kOwn + QLatin1String(p.file)), 4096);
+        platform::RemoveFile(kOwn + QLatin1String(p.file));
+    }
+    platform::SetEndAskedDuringWait({});
 }

@@ -2,6 +2,7 @@
 // another: an X server with a window manager, the program and another
 // program as processes of their own, clicked as a hand clicks.
 #include <QCoreApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QProcess>
@@ -14,6 +15,9 @@
 #include <QWindow>
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "editor_fixture.h"
 #include "platform/waiting.h"
@@ -120,19 +124,32 @@ bool Eventually(const std::function<bool()>& holds) {
     return false;
 }
 
+// Whether the screen shows the sign all the while a hand clicks at `at`,
+// and for a second after: the window manager brings the clicked window up.
+bool SignStandsThroughAClick(const testenv::RealDisplay& display, const QRect& sign, QPoint at) {
+    QProcess hand;
+    hand.setProcessEnvironment(display.Environment());
+    hand.start(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()),
+                                           QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
+    bool stood = true;
+    while (hand.state() != QProcess::NotRunning && stood) {
+        stood = SignShows(display, sign);
+        hand.waitForFinished(0);
+    }
+    QElapsedTimer after;
+    after.start();
+    while (after.elapsed() < 1000 && stood) stood = SignShows(display, sign);
+    hand.waitForFinished(30000);
+    return stood;
+}
+
 class SignPeer : public EditorTest {};
 
 }  // namespace
 
-// The program, as a peer: its main window with the toolbox over the middle,
-// waiting with its sign shown, until it is ended. It says where the sign and
-// the toolbox stand, and which window each press reaches.
-TEST_F(SignPeer, WaitsWithItsSignWhenStartedAsThePeer) {
-    if (qEnvironmentVariable(kPeerVariable) != QStringLiteral("waiting")) return;
-    shell::Form1 form;
-    QWidget* main = &form;
-    QWidget* toolbox = ShowToolboxOverTheMiddle(form);
-    ASSERT_NE(toolbox, nullptr);
+// Waits with the sign shown over `over`, until the program is ended; says
+// where the sign and each of `told` stand, and which window each press reaches.
+void WaitWithTheSign(QWidget* over, const std::vector<std::pair<QString, QWidget*>>& told) {
     shell::InstallWaitSign();
     const platform::Waiting wait;
     QWidget* sign = nullptr;
@@ -140,7 +157,7 @@ TEST_F(SignPeer, WaitsWithItsSignWhenStartedAsThePeer) {
     for (int turn = 0;; ++turn) {
         platform::KeepWindowPainting();
         QThread::msleep(5);
-        if (!sign && (sign = testenv::WaitBoxOver(main))) {
+        if (!sign && (sign = testenv::WaitBoxOver(over))) {
             turn = 0;
             presses = std::make_unique<Presses>(sign);
             QCoreApplication::instance()->installEventFilter(presses.get());
@@ -148,9 +165,36 @@ TEST_F(SignPeer, WaitsWithItsSignWhenStartedAsThePeer) {
         // Told once the window manager has placed them.
         if (sign && turn == 100) {
             Say(QStringLiteral("sign ") + Rect(sign->geometry()));
-            Say(QStringLiteral("toolbox ") + Rect(toolbox->geometry()));
+            for (const auto& [name, window] : told) Say(name + u' ' + Rect(window->geometry()));
         }
     }
+}
+
+// The program, as a peer: its main window with the toolbox over the middle,
+// waiting with its sign shown.
+TEST_F(SignPeer, WaitsWithItsSignWhenStartedAsThePeer) {
+    if (qEnvironmentVariable(kPeerVariable) != QStringLiteral("waiting")) return;
+    shell::Form1 form;
+    QWidget* toolbox = ShowToolboxOverTheMiddle(form);
+    ASSERT_NE(toolbox, nullptr);
+    WaitWithTheSign(&form, {{QStringLiteral("toolbox"), toolbox}});
+}
+
+// The same with a modal window over the main window, as a picker that
+// copies a picture stands while it waits.
+TEST_F(SignPeer, WaitsOverAModalWindowWhenStartedAsThePeer) {
+    if (qEnvironmentVariable(kPeerVariable) != QStringLiteral("modal")) return;
+    shell::Form1 form;
+    form.resize(800, 600);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QDialog picker(&form);
+    picker.setObjectName(QStringLiteral("Picker"));
+    picker.resize(700, 500);
+    picker.setWindowModality(Qt::ApplicationModal);
+    picker.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
+    WaitWithTheSign(&picker, {{QStringLiteral("picker"), &picker}, {QStringLiteral("main"), &form}});
 }
 
 // Another program, as a peer: a window over most of the screen that says
@@ -185,12 +229,11 @@ TEST(SignOnScreen, TheSignStandsOverItsOwnProgramOnlyAndTakesNoClick) {
     EXPECT_TRUE(Eventually([&] { return SignShows(display, sign); })) << "the sign is not above the toolbox";
 
     // The pupil clicks the toolbox beside the sign: the window manager
-    // brings the toolbox up, and the sign comes over it again.
+    // brings the toolbox up, and the sign stands over it all the while.
     const QPoint besideTheSign = toolbox.topLeft() + QPoint(4, 4);
     ASSERT_FALSE(sign.contains(besideTheSign));
-    ASSERT_TRUE(display.Click(besideTheSign));
+    EXPECT_TRUE(SignStandsThroughAClick(display, sign, besideTheSign)) << "the toolbox came over the sign";
     EXPECT_TRUE(waiting.Said(QStringLiteral("press Form2")).size() > 0);
-    EXPECT_TRUE(Eventually([&] { return SignShows(display, sign); })) << "the toolbox stayed over the sign";
 
     // A click on the sign goes to the window beneath it.
     ASSERT_TRUE(display.Click(sign.center()));
@@ -208,4 +251,24 @@ TEST(SignOnScreen, TheSignStandsOverItsOwnProgramOnlyAndTakesNoClick) {
     ASSERT_TRUE(display.Click(sign.center()));
     EXPECT_FALSE(other.Said(QStringLiteral("clicked")).isEmpty()) << "the other program's window did not take the click";
     EXPECT_FALSE(waiting.SaidAny(QStringLiteral("press sign")));
+}
+
+// Over a modal window (a picker copying a picture), the sign stands all the
+// while the pupil clicks that window or the main window beneath it, which
+// the window manager brings up with the modal window over it.
+TEST(SignOnScreen, TheSignStandsThroughClicksOnTheWindowsBeneathIt) {
+    testenv::RealDisplay display;
+    if (!display.there()) GTEST_SKIP() << "no screen with a window manager here: " << display.missing().toStdString();
+    Peer waiting(display, "modal", QStringLiteral("SignPeer.WaitsOverAModal*"));
+    const QRect sign = RectSaid(waiting.Said(QStringLiteral("sign ")));
+    const QRect picker = RectSaid(waiting.Said(QStringLiteral("picker ")));
+    const QRect main = RectSaid(waiting.Said(QStringLiteral("main ")));
+    ASSERT_FALSE(sign.isEmpty()) << waiting.lines.join(u'\n').toStdString();
+    ASSERT_TRUE(picker.contains(sign));
+    EXPECT_TRUE(Eventually([&] { return SignShows(display, sign); })) << "the sign is not above the picker";
+    const QPoint onThePicker = picker.topLeft() + QPoint(30, 60);
+    const QPoint onTheMain = main.bottomRight() - QPoint(20, 20);
+    ASSERT_FALSE(picker.contains(onTheMain));
+    for (const QPoint at : {onThePicker, onTheMain, onThePicker})
+        EXPECT_TRUE(SignStandsThroughAClick(display, sign, at)) << "clicked at " << at.x() << ", " << at.y();
 }

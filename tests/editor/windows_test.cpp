@@ -474,7 +474,8 @@ TEST_F(EditorTest, TheWaitsSignStandsAboveTheToolbox) {
     QWidget* sign = testenv::WaitBoxOver(main);
     ASSERT_NE(sign, nullptr);
     EXPECT_TRUE(sign->isWindow());
-    EXPECT_EQ(sign->windowType(), Qt::Tool);
+    // A dialog, which the window manager keeps over the program's windows it belongs to.
+    EXPECT_EQ(sign->windowType(), Qt::Dialog);
     EXPECT_EQ(sign->parentWidget(), main);
     EXPECT_TRUE(sign->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
     EXPECT_TRUE(sign->windowFlags().testFlag(Qt::WindowTransparentForInput));

@@ -12,6 +12,9 @@
 #include "drawing/toolstatus.h"
 #include "editor/form2.h"
 #include "store/unsaved.h"
+#include "platform/waiting.h"
+#include "shell/program.h"
+#include "support/heldwait.h"
 #include "support/stalledstep.h"
 
 using namespace pictures_test;
@@ -119,6 +122,32 @@ TEST_F(PicturesTest, AStalledCallOfTheBackgroundsCopyShowsTheSignAndDropsTheClic
     EXPECT_EQ(dialogs->unexpected, 0);
     EXPECT_EQ(store::card.CardBackground, QStringLiteral("sky.png"));
     EXPECT_TRUE(platform::FileExists(kShared + QStringLiteral("sky.png")));
+}
+
+// The close box of the background picker, pressed while the share holds
+// its copy of a photo: the pupil is asked whether to stop waiting and end
+// once the wait has lasted long, as in every wait; いいえ lets the copy end.
+TEST_F(PicturesTest, TheCloseOfTheBackgroundPickerDuringAHeldCopyIsAsked) {
+    shell::InstallWaitSign();
+    platform::ScriptedDialogs dialogs;
+    dialogs->answers = {platform::MsgAnswer::No};
+    WritePng(QStringLiteral("C:\\MINE\\sky.png"), Filled(10, 10, qRgb(0, 0, 255)));
+    dialogs->inputs = {QStringLiteral("C:\\MINE\\sky.png")};
+    QTimer::singleShot(0, [&] {
+        QWidget* picker = QApplication::activeModalWidget();
+        ASSERT_NE(picker, nullptr);
+        testenv::HeldWait::RunStepHolding(
+            testenv::HeldWait::Held::Look, platform::LocalPath(kShared + QStringLiteral("sky.png")),
+            platform::kAskToEndAfterMs, [&] { testenv::QueueClose(picker); }, pictures::Form29_Command1_Click, true,
+            [&] { return !dialogs->seen.empty(); });
+    });
+    pictures::mnubackcolor_Click();
+    platform::SetWaitSign({});
+    platform::SetEndAskedDuringWait({});
+    EXPECT_TRUE(testenv::HeldWait::answeredWhen) << "not asked while the copy held";
+    // The file dialog, then the question.
+    EXPECT_EQ(dialogs->Texts().mid(1), QStringList{platform::kEndWhileWaitingQuestion});
+    EXPECT_EQ(store::card.CardBackground, QStringLiteral("sky.png"));
 }
 
 TEST_F(PicturesTest, APictureTheCardCannotNameIsRefusedInTheDialog) {

@@ -4,11 +4,13 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPoint>
+#include <QProcess>
 #include <QPushButton>
 #include <QSet>
 #include <QTest>
@@ -38,6 +40,7 @@
 #include "support/heldelsewhere.h"
 #include "support/heldwait.h"
 #include "support/peerend.h"
+#include "support/realdisplay.h"
 #include "support/testenv.h"
 #include "support/waitprobe.h"
 
@@ -642,8 +645,9 @@ protected:
 // A close of the program asked during a wait whose call the share holds is
 // kept: once the wait has lasted long, the pupil is asked whether to stop
 // waiting and end the program (いいえ the default, no plain letter
-// answering), and いいえ lets the wait go on to its end. Other input, and a
-// close in a wait that ends before long, ask nothing; none of it acts later.
+// answering), and いいえ lets the wait go on to its end. In a wait that ends
+// before long it is taken once the wait is over, as if pressed then. Other
+// input asks nothing; none of it acts later.
 TEST_F(WaitingTest, ACloseOfTheProgramAskedDuringALongWaitIsAnswered) {
     ClosingWindow window;
     struct Case {
@@ -651,13 +655,14 @@ TEST_F(WaitingTest, ACloseOfTheProgramAskedDuringALongWaitIsAnswered) {
         std::function<void()> pupil;
         int64_t lastsMs;  // how long the wait goes on after it
         bool asked;
+        int closes, clicks;  // taken after the wait
     };
     const Case cases[] = {
-        {"the close box", [&] { testenv::QueueClose(&window); }, kAskToEndAfterMs, true},
+        {"the close box", [&] { testenv::QueueClose(&window); }, kAskToEndAfterMs, true, 0, 0},
         {"a press on 終わり", [&] { testenv::QueueClick(window.end, window.end->rect().center()); },
-         kAskToEndAfterMs, true},
+         kAskToEndAfterMs, true, 0, 0},
         {"a press on another button", [&] { testenv::QueueClick(window.other, window.other->rect().center()); },
-         kAskToEndAfterMs, false},
+         kAskToEndAfterMs, false, 0, 0},
         // A pass of the event loop that leaves input for later (a step's
         // pause) took the toolkit's wake for it: the wait's turns take it all the same.
         {"a press on 終わり passed over once",
@@ -665,8 +670,12 @@ TEST_F(WaitingTest, ACloseOfTheProgramAskedDuringALongWaitIsAnswered) {
              testenv::QueueClick(window.end, window.end->rect().center());
              YieldEvents();
          },
-         kAskToEndAfterMs, true},
-        {"the close box in a wait that ends before long", [&] { testenv::QueueClose(&window); }, 2000, false},
+         kAskToEndAfterMs, true, 0, 0},
+        {"the close box in a wait that ends before long", [&] { testenv::QueueClose(&window); }, 2000, false, 1, 0},
+        {"a press on 終わり in a wait that ends before long",
+         [&] { testenv::QueueClick(window.end, window.end->rect().center()); }, 2000, false, 0, 1},
+        {"a press on another button in a wait that ends before long",
+         [&] { testenv::QueueClick(window.other, window.other->rect().center()); }, 2000, false, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -675,6 +684,7 @@ TEST_F(WaitingTest, ACloseOfTheProgramAskedDuringALongWaitIsAnswered) {
         ScriptedDialogs dialogs;
         dialogs->answers = {MsgAnswer::No};
         testenv::HeldWait::Run(LocalPath(kData), kSavingHeading, c.lastsMs, c.pupil);
+        EXPECT_EQ(window.closes + window.clicks, 0) << "taken during the wait";
         for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
         if (c.asked) {
             ASSERT_EQ(dialogs->seen.size(), 1u);
@@ -691,8 +701,8 @@ TEST_F(WaitingTest, ACloseOfTheProgramAskedDuringALongWaitIsAnswered) {
             EXPECT_EQ(shown, QStringList{kSavingHeading});
         }
         EXPECT_EQ(dialogs->unexpected, 0);
-        EXPECT_EQ(window.closes, 0);
-        EXPECT_EQ(window.clicks, 0);
+        EXPECT_EQ(window.closes, c.closes);
+        EXPECT_EQ(window.clicks, c.clicks);
         EXPECT_TRUE(window.isVisible());
         EXPECT_FALSE(testenv::WaitProbe::WaitPointerUp());
     }
@@ -733,4 +743,77 @@ TEST(EndWhileWaiting, YesEndsTheProgramThoughTheCallItWaitsForNeverAnswers) {
     EXPECT_TRUE(peer.ended) << "the program was still there a minute after はい";
     EXPECT_EQ(peer.status, QProcess::NormalExit);
     EXPECT_EQ(peer.code, 0);
+}
+
+namespace {
+const char* const kModalPeerVariable = "KIPORIN_MODAL_WAIT_PEER";
+}  // namespace
+
+// What the peer does on a screen of the test's own: a window with a modal
+// window over it, as a picker that copies stands, waits for a call the
+// share holds; says the windows' numbers once the wait shows, then what it
+// asked and what reached the windows. Nothing when not started as the peer.
+TEST_F(WaitingTest, WaitsUnderAModalWindowWhenStartedAsThePeer) {
+    if (qEnvironmentVariableIsEmpty(kModalPeerVariable)) return;
+    ClosingWindow window;
+    // Any window's close box asks, as the program's shell says.
+    SetEndAskedDuringWait([](const QWidget*, bool closing) { return closing; });
+    QDialog picker(&window);
+    picker.resize(200, 120);
+    picker.setWindowModality(Qt::ApplicationModal);
+    picker.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
+    picker.activateWindow();
+    ScriptedDialogs dialogs;
+    dialogs->answers = {MsgAnswer::No};
+    testenv::HeldWait::RunStepHolding(
+        testenv::HeldWait::Held::Look, LocalPath(kData), kAskToEndAfterMs,
+        [&] {
+            std::printf("held %llu %llu\n", static_cast<unsigned long long>(window.winId()),
+                        static_cast<unsigned long long>(picker.winId()));
+            std::fflush(stdout);
+        },
+        [] {
+            const Waiting step(kSavingHeading, Calls::Aside);
+            struct stat st {};
+            sys::Stat(QFile::encodeName(LocalPath(kData)).constData(), &st);
+        },
+        true, [&] { return !dialogs->seen.empty(); });
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    std::printf("asked %s\n", qPrintable(dialogs->Texts().join(u'|')));
+    std::printf("closes %d picker %s\n", window.closes, picker.isVisible() ? "shown" : "gone");
+    std::fflush(stdout);
+}
+
+// On a screen with a window manager: the close box of a window a modal one
+// blocks (the main window under a picker that copies), which the toolkit
+// drops unseen, and Alt+F4 on the modal window, pressed during a wait whose
+// call the share holds, are asked about once the wait has lasted long.
+TEST(EndWhileWaiting, ACloseOfAWindowUnderAModalOneIsAskedDuringALongWait) {
+    testenv::RealDisplay display;
+    if (!display.there()) GTEST_SKIP() << "no screen with a window manager here: " << display.missing().toStdString();
+    for (const char* closed : {"main", "modal"}) {
+        SCOPED_TRACE(closed);
+        QProcess peer;
+        QProcessEnvironment env = display.Environment();
+        env.insert(QString::fromLatin1(kModalPeerVariable), QStringLiteral("1"));
+        peer.setProcessEnvironment(env);
+        peer.start(QCoreApplication::applicationFilePath(),
+                   {QStringLiteral("--gtest_filter=WaitingTest.WaitsUnderAModalWindowWhenStartedAsThePeer")});
+        QByteArray said;
+        while (!said.contains("held ") && peer.waitForReadyRead(60000)) said += peer.readAllStandardOutput();
+        const QList<QByteArray> held = said.mid(said.indexOf("held ")).split('\n').front().split(' ');
+        ASSERT_EQ(held.size(), 3) << said.toStdString();
+        if (QByteArrayView(closed) == "main")
+            EXPECT_TRUE(display.AskToClose(held[1].toUInt()));
+        else
+            EXPECT_TRUE(display.Keys(QStringLiteral("alt+F4")));
+        EXPECT_TRUE(peer.waitForFinished(60000));
+        said += peer.readAllStandardOutput();
+        EXPECT_TRUE(said.contains("asked " + kEndWhileWaitingQuestion.toUtf8() + '\n')) << said.toStdString();
+        // Answered いいえ: the wait went on, and nothing of the close acts later.
+        EXPECT_TRUE(said.contains("closes 0 picker shown")) << said.toStdString();
+        peer.kill();
+        peer.waitForFinished(10000);
+    }
 }

@@ -1,6 +1,7 @@
 #include "cardpanel_fixture.h"
 #include "files_fixture.h"
 
+#include <QDialog>
 #include <QTest>
 
 #include "platform/clock.h"
@@ -192,39 +193,51 @@ TEST_F(NewFileWaitTest, AFolderMadeOnAStalledShareShowsTheSignWhileItIsMade) {
     EXPECT_FALSE(platform::FolderExists(kData + "KIPO_3"));
 }
 
-// The window's close box and 終わり of the card panel's strip, asked during
-// a wait that lasts long, are answered with the question whether to end;
-// the strip's もどる in its place asks nothing.
+// The window's close box, a picker's shown modal over it and 終わり of the
+// card panel's strip, asked during a wait that lasts long, are answered with
+// the question whether to end; the strip's もどる in its place asks nothing.
 TEST_F(WaitSignTest, TheCloseBoxAndEndAskedDuringALongWaitAreAnswered) {
     shell::Form1 form;
     ASSERT_TRUE(ShowPanel(form));
     QWidget* end = platform::FindControl("Form1", "Command20");
     ASSERT_TRUE(end && end->isVisible());
+    QDialog picker(&form);
+    picker.resize(300, 200);
+    picker.setWindowModality(Qt::ApplicationModal);
+    enum class Pressed { CloseBox, PickersCloseBox, Button };
     struct Case {
         const char* what;
         const char16_t* caption;  // of the strip's last button
-        bool closeBox;            // the close box, else a press on that button
+        Pressed pressed;
         bool asked;
     };
     const Case cases[] = {
-        {"the close box", u"終わり", true, true},
-        {"終わり", u"終わり", false, true},
-        {"もどる", u"もどる", false, false},
+        {"the close box", u"終わり", Pressed::CloseBox, true},
+        {"the close box of a modal picker", u"終わり", Pressed::PickersCloseBox, true},
+        {"終わり", u"終わり", Pressed::Button, true},
+        {"もどる", u"もどる", Pressed::Button, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         platform::SetControlText("Form1", "Command20", QString::fromUtf16(c.caption));
+        if (c.pressed == Pressed::PickersCloseBox) {
+            picker.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
+        }
         platform::ScriptedDialogs dialogs;
         dialogs->answers = {platform::MsgAnswer::No};
         testenv::HeldWait::Run(platform::LocalPath(kFileFolder + "NFRAME.DAT"), QStringLiteral("【保存しています。】"),
                                platform::kAskToEndAfterMs, [&] {
-                                   if (c.closeBox)
-                                       testenv::QueueClose(&form);
-                                   else
-                                       testenv::QueueClick(end, end->rect().center());
+                                   switch (c.pressed) {
+                                   case Pressed::CloseBox: testenv::QueueClose(&form); break;
+                                   case Pressed::PickersCloseBox: testenv::QueueClose(&picker); break;
+                                   case Pressed::Button: testenv::QueueClick(end, end->rect().center()); break;
+                                   }
                                });
         for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
         EXPECT_EQ(dialogs->Texts(), c.asked ? QStringList{platform::kEndWhileWaitingQuestion} : QStringList{});
         EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(picker.isVisible(), c.pressed == Pressed::PickersCloseBox);
+        picker.hide();
     }
 }

@@ -90,11 +90,31 @@ public:
         return hand.waitForFinished(30000) && hand.exitCode() == 0;
     }
 
+    // Keys pressed as a hand presses them ("alt+F4"), to the window that has the focus.
+    bool Keys(const QString& keys) const {
+        QProcess hand;
+        hand.setProcessEnvironment(Environment());
+        hand.start(QStringLiteral("xdotool"), {QStringLiteral("key"), keys});
+        return hand.waitForFinished(30000) && hand.exitCode() == 0;
+    }
+
+    // The window manager's message to a window whose close box was pressed.
+    bool AskToClose(quint32 window) const {
+        const xcb_atom_t protocols = Atom("WM_PROTOCOLS"), close = Atom("WM_DELETE_WINDOW");
+        if (!protocols || !close) return false;
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = protocols;
+        message.data.data32[0] = close;
+        message.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+        return xcb_flush(connection_) > 0;
+    }
+
     // The colour shown at a point of the screen, 0xRRGGBB; -1 when it cannot be read.
     long Pixel(QPoint at) const {
-        struct Free {
-            void operator()(void* p) const { std::free(p); }
-        };
         const std::unique_ptr<xcb_get_image_reply_t, Free> image(xcb_get_image_reply(
             connection_,
             xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, int16_t(at.x()), int16_t(at.y()), 1, 1,
@@ -106,16 +126,19 @@ public:
     }
 
 private:
-    bool ManagerThere() const {
-        const char* name = "_NET_SUPPORTING_WM_CHECK";
-        struct Free {
-            void operator()(void* p) const { std::free(p); }
-        };
+    struct Free {
+        void operator()(void* p) const { std::free(p); }
+    };
+    xcb_atom_t Atom(const char* name) const {
         const std::unique_ptr<xcb_intern_atom_reply_t, Free> atom(xcb_intern_atom_reply(
             connection_, xcb_intern_atom(connection_, 0, uint16_t(std::strlen(name)), name), nullptr));
+        return atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
+    }
+    bool ManagerThere() const {
+        const xcb_atom_t atom = Atom("_NET_SUPPORTING_WM_CHECK");
         if (!atom) return false;
         const std::unique_ptr<xcb_get_property_reply_t, Free> value(xcb_get_property_reply(
-            connection_, xcb_get_property(connection_, 0, root_, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr));
+            connection_, xcb_get_property(connection_, 0, root_, atom, XCB_ATOM_WINDOW, 0, 1), nullptr));
         return value && xcb_get_property_value_length(value.get()) > 0;
     }
 
