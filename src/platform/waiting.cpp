@@ -472,14 +472,30 @@ void AskToEnd() {
     if (e.standing) e.question = box;
 }
 
+// Whether a modal window other than the one closed stands over it now (a
+// box the step ended with, a picker the main window's close came under).
+bool UnderAModalWindow(const QWidget* target) {
+    const QWidget* modal = QApplication::activeModalWidget();
+    const QWidget* window = target->window();
+    return modal && modal != window && !modal->isAncestorOf(window);
+}
+
+// How often a close kept for a window under a modal one looks again.
+constexpr int kCloseKeptLookMs = 100;
+
 // A close asked during a wait that ended before it was answered: taken
 // once the step is done with the window, as a close pressed then. Where
-// another wait has begun by then, that wait keeps it.
-void TakeAfterTheWait(QWidget* target, bool closing) {
-    QTimer::singleShot(0, target, [target = QPointer<QWidget>(target), closing] {
+// another wait has begun by then, that wait keeps it; where a modal window
+// stands over it, it is kept until that goes, not run beneath it.
+void TakeAfterTheWait(QWidget* target, bool closing, int afterMs = 0) {
+    QTimer::singleShot(afterMs, target, [target = QPointer<QWidget>(target), closing] {
         if (!target) return;
         if (state().depth > 0) {
             NoteEndAsked(target, closing);
+            return;
+        }
+        if (UnderAModalWindow(target)) {
+            TakeAfterTheWait(target, closing, kCloseKeptLookMs);
             return;
         }
         if (closing) {

@@ -708,6 +708,23 @@ TEST_F(WaitingTest, ACloseOfTheProgramAskedDuringALongWaitIsAnswered) {
     }
 }
 
+// A close the wait ended before answering is not run beneath a box the step
+// ended with: it is kept until the box goes, as one pressed then would be.
+TEST_F(WaitingTest, ACloseKeptFromAShortWaitWaitsForTheBoxTheStepEndedWith) {
+    ClosingWindow window;
+    ScriptedDialogs dialogs;
+    testenv::HeldWait::Run(LocalPath(kData), kSavingHeading, 2000, [&] { testenv::QueueClose(&window); });
+    QDialog box;
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    QTest::qWait(300);
+    EXPECT_EQ(window.closes, 0) << "run beneath the box";
+    box.hide();
+    QTest::qWait(300);
+    EXPECT_EQ(window.closes, 1);
+    EXPECT_EQ(dialogs->unexpected, 0);
+}
+
 // What the peer does: the pupil closes the window during a save whose call
 // the share never answers, and answers はい. Nothing when not started as the peer.
 TEST_F(WaitingTest, EndsDuringAWaitThatNeverEndsWhenStartedAsThePeer) {
