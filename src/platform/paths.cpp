@@ -1,6 +1,7 @@
 #include "platform/paths.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
 
@@ -668,17 +669,29 @@ bool MakeFolder(const QString& windowsPath) {
     return MakeFolderWithAccess(LocalPath(windowsPath), Access::AsItsSharedFolder);
 }
 
-bool RemoveFile(const QString& windowsPath) {
-    const QString local = LocalPath(windowsPath);
+namespace {
+
+// Removes the entry at `windowsPath` relative to its folder, opened part by
+// part: a folder on the way that another account turned into a link never
+// leads the removal into the folder it points to.
+bool RemoveInItsFolder(const QString& windowsPath, int flags) {
+    QString local = QDir::cleanPath(LocalPath(windowsPath));
+    const qsizetype slash = local.lastIndexOf(u'/');
+    if (slash < 0 || slash == local.size() - 1) return false;
     sys::detail::EntryChanged(QFile::encodeName(local).constData());
-    return QFile::remove(local);
+    const int folder = OpenFolderByParts(slash == 0 ? QStringLiteral("/") : local.left(slash));
+    if (folder < 0) return false;
+    const int removed = sys::UnlinkAt(folder, QFile::encodeName(local.mid(slash + 1)).constData(), flags);
+    const int error = errno;
+    sys::Close(folder);
+    errno = error;
+    return removed == 0;
 }
-bool RemoveFolder(const QString& windowsPath) {
-    QString local = LocalPath(windowsPath);
-    while (local.size() > 1 && local.endsWith(u'/')) local.chop(1);
-    sys::detail::EntryChanged(QFile::encodeName(local).constData());
-    return QDir().rmdir(local);
-}
+
+}  // namespace
+
+bool RemoveFile(const QString& windowsPath) { return RemoveInItsFolder(windowsPath, 0); }
+bool RemoveFolder(const QString& windowsPath) { return RemoveInItsFolder(windowsPath, AT_REMOVEDIR); }
 
 WriteResult CopyFileResult(const QString& fromWindowsPath, const QString& toWindowsPath,
                            const CopyProgress& progress, CopyFailure* why) {

@@ -215,6 +215,26 @@ TEST_F(FoldersTest, NoFolderTurnedIntoALinkLeadsItsEmptyingOrRemovalOutOfIt) {
     }
 }
 
+// A file or an empty folder removed by its name: a folder on its way that
+// another account turned into a link to a pupil's own leads nowhere.
+TEST_F(FoldersTest, ARemovalByNameIsNotLedOutThroughAFolderTurnedIntoALink) {
+    Raw("D:\\P\\S", "N_1.DAT");
+    QDir().mkpath(Local("D:\\P\\S\\IMG"));
+    EXPECT_TRUE(RemoveFile("D:\\P\\S\\N_1.DAT"));
+    EXPECT_TRUE(RemoveFolder("D:\\P\\S\\IMG"));
+    EXPECT_FALSE(RemoveFile("D:\\P\\S\\N_1.DAT"));
+
+    drives.WriteBytes("C:\\MINE\\N_1.DAT", "mine");
+    QDir().mkpath(Local("C:\\MINE\\IMG"));
+    QDir(Local("D:\\P")).removeRecursively();
+    QDir().mkpath(Local("D:\\P"));
+    ASSERT_TRUE(QFile::link(Local("C:\\MINE"), Local("D:\\P\\S")));
+    EXPECT_FALSE(RemoveFile("D:\\P\\S\\N_1.DAT"));
+    EXPECT_FALSE(RemoveFolder("D:\\P\\S\\IMG"));
+    EXPECT_EQ(drives.ReadBytes("C:\\MINE\\N_1.DAT"), QByteArray("mine"));
+    EXPECT_TRUE(QFileInfo(Local("C:\\MINE\\IMG")).isDir());
+}
+
 TEST_F(FoldersTest, EmptyingKeepsTheFoldersAndCopyingTakesPlainFiles) {
     Raw("D:\\S", "N_1.DAT", "one");
     Raw("D:\\S\\IMG", "a.bmp");
