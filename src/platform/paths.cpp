@@ -681,7 +681,8 @@ bool RemoveInItsFolder(const QString& windowsPath, int flags) {
     sys::detail::EntryChanged(QFile::encodeName(local).constData());
     const int folder = OpenFolderByParts(slash == 0 ? QStringLiteral("/") : local.left(slash));
     if (folder < 0) return false;
-    const int removed = sys::UnlinkAt(folder, QFile::encodeName(local.mid(slash + 1)).constData(), flags);
+    const QByteArray name = QFile::encodeName(local.mid(slash + 1));
+    const int removed = RetryWhileBusy([&] { return sys::UnlinkAt(folder, name.constData(), flags); });
     const int error = errno;
     sys::Close(folder);
     errno = error;

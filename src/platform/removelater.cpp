@@ -125,8 +125,11 @@ DIR* ListFromTheStart(int fd) {
 // something, or a link put in its place, stays.
 void RemoveEmptied(const Item& item, Taking& taking) {
     if (item.keep || (item.in && item.in->scope->foldersStay)) return;
-    const int removed = item.in ? sys::UnlinkAt(item.in->fd, item.name.constData(), AT_REMOVEDIR)
-                                : ::rmdir(QFile::encodeName(item.path).constData());
+    // A share refuses it as busy a while after another machine let go of a
+    // file in it: tried again for the busy time, as a file's removal is.
+    const int removed =
+        item.in ? RetryWhileBusy([&] { return sys::UnlinkAt(item.in->fd, item.name.constData(), AT_REMOVEDIR); })
+                : ::rmdir(QFile::encodeName(item.path).constData());
     taking.done = removed == 0 || errno == ENOENT;
     if (!taking.done) taking.stays = true;
 }
@@ -473,8 +476,13 @@ bool RemoveFromFolder(const QString& localFolder, const QStringList& subfolders,
     // Names kept on the way to it are looked for afresh: its entries change.
     sys::detail::EntryChanged(QFile::encodeName(localFolder).constData());
     const auto scope = std::make_shared<const Scope>(Scope{false, subfolders, !removeFolders});
-    const std::optional<OpenedHere> opened = OpenHere(localFolder, scope);
-    return opened && TakeHere(*opened, localFolder, false);
+    // A share may fail one call of many for a moment (a look, an open):
+    // what stays after the first pass is taken once more, by fresh looks.
+    for (int pass = 0; pass < 2; ++pass) {
+        const std::optional<OpenedHere> opened = OpenHere(localFolder, scope);
+        if (opened && TakeHere(*opened, localFolder, false)) return true;
+    }
+    return false;
 }
 
 void FinishFolderRemovalsForTest() { FolderRemover().Finish(); }
