@@ -18,6 +18,7 @@
 #include "platform/waiting.h"
 #include "store/card.h"
 #include "store/filelist.h"
+#include "store/linkedfolder.h"
 #include "store/order.h"
 #include "store/othercard.h"
 #include "store/state.h"
@@ -309,6 +310,16 @@ void mnusendgal_Click() {
     // call of them too: the window says so and goes on painting.
     std::optional<platform::Waiting> waiting;
     waiting.emplace(kReadingListHeading, platform::Calls::Aside);
+    // Nothing is read or written where a link out of the drives leads: the
+    // gallery's folder and the file chosen in it are looked at first.
+    const auto linkedOut = [&waiting](const QString& folder) {
+        const QString out = platform::FolderLinkedOutOfDrives(folder);
+        if (out.isEmpty()) return false;
+        waiting.reset();
+        platform::MsgBox(store::LinkedFolderMessage(out, store::kCardsNotSavedThere));
+        return true;
+    };
+    if (linkedOut(t.TargetFolder)) return;
     const bool read = ReadTargetCatalogue();
     // No gallery file yet: what is missing is a file made with the gallery
     // tab's 作る, which only the teacher's machine offers.
@@ -322,6 +333,7 @@ void mnusendgal_Click() {
     if (t.TargetFileFolder.isEmpty()) return;
 
     waiting.emplace(kReadingListHeading, platform::Calls::Aside);
+    if (linkedOut(t.TargetFileFolder)) return;
     QList<int16_t> order;
     if (!store::ReadCardOrderFile(GalleryOrderPath(), order)) return;
     platform::TextReader size(t.TargetFileFolder + QStringLiteral("NFRAMESIZE.DAT"));
@@ -347,7 +359,8 @@ void mnusendgal_Click() {
     waiting.reset();  // the sign goes before the pupil is told
     o.CardPosition = static_cast<int16_t>(o.CardCount + 1);
     if (send == GallerySend::Full) platform::Beep();
-    if (send == GallerySend::Failed) platform::MsgBox(kGallerySendFailed);
+    if (send == GallerySend::Failed)
+        platform::MsgBox(store::LockRefusedMessage(kGallerySendFailed, store::kCardsNotSavedThere));
 }
 
 }  // namespace network

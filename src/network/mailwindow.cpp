@@ -10,6 +10,7 @@
 #include "platform/windowrules.h"
 #include "shell/mailrecords.h"
 #include "shell/state.h"
+#include "store/linkedfolder.h"
 #include "store/state.h"
 #include "store/unsaved.h"
 
@@ -210,7 +211,8 @@ void Form18_Command5_Click() {
     platform::Beep();
     platform::MsgBox(QStringLiteral("メールを送りました。"));
     if (!SaveSentRecords())
-        platform::MsgBox(QStringLiteral("送ったメールの記録を書き出しできません。"));
+        platform::MsgBox(
+            store::LockRefusedMessage(QStringLiteral("送ったメールの記録を書き出しできません。")));
     Set("Text1", QString());
     Set("Text2", QString());
     SetComposing(false);

@@ -26,6 +26,7 @@
 #include "shell/state.h"
 #include "store/catalogue.h"
 #include "store/filelist.h"
+#include "store/linkedfolder.h"
 #include "store/state.h"
 
 namespace network {
@@ -51,7 +52,7 @@ void SetAside(const QString& name) {
 void TellRecordRefused() {
     if (net.RecordRefusalToldTo == store::session.UserName) return;
     net.RecordRefusalToldTo = store::session.UserName;
-    platform::MsgBox(kMailRecordRefused);
+    platform::MsgBox(store::LockRefusedMessage(kMailRecordRefused));
 }
 
 // A mail for someone else goes back to its sender, its title saying so; one

@@ -19,6 +19,7 @@
 #include "shell/state.h"
 #include "store/card.h"
 #include "store/catalogue.h"
+#include "store/linkedfolder.h"
 #include "store/media.h"
 #include "store/order.h"
 #include "store/othercard.h"
@@ -302,7 +303,7 @@ void MNUFILETUNAGU2_Click() {
         const int added = store::AddNewCard();
         if (added == store::kCardNotAdded || added == store::kOrderFileBusy ||
             added == store::kOrderFileInUse) {
-            platform::MsgBox(kSendFailed);
+            platform::MsgBox(store::LockRefusedMessage(kSendFailed, store::kCardsNotSavedThere));
             break;
         }
         t.TargetPosition = static_cast<int16_t>(p);

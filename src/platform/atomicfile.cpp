@@ -728,21 +728,28 @@ void SweepNowAndThen(const QString& localFolder) {
 }  // namespace
 
 AtomicFile::AtomicFile(const QString& localTarget, bool replaceLink) : target_(localTarget) {
-    CheckTarget(replaceLink,
-                [&] { return ResolvesInsideDrives(QFileInfo(localTarget).absolutePath()); });
+    const QFileInfo target(localTarget);
+    const QString folder = target.absolutePath();
+    CheckTarget(folder, target.fileName(), replaceLink,
+                [&] { return ResolvesInsideDrives(folder); });
 }
 
 AtomicFile::AtomicFile(const TargetFolder& folder, const QString& name, bool replaceLink)
     : target_(folder.Path() + u'/' + name) {
-    CheckTarget(replaceLink, [&] { return folder.Inside(); });
+    CheckTarget(folder.Path(), name, replaceLink, [&] { return folder.Inside(); });
 }
 
-void AtomicFile::CheckTarget(bool replaceLink, const std::function<bool()>& folderInside) {
+AtomicFile::AtomicFile(const QString& localTarget, const TargetFolder& folder, bool replaceLink)
+    : target_(localTarget) {
+    CheckTarget(folder.Path(), localTarget.mid(folder.Path().size() + 1), replaceLink,
+                [&] { return folder.Inside(); });
+}
+
+void AtomicFile::CheckTarget(const QString& folder, const QString& name, bool replaceLink,
+                             const std::function<bool()>& folderInside) {
     // A name its folder cannot be handed is refused before any call is made
     // with it.
-    const QFileInfo target(target_);
-    const QString name = target.fileName();
-    if (!NameHeldIn(target.absolutePath(), name)) {
+    if (!NameHeldIn(folder, name)) {
         nameError_ = NameFitsOnDisk(name) ? EINVAL : ENAMETOOLONG;
         return;
     }
@@ -752,8 +759,11 @@ void AtomicFile::CheckTarget(bool replaceLink, const std::function<bool()>& fold
     // Every component counts, not only the last: a folder on the way may be
     // such a link too. Replacing a link puts the file in the link's place.
     struct stat st;
-    if (!replaceLink && sys::Lstat(QFile::encodeName(target_).constData(), &st) == 0 &&
-        S_ISLNK(st.st_mode)) {
+    if (!replaceLink) {
+        looked_ = target_;
+        if (sys::Lstat(QFile::encodeName(target_).constData(), &st) == 0) seen_ = st;
+    }
+    if (seen_ && S_ISLNK(seen_->st_mode)) {
         const QString named = ResolvedPath(target_);
         linkRefused_ = !ResolvesInsideDrives(named);
         if (!linkRefused_) target_ = named;
@@ -765,8 +775,34 @@ void AtomicFile::CheckTarget(bool replaceLink, const std::function<bool()>& fold
 
 AtomicFile::~AtomicFile() { Discard(); }
 
-bool WriteLeadsOutOfDrives(const QString& localTarget, bool replaceLink) {
-    return AtomicFile(localTarget, replaceLink).LinkRefused();
+bool AtomicFile::Looked(const QString& localTarget, bool& there, struct stat& st) const {
+    if (looked_.isEmpty() || looked_ != localTarget) return false;
+    there = seen_.has_value();
+    if (seen_) st = *seen_;
+    return true;
+}
+
+bool WriteLeadsOutOfDrives(const QString& localTarget, const TargetFolder& folder,
+                           bool replaceLink) {
+    return AtomicFile(localTarget, folder, replaceLink).LinkRefused();
+}
+
+QString LinkedOutFolderName(const QString& windowsFolder) {
+    const QStringList parts = windowsFolder.split(u'\\', Qt::SkipEmptyParts);
+    // The drive's own folder may be a link to a share or medium.
+    QString folder = parts.value(0);
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        folder += u'\\' + parts[i];
+        const QString local = LocalPath(folder);
+        // Outside without a link on the way: a path no drive holds.
+        if (!ResolvesInsideDrives(local)) return WhereItLies(local).linked ? folder : QString();
+    }
+    return {};
+}
+
+QString FolderLinkedOutOfDrives(const QString& windowsFolder) {
+    return TargetFolder(LocalPath(windowsFolder)).Inside() ? QString()
+                                                           : LinkedOutFolderName(windowsFolder);
 }
 
 bool AtomicFile::Open(mode_t newMode, bool clearStale, const PutConfirm& confirm) {

@@ -3,6 +3,7 @@
 // in the target's folder; every write is checked, the file is flushed to the
 // disk and closed with its result checked, and only then renamed over the
 // target. A full disk, a lost share or a crash leaves the old file as it was.
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <QByteArray>
@@ -73,12 +74,18 @@ struct NotPutBack {
     FileIdentity theirs, ours;
 };
 
+class TargetFolder;
+
 // What a put under a lock asks of the lock (see FileLock): besides the
 // confirm before each try, the file its change read, so that a put that
 // lands late, after another machine's put, is told apart and undone.
 class LockedPut {
 public:
     virtual ~LockedPut() = default;
+    // The folder of the file the lock guards, checked once by the lock and
+    // found inside the drives: a put into it looks only at its file's own
+    // name. Null where the lock keeps no such check.
+    virtual const TargetFolder* CheckedFolder() const { return nullptr; }
     // Whether the lock is still ours, right before a put.
     virtual bool Confirm() = 0;
     // What the lock file holds while the lock is ours: a put's temporary is
@@ -284,9 +291,22 @@ private:
     bool inside_ = false;
 };
 
-// Whether a write to `localTarget` is refused for a link that leads out of
-// the drives (see AtomicFile): told before anything is made or read there.
-bool WriteLeadsOutOfDrives(const QString& localTarget, bool replaceLink = false);
+// Of a folder as the program names it that does not lie inside the drives
+// (see TargetFolder): the folder on its way, itself included, that leads out
+// of them through a link, every folder before it staying inside; empty where
+// none does (a path no drive holds, links that go round in circles).
+QString LinkedOutFolderName(const QString& windowsFolder);
+// The check of a folder that files are to be made or read in, as the program
+// names it: empty where it lies inside the drives, else the folder that leads
+// out (LinkedOutFolderName). Its way is resolved once; the folders on it one
+// by one only where it leads out.
+QString FolderLinkedOutOfDrives(const QString& windowsFolder);
+
+// Whether a write of the file `localTarget` of `folder`, checked already, is
+// refused for a link that leads out of the drives (see AtomicFile): told
+// before anything is made or read there.
+bool WriteLeadsOutOfDrives(const QString& localTarget, const TargetFolder& folder,
+                           bool replaceLink = false);
 
 class AtomicFile {
 public:
@@ -300,6 +320,8 @@ public:
     // The file `name` of a folder checked already: only the name itself is
     // looked at for a link, with the same refusals.
     AtomicFile(const TargetFolder& folder, const QString& name, bool replaceLink = false);
+    // The same of the file `localTarget`, which lies in `folder` itself.
+    AtomicFile(const QString& localTarget, const TargetFolder& folder, bool replaceLink = false);
     ~AtomicFile();  // discards what was not committed
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
@@ -346,6 +368,11 @@ public:
     // The target is a link to a file outside the drives, or its folder leads
     // out of them through a link: nothing is written.
     bool LinkRefused() const { return linkRefused_; }
+    // What the check saw under `localTarget`, where that is the target's own
+    // name and the check looked at it (it does not where a link is replaced):
+    // `there` and `st` as an lstat gave them. A writer's look right after the
+    // check is that one, a call less (a round trip on a share).
+    bool Looked(const QString& localTarget, bool& there, struct stat& st) const;
     // Local path of the temporary file while it is open.
     QString TemporaryPath() const { return temp_; }
 
@@ -353,7 +380,8 @@ private:
     bool Fail();
     // Checks the target's own name; `folderInside` tells whether its folder
     // lies inside the drives.
-    void CheckTarget(bool replaceLink, const std::function<bool()>& folderInside);
+    void CheckTarget(const QString& folder, const QString& name, bool replaceLink,
+                     const std::function<bool()>& folderInside);
 
     QString target_;
     QString temp_;
@@ -362,6 +390,8 @@ private:
     bool linkRefused_ = false;
     int nameError_ = 0;  // why its folder cannot be handed the target's name; 0 when it can
     bool replaceLink_ = false;
+    QString looked_;                    // the name the check looked at; empty when it did not look
+    std::optional<struct stat> seen_;   // what stood under it then
     const SyncBatch* batch_ = nullptr;  // names the temporary, while Open makes it
 };
 

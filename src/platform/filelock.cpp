@@ -400,6 +400,8 @@ bool OnlyItsAccountRemoves(const QString& path) {
 
 // The lock file of this thread's last wait that another account left.
 thread_local QString t_leftByAnotherAccount;
+// The folder that refused this thread's last lock as a link out of the drives.
+thread_local QString t_linkedOut;
 
 // No end but the removal's own patience.
 constexpr int64_t kNoEnd = std::numeric_limits<int64_t>::max();
@@ -429,9 +431,19 @@ QByteArray LockContents(const QString& host, int64_t pid, const QByteArray& toke
 }
 
 FileLock::FileLock(const QString& windowsPath) : windowsPath_(windowsPath) {
-    const QFileInfo data(LocalPath(windowsPath));
-    dataPath_ = data.absoluteFilePath();
-    lockPath_ = data.absolutePath() + u'/' + LockFileName(data.fileName());
+    // The folder is checked for a link out of the drives before the file's
+    // name is looked for in it (a name not found lists the folder).
+    const qsizetype cut = std::max(windowsPath.lastIndexOf(u'\\'), windowsPath.lastIndexOf(u'/'));
+    const QString name = windowsPath.mid(cut + 1);
+    QString folder = LocalFolderPath(windowsPath.left(std::max<qsizetype>(cut, 0)));
+    if (!folder.startsWith(u'/') || folder.endsWith(u'/'))
+        folder = QFileInfo(folder).absoluteFilePath();
+    folder_.emplace(folder);
+    dataPath_ = folder_->Inside() ? LocalPathIn(folder, name) : folder + u'/' + name;
+    // A name the folder cannot be handed maps the file, and its lock, where
+    // every call fails at once (see LocalPath).
+    const qsizetype slash = dataPath_.lastIndexOf(u'/');
+    lockPath_ = dataPath_.left(slash + 1) + LockFileName(dataPath_.mid(slash + 1));
     guardPath_ = lockPath_ + QStringLiteral(".TAKE");
 }
 
@@ -511,6 +523,13 @@ LockResult FileLock::Acquire(int64_t waitMs) {
     if (waitMs < 0) waitMs = CurrentLockTiming().waitMs;
     takenOver_ = false;
     t_leftByAnotherAccount.clear();
+    t_linkedOut.clear();
+    // Nothing is made or read where a link out of the drives leads, the lock
+    // file neither.
+    if (!folder_->Inside()) {
+        t_linkedOut = LinkedOutFolderName(windowsPath_.left(windowsPath_.lastIndexOf(u'\\')));
+        return LockResult::Failed;
+    }
     // A new token each time: a lock judged stale is never mistaken for a
     // later one of the same object.
     const QByteArray token = NewToken();
@@ -620,6 +639,12 @@ LockResult FileLock::Acquire(int64_t waitMs) {
     }
     NoteHeld(token, false);
     return LockResult::Busy;
+}
+
+QString LockLinkedOutFolder() { return t_linkedOut; }
+
+const TargetFolder* FileLock::CheckedFolder() const {
+    return folder_->Inside() ? &*folder_ : nullptr;
 }
 
 QString LockLeftByAnotherAccountMessage(const QString& windowsLockFile) {

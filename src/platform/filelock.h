@@ -61,7 +61,8 @@ constexpr int kLockAttempts = 3;
 enum class LockResult {
     Held,    // the lock is ours
     Busy,    // someone else held it for the whole wait
-    Failed,  // no lock file can be made there (missing folder, read-only medium, …)
+    Failed,  // no lock file can be made there (missing folder, read-only medium, a
+             // folder that leads out of the drives: see LockLinkedOutFolder)
 };
 
 class FileLock final : public LockedPut {
@@ -104,6 +105,13 @@ public:
     const QString& DataPath() const { return dataPath_; }
     // The file the lock guards, as the program names it.
     const QString& GuardedFile() const { return windowsPath_; }
+    // The folder of the file the lock guards, checked for a link out of the
+    // drives when the lock object was made, before anything is looked for,
+    // made or read there: Acquire is Failed where it leads out (see
+    // LockLinkedOutFolder). A step that reads there before it takes the
+    // lock asks it first.
+    const TargetFolder& Folder() const { return *folder_; }
+    const TargetFolder* CheckedFolder() const override;
 
     QByteArray Contents() const override { return held_ ? contents_ : QByteArray(); }
     std::optional<std::optional<FileIdentity>> Guarded(const QString& localTarget) const override;
@@ -131,6 +139,7 @@ private:
 
     QString windowsPath_;                   // the file the lock guards, as named
     QString dataPath_;                      // the file the lock guards
+    std::optional<TargetFolder> folder_;    // its folder, checked
     std::optional<FileIdentity> dataRead_;  // that file as it stood when the lock was taken
     std::optional<NotPutBack> notPutBack_;  // put back at the next taking, before the change reads
     QString lockPath_;
@@ -141,6 +150,11 @@ private:
     bool takenOver_ = false;
     QByteArray guardContents_;  // what the guard of our takeover holds, removed at release
 };
+
+// The folder that refused the last lock this thread asked for as leading
+// out of the drives through a link, as the program names it (see
+// LinkedOutFolderName); empty where it was not so refused.
+QString LockLinkedOutFolder();
 
 // Name of the lock file of a data file: its name in capitals with the
 // extension ".LCK" ("nframe.dat" gives "NFRAME.LCK"), the same whatever case

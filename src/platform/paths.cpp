@@ -419,6 +419,12 @@ QString LocalPath(const QString& windowsPath) { return LocalPathOf(windowsPath, 
 
 QString LocalFolderPath(const QString& windowsFolder) { return LocalPathOf(windowsFolder, true); }
 
+QString LocalPathIn(const QString& localFolder, const QString& name) {
+    if (!NameHeldIn(localFolder, name)) return QStringLiteral("/dev/null/*");
+    const QString found = FindEntry(localFolder, name);
+    return localFolder + u'/' + (found.isEmpty() ? name : found);
+}
+
 QString LocalPathToRead(const QString& windowsPath, bool* missing) {
     *missing = false;
     return LocalPathOf(windowsPath, false, missing);

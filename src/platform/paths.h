@@ -22,6 +22,9 @@ void SetDriveRoot(const QString& root);
 // under /dev/null, where every call fails at once on this machine: the name
 // is never handed to a disk or a share.
 QString LocalPath(const QString& windowsPath);
+// LocalPath of the file `name` in a folder LocalPath mapped already
+// (`localFolder`): only the name is found there.
+QString LocalPathIn(const QString& localFolder, const QString& name);
 // LocalPath of a file about to be read. `missing` tells whether finding it
 // found no such name in its folder (the name met nothing, the folder's
 // listing shows none of it): the read need not open it to learn so.

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <iconv.h>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -274,10 +275,12 @@ static WriteResult WriteChecked(AtomicFile& f, const QString& local,
     }
     // Before the write bit, which is the bit of the file the link names.
     if (f.LinkRefused()) return WriteResult::LinkOutside;
-    // One look (two for a link): on a share each is a round trip.
+    // One look (two for a link): on a share each is a round trip. The
+    // check's own look is that one, where it looked at this name.
     const QByteArray encoded = QFile::encodeName(local);
     struct stat st;
-    bool there = sys::Lstat(encoded.constData(), &st) == 0;
+    bool there = false;
+    if (!f.Looked(local, there, st)) there = sys::Lstat(encoded.constData(), &st) == 0;
     if (!(replaceLink && there && S_ISLNK(st.st_mode))) {
         // The write bit and kind of the file a link names.
         if (there && S_ISLNK(st.st_mode)) there = sys::Stat(encoded.constData(), &st) == 0;
@@ -309,8 +312,16 @@ WriteResult WriteLocalFile(const QString& local, const QByteArray& bytes, SyncBa
                            const PutConfirm& confirm) {
     WriteResult written = WriteResult::Failed;
     RunStep([&] {
-        AtomicFile f(local, replaceLink);
-        written = WriteChecked(f, local, Bytes(bytes), batch, replaceLink, confirm);
+        // Under a lock the folder was checked as the lock was taken: only
+        // the file's own name is looked at again.
+        const auto* locked = confirm ? confirm.target<LockedPutConfirm>() : nullptr;
+        const TargetFolder* checked = locked ? locked->lock->CheckedFolder() : nullptr;
+        std::optional<AtomicFile> f;
+        if (checked && checked->Path() == QStringView(local).left(local.lastIndexOf(u'/')))
+            f.emplace(local, *checked, replaceLink);
+        else
+            f.emplace(local, replaceLink);
+        written = WriteChecked(*f, local, Bytes(bytes), batch, replaceLink, confirm);
     });
     return written;
 }

@@ -12,6 +12,7 @@
 #include "shell/state.h"
 #include "shell/transitionmenus.h"
 #include "store/card.h"
+#include "store/linkedfolder.h"
 #include "store/order.h"
 #include "store/state.h"
 #include "store/tables.h"
@@ -91,7 +92,9 @@ void OpenCardForEditing() {
             platform::MsgBox(platform::kFileInUseMessage);
             return;
         default:
-            if (!full) platform::MsgBox(kCardNotWrittenMessage);
+            if (!full)
+                platform::MsgBox(
+                    store::LockRefusedMessage(kCardNotWrittenMessage, store::kCardsNotSavedThere));
             return;
         }
     }

@@ -10,6 +10,7 @@
 #include "platform/refusals.h"
 #include "platform/waiting.h"
 #include "shell/cardpanel.h"
+#include "store/linkedfolder.h"
 #include "store/order.h"
 #include "store/state.h"
 
@@ -102,8 +103,9 @@ bool ChangeCardOrder(const OrderChange& change, const CardFilesWriter& writeFile
         lock.Release();
     }
     if (locked != platform::LockResult::Held)
-        tell = locked == platform::LockResult::Busy ? platform::LockBusyMessage(kCardFileBusyMessage)
-                                                    : kCardNotWrittenMessage;
+        tell = locked == platform::LockResult::Busy
+                   ? platform::LockBusyMessage(kCardFileBusyMessage)
+                   : store::LockRefusedMessage(kCardNotWrittenMessage, store::kCardsNotSavedThere);
     if (!tell.isEmpty()) platform::MsgBox(tell);
     return locked == platform::LockResult::Held && done;
 }

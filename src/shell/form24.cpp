@@ -1,6 +1,7 @@
 #include "shell/machinefolder.h"
 #include "shell/form24.h"
 
+#include "platform/atomicfile.h"
 #include "platform/dialogs.h"
 #include "platform/folders.h"
 #include "platform/forms.h"
@@ -10,6 +11,7 @@
 #include "shell/settings.h"
 #include "shell/state.h"
 #include "store/catalogue.h"
+#include "store/linkedfolder.h"
 #include "store/state.h"
 #include "store/unsaved.h"
 
@@ -266,12 +268,23 @@ Form24Outcome Form24_Command7_Click() {
     school.replace(u'\'', u'’');
 
     const QString root = QString(drive) + QStringLiteral(":\\") + folderName;
+    const QStringList dataFolders = {root, root + QStringLiteral("\\IMG"),
+                                     root + QStringLiteral("\\MMDRV"),
+                                     root + QStringLiteral("\\CRS")};
+    // Nothing is made where a link out of the drives leads: every folder is
+    // looked at before the first is made.
+    for (const QString& folder : dataFolders) {
+        const QString out = platform::FolderLinkedOutOfDrives(folder);
+        if (out.isEmpty()) continue;
+        Fail(store::LinkedFolderMessage(out, store::kNothingWrittenThere,
+                                        out == root ? kLinkedDataFolderStep : QString()));
+        return Form24Outcome::StayOpen;
+    }
     // The data folder and its catalogue must be there before the settings
     // name them: settings naming a folder that could not be made (a drive
     // that is not there, a medium that refuses writing) would bring every
     // start back to this dialog. The dialog stays for another choice.
-    for (const QString& sub : {QString(), QStringLiteral("\\IMG"), QStringLiteral("\\MMDRV"), QStringLiteral("\\CRS")}) {
-        const QString folder = root + sub;
+    for (const QString& folder : dataFolders) {
         if (!platform::MakeFolderIfMissing(folder)) {
             Fail(FolderNotMadeMessage(folder));
             return Form24Outcome::StayOpen;

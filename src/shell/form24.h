@@ -71,6 +71,10 @@ inline QString FolderNotMadeMessage(const QString& folder) {
 inline QString CatalogueNotMadeMessage(const QString& path) {
     return QStringLiteral("「") + path + QStringLiteral("」を作れませんでした。使用機保存ドライブを確かめてください。");
 }
+// The step a refusal of the data folder as a link out of the drives names
+// (see store::LinkedFolderMessage): another is chosen here.
+inline const QString kLinkedDataFolderStep =
+    QStringLiteral("リンクになっていない登録フォルダをえらんでください。");
 inline QString CatalogueUnreadableMessage(const QString& path) {
     return QStringLiteral("ファイルの一覧「") + path +
            QStringLiteral("」が読めません。一覧はそのままにしてあります。別の登録フォルダをえらんでください。");

@@ -9,6 +9,7 @@
 #include "platform/refusals.h"
 #include "platform/textfile.h"
 #include "platform/waiting.h"
+#include "store/linkedfolder.h"
 #include "store/order.h"
 #include "store/state.h"
 #include "store/unsaved.h"
@@ -347,27 +348,9 @@ void TellUnsavedCharacters(const QString& lost) {
 
 // The folder on the way to the file `windowsPath` that leads out of the
 // drives (a link, where every folder before it stays inside), empty where
-// none does. The drive's own folder may be a link to a share or medium.
+// none does: then the file itself is the link.
 QString FolderLinkedOutside(const QString& windowsPath) {
-    const QStringList parts = windowsPath.split(u'\\', Qt::SkipEmptyParts);
-    QString folder = parts.value(0);
-    for (qsizetype i = 1; i + 1 < parts.size(); ++i) {
-        folder += u'\\' + parts[i];
-        if (!platform::ResolvesInsideDrives(platform::LocalPath(folder))) return folder;
-    }
-    return {};
-}
-
-// Of a save refused because the folder `windowsFolder` on its way is a link
-// out of the drives: removing the card's file would not help. The data
-// folder is chosen in the drive settings; a folder in it is mended there.
-QString LinkedFolderMessage(const QString& windowsFolder) {
-    const bool chosen = folders.DataFolder.startsWith(windowsFolder + u'\\', Qt::CaseInsensitive);
-    return u'「' + windowsFolder +
-           QStringLiteral("」は、ドライブの外を指すリンクなので、その中にはカードを保存できません。\n") +
-           (chosen ? QStringLiteral("先生に、「ドライブ・環境設定」で、リンクになっていない登録フォルダを"
-                                    "えらんでもらってください。")
-                   : QStringLiteral("先生に、このリンクを、ドライブの中のふつうのフォルダにかえてもらってください。"));
+    return platform::FolderLinkedOutOfDrives(windowsPath.left(windowsPath.lastIndexOf(u'\\')));
 }
 
 // What the user is told of a card write that did not go through, with the
@@ -413,7 +396,7 @@ bool AskAfterFailedWrite(platform::WriteResult r, const QString& path, const QSt
             QString folder;
             platform::RunStep([&] { folder = FolderLinkedOutside(path); });
             if (!folder.isEmpty()) {
-                platform::MsgBox(LinkedFolderMessage(folder));
+                platform::MsgBox(LinkedFolderMessage(folder, kCardsNotSavedThere));
                 if (linkRefusal) *linkRefusal = LinkRefusal::Folder;
                 return false;
             }
@@ -477,7 +460,8 @@ bool KeepAsNewCard(bool removed) {
     const int added = AddNewCard();
     if (added == kOrderFileBusy) platform::MsgBox(platform::LockBusyMessage(kCardFileBusyMessage));
     if (added == kOrderFileInUse) platform::MsgBox(platform::kFileInUseMessage);
-    if (added == kCardNotAdded && !full) platform::MsgBox(kCardNotWrittenMessage);
+    if (added == kCardNotAdded && !full)
+        platform::MsgBox(LockRefusedMessage(kCardNotWrittenMessage, kCardsNotSavedThere));
     if (added == kOrderFileBusy || added == kOrderFileInUse || added == kCardNotAdded) return false;
     // The new card's file, just made, is the one this card now goes to.
     card = kept;
@@ -553,8 +537,11 @@ int WriteCardFile(LinkedCardFile linked, LinkRefusal* linkRefusal) {
             platform::FileLock lock(path);
             const QString& local = lock.DataPath();
             // Refused before the lock is made or the card read where a
-            // link out of the drives leads.
-            if (platform::WriteLeadsOutOfDrives(local, replaceLink)) {
+            // link out of the drives leads: its folder by the lock's own
+            // check, which the put then goes by, the card's file by a look
+            // at its name.
+            const platform::TargetFolder& folder = lock.Folder();
+            if (!folder.Inside() || platform::WriteLeadsOutOfDrives(local, folder, replaceLink)) {
                 put.result = platform::WriteResult::LinkOutside;
                 return;
             }

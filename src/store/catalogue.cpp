@@ -8,6 +8,7 @@
 #include "platform/paths.h"
 #include "platform/refusals.h"
 #include "platform/textfile.h"
+#include "store/linkedfolder.h"
 #include "store/state.h"
 
 #include <QFile>
@@ -212,7 +213,7 @@ void ShowChangeFailure(CatalogueChange result, const WriteRefusal& why) {
     else if (!why.refused.isEmpty())
         platform::MsgBox(kCatalogueWriteFailedMessage + u'\n' + why.refused);
     else
-        platform::MsgBox(kCatalogueWriteFailedMessage);
+        platform::MsgBox(LockRefusedMessage(kCatalogueWriteFailedMessage, kListNotWrittenThere));
 }
 
 }  // namespace
@@ -275,8 +276,10 @@ CatalogueRead LoadCatalogueFrom(const QString& path, int attempts) {
 
 CatalogueChange ChangeCatalogue(const std::function<bool()>& change) {
     const QString path = CurrentCataloguePath();
-    AwaitWholeCatalogue(path);
     platform::FileLock lock(path);
+    // Nothing is read where a link out of the drives leads: the lock
+    // refuses such a folder.
+    if (lock.Folder().Inside()) AwaitWholeCatalogue(path);
     CatalogueChange changed = CatalogueChange::WriteFailed;
     WriteRefusal why;
     const platform::LockResult locked = lock.Run([&] {
@@ -301,8 +304,8 @@ CatalogueChange ChangeCatalogue(const std::function<bool()>& change) {
 
 CatalogueChange ChangeCatalogueAt(const QString& path, const std::function<bool()>& change,
                                   int64_t waitMs) {
-    AwaitWholeCatalogue(path);
     platform::FileLock lock(path);
+    if (lock.Folder().Inside()) AwaitWholeCatalogue(path);
     CatalogueChange changed = CatalogueChange::WriteFailed;
     const platform::LockResult locked = lock.Run(
         [&] {

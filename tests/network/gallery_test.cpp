@@ -9,6 +9,7 @@
 #include "shell/newfile.h"
 #include "store/order.h"
 #include "network/friends.h"
+#include "support/linkedout.h"
 #include "support/stalledstep.h"
 
 using namespace netfixture;
@@ -122,6 +123,34 @@ TEST_F(GalleryTest, MarkedCardsAreAppendedAndTheirLinksFollow) {
     EXPECT_TRUE(card.contains(QStringLiteral("'つぎへ',1, 5,10,10,60,30,1,0")));
     EXPECT_TRUE(card.contains(QStringLiteral("'とおく',1, 12,10,50,60,30,1,0")));
     EXPECT_TRUE(platform::FileExists(file + QStringLiteral("N_5.DAT")));
+}
+
+// The gallery, or the file chosen in it, is a link out of the drives:
+// nothing of the send is made or read there, a lock neither, and the pupil
+// is told the folder and what a teacher does of it.
+TEST_F(GalleryTest, NothingIsSentWhereALinkOutOfTheDrivesLeads) {
+    if (!testenv::HoldsLinks(drives.root()))
+        GTEST_SKIP() << "SKIPPED: this file system cannot hold a symbolic link";
+    const char* const links[] = {"S:\\DUVEZER\\GALLERY", "S:\\DUVEZER\\GALLERY\\KIPO_1"};
+    for (const char* link : links) {
+        SCOPED_TRACE(link);
+        Choose(1);
+        const testenv::LinkedOutFolder linked(QString::fromUtf8(link));
+        ASSERT_TRUE(linked.Moved());
+        dialogs->seen.clear();
+        dialogs->answers = {platform::MsgAnswer::Ok};
+        const QStringList opened = linked.OpenedBy(network::mnusendgal_Click);
+        EXPECT_EQ(
+            dialogs->Texts(),
+            QStringList{
+                u'「' + QString::fromUtf8(link) +
+                QStringLiteral(
+                    "」は、ドライブの外を指すリンクなので、その中にはカードを保存できません。\n"
+                    "先生に、このリンクを、ドライブの中のふつうのフォルダにかえてもらってください"
+                    "。")});
+        EXPECT_TRUE(opened.isEmpty()) << opened.join(u'\n').toStdString();
+        EXPECT_EQ(linked.Changed().toStdString(), "");
+    }
 }
 
 // Where the gallery had no file yet, the send said that the teacher's

@@ -28,6 +28,7 @@
 #include "store/card.h"
 #include "store/unsaved.h"
 #include "support/callseam.h"
+#include "support/linkedout.h"
 
 using namespace netfixture;
 
@@ -969,6 +970,51 @@ TEST_F(MailWindowTest, OneSendToThreeSharesItsTimeCode) {
     network::Form18_Command5_Click();
     EXPECT_EQ(dialogs->Texts(), QStringList{QStringLiteral("だれに送りますか。")});
     EXPECT_EQ(Files(Mail()).size(), 3);
+}
+
+// The pupil's folder, where the mail records are kept, is a link out of
+// the drives: the record is neither made nor read there, a lock neither, and
+// the pupil is told the folder and what a teacher does of it; a mail taken
+// in stays on the share.
+TEST_F(MailWindowTest, RecordsInAFolderThatLinksOutOfTheDrivesAreNeitherMadeNorReadThere) {
+    if (!testenv::HoldsLinks(drives.root()))
+        GTEST_SKIP() << "SKIPPED: this file system cannot hold a symbolic link";
+    const QString linkedOut = QStringLiteral(
+        "「C:\\DATA\\CLASS_31」は、ドライブの外を指すリンクなので、その中には書き込めません。\n"
+        "先生に、このリンクを、ドライブの中のふつうのフォルダにかえてもらってください。");
+    const struct {
+        const char* step;
+        std::function<void()> run;
+        QStringList told;
+    } steps[] = {
+        {"a mail taken in",
+         [&] {
+             Drop(QStringLiteral("MAIL_5_3_AAA.TXT"), {"一通目", "たろう", "x"});
+             Ticks(network::kPollCycle);
+             EXPECT_EQ(Files(Mail()).size(), 1);
+         },
+         {linkedOut}},
+        {"a mail sent",
+         [&] {
+             network::Command51_Click();
+             Compose(QStringLiteral("しゅくだい"), QStringLiteral("あした"));
+             network::net.ParticipantSelected[1] = true;
+             network::Form18_Command5_Click();
+         },
+         {QStringLiteral("メールを送りました。"), linkedOut}},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        const testenv::LinkedOutFolder linked(kUser);
+        ASSERT_TRUE(linked.Moved());
+        dialogs->seen.clear();
+        dialogs->answers = {platform::MsgAnswer::Ok, platform::MsgAnswer::Ok};
+        const QStringList opened = linked.OpenedBy(s.run);
+        network::WaitForTakenMails();
+        EXPECT_EQ(dialogs->Texts(), s.told);
+        EXPECT_TRUE(opened.isEmpty()) << opened.join(u'\n').toStdString();
+        EXPECT_EQ(linked.Changed().toStdString(), "");
+    }
 }
 
 TEST_F(MailWindowTest, MissingPartsAreToldBodyFirst) {

@@ -21,6 +21,7 @@
 
 #include "platform/clock.h"
 #include "platform/paths.h"
+#include "support/linkedout.h"
 #include "support/testenv.h"
 
 using namespace platform;
@@ -148,6 +149,42 @@ TEST_F(FileLockTest, NoLockWhereNoFileCanBeMade) {
     FileLock lock(QStringLiteral("C:\\NOWHERE\\NFRAME.DAT"));
     EXPECT_EQ(lock.Acquire(), LockResult::Failed);
     EXPECT_EQ(clock.now, 0);
+}
+
+// A class folder a link out of the drives stands in for: the lock is
+// refused before its file is made or the guarded file looked for or read
+// there, and names the folder that is the link; a change under it never runs.
+TEST_F(FileLockTest, NoLockIsMadeWhereALinkOutOfTheDrivesLeads) {
+    if (!testenv::HoldsLinks(drives.root()))
+        GTEST_SKIP() << "SKIPPED: this file system cannot hold a symbolic link";
+    const struct {
+        const char* link;     // the folder that is the link
+        const char* guarded;  // the file the lock guards, there or not yet
+    } cases[] = {
+        {"C:\\SHARE\\KIPO_1", "C:\\SHARE\\KIPO_1\\NFRAME.DAT"},
+        {"C:\\SHARE\\KIPO_1", "C:\\SHARE\\KIPO_1\\MAILREC_A.TXT"},
+        {"C:\\SHARE", "C:\\SHARE\\KIPO_1\\NFRAME.DAT"},
+        {"C:\\SHARE", "C:\\SHARE\\KIPOMENU2.DAT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.guarded);
+        const testenv::LinkedOutFolder linked(QString::fromUtf8(c.link));
+        ASSERT_TRUE(linked.Moved());
+        bool ran = false;
+        const QStringList opened = linked.OpenedBy([&] {
+            FileLock lock(QString::fromUtf8(c.guarded));
+            EXPECT_EQ(lock.Run([&] { ran = true; }), LockResult::Failed);
+            EXPECT_EQ(LockLinkedOutFolder(), QString::fromUtf8(c.link));
+        });
+        EXPECT_FALSE(ran);
+        EXPECT_TRUE(opened.isEmpty()) << opened.join(u'\n').toStdString();
+        EXPECT_EQ(linked.Changed().toStdString(), "");
+    }
+    // The folder back in its place: the next lock is had, and says nothing
+    // of a link.
+    FileLock lock(kData);
+    EXPECT_EQ(lock.Acquire(), LockResult::Held);
+    EXPECT_EQ(LockLinkedOutFolder(), QString());
 }
 
 TEST_F(FileLockTest, ALockFileThatCannotBeReadIsWaitedForNotSpunOn) {

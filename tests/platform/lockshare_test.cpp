@@ -315,9 +315,11 @@ TEST_F(LockShareTest, OnASlowShareACrashedLockIsTakenOverAndAWaitEndsOnTime) {
             std::to_string(c.ms) + (c.every ? " every call" : "") + (c.guard ? " guard left" : "");
         drives.WriteBytes(kLock, crashed);
         if (c.guard) drives.WriteBytes(kGuard, crashed + "take=gone\n");
-        clock.now = 0;
         {
+            // The wait begins at the take: the lock object's look at its
+            // folder before it (a link out of the drives) is not the wait's.
             FileLock taker(kData);
+            clock.now = 0;
             EXPECT_EQ(taker.Acquire(), LockResult::Held) << row;
             // A guard left stands the stale time before the takeover begins:
             // the wait goes on, by the stale time at most, and the takeover's
@@ -332,8 +334,8 @@ TEST_F(LockShareTest, OnASlowShareACrashedLockIsTakenOverAndAWaitEndsOnTime) {
         // A lock of this program that a lock object holds is never taken over.
         FileLock holder(kData);
         ASSERT_EQ(holder.Acquire(), LockResult::Held) << row;
-        clock.now = 0;
         FileLock waiter(kData);
+        clock.now = 0;
         EXPECT_EQ(waiter.Acquire(), LockResult::Busy) << row;
         EXPECT_GE(clock.now, kLockWaitMs) << row;
         EXPECT_LE(clock.now, kLockWaitMs + 3 * c.ms) << row;

@@ -4,17 +4,21 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 
 #include "cardpanel_fixture.h"
 #include "platform/clock.h"
 #include "platform/filecalls.h"
+#include "platform/filelock.h"
 #include "platform/locktiming.h"
 #include "platform/paths.h"
 #include "platform/putfiles.h"
 #include "render/canvases.h"
 #include "support/boxwatch.h"
 #include "support/callseam.h"
+#include "support/linkedout.h"
 #include "shell/cardorder.h"
+#include "store/catalogue.h"
 #include "store/order.h"
 
 using cardpanel_test::CardPanelTest;
@@ -595,4 +599,96 @@ TEST_F(CardOpsTest, AChangeRunAgainIsNotMadeOnAnOrderTakenIn) {
         EXPECT_FALSE(platform::FileExists(kFileFolder + "N_3.DAT"));
     }
     platform::InstallFakeClock(nullptr);
+}
+
+// Every step that writes into the open file, a number claimed in another
+// file and the catalogue's rewrite, in a class folder that a link out of the
+// drives stands in for: nothing is made, opened or read where it leads, and
+// the pupil is told the folder and what a teacher does of it, as 終 tells it.
+TEST_F(CardOpsTest, StepsInAFolderThatLinksOutOfTheDrivesMakeAndReadNothingThere) {
+    if (!testenv::HoldsLinks(drives.root()))
+        GTEST_SKIP() << "SKIPPED: this file system cannot hold a symbolic link";
+    store::folders.DataFolder = store::folders.CurrentFolder = QStringLiteral("C:\\DATA\\");
+    drives.WriteBytes(
+        QStringLiteral("C:\\DATA\\KIPOMENU2.DAT"),
+        testenv::Cp932Lines({" 1 ", "'ふゆ','KIPO_1','わたし','2026/12/14','カード','','0'"}));
+    drives.WriteBytes(QStringLiteral("C:\\DATA\\KIPO_2\\NFRAME.DAT"), testenv::Cp932Lines({" 0 "}));
+    const QString inFile = QStringLiteral(
+        "「C:\\DATA\\KIPO_"
+        "1」は、ドライブの外を指すリンクなので、その中にはカードを保存できません。\n"
+        "先生に、このリンクを、ドライブの中のふつうのフォルダにかえてもらってください。");
+    const QString inData = QStringLiteral(
+        "「C:\\DATA」は、ドライブの外を指すリンクなので、その中にはカードを保存できません。\n"
+        "先生に、「ドライブ・環境設定」で、リンクになっていない登録フォルダをえらんでもらってくださ"
+        "い。");
+    const struct {
+        const char* step;
+        const char* link;  // the class folder that is the link
+        std::function<void()> run;
+        QStringList told;
+    } steps[] = {
+        {"あける", "C:\\DATA\\KIPO_1", [&] { Click(shell::PanelMode::Insert, 1); }, {inFile}},
+        {"あける, the data folder the link",
+         "C:\\DATA",
+         [&] { Click(shell::PanelMode::Insert, 1); },
+         {inData}},
+        {"いどう",
+         "C:\\DATA\\KIPO_1",
+         [&] {
+             Click(shell::PanelMode::Move, 1);
+             Target(3);
+         },
+         {inFile}},
+        {"コピー",
+         "C:\\DATA\\KIPO_1",
+         [&] {
+             Click(shell::PanelMode::Copy, 1);
+             Target(3);
+         },
+         {inFile}},
+        {"消す", "C:\\DATA\\KIPO_1", [&] { Click(shell::PanelMode::Delete, 1); }, {inFile}},
+        {"the new card slot",
+         "C:\\DATA\\KIPO_1",
+         [&] {
+             store::openFile.CardPosition = 4;
+             shell::OpenCardForEditing();
+         },
+         {inFile}},
+        {"a number claimed in another file",
+         "C:\\DATA\\KIPO_2",
+         [&] {
+             store::target.TargetFileFolder = QStringLiteral("C:\\DATA\\KIPO_2\\");
+             EXPECT_EQ(store::AddTargetCardNumber(), store::kCardNotAdded);
+             EXPECT_EQ(platform::LockLinkedOutFolder(), QStringLiteral("C:\\DATA\\KIPO_2"));
+         },
+         {}},
+        {"the catalogue's rewrite",
+         "C:\\DATA",
+         [&] {
+             EXPECT_EQ(store::ChangeCatalogue([] { return true; }),
+                       store::CatalogueChange::WriteFailed);
+         },
+         {QStringLiteral("「C:"
+                         "\\DATA」は、ドライブの外を指すリンクなので、その中にはファイルの一覧を書"
+                         "き出しできません。\n"
+                         "先生に、「ドライブ・環境設定」で、リンクになっていない登録フォルダをえら"
+                         "んでもらってください。")}},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        MakeCards({1, 2, 3});
+        const QByteArray order = drives.ReadBytes(kFileFolder + "NFRAME.DAT");
+        // The panel shows the cards' thumbnails before and after the step.
+        const testenv::LinkedOutFolder linked(QString::fromUtf8(s.link), QStringLiteral(".BMP"));
+        ASSERT_TRUE(linked.Moved());
+        platform::ScriptedDialogs dialogs;
+        dialogs->answers = {platform::MsgAnswer::Ok};
+        const QStringList opened = linked.OpenedBy(s.run);
+        EXPECT_EQ(dialogs->Texts(), s.told);
+        EXPECT_EQ(dialogs->unexpected, 0);
+        EXPECT_TRUE(opened.isEmpty()) << opened.join(u'\n').toStdString();
+        EXPECT_EQ(linked.Changed().toStdString(), "");
+        EXPECT_EQ(Order(), (QList<int>{1, 2, 3}));
+        EXPECT_EQ(drives.ReadBytes(kFileFolder + "NFRAME.DAT"), order);
+    }
 }

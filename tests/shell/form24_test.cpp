@@ -5,6 +5,7 @@
 #include "shell/settings.h"
 #include "shell/state.h"
 #include "store/state.h"
+#include "support/linkedout.h"
 #include "support/testenv.h"
 
 #include <QDir>
@@ -134,6 +135,44 @@ TEST_F(Form24Test, RefusalsKeepTheDialogOpenAndWriteNothing) {
         EXPECT_EQ(dialogs->beeps, 1) << c.number.toStdString();
         EXPECT_EQ(dialogs->Texts(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
         EXPECT_FALSE(platform::FileExists(kProgram + "KIPODRV.DAT"));
+    }
+}
+
+// A data folder, or a folder of it, that a link out of the drives stands in
+// for: nothing is made there (its folders, its catalogue, a lock), and the
+// folder is named with what is done of it; the dialog stays for another.
+TEST_F(Form24Test, NothingIsMadeInADataFolderThatLinksOutOfTheDrives) {
+    if (!testenv::HoldsLinks(drives.root()))
+        GTEST_SKIP() << "SKIPPED: this file system cannot hold a symbolic link";
+    const struct {
+        const char* link;
+        const char* told;
+    } cases[] = {
+        {"C:\\Kiporin",
+         "「C:\\Kiporin」は、ドライブの外を指すリンクなので、その中には書き込めません。\n"
+         "リンクになっていない登録フォルダをえらんでください。"},
+        {"C:\\Kiporin\\MMDRV",
+         "「C:\\Kiporin\\MMDRV」は、ドライブの外を指すリンクなので、その中には書き込めません。\n"
+         "先生に、このリンクを、ドライブの中のふつうのフォルダにかえてもらってください。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        SetUp();
+        QDir(drives.root()).mkpath(QStringLiteral("c/Kiporin/MMDRV"));
+        Fill(2, 0, false, "3", "", "s");
+        const testenv::LinkedOutFolder linked(QString::fromUtf8(c.link));
+        ASSERT_TRUE(linked.Moved());
+        platform::ScriptedDialogs dialogs;
+        dialogs->answers = {MsgAnswer::Ok};
+        Form24Outcome outcome = Form24Outcome::Ended;
+        const QStringList opened = linked.OpenedBy([&] { outcome = Form24_Command7_Click(); });
+        EXPECT_EQ(outcome, Form24Outcome::StayOpen);
+        EXPECT_EQ(dialogs->Texts(), QStringList{QString::fromUtf8(c.told)});
+        EXPECT_TRUE(opened.isEmpty()) << opened.join(u'\n').toStdString();
+        EXPECT_EQ(linked.Changed().toStdString(), "");
+        EXPECT_FALSE(platform::FileExists(kProgram + "KIPODRV.DAT"));
+        for (const char* f : {"C:\\Kiporin\\IMG", "C:\\Kiporin\\CRS"})
+            EXPECT_FALSE(platform::FolderExists(f)) << f;
     }
 }
 
