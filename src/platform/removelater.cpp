@@ -457,12 +457,18 @@ bool EmptyFolderInPlace(const QString& localFolder, const struct stat& looked) {
     // Told emptied only when nothing stays in it (a folder it could not
     // open, one nested too deep), and it still stands under its name: what
     // another account put there instead is not.
+    // Opened afresh for that look: a share's client may list nothing again
+    // through a descriptor whose listing was read to its end, even rewound.
+    const int fresh = sys::OpenAt(opened->parent->fd, opened->name.constData(), kOpenFolderFlags);
+    if (fresh < 0) return false;
     struct stat now {};
-    if (sys::FstatAt(opened->parent->fd, opened->name.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
-        now.st_dev != opened->st.st_dev || now.st_ino != opened->st.st_ino)
+    DIR* dir = nullptr;
+    if (sys::Fstat(fresh, &now) == 0 && now.st_dev == opened->st.st_dev && now.st_ino == opened->st.st_ino)
+        dir = sys::FdOpenDir(fresh);
+    if (!dir) {
+        sys::Close(fresh);
         return false;
-    DIR* dir = ListFromTheStart(opened->folder->fd);
-    if (!dir) return false;
+    }
     bool empty = true;
     errno = 0;
     while (const dirent* e = ::readdir(dir))

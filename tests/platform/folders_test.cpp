@@ -824,6 +824,7 @@ TEST(FoldersInPlace, AnotherAccountsOwnFolderInTheWorkFolderIsNotToldEmptied) {
     const auto pupil = testenv::ClassAccount("kppupil1"), other = testenv::ClassAccount("kppupil2");
     if (!pupil || !other) GTEST_SKIP() << "SKIPPED: no accounts can be made here (useradd)";
     testenv::TempDrives drives;
+    if (testenv::IsShare(drives.root())) GTEST_SKIP() << "SKIPPED: every account writes on a share as one";
     const QString work = QStringLiteral("C:\\K\\WORK");
     drives.WriteBytes(work + "\\N_1.DAT", "card");
     drives.WriteBytes(work + "\\PRIV\\MINE.DAT", "mine");
