@@ -42,6 +42,10 @@ const QString kKeptPrefix = QStringLiteral(".kptmp.kept.");
 // that what the swap takes out stands where the lock's next holder looks,
 // should the machine stop before it compares. Never swept as a temporary.
 const QString kSwapPrefix = QStringLiteral(".kptmp.swap.");
+// A second name per file a lock guards: another writer's file that a put
+// landing late took out and could not put back waits there, its put over,
+// for the lock's next holder to put it back. Never swept as a temporary.
+const QString kBackPrefix = QStringLiteral(".kptmp.back.");
 
 constexpr qsizetype kMaxNameBytes = 255;
 
@@ -149,6 +153,10 @@ QString SwapPathIn(const FolderAndName& target) {
 }
 
 QString SwapPathOf(const QString& localTarget) { return SwapPathIn(SplitLocalPath(localTarget)); }
+
+QString BackPathIn(const FolderAndName& target) {
+    return target.folder + u'/' + kBackPrefix + FittedAfter(kBackPrefix.size(), target.name);
+}
 
 // Whether a resolved path is `folder` or lies in it.
 bool Within(const QString& path, const QString& folder) {
@@ -277,6 +285,19 @@ namespace {
 
 bool Unsupported(int error) { return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP; }
 
+// Removes the file under `localPath` while it is still `file`, looked at
+// again before each try (a retry after a busy answer too): a late swap may
+// have put another writer's file under the name meanwhile. False (errno
+// set) where that file still stands there.
+bool RemoveWhileStill(const QString& localPath, const FileIdentity& file) {
+    if (Refused(localPath, QString())) return false;
+    const QByteArray path = QFile::encodeName(localPath);
+    return RetryWhileBusy([&] {
+               if (IdentityOf(localPath) != file) return 0;
+               return sys::Unlink(path.constData()) == 0 || errno == ENOENT ? 0 : -1;
+           }) == 0;
+}
+
 // Keeps a file that stood under `target` beside it, hidden and never swept,
 // where it can be put back no more; answers where it stands now.
 QString KeepBeside(const QString& file, const QString& target) {
@@ -285,34 +306,69 @@ QString KeepBeside(const QString& file, const QString& target) {
     return RenameLocalFile(file, kept) ? kept : file;
 }
 
+int64_t ModifiedNs(const struct stat& st) {
+    return int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+// Leaves another writer's file that a late put could not put back, now at
+// `file`, where every next holder of the lock looks (see RecoverSwap): under
+// the target's back name, else under its swap name. Where another such file
+// waits under the back name already, the next holder would put back only
+// the newer of the two: the older goes. Answers where it stands now; `file`
+// where neither name could take it.
+QByteArray LeaveForNextHolder(const QByteArray& file, const QByteArray& swap,
+                              const QByteArray& back) {
+    if (RetryWhileBusy([&] { return sys::RenameNoReplace(file.constData(), back.constData()); }) == 0)
+        return back;
+    struct stat mine, waiting;
+    if (errno == EEXIST && sys::Lstat(file.constData(), &mine) == 0 &&
+        sys::Lstat(back.constData(), &waiting) == 0) {
+        const bool older = ModifiedNs(mine) <= ModifiedNs(waiting);
+        if (older ||
+            RetryWhileBusy([&] { return sys::RenameExchange(file.constData(), back.constData()); }) == 0) {
+            RemoveWhileStill(QFile::decodeName(file), IdentityFrom(older ? mine : waiting));
+            return back;
+        }
+    }
+    if (file == swap ||
+        RetryWhileBusy([&] { return sys::RenameNoReplace(file.constData(), swap.constData()); }) == 0)
+        return swap;
+    return file;
+}
+
 // After a swap found another writer's file where `expected` should have
 // stood (now under `temp`, ours under `target`): swaps back. What comes out
 // is ours, unless a third writer's came meanwhile: then that one goes back
-// too, and the second is kept beside. True when ours stands under `temp`.
-// Where the swap back fails, ours stays in place and theirs out, `left`
-// telling where: under the target's swap name `swap` where there is one
-// (moved there where that name is free), so that any next holder of the lock
-// puts it back, else kept beside.
+// too, and the second waits for the lock's next holder (where the lock
+// guards the target; else it is kept beside), or goes where it is ours.
+// True when ours stands under `temp`. Where the swap back fails, ours stays
+// in place and theirs out, `left` telling where: under the target's back
+// name `back` (see LeaveForNextHolder), so that any next holder of the lock
+// puts it back, and the change's next run first of all.
 bool PutBack(const QByteArray& temp, const QByteArray& target, const FileIdentity& ours,
-             const QByteArray& swap, std::optional<NotPutBack>& left) {
+             const QByteArray& swap, const QByteArray& back, std::optional<NotPutBack>& left) {
     const QString tempPath = QFile::decodeName(temp), targetPath = QFile::decodeName(target);
     if (RetryWhileBusy([&] { return sys::RenameExchange(temp.constData(), target.constData()); }) !=
         0) {
         const int error = errno;
-        QString aside = QFile::decodeName(swap);
-        if (swap.isEmpty() ||
-            (temp != swap && sys::RenameNoReplace(temp.constData(), swap.constData()) != 0))
-            aside = KeepBeside(tempPath, targetPath);
+        const QString aside = back.isEmpty() ? KeepBeside(tempPath, targetPath)
+                                             : QFile::decodeName(LeaveForNextHolder(temp, swap, back));
         // Only the file the lock guards is read by the change again.
-        if (const std::optional<FileIdentity> theirs = IdentityOf(aside); theirs && !swap.isEmpty())
+        if (const std::optional<FileIdentity> theirs = IdentityOf(aside); theirs && !back.isEmpty())
             left = NotPutBack{aside, *theirs, ours};
         errno = error;
         return false;
     }
     if (IdentityOf(tempPath) == ours) return true;
-    if (RetryWhileBusy([&] { return sys::RenameExchange(temp.constData(), target.constData()); }) ==
+    if (RetryWhileBusy([&] { return sys::RenameExchange(temp.constData(), target.constData()); }) !=
         0)
+        return false;
+    if (IdentityOf(tempPath) == ours)
+        RemoveWhileStill(tempPath, ours);
+    else if (back.isEmpty())
         KeepBeside(tempPath, targetPath);
+    else
+        LeaveForNextHolder(temp, swap, back);
     return false;
 }
 
@@ -367,6 +423,8 @@ bool PutLocalFile(const QString& tempPath, const QString& targetPath, const File
     // is taken (another machine's swap), the plain one serves.
     enum class Via { Untried, SwapName, Plain } via = Via::Untried;
     const QByteArray swap = guarded ? QFile::encodeName(SwapPathOf(targetPath)) : QByteArray();
+    const QByteArray back =
+        guarded ? QFile::encodeName(BackPathIn(SplitLocalPath(targetPath))) : QByteArray();
     const auto from = [&] { return via == Via::SwapName ? swap.constData() : temp.constData(); };
     // Our file's second name goes again, where the swap did not take it.
     // Where it stays, so does the temporary's: a file with two names is a
@@ -453,11 +511,11 @@ bool PutLocalFile(const QString& tempPath, const QString& targetPath, const File
             // The next holder after it removes ours.
             overtaken = true;
         } else if (!takenAway && (!there || IdentityFrom(outSt) != expected)) {
-            if (PutBack(out, target, ours, swap, left) && via == Via::SwapName)
-                RemoveLocalFile(outPath);
+            if (PutBack(out, target, ours, swap, back, left) && via == Via::SwapName)
+                RemoveWhileStill(outPath, ours);
             overtaken = true;
         } else if (there) {
-            RemoveLocalFile(outPath);
+            RemoveWhileStill(outPath, IdentityFrom(outSt));
         }
     } else {
         dropSwapName();
@@ -481,48 +539,85 @@ bool PutLocalFile(const QString& tempPath, const QString& targetPath, const File
 
 bool IsPassingTemporary(const QString& name) {
     return name.startsWith(kTempPrefix) && !name.startsWith(kKeptPrefix) &&
-           !name.startsWith(kSwapPrefix);
+           !name.startsWith(kSwapPrefix) && !name.startsWith(kBackPrefix);
 }
 
 bool RecoverSwap(const QString& localTarget, std::optional<FileIdentity>& inPlace,
-                 const std::optional<NotPutBack>& left) {
+                 const std::optional<NotPutBack>& left, const QString& givenUp) {
     if (!inPlace) return true;
-    const auto swapIn = [&](const QByteArray& aside) {
-        const QByteArray target = QFile::encodeName(localTarget);
+    const QByteArray target = QFile::encodeName(localTarget);
+    // `replace`: the file in place is a late put's whose put is over, told
+    // failed: where the swap is refused, a rename puts the other writer's
+    // file back over it.
+    const auto putBack = [&](const QByteArray& aside, bool replace) {
         if (RetryWhileBusy([&] { return sys::RenameExchange(aside.constData(), target.constData()); }) !=
-            0)
-            return false;
+            0) {
+            const int error = errno;
+            if (!replace || IdentityOf(localTarget) != inPlace ||
+                !RenameLocalFile(QFile::decodeName(aside), localTarget)) {
+                errno = error;
+                return false;
+            }
+        }
         inPlace = IdentityOf(localTarget);
         return true;
     };
     const FolderAndName parts = SplitLocalPath(localTarget);
+    const QString swapPath = SwapPathIn(parts), backPath = BackPathIn(parts);
     // This lock's own put that stands in place still, the other writer's
     // file it took out where it left it: that one goes back, whatever its
-    // time, and ours, out again, goes (its put is over). Under the swap name
-    // it is never judged by its time.
+    // time, and ours, out again, goes (its put is over). Under the name it
+    // waited under it is never judged by its time.
+    QString judged;
     if (left && *inPlace == left->ours && IdentityOf(left->aside) == left->theirs) {
-        if (!swapIn(QFile::encodeName(left->aside))) return false;
-        if (IdentityOf(left->aside) == left->ours) RemoveLocalFile(left->aside);
-        if (left->aside == SwapPathIn(parts)) return true;
+        if (!putBack(QFile::encodeName(left->aside), true)) return false;
+        RemoveWhileStill(left->aside, left->ours);
+        judged = left->aside;
     }
     if (!SwapsNamesIn(parts.folder, inPlace->device)) return true;
-    const QByteArray swap = QFile::encodeName(SwapPathIn(parts));
     struct stat st;
-    if (sys::Lstat(swap.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
-    // A file with a second name is a put whose machine stopped before its
-    // swap, or gave it up: it never landed, and its late swap, if any,
-    // finds nothing to put. An older file is what a swap took out of the
-    // name: the change put stands.
-    if (st.st_nlink > 1 || IdentityFrom(st).modifiedNs <= inPlace->modifiedNs) {
-        RemoveLocalFile(QFile::decodeName(swap));
-        return true;
+    const QByteArray swap = QFile::encodeName(swapPath);
+    if (judged != swapPath && sys::Lstat(swap.constData(), &st) == 0 && S_ISREG(st.st_mode)) {
+        // A file with a second name is a put whose machine stopped before its
+        // swap, or gave it up: it never landed, and its late swap, if any,
+        // finds nothing to put. Where it cannot be removed, another
+        // machine's may land while the change reads: no change may read the
+        // file. An older file is what a swap took out of the name: the
+        // change put stands.
+        if (st.st_nlink > 1) {
+            if (!RemoveWhileStill(swapPath, IdentityFrom(st))) {
+                const int error = errno;
+                struct stat own;
+                if (givenUp.isEmpty() || sys::Lstat(QFile::encodeName(givenUp).constData(), &own) != 0 ||
+                    !SameFile(own, st)) {
+                    errno = error;
+                    return false;
+                }
+            }
+        } else if (IdentityFrom(st).modifiedNs <= inPlace->modifiedNs) {
+            RemoveWhileStill(swapPath, IdentityFrom(st));
+        } else if (!putBack(swap, false)) {
+            // A newer one is another writer's, which a late swap took out
+            // before its machine stopped: it goes back in place. What comes
+            // out stays under the name, where that machine, if it goes on,
+            // finds its own file and runs its change again; the next holder
+            // removes it.
+            return false;
+        }
     }
-    // A newer one is another writer's, which a late swap took out before its
-    // machine stopped or could not put back: it goes back in place. What
-    // comes out stays under the name, where that machine, if it goes on,
-    // finds its own file and runs its change again; the next holder removes
-    // it.
-    return swapIn(swap);
+    const QByteArray back = QFile::encodeName(backPath);
+    if (judged == backPath || sys::Lstat(back.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return true;
+    // Another writer's file that a late put could not put back, newer than
+    // the file in place, goes back; what comes out, that put's own file,
+    // goes, and so does an older one.
+    std::optional<FileIdentity> out = IdentityFrom(st);
+    if (out->modifiedNs > inPlace->modifiedNs) {
+        out = inPlace;
+        if (!putBack(back, true)) return false;
+    }
+    RemoveWhileStill(backPath, *out);
+    return true;
 }
 
 QString TemporaryTarget(const QString& entry) {

@@ -29,8 +29,9 @@ bool IsTemporaryName(const QString& name);
 // SyncBatch): the prefix and a random part's first digits, nothing after.
 bool IsTemporaryHead(const QString& name);
 // A temporary file on its way in (or left by a crash), not an old file that
-// a batch kept aside, nor what a swap took out of a file a lock guards,
-// which the lock's next holder looks at (see RecoverSwap).
+// a batch kept aside, nor what a swap took out of a file a lock guards or
+// could not put back, which the lock's next holder looks at (see
+// RecoverSwap).
 bool IsPassingTemporary(const QString& name);
 // The name of the file a passing temporary stands for, as far as it fits in
 // the temporary's name; empty for any other entry.
@@ -67,8 +68,9 @@ std::optional<FileIdentity> IdentityOf(const QString& localPath);
 
 // Where a put that landed after its lock was lost could not put back the
 // other writer's file its swap took out of the name: that file, now under
-// `aside`, and ours, in place. The change's next run puts it back before it
-// reads (see RecoverSwap): a run on our own file would land the change twice.
+// `aside` (its back name, or its swap name, where every next holder of the
+// lock looks), and ours, in place. The change's next run puts it back before it reads
+// (see RecoverSwap): a run on our own file would land the change twice.
 struct NotPutBack {
     QString aside;
     FileIdentity theirs, ours;
@@ -235,15 +237,21 @@ bool RemovePendingPuts(const QString& localTarget, const QByteArray& staleLock);
 // What the lock's next holder finds of a put on a disk of this machine whose
 // machine stopped inside it, or could not put back what it took out: the
 // file it took out of `localTarget` by its swap, under the swap name (see
-// PutLocalFile). Where that is another writer's file, newer than `inPlace`
-// (what stands under the name), it goes back in place; otherwise it is
-// removed. `left`, from this lock's last put, names such a file wherever it
-// stands. `inPlace` is then what stands in place now. False (errno set)
-// where another writer's file could not go back: no change may read the
-// file, or it would put that writer's change out for good. Nothing is asked
-// on a share.
+// PutLocalFile), or under the back name where the swap back was refused.
+// Where that is another writer's file, newer than `inPlace` (what stands
+// under the name), it goes back in place; otherwise it is removed. `left`,
+// from this lock's last put, names such a file wherever it stands. One
+// that waited under the back name, or that `left` names, goes back by a
+// rename where the swap is refused: the late put's file it replaces was
+// told failed. `inPlace` is then what stands in place now. False (errno
+// set) where another writer's file could not go back: no change may read
+// the file, or it would put that writer's change out for good; also where a
+// put on its way under the swap name cannot be removed, which may land
+// while the change reads, unless it is the caller's own given up, whose
+// other name is `givenUp`. Nothing is asked on a share.
 bool RecoverSwap(const QString& localTarget, std::optional<FileIdentity>& inPlace,
-                 const std::optional<NotPutBack>& left = std::nullopt);
+                 const std::optional<NotPutBack>& left = std::nullopt,
+                 const QString& givenUp = QString());
 
 // Puts the closed file `temp` under the name `target` for a writer under a
 // lock, as AtomicFile::Commit does with a confirm; `ours` is the identity of

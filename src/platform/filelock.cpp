@@ -533,6 +533,9 @@ LockResult FileLock::Acquire(int64_t waitMs) {
     // A new token each time: a lock judged stale is never mistaken for a
     // later one of the same object.
     const QByteArray token = NewToken();
+    // A put this object gave up under its last lock went through a name
+    // drawn from that lock (see RecoverSwap).
+    const QString givenUp = contents_.isEmpty() ? QString() : LockedTemporaryPath(dataPath_, contents_);
     contents_ = LockContents(HostName(), static_cast<int64_t>(::getpid()), token);
     // Known as held before the file exists, so that no other lock object of
     // this process takes it for a leftover.
@@ -572,7 +575,7 @@ LockResult FileLock::Acquire(int64_t waitMs) {
             // Under the lock nobody else puts the file: what stands now is
             // what the change will read.
             dataRead_ = IdentityOf(dataPath_);
-            if (!RecoverSwap(dataPath_, dataRead_, notPutBack_)) {
+            if (!RecoverSwap(dataPath_, dataRead_, notPutBack_, givenUp)) {
                 const int error = errno;
                 Release();
                 return HeldOpenElsewhere(error) ? LockResult::Busy : LockResult::Failed;
@@ -712,7 +715,12 @@ LockResult FileLock::Run(const std::function<void()>& change, int64_t waitMs) {
         if (locked != LockResult::Held) return locked;
         change();
         if (!takenOver_) return LockResult::Held;
-        if (attempt == kLockAttempts) return LockResult::Busy;
+        if (attempt == kLockAttempts) {
+            // Another writer's file that the last run's late put could not
+            // put back goes back before the change is told it failed.
+            if (notPutBack_ && Acquire(waitMs) == LockResult::Held) Release();
+            return LockResult::Busy;
+        }
     }
 }
 

@@ -97,7 +97,8 @@ public:
     // Acquires the lock and runs `change` holding it; a change whose lock was
     // taken over before it put its file in place runs again from its start,
     // a few times at most. Held when the change ran to its end under the lock;
-    // Busy also when the lock was taken over at every run.
+    // Busy also when the lock was taken over at every run (another writer's
+    // file that the last run's put, landing late, took out goes back first).
     LockResult Run(const std::function<void()>& change, int64_t waitMs = kLockTimingWait);
     // Local path of the lock file.
     const QString& LockPath() const { return lockPath_; }

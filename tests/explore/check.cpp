@@ -101,6 +101,8 @@ public:
         CheckFriendSends();
         CheckExports();
         CheckFilms();
+        CheckSeenFailed();
+        CheckKept();
         CheckLocks();
     }
 
@@ -1072,6 +1074,64 @@ private:
                     Violation(w + " was told its film was copied; " + Std(path) +
                               (bytes ? " holds another's" : " is missing"));
             }
+        }
+    }
+
+    // Whether every way back of another writer's file to `target` was
+    // refused to the machine since the step it told of at `told` began: a
+    // late put's file may stand in place only where no call could put the
+    // other writer's file back, not even a plain rename over it. Told from
+    // the call traces only (--trace).
+    bool NoWayBack(const std::vector<Event>& events, size_t told, const std::string& target) const {
+        for (size_t i = told; i-- > 0;) {
+            const Event& c = events[i];
+            if (c.word == "adding") return false;
+            if (c.word == "call" && c.args.size() >= 7 && c.args[1] == "rename" &&
+                c.args[3] == target && c.args.back() != "error=0")
+                return true;
+        }
+        return false;
+    }
+
+    // A change told failed is never seen in place of the one it overtook:
+    // right after a machine was told so, no reader lists its row, and the
+    // order it read lists no card whose file is gone (but one whose deletion
+    // was tried), unless every way back was refused.
+    void CheckSeenFailed() {
+        const std::string catalogue = Std(platform::LocalPath(BoardCatalogue()));
+        const std::string order = Std(platform::LocalPath(CardFolder() + QStringLiteral("NFRAME.DAT")));
+        for (const auto& [w, events] : events_)
+            for (size_t at = 0; at < events.size(); ++at) {
+                const Event& e = events[at];
+                if (e.args.empty()) continue;
+                std::string seen;
+                if (e.word == "seenfailed" && !NoWayBack(events, at, catalogue))
+                    seen = "its row " + e.args[0] + ", told it was not written, in the catalogue";
+                if (e.word == "unopenable" && !deletions_.count(std::stoi(e.args[0])) &&
+                    !NoWayBack(events, at, order))
+                    seen = "card " + e.args[0] + ", whose file is gone, in the order (after " +
+                           (e.args.size() > 3 ? e.args[2] + ' ' + e.args[3] : std::string()) + ')';
+                if (!seen.empty())
+                    Violation(w + " read " + seen + " right after it was told its change failed" +
+                              (schedule_.trace ? "" : " (a replay with --trace tells whether every way back was refused)"));
+            }
+    }
+
+    // What a late put took out of a file a lock guards and could not put back
+    // waits where every next holder of the lock looks, never kept beside it
+    // under a name only the lock in memory knew.
+    void CheckKept() {
+        static const QRegularExpression kept(QStringLiteral("^\\.kptmp\\.kept\\.[^.]*\\.(.*)$"));
+        QDirIterator it(Q(places_.root), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QRegularExpressionMatch m = kept.match(it.fileName());
+            if (!m.hasMatch()) continue;
+            const std::string name = Upper(Std(m.captured(1)));
+            if (name == "KIPOMENU2.DAT" || name == "NFRAME.DAT" || name == "MAILTAKEN.DAT" ||
+                StartsWith(name, "MAILREC_") || name == "KPPUBLISH.DAT")
+                Violation("a file of " + name + " that a late put took out was kept beside it at " +
+                          WindowsPath(path) + ", where no later holder of its lock looks");
         }
     }
 

@@ -7,11 +7,14 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <random>
+#include <set>
 #include <vector>
 
 #include "platform/filecalls.h"
@@ -37,6 +40,7 @@ struct Plan {
     Where where = Where::Before;
     int error = 0;
     bool kill = false;
+    std::string heldMarker;  // a source held inside the call: its mark, gone once it lands
 };
 
 enum class Kind { Plain, Refusable, RenameOver, Fstat };
@@ -79,6 +83,56 @@ struct Held {
 };
 int64_t g_stallNextMs = 0;
 std::map<std::string, Held> g_held;
+// Names this machine gave a file of its own that no exchange has put yet:
+// only a put's own exchange is held inside, not one that puts a file back.
+std::set<std::string> g_fresh;
+void NoteFresh(const char* path) {
+    const std::lock_guard<std::mutex> guard(g_mutex);
+    g_fresh.insert(path);
+}
+
+// How many stall times a call held inside waits at most for another machine.
+constexpr int64_t kHeldMost = 12;
+
+// Names another machine holds inside a call are marked in the folder the
+// machines share: "<pid> <until us> <the call's target>".
+std::string HeldMarker(const std::string& name) {
+    return g_faults.heldFolder + '/' + std::to_string(std::hash<std::string>()(name));
+}
+bool HeldElsewhere(const std::vector<std::string>& names) {
+    if (g_faults.heldFolder.empty()) return false;
+    for (const std::string& name : names) {
+        FILE* mark = std::fopen(HeldMarker(name).c_str(), "r");
+        if (!mark) continue;
+        long long pid = 0, until = 0;
+        const bool read = std::fscanf(mark, "%lld %lld", &pid, &until) == 2;
+        std::fclose(mark);
+        if (read && pid != ::getpid() && until > NowUs()) {
+            // Told to the holder, which lands a while after another machine met it.
+            if (FILE* met = std::fopen((HeldMarker(name) + ".met").c_str(), "w")) std::fclose(met);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The pause of a call held inside: it lands `stallMs` after another machine
+// first met its held source (its own put under way meanwhile), or after
+// `mostMs` where none did.
+void PauseHeld(const std::string& marker, int64_t stallMs, int64_t mostMs) {
+    const std::string met = marker + ".met";
+    const int64_t start = NowUs();
+    int64_t until = start + mostMs * 1000;
+    bool meeting = false;
+    while (NowUs() < until) {
+        if (!meeting && ::access(met.c_str(), F_OK) == 0) {
+            meeting = true;
+            until = std::min(until, NowUs() + stallMs * 1000);
+        }
+        ::usleep(2000);
+    }
+    ::unlink(met.c_str());
+}
 
 // The faults of a call are drawn from the seed, the call's kind and name and
 // how many such calls came before it: a replay meets the same faults at the
@@ -101,6 +155,7 @@ Plan Choose(Kind kind, const char* name, const std::string& what = {},
     const bool eexist = rng() % 2;
     const double holding = chance();
     const int heldCalls = 1 + int(rng() % 2);
+    const double late = chance();
     if (timing < g_faults.stallChance) {
         p.sleepMs = stall;
         p.where = where;
@@ -128,7 +183,7 @@ Plan Choose(Kind kind, const char* name, const std::string& what = {},
             --h->second.calls;
             held = true;
         }
-        if (held) {
+        if (held || HeldElsewhere(names)) {
             p.error = EBUSY;
         } else if (names.size() > 1 && holding < g_faults.holdChance) {
             p.error = EBUSY;
@@ -139,6 +194,19 @@ Plan Choose(Kind kind, const char* name, const std::string& what = {},
                 g_journal->Line("hold " + std::to_string(stall) + "ms " + std::to_string(heldCalls) +
                                 " calls " + what);
         }
+    }
+    const bool put = std::strcmp(name, "renameExchange") == 0 && g_fresh.erase(names.at(0)) > 0;
+    if (put && p.error == 0 && late < g_faults.lateChance && !g_faults.heldFolder.empty()) {
+        p.sleepMs = stall;
+        p.where = Where::Inside;
+        p.heldMarker = HeldMarker(names.at(0));
+        if (FILE* mark = std::fopen(p.heldMarker.c_str(), "w")) {
+            std::fprintf(mark, "%lld %lld %s", static_cast<long long>(::getpid()),
+                         static_cast<long long>(NowUs() + 2 * kHeldMost * stall * 1000),
+                         names.at(1).c_str());
+            std::fclose(mark);
+        }
+        if (g_journal) g_journal->Line("late " + std::to_string(stall) + "ms " + what);
     }
     p.kill = g_calls == g_faults.killAtCall;
     if (g_faults.trace && g_journal)
@@ -176,7 +244,14 @@ void Die() { ::kill(::getpid(), SIGKILL); }
 template <typename F>
 auto Run(const Plan& p, F call) -> decltype(call()) {
     if (p.kill && !g_faults.killAfterCall) Die();
-    if (p.where != Where::After) Pause(p.sleepMs);
+    if (!p.heldMarker.empty()) {
+        const int64_t start = NowUs();
+        PauseHeld(p.heldMarker, 3 * p.sleepMs, kHeldMost * p.sleepMs);
+        const std::lock_guard<std::mutex> guard(g_mutex);
+        g_injectedMs += (NowUs() - start) / 1000 - p.sleepMs;
+    } else if (p.where != Where::After) {
+        Pause(p.sleepMs);
+    }
     if (p.error) {
         errno = p.error;
         if (p.where == Where::After) Pause(p.sleepMs);
@@ -184,6 +259,7 @@ auto Run(const Plan& p, F call) -> decltype(call()) {
     }
     auto result = call();
     const int saved = errno;
+    if (!p.heldMarker.empty()) ::unlink(p.heldMarker.c_str());
     if (p.kill) Die();
     if (p.where == Where::After) Pause(p.sleepMs);
     errno = saved;
@@ -251,6 +327,7 @@ int Open(const char* path, int flags, mode_t mode) {
         if (fd >= 0 && (flags & O_CREAT) && (flags & O_EXCL)) {
             const std::string key = FileKey(("/proc/self/fd/" + std::to_string(fd)).c_str());
             Note("made", key, path);
+            NoteFresh(path);
         }
         return fd;
     });
@@ -312,7 +389,10 @@ int RenameNoReplace(const char* from, const char* to) {
 int Link(const char* from, const char* to) {
     return Run(Choose(Kind::Refusable, "link", std::string(from) + " " + to, {from, to}), [&] {
         const int done = ::link(from, to);
-        if (done == 0) Note("put", FileKey(to), to);
+        if (done == 0) {
+            Note("put", FileKey(to), to);
+            NoteFresh(to);
+        }
         return done;
     });
 }
@@ -419,11 +499,37 @@ void InstallFaults(const Faults& faults, Journal* journal) {
         g_ordinals.clear();
         g_fdPaths.clear();
         g_held.clear();
+        g_fresh.clear();
         g_stallNextMs = 0;
         g_calls = 0;
         g_injectedMs = 0;
     }
     platform::sys::InstallFileCalls(&kInjected);
+}
+
+std::string PutHeldElsewhere() {
+    std::string folder;
+    {
+        const std::lock_guard<std::mutex> guard(g_mutex);
+        folder = g_faults.heldFolder;
+    }
+    if (folder.empty()) return {};
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return {};
+    std::string held;
+    while (const dirent* e = ::readdir(dir)) {
+        if (e->d_name[0] == '.' || std::strchr(e->d_name, '.')) continue;
+        FILE* mark = std::fopen((folder + '/' + e->d_name).c_str(), "r");
+        if (!mark) continue;
+        long long pid = 0, until = 0;
+        char target[4096];
+        const bool read = std::fscanf(mark, "%lld %lld ", &pid, &until) == 2 &&
+                          std::fgets(target, sizeof target, mark);
+        std::fclose(mark);
+        if (read && pid != ::getpid() && until > NowUs()) held = target;
+    }
+    ::closedir(dir);
+    return held;
 }
 
 int64_t InjectedMs() {

@@ -1,6 +1,7 @@
 #include "machine.h"
 
 #include <sched.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -140,11 +141,15 @@ public:
           save_(plan.opSeed ^ 0x2545f4914f6cdd1dull),
           panel_(plan.opSeed ^ 0x7fb5d329728ea185ull),
           film_(plan.opSeed ^ 0x94d049bb133111ebull),
-          journal_(places.journals + "/m" + std::to_string(plan.number) + ".log") {}
+          journal_(places.journals + "/m" + std::to_string(plan.number) + ".log"),
+          heldFolder_(places.journals + "/held") {}
 
     void Run() {
         journal_.Line("machine " + Std(platform::ThisMachineName()));
-        InstallFaults(plan_.faults, &journal_);
+        Faults faults = plan_.faults;
+        faults.heldFolder = heldFolder_;
+        ::mkdir(heldFolder_.c_str(), 0700);
+        InstallFaults(faults, &journal_);
         if (!Start()) return;
         OpenCardFile();
         shell::form12Answer = [] { return true; };
@@ -152,12 +157,13 @@ public:
         // without its media folder at the same moment.
         Film();
         for (op_ = 1; op_ <= plan_.ops; ++op_) {
+            MeetHeldPut();
             switch (rng_() % 10) {
                 case 9:
                     Gallery();
                     break;
                 case 0:
-                    Row();
+                    Row(op_);
                     break;
                 case 1:
                     Fragment();
@@ -221,6 +227,7 @@ public:
             // send to friends draw from numbers of their own too.
             if (panel_() % 10 < 4) PanelStep();
             if (film_() % 10 < 2) Film();
+            MeetHeldPut();
             Read();
         }
         // As the program's end: what failed changes left is taken back, the
@@ -392,8 +399,9 @@ private:
         }
     }
 
-    void Row() {
-        const QString title = QStringLiteral("r%1_%2").arg(m_).arg(op_);
+    // A row of the catalogue, its title and folder from the op's number.
+    void Row(int op) {
+        const QString title = QStringLiteral("r%1_%2").arg(m_).arg(op);
         const Adding adding(journal_, "catalogue " + Std(title));
         const auto changed = store::ChangeCatalogueAt(BoardCatalogue(), [&] {
             auto& c = store::catalogue;
@@ -402,11 +410,49 @@ private:
             c.MergeCatalogue[1] = {};
             c.MergeCatalogue[1][0] = UserName(m_);
             c.MergeCatalogue[1][1] = title;
-            c.MergeCatalogue[1][2] = QStringLiteral("TKIPO_%1_%2").arg(m_).arg(op_);
+            c.MergeCatalogue[1][2] = QStringLiteral("TKIPO_%1_%2").arg(m_).arg(op);
             ++c.MergeCatalogueCount;
             return true;
         });
-        if (changed == store::CatalogueChange::Written) journal_.Line("row " + Std(title));
+        if (changed == store::CatalogueChange::Written) {
+            journal_.Line("row " + Std(title));
+            return;
+        }
+        // A change told failed leaves nothing of itself, at once: a reader
+        // right after lists no row of it (the checker tells whether every
+        // way to put the other writer's list back was refused).
+        const auto catalogue = platform::ReadLocalFile(platform::LocalPath(BoardCatalogue()));
+        if (catalogue && platform::DecodeCP932(*catalogue).contains(u'\'' + title + u'\''))
+            journal_.Line("seenfailed " + Std(title));
+    }
+
+    // A put of a list that another machine holds inside its exchange is met
+    // by a change of that list, as a classmate's would meet it: the other
+    // machine's put lands late, after this one's. Its rows are numbered
+    // past the ops'.
+    void MeetHeldPut() {
+        const QString held = QString::fromStdString(PutHeldElsewhere());
+        if (held.isEmpty()) return;
+        journal_.Line("meet " + Std(held));
+        if (held == platform::LocalPath(BoardCatalogue()))
+            Row(kMetOps + ++met_);
+        else if (held == platform::LocalPath(CardFolder() + QStringLiteral("NFRAME.DAT")))
+            NewCard();
+        else if (held == platform::LocalPath(GalleryFolder() + QStringLiteral("NFRAME.DAT")))
+            TargetCard();
+    }
+
+    // Right after an add of a card was told failed, the order lists no card
+    // whose file is gone (a card that does not open), but one whose deletion
+    // was under way: the checker tells them apart, and whether every way to
+    // put the other writer's order back was refused.
+    void LookAfterFailedAdd(const char* what) {
+        QList<int16_t> order;
+        if (!store::ReadCardOrderFile(CardFolder() + QStringLiteral("NFRAME.DAT"), order)) return;
+        for (const int16_t n : order)
+            if (platform::LookFor(CardFolder() + QStringLiteral("N_%1.DAT").arg(n)) ==
+                platform::Presence::Absent)
+                journal_.Line("unopenable " + std::to_string(n) + " after " + what + ' ' + Tag());
     }
 
     void Fragment() {
@@ -427,6 +473,8 @@ private:
             result == store::kCardAddedThumbnailInUse)
             journal_.Line("card file " + std::to_string(store::openFile.CurrentCardNumber) + ' ' +
                           Std(UserName(m_)));
+        else
+            LookAfterFailedAdd("newcard");
     }
 
     void CopyCard() {
@@ -441,6 +489,7 @@ private:
                 journal_.Line("card file " + std::to_string(n) + ' ' + Std(CopyMarker(m_)));
                 return;
             }
+            LookAfterFailedAdd("copy");
         }
     }
 
@@ -458,6 +507,7 @@ private:
                 journal_.Line("card file " + std::to_string(o.CurrentCardNumber) + " #");
                 return;
             }
+            LookAfterFailedAdd("insert");
         }
     }
 
@@ -906,6 +956,9 @@ private:
     std::mt19937_64 film_;  // the film copies draw from numbers of their own
     QSet<QString> tookBefore_;  // the titles of the mail this machine took
     Journal journal_;
+    static constexpr int kMetOps = 200;
+    int met_ = 0;  // puts held elsewhere met so far
+    std::string heldFolder_;  // where the machines mark the names they hold inside a call
     int op_ = 0;
     QStringList taken_;
     bool marked_ = false;  // its open file is in its work folder

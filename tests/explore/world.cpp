@@ -44,6 +44,7 @@ Schedule PlanSchedule(uint64_t seed, int divisor) {
         f.vanishChance = 0.06;
         f.holdChance = 0.25;
         f.holdMs = s.timing.busyRetryMs;
+        f.lateChance = 0.5;
         if (rng() % 100 < 30) {
             f.killAtCall = 1 + int64_t(rng() % 300);
             f.killAfterCall = rng() % 2;

@@ -17,6 +17,7 @@
 
 #include "platform/atomicfile.h"
 #include "platform/clock.h"
+#include "platform/filecalls.h"
 #include "platform/filelock.h"
 #include "platform/locktiming.h"
 #include "platform/textfile.h"
@@ -309,6 +310,44 @@ TEST_F(SwapRecoveryTest, TheSweepLeavesAPutThatNeverLandedToTheNextHolder) {
     EXPECT_EQ(RemoveStaleTemporaries(folder), 1);
 }
 
+// The next holder removes a put on its way that stands under the swap name;
+// where its removal is refused as busy and the stalled put's swap lands
+// meanwhile, the try after looks again: what the swap took out of the name,
+// another writer's file, stays for that put's machine to put back.
+TEST_F(SwapRecoveryTest, ARemovalTriedAgainAfterALateSwapLeavesWhatTheSwapTookOut) {
+    drives.WriteBytes(kData, "theirs");
+    const QString pending = folder + QStringLiteral("/.kptmp.abcdefghijkl.KIPOMENU2.DAT");
+    const QString swapName = folder + QStringLiteral("/.kptmp.swap.KIPOMENU2.DAT");
+    {
+        QFile file(pending);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write("late"), 4);
+    }
+    ASSERT_EQ(::link(QFile::encodeName(pending).constData(), QFile::encodeName(swapName).constData()),
+              0);
+    bool landed = false;
+    {
+        const testenv::CallSeam seam([&](testenv::Call call, const char* path, const char*) {
+            if (call != testenv::Call::Unlink || !path || QFile::decodeName(path) != swapName || landed)
+                return 0;
+            landed = true;
+            EXPECT_EQ(sys::SystemCalls().renameExchange(QFile::encodeName(swapName).constData(),
+                                                         QFile::encodeName(data).constData()),
+                      0);
+            return EBUSY;
+        });
+        FileLock lock(kData);
+        EXPECT_EQ(lock.Acquire(), LockResult::Held);
+    }
+    EXPECT_TRUE(landed);
+    EXPECT_EQ(drives.ReadBytes(kData), "late");
+    QFile swapped(swapName);
+    ASSERT_TRUE(swapped.open(QIODevice::ReadOnly));
+    EXPECT_EQ(swapped.readAll(), "theirs");
+    QFile::remove(pending);
+    QFile::remove(swapName);
+}
+
 // A taker of a stale lock removes the former holder's put on its way; where
 // the put's swap name cannot be removed, its pending name stays too, so that
 // the file keeps the two names that tell the next holder it never landed.
@@ -347,28 +386,45 @@ TEST_F(SwapRecoveryTest, APendingPutWhoseSwapNameStaysKeepsItsSecondName) {
 
 // A put that lands after its lock was taken over, and another writer's file
 // put meanwhile, swaps that file out; where the swap that puts it back fails
-// (refused as busy for the retry time, a disk error), that file stays where
-// the change's next run puts it back before it reads: the change lands once,
-// on the other writer's file. Where it cannot go back then either, the
-// change is told failed, and the lock's next holder puts it back.
+// (refused as busy for the retry time, a disk error), that file waits where
+// every next holder of the lock looks, also where another put holds the swap
+// name, and the change's next run puts it back before it reads: the change
+// lands once, on the other writer's file. Where the swap is refused then
+// too, a rename puts it back over the late file; where the change is given
+// up after a late put, it goes back first. Only where no call can put it back
+// is the change told failed with its file in place, and the lock's next
+// holder puts the other writer's file back.
 TEST_F(SwapRecoveryTest, AnotherWritersFileThatCouldNotGoBackIsPutBackBeforeTheChangeRunsAgain) {
     constexpr int kUntilRelocked = -1, kForGood = 1 << 20;
     struct Case {
         const char* name;
-        int refusals;  // of the swaps back into place after the first put
+        int refusals;  // of the puts back into place after a put landed late
         int error;
-        bool swapNameTaken;
+        bool swapsOnly;      // only swaps are refused, not renames
+        bool swapNameTaken;  // by another put, when the first run puts
+        bool lateEveryRun;   // each run's put lands late
         LockResult locked;
         QByteArray after;  // what stands once the change is done
         QByteArray read;   // what the lock's next holder then reads
     };
     const Case cases[] = {
-        {"refused as busy for the retry time", kUntilRelocked, EBUSY, false, LockResult::Held,
+        {"refused as busy for the retry time", kUntilRelocked, EBUSY, false, false, false,
+         LockResult::Held, "theirs+", "theirs+"},
+        {"a disk error", 1, EIO, false, false, false, LockResult::Held, "theirs+", "theirs+"},
+        {"the swap name taken", kUntilRelocked, EBUSY, false, true, false, LockResult::Held,
          "theirs+", "theirs+"},
-        {"a disk error", 1, EIO, false, LockResult::Held, "theirs+", "theirs+"},
-        {"the swap name taken", kUntilRelocked, EBUSY, true, LockResult::Held, "theirs+", "theirs+"},
-        {"refused as busy for good", kForGood, EBUSY, false, LockResult::Busy, "old+", "theirs"},
-        {"a disk error for good", kForGood, EIO, false, LockResult::Failed, "old+", "theirs"},
+        {"the swap name taken, refused for good", kForGood, EBUSY, false, true, false,
+         LockResult::Busy, "old+", "theirs"},
+        {"the swap name taken, a disk error for good", kForGood, EIO, false, true, false,
+         LockResult::Failed, "old+", "theirs"},
+        {"swaps refused for good", kForGood, EBUSY, true, false, false, LockResult::Held, "theirs",
+         "theirs"},
+        {"late at every run", kUntilRelocked, EBUSY, false, false, true, LockResult::Busy,
+         "theirs", "theirs"},
+        {"refused as busy for good", kForGood, EBUSY, false, false, false, LockResult::Busy, "old+",
+         "theirs"},
+        {"a disk error for good", kForGood, EIO, false, false, false, LockResult::Failed, "old+",
+         "theirs"},
     };
     const QString lockFile = drives.Local(kLock);
     const QString swapName = folder + QStringLiteral("/.kptmp.swap.KIPOMENU2.DAT");
@@ -379,7 +435,7 @@ TEST_F(SwapRecoveryTest, AnotherWritersFileThatCouldNotGoBackIsPutBackBeforeTheC
         FakeClock clock;
         InstallFakeClock(&clock);
         bool landed = false;
-        int refusals = c.refusals;
+        int refusals = 0;
         LockResult locked = LockResult::Failed;
         {
             const testenv::CallSeam seam([&](testenv::Call call, const char* path, const char* to) {
@@ -387,16 +443,19 @@ TEST_F(SwapRecoveryTest, AnotherWritersFileThatCouldNotGoBackIsPutBackBeforeTheC
                     refusals == kUntilRelocked)
                     refusals = 0;
                 if (call != testenv::Call::Rename || !IsPutOf(to, data)) return 0;
-                if (!landed) {
+                QFile from(QFile::decodeName(path));
+                const bool put = from.open(QIODevice::ReadOnly) && from.readAll().endsWith('+');
+                if (put && (!landed || c.lateEveryRun)) {
                     // The other machine took the stale lock over, put its
                     // file and let go, just before this put lands.
                     landed = true;
+                    refusals = c.refusals;
                     drives.WriteBytes(kLock, LockContents(QStringLiteral("laterpc"), 99, "later"));
                     TheirsLands();
                     QFile::remove(lockFile);
                     return 0;
                 }
-                if (refusals == 0) return 0;
+                if (refusals == 0 || (c.swapsOnly && !testenv::CallSeam::Swapping())) return 0;
                 if (refusals > 0) --refusals;
                 return c.error;
             });
@@ -432,24 +491,41 @@ TEST_F(SwapRecoveryTest, AnotherWritersFileThatCouldNotGoBackIsPutBackBeforeTheC
 // for the lock's next holder; where it cannot go back (refused as busy for
 // the retry time, a disk error), the lock is not handed to a change, which
 // would put that writer's change out for good, and it goes back at a later
-// taking.
+// taking. Nor is it where another machine's put on its way stands under the
+// swap name and cannot be removed: it may land while the change reads.
 TEST_F(SwapRecoveryTest, ALockWhoseTakingCannotPutAnotherWritersFileBackIsNotHeld) {
     const struct {
-        int error;
+        const char* name;
+        bool onItsWay;  // what stands under the swap name: a put on its way, else a newer file
+        int error;      // of the swaps into place, or of the removals of a put on its way
         LockResult locked;
-    } cases[] = {{EBUSY, LockResult::Busy}, {EIO, LockResult::Failed}};
+        QByteArray read;  // by a later holder
+    } cases[] = {
+        {"a newer file, refused as busy", false, EBUSY, LockResult::Busy, "theirs"},
+        {"a newer file, a disk error", false, EIO, LockResult::Failed, "theirs"},
+        {"a put on its way, refused as busy", true, EBUSY, LockResult::Busy, "mine"},
+    };
     const QString swapName = folder + QStringLiteral("/.kptmp.swap.KIPOMENU2.DAT");
+    const QString pending = folder + QStringLiteral("/.kptmp.abcdefghijkl.KIPOMENU2.DAT");
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.error);
+        SCOPED_TRACE(c.name);
         drives.WriteBytes(kData, "mine");
         TheirsLands();
-        ASSERT_EQ(::rename(QFile::encodeName(data).constData(), QFile::encodeName(swapName).constData()), 0);
+        if (c.onItsWay) {
+            ASSERT_EQ(::rename(QFile::encodeName(data).constData(), QFile::encodeName(pending).constData()), 0);
+            ASSERT_EQ(::link(QFile::encodeName(pending).constData(), QFile::encodeName(swapName).constData()), 0);
+        } else {
+            ASSERT_EQ(::rename(QFile::encodeName(data).constData(), QFile::encodeName(swapName).constData()), 0);
+        }
         drives.WriteBytes(kData, "mine");
         FakeClock clock;
         InstallFakeClock(&clock);
         {
-            const testenv::CallSeam seam([&](testenv::Call call, const char*, const char* to) {
-                return call == testenv::Call::Rename && IsPutOf(to, data) ? c.error : 0;
+            const testenv::CallSeam seam([&](testenv::Call call, const char* path, const char* to) {
+                const bool refused = c.onItsWay ? call == testenv::Call::Unlink && path &&
+                                                      QFile::decodeName(path) == swapName
+                                                : call == testenv::Call::Rename && IsPutOf(to, data);
+                return refused ? c.error : 0;
             });
             FileLock lock(kData);
             EXPECT_EQ(lock.Acquire(), c.locked);
@@ -457,7 +533,8 @@ TEST_F(SwapRecoveryTest, ALockWhoseTakingCannotPutAnotherWritersFileBackIsNotHel
         }
         InstallFakeClock(nullptr);
         EXPECT_FALSE(QFileInfo::exists(drives.Local(kLock)));
-        EXPECT_EQ(NextHolderReads(), "theirs");
+        EXPECT_EQ(NextHolderReads(), c.read);
+        QFile::remove(pending);
         EXPECT_TRUE(Hidden().isEmpty()) << qPrintable(Hidden().join(u' '));
     }
 }

@@ -37,7 +37,14 @@ public:
     CallSeam(const CallSeam&) = delete;
     CallSeam& operator=(const CallSeam&) = delete;
 
+    // Whether the rename the hook is asked about swaps two names.
+    static bool Swapping() { return SwappingNow(); }
+
 private:
+    static bool& SwappingNow() {
+        static thread_local bool swapping = false;
+        return swapping;
+    }
     static Hook& Hooked() {
         static Hook hook;
         return hook;
@@ -105,7 +112,10 @@ private:
             errno = EINVAL;
             return -1;
         }
-        return Go(Call::Rename, f, t) ? Real().renameExchange(f, t) : -1;
+        SwappingNow() = true;
+        const bool go = Go(Call::Rename, f, t);
+        SwappingNow() = false;
+        return go ? Real().renameExchange(f, t) : -1;
     }
     static int Link(const char* f, const char* t) {
         if (Share()) {
