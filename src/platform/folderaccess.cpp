@@ -44,6 +44,12 @@ bool MayGiveGroup(gid_t group) {
     return std::find(own.begin(), own.end(), group) != own.end();
 }
 
+// Gives the open `fd`, of the group `now`, the group `group` where it is
+// another that this account may give.
+void GiveGroup(int fd, gid_t now, gid_t group) {
+    if (now != group && MayGiveGroup(group)) (void)!::fchown(fd, uid_t(-1), group);
+}
+
 // Gives the open folder or file `fd`, when this account's, the group
 // `group` of the folder it was made in, where that group may use it
 // (without a setgid folder to hand it on, the maker's own group would keep
@@ -56,8 +62,7 @@ void GiveAccess(int fd, std::optional<mode_t> wanted, std::optional<gid_t> group
         return;
     // Before the mode: a change of group may take the setgid bit away.
     const mode_t of = wanted.value_or(st.st_mode);
-    if (group && (of & S_IRWXG) && st.st_gid != *group && MayGiveGroup(*group))
-        (void)!::fchown(fd, uid_t(-1), *group);
+    if (group && (of & S_IRWXG)) GiveGroup(fd, st.st_gid, *group);
     const mode_t keep = S_ISDIR(st.st_mode) ? mode_t(S_ISGID) : 0;
     if (wanted && (st.st_mode & 07777 & ~keep) != *wanted) sys::Fchmod(fd, *wanted | (st.st_mode & keep));
 }
@@ -226,16 +231,14 @@ void ShareNewFileAsItsFolder(int fd, const QString& localFolder, mode_t asked) {
 void ShareReplacementAsItsFolder(int fd, gid_t made, const struct stat& replaced, const QString& localFolder) {
     if (made == replaced.st_gid || !(replaced.st_mode & S_IRWXG)) return;
     const std::optional<struct stat> shared = SharedFolder(WithoutTrailingSlash(localFolder));
-    if (shared && shared->st_gid != made && MayGiveGroup(shared->st_gid))
-        (void)!::fchown(fd, uid_t(-1), shared->st_gid);
+    if (shared) GiveGroup(fd, made, shared->st_gid);
 }
 
 void GiveNewFileGroupOfFolder(int fd, const QString& localFolder, const struct stat* looked) {
     const std::optional<struct stat> shared = SharedFolder(WithoutTrailingSlash(localFolder), looked);
     // A setgid folder handed its group on; without one the file has the
     // maker's own.
-    if (shared && !(shared->st_mode & S_ISGID) && shared->st_gid != ::getegid() && MayGiveGroup(shared->st_gid))
-        (void)!::fchown(fd, uid_t(-1), shared->st_gid);
+    if (shared && !(shared->st_mode & S_ISGID)) GiveGroup(fd, ::getegid(), shared->st_gid);
 }
 
 }  // namespace platform

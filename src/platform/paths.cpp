@@ -610,6 +610,17 @@ int OpenFolderByParts(const QString& localFolder) {
     return fd;
 }
 
+int OpenFolderOfEntry(const QString& localPath, QByteArray& name) {
+    const QString local = QDir::cleanPath(localPath);
+    const qsizetype slash = local.lastIndexOf(u'/');
+    if (slash < 0 || slash == local.size() - 1) {
+        errno = EINVAL;
+        return -1;
+    }
+    name = QFile::encodeName(local.mid(slash + 1));
+    return OpenFolderByParts(slash == 0 ? QStringLiteral("/") : local.left(slash));
+}
+
 QStringList ListFiles(const QString& windowsFolder, const QString& pattern) {
     return ListEntries(windowsFolder, pattern, EntryKind::File);
 }
@@ -681,13 +692,11 @@ namespace {
 // part: a folder on the way that another account turned into a link never
 // leads the removal into the folder it points to.
 bool RemoveInItsFolder(const QString& windowsPath, int flags) {
-    QString local = QDir::cleanPath(LocalPath(windowsPath));
-    const qsizetype slash = local.lastIndexOf(u'/');
-    if (slash < 0 || slash == local.size() - 1) return false;
-    sys::detail::EntryChanged(QFile::encodeName(local).constData());
-    const int folder = OpenFolderByParts(slash == 0 ? QStringLiteral("/") : local.left(slash));
+    const QString local = LocalPath(windowsPath);
+    sys::detail::EntryChanged(QFile::encodeName(QDir::cleanPath(local)).constData());
+    QByteArray name;
+    const int folder = OpenFolderOfEntry(local, name);
     if (folder < 0) return false;
-    const QByteArray name = QFile::encodeName(local.mid(slash + 1));
     const int removed = RetryWhileBusy([&] { return sys::UnlinkAt(folder, name.constData(), flags); });
     const int error = errno;
     sys::Close(folder);

@@ -103,6 +103,9 @@ QStringList ListShippedFiles(const QString& localFolder);
 // drive root is walked from "/". The descriptor, or -1 with errno (ELOOP or
 // ENOTDIR where a part is a link or no folder).
 int OpenFolderByParts(const QString& localFolder);
+// The same of the folder that holds the entry `localPath`, its name there
+// in `name`; -1 (errno EINVAL) where the path names no entry in a folder.
+int OpenFolderOfEntry(const QString& localPath, QByteArray& name);
 
 bool FileExists(const QString& windowsPath);
 // Whether a file or folder stands at a path, by a listing of its folder:

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QDir>
 #include <QFile>
 #include <atomic>
 #include <condition_variable>
@@ -399,7 +398,7 @@ namespace {
 
 // A folder given by its local path, opened to be emptied here, relative to
 // its own folder, which is opened part by part from its drive's folder down
-// (OpenFolderByParts): neither it nor a folder on its way is reached
+// (OpenFolderOfEntry): neither it nor a folder on its way is reached
 // through a link. Its own folder is kept open to remove it from.
 struct OpenedHere {
     std::shared_ptr<const OpenFolder> parent;  // only to look at it and remove it there
@@ -409,12 +408,8 @@ struct OpenedHere {
 };
 
 std::optional<OpenedHere> OpenHere(const QString& localFolder, const std::shared_ptr<const Scope>& scope) {
-    const QString local = QDir::cleanPath(localFolder);
-    const qsizetype slash = local.lastIndexOf(u'/');
-    if (slash < 0 || slash == local.size() - 1) return std::nullopt;
     OpenedHere opened;
-    opened.name = QFile::encodeName(local.mid(slash + 1));
-    const int parent = OpenFolderByParts(slash == 0 ? QStringLiteral("/") : local.left(slash));
+    const int parent = OpenFolderOfEntry(localFolder, opened.name);
     if (parent < 0) return std::nullopt;
     opened.parent = std::make_shared<const OpenFolder>(parent, 0, 0, -1, scope);
     const int fd = sys::OpenAt(parent, opened.name.constData(), kOpenFolderFlags);
