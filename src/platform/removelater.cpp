@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
@@ -21,8 +22,10 @@
 #include <pthread.h>
 
 #include "platform/atomicfile.h"
+#include "platform/clock.h"
 #include "platform/filecalls.h"
 #include "platform/lefttemporaries.h"
+#include "platform/locktiming.h"
 #include "platform/ownfolder.h"
 #include "platform/paths.h"
 
@@ -107,6 +110,24 @@ struct Taking {
     const std::atomic<bool>& ending;
     bool done = false;
     bool stays = false;
+    // Something stays for a failure that a fresh look a moment later may
+    // not meet again (a share's passing answer), not for a lasting refusal.
+    bool passing = false;
+    // Something stays for the failure `error` (errno), or for no call's
+    // failure (0): a folder that is not to be entered.
+    void Stays(int error) {
+        stays = true;
+        if (error != 0 && !LastingFailure(error)) passing = true;
+    }
+    static bool LastingFailure(int error) {
+        switch (error) {
+        case EACCES: case EPERM: case EROFS: case ENOTEMPTY: case ELOOP: case ENOTDIR:
+        case EXDEV: case ENAMETOOLONG: case EINVAL:
+            return true;
+        default:
+            return false;
+        }
+    }
 };
 
 // A listing of the open folder `fd` from its first entry, through a
@@ -130,7 +151,7 @@ void RemoveEmptied(const Item& item, Taking& taking) {
         item.in ? RetryWhileBusy([&] { return sys::UnlinkAt(item.in->fd, item.name.constData(), AT_REMOVEDIR); })
                 : ::rmdir(QFile::encodeName(item.path).constData());
     taking.done = removed == 0 || errno == ENOENT;
-    if (!taking.done) taking.stays = true;
+    if (!taking.done) taking.Stays(errno);
 }
 
 // The entries of the open folder `folder` (what `item` names), each to be
@@ -141,6 +162,7 @@ std::vector<Item> Entries(const Item& item, const std::shared_ptr<const OpenFold
     std::vector<Item> next;
     DIR* dir = ListFromTheStart(folder->fd);
     bool whole = dir != nullptr;
+    int failed = dir ? 0 : errno;
     while (dir) {
         if (taking.ending) {
             whole = false;
@@ -149,7 +171,8 @@ std::vector<Item> Entries(const Item& item, const std::shared_ptr<const OpenFold
         errno = 0;
         const dirent* e = ::readdir(dir);
         if (!e) {
-            whole = errno == 0;
+            failed = errno;
+            whole = failed == 0;
             break;
         }
         if (::strcmp(e->d_name, ".") == 0 || ::strcmp(e->d_name, "..") == 0) continue;
@@ -160,7 +183,7 @@ std::vector<Item> Entries(const Item& item, const std::shared_ptr<const OpenFold
         next.push_back({item.path + u'/' + name, Kind::InFolder, folder, QByteArray(e->d_name)});
     }
     if (dir) ::closedir(dir);
-    if (!whole && !taking.ending) taking.stays = true;
+    if (!whole && !taking.ending) taking.Stays(failed);
     if (whole && next.empty()) {
         RemoveEmptied(item, taking);
     } else if (!next.empty()) {
@@ -215,34 +238,37 @@ std::vector<Item> Take(const Item& item, Taking& taking) {
     const Scope& scope = *in.scope;
     struct stat look {};
     if (sys::FstatAt(in.fd, item.name.constData(), &look, AT_SYMLINK_NOFOLLOW) != 0) {
-        if (errno != ENOENT) taking.stays = true;
+        if (errno != ENOENT) taking.Stays(errno);
         return {};
     }
     if (!S_ISDIR(look.st_mode)) {
         if ((scope.whole || S_ISREG(look.st_mode)) && !RemoveLocalFileAt(in.fd, item.name.constData(), item.path))
-            taking.stays = true;
+            taking.Stays(errno);
         return {};
     }
     if (!scope.whole &&
         (in.depth > 0 || !scope.folders.contains(QFile::decodeName(item.name), Qt::CaseInsensitive)))
         return {};
     if (look.st_dev != in.dev || in.depth >= kDeepestFolder) {
-        taking.stays = true;
+        taking.Stays(0);
         return {};
     }
     const int fd = sys::OpenAt(in.fd, item.name.constData(), kOpenFolderFlags);
     if (fd < 0) {
-        if (errno != ENOENT) taking.stays = true;
+        if (errno != ENOENT) taking.Stays(errno);
         return {};
     }
     // The folder looked at, not another put in its place since, and in the
     // cleared folder's own mount: a folder mounted there is not emptied.
+    // A look that fails here (a share answers one now and then as if the
+    // folder just opened were gone) is taken again in a fresh pass.
     struct stat opened {};
     uint64_t mount = 0;
-    if (sys::Fstat(fd, &opened) != 0 || opened.st_dev != look.st_dev || opened.st_ino != look.st_ino ||
-        sys::MountId(fd, &mount) != 0 || mount != in.mount) {
+    int failed = 0;
+    if (sys::Fstat(fd, &opened) != 0 || sys::MountId(fd, &mount) != 0) failed = errno;
+    if (failed != 0 || opened.st_dev != look.st_dev || opened.st_ino != look.st_ino || mount != in.mount) {
         sys::Close(fd);
-        taking.stays = true;
+        taking.Stays(failed);
         return {};
     }
     return Entries(item, std::make_shared<const OpenFolder>(fd, in.dev, in.mount, in.depth + 1, in.scope),
@@ -407,30 +433,41 @@ struct OpenedHere {
     struct stat st {};
 };
 
-std::optional<OpenedHere> OpenHere(const QString& localFolder, const std::shared_ptr<const Scope>& scope) {
+std::optional<OpenedHere> OpenHere(const QString& localFolder, const std::shared_ptr<const Scope>& scope,
+                                   Taking& taking) {
     OpenedHere opened;
     const int parent = OpenFolderOfEntry(localFolder, opened.name);
-    if (parent < 0) return std::nullopt;
+    if (parent < 0) {
+        taking.Stays(errno == ENOENT ? 0 : errno);
+        return std::nullopt;
+    }
     opened.parent = std::make_shared<const OpenFolder>(parent, 0, 0, -1, scope);
     const int fd = sys::OpenAt(parent, opened.name.constData(), kOpenFolderFlags);
-    if (fd < 0) return std::nullopt;
+    if (fd < 0) {
+        taking.Stays(errno == ENOENT ? 0 : errno);
+        return std::nullopt;
+    }
+    // As for a folder met inside: a failed look at the folder just opened
+    // is taken again.
     if (sys::Fstat(fd, &opened.st) != 0) {
+        taking.Stays(errno);
         sys::Close(fd);
         return std::nullopt;
     }
     opened.folder = OpenToClear(fd, opened.st, scope);
-    if (!opened.folder) return std::nullopt;
+    if (!opened.folder) {
+        taking.Stays(errno);
+        return std::nullopt;
+    }
     return opened;
 }
 
 // Takes the entries of the folder opened, and what follows from them, here,
 // one after the other, as the remover's thread takes them; then the folder
-// itself, unless `keep`. False when something that was to go stays.
-bool TakeHere(const OpenedHere& opened, const QString& localFolder, bool keep) {
+// itself, unless `keep`.
+void TakeHere(const OpenedHere& opened, const QString& localFolder, bool keep, Taking& taking) {
     Item top{localFolder, Kind::InFolder, opened.parent, opened.name};
     top.keep = keep;
-    const std::atomic<bool> never = false;
-    Taking taking{never};
     std::deque<Item> queue;
     for (Item& e : Entries(top, opened.folder, taking)) queue.push_back(std::move(e));
     while (!queue.empty()) {
@@ -439,26 +476,60 @@ bool TakeHere(const OpenedHere& opened, const QString& localFolder, bool keep) {
         std::vector<Item> more = Take(item, taking);
         for (auto it = more.rbegin(); it != more.rend(); ++it) queue.push_front(std::move(*it));
     }
-    return !taking.stays;
+}
+
+// A share may fail one call of many for a moment (a look, an open), several
+// in a row: what a pass leaves for such a failure is taken again by a fresh
+// pass, at short growing pauses, for the busy-retry time as a busy refusal
+// is, and at least a few times however slow each pass is. A lasting refusal
+// ends it at once. True when the last pass left nothing that was to go.
+constexpr int kLeastPasses = 6;
+
+bool TakeInPasses(const std::function<void(Taking&)>& pass) {
+    const std::atomic<bool> never = false;
+    const int64_t start = MonotonicMs();
+    int64_t pause = 2;
+    for (int passes = 1;; ++passes) {
+        Taking taking{never};
+        pass(taking);
+        if (!taking.stays) return true;
+        if (!taking.passing ||
+            (passes >= kLeastPasses && MonotonicMs() - start >= CurrentLockTiming().busyRetryMs))
+            return false;
+        Sleep(pause);
+        pause = std::min<int64_t>(pause * 2, 50);
+    }
 }
 
 }  // namespace
 
 bool EmptyFolderInPlace(const QString& localFolder, const struct stat& looked) {
-    const std::optional<OpenedHere> opened = OpenHere(localFolder, Whole());
-    // The folder looked at, not a link or another folder put in its place.
-    if (!opened || opened->st.st_dev != looked.st_dev || opened->st.st_ino != looked.st_ino) return false;
-    TakeHere(*opened, localFolder, true);
+    bool same = true;
+    std::shared_ptr<const OpenFolder> parent;
+    QByteArray name;
+    TakeInPasses([&](Taking& taking) {
+        const std::optional<OpenedHere> opened = OpenHere(localFolder, Whole(), taking);
+        if (!opened) return;
+        // The folder looked at, not a link or another folder put in its place.
+        if (opened->st.st_dev != looked.st_dev || opened->st.st_ino != looked.st_ino) {
+            same = false;
+            return;
+        }
+        parent = opened->parent;
+        name = opened->name;
+        TakeHere(*opened, localFolder, true, taking);
+    });
+    if (!same || !parent) return false;
     // Told emptied only when nothing stays in it (a folder it could not
     // open, one nested too deep), and it still stands under its name: what
     // another account put there instead is not.
     // Opened afresh for that look: a share's client may list nothing again
     // through a descriptor whose listing was read to its end, even rewound.
-    const int fresh = sys::OpenAt(opened->parent->fd, opened->name.constData(), kOpenFolderFlags);
+    const int fresh = sys::OpenAt(parent->fd, name.constData(), kOpenFolderFlags);
     if (fresh < 0) return false;
     struct stat now {};
     DIR* dir = nullptr;
-    if (sys::Fstat(fresh, &now) == 0 && now.st_dev == opened->st.st_dev && now.st_ino == opened->st.st_ino)
+    if (sys::Fstat(fresh, &now) == 0 && now.st_dev == looked.st_dev && now.st_ino == looked.st_ino)
         dir = sys::FdOpenDir(fresh);
     if (!dir) {
         sys::Close(fresh);
@@ -477,13 +548,10 @@ bool RemoveFromFolder(const QString& localFolder, const QStringList& subfolders,
     // Names kept on the way to it are looked for afresh: its entries change.
     sys::detail::EntryChanged(QFile::encodeName(localFolder).constData());
     const auto scope = std::make_shared<const Scope>(Scope{false, subfolders, !removeFolders});
-    // A share may fail one call of many for a moment (a look, an open):
-    // what stays after the first pass is taken once more, by fresh looks.
-    for (int pass = 0; pass < 2; ++pass) {
-        const std::optional<OpenedHere> opened = OpenHere(localFolder, scope);
-        if (opened && TakeHere(*opened, localFolder, false)) return true;
-    }
-    return false;
+    return TakeInPasses([&](Taking& taking) {
+        if (const std::optional<OpenedHere> opened = OpenHere(localFolder, scope, taking))
+            TakeHere(*opened, localFolder, false, taking);
+    });
 }
 
 void FinishFolderRemovalsForTest() { FolderRemover().Finish(); }

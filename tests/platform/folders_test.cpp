@@ -121,6 +121,77 @@ TEST_F(FoldersTest, RemovingATreeTakesOnlyWhatIsInIt) {
 
 namespace {
 
+// A share that answers the look at a folder just opened as if it were gone,
+// the next `g_vanishing` times; and one that refuses to open it for good.
+int g_vanishing = 0;
+int g_folderOpens = 0;  // of D:\F, once a pass
+const char* g_refusedFolder = "";
+int VanishingFstat(int fd, struct stat* st) {
+    const int result = sys::SystemCalls().fstat(fd, st);
+    if (result == 0 && S_ISDIR(st->st_mode) && g_vanishing > 0) {
+        --g_vanishing;
+        errno = ENOENT;
+        return -1;
+    }
+    return result;
+}
+int CountedOpenAt(int dirFd, const char* name, int flags, mode_t mode) {
+    if (std::strcmp(name, "F") == 0) ++g_folderOpens;
+    if (std::strcmp(name, g_refusedFolder) == 0) {
+        errno = EACCES;
+        return -1;
+    }
+    return sys::SystemCalls().openAt(dirFd, name, flags, mode);
+}
+
+}  // namespace
+
+// A share failed the look at a folder just opened a few times in a row: the
+// file folder stayed with nothing naming it after two passes. A lasting
+// refusal is not tried again.
+TEST_F(FoldersTest, AFolderWhoseLooksAShareFailsForAMomentIsStillTakenWhole) {
+    static sys::FileCalls calls = sys::SystemCalls();
+    calls.fstat = VanishingFstat;
+    calls.openAt = CountedOpenAt;
+    const struct {
+        const char* how;
+        std::function<bool()> take;
+        bool folderStays;
+    } takings[] = {
+        {"removed", [] { return RemoveFolderTree("D:\\F", {"IMG1", "MMDRV1"}); }, false},
+        {"emptied", [] { return EmptyFolder("D:\\F", {"IMG1", "MMDRV1"}); }, true},
+    };
+    for (const auto& t : takings) {
+        SCOPED_TRACE(t.how);
+        QDir(Local("D:\\F")).removeRecursively();
+        Raw("D:\\F", "N_1.DAT");
+        Raw("D:\\F\\IMG1", "a.bmp");
+        Raw("D:\\F\\MMDRV1", "s.wav");
+        g_vanishing = 4;
+        sys::InstallFileCalls(&calls);
+        EXPECT_TRUE(t.take());
+        sys::InstallFileCalls(nullptr);
+        EXPECT_EQ(g_vanishing, 0);
+        EXPECT_EQ(FolderExists("D:\\F"), t.folderStays);
+        EXPECT_FALSE(FileExists("D:\\F\\N_1.DAT"));
+        EXPECT_FALSE(FileExists("D:\\F\\IMG1\\a.bmp"));
+        EXPECT_FALSE(FileExists("D:\\F\\MMDRV1\\s.wav"));
+
+        Raw("D:\\F\\IMG1", "b.bmp");
+        Raw("D:\\F", "N_2.DAT");
+        g_folderOpens = 0;
+        g_refusedFolder = "IMG1";
+        sys::InstallFileCalls(&calls);
+        EXPECT_FALSE(t.take());
+        sys::InstallFileCalls(nullptr);
+        g_refusedFolder = "";
+        EXPECT_EQ(g_folderOpens, 1);
+        EXPECT_FALSE(FileExists("D:\\F\\N_2.DAT"));
+    }
+}
+
+namespace {
+
 // A folder another account turns into a link to a folder of its choice once
 // the call whose path ends with `at` is made (before the call itself); none
 // made beforehand.
