@@ -336,6 +336,25 @@ QByteArray LeaveForNextHolder(const QByteArray& file, const QByteArray& swap,
     return file;
 }
 
+// Another writer's file that a late put took out, now at `file`, and could
+// not put back at once: left for the lock's next holder (LeaveForNextHolder),
+// made newer than `ours` first. The next holder, which has only the times to
+// tell it from what a stopped put's swap took out, puts back only a newer
+// file; this one may be older: written before ours, it landed late itself,
+// after our change had read the file. Where its time cannot be set, as it is.
+QByteArray LeaveTheirsForNextHolder(const QByteArray& file, const FileIdentity& ours,
+                                    const QByteArray& swap, const QByteArray& back) {
+    struct stat st;
+    if (sys::Lstat(file.constData(), &st) == 0 && S_ISREG(st.st_mode) && ModifiedNs(st) <= ours.modifiedNs) {
+        // Just past ours, in the file system's own clock: no machine's clock
+        // is asked, and no time finer than a share keeps is needed.
+        const int64_t after = ours.modifiedNs + 1000000;
+        const struct timespec times[2] = {{0, UTIME_OMIT}, {time_t(after / 1000000000), long(after % 1000000000)}};
+        sys::UtimensAt(AT_FDCWD, file.constData(), times, AT_SYMLINK_NOFOLLOW);
+    }
+    return LeaveForNextHolder(file, swap, back);
+}
+
 // After a swap found another writer's file where `expected` should have
 // stood (now under `temp`, ours under `target`): swaps back. What comes out
 // is ours, unless a third writer's came meanwhile: then that one goes back
@@ -351,8 +370,9 @@ bool PutBack(const QByteArray& temp, const QByteArray& target, const FileIdentit
     if (RetryWhileBusy([&] { return sys::RenameExchange(temp.constData(), target.constData()); }) !=
         0) {
         const int error = errno;
-        const QString aside = back.isEmpty() ? KeepBeside(tempPath, targetPath)
-                                             : QFile::decodeName(LeaveForNextHolder(temp, swap, back));
+        const QString aside = back.isEmpty()
+                                  ? KeepBeside(tempPath, targetPath)
+                                  : QFile::decodeName(LeaveTheirsForNextHolder(temp, ours, swap, back));
         // Only the file the lock guards is read by the change again.
         if (const std::optional<FileIdentity> theirs = IdentityOf(aside); theirs && !back.isEmpty())
             left = NotPutBack{aside, *theirs, ours};

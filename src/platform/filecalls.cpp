@@ -112,6 +112,7 @@ const FileCalls kSystem = {
     Painting<::fdopendir, int>,
     Painting<SystemMountId, int, uint64_t*>,
     Painting<::statx, int, const char*, int, unsigned, struct statx*>,
+    Painting<::utimensat, int, const char*, const struct timespec*, int>,
 };
 
 }  // namespace
@@ -169,6 +170,11 @@ int MountId(int fd, uint64_t* id) {
 int Statx(int dirFd, const char* path, int flags, unsigned mask, struct statx* sx) {
     const auto statx = detail::g_calls->statx ? detail::g_calls->statx : kSystem.statx;
     return detail::Through([&] { return statx(dirFd, path, flags, mask, sx); });
+}
+
+int UtimensAt(int dirFd, const char* path, const struct timespec times[2], int flags) {
+    const auto utimensAt = detail::g_calls->utimensAt ? detail::g_calls->utimensAt : kSystem.utimensAt;
+    return detail::Through([&] { return utimensAt(dirFd, path, times, flags); });
 }
 
 int RenameExchange(const char* from, const char* to) {

@@ -43,7 +43,9 @@ protected:
 
     // Another writer's file put in place the way a put does (a new file),
     // written a moment after ours: a takeover comes only after the stale time.
-    void TheirsLands() const {
+    // Or written a moment before ours, its put stalled until after our
+    // change read the file.
+    void TheirsLands(bool writtenBefore = false) const {
         const QString theirs = folder + QStringLiteral("/theirs.tmp");
         {
             QFile file(theirs);
@@ -52,7 +54,7 @@ protected:
         }
         struct timespec later[2];
         ::clock_gettime(CLOCK_REALTIME, &later[0]);
-        later[0].tv_sec += 2;
+        later[0].tv_sec += writtenBefore ? -2 : 2;
         later[1] = later[0];
         ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(theirs).constData(), later, 0), 0);
         ASSERT_EQ(::rename(QFile::encodeName(theirs).constData(),
@@ -406,6 +408,7 @@ TEST_F(SwapRecoveryTest, AnotherWritersFileThatCouldNotGoBackIsPutBackBeforeTheC
         LockResult locked;
         QByteArray after;  // what stands once the change is done
         QByteArray read;   // what the lock's next holder then reads
+        bool theirsWrittenBefore = false;
     };
     const Case cases[] = {
         {"refused as busy for the retry time", kUntilRelocked, EBUSY, false, false, false,
@@ -425,6 +428,10 @@ TEST_F(SwapRecoveryTest, AnotherWritersFileThatCouldNotGoBackIsPutBackBeforeTheC
          "theirs"},
         {"a disk error for good", kForGood, EIO, false, false, false, LockResult::Failed, "old+",
          "theirs"},
+        {"refused as busy for good, theirs written before ours", kForGood, EBUSY, false, false,
+         false, LockResult::Busy, "old+", "theirs", true},
+        {"the swap name taken, refused for good, theirs written before ours", kForGood, EBUSY,
+         false, true, false, LockResult::Busy, "old+", "theirs", true},
     };
     const QString lockFile = drives.Local(kLock);
     const QString swapName = folder + QStringLiteral("/.kptmp.swap.KIPOMENU2.DAT");
@@ -451,7 +458,7 @@ TEST_F(SwapRecoveryTest, AnotherWritersFileThatCouldNotGoBackIsPutBackBeforeTheC
                     landed = true;
                     refusals = c.refusals;
                     drives.WriteBytes(kLock, LockContents(QStringLiteral("laterpc"), 99, "later"));
-                    TheirsLands();
+                    TheirsLands(c.theirsWrittenBefore);
                     QFile::remove(lockFile);
                     return 0;
                 }
