@@ -82,6 +82,7 @@ public:
         NoteMakers();
         NoteDying();
         NoteDeletions();
+        SettleLatePuts();
         CheckRemovals();
         CheckRows();
         CheckCards();
@@ -1115,6 +1116,42 @@ private:
                     Violation(w + " read " + seen + " right after it was told its change failed" +
                               (schedule_.trace ? "" : " (a replay with --trace tells whether every way back was refused)"));
             }
+    }
+
+    // What a late put took out of a file a lock guards and could not put
+    // back, every way back refused, waits under the file's swap or back name
+    // for the lock's next holder, who puts it back before reading the file.
+    // A schedule may end before anyone takes the lock again: two more takings
+    // of it, as the next holders', and it stands in place, nothing waiting
+    // beside it (the first may leave the late file under the swap name for
+    // the next). One whose lock a dead machine left is the takeover's below.
+    void SettleLatePuts() {
+        static const QRegularExpression waiting(QStringLiteral("^\\.kptmp\\.(swap|back)\\.(.*)$"));
+        std::set<QString> targets;
+        QDirIterator it(Q(places_.root), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QRegularExpressionMatch m = waiting.match(it.fileName());
+            if (m.hasMatch()) targets.insert(QFileInfo(path).path() + u'/' + m.captured(2));
+        }
+        for (const QString& target : targets) {
+            const QString windows = Q(WindowsPath(target));
+            platform::FileLock lock(windows);
+            if (QFileInfo::exists(lock.LockPath())) continue;
+            journal_.Line("settle " + Std(windows));
+            bool taken = true;
+            for (int taking = 0; taking < 2; ++taking) {
+                taken = taken && lock.Acquire() == platform::LockResult::Held;
+                lock.Release();
+            }
+            const QString folder = QFileInfo(target).path(), name = QFileInfo(target).fileName();
+            for (const QString& left : {QStringLiteral(".kptmp.swap."), QStringLiteral(".kptmp.back.")})
+                if (QFileInfo::exists(folder + u'/' + left + name))
+                    Violation("what a late put took out of " + Std(windows) + " still waits at " +
+                              WindowsPath(folder + u'/' + left + name) +
+                              " after two more takings of its lock" +
+                              (taken ? "" : " (the lock was not taken)"));
+        }
     }
 
     // What a late put took out of a file a lock guards and could not put back
