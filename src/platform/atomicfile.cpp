@@ -344,14 +344,18 @@ QByteArray LeaveForNextHolder(const QByteArray& file, const QByteArray& swap,
 // after our change had read the file. Where its time cannot be set, as it is.
 QByteArray LeaveTheirsForNextHolder(const QByteArray& file, const FileIdentity& ours,
                                     const QByteArray& swap, const QByteArray& back) {
+    // Set on the file looked at, never on ours should the name hold ours by now.
+    const int fd = sys::Open(file.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     struct stat st;
-    if (sys::Lstat(file.constData(), &st) == 0 && S_ISREG(st.st_mode) && ModifiedNs(st) <= ours.modifiedNs) {
+    if (fd >= 0 && sys::Fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && IdentityFrom(st) != ours &&
+        ModifiedNs(st) <= ours.modifiedNs) {
         // Just past ours, in the file system's own clock: no machine's clock
         // is asked, and no time finer than a share keeps is needed.
         const int64_t after = ours.modifiedNs + 1000000;
         const struct timespec times[2] = {{0, UTIME_OMIT}, {time_t(after / 1000000000), long(after % 1000000000)}};
-        sys::UtimensAt(AT_FDCWD, file.constData(), times, AT_SYMLINK_NOFOLLOW);
+        sys::Futimens(fd, times);
     }
+    if (fd >= 0) sys::Close(fd);
     return LeaveForNextHolder(file, swap, back);
 }
 

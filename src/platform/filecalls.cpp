@@ -112,7 +112,7 @@ const FileCalls kSystem = {
     Painting<::fdopendir, int>,
     Painting<SystemMountId, int, uint64_t*>,
     Painting<::statx, int, const char*, int, unsigned, struct statx*>,
-    Painting<::utimensat, int, const char*, const struct timespec*, int>,
+    Painting<::futimens, int, const struct timespec*>,
 };
 
 }  // namespace
@@ -172,9 +172,9 @@ int Statx(int dirFd, const char* path, int flags, unsigned mask, struct statx* s
     return detail::Through([&] { return statx(dirFd, path, flags, mask, sx); });
 }
 
-int UtimensAt(int dirFd, const char* path, const struct timespec times[2], int flags) {
-    const auto utimensAt = detail::g_calls->utimensAt ? detail::g_calls->utimensAt : kSystem.utimensAt;
-    return detail::Through([&] { return utimensAt(dirFd, path, times, flags); });
+int Futimens(int fd, const struct timespec times[2]) {
+    const auto futimens = detail::g_calls->futimens ? detail::g_calls->futimens : kSystem.futimens;
+    return detail::Through([&] { return futimens(fd, times); });
 }
 
 int RenameExchange(const char* from, const char* to) {

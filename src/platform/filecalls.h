@@ -58,8 +58,8 @@ struct FileCalls {
     // statx, for what stat does not tell: when a file was made. A table that
     // leaves it out calls the system's.
     int (*statx)(int dirFd, const char* path, int flags, unsigned mask, struct statx* sx);
-    // Sets a file's times. A table that leaves it out calls the system's.
-    int (*utimensAt)(int dirFd, const char* path, const struct timespec times[2], int flags);
+    // Sets an open file's times. A table that leaves it out calls the system's.
+    int (*futimens)(int fd, const struct timespec times[2]);
 };
 
 // The system's own calls.
@@ -166,6 +166,6 @@ int UnlinkAt(int dirFd, const char* name, int flags);
 DIR* FdOpenDir(int fd);
 int MountId(int fd, uint64_t* id);
 int Statx(int dirFd, const char* path, int flags, unsigned mask, struct statx* sx);
-int UtimensAt(int dirFd, const char* path, const struct timespec times[2], int flags);
+int Futimens(int fd, const struct timespec times[2]);
 
 }  // namespace platform::sys
