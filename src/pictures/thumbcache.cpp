@@ -1,5 +1,9 @@
 #include "pictures/thumbcache.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDataStream>
@@ -40,6 +44,12 @@ QString EntryName(const ThumbnailKey& key) {
     return QString::fromLatin1(hash.result().toHex()) + QStringLiteral(".kpt");
 }
 
+// The folder itself, in a folder that stands: the one it is in is the
+// account's own, made private by its own maker, never here.
+bool MakeCacheFolder(const QString& folder) {
+    return ::mkdir(QFile::encodeName(folder).constData(), 0700) == 0 || errno == EEXIST;
+}
+
 // Removes the entries least recently written when there are too many.
 void Prune(const QString& folder) {
     QFileInfoList entries =
@@ -56,7 +66,7 @@ void SetThumbnailCacheFolder(const QString& localFolder) {
         FolderSetting() = localFolder;
     }
     if (localFolder.isEmpty()) return;
-    QDir().mkpath(localFolder);
+    MakeCacheFolder(localFolder);
     QThreadPool::globalInstance()->start([localFolder] { Prune(localFolder); });
 }
 
@@ -106,8 +116,7 @@ void WriteCachedThumbnail(const ThumbnailKey& key, const Thumbnail& thumbnail) {
         folder + QStringLiteral("/.%1.tmp").arg(QRandomGenerator::global()->generate64(), 0, 16);
     QFile file(temp);
     // The folder may have been cleared away while the program ran.
-    if (!file.open(QIODevice::WriteOnly) &&
-        !(QDir().mkpath(folder) && file.open(QIODevice::WriteOnly)))
+    if (!file.open(QIODevice::WriteOnly) && !(MakeCacheFolder(folder) && file.open(QIODevice::WriteOnly)))
         return;
     QDataStream out(&file);
     out << kMagic << kVersion << key.localPath << key.size << key.changedMs

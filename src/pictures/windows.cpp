@@ -5,7 +5,6 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QComboBox>
 #include <QListWidget>
 #include <QMenu>
@@ -28,6 +27,7 @@
 #include "pictures/thumbmake.h"
 #include "platform/fonts.h"
 #include "platform/formbuilder.h"
+#include "platform/onecopy.h"
 #include "platform/forms.h"
 #include "platform/canvas.h"
 #include "platform/picturebox.h"
@@ -440,9 +440,9 @@ void BuildPictureWindows() {
 
 void ConnectPictures() {
     BuildPictureWindows();
-    // Thumbnails of photos are kept between runs, in the user's cache.
-    SetThumbnailCacheFolder(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
-                            QStringLiteral("/kiporin/thumbnails"));
+    // Thumbnails of photos are kept between runs, in the account's own folder.
+    const QString own = platform::OwnFolderOfThisAccount();
+    SetThumbnailCacheFolder(own.isEmpty() ? QString() : own + QStringLiteral("/thumbnails"));
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] { FinishThumbnailWork(); });
     Rewire("Command9", PictureButton_Click);
     Rewire("Command17", StampButton_Click);

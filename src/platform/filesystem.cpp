@@ -38,11 +38,6 @@ bool ReachesWindows(unsigned long type) {
     }
 }
 
-// Those of them that keep no owners: NFS and 9P may keep each account's.
-bool OwnersNotKept(unsigned long type) {
-    return ReachesWindows(type) && type != 0x6969UL && type != 0x01021997UL;
-}
-
 // Local file systems whose change times this machine's clock sets, kept to
 // the nanosecond (a small inode of ext2 or ext3 keeps whole seconds, which
 // the callers tell by the time itself).
@@ -129,12 +124,6 @@ bool ChangeTimesFromThisClock(const QString& localFolder) { return Ask(localFold
 
 bool ChangeTimesFromThisClock(const QString& localFolder, const struct stat& looked) {
     return Ask(localFolder, &looked).thisClock;
-}
-
-std::optional<bool> KeepsNoOwners(const QString& localPath) {
-    struct statfs fs {};
-    if (sys::Statfs(QFile::encodeName(localPath).constData(), &fs) != 0) return std::nullopt;
-    return OwnersNotKept(static_cast<unsigned long>(fs.f_type));
 }
 
 bool SwapsNamesIn(const QString& localFolder, dev_t device) {

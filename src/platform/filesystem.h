@@ -27,13 +27,6 @@ bool ChangeTimesFromThisClock(const QString& localFolder);
 // each look is a round trip.
 bool ChangeTimesFromThisClock(const QString& localFolder, const struct stat& looked);
 
-// Whether the file system of `localPath` (a path of /proc/self/fd for an
-// open folder) keeps no owners of its own: every account that reaches it
-// writes there as one (a share's client, a FUSE mount, a Windows medium),
-// so that what one account may rename there it may remove as well. None
-// where it cannot be asked. Asked anew each time.
-std::optional<bool> KeepsNoOwners(const QString& localPath);
-
 // Whether the folder, on the mount `device`, lies on a disk of this machine
 // (not a share, a FUSE mount or a Windows medium): a put under a lock swaps
 // names there and keeps what came out under a name the next holder finds.

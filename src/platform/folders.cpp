@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -126,21 +127,28 @@ QString TakeAsideName(const QString& local, Make make) {
     return {};
 }
 
-// Sets the folder `local`, as `looked` at, aside by one rename, recorded
-// first as this copy's; none where it is not set aside.
+// Sets the folder `local`, as `looked` at, aside by one rename, marked and
+// recorded first as this copy's; none where it is not set aside (its mark
+// may stay in it then). One this account cannot write in takes no mark:
+// it goes aside unrecorded, as nothing in it could be removed by this
+// account anyway.
 std::optional<FolderSetAside> SetAside(const QString& local, const struct stat& looked) {
     const QByteArray from = QFile::encodeName(local);
-    std::optional<FolderSetAside> aside = LookAtFolderToSetAside(local, &looked);
-    if (!aside) return std::nullopt;
-    aside->path = TakeAsideName(local, [&](const QByteArray& to) {
-        RecordFolderSetAside({QFile::decodeName(to), aside->born});
+    std::optional<FolderSetAside> aside = MarkFolderToSetAside(local, &looked);
+    const bool unmarked = !aside && (errno == EACCES || errno == EPERM);
+    if (!aside && !unmarked) return std::nullopt;
+    const QString path = TakeAsideName(local, [&](const QByteArray& to) {
+        if (unmarked) return sys::Rename(from.constData(), to.constData());
+        RecordFolderSetAside({QFile::decodeName(to), aside->secret, aside->markOwner});
         const int renamed = sys::Rename(from.constData(), to.constData());
         const int error = errno;
         if (renamed != 0) ForgetFolderSetAside(QFile::decodeName(to));
         errno = error;
         return renamed;
     });
-    if (aside->path.isEmpty()) return std::nullopt;
+    if (path.isEmpty()) return std::nullopt;
+    if (unmarked) return FolderSetAside{path, {}};
+    aside->path = path;
     return aside;
 }
 
@@ -190,7 +198,7 @@ bool EmptyOwnFolderHere(const QString& folder) {
     const bool made = MakeFolderWithAccess(local, Access::AsItsFolder);
     // Its folders go with it: what a session put in them (a class file's
     // media folders) would turn up in the next file opened here.
-    RemoveAsideLater(*aside);
+    if (!aside->secret.isEmpty()) RemoveAsideLater(*aside);
     return made;
 }
 
@@ -214,7 +222,15 @@ QString MakeFolderBeside(const QString& windowsFolder) {
     // Recorded as this copy's, so that one an end left goes at a later start.
     const QString local = TakeAsideName(LocalFolderNoSlash(windows), [](const QByteArray& name) {
         if (!MakeFolderWithAccess(QFile::decodeName(name), Access::AsItsFolder)) return -1;
-        if (const auto made = LookAtFolderToSetAside(QFile::decodeName(name))) RecordFolderSetAside(*made);
+        // One that cannot be marked would stay for good after an end.
+        const auto made = MarkFolderToSetAside(QFile::decodeName(name));
+        if (!made) {
+            const int error = errno;
+            ::rmdir(name.constData());
+            errno = error;
+            return -1;
+        }
+        RecordFolderSetAside(*made);
         return 0;
     });
     if (local.isEmpty()) return {};
@@ -228,15 +244,22 @@ bool ReplaceOwnFolder(const QString& windowsFolder, const QString& besideWindows
     const bool stands = sys::Lstat(QFile::encodeName(local).constData(), &st) == 0;
     if (stands && !S_ISDIR(st.st_mode)) return false;
     const std::optional<FolderSetAside> aside = stands ? SetAside(local, st) : std::nullopt;
-    if (stands && !aside) return false;
-    if (sys::Rename(QFile::encodeName(fresh).constData(), QFile::encodeName(local).constData()) != 0) {
-        if (aside && sys::Rename(QFile::encodeName(aside->path).constData(), QFile::encodeName(local).constData()) == 0)
-            ForgetFolderSetAside(aside->path);
+    if (stands && !aside) {
+        UnmarkFolder(local);
         return false;
     }
-    // The folder made beside is the folder now; the old goes whole, its folders with it.
+    if (sys::Rename(QFile::encodeName(fresh).constData(), QFile::encodeName(local).constData()) != 0) {
+        if (aside && sys::Rename(QFile::encodeName(aside->path).constData(), QFile::encodeName(local).constData()) == 0) {
+            ForgetFolderSetAside(aside->path);
+            UnmarkFolder(local);
+        }
+        return false;
+    }
+    // The folder made beside is the folder now, unmarked; the old goes
+    // whole, its folders with it.
     ForgetFolderSetAside(fresh);
-    if (aside) RemoveAsideLater(*aside);
+    UnmarkFolder(local);
+    if (aside && !aside->secret.isEmpty()) RemoveAsideLater(*aside);
     return true;
 }
 

@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <QCryptographicHash>
@@ -11,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRandomGenerator>
 #include <QSaveFile>
 #include <QSet>
 #include <QStringList>
@@ -58,41 +58,47 @@ QString HeadOf(const QString& entry) {
 }
 
 // A folder set aside as its record's entry: told apart from a temporary by
-// the tab an earlier run's reader never takes as one, and from the
-// device-and-inode entries an earlier version wrote by the word after it,
-// which such a reader passes over rather than trusting a number there.
+// the tab an earlier run's reader never takes as one, and from the entries
+// earlier versions wrote (by device and inode, then by birth time) by the
+// word after it.
+const QString kMarked = QStringLiteral("mark");
 const QString kBorn = QStringLiteral("born");
+constexpr qsizetype kSecretBytes = 16;
 QString AsideEntry(const FolderSetAside& f) {
-    const QString born = f.born ? QStringLiteral("%1.%2")
-                                      .arg(f.born->seconds)
-                                      .arg(f.born->nanoseconds, 9, 10, QChar(u'0'))
-                                : QStringLiteral("-");
-    return f.path + u'\t' + kBorn + u'\t' + born;
+    if (f.born && f.secret.isEmpty())
+        return f.path + u'\t' + kBorn + u'\t' +
+               QStringLiteral("%1.%2").arg(f.born->seconds).arg(f.born->nanoseconds, 9, 10, QChar(u'0'));
+    return f.path + u'\t' + kMarked + u'\t' + QString::fromLatin1(f.secret) + u'\t' +
+           QString::number(f.markOwner);
 }
 
 // The folder set aside that `parts` (an entry split at its tabs) records.
-// One an earlier version recorded by its device and inode is known by its
-// path alone: no birth time it could be told by.
+// Of the entries earlier versions wrote, only one by a birth time tells the
+// folder by what it shows; one by device and inode, or by its path alone
+// (no birth time), cannot be told from a folder another account renamed to
+// its name: it is dropped, and that folder left as it stands.
 std::optional<FolderSetAside> AsideOfEntry(const QStringList& parts) {
-    if (parts.size() != 3 || !QDir::isAbsolutePath(parts[0])) return std::nullopt;
-    FolderSetAside f{parts[0], std::nullopt};
+    if (parts.size() < 3 || !QDir::isAbsolutePath(parts[0])) return std::nullopt;
+    FolderSetAside f{parts[0], {}};
     bool first = false, second = false;
-    if (parts[1] == kBorn) {
-        if (parts[2] == u'-') return f;
-        const qsizetype dot = parts[2].indexOf(u'.');
-        if (dot < 0 || parts[2].size() - dot - 1 != 9) return std::nullopt;
-        f.born = BirthTime{parts[2].left(dot).toLongLong(&first), parts[2].mid(dot + 1).toUInt(&second)};
-        if (!first || !second || f.born->nanoseconds >= 1000000000u) return std::nullopt;
+    if (parts.size() == 4 && parts[1] == kMarked) {
+        f.secret = parts[2].toLatin1();
+        f.markOwner = parts[3].toUInt(&first);
+        const bool hex = QByteArray::fromHex(f.secret).toHex() == f.secret;
+        if (!first || !hex || f.secret.size() != 2 * kSecretBytes) return std::nullopt;
         return f;
     }
-    parts[1].toULongLong(&first);
-    parts[2].toULongLong(&second);
-    if (!first || !second) return std::nullopt;
+    if (parts.size() != 3 || parts[1] != kBorn) return std::nullopt;
+    const qsizetype dot = parts[2].indexOf(u'.');
+    if (dot < 0 || parts[2].size() - dot - 1 != 9) return std::nullopt;
+    f.born = BirthTime{parts[2].left(dot).toLongLong(&first), parts[2].mid(dot + 1).toUInt(&second)};
+    if (!first || !second || f.born->nanoseconds >= 1000000000u) return std::nullopt;
     return f;
 }
 
-// Writes what is left into the record, or removes it when nothing is.
-void WriteRecord() {
+// Writes what is left into the record, or removes it when nothing is:
+// whether that was done.
+bool WriteRecord() {
     Left& l = left();
     const std::lock_guard<std::mutex> writing(l.writing);
     QString record;
@@ -104,11 +110,8 @@ void WriteRecord() {
         paths += l.coming.values();
         for (const FolderSetAside& f : std::as_const(l.aside)) paths += AsideEntry(f);
     }
-    if (record.isEmpty()) return;
-    if (paths.isEmpty()) {
-        RemoveLocalFile(record);
-        return;
-    }
+    if (record.isEmpty()) return false;
+    if (paths.isEmpty()) return RemoveLocalFile(record);
     // Written whole and renamed over the last one. Its calls pass by the
     // file-call table: its own temporary, if it stayed, has no record.
     paths.sort();
@@ -118,8 +121,9 @@ void WriteRecord() {
         // write it could name its files for removal.
         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         file.write((paths.join(u'\n') + u'\n').toUtf8());
-        file.commit();
+        return file.commit();
     }
+    return false;
 }
 
 // What a record holds, by whose it is.
@@ -304,8 +308,14 @@ void RecordLeftTemporariesIn(const QString& localRecord) {
         return;
     }
     const EarlierRecord read = ReadEarlierRecord(localRecord);
+    // What an earlier version recorded in the machine's /tmp (it refused the
+    // cache folder another piece had made readable by others) is taken over.
+    const QString moved = EarlierPlaceOfOwnFile(localRecord);
+    const EarlierRecord before = moved.isEmpty() ? EarlierRecord{} : ReadEarlierRecord(moved);
+    QStringList entries = read.entries;
+    if (read.own && before.own) entries += before.entries;
     QStringList earlier;
-    for (const QString& entry : read.entries) {
+    for (const QString& entry : std::as_const(entries)) {
         const QStringList parts = entry.split(u'\t');
         if (parts.size() == 1) {
             earlier << entry;
@@ -323,28 +333,134 @@ void RecordLeftTemporariesIn(const QString& localRecord) {
         l.record = read.own ? localRecord : QString();
     }
     // Nothing is written at a start that finds nothing left.
-    if (TryAgain(earlier) || !read.entries.isEmpty() || l.any.load()) WriteRecord();
+    const bool changed = TryAgain(earlier) || !entries.isEmpty() || l.any.load();
+    if (changed && WriteRecord() && read.own && before.own && !before.entries.isEmpty()) RemoveLocalFile(moved);
 }
 
-std::optional<FolderSetAside> LookAtFolderToSetAside(const QString& localPath, const struct stat* looked) {
-    struct statx sx {};
-    if (sys::Statx(AT_FDCWD, QFile::encodeName(localPath).constData(), AT_SYMLINK_NOFOLLOW,
-                   STATX_TYPE | STATX_INO | STATX_BTIME, &sx) != 0 ||
-        !S_ISDIR(sx.stx_mode))
-        return std::nullopt;
-    if (looked && (makedev(sx.stx_dev_major, sx.stx_dev_minor) != looked->st_dev ||
-                   sx.stx_ino != looked->st_ino))
-        return std::nullopt;
-    FolderSetAside f{localPath, std::nullopt};
-    if (sx.stx_mask & STATX_BTIME) f.born = BirthTime{sx.stx_btime.tv_sec, sx.stx_btime.tv_nsec};
+namespace {
+
+// What a mark holds: its secret and a line's end.
+QByteArray MarkText(const FolderSetAside& aside) { return aside.secret + '\n'; }
+
+// Makes the mark of `aside` in the folder open as `fd`: the owner it shows,
+// or none (errno set).
+std::optional<uid_t> WriteMark(int fd, const FolderSetAside& aside) {
+    constexpr int kMake = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int mark = sys::OpenAt(fd, kAsideMark, kMake, 0600);
+    // One an end left there between its making and the rename goes first.
+    if (mark < 0 && errno == EEXIST && sys::UnlinkAt(fd, kAsideMark, 0) == 0)
+        mark = sys::OpenAt(fd, kAsideMark, kMake, 0600);
+    if (mark < 0) return std::nullopt;
+    const QByteArray text = MarkText(aside);
+    struct stat st {};
+    errno = EIO;
+    bool made = sys::Write(mark, text.constData(), size_t(text.size())) == text.size() &&
+                sys::Fstat(mark, &st) == 0;
+    int error = errno;
+    if (sys::Close(mark) != 0 && made) {
+        made = false;
+        error = errno;
+    }
+    if (made) return st.st_uid;
+    sys::UnlinkAt(fd, kAsideMark, 0);
+    errno = error;
+    return std::nullopt;
+}
+
+// Whether the folder open as `fd` holds the mark of `aside`; none where a
+// look failed. A mark that is not there, not a regular file, of another
+// owner or unreadable to this account is not it.
+std::optional<bool> HoldsMark(int fd, const FolderSetAside& aside) {
+    const int mark = sys::OpenAt(fd, kAsideMark, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (mark < 0) {
+        switch (errno) {
+        case ENOENT: case ELOOP: case ENOTDIR: case EACCES: case EPERM: case ENXIO: case EISDIR:
+            return false;
+        default:
+            return std::nullopt;
+        }
+    }
+    const QByteArray text = MarkText(aside);
+    std::optional<bool> holds;
+    struct stat st {};
+    if (sys::Fstat(mark, &st) == 0) {
+        holds = S_ISREG(st.st_mode) && st.st_uid == aside.markOwner && st.st_size == text.size();
+        if (*holds) {
+            char read[64];
+            size_t got = 0;
+            ssize_t n = 0;
+            while (got < sizeof read && ((n = sys::Read(mark, read + got, sizeof read - got)) > 0 ||
+                                         (n < 0 && errno == EINTR)))
+                if (n > 0) got += size_t(n);
+            if (n < 0)
+                holds.reset();
+            else
+                holds = QByteArray(read, qsizetype(got)) == text;
+        }
+    }
+    sys::Close(mark);
+    return holds;
+}
+
+// The folder at `localPath` opened, never through a link: only the one
+// `looked` at, where given.
+int OpenFolderLooked(const QString& localPath, const struct stat* looked) {
+    const int fd = sys::OpenAt(AT_FDCWD, QFile::encodeName(localPath).constData(),
+                               O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 || !looked) return fd;
+    struct stat st {};
+    if (sys::Fstat(fd, &st) == 0 && st.st_dev == looked->st_dev && st.st_ino == looked->st_ino) return fd;
+    sys::Close(fd);
+    errno = ENOENT;
+    return -1;
+}
+
+}  // namespace
+
+std::optional<FolderSetAside> MarkFolderToSetAside(const QString& localPath, const struct stat* looked) {
+    const int fd = OpenFolderLooked(localPath, looked);
+    if (fd < 0) return std::nullopt;
+    FolderSetAside f{localPath, {}};
+    QByteArray secret(kSecretBytes, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(secret.data()), kSecretBytes / 4);
+    f.secret = secret.toHex();
+    const std::optional<uid_t> owner = WriteMark(fd, f);
+    const int error = errno;
+    sys::Close(fd);
+    errno = error;
+    if (!owner) return std::nullopt;
+    f.markOwner = *owner;
     return f;
 }
 
+void UnmarkFolder(const QString& localPath) {
+    const int fd = OpenFolderLooked(localPath, nullptr);
+    if (fd < 0) return;
+    sys::UnlinkAt(fd, kAsideMark, 0);
+    sys::Close(fd);
+}
+
 std::optional<bool> IsFolderSetAside(int fd, const FolderSetAside& aside) {
+    if (!aside.secret.isEmpty()) return HoldsMark(fd, aside);
+    if (!aside.born) return false;
     struct statx sx {};
     if (sys::Statx(fd, "", AT_EMPTY_PATH, STATX_BTIME, &sx) != 0) return std::nullopt;
-    if (sx.stx_mask & STATX_BTIME) return aside.born == BirthTime{sx.stx_btime.tv_sec, sx.stx_btime.tv_nsec};
-    return KeepsNoOwners(QStringLiteral("/proc/self/fd/%1").arg(fd));
+    return (sx.stx_mask & STATX_BTIME) && aside.born == BirthTime{sx.stx_btime.tv_sec, sx.stx_btime.tv_nsec};
+}
+
+bool TakeMarkOut(int fd, const FolderSetAside& aside) {
+    if (aside.secret.isEmpty()) return true;
+    const std::optional<bool> holds = HoldsMark(fd, aside);
+    if (!holds) return false;
+    if (!*holds) {
+        errno = 0;
+        return false;
+    }
+    return sys::UnlinkAt(fd, kAsideMark, 0) == 0 || errno == ENOENT;
+}
+
+void PutMarkBack(int fd, const FolderSetAside& aside) {
+    if (!aside.secret.isEmpty()) WriteMark(fd, aside);
 }
 
 void RecordFolderSetAside(const FolderSetAside& folder) {

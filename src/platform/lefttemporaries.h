@@ -39,33 +39,54 @@ void RecordLeftTemporariesIn(const QString& localRecord);
 // can write; empty where there is none.
 QString LeftTemporariesRecordFor(const QString& localCopyFolder);
 // When a folder was made, as its file system keeps it (statx's birth time):
-// a rename keeps it, and so does a new mount of a share (the server keeps
-// it); no account can set it, and a folder made later has a later one.
+// what an earlier version recorded a folder set aside by, where its file
+// system kept one. A rename keeps it; no account can set it.
 struct BirthTime {
     int64_t seconds = 0;
     uint32_t nanoseconds = 0;
     friend bool operator==(const BirthTime&, const BirthTime&) = default;
 };
-// A folder this copy set aside to be cleared (see EmptyOwnFolder): its name
-// and when it was made. Kept in the same record, so that a later start
-// clears what an end left of it, and nothing else under such a name. Its
-// device and inode are not kept: a share's client numbers them anew at
-// each mount, and a disk hands a freed number to the next folder made.
+// A folder this copy set aside to be cleared (see EmptyOwnFolder): its name,
+// and the secret of its mark, a file this copy made in it before setting it
+// aside, which only that file and this copy's record hold. Kept in the same
+// record, so that a later start clears what an end left of it, on every
+// disk, and nothing else under such a name: a folder another account gives
+// the name holds no such mark. Neither its device and inode (a share's
+// client numbers them anew at each mount, a disk hands a freed number on)
+// nor its birth time (many disks keep none) tells it.
 struct FolderSetAside {
-    QString path;                   // local
-    std::optional<BirthTime> born;  // none where its file system keeps none
+    QString path;      // local
+    QByteArray secret;  // what its mark holds; empty in an earlier version's entry
+    uid_t markOwner = 0;  // the owner its mark showed when made
+    // An earlier version's entry: when the folder was made, where its file
+    // system kept that. One recorded by neither is never cleared.
+    std::optional<BirthTime> born = std::nullopt;
 };
-// The folder at `localPath` as it is recorded, or none where no folder of
-// its own stands there (a link) or it cannot be looked at. `looked`, where
-// given, is the caller's look a moment before: only that folder is taken.
-std::optional<FolderSetAside> LookAtFolderToSetAside(const QString& localPath,
-                                                     const struct stat* looked = nullptr);
-// Whether the folder open as `fd` is the one recorded as `aside`: its birth
-// time is the one recorded. Where its file system keeps none, only where
-// every account writes there as one (see KeepsNoOwners): any account that
-// could put a folder under the recorded name could remove that folder too.
-// None where that cannot be told (a look that failed).
+// Marks the folder at `localPath` as this copy's, to be set aside: a mark
+// made in it, readable by this account alone where owners are kept, holding
+// a new secret. `looked`, where given, is the caller's look a moment
+// before: only that folder is marked. None where it cannot be marked (a
+// link, a folder this account cannot write); errno tells why.
+std::optional<FolderSetAside> MarkFolderToSetAside(const QString& localPath,
+                                                   const struct stat* looked = nullptr);
+// Takes the mark out of the folder at `localPath` where it is not set aside
+// after all, or takes the place it was set aside for.
+void UnmarkFolder(const QString& localPath);
+// Whether the folder open as `fd` is the one recorded as `aside`: it holds
+// its mark, a regular file of the owner the mark showed when made, with
+// the secret (an earlier version's entry: the birth time recorded). None
+// where that cannot be told (a look that failed).
 std::optional<bool> IsFolderSetAside(int fd, const FolderSetAside& aside);
+// The mark's name in a folder set aside: its clearing passes over it, and
+// takes it out last, right before the folder itself (TakeMarkOut), so that
+// a clearing an end cut short leaves the folder still marked.
+inline constexpr char kAsideMark[] = ".kpaside-mark";
+// Takes the mark out of the folder open as `fd`, where it is this copy's
+// mark of `aside`; true when none of it stays there.
+bool TakeMarkOut(int fd, const FolderSetAside& aside);
+// Puts the mark of `aside` back into the folder open as `fd`, whose removal
+// failed after its mark was taken out.
+void PutMarkBack(int fd, const FolderSetAside& aside);
 // Records it before it is set aside (written to the record at once).
 void RecordFolderSetAside(const FolderSetAside& folder);
 // Takes it off the record once it is cleared, or not the folder set aside.

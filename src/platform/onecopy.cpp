@@ -73,11 +73,21 @@ int OpenOwnFolder(const QString& path, mode_t forbidden) {
     return -1;
 }
 
-// A folder of this user's own, made when missing; one that is there already
-// is taken only as it is, never mended: someone else may have made it.
+// A folder of this user's own, made when missing. One that stands is taken
+// when it is this user's real folder that no other account may write; one
+// made readable by others (under the umask, by an earlier version or
+// another piece) is made this user's alone: nobody else could have put
+// anything in it.
 int OpenPrivateFolder(const QString& path) {
-    if (path.startsWith(u'/')) ::mkdir(QFile::encodeName(path).constData(), 0700);
-    return OpenOwnFolder(path, S_IRWXG | S_IRWXO);
+    if (!path.startsWith(u'/')) return -1;
+    ::mkdir(QFile::encodeName(path).constData(), 0700);
+    const int fd = OpenOwnFolder(path, S_IWGRP | S_IWOTH);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && ((st.st_mode & (S_IRWXG | S_IRWXO)) == 0 || ::fchmod(fd, 0700) == 0))
+        return fd;
+    ::close(fd);
+    return -1;
 }
 
 QString CacheFolder() {
@@ -86,6 +96,16 @@ QString CacheFolder() {
     const QString home = qEnvironmentVariable("HOME");
     return home.startsWith(u'/') ? home + QStringLiteral("/.cache") : QString();
 }
+
+// This account's folder `kiporin` in its cache folder, opened: made, or
+// made private, here alone, for every use of it (the thumbnails' cache too).
+int OpenOwnCacheFolder() {
+    const QString cache = CacheFolder();
+    if (cache.isEmpty() || !QDir().mkpath(cache)) return -1;
+    return OpenPrivateFolder(cache + QStringLiteral("/kiporin"));
+}
+
+QString MachineTemporaryFolder() { return QStringLiteral("/tmp/kiporin-%1").arg(::getuid()); }
 
 // Where the lock file lives, best first: the runtime folder, which is the
 // machine's own and this user's; then a folder of this user's own in the
@@ -100,17 +120,14 @@ int OpenLockFolder() {
         const int fd = OpenOwnFolder(runtime, S_IWGRP | S_IWOTH);
         if (fd >= 0) return fd;
     }
-    const int fd = OpenPrivateFolder(QStringLiteral("/tmp/kiporin-%1").arg(::getuid()));
+    const int fd = OpenPrivateFolder(MachineTemporaryFolder());
     if (fd >= 0) return fd;
-    const QString cache = CacheFolder();
-    if (cache.isEmpty() || !QDir().mkpath(cache)) return -1;
-    return OpenPrivateFolder(cache + QStringLiteral("/kiporin"));
+    return OpenOwnCacheFolder();
 }
 
-// A folder of this user's own that a share or another machine never
-// reaches; its path, or empty.
-QString PrivateFolderOnThisMachine(const QString& path) {
-    const int fd = OpenPrivateFolder(path);
+// A folder of this user's own, opened, that a share or another machine
+// never reaches; its path, or empty.
+QString OnThisMachine(int fd, const QString& path) {
     if (fd < 0) return QString();
     struct stat st {};
     const bool here = ::fstat(fd, &st) == 0 && !NamesReachWindows(path, st);
@@ -198,11 +215,18 @@ bool HoldMachineLock(const QString& localFolder) {
 
 QString OwnFolderOfThisAccount() {
     const QString cache = CacheFolder();
-    if (!cache.isEmpty() && QDir().mkpath(cache)) {
-        const QString own = PrivateFolderOnThisMachine(cache + QStringLiteral("/kiporin"));
-        if (!own.isEmpty()) return own;
-    }
-    return PrivateFolderOnThisMachine(QStringLiteral("/tmp/kiporin-%1").arg(::getuid()));
+    const QString own = OnThisMachine(OpenOwnCacheFolder(), cache + QStringLiteral("/kiporin"));
+    if (!own.isEmpty()) return own;
+    return OnThisMachine(OpenPrivateFolder(MachineTemporaryFolder()), MachineTemporaryFolder());
+}
+
+QString EarlierPlaceOfOwnFile(const QString& localFile) {
+    const QFileInfo file(localFile);
+    const QString own = OwnFolderOfThisAccount();
+    if (own.isEmpty() || own == MachineTemporaryFolder() || file.absolutePath() != own) return QString();
+    const QString there = OnThisMachine(OpenOwnFolder(MachineTemporaryFolder(), S_IWGRP | S_IWOTH),
+                                        MachineTemporaryFolder());
+    return there.isEmpty() ? QString() : there + u'/' + file.fileName();
 }
 
 bool HoldFolderOfThisCopy(const QString& localFile, const struct stat* folder) {

@@ -20,9 +20,16 @@ bool HoldMachineLock(const QString& localFolder);
 void ReleaseMachineLock();
 
 // A folder of this account's own on this machine's disk that outlives the
-// run (in its cache folder, else in the machine's /tmp): no other account
-// or machine can write in it. Empty where there is none.
+// run, a restart of the machine too: `kiporin` in its cache folder, made
+// (or made again) readable and writable by this account alone, wherever
+// the program keeps something there; else, where that cannot be, one in
+// the machine's /tmp. No other account or machine can write in it. Empty
+// where there is none.
 QString OwnFolderOfThisAccount();
+// Where an earlier version kept the file `localFile` of that folder, when
+// it used the machine's /tmp for want of a private cache folder: the same
+// name there, where that folder stands as this account's own; else empty.
+QString EarlierPlaceOfOwnFile(const QString& localFile);
 
 // Holds, until the process ends or ReleaseFolderOfThisCopy, a kernel lock on
 // the file at `localFile` in a folder that copies the check above lets run

@@ -141,15 +141,44 @@ DIR* ListFromTheStart(int fd) {
     return dir;
 }
 
+// Removes the folder set aside that `item` names once cleared: its mark
+// goes last, right before it, and is put back where it stays, so that it
+// is known as this copy's until it is gone.
+void RemoveSetAside(const Item& item, Taking& taking) {
+    const QByteArray path = QFile::encodeName(item.path);
+    const int fd = sys::OpenAt(AT_FDCWD, path.constData(), kOpenFolderFlags);
+    if (fd < 0) {
+        taking.done = errno == ENOENT;
+        if (!taking.done) taking.Stays(errno);
+        return;
+    }
+    if (!TakeMarkOut(fd, item.aside)) {
+        taking.Stays(errno);
+        sys::Close(fd);
+        return;
+    }
+    const int removed = ::rmdir(path.constData());
+    const int error = errno;
+    taking.done = removed == 0 || error == ENOENT;
+    if (!taking.done) {
+        PutMarkBack(fd, item.aside);
+        taking.Stays(error);
+    }
+    sys::Close(fd);
+}
+
 // Removes the folder `item` names once cleared: one still holding
 // something, or a link put in its place, stays.
 void RemoveEmptied(const Item& item, Taking& taking) {
     if (item.keep || (item.in && item.in->scope->foldersStay)) return;
+    if (!item.in) {
+        RemoveSetAside(item, taking);
+        return;
+    }
     // A share refuses it as busy a while after another machine let go of a
     // file in it: tried again for the busy time, as a file's removal is.
     const int removed =
-        item.in ? RetryWhileBusy([&] { return sys::UnlinkAt(item.in->fd, item.name.constData(), AT_REMOVEDIR); })
-                : ::rmdir(QFile::encodeName(item.path).constData());
+        RetryWhileBusy([&] { return sys::UnlinkAt(item.in->fd, item.name.constData(), AT_REMOVEDIR); });
     taking.done = removed == 0 || errno == ENOENT;
     if (!taking.done) taking.Stays(errno);
 }
@@ -176,6 +205,8 @@ std::vector<Item> Entries(const Item& item, const std::shared_ptr<const OpenFold
             break;
         }
         if (::strcmp(e->d_name, ".") == 0 || ::strcmp(e->d_name, "..") == 0) continue;
+        // The mark of a folder set aside goes with the folder, last.
+        if (item.kind == Kind::Folder && ::strcmp(e->d_name, kAsideMark) == 0) continue;
         const QString name = QFile::decodeName(e->d_name);
         // Where only files go, only names a listing yields: a file being
         // written stays, and a name no call may be handed.
@@ -206,8 +237,9 @@ std::vector<Item> Take(const Item& item, Taking& taking) {
     }
     case Kind::Folder: {
         // The folder set aside under this program's own name; a link put
-        // in its place is not opened, nor a folder that is not the one set
-        // aside (another account may rename any of its own to that name).
+        // in its place is not opened, nor a folder that does not hold this
+        // copy's mark (another account may rename any folder it may to that
+        // name).
         const int fd = sys::OpenAt(AT_FDCWD, path.constData(), kOpenFolderFlags);
         bool none = fd < 0 && (errno == ENOENT || errno == ELOOP || errno == ENOTDIR);
         struct stat st {};

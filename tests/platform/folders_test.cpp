@@ -50,7 +50,7 @@ protected:
     QString Local(const QString& w) const { return drives.Local(w); }
     // The folder as this copy set it aside in a run that ended before it was cleared.
     void SetAsideBefore(const QString& folder) const {
-        const std::optional<FolderSetAside> aside = LookAtFolderToSetAside(Local(folder));
+        const std::optional<FolderSetAside> aside = MarkFolderToSetAside(Local(folder));
         ASSERT_TRUE(aside);
         RecordFolderSetAside(*aside);
     }
@@ -464,13 +464,14 @@ namespace {
 
 // How a file system shows its folders: numbered anew, as a share's client
 // numbers them at each mount; one number shown for another, as a disk hands
-// a freed number to the next folder made; with no birth times; as a share
-// (a FUSE mount, where every account writes as one).
+// a freed number to the next folder made; with no birth times; as a FUSE
+// mount (a share, or one that keeps owners); its files as another account's.
 struct Showing {
     bool newMount = false;
     ino_t from = 0, as = 0;
     bool noBirthTimes = false;
     bool share = false;
+    bool otherOwner = false;
 };
 Showing g_showing;
 
@@ -484,6 +485,7 @@ void Shown(dev_t* dev, ino_t* ino) {
 int ShownFstat(int fd, struct stat* st) {
     const int r = sys::SystemCalls().fstat(fd, st);
     Shown(&st->st_dev, &st->st_ino);
+    if (g_showing.otherOwner && S_ISREG(st->st_mode)) st->st_uid += 1;
     return r;
 }
 int ShownLstat(const char* path, struct stat* st) {
@@ -539,37 +541,46 @@ void ShownAs(const Showing& showing, const std::function<void()>& body) {
 
 }  // namespace
 
-// A folder set aside was known by its device and inode. A share's client
-// numbers every folder anew at each mount: the folder an end left was
-// dropped from the record after the share was mounted again and never
-// cleared (a hidden folder of a class's pictures left on the share for
-// good). A disk hands a freed number to the next folder made: once another
-// account had removed the folder set aside, a folder of the pupil's own that
-// it renamed to the recorded name was removed whole at the next start. It is
-// known by when it was made; where its file system keeps no such time, by
-// its name only where every account writes as one. An entry an earlier
-// version wrote by device and inode clears nothing it cannot be sure of.
-TEST_F(FoldersTest, AFolderSetAsideIsKnownByWhenItWasMade) {
+// A folder set aside was known by its device and inode, then by when it
+// was made, and where its file system keeps no such time by its name
+// alone, where that file system was taken for one where every account
+// writes as one. On a disk that keeps owners and no birth times (ext4 of
+// small inodes, ext3, NFS 3) nothing set aside was ever cleared; on a FUSE
+// mount that keeps owners, a pupil's folder another account renamed to the
+// recorded name was removed whole. It is known by its mark, whatever its
+// file system shows of it: a file made in it before it was set aside, of
+// the owner it showed then, holding a secret only this copy's record holds.
+// Of an earlier version's entries only one by birth time tells its folder.
+TEST_F(FoldersTest, AFolderSetAsideIsKnownByItsMark) {
     const QString record = drives.root() + QStringLiteral("/RECORD.DAT");
     const Showing newMount{.newMount = true};
     const Showing share{.newMount = true, .noBirthTimes = true, .share = true};
     const Showing ownersKept{.noBirthTimes = true};
+    const Showing fuseKeepingOwners{.noBirthTimes = true, .share = true};
+    enum class Entry { Marked, ByBirthTime, ByNameAlone, ByDeviceAndInode };
     const struct {
         const char* what;
         Showing setAside;  // as the file system showed it when set aside
         bool later;        // another folder put under its name since, given its number
-        bool earlierEntry;
+        Entry entry;
         Showing clearing;
         bool cleared;
+        bool markCopied = false;  // into the later folder, by another account
     } cases[] = {
-        {"a new mount", {}, false, false, newMount, true},
-        {"a later folder", {}, true, false, {}, false},
-        {"a new mount of a share that keeps no birth times", share, false, false, share, true},
-        // Whoever could put it there may remove it there.
-        {"a later folder on a share that keeps no birth times", share, true, false, share, true},
-        {"a disk that keeps owners and no birth times", ownersKept, false, false, ownersKept, false},
-        {"an earlier version's entry, a later folder", {}, true, true, {}, false},
-        {"an earlier version's entry on a new mount of a share", share, false, true, share, true},
+        {"a new mount", {}, false, Entry::Marked, newMount, true},
+        {"a disk that keeps owners and no birth times", ownersKept, false, Entry::Marked, ownersKept, true},
+        {"a new mount of a share that keeps no birth times", share, false, Entry::Marked, share, true},
+        {"a later folder", {}, true, Entry::Marked, {}, false},
+        {"a later folder on a FUSE mount that keeps owners", fuseKeepingOwners, true, Entry::Marked,
+         fuseKeepingOwners, false},
+        {"a later folder on a share that keeps no birth times", share, true, Entry::Marked, share, false},
+        {"a later folder holding a copy of the mark", {}, true, Entry::Marked,
+         Showing{.otherOwner = true}, false, true},
+        {"an earlier version's entry by birth time", {}, false, Entry::ByBirthTime, {}, true},
+        {"an earlier version's entry by birth time, a later folder", {}, true, Entry::ByBirthTime, {}, false},
+        {"an earlier version's entry by name alone on a share", share, false, Entry::ByNameAlone, share, false},
+        {"an earlier version's entry by device and inode on a share", share, false, Entry::ByDeviceAndInode,
+         share, false},
     };
     int run = 0;
     for (const auto& c : cases) {
@@ -582,28 +593,42 @@ TEST_F(FoldersTest, AFolderSetAsideIsKnownByWhenItWasMade) {
         Raw(aside, "N_1.DAT");
         struct stat was {};
         ASSERT_EQ(::lstat(QFile::encodeName(Local(aside)).constData(), &was), 0);
-        if (!c.earlierEntry) {
+        struct statx born {};
+        ASSERT_EQ(::statx(AT_FDCWD, QFile::encodeName(Local(aside)).constData(), AT_SYMLINK_NOFOLLOW,
+                          STATX_BTIME, &born),
+                  0);
+        if (c.entry == Entry::ByBirthTime && !(born.stx_mask & STATX_BTIME)) {
+            std::cout << "SKIPPED: " << c.what << ": this file system keeps no birth times" << std::endl;
+            continue;
+        }
+        if (c.entry == Entry::Marked) {
             RecordLeftTemporariesIn(record);
             ShownAs(c.setAside, [&] { SetAsideBefore(aside); });
         }
         Showing clearing = c.clearing;
         if (c.later) {
-            QDir(Local(aside)).removeRecursively();
             Raw("C:\\K\\MINE", "MINE.DAT");
+            const QString mark = QLatin1String(kAsideMark);
+            if (c.markCopied) ASSERT_TRUE(QFile::copy(Local(aside) + u'/' + mark, Local("C:\\K\\MINE") + u'/' + mark));
+            QDir(Local(aside)).removeRecursively();
             ASSERT_TRUE(QDir(Local("C:\\K")).rename("MINE", QFileInfo(Local(aside)).fileName()));
             struct stat later {};
             ASSERT_EQ(::lstat(QFile::encodeName(Local(aside)).constData(), &later), 0);
-            if (c.earlierEntry) {
-                was = later;
-            } else {
-                clearing.from = later.st_ino;
-                clearing.as = was.st_ino;
-            }
+            clearing.from = later.st_ino;
+            clearing.as = was.st_ino;
         }
-        if (c.earlierEntry) {
+        if (c.entry != Entry::Marked) {
             QFile f(record);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            const QString entry = QStringLiteral("%1\t%2\t%3\n").arg(Local(aside)).arg(was.st_dev).arg(was.st_ino);
+            const QString path = Local(aside);
+            const QString entry =
+                c.entry == Entry::ByBirthTime
+                    ? QStringLiteral("%1\tborn\t%2.%3\n")
+                          .arg(path)
+                          .arg(born.stx_btime.tv_sec)
+                          .arg(born.stx_btime.tv_nsec, 9, 10, QChar(u'0'))
+                : c.entry == Entry::ByNameAlone ? path + QStringLiteral("\tborn\t-\n")
+                                                : QStringLiteral("%1\t%2\t%3\n").arg(path).arg(was.st_dev).arg(was.st_ino);
             f.write(entry.toUtf8());
             f.close();
             ASSERT_TRUE(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
@@ -620,6 +645,50 @@ TEST_F(FoldersTest, AFolderSetAsideIsKnownByWhenItWasMade) {
         EXPECT_TRUE(FoldersSetAside().isEmpty());
         EXPECT_FALSE(QFileInfo::exists(record));
     }
+}
+
+// The record of what a copy set aside went to /tmp/kiporin-<uid>: the
+// thumbnails' cache had made the account's cache folder `kiporin` readable
+// by every account, and it was refused as not this account's alone. A
+// restart of the machine empties /tmp, and the work folder an end left set
+// aside stayed for good. That folder is made this account's alone,
+// whoever made it first, and holds the record.
+TEST_F(FoldersTest, WhatAnEndLeftSetAsideIsClearedAfterTheMachineRestarts) {
+    const QByteArray cacheBefore = qgetenv("XDG_CACHE_HOME");
+    const QString cache = drives.root() + QStringLiteral("/cache");
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache));
+    // Made first as the thumbnails' cache made it, under the usual umask.
+    const mode_t umaskBefore = ::umask(022);
+    ASSERT_TRUE(QDir().mkpath(cache + QStringLiteral("/kiporin/thumbnails")));
+    ::umask(umaskBefore);
+    const QString record = LeftTemporariesRecordFor(Local("C:\\K"));
+    EXPECT_EQ(QFileInfo(record).absolutePath(), cache + QStringLiteral("/kiporin"));
+    struct stat own {};
+    ASSERT_EQ(::lstat(QFile::encodeName(cache + QStringLiteral("/kiporin")).constData(), &own), 0);
+    EXPECT_EQ(own.st_mode & 0777, 0700u);
+    // A run set the work folder aside, on a disk that keeps no birth times,
+    // and ended before it was cleared.
+    const Showing noBirthTimes{.noBirthTimes = true};
+    RecordLeftTemporariesIn(record);
+    QDir().mkpath(Local("C:\\K\\WORK"));
+    Raw("C:\\K\\.kpaside.ended.WORK\\IMG1", "A.BMP");
+    ShownAs(noBirthTimes, [&] { SetAsideBefore("C:\\K\\.kpaside.ended.WORK"); });
+    // The machine restarts: /tmp is emptied.
+    QFile::remove(QStringLiteral("/tmp/kiporin-%1/").arg(::getuid()) + QFileInfo(record).fileName());
+    ForgetLeftTemporariesForTest();
+    // The next start.
+    RecordLeftTemporariesIn(LeftTemporariesRecordFor(Local("C:\\K")));
+    ShownAs(noBirthTimes, [&] {
+        EXPECT_TRUE(EmptyOwnFolder(QStringLiteral("C:\\K\\WORK")));
+        FinishFolderRemovalsForTest();
+    });
+    EXPECT_EQ(QDir(Local("C:\\K")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"WORK"});
+    EXPECT_TRUE(FoldersSetAside().isEmpty());
+    if (cacheBefore.isNull())
+        qunsetenv("XDG_CACHE_HOME");
+    else
+        qputenv("XDG_CACHE_HOME", cacheBefore);
 }
 
 namespace {
@@ -944,7 +1013,8 @@ TEST(FoldersInPlace, AWorkFolderEmptiedInPlaceIsEmptiedInsideAWait) {
     sys::InstallFileCalls(nullptr);
     g_renameRefused = 0;
     EXPECT_EQ(HandOvers() - before, 1);
-    EXPECT_EQ(g_removedAside, 22);
+    // Its files and folder, and the mark made in it before its rename aside was refused.
+    EXPECT_EQ(g_removedAside, 23);
     EXPECT_EQ(g_removedElsewhere, 0);
 }
 

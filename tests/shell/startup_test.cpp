@@ -714,7 +714,7 @@ TEST_F(StartupTest, AStartRemovesOnlyTheTemporariesThisCopyLeft) {
     drives.WriteBytes(kProgram + ".kpaside.renamed.WORK\\PC2\\KIPODRV.DAT", "settings");
     const QString left = drives.Local(kProgram + ".kpaside.left.WORK");
     // Recorded as a run that ended before it was cleared recorded it.
-    const std::optional<platform::FolderSetAside> aside = platform::LookAtFolderToSetAside(left);
+    const std::optional<platform::FolderSetAside> aside = platform::MarkFolderToSetAside(left);
     ASSERT_TRUE(aside);
     platform::RecordLeftTemporariesIn(own);
     platform::RecordFolderSetAside(*aside);
