@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 #include <atomic>
 #include <cstring>
@@ -73,6 +74,30 @@ protected:
         ::mkfifo(QFile::encodeName(d + "/PIPE.DAT").constData(), 0600);
     }
     testenv::TempDrives drives;
+};
+
+// What sets a folder aside and clears it plants no link: on a share too.
+// The account's cache folder lies on this machine's disk, as the record
+// of what is set aside must (a share's is nobody's own).
+class FoldersAsideTest : public FoldersTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(cache_.isValid());
+        cacheBefore_ = qgetenv("XDG_CACHE_HOME");
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(cache_.path()));
+    }
+    void TearDown() override {
+        FoldersTest::TearDown();
+        if (cacheBefore_.isNull())
+            qunsetenv("XDG_CACHE_HOME");
+        else
+            qputenv("XDG_CACHE_HOME", cacheBefore_);
+    }
+    QString Cache() const { return cache_.path(); }
+
+private:
+    QTemporaryDir cache_{QStringLiteral("/tmp/kiporin-test-cache-XXXXXX")};
+    QByteArray cacheBefore_;
 };
 
 }  // namespace
@@ -551,8 +576,9 @@ void ShownAs(const Showing& showing, const std::function<void()>& body) {
 // file system shows of it: a file made in it before it was set aside, of
 // the owner it showed then, holding a secret only this copy's record holds.
 // Of an earlier version's entries only one by birth time tells its folder.
-TEST_F(FoldersTest, AFolderSetAsideIsKnownByItsMark) {
-    const QString record = drives.root() + QStringLiteral("/RECORD.DAT");
+TEST_F(FoldersAsideTest, AFolderSetAsideIsKnownByItsMark) {
+    const QString record = LeftTemporariesRecordFor(Local("C:\\K"));
+    ASSERT_FALSE(record.isEmpty());
     const Showing newMount{.newMount = true};
     const Showing share{.newMount = true, .noBirthTimes = true, .share = true};
     const Showing ownersKept{.noBirthTimes = true};
@@ -653,10 +679,8 @@ TEST_F(FoldersTest, AFolderSetAsideIsKnownByItsMark) {
 // restart of the machine empties /tmp, and the work folder an end left set
 // aside stayed for good. That folder is made this account's alone,
 // whoever made it first, and holds the record.
-TEST_F(FoldersTest, WhatAnEndLeftSetAsideIsClearedAfterTheMachineRestarts) {
-    const QByteArray cacheBefore = qgetenv("XDG_CACHE_HOME");
-    const QString cache = drives.root() + QStringLiteral("/cache");
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache));
+TEST_F(FoldersAsideTest, WhatAnEndLeftSetAsideIsClearedAfterTheMachineRestarts) {
+    const QString cache = Cache();
     // Made first as the thumbnails' cache made it, under the usual umask.
     const mode_t umaskBefore = ::umask(022);
     ASSERT_TRUE(QDir().mkpath(cache + QStringLiteral("/kiporin/thumbnails")));
@@ -685,10 +709,6 @@ TEST_F(FoldersTest, WhatAnEndLeftSetAsideIsClearedAfterTheMachineRestarts) {
     EXPECT_EQ(QDir(Local("C:\\K")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{"WORK"});
     EXPECT_TRUE(FoldersSetAside().isEmpty());
-    if (cacheBefore.isNull())
-        qunsetenv("XDG_CACHE_HOME");
-    else
-        qputenv("XDG_CACHE_HOME", cacheBefore);
 }
 
 namespace {
