@@ -711,6 +711,32 @@ TEST_F(FoldersAsideTest, WhatAnEndLeftSetAsideIsClearedAfterTheMachineRestarts) 
     EXPECT_TRUE(FoldersSetAside().isEmpty());
 }
 
+// A record an earlier version kept in /tmp/kiporin-<uid>, for want of a
+// private cache folder, is taken over by the next start: what it names is
+// tried again, and it goes, so that a restart of the machine loses nothing.
+TEST_F(FoldersAsideTest, ARecordAnEarlierVersionKeptInTmpIsTakenOver) {
+    const QString record = LeftTemporariesRecordFor(Local("C:\\K"));
+    ASSERT_EQ(QFileInfo(record).absolutePath(), Cache() + QStringLiteral("/kiporin"));
+    const QString tmp = QStringLiteral("/tmp/kiporin-%1").arg(::getuid());
+    ::mkdir(QFile::encodeName(tmp).constData(), 0700);
+    struct stat st {};
+    if (::lstat(QFile::encodeName(tmp).constData(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+        st.st_uid != ::getuid() || (st.st_mode & 077))
+        GTEST_SKIP() << "SKIPPED: " << tmp.toStdString() << " is not this account's alone";
+    const QString earlier = tmp + u'/' + QFileInfo(record).fileName();
+    drives.WriteBytes("C:\\OUT\\.kptmp.x1y2z3.a_img1.png", "picture");
+    const QString temp = Local("C:\\OUT") + QStringLiteral("/.kptmp.x1y2z3.a_img1.png");
+    QFile f(earlier);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write((temp + u'\n').toUtf8());
+    f.close();
+    ASSERT_TRUE(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    RecordLeftTemporariesIn(record);
+    EXPECT_FALSE(QFileInfo::exists(temp));
+    EXPECT_FALSE(QFileInfo::exists(earlier));
+    QFile::remove(earlier);
+}
+
 namespace {
 
 // Another account turning a folder of the work folder set aside into
