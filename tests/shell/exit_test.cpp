@@ -45,6 +45,12 @@ protected:
         return !cards;
     }
 
+    // What an end set aside is no other test's to record or clear.
+    void TearDown() override {
+        platform::FinishFolderRemovalsForTest();
+        platform::ForgetLeftTemporariesForTest();
+    }
+
     testenv::TempDrives drives;
 };
 
