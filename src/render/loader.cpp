@@ -178,13 +178,14 @@ void RememberUndecodable(const QString& path) {
     files.push_back(StampOf(path));
 }
 
-// A large picture decoded aside, inside the wait `reading` begun here: at the size it is
-// drawn when the card draws it smaller than its own size, else whole (a
-// picture in hand may be drawn at any size up to its own and beyond), the
-// file read as it decodes; nothing for any other picture, or when it cannot
-// be read so (it is then loaded as ever). `whole` gets its own size, turned
-// as it is drawn, when it is held smaller. `undecodable` is set where its
-// decoder gave up on it, now or before: nothing is to be loaded.
+// A large picture decoded aside: at the size it is drawn when the card
+// draws it smaller than its own size, else whole (a picture in hand may be
+// drawn at any size up to its own and beyond), the file read as it decodes;
+// nothing for any other picture, or when it cannot be read so (it is then
+// loaded as ever). `whole` gets its own size, turned as it is drawn, when
+// it is held smaller. `undecodable` is set where its decoder gave up on it,
+// now or before: nothing is to be loaded. The wait of a large picture's
+// load is begun in `reading`, for the caller to end once it is cut too.
 std::optional<platform::HeldPicture> HeldAtDrawnSize(float scale, QSize& whole, bool& undecodable,
                                                      std::optional<platform::Waiting>& reading) {
     const QString& path = rs.PicturePath;
