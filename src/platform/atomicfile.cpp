@@ -176,9 +176,10 @@ void SyncFolder(const QString& folder) {
 }  // namespace
 
 int RetryWhileBusy(const std::function<int()>& op, const PutConfirm& confirm) {
-    // A wait for another machine from its first busy answer on: a try that
-    // is answered at once tells nothing of a wait (inside a long step's
-    // sign, a copy's, it would put up the sign of waiting for a moment).
+    // A wait from its first busy answer on: a try that is answered at once
+    // tells nothing of a wait. It is part of the step that makes the call
+    // (a share answers busy for a moment where nobody holds anything): the
+    // step's sign stays.
     std::optional<Waiting> waiting;
     // The busy time counts from the first busy answer: a first try that
     // stalled past it is still tried again.
@@ -195,7 +196,7 @@ int RetryWhileBusy(const std::function<int()>& op, const PutConfirm& confirm) {
         if (result == 0 || !HeldOpenElsewhere(errno)) return result;
         if (start < 0) {
             start = MonotonicMs();
-            waiting.emplace();
+            waiting.emplace(kWaitingHeading, Calls::Here, Sign::OfTheStep);
         } else if (MonotonicMs() - start >= CurrentLockTiming().busyRetryMs)
             return result;
         const int saved = errno;

@@ -518,7 +518,10 @@ void FileLock::RemoveGuard() {
 
 LockResult FileLock::Acquire(int64_t waitMs) {
     if (held_) return LockResult::Held;
-    const Waiting waiting;
+    // Its calls are part of the step that takes it; the pupil is told of a
+    // wait for another machine's turn only once the lock is found standing.
+    const Waiting taking{kWaitingHeading, Calls::Here, Sign::OfTheStep};
+    std::optional<Waiting> waitingForTurn;
     Release();
     if (waitMs < 0) waitMs = CurrentLockTiming().waitMs;
     takenOver_ = false;
@@ -584,6 +587,7 @@ LockResult FileLock::Acquire(int64_t waitMs) {
             return LockResult::Held;
         }
         if (MonotonicMs() >= until()) break;
+        if (!waitingForTurn) waitingForTurn.emplace(kWaitingHeading);
         const int64_t roundStart = MonotonicMs() - createMs;
         const Look look = LookAt(lockPath_);
         // Just released: try again at once, but only once in a row.
@@ -663,7 +667,7 @@ QString LockBusyMessage(const QString& usual) {
 }
 
 void FileLock::Release() {
-    const Waiting waiting;
+    const Waiting releasing{kWaitingHeading, Calls::Here, Sign::OfTheStep};
     // Also a lock whose confirm could not look at it: it may stand still.
     if (made_) {
         held_ = made_ = false;
@@ -678,7 +682,7 @@ void FileLock::Release() {
 
 bool FileLock::Confirm() {
     if (!held_) return false;
-    const Waiting waiting;
+    const Waiting looking{kWaitingHeading, Calls::Here, Sign::OfTheStep};
     // A look that stalled says nothing of the lock now.
     const Look now = LookAtOwn(lockPath_, MonotonicMs() + CurrentLockTiming().busyRetryMs);
     if (now.stalled || now.contents != contents_) {

@@ -529,12 +529,14 @@ void SetWaitSign(WaitSign sign) { state().sign = std::move(sign); }
 
 void SetEndAskedDuringWait(EndAskedTest test) { ending().test = std::move(test); }
 
-Waiting::Waiting(const QString& heading, Calls calls) {
+Waiting::Waiting(const QString& heading, Calls calls, Sign sign) {
+    const bool ofTheStep = sign == Sign::OfTheStep;
     if (!OnWindowThread()) {
         // Inside a step on the helper thread: the window shows its sign.
         if (t_callForWait) {
             const std::lock_guard<std::mutex> lock(g_stepMutex);
-            g_stepHeadings << heading;
+            if (ofTheStep && g_stepHeadings.isEmpty()) return;
+            g_stepHeadings << (ofTheStep ? g_stepHeadings.last() : heading);
             inStep_ = true;
         }
         return;
@@ -542,7 +544,7 @@ Waiting::Waiting(const QString& heading, Calls calls) {
     State& s = state();
     counted_ = true;
     aside_ = calls == Calls::Aside;
-    s.headings << heading;
+    s.headings << (ofTheStep && !s.headings.isEmpty() ? s.headings.last() : heading);
     const bool inner = s.depth++ > 0;
     if (aside_) {
         ++t_asideWaits;

@@ -69,6 +69,14 @@ enum class Calls {
             // go over at once (RunStep), other calls one by one
 };
 
+// Whose sign a wait shows.
+enum class Sign {
+    Own,        // its heading
+    OfTheStep,  // a part of the step around it (a lock taken that nobody
+                // holds, a file the share keeps busy a moment): that step's
+                // sign, its heading only where no wait stands around it
+};
+
 // Marks a wait on the window's thread (elsewhere it does nothing); waits
 // nest: the outermost one's time counts, and the innermost one's sign shows.
 // Inside a wait every file call lets the window paint: a long step of many
@@ -80,7 +88,7 @@ class Waiting {
 public:
     // `heading` is the sign's heading; an empty one means the step shows its
     // own sign (a busy box of its own) and only the wait pointer is added.
-    explicit Waiting(const QString& heading = kWaitingHeading, Calls calls = Calls::Here);
+    explicit Waiting(const QString& heading = kWaitingHeading, Calls calls = Calls::Here, Sign sign = Sign::Own);
     ~Waiting();
     Waiting(const Waiting&) = delete;
     Waiting& operator=(const Waiting&) = delete;

@@ -78,8 +78,15 @@ void HideBusyBox() {
     panel.Line(0, 0, 800, 600, panel.BackColor, platform::LineKind::FilledBox);
 }
 
+namespace {
+// The wait's box with its heading centred, drawn over all of `canvas`.
+void DrawWaitBox(platform::Canvas& canvas, const QString& heading) {
+    constexpr int width = kRight - kLeft + 1;
+    DrawBox(canvas, -kLeft, -kTop, heading, kLeft + (width - canvas.TextWidth(heading)) / 2, 188);
+}
+}  // namespace
+
 void ShowWaitBox(const QString& heading) {
-    HideWaitBox();
     // Over a window that holds the pupil (a modal one), else over the main
     // window rather than a tool window that happens to be active.
     QWidget* window = QApplication::activeModalWidget();
@@ -87,6 +94,16 @@ void ShowWaitBox(const QString& heading) {
     if (!window && main && main->isVisible()) window = main;
     if (!window) window = QApplication::activeWindow();
     if (window && !window->isVisible()) window = nullptr;
+    // A step that goes on to its next part changes the words of the box
+    // standing over the same window: a box put up afresh leaves the screen
+    // without any for a moment.
+    if (platform::PictureBox* standing = WaitBox().data();
+        standing && standing->canvas() && standing->parentWidget() == window) {
+        DrawWaitBox(*standing->canvas(), heading);
+        standing->update();
+        return;
+    }
+    HideWaitBox();
     constexpr int width = kRight - kLeft + 1, height = kBottom - kTop + 1;
     // A window of its own, kept above every window of the program: the
     // toolbox stays on top of the window it belongs to and would hide a box
@@ -110,7 +127,7 @@ void ShowWaitBox(const QString& heading) {
     canvas->FontName = panel.FontName;
     canvas->FontSize = panel.FontSize;
     canvas->FontBold = panel.FontBold;
-    DrawBox(*canvas, -kLeft, -kTop, heading, kLeft + (width - canvas->TextWidth(heading)) / 2, 188);
+    DrawWaitBox(*canvas, heading);
     box->SetCanvas(canvas);
     const QRect over = window ? QRect(window->mapToGlobal(QPoint(0, 0)), window->size())
                        : QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry()

@@ -142,9 +142,8 @@ bool LoadPlain(Planes& out, const platform::HeldPicture* held) {
 constexpr qint64 kLargestHeldWhole = 1024 * 1024;
 
 // While a large picture decodes aside the window paints, and shows the
-// wait's sign once the decode lasts.
+// wait's sign (the load's, which stands on through its cut) once it lasts.
 platform::HeldPicture DecodeShowingTheWait(const QString& localPath, QSize size) {
-    const platform::Waiting reading{kReadingPictureHeading};
     auto decoding = std::async(std::launch::async,
                                [localPath, size] { return platform::DecodePictureHeldAt(localPath, size); });
     constexpr int64_t kSliceMs = 5;
@@ -179,14 +178,16 @@ void RememberUndecodable(const QString& path) {
     files.push_back(StampOf(path));
 }
 
-// A large picture decoded aside, with the wait's sign: at the size it is
-// drawn when the card draws it smaller than its own size, else whole (a
-// picture in hand may be drawn at any size up to its own and beyond), the
-// file read as it decodes; nothing for any other picture, or when it cannot
-// be read so (it is then loaded as ever). `whole` gets its own size, turned
-// as it is drawn, when it is held smaller. `undecodable` is set where its
-// decoder gave up on it, now or before: nothing is to be loaded.
-std::optional<platform::HeldPicture> HeldAtDrawnSize(float scale, QSize& whole, bool& undecodable) {
+// A large picture decoded aside: at the size it is drawn when the card
+// draws it smaller than its own size, else whole (a picture in hand may be
+// drawn at any size up to its own and beyond), the file read as it decodes;
+// nothing for any other picture, or when it cannot be read so (it is then
+// loaded as ever). `whole` gets its own size, turned as it is drawn, when
+// it is held smaller. `undecodable` is set where its decoder gave up on it,
+// now or before: nothing is to be loaded. The wait of a large picture's
+// load is begun in `reading`, for the caller to end once it is cut too.
+std::optional<platform::HeldPicture> HeldAtDrawnSize(float scale, QSize& whole, bool& undecodable,
+                                                     std::optional<platform::Waiting>& reading) {
     const QString& path = rs.PicturePath;
     if (platform::FindWorkPicture(path)) return std::nullopt;
     QString local;
@@ -201,6 +202,7 @@ std::optional<platform::HeldPicture> HeldAtDrawnSize(float scale, QSize& whole, 
     if (qint64(header.size.width()) * header.size.height() <= kLargestHeldWhole) return std::nullopt;
     undecodable = KnownUndecodable(path);
     if (undecodable) return std::nullopt;
+    reading.emplace(kReadingPictureHeading);
     const bool turned = rs.PictureOrientation > 3;
     const QSize own = turned ? header.size.transposed() : header.size;
     // The size the card works out for it.
@@ -229,7 +231,9 @@ bool LoadAnyKind(Planes& out, float scale) {
     }
     QSize whole;
     bool undecodable = false;
-    std::optional<platform::HeldPicture> held = HeldAtDrawnSize(scale, whole, undecodable);
+    // One sign for a large picture's whole load: its decode and its cut.
+    std::optional<platform::Waiting> reading;
+    std::optional<platform::HeldPicture> held = HeldAtDrawnSize(scale, whole, undecodable, reading);
     if (undecodable) return false;
     platform::HeldPicture* h = held ? &*held : nullptr;
     const bool ok = png ? LoadPng(out, h) : gif ? LoadGif(out, h) : LoadPlain(out, h);

@@ -6,6 +6,7 @@
 #include "platform/canvas.h"
 #include "platform/gdi.h"
 #include "platform/imaging.h"
+#include "platform/waiting.h"
 #include "render/canvases.h"
 #include "render/loader.h"
 #include "render/loader_detail.h"
@@ -74,6 +75,9 @@ void CutOut(Planes& planes) {
         default:
             break;
     }
+    // A large photo's cut takes its time: inside the wait of its load the
+    // window paints between the cut's parts, and shows the sign.
+    platform::KeepWindowPainting();
     if (rs.CutShape == 1 || rs.CutShape == 2) {
         // Everything outside the outline becomes transparent.
         mask.FillStyle = 0;
@@ -82,9 +86,12 @@ void CutOut(Planes& planes) {
         mask.FillStyle = 1;
     }
     planes.mask = mask.image();
+    platform::KeepWindowPainting();
     platform::SavePicture(planes.mask, WorkPath("touka.bmb"));
     platform::SavePicture(planes.image, WorkPath("touka.bmf"));
+    platform::KeepWindowPainting();
     platform::touka(WorkPath("touka"));
+    platform::KeepWindowPainting();
     const QImage cut = platform::LoadPicture(WorkPath("touka.bmf"));
     if (!cut.isNull()) planes.image = cut;
 }

@@ -14,6 +14,7 @@
 
 #include "editor/connect.h"
 #include "editor/dialogwindow.h"
+#include "editor/edit.h"
 #include "editor/form2.h"
 #include "editor/smalldialogs.h"
 #include "editor/state.h"
@@ -484,4 +485,24 @@ TEST_F(EditorTest, TheWaitsSignStandsAboveTheToolbox) {
     render::HideWaitBox();
     EXPECT_EQ(testenv::WaitBoxOver(main), nullptr);
     editor::HideToolbox();
+}
+
+// A step that goes on to its next part changes its sign's words: the box was
+// put up afresh, the screen without any for a moment between. Its words
+// change in place, the same box standing throughout.
+TEST_F(EditorTest, TheWaitsSignChangesItsWordsInPlace) {
+    shell::Form1 form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    render::ShowWaitBox(editor::kSavingHeading);
+    const QPointer<QWidget> sign = testenv::WaitBoxOver(&form);
+    ASSERT_NE(sign, nullptr);
+    const QImage before = static_cast<platform::PictureBox*>(sign.data())->canvas()->image();
+    render::ShowWaitBox(platform::kWaitingHeading);
+    ASSERT_NE(sign, nullptr) << "the box was put up afresh";
+    EXPECT_EQ(testenv::WaitBoxOver(&form), sign.data());
+    EXPECT_TRUE(sign->isVisible());
+    EXPECT_NE(static_cast<platform::PictureBox*>(sign.data())->canvas()->image(), before);
+    render::HideWaitBox();
+    EXPECT_EQ(testenv::WaitBoxOver(&form), nullptr);
 }

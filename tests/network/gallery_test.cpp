@@ -1,14 +1,18 @@
 #include "network/gallery.h"
 
 #include <QAction>
+#include <QThread>
 
 #include "network/connect.h"
 #include "network_fixture.h"
+#include "platform/clock.h"
 #include "platform/filecalls.h"
+#include "platform/waiting.h"
 #include "shell/form1.h"
 #include "shell/newfile.h"
 #include "store/order.h"
 #include "network/friends.h"
+#include "support/callseam.h"
 #include "support/linkedout.h"
 #include "support/stalledstep.h"
 
@@ -396,5 +400,38 @@ TEST_F(GalleryTest, OneStalledCallOfTheSendShowsTheSignAndDropsTheClicksOfItsTim
     EXPECT_EQ(seen.clicksActedOn, 0);
     EXPECT_TRUE(seen.clickAfterActedOn);
     EXPECT_EQ(dialogs->Texts(), QStringList{QStringLiteral("マークしたカードを転送します。")});
+    EXPECT_TRUE(platform::FileExists(network::GalleryFolder() + QStringLiteral("KIPO_1\\N_5.DAT")));
+}
+
+// A send to the gallery on a slow share is one step with one sign. The
+// locks it takes between its parts (the order file's, nobody holding it)
+// put up the sign of a wait for another machine's turn, and back: from its
+// first moment to its end the sign says the cards are being sent, and goes
+// once.
+TEST_F(GalleryTest, ASendOnASlowShareShowsOneSignThroughout) {
+    Choose(1);
+    dialogs->answers = {platform::MsgAnswer::Ok};
+    QStringList shown;
+    int hiddenAfter = 0;
+    platform::SetWaitSign({[&](const QString& heading) { shown << heading; },
+                           [&] { hiddenAfter += shown.contains(network::kSendingHeading); },
+                           {}});
+    platform::FakeClock clock;
+    platform::InstallFakeClock(&clock);
+    {
+        // Every call a round trip on the share, long enough for the window
+        // to look at the sign between two of them.
+        testenv::CallSeam seam([&](testenv::Call, const char*, const char*) {
+            clock.now += 20;
+            QThread::msleep(1);
+            return 0;
+        });
+        network::mnusendgal_Click();
+    }
+    platform::InstallFakeClock(nullptr);
+    platform::SetWaitSign({});
+    ASSERT_TRUE(shown.contains(network::kSendingHeading));
+    EXPECT_EQ(shown.mid(shown.indexOf(network::kSendingHeading)), QStringList{network::kSendingHeading});
+    EXPECT_EQ(hiddenAfter, 1);
     EXPECT_TRUE(platform::FileExists(network::GalleryFolder() + QStringLiteral("KIPO_1\\N_5.DAT")));
 }

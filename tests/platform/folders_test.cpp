@@ -23,6 +23,7 @@
 #include "platform/clock.h"
 #include "platform/filecalls.h"
 #include "platform/lefttemporaries.h"
+#include "platform/locktiming.h"
 #include "platform/paths.h"
 #include "platform/ownfolder.h"
 #include "platform/waiting.h"
@@ -1062,6 +1063,55 @@ TEST(FoldersInPlace, AWorkFolderEmptiedInPlaceIsEmptiedInsideAWait) {
     // Its files and folder, and the mark made in it before its rename aside was refused.
     EXPECT_EQ(g_removedAside, 23);
     EXPECT_EQ(g_removedElsewhere, 0);
+}
+
+namespace {
+
+// The share answers the removal of a folder in the work folder busy until
+// this moment of the clock (it is still closing what it listed there; nobody
+// holds anything).
+int64_t g_busyUntil = 0;
+int BusyAWhile(int dirFd, const char* name, int flags) {
+    if ((flags & AT_REMOVEDIR) && std::strcmp(name, "MMDRV1") == 0 && MonotonicMs() < g_busyUntil) {
+        errno = EBUSY;
+        return -1;
+    }
+    return sys::SystemCalls().unlinkAt(dirFd, name, flags);
+}
+
+}  // namespace
+
+// While the work folder was emptied in place, a removal the share answered
+// busy put up the sign of a wait for another machine's turn, flipping with
+// the emptying's own every busy-retry time, though no lock was waited for:
+// the emptying's sign stands from its start to its end, the only one.
+TEST(FoldersInPlace, AWorkFolderEmptiedInPlaceShowsItsOwnSignThroughout) {
+    testenv::TempDrives drives;
+    const QString work = QStringLiteral("C:\\K\\WORK");
+    for (int i = 1; i <= 5; ++i) drives.WriteBytes(work + QStringLiteral("\\N_%1.DAT").arg(i), "card");
+    drives.WriteBytes(work + "\\MMDRV1\\FILM.MPG", "film");
+    QStringList shown;
+    int hidden = 0;
+    SetWaitSign({[&](const QString& heading) { shown << heading; }, [&] { ++hidden; }, {}});
+    FakeClock clock;
+    clock.realMs = 2;  // the window looks at the step's sign as it goes
+    InstallFakeClock(&clock);
+    g_busyUntil = 2 * CurrentLockTiming().busyRetryMs + 1000;
+    static sys::FileCalls calls = sys::SystemCalls();
+    calls.rename = RefusedRename;
+    calls.unlinkAt = BusyAWhile;
+    g_renameRefused = EBUSY;
+    sys::InstallFileCalls(&calls);
+    const bool emptied = EmptyOwnFolder(work);
+    sys::InstallFileCalls(nullptr);
+    g_renameRefused = 0;
+    const int64_t took = clock.now;
+    InstallFakeClock(nullptr);
+    SetWaitSign({});
+    EXPECT_TRUE(emptied);
+    EXPECT_GE(took, g_busyUntil);
+    EXPECT_EQ(shown, QStringList{kEmptyingHeading});
+    EXPECT_EQ(hidden, 1);
 }
 
 namespace {

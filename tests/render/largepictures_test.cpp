@@ -29,6 +29,17 @@ QImage HalfRed() {
     return img;
 }
 
+// The file of a picture opened slowly off the window's thread, where it is
+// decoded (a slow share).
+testenv::CallSeam::Hook OpenedSlowlyAside(const char* name) {
+    return [name = QLatin1String(name)](testenv::Call call, const char* path, const char*) {
+        if (call == testenv::Call::Open && path && QString::fromUtf8(path).endsWith(name) &&
+            QThread::currentThread() != QCoreApplication::instance()->thread())
+            QThread::msleep(300);
+        return 0;
+    };
+}
+
 bool Near(platform::Colour a, platform::Colour b) {
     for (int shift : {0, 8, 16})
         if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 12) return false;
@@ -128,14 +139,7 @@ TEST_F(LargePictures, ADecodeThatLastsShowsTheWaitSign) {
     platform::FakeClock clock;
     platform::InstallFakeClock(&clock);
     {
-        // The picture's file opens slowly off the window's thread, where
-        // it is decoded (a slow share).
-        testenv::CallSeam seam([](testenv::Call call, const char* path, const char*) {
-            if (call == testenv::Call::Open && path && QString::fromUtf8(path).endsWith(QLatin1String("big.png")) &&
-                QThread::currentThread() != QCoreApplication::instance()->thread())
-                QThread::msleep(300);
-            return 0;
-        });
+        testenv::CallSeam seam(OpenedSlowlyAside("big.png"));
         SetLines({Line("big.png", "0,0,0.1,-1,0,0")});
         DrawCard();
     }
@@ -143,6 +147,35 @@ TEST_F(LargePictures, ADecodeThatLastsShowsTheWaitSign) {
     EXPECT_EQ(shown, QStringList{kReadingPictureHeading});
     EXPECT_EQ(hidden, 1);
     EXPECT_EQ(At(Picture5(), 8 + 150, 8 + 110), kRed);
+}
+
+// A large photo cut to a shape: the sign of its load went with its decode,
+// and the cut held the window afterwards with none. The load's one sign
+// stands through the decode and the cut.
+TEST_F(LargePictures, TheSignOfALargePicturesLoadStandsThroughItsCut) {
+    Write(drives, kImages + "big.jpg", HalfRed(), "jpeg");
+    QStringList shown;
+    int hidden = 0;
+    bool cutWhenHidden = false;
+    platform::SetWaitSign({[&](const QString& heading) { shown << heading; },
+                           [&] {
+                               ++hidden;
+                               cutWhenHidden = platform::FindWorkPicture(kProgram + "touka.bmf").has_value();
+                           },
+                           {}});
+    platform::FakeClock clock;
+    platform::InstallFakeClock(&clock);
+    {
+        testenv::CallSeam seam(OpenedSlowlyAside("big.jpg"));
+        // Cut to a circle.
+        SetLines({Line("big.jpg", "0,0,0.1,-1,0,1")});
+        DrawCard();
+    }
+    platform::InstallFakeClock(nullptr);
+    EXPECT_EQ(shown, QStringList{kReadingPictureHeading});
+    EXPECT_EQ(hidden, 1);
+    EXPECT_TRUE(cutWhenHidden) << "the sign went before the cut";
+    EXPECT_EQ(rs.TransparentPictureFlag, 1);
 }
 
 // A large picture its decoder gives up on is told as unreadable, and drawn
@@ -157,12 +190,7 @@ TEST_F(LargePictures, APictureThatCannotBeDecodedIsNotDecodedAgainUntilItChanges
     platform::FakeClock clock;
     platform::InstallFakeClock(&clock);
     const auto draw = [&] {
-        testenv::CallSeam seam([](testenv::Call call, const char* path, const char*) {
-            if (call == testenv::Call::Open && path && QString::fromUtf8(path).endsWith(QLatin1String("broken.png")) &&
-                QThread::currentThread() != QCoreApplication::instance()->thread())
-                QThread::msleep(300);
-            return 0;
-        });
+        testenv::CallSeam seam(OpenedSlowlyAside("broken.png"));
         SetLines({Line("broken.png", "0,0,0.1,-1,0,0")});
         DrawCard();
     };
