@@ -127,7 +127,8 @@ struct Taking {
     // nothing in it is.
     void FolderStays(int error, const QString& path) {
         const QString in = path + u'/';
-        const bool named = std::any_of(left.cbegin(), left.cend(), [&](const QString& p) { return p.startsWith(in); });
+        const bool named =
+            std::any_of(left.cbegin(), left.cend(), [&](const QString& p) { return p.startsWith(in); });
         Stays(error, path);
         if (named) left.removeLast();
     }
