@@ -188,6 +188,7 @@ void DeleteSharedFile(bool board) {
         // share that takes seconds, one call of it too: the window says so.
         std::optional<platform::Waiting> deleting;
         deleting.emplace(kDeletingHeading, platform::Calls::Aside);
+        platform::LeftInFolder left;
         const store::CatalogueChange removed = store::ChangeCatalogue([&] {
             int gone = 0;
             for (int i = 1; i <= c.CatalogueCount; ++i) {
@@ -212,9 +213,12 @@ void DeleteSharedFile(bool board) {
             store::target.TargetFileFolder = f.CurrentFolder + folderName;
             f.FilePrefix = f.CurrentFolder + folderName + QStringLiteral("\\N");
             // Deletes a shared file folder: its files, its five media folders, itself.
-            platform::RemoveFolderTree(f.CurrentFolder + folderName, store::kAllMediaFolders);
+            // Handed to the helper thread whole: its listings too.
+            platform::RunStep(
+                [&] { platform::RemoveFolderTree(f.CurrentFolder + folderName, store::kAllMediaFolders, left); });
         }
         deleting.reset();
+        if (!left.isEmpty()) platform::MsgBox(platform::NotAllRemovedMessage(left));
         if (c.SelectedListRow > c.CatalogueCount) c.SelectedListRow = c.CatalogueCount;
         store::DrawCatalogue();
     }

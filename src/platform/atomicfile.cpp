@@ -175,6 +175,25 @@ void SyncFolder(const QString& folder) {
 
 }  // namespace
 
+namespace {
+// The first busy answer of the step under way on this thread (OneBusyTime):
+// -1 before one, unset outside such a step.
+thread_local std::optional<int64_t> t_stepBusySince;
+}  // namespace
+
+OneBusyTime::OneBusyTime() : outermost_(!t_stepBusySince) {
+    if (outermost_) t_stepBusySince = -1;
+}
+
+OneBusyTime::~OneBusyTime() {
+    if (outermost_) t_stepBusySince.reset();
+}
+
+bool OneBusyTime::Spent() {
+    return t_stepBusySince && *t_stepBusySince >= 0 &&
+           MonotonicMs() - *t_stepBusySince >= CurrentLockTiming().busyRetryMs;
+}
+
 int RetryWhileBusy(const std::function<int()>& op, const PutConfirm& confirm) {
     // A wait from its first busy answer on: a try that is answered at once
     // tells nothing of a wait. It is part of the step that makes the call
@@ -182,8 +201,11 @@ int RetryWhileBusy(const std::function<int()>& op, const PutConfirm& confirm) {
     // step's sign stays.
     std::optional<Waiting> waiting;
     // The busy time counts from the first busy answer: a first try that
-    // stalled past it is still tried again.
-    int64_t start = -1;
+    // stalled past it is still tried again. A step of many removals counts
+    // it once for all of them.
+    int64_t ownStart = -1;
+    int64_t& start = t_stepBusySince ? *t_stepBusySince : ownStart;
+    const bool shared = t_stepBusySince.has_value();
     int64_t pause = 2;
     while (true) {
         // Each try acts on its own look: a machine taken over between two
@@ -196,7 +218,7 @@ int RetryWhileBusy(const std::function<int()>& op, const PutConfirm& confirm) {
         if (result == 0 || !HeldOpenElsewhere(errno)) return result;
         if (start < 0) {
             start = MonotonicMs();
-            waiting.emplace(kWaitingHeading, Calls::Here, Sign::OfTheStep);
+            if (!shared) waiting.emplace(kWaitingHeading, Calls::Here, Sign::OfTheStep);
         } else if (MonotonicMs() - start >= CurrentLockTiming().busyRetryMs)
             return result;
         const int saved = errno;

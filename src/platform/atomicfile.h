@@ -117,6 +117,25 @@ struct LockedPutConfirm {
 // `confirm`, when given, is asked before every try, the first and each retry:
 // false ends it with ESTALE. Returns op's last result.
 int RetryWhileBusy(const std::function<int()>& op, const PutConfirm& confirm = {});
+// A step that removes many files (a folder's removal or emptying, in all its
+// passes) waits for the files the share keeps busy the busy-retry time in
+// all, counted from its first busy answer, not that time for each file and
+// pass: every RetryWhileBusy made on this thread while it stands shares it,
+// and once it is spent each tries once. The step shows a wait of its own:
+// no sign of waiting for another machine comes up meanwhile. Scopes nest;
+// the outermost one's time counts.
+class OneBusyTime {
+public:
+    OneBusyTime();
+    ~OneBusyTime();
+    OneBusyTime(const OneBusyTime&) = delete;
+    OneBusyTime& operator=(const OneBusyTime&) = delete;
+    // Whether the busy time of the step under way on this thread is spent.
+    static bool Spent();
+
+private:
+    bool outermost_ = false;
+};
 // Whether a refusal to replace or remove a file (errno) is a share's answer
 // for a file that another machine holds open.
 bool HeldOpenElsewhere(int error);

@@ -271,14 +271,60 @@ void DropFolderBeside(const QString& besideWindows) {
 // Another account may turn any of these folders (made for every account)
 // into a link while they are emptied: their entries are taken relative to
 // the opened folders.
+namespace {
+
+// Removes from the folder as RemoveFromFolder does; what stays told as
+// Windows paths, beneath the folder as the caller named it.
+bool RemoveFromWindowsFolder(const QString& folder, const QStringList& subfolders, bool removeFolders,
+                             LeftInFolder& left) {
+    left.clear();
+    QString windows = folder;
+    while (windows.endsWith(u'\\')) windows.chop(1);
+    if (!IsRealFolder(windows)) {
+        const bool none = !removeFolders && !FolderExists(windows) && !FileExists(windows);
+        if (!none) left << windows;
+        return none;
+    }
+    const QString local = LocalFolderNoSlash(windows);
+    QStringList stays;
+    const bool removed = RemoveFromFolder(local, subfolders, removeFolders, &stays);
+    for (const QString& path : stays) {
+        QString inside = path.startsWith(local + u'/') ? path.mid(local.size() + 1) : QString();
+        left << (inside.isEmpty() ? windows : windows + u'\\' + inside.replace(u'/', u'\\'));
+    }
+    if (!removed && left.isEmpty()) left << windows;
+    return removed;
+}
+
+}  // namespace
+
+bool EmptyFolder(const QString& folder, const QStringList& subfolders, LeftInFolder& left) {
+    return RemoveFromWindowsFolder(folder, subfolders, false, left);
+}
+
+bool RemoveFolderTree(const QString& folder, const QStringList& subfolders, LeftInFolder& left) {
+    return RemoveFromWindowsFolder(folder, subfolders, true, left);
+}
+
 bool EmptyFolder(const QString& folder, const QStringList& subfolders) {
-    if (!IsRealFolder(folder)) return !FolderExists(folder) && !FileExists(folder);
-    return RemoveFromFolder(LocalFolderNoSlash(folder), subfolders, false);
+    LeftInFolder left;
+    return EmptyFolder(folder, subfolders, left);
 }
 
 bool RemoveFolderTree(const QString& folder, const QStringList& subfolders) {
-    if (!IsRealFolder(folder)) return false;
-    return RemoveFromFolder(LocalFolderNoSlash(folder), subfolders, true);
+    LeftInFolder left;
+    return RemoveFolderTree(folder, subfolders, left);
+}
+
+QString NotAllRemovedMessage(const LeftInFolder& left) {
+    // A few lines of names: a box taller than the screen hides its button.
+    constexpr int kNamesShown = 5;
+    QString message = kNotAllRemovedMessage;
+    if (left.isEmpty()) return message;
+    message += QStringLiteral("\n消せなかったもの：");
+    for (int i = 0; i < left.size() && i < kNamesShown; ++i) message += QStringLiteral("\n「") + left[i] + u'」';
+    if (left.size() > kNamesShown) message += QStringLiteral("\nほか %1 こ").arg(left.size() - kNamesShown);
+    return message;
 }
 
 bool CopyFolderFiles(const QString& from, const QString& to, WriteResult* failed) {

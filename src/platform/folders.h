@@ -20,13 +20,28 @@ bool IsRealFolder(const QString& windowsPath);
 bool MakeFolderIfMissing(const QString& windowsPath);
 
 // Removes the files directly in `folder` and in each of its `subfolders`
-// that exists; the folders stay. False when a file stays.
+// that exists; the folders stay. False when a file stays. On the share each
+// removal is a round trip and a file another machine holds open is waited
+// for (the busy-retry time in all): called inside a wait.
 bool EmptyFolder(const QString& folder, const QStringList& subfolders = {});
 
 // Empties `folder` and its `subfolders`, then removes those subfolders and
 // the folder itself. A folder holding more than that stays, with what it
-// holds. False when something stays.
+// holds. False when something stays. Called inside a wait, as EmptyFolder.
 bool RemoveFolderTree(const QString& folder, const QStringList& subfolders);
+
+// What an emptying or removal of a folder left: the Windows paths of what
+// stays (the uppermost of it), empty when nothing.
+using LeftInFolder = QStringList;
+// The same two, telling what stays in `left`.
+bool EmptyFolder(const QString& folder, const QStringList& subfolders, LeftInFolder& left);
+bool RemoveFolderTree(const QString& folder, const QStringList& subfolders, LeftInFolder& left);
+
+// What the pupil is told of what a removal left: that it could not remove
+// all, naming the first few of `left` (what a screen holds) and how many more.
+inline const QString kNotAllRemovedMessage =
+    QStringLiteral("ファイルの一部を消せませんでした。フォルダが使われていないか確かめてください。");
+QString NotAllRemovedMessage(const LeftInFolder& left);
 
 // Copies the files directly in `from` into the folder `to`, each whole;
 // false when one of them could not be copied (the others are still copied).

@@ -66,8 +66,11 @@ bool EmptyFolderInPlace(const QString& localFolder, const struct stat& looked);
 // is opened part by part from its drive's folder down: nothing reached
 // through a link (only a drive's own folder may be one), nor a folder
 // another account turns into a link meanwhile, nor a mount in it, is
-// touched. False when something it was to remove stays.
-bool RemoveFromFolder(const QString& localFolder, const QStringList& subfolders, bool removeFolders);
+// touched. A file the share keeps busy is waited for the busy-retry time in
+// all, whatever it holds. False when something it was to remove stays;
+// `left`, when given, receives what stays (local paths, the uppermost).
+bool RemoveFromFolder(const QString& localFolder, const QStringList& subfolders, bool removeFolders,
+                      QStringList* left = nullptr);
 // Tests: waits until every folder handed over is done with.
 void FinishFolderRemovalsForTest();
 

@@ -113,13 +113,29 @@ struct Taking {
     // Something stays for a failure that a fresh look a moment later may
     // not meet again (a share's passing answer), not for a lasting refusal.
     bool passing = false;
-    // Something stays for the failure `error` (errno), or for no call's
-    // failure (0): a folder that is not to be entered.
-    void Stays(int error) {
+    // What stays, by the local paths it was met at: the uppermost of it,
+    // not a folder that stays for what stays in it.
+    QStringList left = {};
+    // The entry at `path` stays for the failure `error` (errno), or for no
+    // call's failure (0): a folder that is not to be entered.
+    void Stays(int error, const QString& path) {
         stays = true;
         if (error != 0 && !LastingFailure(error)) passing = true;
+        left << path;
     }
+    // The same of a folder that could not be removed: named only where
+    // nothing in it is.
+    void FolderStays(int error, const QString& path) {
+        const QString in = path + u'/';
+        const bool named =
+            std::any_of(left.cbegin(), left.cend(), [&](const QString& p) { return p.startsWith(in); });
+        Stays(error, path);
+        if (named) left.removeLast();
+    }
+    // A file the share keeps busy was tried for the step's busy time, which
+    // a fresh pass does not give it again.
     static bool LastingFailure(int error) {
+        if (HeldOpenElsewhere(error)) return OneBusyTime::Spent();
         switch (error) {
         case EACCES: case EPERM: case EROFS: case ENOTEMPTY: case ELOOP: case ENOTDIR:
         case EXDEV: case ENAMETOOLONG: case EINVAL:
@@ -180,7 +196,7 @@ void RemoveEmptied(const Item& item, Taking& taking) {
     const int removed =
         RetryWhileBusy([&] { return sys::UnlinkAt(item.in->fd, item.name.constData(), AT_REMOVEDIR); });
     taking.done = removed == 0 || errno == ENOENT;
-    if (!taking.done) taking.Stays(errno);
+    if (!taking.done) taking.FolderStays(errno, item.path);
 }
 
 // The entries of the open folder `folder` (what `item` names), each to be
@@ -214,7 +230,7 @@ std::vector<Item> Entries(const Item& item, const std::shared_ptr<const OpenFold
         next.push_back({item.path + u'/' + name, Kind::InFolder, folder, QByteArray(e->d_name)});
     }
     if (dir) ::closedir(dir);
-    if (!whole && !taking.ending) taking.Stays(failed);
+    if (!whole && !taking.ending) taking.Stays(failed, item.path);
     if (whole && next.empty()) {
         RemoveEmptied(item, taking);
     } else if (!next.empty()) {
@@ -270,24 +286,24 @@ std::vector<Item> Take(const Item& item, Taking& taking) {
     const Scope& scope = *in.scope;
     struct stat look {};
     if (sys::FstatAt(in.fd, item.name.constData(), &look, AT_SYMLINK_NOFOLLOW) != 0) {
-        if (errno != ENOENT) taking.Stays(errno);
+        if (errno != ENOENT) taking.Stays(errno, item.path);
         return {};
     }
     if (!S_ISDIR(look.st_mode)) {
         if ((scope.whole || S_ISREG(look.st_mode)) && !RemoveLocalFileAt(in.fd, item.name.constData(), item.path))
-            taking.Stays(errno);
+            taking.Stays(errno, item.path);
         return {};
     }
     if (!scope.whole &&
         (in.depth > 0 || !scope.folders.contains(QFile::decodeName(item.name), Qt::CaseInsensitive)))
         return {};
     if (look.st_dev != in.dev || in.depth >= kDeepestFolder) {
-        taking.Stays(0);
+        taking.Stays(0, item.path);
         return {};
     }
     const int fd = sys::OpenAt(in.fd, item.name.constData(), kOpenFolderFlags);
     if (fd < 0) {
-        if (errno != ENOENT) taking.Stays(errno);
+        if (errno != ENOENT) taking.Stays(errno, item.path);
         return {};
     }
     // The folder looked at, not another put in its place since, and in the
@@ -300,7 +316,7 @@ std::vector<Item> Take(const Item& item, Taking& taking) {
     if (sys::Fstat(fd, &opened) != 0 || sys::MountId(fd, &mount) != 0) failed = errno;
     if (failed != 0 || opened.st_dev != look.st_dev || opened.st_ino != look.st_ino || mount != in.mount) {
         sys::Close(fd);
-        taking.Stays(failed);
+        taking.Stays(failed, item.path);
         return {};
     }
     return Entries(item, std::make_shared<const OpenFolder>(fd, in.dev, in.mount, in.depth + 1, in.scope),
@@ -470,25 +486,25 @@ std::optional<OpenedHere> OpenHere(const QString& localFolder, const std::shared
     OpenedHere opened;
     const int parent = OpenFolderOfEntry(localFolder, opened.name);
     if (parent < 0) {
-        taking.Stays(errno == ENOENT ? 0 : errno);
+        taking.Stays(errno == ENOENT ? 0 : errno, localFolder);
         return std::nullopt;
     }
     opened.parent = std::make_shared<const OpenFolder>(parent, 0, 0, -1, scope);
     const int fd = sys::OpenAt(parent, opened.name.constData(), kOpenFolderFlags);
     if (fd < 0) {
-        taking.Stays(errno == ENOENT ? 0 : errno);
+        taking.Stays(errno == ENOENT ? 0 : errno, localFolder);
         return std::nullopt;
     }
     // As for a folder met inside: a failed look at the folder just opened
     // is taken again.
     if (sys::Fstat(fd, &opened.st) != 0) {
-        taking.Stays(errno);
+        taking.Stays(errno, localFolder);
         sys::Close(fd);
         return std::nullopt;
     }
     opened.folder = OpenToClear(fd, opened.st, scope);
     if (!opened.folder) {
-        taking.Stays(errno);
+        taking.Stays(errno, localFolder);
         return std::nullopt;
     }
     return opened;
@@ -512,18 +528,22 @@ void TakeHere(const OpenedHere& opened, const QString& localFolder, bool keep, T
 
 // A share may fail one call of many for a moment (a look, an open), several
 // in a row: what a pass leaves for such a failure is taken again by a fresh
-// pass, at short growing pauses, for the busy-retry time as a busy refusal
-// is, and at least a few times however slow each pass is. A lasting refusal
-// ends it at once. True when the last pass left nothing that was to go.
+// pass, at short growing pauses, for the busy-retry time, and at least a few
+// times however slow each pass is. A lasting refusal ends it at once, and so
+// does a file the share keeps busy once the busy time is spent: the passes
+// and files of the step share one busy time. True when the last pass left
+// nothing that was to go; `left` receives what it left (local paths).
 constexpr int kLeastPasses = 6;
 
-bool TakeInPasses(const std::function<void(Taking&)>& pass) {
+bool TakeInPasses(const std::function<void(Taking&)>& pass, QStringList* left) {
     const std::atomic<bool> never = false;
+    const OneBusyTime busyTime;
     const int64_t start = MonotonicMs();
     int64_t pause = 2;
     for (int passes = 1;; ++passes) {
         Taking taking{never};
         pass(taking);
+        if (left) *left = taking.left;
         if (!taking.stays) return true;
         if (!taking.passing ||
             (passes >= kLeastPasses && MonotonicMs() - start >= CurrentLockTiming().busyRetryMs))
@@ -550,7 +570,7 @@ bool EmptyFolderInPlace(const QString& localFolder, const struct stat& looked) {
         parent = opened->parent;
         name = opened->name;
         TakeHere(*opened, localFolder, true, taking);
-    });
+    }, nullptr);
     if (!same || !parent) return false;
     // Told emptied only when nothing stays in it (a folder it could not
     // open, one nested too deep), and it still stands under its name: what
@@ -576,14 +596,15 @@ bool EmptyFolderInPlace(const QString& localFolder, const struct stat& looked) {
     return empty;
 }
 
-bool RemoveFromFolder(const QString& localFolder, const QStringList& subfolders, bool removeFolders) {
+bool RemoveFromFolder(const QString& localFolder, const QStringList& subfolders, bool removeFolders,
+                      QStringList* left) {
     // Names kept on the way to it are looked for afresh: its entries change.
     sys::detail::EntryChanged(QFile::encodeName(localFolder).constData());
     const auto scope = std::make_shared<const Scope>(Scope{false, subfolders, !removeFolders});
     return TakeInPasses([&](Taking& taking) {
         if (const std::optional<OpenedHere> opened = OpenHere(localFolder, scope, taking))
             TakeHere(*opened, localFolder, false, taking);
-    });
+    }, left);
 }
 
 void FinishFolderRemovalsForTest() { FolderRemover().Finish(); }

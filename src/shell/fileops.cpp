@@ -135,17 +135,17 @@ void Command15_Click() {
     // listed nowhere, and its number stays taken while it is on disk.
     std::optional<platform::Waiting> deleting{std::in_place, kDeletingFileHeading, platform::Calls::Aside};
     if (!RemoveRowOfFolder(folderName, deleting)) return;
-    bool removed = true;
+    platform::LeftInFolder left;
     if (!folder.isEmpty()) {
         QString f = folder;
         f.chop(1);
         store::target.TargetFileFolder = f;
         store::folders.FilePrefix = f + QStringLiteral("\\N");
         // Handed to the helper thread whole: its listings too.
-        platform::RunStep([&] { removed = RemoveFileFolder(f); });
+        platform::RunStep([&] { RemoveFileFolder(f, left); });
     }
     deleting.reset();
-    if (!removed) platform::MsgBox(kFileNotRemovedMessage);
+    if (!left.isEmpty()) platform::MsgBox(platform::NotAllRemovedMessage(left));
 }
 
 void Command29_Click() {
@@ -204,16 +204,18 @@ void Command52_Click() {
     int n = 0;
     QString made;
     platform::WriteResult copied = platform::WriteResult::Failed;
+    platform::LeftInFolder left;  // what stays of the copy given up
     // Handed to the helper thread whole: the claim's looks and the copy's listings too.
     platform::RunStep([&] {
         n = ClaimNewFileFolder();
         made = store::folders.CurrentFolder + FolderName(n);
         if (n > 0) copied = CopyFileFolder(store::target.TargetFolder, made);
-        if (n > 0 && copied != platform::WriteResult::Ok) RemoveFileFolder(made);
+        if (n > 0 && copied != platform::WriteResult::Ok) RemoveFileFolder(made, left);
     });
     if (copied != platform::WriteResult::Ok) {
         copying.reset();  // the sign goes before the pupil is told
         platform::MsgBox(platform::WriteFailureMessage(copied, kFileNotCopiedMessage));
+        if (!left.isEmpty()) platform::MsgBox(platform::NotAllRemovedMessage(left));
         return;
     }
     bool full = false;
@@ -232,13 +234,14 @@ void Command52_Click() {
         return true;
     });
     if (change != store::CatalogueChange::Written) {
-        platform::RunStep([&] { RemoveFileFolder(made); });
+        platform::RunStep([&] { RemoveFileFolder(made, left); });
         store::LoadCatalogue();
         store::DrawCatalogue();
         copying.reset();
         TellUnreadable(change);
         if (full) platform::Beep();
         else if (change == store::CatalogueChange::Unchanged) platform::MsgBox(kFileNotCopiedMessage);
+        if (!left.isEmpty()) platform::MsgBox(platform::NotAllRemovedMessage(left));
         return;
     }
     state.SharedListFlag = 0;

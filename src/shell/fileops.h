@@ -14,8 +14,6 @@ inline const QString kNotOwnFileDeleteMessage = QStringLiteral("他の人が作�
 inline const QString kBrokenRowQuestion = QStringLiteral(
     "このファイルはフォルダ名が正しくないので、開くことも消すこともできません。\n"
     "一覧から消しますか。（フォルダはそのまま残ります）");
-inline const QString kFileNotRemovedMessage =
-    QStringLiteral("ファイルの一部を消せませんでした。フォルダが使われていないか確かめてください。");
 inline const QString kFileNotCopiedMessage =
     QStringLiteral("ファイルをコピーできませんでした。ディスクの空きや書き込み先を確かめてください。");
 

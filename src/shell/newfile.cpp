@@ -129,8 +129,8 @@ void ShowPanel() {
 
 QString FolderName(int n) { return kFolderPrefix + QString::number(n); }
 
-bool RemoveFileFolder(const QString& folder) {
-    return platform::RemoveFolderTree(folder, store::kFileMediaFolders);
+bool RemoveFileFolder(const QString& folder, platform::LeftInFolder& left) {
+    return platform::RemoveFolderTree(folder, store::kFileMediaFolders, left);
 }
 
 QStringList FileInfoTemplate(const QString& title) {
@@ -189,6 +189,12 @@ NewFileMade MakeNewFile(const QString& title, const QString& typeCode) {
     bool made = false;       // this creation made the folder
     bool madeWhole = false;  // and everything in it
     bool landed = false;     // a write found overtaken stands after all
+    platform::LeftInFolder left;  // what stays of folders made and taken away
+    const auto removeMade = [&] {
+        platform::LeftInFolder stays;
+        RemoveFileFolder(folder, stays);
+        left << stays;
+    };
     const store::CatalogueChange change = store::ChangeCatalogue([&] {
         // Run again after the lock was taken over, the change starts afresh:
         // the folder its earlier run claimed goes, unless the new read shows
@@ -197,7 +203,7 @@ NewFileMade MakeNewFile(const QString& title, const QString& typeCode) {
             landed = cat.Catalogue[i][1] == title &&
                      cat.Catalogue[i][2].compare(FolderName(n), Qt::CaseInsensitive) == 0;
         if (landed) return false;
-        if (made) RemoveFileFolder(folder);
+        if (made) removeMade();
         made = madeWhole = false;
         if (cat.CatalogueCount >= store::kMaxCatalogueRows) {
             full = true;
@@ -219,12 +225,12 @@ NewFileMade MakeNewFile(const QString& title, const QString& typeCode) {
         row[4] = typeCode;
         return true;
     });
-    if (landed) return {store::CatalogueChange::Written, n, folder, false};
+    if (landed) return {store::CatalogueChange::Written, n, folder, false, {}};
     if (change != store::CatalogueChange::Written) {
-        if (made) RemoveFileFolder(folder);
+        if (made) removeMade();
         if (madeWhole) RemoveTopRow();  // the row that could not be written
     }
-    return {change, n, folder, full};
+    return {change, n, folder, full, left};
 }
 
 void Command13_Click() { ShowPanel(); }
@@ -298,6 +304,7 @@ void Command2_Click() {
                 platform::MsgBox(kNewFileFailedMessage);
             }
         }
+        if (!made.left.isEmpty()) platform::MsgBox(platform::NotAllRemovedMessage(made.left));
         return;
     }
     const QString owner =

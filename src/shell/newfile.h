@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 
+#include "platform/folders.h"
 #include "store/catalogue.h"
 
 namespace shell {
@@ -29,8 +30,9 @@ int NewFileFolderNumber();
 int ClaimNewFileFolder();
 // "KIPO_" + n.
 QString FolderName(int n);
-// Takes away a file's folder: its files and its three media folders; false when one stays.
-bool RemoveFileFolder(const QString& folder);
+// Takes away a file's folder: its files and its three media folders; false
+// when one stays, `left` naming what stays. Called inside a wait.
+bool RemoveFileFolder(const QString& folder, platform::LeftInFolder& left);
 // A new, empty row 1 of the catalogue; every other row moves down one.
 void InsertTopRow();
 
@@ -40,6 +42,7 @@ struct NewFileMade {
     int number = 0;                 // of its folder
     QString folder;                 // the folder, without a closing backslash
     bool full = false;              // the catalogue had no room
+    platform::LeftInFolder left;    // what of a folder made stays, the file not made
 };
 // Makes a new file titled `title` (its type code `typeCode`) in the current
 // folder: under the catalogue's lock, a folder of its own with its order,

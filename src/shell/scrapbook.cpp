@@ -5,6 +5,8 @@
 #include "platform/folders.h"
 #include "platform/forms.h"
 #include "platform/imaging.h"
+#include "platform/ownfolder.h"
+#include "platform/waiting.h"
 #include "platform/paths.h"
 #include "render/canvases.h"
 #include "render/state.h"
@@ -69,8 +71,16 @@ int16_t NewScrapNumber(const QList<int16_t>& list) {
 
 void EmptyScrapbook() {
     const QString folder = store::folders.ScrapbookFolder;
-    platform::EmptyFolder(folder, store::kAllMediaFolders);
-    const platform::WriteResult written = WriteScrapList({});
+    platform::LeftInFolder left;
+    platform::WriteResult written = platform::WriteResult::Failed;
+    {
+        // On the share a removal is a round trip for each card and picture,
+        // and a card another machine holds open is waited for.
+        const platform::Waiting emptying{platform::kEmptyingHeading, platform::Calls::Aside};
+        platform::RunStep([&] { platform::EmptyFolder(folder, store::kAllMediaFolders, left); });
+        written = WriteScrapList({});
+    }
+    if (!left.isEmpty()) platform::MsgBox(platform::NotAllRemovedMessage(left));
     if (written != platform::WriteResult::Ok) TellScrapListFailure(written);
     state.ScrapCount = 0;
     DrawScrapbookStrip();

@@ -597,8 +597,14 @@ StartOutcome RunStartup(const QString& programFolder, const QString& commandLine
         // What a former library left goes only where no other machine
         // starts from the folder: another may be reading the library, or
         // putting it in place, right now.
-        if (stamps == StampLibrary::Missing && ProgramFolderIsThisMachinesAlone())
-            platform::EmptyFolder(img);
+        if (stamps == StampLibrary::Missing && ProgramFolderIsThisMachinesAlone()) {
+            platform::LeftInFolder left;
+            {
+                const platform::Waiting emptying{platform::kEmptyingHeading, platform::Calls::Aside};
+                platform::RunStep([&] { platform::EmptyFolder(img, {}, left); });
+            }
+            if (!left.isEmpty()) platform::MsgBox(platform::NotAllRemovedMessage(left));
+        }
         if (startupHooks.FirstStartInstall) startupHooks.FirstStartInstall();
         return StartOutcome::End;
     }

@@ -21,6 +21,7 @@
 #include <optional>
 
 #include "platform/clock.h"
+#include "platform/locktiming.h"
 #include "platform/filecalls.h"
 #include "platform/lefttemporaries.h"
 #include "platform/locktiming.h"
@@ -29,6 +30,7 @@
 #include "platform/waiting.h"
 #include "support/accounts.h"
 #include "support/callseam.h"
+#include "support/heldopen.h"
 #include "support/machines.h"
 #include "support/testenv.h"
 
@@ -1063,6 +1065,61 @@ TEST(FoldersInPlace, AWorkFolderEmptiedInPlaceIsEmptiedInsideAWait) {
     // Its files and folder, and the mark made in it before its rename aside was refused.
     EXPECT_EQ(g_removedAside, 23);
     EXPECT_EQ(g_removedElsewhere, 0);
+}
+
+// A file another machine held open was tried for the whole busy time in each
+// of at least six fresh passes, each file on its own: three such files held
+// a removal or an emptying 54 s. The step waits one busy time in all, takes
+// the rest and tells what stays.
+TEST_F(FoldersTest, FilesHeldOpenElsewhereAreGivenUpWithinOneBusyTimeForTheWholeStep) {
+    const QString work = QStringLiteral("D:\\K\\WORK");
+    static sys::FileCalls workCalls = sys::SystemCalls();
+    workCalls.rename = RefusedRename;  // the work folder emptied in place
+    const struct {
+        const char* how;
+        QString folder;
+        std::function<bool(LeftInFolder&)> take;
+        const sys::FileCalls& calls;
+    } takings[] = {
+        {"removed", "D:\\F", [](LeftInFolder& left) { return RemoveFolderTree("D:\\F", {"IMG1", "MMDRV1"}, left); },
+         sys::SystemCalls()},
+        {"emptied", "D:\\F", [](LeftInFolder& left) { return EmptyFolder("D:\\F", {"IMG1", "MMDRV1"}, left); },
+         sys::SystemCalls()},
+        {"the work folder emptied in place", work, [&](LeftInFolder&) { return EmptyOwnFolder(work); }, workCalls},
+    };
+    for (const auto& t : takings) {
+        SCOPED_TRACE(t.how);
+        QDir(Local(t.folder)).removeRecursively();
+        for (int i = 1; i <= 40; ++i) Raw(t.folder, QStringLiteral("N_%1.DAT").arg(i));
+        Raw(t.folder + "\\IMG1", "a.bmp");
+        Raw(t.folder + "\\IMG1", "b.bmp");
+        Raw(t.folder + "\\MMDRV1", "s.wav");
+        g_renameRefused = EBUSY;
+        LeftInFolder left;
+        bool taken = true;
+        int tries = 0, alone = 0;
+        int64_t waited = 0;
+        {
+            const testenv::HeldOpen held({"N_7.DAT", "b.bmp", "s.wav"}, t.calls);
+            taken = t.take(left);
+            tries = held.Tries();
+            alone = held.TriesOfOneBusyTime();
+            waited = held.Elapsed();
+        }
+        g_renameRefused = 0;
+        EXPECT_FALSE(taken);
+        // One busy time's tries, and a try of each of the others.
+        EXPECT_LE(tries, alone + 2);
+        EXPECT_LE(waited, CurrentLockTiming().busyRetryMs + 100);
+        QStringList files = QDir(Local(t.folder)).entryList(QDir::Files | QDir::Hidden);
+        files += QDir(Local(t.folder + "\\IMG1")).entryList(QDir::Files | QDir::Hidden);
+        files += QDir(Local(t.folder + "\\MMDRV1")).entryList(QDir::Files | QDir::Hidden);
+        files.sort();
+        EXPECT_EQ(files, (QStringList{"N_7.DAT", "b.bmp", "s.wav"}));
+        if (t.folder == work) continue;
+        left.sort();
+        EXPECT_EQ(left, (QStringList{"D:\\F\\IMG1\\b.bmp", "D:\\F\\MMDRV1\\s.wav", "D:\\F\\N_7.DAT"}));
+    }
 }
 
 namespace {

@@ -4,6 +4,8 @@
 #include "shell/fileops.h"
 #include "store/filelist.h"
 #include "support/diskfull.h"
+#include "platform/folders.h"
+#include "support/heldopen.h"
 
 #include <QDir>
 #include <QFile>
@@ -152,9 +154,33 @@ TEST_F(FileOpsTest, DeleteOnlyOwnFilesAndTellWhatStays) {
     Select(2);
     dialogs->answers = {platform::MsgAnswer::Ok, platform::MsgAnswer::Ok};
     shell::Command15_Click();
-    EXPECT_EQ(dialogs->Texts().mid(1), (QStringList{"ファイルを削除します。", shell::kFileNotRemovedMessage}));
+    EXPECT_EQ(dialogs->Texts().mid(1),
+              (QStringList{"ファイルを削除します。", platform::NotAllRemovedMessage({kData + "KIPO_2"})}));
     EXPECT_EQ(Titles(), QStringList{"ファイル1"});
     EXPECT_TRUE(platform::FileExists(kData + "KIPO_2\\EXTRA\\X.DAT"));
+}
+
+// 消す of a file of 20 cards whose picture another machine held open took
+// 18.7 s on the share and told only that a part stayed. The step waits one
+// busy time in all, takes every other file and names the picture.
+TEST_F(FileOpsTest, DeleteGivesUpAPictureHeldElsewhereWithinOneBusyTimeAndNamesIt) {
+    MakeFiles(Files(2));
+    for (int i = 2; i <= 20; ++i) drives.WriteBytes(kData + QStringLiteral("KIPO_1\\N_%1.DAT").arg(i), "card");
+    Select(1);
+    platform::ScriptedDialogs dialogs;
+    dialogs->answers = {platform::MsgAnswer::Ok, platform::MsgAnswer::Ok};
+    {
+        const testenv::HeldOpen held({"P.PNG"});
+        shell::Command15_Click();
+        EXPECT_LE(held.Tries(), held.TriesOfOneBusyTime());
+        EXPECT_EQ(held.RemovalsOutsideWaits(), 0);
+    }
+    EXPECT_EQ(dialogs->Texts(), (QStringList{"ファイルを削除します。",
+                                             platform::NotAllRemovedMessage({kData + "KIPO_1\\IMG1\\P.PNG"})}));
+    EXPECT_EQ(Titles(), QStringList{"ファイル2"});
+    EXPECT_EQ(QDir(Local(kData + "KIPO_1")).entryList(QDir::Files), QStringList{});
+    EXPECT_TRUE(platform::FileExists(kData + "KIPO_1\\IMG1\\P.PNG"));
+    EXPECT_TRUE(platform::FileExists(kData + "KIPO_2\\IMG1\\P.PNG"));
 }
 
 // A row naming a folder that is not one of ours: its owner or the teacher may

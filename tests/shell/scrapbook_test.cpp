@@ -2,6 +2,8 @@
 #include "shell/cardops.h"
 #include "shell/scrapbook.h"
 #include "store/order.h"
+#include "platform/folders.h"
+#include "support/heldopen.h"
 
 using cardpanel_test::CardPanelTest;
 using cardpanel_test::kFileFolder;
@@ -144,4 +146,27 @@ TEST_F(ScrapbookTest, DeleteSlotsThenEmptyWhenAsked) {
     EXPECT_FALSE(platform::FileExists(kScrapFolder + "IMG\\P.PNG"));
     EXPECT_EQ(drives.ReadBytes(kScrapFolder + "FRAME.DAT"), testenv::Cp932Lines({" 0 "}));
     EXPECT_EQ(dialogs->Texts(), (QStringList{"スクラップブック中の全カードを消します", "スクラップブック中の全カードを消します"}));
+}
+
+// 全部消す on the share with a card another machine held open took 18.8 s
+// with no sign, and told nothing of the card that stayed. It runs inside a
+// wait, gives the card up within one busy time, takes the rest and names it.
+TEST_F(ScrapbookTest, EmptyingRunsInsideAWaitAndNamesACardHeldElsewhere) {
+    MakeScraps({1, 2, 3});
+    drives.WriteBytes(kScrapFolder + "IMG\\P.PNG", "p");
+    platform::ScriptedDialogs dialogs;
+    dialogs->answers = {platform::MsgAnswer::Yes, platform::MsgAnswer::Ok};
+    {
+        const testenv::HeldOpen held({"N_2.BMP"});
+        shell::Command39_Click();
+        EXPECT_EQ(held.RemovalsOutsideWaits(), 0);
+        EXPECT_LE(held.Tries(), held.TriesOfOneBusyTime());
+    }
+    EXPECT_EQ(dialogs->Texts(), (QStringList{"スクラップブック中の全カードを消します",
+                                             platform::NotAllRemovedMessage({kScrapFolder + "N_2.BMP"})}));
+    EXPECT_EQ(shell::state.ScrapCount, 0);
+    EXPECT_FALSE(platform::FileExists(kScrapFolder + "N_2.DAT"));
+    EXPECT_FALSE(platform::FileExists(kScrapFolder + "N_3.BMP"));
+    EXPECT_FALSE(platform::FileExists(kScrapFolder + "IMG\\P.PNG"));
+    EXPECT_TRUE(platform::FileExists(kScrapFolder + "N_2.BMP"));
 }
