@@ -19,6 +19,7 @@
 #include "platform/clock.h"
 #include "platform/filecalls.h"
 #include "platform/lefttemporaries.h"
+#include "platform/ownfolder.h"
 #include "platform/picturebox.h"
 #include "platform/processend.h"
 #include "platform/waiting.h"
@@ -288,6 +289,8 @@ TEST_F(MediaCopyTest, WhatACopyEndedAtItsHeldWriteLeavesGoesAtTheNextStart) {
         const auto temporaries = [&] {
             return QDir(drives->Local(folder)).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".kptmp."));
         };
+        // What earlier cases set aside is not the ended program's to clear.
+        platform::FinishFolderRemovalsForTest();
         platform::ForgetLeftTemporariesForTest();
         platform::RecordLeftTemporariesIn(record);
         const pid_t child = ::fork();

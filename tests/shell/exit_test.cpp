@@ -187,6 +187,9 @@ constexpr int kNoRemovalBegan = 4;
 // exit, waits for one).
 TEST_F(ExitTest, TheEndNeverRunsBesideTheRemovalOfTheWorkFolderSetAside) {
     Mode(false);
+    // What earlier cases set aside is not the ended program's to clear.
+    platform::FinishFolderRemovalsForTest();
+    platform::ForgetLeftTemporariesForTest();
     const QString work = drives.Local(QStringLiteral("C:\\KIPORIN\\WORK"));
     for (int i = 1; i <= 2000; ++i) {
         QFile f(work + QStringLiteral("/N_%1.DAT").arg(i));
