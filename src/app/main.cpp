@@ -16,6 +16,7 @@
 #include "pictures/picker.h"
 #include "pictures/state.h"
 #include "platform/paths.h"
+#include "platform/processend.h"
 #include "platform/removelater.h"
 #include "platform/style.h"
 #include "platform/windowrules.h"
@@ -153,5 +154,6 @@ int main(int argc, char** argv) {
     if (outcome == shell::StartOutcome::Failed) shell::EndProgram(1);
     const int code = app.exec();
     platform::FinishRemovals();
-    return code;
+    // Not through exit(): the removal of a folder set aside may still run.
+    platform::EndProcess(code);
 }

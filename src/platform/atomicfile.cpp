@@ -974,12 +974,19 @@ bool AtomicFile::Open(mode_t newMode, bool clearStale, const PutConfirm& confirm
         const QString temp = !lock.isEmpty() ? LockedTemporaryPath(target_, lock)
                              : batch_        ? batch_->TemporaryPathFor(target_)
                                              : folder + u'/' + TemporaryName(fi.fileName());
+        if (recordFirst_) {
+            recorded_ = temp;
+            RecordTemporaryToCome(temp);
+        }
         fd_ = sys::Open(QFile::encodeName(temp).constData(),
                         O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, newMode);
         if (fd_ >= 0) {
             temp_ = temp;
             break;
         }
+        const int error = errno;
+        ForgetRecorded();
+        errno = error;
         if (errno != EEXIST) break;
         // The lock's name is this writer's alone: what stands under it is
         // its own earlier temporary, whose removal was refused. It goes.
@@ -1081,6 +1088,7 @@ bool AtomicFile::Commit(const PutConfirm& confirm) {
         return Fail();
     }
     temp_.clear();
+    ForgetRecorded();
     SyncFolder(QFileInfo(target_).absolutePath());
     return true;
 }
@@ -1094,14 +1102,21 @@ bool AtomicFile::CommitInto(SyncBatch& batch) {
     if (sys::Close(fd) != 0) return Fail();
     batch.Add(temp_, target_);
     temp_.clear();
+    ForgetRecorded();
     return true;
 }
 
 void AtomicFile::Discard() {
     if (fd_ >= 0) sys::Close(fd_);
     fd_ = -1;
+    // One that stays is remembered by its own name before it comes off the record.
     if (!temp_.isEmpty()) RemoveTemporaryOrKeepTrying(temp_);
     temp_.clear();
+    ForgetRecorded();
+}
+
+void AtomicFile::ForgetRecorded() {
+    if (!recorded_.isEmpty()) ForgetTemporaryToCome(std::exchange(recorded_, QString()));
 }
 
 bool AtomicFile::Fail() {

@@ -389,6 +389,11 @@ public:
     bool CommitInto(SyncBatch& batch);
     // Drops the temporary file; the target stays as it was.
     void Discard();
+    // Its temporary is to be recorded before it is made (see
+    // RecordTemporaryToCome), for a write that may be ended in (a copy of a
+    // film held by the share, はい ending the program at once): what it
+    // leaves goes at the next start. Asked before Open.
+    void RecordTemporaryFirst() { recordFirst_ = true; }
 
     // errno of the first failure; 0 when none.
     int Error() const { return error_; }
@@ -420,6 +425,9 @@ private:
     QString looked_;                    // the name the check looked at; empty when it did not look
     std::optional<struct stat> seen_;   // what stood under it then
     const SyncBatch* batch_ = nullptr;  // names the temporary, while Open makes it
+    bool recordFirst_ = false;
+    QString recorded_;  // the temporary recorded before it was made, until it is done with
+    void ForgetRecorded();
 };
 
 }  // namespace platform

@@ -34,7 +34,7 @@ struct Left {
     QHash<QString, FolderSetAside> aside;    // folders set aside to be cleared, by path
     QString record;                          // the record's local path; empty: none
     std::atomic<bool> any{false};            // whether byFolder holds one: looked at first
-    QSet<QString> coming;                    // heads of the batches making temporaries now
+    QSet<QString> coming;                    // heads of the batches (and single copies) making temporaries now
     std::mutex writing;                      // one write of the record at a time
 };
 
@@ -273,23 +273,27 @@ void RemoveLeftTemporariesIn(const QString& localFolder) {
     if (TryAgain(paths)) WriteRecord();
 }
 
-void RecordTemporariesToCome(const QString& localHead) {
+namespace {
+void Coming(const QString& entry, bool coming) {
     Left& l = left();
     {
         const std::lock_guard<std::mutex> lock(l.mutex);
-        l.coming.insert(localHead + kAnyRest);
+        if (coming)
+            l.coming.insert(entry);
+        else
+            l.coming.remove(entry);
     }
     WriteRecord();
 }
+}  // namespace
 
-void ForgetTemporariesToCome(const QString& localHead) {
-    Left& l = left();
-    {
-        const std::lock_guard<std::mutex> lock(l.mutex);
-        l.coming.remove(localHead + kAnyRest);
-    }
-    WriteRecord();
-}
+void RecordTemporariesToCome(const QString& localHead) { Coming(localHead + kAnyRest, true); }
+
+void ForgetTemporariesToCome(const QString& localHead) { Coming(localHead + kAnyRest, false); }
+
+void RecordTemporaryToCome(const QString& localPath) { Coming(localPath, true); }
+
+void ForgetTemporaryToCome(const QString& localPath) { Coming(localPath, false); }
 
 QString LeftTemporariesRecordFor(const QString& localCopyFolder) {
     const QString own = OwnFolderOfThisAccount();

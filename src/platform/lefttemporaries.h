@@ -26,6 +26,11 @@ void RemoveLeftTemporariesIn(const QString& localFolder);
 void RecordTemporariesToCome(const QString& localHead);
 // The batch is done: what it left is recorded each by its own name.
 void ForgetTemporariesToCome(const QString& localHead);
+// The same for one temporary, by its own name (a copy's, which may take
+// long enough to be ended in): recorded before it is made, and taken off
+// the record once it is put in place or removed.
+void RecordTemporaryToCome(const QString& localPath);
+void ForgetTemporaryToCome(const QString& localPath);
 // Where the temporaries still left are recorded across runs (a file of this
 // copy's own); those an earlier run recorded there are tried again now,
 // each only as a regular file in the folder it was written in, reached by

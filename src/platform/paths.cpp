@@ -724,6 +724,8 @@ WriteResult CopyFileResult(const QString& fromWindowsPath, const QString& toWind
     QFile in;
     if (!OpenForRead(in, from, kAnySize)) return fail(true, errno);
     AtomicFile out(to);
+    // A copy may be long, and ended in: what it leaves goes at the next start.
+    out.RecordTemporaryFirst();
     const auto failed = [&] {
         return fail(false, out.Error(),
                     HeldOpenElsewhere(out.Error()) ? WriteResult::Busy : WriteResult::Failed);

@@ -442,8 +442,9 @@ Remover& TheRemover() {
 
 // Folders set aside go on a thread of their own, which nothing waits for:
 // not even the end, which leaves the rest, the folder with it, to the next
-// start's sweep, as a crash does. It is never destroyed, so that its thread
-// never meets a destroyed remover; the end only stops it between two steps.
+// start's sweep, as a crash does (EndProcess: no static goes under it). It
+// is never destroyed, so that its thread never meets a destroyed remover;
+// an exit() (a test program's) stops it between two steps.
 Remover& FolderRemover() {
     static Remover* const remover = [] {
         auto* r = new Remover;

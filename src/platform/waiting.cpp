@@ -35,6 +35,7 @@
 #include "platform/filecalls.h"
 #include "platform/filesystem.h"
 #include "platform/pointer.h"
+#include "platform/processend.h"
 #include "platform/stacking.h"
 #include "platform/windowrules.h"
 
@@ -448,7 +449,7 @@ void EndSign() {
 void Answered(MsgAnswer answer) {
     // Whatever the call the wait waits for may hold: no destructor runs that
     // waits for the thread in it.
-    if (answer == MsgAnswer::Yes) std::_Exit(0);
+    if (answer == MsgAnswer::Yes) EndProcess(0);
     EndAsking& e = ending();
     if (!e.standing) return;
     e.standing = e.asked = false;

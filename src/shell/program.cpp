@@ -3,11 +3,11 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDir>
-#include <cstdlib>
 
 #include "platform/dialogs.h"
 #include "platform/onecopy.h"
 #include "platform/paths.h"
+#include "platform/processend.h"
 #include "platform/putfiles.h"
 #include "platform/removelater.h"
 #include "platform/waiting.h"
@@ -102,7 +102,7 @@ void EndProgram(int code) {
     ReleaseInstanceLock();
     // The old files an export set aside go before the program does.
     platform::FinishRemovals();
-    std::exit(code);
+    platform::EndProcess(code);
 }
 
 }  // namespace shell

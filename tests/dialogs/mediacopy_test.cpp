@@ -1,6 +1,11 @@
 // Copying a large film or a long recording into a picker's folder (他フォルダ):
 // a wait like every other long work, with its sign, a bar and the window
 // painted, and nothing the pupil clicked meanwhile done afterwards.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFileInfo>
 #include <QTest>
 #include <QTimer>
 #include <atomic>
@@ -10,8 +15,13 @@
 #include "dialogs/videopicker.h"
 #include "editor/modal.h"
 #include "media_fixture.h"
+#include "pictures/picker.h"
 #include "platform/clock.h"
+#include "platform/filecalls.h"
+#include "platform/lefttemporaries.h"
+#include "platform/ownfolder.h"
 #include "platform/picturebox.h"
+#include "platform/processend.h"
 #include "platform/waiting.h"
 #include "render/busybox.h"
 #include "shell/program.h"
@@ -234,4 +244,73 @@ TEST_F(MediaCopyTest, ThePickersCloseDuringAHeldCopyIsAsked) {
         platform::RemoveFile(kOwn + QLatin1String(p.file));
     }
     platform::SetEndAskedDuringWait({});
+}
+
+namespace {
+
+// The program ends at the copy's first write, as はい to the question of a
+// wait the share holds ends it: at once, whatever the copy has made.
+ssize_t EndAtTheWrite(int, const void*, size_t) { platform::EndProcess(0); }
+
+struct CopyIn {
+    const char* what;
+    const char* folder;
+    const char* file;
+    void (*copy)(const QString& from, const QString& folder, const QString& name);
+};
+
+const CopyIn kCopyIns[] = {
+    {"a sound picker's 他フォルダ", "C:\\DATA\\KIPO_1\\MMDRV1\\", "long.wav",
+     [](const QString& from, const QString& folder, const QString& name) {
+         dialogs::mediaPicker.MediaPickerFolder = folder;
+         dialogs::CopyIntoPickerFolder(from, name);
+     }},
+    {"the picture picker's 画像コピー", "C:\\DATA\\KIPO_1\\IMG\\", "photo.jpg",
+     [](const QString& from, const QString& folder, const QString& name) {
+         const platform::Waiting copying{pictures::kCopyingPicturesHeading, platform::Calls::Aside};
+         pictures::CopyPicture(from, folder + name);
+     }},
+};
+
+}  // namespace
+
+// はい while the share holds a copy into the class folder ends the program
+// with the copy's temporary there: it was recorded before it was made, and
+// the next start removes it.
+TEST_F(MediaCopyTest, WhatACopyEndedAtItsHeldWriteLeavesGoesAtTheNextStart) {
+    const QString record = platform::LeftTemporariesRecordFor(drives->Local(kProgram));
+    ASSERT_FALSE(record.isEmpty());
+    for (const CopyIn& c : kCopyIns) {
+        SCOPED_TRACE(c.what);
+        const QString folder = QLatin1String(c.folder);
+        const QString from = QStringLiteral("C:\\OTHER\\") + QLatin1String(c.file);
+        platform::MakeFolder(folder);
+        drives->WriteBytes(from, QByteArray(4096, 'x'));
+        const auto temporaries = [&] {
+            return QDir(drives->Local(folder)).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".kptmp."));
+        };
+        // What earlier cases set aside is not the ended program's to clear.
+        platform::FinishFolderRemovalsForTest();
+        platform::ForgetLeftTemporariesForTest();
+        platform::RecordLeftTemporariesIn(record);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            static platform::sys::FileCalls calls = platform::sys::SystemCalls();
+            calls.write = EndAtTheWrite;
+            platform::sys::InstallFileCalls(&calls);
+            c.copy(from, folder, QLatin1String(c.file));
+            ::_exit(3);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        ASSERT_EQ(temporaries().size(), 1) << "the copy never made its temporary";
+        // The next start.
+        platform::ForgetLeftTemporariesForTest();
+        platform::RecordLeftTemporariesIn(record);
+        EXPECT_TRUE(temporaries().isEmpty()) << temporaries().join(u' ').toStdString();
+        EXPECT_FALSE(platform::FileExists(folder + QLatin1String(c.file)));
+        EXPECT_FALSE(QFileInfo::exists(record));
+    }
 }

@@ -3,12 +3,20 @@
 #include "platform/ownfolder.h"
 #include "platform/paths.h"
 #include "shell/exit.h"
+#include "shell/program.h"
+#include "shell/startup.h"
 #include "shell/state.h"
 #include "store/state.h"
 #include "support/stalledstep.h"
 #include "support/testenv.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QDir>
+#include <QFile>
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
@@ -154,4 +162,70 @@ TEST_F(ExitTest, AWorkFolderEmptiedInPlaceAtTheEndShowsTheWait) {
         &calls);
     testenv::ExpectTheWaitShowed(seen, platform::kEmptyingHeading);
     EXPECT_TRUE(WorkEmptied());
+}
+
+namespace {
+
+// What a program ended while its set-aside work folder is being removed
+// tells: the removal's calls, and those made once the end had begun to
+// destroy the program's statics (all plain atomics: none of them goes).
+std::atomic<int> g_removals = 0;
+std::atomic<bool> g_staticsGo = false;
+std::atomic<int> g_removalsAfter = 0;
+
+int CountedUnlinkAt(int dirFd, const char* name, int flags) {
+    if (g_staticsGo) ++g_removalsAfter;
+    ++g_removals;
+    return platform::sys::SystemCalls().unlinkAt(dirFd, name, flags);
+}
+
+// How the ended program's status tells what it saw.
+constexpr int kRanBesideTheEnd = 3;
+constexpr int kNoRemovalBegan = 4;
+
+}  // namespace
+
+// 終わり sets the work folder aside and its thousands of files are removed
+// beside the window's thread: the end destroyed the program's statics
+// under that removal (a heap corrupted, a crash now and then). The program
+// ends with the removal still under way, and the removal makes no call
+// once anything of the end has run (its first step, a handler run at
+// exit, waits for one).
+TEST_F(ExitTest, TheEndNeverRunsBesideTheRemovalOfTheWorkFolderSetAside) {
+    Mode(false);
+    // What earlier cases set aside is not the ended program's to clear.
+    platform::FinishFolderRemovalsForTest();
+    platform::ForgetLeftTemporariesForTest();
+    const QString work = drives.Local(QStringLiteral("C:\\KIPORIN\\WORK"));
+    for (int i = 1; i <= 2000; ++i) {
+        QFile f(work + QStringLiteral("/N_%1.DAT").arg(i));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        static const platform::sys::FileCalls calls = [] {
+            platform::sys::FileCalls c = platform::sys::SystemCalls();
+            c.unlinkAt = CountedUnlinkAt;
+            return c;
+        }();
+        platform::sys::InstallFileCalls(&calls);
+        EmptyWorkFolder();
+        for (int i = 0; i < 10000 && g_removals == 0; ++i) ::usleep(1000);
+        if (g_removals == 0) ::_exit(kNoRemovalBegan);
+        // Registered last: run first of all that exit() runs.
+        std::atexit([] {
+            g_staticsGo = true;
+            for (int i = 0; i < 5000 && g_removalsAfter == 0; ++i) ::usleep(1000);
+            if (g_removalsAfter > 0) ::_exit(kRanBesideTheEnd);
+        });
+        EndProgram(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    ASSERT_NE(WEXITSTATUS(status), kNoRemovalBegan) << "the work folder was not set aside";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    // What the end left there is the next start's.
+    EXPECT_TRUE(platform::FolderExists(QStringLiteral("C:\\KIPORIN\\WORK")));
 }
