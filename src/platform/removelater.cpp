@@ -165,11 +165,11 @@ void RemoveSetAside(const Item& item, Taking& taking) {
     const int fd = sys::OpenAt(AT_FDCWD, path.constData(), kOpenFolderFlags);
     if (fd < 0) {
         taking.done = errno == ENOENT;
-        if (!taking.done) taking.Stays(errno);
+        if (!taking.done) taking.Stays(errno, item.path);
         return;
     }
     if (!TakeMarkOut(fd, item.aside)) {
-        taking.Stays(errno);
+        taking.Stays(errno, item.path);
         sys::Close(fd);
         return;
     }
@@ -178,7 +178,7 @@ void RemoveSetAside(const Item& item, Taking& taking) {
     taking.done = removed == 0 || error == ENOENT;
     if (!taking.done) {
         PutMarkBack(fd, item.aside);
-        taking.Stays(error);
+        taking.Stays(error, item.path);
     }
     sys::Close(fd);
 }
