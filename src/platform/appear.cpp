@@ -6,6 +6,7 @@
 #include <QWindow>
 
 #include "platform/forms.h"
+#include "platform/waiting.h"
 
 namespace platform {
 
@@ -13,6 +14,7 @@ void LetShownFormAppear(const QString& formName) {
     QWidget* form = FindBuiltForm(formName);
     if (!form || !form->isVisible() || !QCoreApplication::instance()) return;
     const QWindow* window = form->window()->windowHandle();
+    const StepPause pause;
     const QDeadlineTimer bound(400);
     while (window && !window->isExposed() && !bound.hasExpired())
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);

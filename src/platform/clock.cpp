@@ -27,8 +27,9 @@ int64_t MonotonicMs() { return g_fake ? g_fake->now : Monotonic().elapsed(); }
 void InstallFakeClock(FakeClock* clock) { g_fake = clock; }
 
 void YieldEvents() {
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (!QCoreApplication::instance()) return;
+    const StepPause pause;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 bool Wait(int64_t ms, const std::function<bool()>& stop) {

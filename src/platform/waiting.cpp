@@ -46,16 +46,24 @@ namespace {
 // How often a wait lets the window paint.
 constexpr int64_t kPaintEveryMs = 20;
 
-// A close of the program asked during the wait under way, and the question
-// it brought.
+// What the pupil closed while a step ran, kept until the step is done with
+// the window: a close of the program (asked about once a wait has lasted
+// long, answered once however often pressed) and the close boxes of tool
+// windows (each that window's own close).
 struct EndAsking {
     EndAskedTest test;
-    bool asked = false;     // kept until answered, or until the wait ends
+    bool asked = false;     // a close of the program is kept, not yet answered
     bool standing = false;  // the question stands
     QPointer<QWidget> question;  // its box (none when a script answered it)
     // What asked: a window's close box, else the control pressed.
     QPointer<QWidget> target;
     bool closing = false;
+    // Tool windows whose close box was pressed, the first first.
+    QList<QPointer<QWidget>> ownCloses;
+    // The modal window that stood when the first of them was kept (a picker
+    // the step runs in): what is kept is taken beneath it, not after it.
+    QPointer<QWidget> modalAtPress;
+    bool takingSoon = false;  // a look whether to take them is due
 };
 
 EndAsking& ending() {
@@ -79,18 +87,45 @@ bool ToTheQuestion(const QObject* watched) {
     return watched == box->windowHandle();
 }
 
-// Notes a close of the program among what the wait drops: the close box of
-// the window `target`, or a press on the control `target`.
+// The modal window standing now, the question beside the wait aside.
+QWidget* StandingModal() {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return nullptr;
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal == ending().question ? nullptr : modal;
+}
+
+// Whether a modal window other than the one closed stands over it now.
+bool UnderAModalWindow(const QWidget* target) {
+    const QWidget* modal = StandingModal();
+    const QWidget* window = target->window();
+    return modal && modal != window && !modal->isAncestorOf(window);
+}
+
+bool NothingKept() { return !ending().asked && ending().ownCloses.isEmpty(); }
+
+// Notes a close among what the wait drops: the close box of the window
+// `target`, or a press on the control `target`. What the shell counts as
+// ending the program is kept once; any other close box is its window's own.
 void NoteEndAsked(QWidget* target, bool closing) {
     EndAsking& e = ending();
-    if (!e.test || e.asked || !target || !e.test(target, closing)) return;
+    if (!e.test || !target) return;
+    const bool ends = e.test(target, closing);
+    // A tool window a modal one blocks takes no close, now as ever.
+    if (!ends && (!closing || e.ownCloses.contains(target) || UnderAModalWindow(target))) return;
+    if (ends && e.asked) return;
+    if (NothingKept()) e.modalAtPress = StandingModal();
+    if (!ends) {
+        e.ownCloses << target;
+        return;
+    }
     e.asked = true;
     e.target = target;
     e.closing = closing;
 }
 
-// The same of a close or press event of the toolkit.
-void NoteEndAsked(QObject* watched, QEvent* event) {
+// What a close or press event of the toolkit is aimed at: the window
+// closed, or the control pressed.
+QWidget* TargetOf(QObject* watched, QEvent* event) {
     const bool closing = event->type() == QEvent::Close;
     QWidget* target = qobject_cast<QWidget*>(watched);
     if (const auto* window = qobject_cast<QWindow*>(watched)) {
@@ -100,7 +135,22 @@ void NoteEndAsked(QObject* watched, QEvent* event) {
                           : nullptr;
         target = at ? at : top;
     }
-    NoteEndAsked(target, closing);
+    return target;
+}
+
+void NoteEndAsked(QObject* watched, QEvent* event) {
+    NoteEndAsked(TargetOf(watched, event), event->type() == QEvent::Close);
+}
+
+// Whether a close or press that reaches the program after a wait repeats
+// the close of the program kept from it (pressed again, or left queued by
+// a pause of the step): it is answered once.
+bool RepeatsKeptEnd(QObject* watched, QEvent* event) {
+    const EndAsking& e = ending();
+    const bool closing = event->type() == QEvent::Close;
+    if (!e.asked || !e.test || (!closing && event->type() != QEvent::MouseButtonPress)) return false;
+    QWidget* target = TargetOf(watched, event);
+    return target && e.test(target, closing);
 }
 
 // The program's window of an X window.
@@ -126,7 +176,11 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (!event->spontaneous()) return false;
-        if (!holding) return AfterTheWait(watched, event);
+        if (!holding) {
+            if (!RepeatsKeptEnd(watched, event)) return AfterTheWait(watched, event);
+            event->ignore();
+            return true;
+        }
         if (ToTheQuestion(watched)) return false;
         switch (event->type()) {
         case QEvent::MouseButtonPress:
@@ -153,8 +207,7 @@ public:
             event->accept();
             return true;
         case QEvent::Close:
-            // The close box of a window that waits is not answered later
-            // either; a close of the program is kept until the wait ends.
+            // Kept for when the step is done with the window.
             NoteEndAsked(watched, event);
             event->ignore();
             return true;
@@ -473,46 +526,63 @@ void AskToEnd() {
     if (e.standing) e.question = box;
 }
 
-// Whether a modal window other than the one closed stands over it now (a
-// box the step ended with, a picker the main window's close came under).
-bool UnderAModalWindow(const QWidget* target) {
-    const QWidget* modal = QApplication::activeModalWidget();
-    const QWidget* window = target->window();
-    return modal && modal != window && !modal->isAncestorOf(window);
-}
-
-// How often a close kept for a window under a modal one looks again.
+// How often what is kept for a window under a modal one looks again.
 constexpr int kCloseKeptLookMs = 100;
 
-// A close asked during a wait that ended before it was answered: taken
-// once the step is done with the window, as a close pressed then. Where
-// another wait has begun by then, that wait keeps it; where a modal window
-// stands over it, it is kept until that goes, not run beneath it.
-void TakeAfterTheWait(QWidget* target, bool closing, int afterMs = 0) {
-    QTimer::singleShot(afterMs, target, [target = QPointer<QWidget>(target), closing] {
-        if (!target) return;
-        if (state().depth > 0) {
-            NoteEndAsked(target, closing);
-            return;
-        }
-        if (UnderAModalWindow(target)) {
-            TakeAfterTheWait(target, closing, kCloseKeptLookMs);
-            return;
-        }
-        if (closing) {
-            CloseAsItsCloseBox(target);
-        } else if (auto* button = qobject_cast<QAbstractButton*>(target.data())) {
-            button->click();
-        }
-    });
+// Pauses of a step that let the event loop run (not the pupil's input).
+thread_local int t_stepPauses = 0;
+
+// Whether a modal window that came since the close was pressed (a box the
+// step ended with) stands over `target`: the close waits until it goes. One
+// that stood then (a picker the step ran in) does not hold it back.
+bool UnderANewModalWindow(const QWidget* target) {
+    return UnderAModalWindow(target) && StandingModal() != ending().modalAtPress;
 }
 
-// The wait is over: its question goes, and a close asked during it and not
-// answered is taken now.
+void TakeKept();
+
+void LookSoon(int afterMs) {
+    EndAsking& e = ending();
+    if (std::exchange(e.takingSoon, true)) return;
+    QTimer::singleShot(afterMs, QCoreApplication::instance(), TakeKept);
+}
+
+// What the pupil closed during a step, taken once the step is done with the
+// window, as a close pressed then: not inside a wait (that wait keeps it) or
+// a pause of the step, nor beneath a box that came since. A tool window's
+// close closes it; the close of the program goes to its window, once.
+void TakeKept() {
+    EndAsking& e = ending();
+    e.takingSoon = false;
+    if (state().depth > 0) return;  // taken when that wait ends
+    if (t_stepPauses > 0) {
+        LookSoon(kCloseKeptLookMs);
+        return;
+    }
+    const QList<QPointer<QWidget>> closes = std::exchange(e.ownCloses, {});
+    for (const QPointer<QWidget>& window : closes) {
+        if (!window) continue;
+        if (UnderANewModalWindow(window))
+            e.ownCloses << window;
+        else
+            CloseAsItsCloseBox(window);
+    }
+    if (e.asked && (!e.target || !UnderANewModalWindow(e.target))) {
+        e.asked = false;
+        QWidget* target = std::exchange(e.target, nullptr);
+        if (e.closing) {
+            CloseAsItsCloseBox(target);
+        } else if (auto* button = qobject_cast<QAbstractButton*>(target)) {
+            button->click();
+        }
+    }
+    if (!NothingKept()) LookSoon(kCloseKeptLookMs);
+}
+
+// The wait is over: its question goes, and what was closed during it and
+// not answered is taken once the step is done with the window.
 void Withdraw() {
     EndAsking& e = ending();
-    const bool unanswered = std::exchange(e.asked, false);
-    QWidget* target = std::exchange(e.target, nullptr);
     if (e.standing) {
         e.standing = false;
         if (QWidget* box = e.question) {
@@ -521,7 +591,7 @@ void Withdraw() {
         }
         e.question = nullptr;
     }
-    if (unanswered && target) TakeAfterTheWait(target, e.closing);
+    if (!NothingKept()) LookSoon(0);
 }
 
 }  // namespace
@@ -580,6 +650,9 @@ Waiting::~Waiting() {
     }
     if (s.depth > 0 && s.shown) ShowHeading(CurrentHeading());
 }
+
+StepPause::StepPause() { ++t_stepPauses; }
+StepPause::~StepPause() { --t_stepPauses; }
 
 NoPaintingHere::NoPaintingHere() {
     if (++t_noPainting == 1 && sys::detail::g_callsAside.load(std::memory_order_relaxed))

@@ -8,17 +8,21 @@
 // it) and the forms' timers do not tick; what the pupil clicked or typed
 // during the wait is never acted on afterwards. A wait that ends before
 // the moment costs two clock reads.
-// Only a close of the program (a window's close box or Alt+F4, a modal
-// one's and one a modal one blocks too; 終わり) is kept: once the wait has
+// Only closes are kept. A close of the program (what the shell says ends
+// it: the main window's close box or Alt+F4, a picker's, 終わり),
+// however often pressed in one step, is answered once: once a wait has
 // lasted long, the pupil is asked whether to stop waiting and end the
 // program, since a share that stops answering holds a call, and its wait,
 // for good. The question stands beside the wait, which goes on meanwhile:
 // no step waits for its answer, so no lock stands any longer for it, and it
-// goes when the wait ends. A close the wait ended before answering is taken
-// then, as a close pressed then (the program's own question follows). Yes
-// ends the program at once, as a crash would: no call is made and no thread
-// waited for, since the call the wait waits for may never return. What is
-// left (a lock, a listing, a temporary) is taken over as a crashed copy's is.
+// goes when the wait ends. A close no wait answered is taken once the step
+// is done with the window (after its waits and pauses and any box it ended
+// with), as a close pressed then (the program's own question follows).
+// Yes ends the program at once, as a crash would: no call is made and no
+// thread waited for, since the call the wait waits for may never return.
+// What is left (a lock, a listing, a temporary) is taken over as a crashed
+// copy's is. Any other window's close box (a tool window's) is that
+// window's own close, taken when the wait is over.
 #include <QString>
 #include <cerrno>
 #include <cstdint>
@@ -44,7 +48,8 @@ inline const QString kEndWhileWaitingQuestion = QStringLiteral(
 
 // Whether what the pupil did during a wait asks to end the program: the
 // close box of a window (`closing`: `target` is the window), or a press on a
-// control (`target`). The shell says which; with none set, nothing does.
+// control (`target`). The shell says which; with none set, nothing does. A
+// close box it does not count closes its own window.
 using EndAskedTest = std::function<bool(const QWidget* target, bool closing)>;
 void SetEndAskedDuringWait(EndAskedTest test);
 
@@ -203,6 +208,17 @@ public:
     ~NoPaintingHere();
     NoPaintingHere(const NoPaintingHere&) = delete;
     NoPaintingHere& operator=(const NoPaintingHere&) = delete;
+};
+
+// A pause of a step that lets the event loop run but leaves the pupil's
+// input for later: a close kept from a wait is not taken inside it, since
+// the step still runs.
+class StepPause {
+public:
+    StepPause();
+    ~StepPause();
+    StepPause(const StepPause&) = delete;
+    StepPause& operator=(const StepPause&) = delete;
 };
 
 // A question asked inside a wait: while it stands the wait shows nothing

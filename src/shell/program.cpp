@@ -5,6 +5,7 @@
 #include <QDir>
 
 #include "platform/dialogs.h"
+#include "platform/forms.h"
 #include "platform/onecopy.h"
 #include "platform/paths.h"
 #include "platform/processend.h"
@@ -74,11 +75,18 @@ void ConnectShell() {
 
 namespace {
 
-// The close box of any window (a picker's too, the pupil's only way out of
-// it while it waits), and 終わり of the home screen and of the card panel's
-// strip (where the same button says もどる when it ends no program).
+// A window that stands beside the card while it is edited (the toolbox,
+// the colour window): its close box only closes it.
+bool IsToolWindow(const QWidget* window) {
+    return window->windowType() == Qt::Tool || platform::FormOfWindow(window) == QStringLiteral("Form7");
+}
+
+// The close box of the main window and of a picker (the pupil's only way
+// out of it while it copies; it ends the picker's step), and 終わり of the
+// home screen and of the card panel's strip (where the same button says
+// もどる when it ends no program). A tool window's close box only closes it.
 bool EndsTheProgram(const QWidget* target, bool closing) {
-    if (closing) return true;
+    if (closing) return !IsToolWindow(target);
     const Form1* form = Form1::instance();
     if (!form) return false;
     const auto* button = qobject_cast<const QAbstractButton*>(target);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractNativeEventFilter>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDialog>
@@ -36,6 +37,7 @@
 #include "platform/filelock.h"
 #include "platform/paths.h"
 #include "platform/readfile.h"
+#include "platform/stacking.h"
 #include "support/callseam.h"
 #include "support/heldelsewhere.h"
 #include "support/heldwait.h"
@@ -725,6 +727,103 @@ TEST_F(WaitingTest, ACloseKeptFromAShortWaitWaitsForTheBoxTheStepEndedWith) {
     EXPECT_EQ(dialogs->unexpected, 0);
 }
 
+namespace {
+
+// A tool window beside the program's window (a toolbox), whose close box
+// only closes it: counts the closes that reach it.
+class ToolWindow final : public QWidget {
+public:
+    int closes = 0;
+    ToolWindow() : QWidget(nullptr, Qt::Tool) {
+        resize(120, 200);
+        show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(this));
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        ++closes;
+        QWidget::closeEvent(event);
+    }
+};
+
+}  // namespace
+
+// Every close pressed in one wait is kept, not only the first: a tool
+// window's close box closes it once the wait is over and asks nothing, and
+// the close of the program pressed after it is answered once, by the
+// question in a wait that lasts long, else by its window once the wait is over.
+TEST_F(WaitingTest, EveryCloseOfAWaitIsTakenAndTheProgramsOnce) {
+    ClosingWindow window;
+    struct Case {
+        const char* what;
+        int64_t lastsMs;
+        bool asked;
+        int closes;  // of the program's window, after the wait
+    };
+    const Case cases[] = {
+        {"a wait that ends before long", 2000, false, 1},
+        {"a wait that lasts long", kAskToEndAfterMs, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ToolWindow tool;
+        window.closes = 0;
+        ScriptedDialogs dialogs;
+        dialogs->answers = {MsgAnswer::No};
+        testenv::HeldWait::Run(LocalPath(kData), kSavingHeading, c.lastsMs, [&] {
+            testenv::QueueClose(&tool);
+            testenv::QueueClose(&window);
+            testenv::QueueClose(&window);
+        });
+        EXPECT_EQ(tool.closes + window.closes, 0) << "taken during the wait";
+        EXPECT_TRUE(testenv::Eventually([&] { return tool.closes > 0 && window.closes >= c.closes; }));
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        EXPECT_EQ(dialogs->Texts(), c.asked ? QStringList{kEndWhileWaitingQuestion} : QStringList{});
+        EXPECT_EQ(tool.closes, 1);
+        EXPECT_FALSE(tool.isVisible());
+        EXPECT_EQ(window.closes, c.closes);
+        EXPECT_TRUE(window.isVisible());
+    }
+}
+
+// A close of the program kept from one wait of a step, or pressed between
+// its waits, is answered once the step is done with the window: not in a
+// pause of the step between its waits, not lost beneath the box it ends
+// with, and once however often it was pressed.
+TEST_F(WaitingTest, ACloseBetweenTheWaitsOfAStepIsAnsweredOnceAfterIt) {
+    ClosingWindow window;
+    ScriptedDialogs dialogs;
+    int closesInStep = -1;
+    testenv::HeldWait::RunStep(
+        LocalPath(kData), 2000, [&] { testenv::QueueClose(&window); },
+        [&] {
+            {
+                const Waiting first(kSavingHeading, Calls::Aside);
+                struct stat st {};
+                sys::Stat(QFile::encodeName(LocalPath(kData)).constData(), &st);
+            }
+            // A pause between the waits, a close pressed again meanwhile.
+            YieldEvents();
+            testenv::QueueClose(&window);
+            YieldEvents();
+            { const Waiting second(kSavingHeading, Calls::Aside); }
+            YieldEvents();
+            // The box the step ends with, answered once it shows.
+            const WaitAside aside;
+            QDialog box;
+            box.setWindowModality(Qt::ApplicationModal);
+            QTimer::singleShot(0, &box, &QDialog::accept);
+            box.exec();
+            closesInStep = window.closes;
+        });
+    EXPECT_EQ(closesInStep, 0) << "taken while the step ran";
+    EXPECT_TRUE(testenv::Eventually([&] { return window.closes > 0; }));
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(window.closes, 1);
+    EXPECT_EQ(dialogs->unexpected, 0);
+}
+
 // What the peer does: the pupil closes the window during a save whose call
 // the share never answers, and answers はい. Nothing when not started as the peer.
 TEST_F(WaitingTest, EndsDuringAWaitThatNeverEndsWhenStartedAsThePeer) {
@@ -766,15 +865,36 @@ namespace {
 const char* const kModalPeerVariable = "KIPORIN_MODAL_WAIT_PEER";
 }  // namespace
 
+// Notes a window manager's close of a window as the display hands it over,
+// before the wait's own look at it.
+class CloseSeen final : public QAbstractNativeEventFilter {
+public:
+    bool seen = false;
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+        constexpr int kClientMessage = 33;
+        const auto* bytes = static_cast<const quint8*>(message);
+        if (eventType != "xcb_generic_event_t" || (bytes[0] & 0x7f) != kClientMessage) return false;
+        // The protocol the message asks, after its window and kind.
+        quint32 protocol = 0;
+        std::memcpy(&protocol, bytes + 12, sizeof protocol);
+        if (protocol == WindowSystemAtom("WM_DELETE_WINDOW")) seen = true;
+        return false;
+    }
+};
+
 // What the peer does on a screen of the test's own: a window with a modal
 // window over it, as a picker that copies stands, waits for a call the
 // share holds; says the windows' numbers once the wait shows, then what it
-// asked and what reached the windows. Nothing when not started as the peer.
+// asked and what reached the windows. The wait lasts long, or with "short"
+// ends as soon as a close has come. Nothing when not started as the peer.
 TEST_F(WaitingTest, WaitsUnderAModalWindowWhenStartedAsThePeer) {
-    if (qEnvironmentVariableIsEmpty(kModalPeerVariable)) return;
+    const QString kind = qEnvironmentVariable(kModalPeerVariable);
+    if (kind.isEmpty()) return;
+    const bool shortWait = kind == QStringLiteral("short");
     ClosingWindow window;
-    // Any window's close box asks, as the program's shell says.
-    SetEndAskedDuringWait([](const QWidget*, bool closing) { return closing; });
+    // The main window's and a modal window's close box ask, as the program's shell says.
+    SetEndAskedDuringWait(
+        [&](const QWidget* target, bool closing) { return closing && (target == &window || target->isModal()); });
     QDialog picker(&window);
     picker.resize(200, 120);
     picker.setWindowModality(Qt::ApplicationModal);
@@ -783,9 +903,11 @@ TEST_F(WaitingTest, WaitsUnderAModalWindowWhenStartedAsThePeer) {
     picker.activateWindow();
     ScriptedDialogs dialogs;
     dialogs->answers = {MsgAnswer::No};
+    CloseSeen close;
     testenv::HeldWait::RunStepHolding(
-        testenv::HeldWait::Held::Look, LocalPath(kData), kAskToEndAfterMs,
+        testenv::HeldWait::Held::Look, LocalPath(kData), shortWait ? 0 : kAskToEndAfterMs,
         [&] {
+            QCoreApplication::instance()->installNativeEventFilter(&close);
             std::printf("held %llu %llu\n", static_cast<unsigned long long>(window.winId()),
                         static_cast<unsigned long long>(picker.winId()));
             std::fflush(stdout);
@@ -795,7 +917,8 @@ TEST_F(WaitingTest, WaitsUnderAModalWindowWhenStartedAsThePeer) {
             struct stat st {};
             sys::Stat(QFile::encodeName(LocalPath(kData)).constData(), &st);
         },
-        true, [&] { return !dialogs->seen.empty(); });
+        true, [&] { return shortWait ? close.seen : !dialogs->seen.empty(); });
+    QCoreApplication::instance()->removeNativeEventFilter(&close);
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     std::printf("asked %s\n", qPrintable(dialogs->Texts().join(u'|')));
     std::printf("closes %d picker %s\n", window.closes, picker.isVisible() ? "shown" : "gone");
@@ -805,15 +928,30 @@ TEST_F(WaitingTest, WaitsUnderAModalWindowWhenStartedAsThePeer) {
 // On a screen with a window manager: the close box of a window a modal one
 // blocks (the main window under a picker that copies), which the toolkit
 // drops unseen, and Alt+F4 on the modal window, pressed during a wait whose
-// call the share holds, are asked about once the wait has lasted long.
+// call the share holds, are asked about once the wait has lasted long. In a
+// wait that ends before long, the main window's close is taken when the
+// wait ends, beneath the picker it was pressed under, not once the picker
+// goes; the picker's own close ends the picker.
 TEST(EndWhileWaiting, ACloseOfAWindowUnderAModalOneIsAskedDuringALongWait) {
     testenv::RealDisplay display;
     if (!display.there()) GTEST_SKIP() << "no screen with a window manager here: " << display.missing().toStdString();
-    for (const char* closed : {"main", "modal"}) {
-        SCOPED_TRACE(closed);
+    struct Case {
+        const char* closed;
+        bool shortWait;
+        QByteArray asked, after;
+    };
+    const QByteArray question = kEndWhileWaitingQuestion.toUtf8();
+    const Case cases[] = {
+        {"main", false, question, "closes 0 picker shown"},
+        {"modal", false, question, "closes 0 picker shown"},
+        {"main", true, "", "closes 1 picker shown"},
+        {"modal", true, "", "closes 0 picker gone"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.closed) + (c.shortWait ? " short" : " long"));
         QProcess peer;
         QProcessEnvironment env = display.Environment();
-        env.insert(QString::fromLatin1(kModalPeerVariable), QStringLiteral("1"));
+        env.insert(QString::fromLatin1(kModalPeerVariable), c.shortWait ? QStringLiteral("short") : QStringLiteral("1"));
         peer.setProcessEnvironment(env);
         peer.start(QCoreApplication::applicationFilePath(),
                    {QStringLiteral("--gtest_filter=WaitingTest.WaitsUnderAModalWindowWhenStartedAsThePeer")});
@@ -821,15 +959,15 @@ TEST(EndWhileWaiting, ACloseOfAWindowUnderAModalOneIsAskedDuringALongWait) {
         while (!said.contains("held ") && peer.waitForReadyRead(60000)) said += peer.readAllStandardOutput();
         const QList<QByteArray> held = said.mid(said.indexOf("held ")).split('\n').front().split(' ');
         ASSERT_EQ(held.size(), 3) << said.toStdString();
-        if (QByteArrayView(closed) == "main")
+        if (QByteArrayView(c.closed) == "main")
             EXPECT_TRUE(display.AskToClose(held[1].toUInt()));
         else
             EXPECT_TRUE(display.Keys(QStringLiteral("alt+F4")));
         EXPECT_TRUE(peer.waitForFinished(60000));
         said += peer.readAllStandardOutput();
-        EXPECT_TRUE(said.contains("asked " + kEndWhileWaitingQuestion.toUtf8() + '\n')) << said.toStdString();
-        // Answered いいえ: the wait went on, and nothing of the close acts later.
-        EXPECT_TRUE(said.contains("closes 0 picker shown")) << said.toStdString();
+        EXPECT_TRUE(said.contains("asked " + c.asked + '\n')) << said.toStdString();
+        // Answered いいえ, the wait went on and nothing of the close acts later.
+        EXPECT_TRUE(said.contains(c.after)) << said.toStdString();
         peer.kill();
         peer.waitForFinished(10000);
     }

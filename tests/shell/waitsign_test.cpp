@@ -195,7 +195,9 @@ TEST_F(NewFileWaitTest, AFolderMadeOnAStalledShareShowsTheSignWhileItIsMade) {
 
 // The window's close box, a picker's shown modal over it and 終わり of the
 // card panel's strip, asked during a wait that lasts long, are answered with
-// the question whether to end; the strip's もどる in its place asks nothing.
+// the question whether to end; the strip's もどる in its place asks nothing,
+// and a tool window's close box (the toolbox's) only closes it once the wait
+// is over.
 TEST_F(WaitSignTest, TheCloseBoxAndEndAskedDuringALongWaitAreAnswered) {
     shell::Form1 form;
     ASSERT_TRUE(ShowPanel(form));
@@ -204,7 +206,9 @@ TEST_F(WaitSignTest, TheCloseBoxAndEndAskedDuringALongWaitAreAnswered) {
     QDialog picker(&form);
     picker.resize(300, 200);
     picker.setWindowModality(Qt::ApplicationModal);
-    enum class Pressed { CloseBox, PickersCloseBox, Button };
+    QWidget tool(&form, Qt::Tool);
+    tool.resize(100, 200);
+    enum class Pressed { CloseBox, PickersCloseBox, ToolsCloseBox, Button };
     struct Case {
         const char* what;
         const char16_t* caption;  // of the strip's last button
@@ -216,6 +220,7 @@ TEST_F(WaitSignTest, TheCloseBoxAndEndAskedDuringALongWaitAreAnswered) {
         {"the close box of a modal picker", u"終わり", Pressed::PickersCloseBox, true},
         {"終わり", u"終わり", Pressed::Button, true},
         {"もどる", u"もどる", Pressed::Button, false},
+        {"the close box of a tool window", u"終わり", Pressed::ToolsCloseBox, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -224,6 +229,8 @@ TEST_F(WaitSignTest, TheCloseBoxAndEndAskedDuringALongWaitAreAnswered) {
             picker.show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
         }
+        tool.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&tool));
         platform::ScriptedDialogs dialogs;
         dialogs->answers = {platform::MsgAnswer::No};
         testenv::HeldWait::Run(platform::LocalPath(kFileFolder + "NFRAME.DAT"), QStringLiteral("【保存しています。】"),
@@ -231,6 +238,7 @@ TEST_F(WaitSignTest, TheCloseBoxAndEndAskedDuringALongWaitAreAnswered) {
                                    switch (c.pressed) {
                                    case Pressed::CloseBox: testenv::QueueClose(&form); break;
                                    case Pressed::PickersCloseBox: testenv::QueueClose(&picker); break;
+                                   case Pressed::ToolsCloseBox: testenv::QueueClose(&tool); break;
                                    case Pressed::Button: testenv::QueueClick(end, end->rect().center()); break;
                                    }
                                });
@@ -238,6 +246,7 @@ TEST_F(WaitSignTest, TheCloseBoxAndEndAskedDuringALongWaitAreAnswered) {
         EXPECT_EQ(dialogs->Texts(), c.asked ? QStringList{platform::kEndWhileWaitingQuestion} : QStringList{});
         EXPECT_TRUE(form.isVisible());
         EXPECT_EQ(picker.isVisible(), c.pressed == Pressed::PickersCloseBox);
+        EXPECT_EQ(tool.isVisible(), c.pressed != Pressed::ToolsCloseBox) << "a tool window's close lost";
         picker.hide();
     }
 }
