@@ -13,6 +13,7 @@
 #include <QRandomGenerator>
 #include <QSet>
 
+#include "platform/beneath.h"
 #include "platform/filecalls.h"
 #include "platform/folderaccess.h"
 #include "platform/lefttemporaries.h"
@@ -26,8 +27,12 @@ bool IsRealFolder(const QString& windowsPath) {
     QString local = LocalPath(windowsPath);
     // A trailing "/" would make the look follow a link.
     while (local.size() > 1 && local.endsWith(u'/')) local.chop(1);
+    // A link that stays inside the drives is followed, as every step
+    // follows it; one that leads out is no folder of the program's.
+    local = RealPathInsideDrives(local);
     struct stat st {};
-    return ::lstat(QFile::encodeName(local).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    return !local.isEmpty() && ::lstat(QFile::encodeName(local).constData(), &st) == 0 &&
+           S_ISDIR(st.st_mode);
 }
 
 bool MakeFolderIfMissing(const QString& windowsPath) {

@@ -12,7 +12,8 @@
 
 namespace platform {
 
-// True when the path is a folder itself, not a link to one.
+// True when the path is a folder, itself or through links that stay inside
+// the drives (as every step follows them); never through one that leads out.
 bool IsRealFolder(const QString& windowsPath);
 
 // Makes the folder where it is missing: true when it stands afterwards,

@@ -69,7 +69,11 @@ int16_t NewScrapNumber(const QList<int16_t>& list) {
 
 void EmptyScrapbook() {
     const QString folder = store::folders.ScrapbookFolder;
-    platform::EmptyFolder(folder, store::kAllMediaFolders);
+    // Cards that stay are still listed, and the user told so.
+    if (!platform::EmptyFolder(folder, store::kAllMediaFolders)) {
+        platform::MsgBox(kScrapbookNotEmptiedMessage);
+        return;
+    }
     const platform::WriteResult written = WriteScrapList({});
     if (written != platform::WriteResult::Ok) TellScrapListFailure(written);
     state.ScrapCount = 0;

@@ -22,6 +22,8 @@ void InsertScrapbookCardHere();
 
 inline const QString kScrapbookNotWrittenMessage =
     QStringLiteral("スクラップブックに書き込めませんでした。ディスクの空きや書き込み先を確かめてください。");
+inline const QString kScrapbookNotEmptiedMessage =
+    QStringLiteral("スクラップブックのカードを消せませんでした。フォルダが使われていないか確かめてください。");
 
 // Offers the scrapbook's steps only where they have a folder: the steps on
 // its cards while there is a scrapbook folder, ＨＤ while there is a pupil's

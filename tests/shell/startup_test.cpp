@@ -1,3 +1,4 @@
+#include "platform/beneath.h"
 #include "platform/archive.h"
 #include "platform/canvas.h"
 #include "platform/clock.h"
@@ -741,7 +742,7 @@ struct FailedListings {
     static inline QByteArray folder;
     static inline int failures = 0;
     static DIR* OpenDir(const char* path) {
-        if (folder == path && failures > 0) {
+        if (folder == QByteArray::fromStdString(platform::NamedPath(path)) && failures > 0) {
             --failures;
             errno = EIO;
             return nullptr;
