@@ -206,9 +206,9 @@ int OpenInDrive(const InDrive& place, int flags) {
 // `flags`: beneath the drive, and where a link stands on the way, beneath
 // the drive that holds where it leads, as long as that lies inside the
 // drives.
-int OpenFolderParts(const QByteArrayList& parts, const InDrive& place, int flags) {
+int OpenFolderParts(const QByteArrayList& parts, const InDrive& place, int flags, bool followLinks = true) {
     const int fd = OpenInDrive(place, flags | O_DIRECTORY);
-    if (fd >= 0 || errno != ELOOP) return fd;
+    if (fd >= 0 || errno != ELOOP || !followLinks) return fd;
     bool linked = false;
     const QByteArrayList real = Resolved(parts, linked);
     InDrive there;
@@ -259,11 +259,11 @@ bool Beneath::Refused() const {
     return true;
 }
 
-int OpenFolderBeneath(const QString& localFolder) {
+int OpenFolderBeneath(const QString& localFolder, bool followLinks) {
     const QByteArrayList parts = PartsOf(QFile::encodeName(localFolder));
     InDrive place;
     if (parts.isEmpty() || !LexicallyInDrive(parts, place)) return -2;
-    return OpenFolderParts(parts, place, O_RDONLY);
+    return OpenFolderParts(parts, place, O_RDONLY, followLinks);
 }
 
 QString RealPathInsideDrives(const QString& localPath) {

@@ -45,8 +45,9 @@ private:
 // its entries, act relative to it): beneath its drive's folder, links that
 // stay inside the drives followed, never one that leads out, nor a mount on
 // the way. -1 with errno (ELOOP for a link that leads out); -2 where the
-// folder lies outside the drives (the caller walks it its own way).
-int OpenFolderBeneath(const QString& localFolder);
+// folder lies outside the drives (the caller walks it its own way). Without
+// `followLinks` no link at all is followed (ELOOP).
+int OpenFolderBeneath(const QString& localFolder, bool followLinks = true);
 
 // Where a link on the way of a local path inside the drives leads, all such
 // links followed where they stay inside the drives; the path as it is where

@@ -27,8 +27,13 @@ bool IsRealFolder(const QString& windowsPath) {
     QString local = LocalPath(windowsPath);
     // A trailing "/" would make the look follow a link.
     while (local.size() > 1 && local.endsWith(u'/')) local.chop(1);
-    // A link that stays inside the drives is followed, as every step
-    // follows it; one that leads out is no folder of the program's.
+    struct stat st {};
+    return ::lstat(QFile::encodeName(local).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool IsFolderInsideDrives(const QString& windowsPath) {
+    QString local = LocalPath(windowsPath);
+    while (local.size() > 1 && local.endsWith(u'/')) local.chop(1);
     local = RealPathInsideDrives(local);
     struct stat st {};
     return !local.isEmpty() && ::lstat(QFile::encodeName(local).constData(), &st) == 0 &&
@@ -254,12 +259,12 @@ void DropFolderBeside(const QString& besideWindows) {
 // into a link while they are emptied: their entries are taken relative to
 // the opened folders.
 bool EmptyFolder(const QString& folder, const QStringList& subfolders) {
-    if (!IsRealFolder(folder)) return !FolderExists(folder) && !FileExists(folder);
+    if (!IsFolderInsideDrives(folder)) return !FolderExists(folder) && !FileExists(folder);
     return RemoveFromFolder(LocalFolderNoSlash(folder), subfolders, false);
 }
 
 bool RemoveFolderTree(const QString& folder, const QStringList& subfolders) {
-    if (!IsRealFolder(folder)) return false;
+    if (!IsFolderInsideDrives(folder)) return false;
     return RemoveFromFolder(LocalFolderNoSlash(folder), subfolders, true);
 }
 

@@ -587,9 +587,9 @@ bool ListingYieldsName(const QString& localFolder, const QString& name) {
     return YieldsName(localFolder, name, reachesWindows);
 }
 
-int OpenFolderByParts(const QString& localFolder) {
+int OpenFolderByParts(const QString& localFolder, bool followLinks) {
     const QString folder = QDir::cleanPath(localFolder);
-    const int beneath = OpenFolderBeneath(folder);
+    const int beneath = OpenFolderBeneath(folder, followLinks);
     if (beneath != -2) return beneath;
     int fd = sys::Open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return -1;

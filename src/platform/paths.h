@@ -102,8 +102,9 @@ QStringList ListShippedFiles(const QString& localFolder);
 // followed, never one that leads out; a folder outside the drive root part
 // by part from "/", each part a folder in itself, never through a link. The
 // descriptor, or -1 with errno (ELOOP or ENOTDIR where a part is a link or
-// no folder).
-int OpenFolderByParts(const QString& localFolder);
+// no folder). Without `followLinks` no link inside the drives is followed
+// either: a record of what one folder held acts in that very folder.
+int OpenFolderByParts(const QString& localFolder, bool followLinks = true);
 // The same of the folder that holds the entry `localPath`, its name there
 // in `name`; -1 (errno EINVAL) where the path names no entry in a folder.
 int OpenFolderOfEntry(const QString& localPath, QByteArray& name);

@@ -133,14 +133,15 @@ void Command15_Click() {
         return;
     // The row goes first: a folder whose removal stops half-way is then
     // listed nowhere, and its number stays taken while it is on disk.
+    std::optional<platform::Waiting> deleting{std::in_place, kDeletingFileHeading, platform::Calls::Aside};
     // A folder the removal may not enter (a link out of the drives) keeps
     // its row: nothing of it would go.
     if (!folder.isEmpty() && platform::LookFor(folder.chopped(1)) == platform::Presence::There &&
-        !platform::IsRealFolder(folder)) {
+        !platform::IsFolderInsideDrives(folder)) {
+        deleting.reset();
         platform::MsgBox(kFileNotRemovedMessage);
         return;
     }
-    std::optional<platform::Waiting> deleting{std::in_place, kDeletingFileHeading, platform::Calls::Aside};
     if (!RemoveRowOfFolder(folderName, deleting)) return;
     bool removed = true;
     if (!folder.isEmpty()) {

@@ -203,11 +203,11 @@ namespace {
 struct CountedLooks {
     static inline QHash<QByteArray, int> counts;
     static int Stat(const char* path, struct stat* st) {
-        ++counts[QByteArray(path)];
+        ++counts[QByteArray::fromStdString(platform::NamedPath(path))];
         return ::stat(path, st);
     }
     static DIR* OpenDir(const char* path) {
-        ++counts[QByteArray(path)];
+        ++counts[QByteArray::fromStdString(platform::NamedPath(path))];
         return ::opendir(path);
     }
     sys::FileCalls calls = sys::SystemCalls();
