@@ -129,7 +129,7 @@ void InstallFileCalls(const FileCalls* calls) { detail::g_calls = calls ? calls 
 int Mkdir(const char* path, mode_t mode) {
     detail::EntryChanged(path);
     const auto mkdir = detail::g_calls->mkdir ? detail::g_calls->mkdir : ::mkdir;
-    return detail::Through([&] { return mkdir(path, mode); });
+    return detail::Through([&] { return detail::AtPath(path, [&](const char* p) { return mkdir(p, mode); }); });
 }
 int Fchmod(int fd, mode_t mode) {
     const auto fchmod = detail::g_calls->fchmod ? detail::g_calls->fchmod : ::fchmod;
@@ -137,12 +137,12 @@ int Fchmod(int fd, mode_t mode) {
 }
 DIR* OpenDir(const char* path) {
     const auto opendir = detail::g_calls->opendir ? detail::g_calls->opendir : ::opendir;
-    return detail::Through([&] { return opendir(path); });
+    return detail::Through([&] { return detail::AtPath(path, [&](const char* p) { return opendir(p); }, true); });
 }
 
 int StatFresh(const char* path, struct stat* st) {
     const auto stat = detail::g_calls->statFresh ? detail::g_calls->statFresh : detail::g_calls->stat;
-    return detail::Through([&] { return stat(path, st); });
+    return detail::Through([&] { return detail::AtPath(path, [&](const char* p) { return stat(p, st); }); });
 }
 
 int OpenAt(int dirFd, const char* name, int flags, mode_t mode) {
@@ -169,7 +169,10 @@ int MountId(int fd, uint64_t* id) {
 
 int Statx(int dirFd, const char* path, int flags, unsigned mask, struct statx* sx) {
     const auto statx = detail::g_calls->statx ? detail::g_calls->statx : kSystem.statx;
-    return detail::Through([&] { return statx(dirFd, path, flags, mask, sx); });
+    return detail::Through([&] {
+        if (path[0] != '/') return statx(dirFd, path, flags, mask, sx);
+        return detail::AtPath(path, [&](const char* p) { return statx(dirFd, p, flags, mask, sx); });
+    });
 }
 
 int Futimens(int fd, const struct timespec times[2]) {
@@ -184,7 +187,10 @@ int RenameExchange(const char* from, const char* to) {
         errno = ENOSYS;
         return -1;
     }
-    return detail::Through([&] { return detail::g_calls->renameExchange(from, to); });
+    return detail::Through([&] {
+        return detail::AtPaths(from, to,
+                               [&](const char* f, const char* t) { return detail::g_calls->renameExchange(f, t); });
+    });
 }
 
 }  // namespace platform::sys

@@ -12,6 +12,9 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <type_traits>
+
+#include "platform/beneath.h"
 
 namespace platform::sys {
 
@@ -94,6 +97,25 @@ auto Through(Call call) {
     errno = error;
     return result;
 }
+// Makes `call` with `path` reached beneath its drive's opened folder (see
+// platform/beneath.h), inside the wait's helper where one runs: the folder
+// is opened as the call is made, never a moment before.
+template <typename Call>
+auto AtPath(const char* path, Call call, bool enter = false) {
+    const Beneath at(path, enter);
+    using Result = decltype(call(path));
+    if (at.Refused()) {
+        if constexpr (std::is_pointer_v<Result>) return Result{};
+        else return Result(-1);
+    }
+    return call(at.Path());
+}
+template <typename Call>
+auto AtPaths(const char* from, const char* to, Call call) {
+    const Beneath a(from), b(to);
+    if (a.Refused() || b.Refused()) return -1;
+    return call(a.Path(), b.Path());
+}
 // Told of every call that makes, removes or renames an entry, with the
 // entry's path, while set: folder names kept for a while (KeptFolderNames)
 // are dropped where this program changes their folder.
@@ -109,7 +131,9 @@ inline bool SystemCallsInstalled() { return detail::g_calls == &SystemCalls(); }
 
 inline int Open(const char* path, int flags, mode_t mode = 0) {
     if (flags & O_CREAT) detail::EntryChanged(path);
-    return detail::Through([&] { return detail::g_calls->open(path, flags, mode); });
+    return detail::Through([&] {
+        return detail::AtPath(path, [&](const char* p) { return detail::g_calls->open(p, flags, mode); });
+    });
 }
 inline int Close(int fd) { return detail::Through([&] { return detail::g_calls->close(fd); }); }
 inline ssize_t Read(int fd, void* buf, size_t size) {
@@ -126,28 +150,41 @@ inline int Fstat(int fd, struct stat* st) {
     return detail::Through([&] { return detail::g_calls->fstat(fd, st); });
 }
 inline int Stat(const char* path, struct stat* st) {
-    return detail::Through([&] { return detail::g_calls->stat(path, st); });
+    return detail::Through([&] {
+        return detail::AtPath(path, [&](const char* p) { return detail::g_calls->stat(p, st); });
+    });
 }
 inline int Lstat(const char* path, struct stat* st) {
-    return detail::Through([&] { return detail::g_calls->lstat(path, st); });
+    return detail::Through([&] {
+        return detail::AtPath(path, [&](const char* p) { return detail::g_calls->lstat(p, st); });
+    });
 }
 inline int Rename(const char* from, const char* to) {
     detail::EntryChanged(from);
     detail::EntryChanged(to);
-    return detail::Through([&] { return detail::g_calls->rename(from, to); });
+    return detail::Through([&] {
+        return detail::AtPaths(from, to, [&](const char* f, const char* t) { return detail::g_calls->rename(f, t); });
+    });
 }
 inline int RenameNoReplace(const char* from, const char* to) {
     detail::EntryChanged(from);
     detail::EntryChanged(to);
-    return detail::Through([&] { return detail::g_calls->renameNoReplace(from, to); });
+    return detail::Through([&] {
+        return detail::AtPaths(from, to,
+                               [&](const char* f, const char* t) { return detail::g_calls->renameNoReplace(f, t); });
+    });
 }
 inline int Link(const char* from, const char* to) {
     detail::EntryChanged(to);
-    return detail::Through([&] { return detail::g_calls->link(from, to); });
+    return detail::Through([&] {
+        return detail::AtPaths(from, to, [&](const char* f, const char* t) { return detail::g_calls->link(f, t); });
+    });
 }
 inline int Unlink(const char* path) {
     detail::EntryChanged(path);
-    return detail::Through([&] { return detail::g_calls->unlink(path); });
+    return detail::Through([&] {
+        return detail::AtPath(path, [&](const char* p) { return detail::g_calls->unlink(p); });
+    });
 }
 int RenameExchange(const char* from, const char* to);
 // A table that leaves it out stands for the system's disks: the system answers.

@@ -1,6 +1,7 @@
 #include "platform/filedialog_window.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -251,7 +252,9 @@ bool DriveFileDialog::Take() {
         }
         name = *inside;
     }
-    if (IsDrivePath(name) && FolderExists(name)) {
+    // A folder out of the drives is reached by no call: looked at as it is,
+    // so that it is told as the link it is.
+    if (IsDrivePath(name) && (FolderExists(name) || QFileInfo(LocalPath(name)).isDir())) {
         if (!StaysInside(name)) return refuseLink();
         name_->clear();
         ShowFolder(name);

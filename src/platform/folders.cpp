@@ -14,6 +14,7 @@
 #include <QRandomGenerator>
 #include <QSet>
 
+#include "platform/beneath.h"
 #include "platform/filecalls.h"
 #include "platform/folderaccess.h"
 #include "platform/lefttemporaries.h"
@@ -29,6 +30,15 @@ bool IsRealFolder(const QString& windowsPath) {
     while (local.size() > 1 && local.endsWith(u'/')) local.chop(1);
     struct stat st {};
     return ::lstat(QFile::encodeName(local).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool IsFolderInsideDrives(const QString& windowsPath) {
+    QString local = LocalPath(windowsPath);
+    while (local.size() > 1 && local.endsWith(u'/')) local.chop(1);
+    local = RealPathInsideDrives(local);
+    struct stat st {};
+    return !local.isEmpty() && ::lstat(QFile::encodeName(local).constData(), &st) == 0 &&
+           S_ISDIR(st.st_mode);
 }
 
 bool MakeFolderIfMissing(const QString& windowsPath) {
@@ -280,7 +290,7 @@ bool RemoveFromWindowsFolder(const QString& folder, const QStringList& subfolder
     left.clear();
     QString windows = folder;
     while (windows.endsWith(u'\\')) windows.chop(1);
-    if (!IsRealFolder(windows)) {
+    if (!IsFolderInsideDrives(windows)) {
         const bool none = !removeFolders && !FolderExists(windows) && !FileExists(windows);
         if (!none) left << windows;
         return none;

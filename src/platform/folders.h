@@ -14,6 +14,9 @@ namespace platform {
 
 // True when the path is a folder itself, not a link to one.
 bool IsRealFolder(const QString& windowsPath);
+// True when the path is a folder, itself or through links that stay inside
+// the drives (as a removal follows them); never through one that leads out.
+bool IsFolderInsideDrives(const QString& windowsPath);
 
 // Makes the folder where it is missing: true when it stands afterwards,
 // whoever made it (another copy may make it at the same moment).

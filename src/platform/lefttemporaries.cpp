@@ -215,7 +215,7 @@ Removal RemoveEntriesWithHead(int fd, const QByteArray& head) {
 // drive root may be one, a mounted share), and an entry goes only as a
 // regular file of the folder so opened.
 Removal RemoveFromItsFolder(const QString& path) {
-    const int fd = OpenFolderByParts(FolderOf(path));
+    const int fd = OpenFolderByParts(FolderOf(path), false);
     if (fd < 0) return errno == ELOOP || errno == ENOTDIR ? Removal::Refused : Removal::Stays;
     const QString head = HeadOf(path);
     const Removal removal =

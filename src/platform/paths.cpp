@@ -23,6 +23,7 @@
 #include <thread>
 
 #include "platform/atomicfile.h"
+#include "platform/beneath.h"
 #include "platform/filecalls.h"
 #include "platform/folderaccess.h"
 #include "platform/openread.h"
@@ -586,19 +587,13 @@ bool ListingYieldsName(const QString& localFolder, const QString& name) {
     return YieldsName(localFolder, name, reachesWindows);
 }
 
-int OpenFolderByParts(const QString& localFolder) {
+int OpenFolderByParts(const QString& localFolder, bool followLinks) {
     const QString folder = QDir::cleanPath(localFolder);
-    const QString root = QDir::cleanPath(DriveRoot());
-    QString base = QStringLiteral("/");
-    QString rest = folder;
-    if (folder.startsWith(root + u'/')) {
-        const qsizetype slash = folder.indexOf(u'/', root.size() + 1);
-        base = slash < 0 ? folder : folder.left(slash);
-        rest = slash < 0 ? QString() : folder.mid(slash + 1);
-    }
-    int fd = sys::Open(QFile::encodeName(base).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int beneath = OpenFolderBeneath(folder, followLinks);
+    if (beneath != -2) return beneath;
+    int fd = sys::Open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return -1;
-    for (const QString& part : rest.split(u'/', Qt::SkipEmptyParts)) {
+    for (const QString& part : folder.split(u'/', Qt::SkipEmptyParts)) {
         const int next = sys::OpenAt(fd, QFile::encodeName(part).constData(),
                                      O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         const int error = errno;
@@ -762,9 +757,14 @@ bool SameFileBytes(const QString& windowsPathA, const QString& windowsPathB) {
 bool RenamePath(const QString& fromWindowsPath, const QString& toWindowsPath) {
     const QString from = LocalPath(fromWindowsPath);
     const QString to = LocalPath(toWindowsPath);
-    sys::detail::EntryChanged(QFile::encodeName(from).constData());
-    sys::detail::EntryChanged(QFile::encodeName(to).constData());
-    return QFile::rename(from, to);
+    const QByteArray f = QFile::encodeName(from), t = QFile::encodeName(to);
+    // Never over a file that stands: where the file system cannot refuse
+    // that by itself, a look first.
+    if (sys::RenameNoReplace(f.constData(), t.constData()) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
+    struct stat st;
+    if (sys::Lstat(t.constData(), &st) == 0) return false;
+    return sys::Rename(f.constData(), t.constData()) == 0;
 }
 
 qint64 FileSize(const QString& windowsPath) {

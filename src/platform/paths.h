@@ -97,12 +97,14 @@ bool ListingYieldsName(const QString& localFolder, const QString& name);
 // a package may link files that are alike.
 QStringList ListShippedFiles(const QString& localFolder);
 
-// Opens the local folder `localFolder` part by part, each part as a folder
-// in itself, never through a link: only a drive's own folder under the drive
-// root may be one (a mounted share or medium), and a folder outside the
-// drive root is walked from "/". The descriptor, or -1 with errno (ELOOP or
-// ENOTDIR where a part is a link or no folder).
-int OpenFolderByParts(const QString& localFolder);
+// Opens the local folder `localFolder`: inside the drives beneath its
+// drive's folder (see OpenFolderBeneath), a link that stays inside them
+// followed, never one that leads out; a folder outside the drive root part
+// by part from "/", each part a folder in itself, never through a link. The
+// descriptor, or -1 with errno (ELOOP or ENOTDIR where a part is a link or
+// no folder). Without `followLinks` no link inside the drives is followed
+// either: a record of what one folder held acts in that very folder.
+int OpenFolderByParts(const QString& localFolder, bool followLinks = true);
 // The same of the folder that holds the entry `localPath`, its name there
 // in `name`; -1 (errno EINVAL) where the path names no entry in a folder.
 int OpenFolderOfEntry(const QString& localPath, QByteArray& name);

@@ -22,6 +22,7 @@
 #include <pthread.h>
 
 #include "platform/atomicfile.h"
+#include "platform/beneath.h"
 #include "platform/clock.h"
 #include "platform/filecalls.h"
 #include "platform/lefttemporaries.h"
@@ -472,9 +473,10 @@ void RemoveFolderLater(const FolderSetAside& aside, std::function<void()> cleare
 namespace {
 
 // A folder given by its local path, opened to be emptied here, relative to
-// its own folder, which is opened part by part from its drive's folder down
+// its own folder, which is opened beneath its drive's folder
 // (OpenFolderOfEntry): neither it nor a folder on its way is reached
-// through a link. Its own folder is kept open to remove it from.
+// through a link that leads out of the drives. Its own folder is kept open
+// to remove it from.
 struct OpenedHere {
     std::shared_ptr<const OpenFolder> parent;  // only to look at it and remove it there
     std::shared_ptr<const OpenFolder> folder;
@@ -485,7 +487,14 @@ struct OpenedHere {
 std::optional<OpenedHere> OpenHere(const QString& localFolder, const std::shared_ptr<const Scope>& scope,
                                    Taking& taking) {
     OpenedHere opened;
-    const int parent = OpenFolderOfEntry(localFolder, opened.name);
+    // A folder that is a link staying inside the drives is followed, as
+    // every other step follows it; one that leads out is not entered.
+    const QString real = RealPathInsideDrives(localFolder);
+    if (real.isEmpty()) {
+        taking.Stays(ELOOP);
+        return std::nullopt;
+    }
+    const int parent = OpenFolderOfEntry(real, opened.name);
     if (parent < 0) {
         taking.Stays(errno == ENOENT ? 0 : errno, localFolder);
         return std::nullopt;

@@ -134,6 +134,14 @@ void Command15_Click() {
     // The row goes first: a folder whose removal stops half-way is then
     // listed nowhere, and its number stays taken while it is on disk.
     std::optional<platform::Waiting> deleting{std::in_place, kDeletingFileHeading, platform::Calls::Aside};
+    // A folder the removal may not enter (a link out of the drives) keeps
+    // its row: nothing of it would go.
+    if (!folder.isEmpty() && platform::LookFor(folder.chopped(1)) == platform::Presence::There &&
+        !platform::IsFolderInsideDrives(folder)) {
+        deleting.reset();
+        platform::MsgBox(kFileNotRemovedMessage);
+        return;
+    }
     if (!RemoveRowOfFolder(folderName, deleting)) return;
     platform::LeftInFolder left;
     if (!folder.isEmpty()) {

@@ -73,16 +73,25 @@ void EmptyScrapbook() {
     const QString folder = store::folders.ScrapbookFolder;
     platform::LeftInFolder left;
     platform::WriteResult written = platform::WriteResult::Failed;
+    QList<int16_t> staying;
     {
         // On the share a removal is a round trip for each card and picture,
         // and a card another machine holds open is waited for.
         const platform::Waiting emptying{platform::kEmptyingHeading, platform::Calls::Aside};
         platform::RunStep([&] { platform::EmptyFolder(folder, store::kAllMediaFolders, left); });
-        written = WriteScrapList({});
+        // Cards that stay are still listed: what the user is told stays is
+        // what the scrapbook shows.
+        if (!left.isEmpty())
+            for (const int16_t n : ScrapList())
+                if (platform::FileExists(ScrapPath(n, ".DAT"))) staying << n;
+        written = WriteScrapList(staying);
     }
     if (!left.isEmpty()) platform::MsgBox(platform::NotAllRemovedMessage(left));
-    if (written != platform::WriteResult::Ok) TellScrapListFailure(written);
-    state.ScrapCount = 0;
+    if (written != platform::WriteResult::Ok) {
+        TellScrapListFailure(written);
+        // The strip shows what the folder holds, whatever its list says.
+        if (staying.isEmpty()) state.ScrapCount = 0;
+    }
     DrawScrapbookStrip();
 }
 

@@ -17,6 +17,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/beneath.h"
 #include "platform/filecalls.h"
 
 namespace explore {
@@ -266,6 +267,10 @@ auto Run(const Plan& p, F call) -> decltype(call()) {
     return result;
 }
 
+// A path inside the drives comes reached beneath its drive's opened folder:
+// named, chosen for and journalled as the folder it reaches is named.
+std::string Shown(const char* path) { return platform::NamedPath(path); }
+
 void Note(const std::string& what, const std::string& key, const char* path) {
     if (g_journal && !key.empty()) g_journal->Line(what + ' ' + key + ' ' + path);
 }
@@ -277,57 +282,58 @@ std::string FolderOf(const char* path) {
 
 // A removal, done as a rename to a name of this machine's own and then
 // removed: to the others the same step, and it tells exactly which file went.
-int RemoveTracked(const char* path) {
+int RemoveTracked(const char* path, const char* shown) {
     struct stat st;
     if (::lstat(path, &st) != 0 || S_ISDIR(st.st_mode)) return ::unlink(path);
     const std::string aside =
         FolderOf(path) + "/.kpxgone." + std::to_string(::getpid()) + '.' + std::to_string(++g_gone);
     if (::rename(path, aside.c_str()) != 0) return -1;
-    Note("gone", FileKey(aside.c_str()), path);
+    Note("gone", FileKey(aside.c_str()), shown);
     ::unlink(aside.c_str());
     return 0;
 }
 
 // A rename over a file, done as an exchange where the file system has one,
 // so that the file replaced is known exactly; a plain rename elsewhere.
-int PlainRename(const char* from, const char* to) {
+int PlainRename(const char* from, const char* to, const char* shownTo) {
     if (::rename(from, to) != 0) return -1;
-    Note("put", FileKey(to), to);
+    Note("put", FileKey(to), shownTo);
     return 0;
 }
 
-int RenameTracked(const char* from, const char* to) {
+int RenameTracked(const char* from, const char* to, const char* shownTo) {
 #ifdef SYS_renameat2
     for (int tries = 0; tries < 8; ++tries) {
         if (::syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, 2u /* RENAME_EXCHANGE */) == 0) {
-            Note("put", FileKey(to), to);
-            Note("replaced", FileKey(from), to);
+            Note("put", FileKey(to), shownTo);
+            Note("replaced", FileKey(from), shownTo);
             ::unlink(from);
             return 0;
         }
-        if (errno == EINVAL || errno == ENOSYS) return PlainRename(from, to);
+        if (errno == EINVAL || errno == ENOSYS) return PlainRename(from, to, shownTo);
         if (errno != ENOENT) return -1;
         if (::syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, 1u /* RENAME_NOREPLACE */) ==
             0) {
-            Note("put", FileKey(to), to);
+            Note("put", FileKey(to), shownTo);
             return 0;
         }
-        if (errno == EINVAL || errno == ENOSYS) return PlainRename(from, to);
+        if (errno == EINVAL || errno == ENOSYS) return PlainRename(from, to, shownTo);
         if (errno != EEXIST) return -1;
     }
 #endif
-    return PlainRename(from, to);
+    return PlainRename(from, to, shownTo);
 }
 
 int Open(const char* path, int flags, mode_t mode) {
-    const Plan p = Choose(Kind::Plain, "open", path);
+    const std::string shown = Shown(path);
+    const Plan p = Choose(Kind::Plain, "open", shown);
     return Run(p, [&] {
         const int fd = ::open(path, flags, mode);
-        if (fd >= 0) NoteFd(fd, path);
+        if (fd >= 0) NoteFd(fd, shown.c_str());
         if (fd >= 0 && (flags & O_CREAT) && (flags & O_EXCL)) {
             const std::string key = FileKey(("/proc/self/fd/" + std::to_string(fd)).c_str());
-            Note("made", key, path);
-            NoteFresh(path);
+            Note("made", key, shown.c_str());
+            NoteFresh(shown.c_str());
         }
         return fd;
     });
@@ -370,45 +376,50 @@ int Fstat(int fd, struct stat* st) {
     return Run(Choose(Kind::Fstat, "fstat", FdPath(fd)), [&] { return ::fstat(fd, st); });
 }
 int Stat(const char* path, struct stat* st) {
-    return Run(Choose(Kind::Plain, "stat", path), [&] { return ::stat(path, st); });
+    return Run(Choose(Kind::Plain, "stat", Shown(path)), [&] { return ::stat(path, st); });
 }
 int Lstat(const char* path, struct stat* st) {
-    return Run(Choose(Kind::Plain, "lstat", path), [&] { return ::lstat(path, st); });
+    return Run(Choose(Kind::Plain, "lstat", Shown(path)), [&] { return ::lstat(path, st); });
 }
 int Rename(const char* from, const char* to) {
-    return Run(Choose(Kind::RenameOver, "rename", std::string(from) + " " + to, {from, to}),
-               [&] { return RenameTracked(from, to); });
+    const std::string f = Shown(from), t = Shown(to);
+    return Run(Choose(Kind::RenameOver, "rename", f + " " + t, {f, t}),
+               [&] { return RenameTracked(from, to, t.c_str()); });
 }
 int RenameNoReplace(const char* from, const char* to) {
-    return Run(Choose(Kind::Refusable, "renameNoReplace", std::string(from) + " " + to, {from, to}), [&] {
+    const std::string f = Shown(from), t = Shown(to);
+    return Run(Choose(Kind::Refusable, "renameNoReplace", f + " " + t, {f, t}), [&] {
         const int done = SystemCalls().renameNoReplace(from, to);
-        if (done == 0) Note("put", FileKey(to), to);
+        if (done == 0) Note("put", FileKey(to), t.c_str());
         return done;
     });
 }
 int Link(const char* from, const char* to) {
-    return Run(Choose(Kind::Refusable, "link", std::string(from) + " " + to, {from, to}), [&] {
+    const std::string f = Shown(from), t = Shown(to);
+    return Run(Choose(Kind::Refusable, "link", f + " " + t, {f, t}), [&] {
         const int done = ::link(from, to);
         if (done == 0) {
-            Note("put", FileKey(to), to);
-            NoteFresh(to);
+            Note("put", FileKey(to), t.c_str());
+            NoteFresh(t.c_str());
         }
         return done;
     });
 }
 int RenameExchange(const char* from, const char* to) {
-    return Run(Choose(Kind::Refusable, "renameExchange", std::string(from) + " " + to, {from, to}), [&] {
+    const std::string f = Shown(from), t = Shown(to);
+    return Run(Choose(Kind::Refusable, "renameExchange", f + " " + t, {f, t}), [&] {
         const int done = SystemCalls().renameExchange(from, to);
-        if (done == 0) Note("put", FileKey(to), to);
+        if (done == 0) Note("put", FileKey(to), t.c_str());
         return done;
     });
 }
 int Unlink(const char* path) {
-    return Run(Choose(Kind::Refusable, "unlink", path), [&] { return RemoveTracked(path); });
+    const std::string shown = Shown(path);
+    return Run(Choose(Kind::Refusable, "unlink", shown), [&] { return RemoveTracked(path, shown.c_str()); });
 }
 
 int Mkdir(const char* path, mode_t mode) {
-    return Run(Choose(Kind::Plain, "mkdir", path), [&] { return ::mkdir(path, mode); });
+    return Run(Choose(Kind::Plain, "mkdir", Shown(path)), [&] { return ::mkdir(path, mode); });
 }
 int Fchmod(int fd, mode_t mode) {
     return Run(Choose(Kind::Plain, "fchmod", FdPath(fd)), [&] { return ::fchmod(fd, mode); });
@@ -416,7 +427,7 @@ int Fchmod(int fd, mode_t mode) {
 // A listing: slow, stalled or the machine's death at its start, as any call.
 DIR* OpenDir(const char* path) {
     DIR* dir = nullptr;
-    Run(Choose(Kind::Plain, "opendir", path), [&] {
+    Run(Choose(Kind::Plain, "opendir", Shown(path)), [&] {
         dir = ::opendir(path);
         return dir ? 0 : -1;
     });
@@ -474,7 +485,7 @@ DIR* FdOpenDir(int fd) {
 
 // A look the server answers, as a stat.
 int StatFresh(const char* path, struct stat* st) {
-    return Run(Choose(Kind::Plain, "statfresh", path),
+    return Run(Choose(Kind::Plain, "statfresh", Shown(path)),
                [&] { return platform::sys::SystemCalls().statFresh(path, st); });
 }
 

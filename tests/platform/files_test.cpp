@@ -1,3 +1,4 @@
+#include "platform/beneath.h"
 #include "platform/atomicfile.h"
 #include "platform/clock.h"
 #include "platform/filecalls.h"
@@ -202,11 +203,11 @@ namespace {
 struct CountedLooks {
     static inline QHash<QByteArray, int> counts;
     static int Stat(const char* path, struct stat* st) {
-        ++counts[QByteArray(path)];
+        ++counts[QByteArray::fromStdString(platform::NamedPath(path))];
         return ::stat(path, st);
     }
     static DIR* OpenDir(const char* path) {
-        ++counts[QByteArray(path)];
+        ++counts[QByteArray::fromStdString(platform::NamedPath(path))];
         return ::opendir(path);
     }
     sys::FileCalls calls = sys::SystemCalls();
@@ -344,7 +345,7 @@ struct CountedListings {
     static inline int listings = 0;
     static inline bool share = false;
     static DIR* OpenDir(const char* path) {
-        if (folder == path) ++listings;
+        if (folder == QByteArray::fromStdString(platform::NamedPath(path))) ++listings;
         return ::opendir(path);
     }
     static int Statfs(const char* path, struct statfs* fs) {
@@ -451,7 +452,7 @@ struct RefusedListing {
     static inline QByteArray folder;
     static inline int refusals = 0;
     static DIR* OpenDir(const char* path) {
-        if (folder == path && refusals > 0) {
+        if (folder == QByteArray::fromStdString(platform::NamedPath(path)) && refusals > 0) {
             --refusals;
             errno = EIO;
             return nullptr;

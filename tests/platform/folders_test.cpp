@@ -20,6 +20,7 @@
 #include <iostream>
 #include <optional>
 
+#include "platform/beneath.h"
 #include "platform/clock.h"
 #include "platform/locktiming.h"
 #include "platform/filecalls.h"
@@ -37,6 +38,24 @@
 using namespace platform;
 
 namespace {
+
+// A pupil's own folder outside the drives, where a link another account
+// puts on the way leads: `windows` ("C:\\MINE\\...") names its place there.
+struct OwnFolder {
+    QTemporaryDir dir;
+    QString Path(const QString& windows) const {
+        return dir.path() + u'/' + windows.mid(3).replace(u'\\', u'/');
+    }
+    void Write(const QString& windows, const QByteArray& bytes) const {
+        QDir().mkpath(QFileInfo(Path(windows)).absolutePath());
+        QFile f(Path(windows));
+        if (f.open(QIODevice::WriteOnly)) f.write(bytes);
+    }
+    QByteArray Read(const QString& windows) const {
+        QFile f(Path(windows));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+    }
+};
 
 class FoldersTest : public ::testing::Test {
 protected:
@@ -141,10 +160,13 @@ TEST_F(FoldersTest, RemovingATreeTakesOnlyWhatIsInIt) {
     Raw("D:\\E\\MMDRV1", "s.wav");
     EXPECT_TRUE(RemoveFolderTree("D:\\E\\", {"IMG1", "MMDRV1"}));
     EXPECT_FALSE(FolderExists("D:\\E"));
-    QFile::link(Local("C:\\MINE"), Local("D:\\L"));
+    // A link out of the drives is not followed (one inside them is).
+    const OwnFolder own;
+    own.Write("C:\\MINE\\CARD.DAT", "mine");
+    QFile::link(own.Path("C:\\MINE"), Local("D:\\L"));
     EXPECT_FALSE(RemoveFolderTree("D:\\L", {}));
     EXPECT_FALSE(EmptyFolder("D:\\L"));
-    EXPECT_TRUE(FileExists("C:\\MINE\\CARD.DAT"));
+    EXPECT_EQ(own.Read("C:\\MINE\\CARD.DAT"), QByteArray("mine"));
 }
 
 namespace {
@@ -245,11 +267,11 @@ void TurnAt(const QString& called) {
     ::symlink(QFile::encodeName(g_turned.towards).constData(), folder.constData());
 }
 int TurningStat(const char* path, struct stat* st) {
-    TurnAt(QFile::decodeName(path));
+    TurnAt(QString::fromStdString(platform::NamedPath(path)));
     return sys::SystemCalls().stat(path, st);
 }
 int TurningLstat(const char* path, struct stat* st) {
-    TurnAt(QFile::decodeName(path));
+    TurnAt(QString::fromStdString(platform::NamedPath(path)));
     return sys::SystemCalls().lstat(path, st);
 }
 int TurningFstatAt(int dirFd, const char* name, struct stat* st, int flags) {
@@ -291,25 +313,27 @@ TEST_F(FoldersTest, NoFolderTurnedIntoALinkLeadsItsEmptyingOrRemovalOutOfIt) {
     calls.lstat = TurningLstat;
     calls.fstatAt = TurningFstatAt;
     calls.openAt = TurningOpenAt;
+    const OwnFolder own;
     const QStringList mine = {"C:\\MINE\\N_1.DAT", "C:\\MINE\\IMG1\\a.bmp", "C:\\MINEP\\D\\N_1.DAT",
                               "C:\\MINEP\\D\\IMG1\\a.bmp"};
     for (const auto& c : cases) {
         for (const auto& r : removals) {
             SCOPED_TRACE(std::string(c.what) + ", " + r.how);
-            for (const char* f : {"D:\\P", "D:\\P.was", "C:\\MINE", "C:\\MINEP"}) {
+            for (const char* f : {"D:\\P", "D:\\P.was"}) {
                 if (QFileInfo(Local(f)).isSymLink()) QFile::remove(Local(f));
                 QDir(Local(f)).removeRecursively();
             }
+            for (const char* f : {"C:\\MINE", "C:\\MINEP"}) QDir(own.Path(f)).removeRecursively();
             Raw(folder, "N_1.DAT");
             Raw(folder + "\\IMG1", "a.bmp");
-            for (const QString& file : mine) drives.WriteBytes(file, "mine");
-            g_turned = {Local(c.turned), Local(c.towards), c.at ? QString::fromLatin1(c.at) : QString()};
+            for (const QString& file : mine) own.Write(file, "mine");
+            g_turned = {Local(c.turned), own.Path(c.towards), c.at ? QString::fromLatin1(c.at) : QString()};
             if (!c.at) TurnAt(g_turned.at);
             sys::InstallFileCalls(&calls);
             r.remove();
             sys::InstallFileCalls(nullptr);
             EXPECT_TRUE(g_turned.done);
-            for (const QString& file : mine) EXPECT_EQ(drives.ReadBytes(file), QByteArray("mine")) << file.toStdString();
+            for (const QString& file : mine) EXPECT_EQ(own.Read(file), QByteArray("mine")) << file.toStdString();
         }
     }
 }
@@ -323,15 +347,16 @@ TEST_F(FoldersTest, ARemovalByNameIsNotLedOutThroughAFolderTurnedIntoALink) {
     EXPECT_TRUE(RemoveFolder("D:\\P\\S\\IMG"));
     EXPECT_FALSE(RemoveFile("D:\\P\\S\\N_1.DAT"));
 
-    drives.WriteBytes("C:\\MINE\\N_1.DAT", "mine");
-    QDir().mkpath(Local("C:\\MINE\\IMG"));
+    const OwnFolder own;
+    own.Write("C:\\MINE\\N_1.DAT", "mine");
+    QDir().mkpath(own.Path("C:\\MINE\\IMG"));
     QDir(Local("D:\\P")).removeRecursively();
     QDir().mkpath(Local("D:\\P"));
-    ASSERT_TRUE(QFile::link(Local("C:\\MINE"), Local("D:\\P\\S")));
+    ASSERT_TRUE(QFile::link(own.Path("C:\\MINE"), Local("D:\\P\\S")));
     EXPECT_FALSE(RemoveFile("D:\\P\\S\\N_1.DAT"));
     EXPECT_FALSE(RemoveFolder("D:\\P\\S\\IMG"));
-    EXPECT_EQ(drives.ReadBytes("C:\\MINE\\N_1.DAT"), QByteArray("mine"));
-    EXPECT_TRUE(QFileInfo(Local("C:\\MINE\\IMG")).isDir());
+    EXPECT_EQ(own.Read("C:\\MINE\\N_1.DAT"), QByteArray("mine"));
+    EXPECT_TRUE(QFileInfo(own.Path("C:\\MINE\\IMG")).isDir());
 }
 
 TEST_F(FoldersTest, EmptyingKeepsTheFoldersAndCopyingTakesPlainFiles) {
@@ -779,7 +804,7 @@ bool SwapAt(Moment at, const QString& called) {
 // Each way the remover may look at an entry or open a folder to list it.
 int SwappingLstat(const char* path, struct stat* st) {
     const int r = sys::SystemCalls().lstat(path, st);
-    if (SwapAt(Moment::Look, QFile::decodeName(path)) && g_swap.into == Into::OtherDevice) ++st->st_dev;
+    if (SwapAt(Moment::Look, QString::fromStdString(platform::NamedPath(path))) && g_swap.into == Into::OtherDevice) ++st->st_dev;
     return r;
 }
 int SwappingFstatAt(int dirFd, const char* name, struct stat* st, int flags) {
@@ -788,7 +813,7 @@ int SwappingFstatAt(int dirFd, const char* name, struct stat* st, int flags) {
     return r;
 }
 DIR* SwappingOpenDir(const char* path) {
-    SwapAt(Moment::Listing, QFile::decodeName(path));
+    SwapAt(Moment::Listing, QString::fromStdString(platform::NamedPath(path)));
     return sys::SystemCalls().opendir(path);
 }
 int SwappingOpenAt(int dirFd, const char* name, int flags, mode_t mode) {

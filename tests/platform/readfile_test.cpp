@@ -1,3 +1,4 @@
+#include "platform/beneath.h"
 #include "platform/readfile.h"
 
 #include <gtest/gtest.h>
@@ -162,7 +163,7 @@ struct LateRename {
 LateRename g_late;
 
 int OpenMissingOnceRenamed(const char* path, int flags, mode_t mode) {
-    if (QFile::decodeName(path) == g_late.target && ++g_late.opens == g_late.renameAt) {
+    if (QString::fromStdString(platform::NamedPath(path)) == g_late.target && ++g_late.opens == g_late.renameAt) {
         const QByteArray from = QFile::encodeName(g_late.temp);
         if (g_late.removeInstead)
             ::unlink(from.constData());
@@ -231,7 +232,7 @@ struct Replacement {
 Replacement g_replacement;
 
 int LateFolderStat(const char* path, struct stat* st) {
-    if (g_replacement.frozen && g_replacement.folder == path) {
+    if (g_replacement.frozen && g_replacement.folder == QByteArray::fromStdString(platform::NamedPath(path))) {
         *st = *g_replacement.frozen;
         return 0;
     }

@@ -1,3 +1,4 @@
+#include "platform/beneath.h"
 #include "platform/waiting.h"
 
 #include <gtest/gtest.h>
@@ -548,12 +549,12 @@ struct HeldLook {
     static inline std::atomic<bool> holding = false, letGo = false;
     static inline std::atomic<int> askedLooks = 0;
     static int Stat(const char* path, struct stat* st) {
-        if (held == path && !holding.exchange(true)) {
+        if (held == platform::NamedPath(path) && !holding.exchange(true)) {
             // Bounded, so that a program that waits for this look to answer
             // another one ends the test rather than hangs it.
             for (int i = 0; i < 10000 && !letGo; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        if (asked == path) {
+        if (asked == platform::NamedPath(path)) {
             // A look on the share takes its moment.
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             ++askedLooks;

@@ -1,3 +1,4 @@
+#include "platform/beneath.h"
 #include "platform/archive.h"
 #include "platform/canvas.h"
 #include "platform/clock.h"
@@ -741,7 +742,7 @@ struct FailedListings {
     static inline QByteArray folder;
     static inline int failures = 0;
     static DIR* OpenDir(const char* path) {
-        if (folder == path && failures > 0) {
+        if (folder == QByteArray::fromStdString(platform::NamedPath(path)) && failures > 0) {
             --failures;
             errno = EIO;
             return nullptr;
@@ -750,7 +751,7 @@ struct FailedListings {
     }
     // Its files cannot be looked at either while it fails.
     static bool Failing(const char* path) {
-        return failures > 0 && QByteArray(path).startsWith(folder + '/');
+        return failures > 0 && QByteArray::fromStdString(platform::NamedPath(path)).startsWith(folder + '/');
     }
     // Opens of the stamp master that fail once the listings answer.
     static inline int failedOpens = 0;
@@ -848,7 +849,7 @@ namespace {
 // Every call of the file-call table that names a path, counted by its path.
 struct CountedCalls {
     static inline QHash<QByteArray, int> counts;
-    static void Count(const char* path) { ++counts[QByteArray(path)]; }
+    static void Count(const char* path) { ++counts[QByteArray::fromStdString(platform::NamedPath(path))]; }
     static int Open(const char* path, int flags, mode_t mode) {
         Count(path);
         return platform::sys::SystemCalls().open(path, flags, mode);

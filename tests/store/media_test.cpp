@@ -239,12 +239,17 @@ TEST_F(MediaTest, ACardCopiedInMakesTheMediaFoldersTheFileLacks) {
 // this copy's own making, takes this copy's film too.
 TEST_F(MediaTest, AMediaFolderAnotherCopyMadeMeanwhileTakesTheFilm) {
     const QString folder = drives.Local(kFile + QStringLiteral("MMDRV1"));
+    const QString parent = drives.Local(kFile.chopped(1));
     const struct {
         const char* what;
         testenv::Call call;  // of this copy, on a file in the folder or the folder itself
+        bool inParent;       // on the folder it is made in, as it sets out to make it
     } cases[] = {
-        {"made as this copy's first copy failed", testenv::Call::Open},
-        {"made as this copy looked for it", testenv::Call::Stat},
+        // The copy's first open in a missing folder fails before any call is
+        // made there: the other copy's folder comes as this copy sets out
+        // to make its own.
+        {"made as this copy's first copy failed", testenv::Call::Stat, true},
+        {"made as this copy looked for it", testenv::Call::Stat, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -255,10 +260,10 @@ TEST_F(MediaTest, AMediaFolderAnotherCopyMadeMeanwhileTakesTheFilm) {
         bool made = false;
         testenv::CallSeam seam([&](testenv::Call call, const char* path, const char*) {
             const QString p = path ? QFile::decodeName(path) : QString();
-            const bool there = call == testenv::Call::Open ? p.startsWith(folder + u'/') : p == folder;
+            const bool there = p == (c.inParent ? parent : folder);
             if (made || call != c.call || !there) return 0;
             made = QDir().mkdir(folder);  // the other copy's
-            return ENOENT;                // this copy's call went before it
+            return c.inParent ? 0 : ENOENT;  // this copy's look went before it
         });
         EXPECT_EQ(CopyCardMediaFromTarget(), QStringList());
         EXPECT_EQ(drives.ReadBytes(kFile + QStringLiteral("MMDRV1\\film.mpg")), QByteArray("FILM"));

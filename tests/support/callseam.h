@@ -10,8 +10,10 @@
 
 #include <cerrno>
 #include <functional>
+#include <string>
 #include <utility>
 
+#include "platform/beneath.h"
 #include "platform/filecalls.h"
 #include "platform/waiting.h"
 
@@ -60,7 +62,10 @@ private:
         static thread_local bool inside = false;
         if (inside || !Hooked()) return true;
         inside = true;
-        const int error = Hooked()(call, path, to);
+        // Named as the folder reached is named: a path inside the drives
+        // comes reached beneath its drive's opened folder.
+        const std::string named = platform::NamedPath(path), namedTo = platform::NamedPath(to);
+        const int error = Hooked()(call, path ? named.c_str() : nullptr, to ? namedTo.c_str() : nullptr);
         inside = false;
         if (error != 0) errno = error;
         return error == 0;
@@ -134,9 +139,18 @@ private:
         return Real().statfs(p, fs);
     }
 
+    // A removal relative to an open folder (by name within it): named by
+    // where that folder stands now.
+    static int UnlinkAt(int dirFd, const char* name, int flags) {
+        const std::string path =
+            platform::NamedPath(("/proc/self/fd/" + std::to_string(dirFd) + '/' + name).c_str());
+        return Go(Call::Unlink, path.c_str()) ? Real().unlinkAt(dirFd, name, flags) : -1;
+    }
+
     static constexpr platform::sys::FileCalls kTable = {
-        Open,   Close,           Read, Write,  Fsync,          Fdatasync, Fstat, Stat, Lstat,
-        Rename, RenameNoReplace, Link, Unlink, RenameExchange, Statfs,
+        Open,    Close,   Read,    Write,   Fsync,   Fdatasync,      Fstat,  Stat,
+        Lstat,   Rename,  RenameNoReplace,  Link,    Unlink, RenameExchange, Statfs,
+        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,        UnlinkAt,
     };
 };
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/beneath.h"
 #include "platform/clock.h"
 #include "platform/filecalls.h"
 #include "platform/paths.h"
@@ -131,7 +132,7 @@ private:
         return platform::sys::SystemCalls().link(from, to);
     }
     static void Hold(const char* path) {
-        if (held() == path && !heldOnce.exchange(true)) {
+        if (held() == platform::NamedPath(path) && !heldOnce.exchange(true)) {
             // The call has lasted a while: the wait shows, as a stall's would.
             clock_->now += 1000;
             holding = true;

@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/beneath.h"
 #include "platform/clock.h"
 #include "platform/filecalls.h"
 
@@ -70,9 +71,9 @@ private:
         const ssize_t n = ::readlink(link.c_str(), folder, sizeof folder);
         return n > 0 ? std::string(folder, size_t(n)) + '/' + name : std::string(name);
     }
-    bool Matches(const char* path) const {
-        const size_t length = std::strlen(path);
-        return length >= pathEnd_.size() && pathEnd_ == path + length - pathEnd_.size();
+    bool Matches(const char* handed) const {
+        const std::string path = platform::NamedPath(handed);
+        return path.size() >= pathEnd_.size() && pathEnd_ == path.substr(path.size() - pathEnd_.size());
     }
     void Hold(const char* path) {
         if (!Matches(path) || stalled_.exchange(true)) return;
