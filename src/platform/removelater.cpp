@@ -491,7 +491,7 @@ std::optional<OpenedHere> OpenHere(const QString& localFolder, const std::shared
     // every other step follows it; one that leads out is not entered.
     const QString real = RealPathInsideDrives(localFolder);
     if (real.isEmpty()) {
-        taking.Stays(ELOOP);
+        taking.Stays(ELOOP, localFolder);
         return std::nullopt;
     }
     const int parent = OpenFolderOfEntry(real, opened.name);
