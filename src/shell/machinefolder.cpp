@@ -248,10 +248,15 @@ StartRefusals LookForStartRefusals(const QStringList& refusing) {
     const bool machineStands = platform::FolderExists(machine);
     if (machineStands && platform::FolderRefusesThisAccount(machine)) add(machine);
     if (platform::IsRealFolder(copies) && platform::FolderRefusesThisAccount(copies)) add(copies);
-    if (machineStands)
-        for (const QString& name : platform::ListFiles(MachineFolder(), QStringLiteral("riyousya*.dat")))
-            if (platform::KeptByAnotherAccount(MachineFolder() + name)) found.files << MachineFolder() + name;
+    if (machineStands) found.files = RememberedNamesKeptByAnotherAccount();
     return found;
+}
+
+QStringList RememberedNamesKeptByAnotherAccount() {
+    QStringList kept;
+    for (const QString& name : platform::ListFiles(MachineFolder(), QStringLiteral("riyousya*.dat")))
+        if (platform::KeptByAnotherAccount(MachineFolder() + name)) kept << MachineFolder() + name;
+    return kept;
 }
 
 QString CopyFolder() {

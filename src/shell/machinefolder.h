@@ -75,6 +75,8 @@ struct StartRefusals {
     bool Any() const { return !folders.isEmpty() || !files.isEmpty(); }
 };
 StartRefusals LookForStartRefusals(const QStringList& refusing = {});
+// Those names alone, where the copy's folders are known to be usable.
+QStringList RememberedNamesKeptByAnotherAccount();
 // The folder this copy's work folder and current settings are in, ending with "\".
 QString CopyFolder();
 // Whether the program folder is this machine's own (its files at the top).

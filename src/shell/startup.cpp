@@ -645,9 +645,9 @@ StartOutcome RunStartup(const QString& programFolder, const QString& commandLine
     }
     // A name the login remembers that another account kept to itself would
     // greet this pupil with another's name, and never take theirs.
-    if (const StartRefusals refusals = LookForStartRefusals(); !refusals.files.isEmpty()) {
+    if (const QStringList kept = RememberedNamesKeptByAnotherAccount(); !kept.isEmpty()) {
         platform::StopKeepingFolderNames();
-        platform::MsgBox(StartRefusedMessage(refusals));
+        platform::MsgBox(StartRefusedMessage({{}, kept}));
         return StartOutcome::End;
     }
 
