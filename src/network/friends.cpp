@@ -128,7 +128,7 @@ void Form17_Command1_Click() {
     }
     sending.reset();  // the sign goes before the pupil is told
     if (!failed.isEmpty()) {
-        platform::MsgBox(platform::ShownNames(failed, QStringLiteral("、")) +
+        platform::MsgBox(platform::ShownNames(failed, QStringLiteral("、"), 1, QStringLiteral("人")) +
                          QStringLiteral("さんに、ファイルを送れませんでした。"));
         return;
     }

@@ -203,7 +203,7 @@ void Form18_Command5_Click() {
         // A mail folder another account made that this one may not write.
         const QString folder = MailFolder().chopped(1);
         const QString refused = platform::RefusedFolderMessage(folder);
-        platform::MsgBox(platform::ShownNames(failed, QStringLiteral("、")) +
+        platform::MsgBox(platform::ShownNames(failed, QStringLiteral("、"), 1, QStringLiteral("人")) +
                          QStringLiteral("さんに、メールを送れませんでした。") +
                          (refused.isEmpty() ? QString() : u'\n' + refused));
         if (sent == 0) return;

@@ -155,10 +155,13 @@ ListRoom RoomOnScreen(const QFont& font) {
     return {width, lines};
 }
 
-// The lines `text` takes in a box `width` wide: each of its own lines, wrapped.
+// The lines `text` takes in a box `width` wide: each of its own lines,
+// wrapped as the box's label wraps, between words only. A word wider than
+// the box widens it: such a text takes more lines than any box has.
 int WrappedLines(const QString& text, const QFont& font, int width) {
+    constexpr int kWiderThanTheBox = 1 << 20;
     QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setWrapMode(QTextOption::WordWrap);
     int lines = 0;
     for (QString paragraph : text.split(u'\n')) {
         paragraph.remove(u'\r');
@@ -168,10 +171,11 @@ int WrappedLines(const QString& text, const QFont& font, int width) {
         int taken = 0;
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
             line.setLineWidth(width);
+            if (line.naturalTextWidth() > width) taken = kWiderThanTheBox;
             ++taken;
         }
         layout.endLayout();
-        lines += std::max(1, taken);
+        lines += std::max(1, std::min(taken, kWiderThanTheBox));
     }
     return lines;
 }
@@ -233,16 +237,50 @@ QString ShownCharacters(const QString& lead, const QString& characters) {
     return shown.mid(0, fitting).join(QString()) + (fitting < named.size() ? kMore : QString());
 }
 
-QString ShownNames(const QStringList& names, const QString& separator, int lists) {
+namespace {
+
+// `name` as it fits `lines` lines of a box `width` wide, `after` following
+// it: whole where it does, else its beginning and its end, "…" between them
+// where its middle was cut.
+QString NameCutInside(const QString& name, const QString& after, const QFont& font, int width, int lines) {
+    const auto fits = [&](const QString& shown) { return WrappedLines(shown + after, font, width) <= lines; };
+    if (fits(name)) return name;
+    // By characters, never between the halves of one.
+    const QList<uint> chars = name.toUcs4();
+    const auto* codes = reinterpret_cast<const char32_t*>(chars.constData());
+    const auto cut = [&](qsizetype kept) {
+        const qsizetype head = (kept + 1) / 2;
+        return QString::fromUcs4(codes, head) + kMore + QString::fromUcs4(codes + chars.size() - (kept - head), kept - head);
+    };
+    qsizetype fitting = 0, over = chars.size();
+    while (over - fitting > 1) {
+        const qsizetype kept = (fitting + over) / 2;
+        (fits(cut(kept)) ? fitting : over) = kept;
+    }
+    return cut(fitting);
+}
+
+}  // namespace
+
+QString ShownNames(const QStringList& names, const QString& separator, int lists, const QString& counter) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return names.join(separator);
     const QFont font = QApplication::font("QMessageBox");
     const ListRoom room = RoomOnScreen(font);
     const int lines = std::max(1, room.lines / std::max(1, lists));
+    // A name with no place to break would widen the box past the screen; the
+    // first one leaves a line for the count of those left out.
+    const int nameLines = std::max(1, lines - 1);
+    QStringList shown;
+    for (const QString& name : names) shown << NameCutInside(name, separator.trimmed(), font, room.width, nameLines);
     const auto text = [&](qsizetype n) {
-        if (n == names.size()) return names.join(separator);
-        return names.mid(0, n).join(separator) + (n > 0 ? separator : QString()) + kMore;
+        if (n == shown.size()) return shown.join(separator);
+        return shown.mid(0, n).join(separator) + separator +
+               QStringLiteral("ほか %1 %2").arg(names.size() - n).arg(counter);
     };
-    return text(MostThatFit(names.size(), [&](qsizetype n) { return WrappedLines(text(n), font, room.width) <= lines; }));
+    if (shown.isEmpty()) return {};
+    // The first name at least, whatever room the box has.
+    return text(std::max<qsizetype>(
+        1, MostThatFit(shown.size(), [&](qsizetype n) { return WrappedLines(text(n), font, room.width) <= lines; })));
 }
 
 int TitleFitWidth(const QString& title) {

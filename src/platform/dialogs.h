@@ -56,10 +56,13 @@ void Beep();
 // left out.
 QString ShownCharacters(const QString& lead, const QString& characters);
 // `names` (of files, of pupils) joined by `separator`, as a message box lists
-// them: only as many as leave the box room on the screen, "…" following the
-// last separator when more were left out. The `lists` such lists of one box
-// share the room that characters named take, a third of its height.
-QString ShownNames(const QStringList& names, const QString& separator, int lists = 1);
+// them: only as many as leave the box room on the screen, the first at
+// least, "ほか N 個" (`counter`) following the last separator when N more were
+// left out; a name wider than the box is cut inside, "…" in its middle. The
+// `lists` such lists of one box share the room that characters named take,
+// a third of its height.
+QString ShownNames(const QStringList& names, const QString& separator, int lists = 1,
+                   const QString& counter = QStringLiteral("個"));
 
 // The width a window needs for its whole title in a window manager's title
 // bar. Window managers such as openbox keep the window icon and the minimise,

@@ -31,6 +31,12 @@ bool OnReadOnlyMedium(const QString& windowsFolder);
 // False where the file system keeps no owners of its own (a share).
 bool ReadRefusedAsAnotherAccounts(const QString& windowsPath);
 
+// Whether another account of this computer kept the file `windowsPath` to
+// itself where this one may not replace it: its mode gives this account no
+// writing, in a folder where only a file's maker replaces it (the sticky
+// bit). False where the file system keeps no owners of its own (a share).
+bool KeptByAnotherAccount(const QString& windowsPath);
+
 // Of a change whose lock `usual` tells of as busy: where the last lock this
 // thread waited for was left by another account of this computer, its
 // process gone, in a folder where only that account may remove it (the

@@ -239,6 +239,18 @@ bool ReadRefusedAsAnotherAccounts(const QString& windowsPath) {
            ::faccessat(AT_FDCWD, path.constData(), R_OK, AT_EACCESS) != 0 && errno == EACCES;
 }
 
+bool KeptByAnotherAccount(const QString& windowsPath) {
+    const QString local = LocalPath(windowsPath);
+    const QByteArray path = QFile::encodeName(local);
+    struct stat st {}, dir {};
+    // Nothing is kept from root.
+    const uid_t me = ::geteuid();
+    return me != 0 && ::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid != me &&
+           ::stat(QFile::encodeName(QFileInfo(local).path()).constData(), &dir) == 0 && (dir.st_mode & S_ISVTX) &&
+           dir.st_uid != me && !NamesReachWindows(QFileInfo(local).path(), st) &&
+           ::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
+}
+
 static WriteFaultHook& FaultHook() {
     static WriteFaultHook hook;
     return hook;

@@ -233,6 +233,32 @@ QString ChooseCopyFolder() {
     return {};
 }
 
+StartRefusals LookForStartRefusals(const QStringList& refusing) {
+    StartRefusals found;
+    const auto add = [&found](const QString& folder) {
+        for (const QString& named : std::as_const(found.folders))
+            if (named.compare(folder, Qt::CaseInsensitive) == 0) return;
+        found.folders << folder;
+    };
+    for (const QString& folder : refusing) add(folder);
+    // Each that stands: one never made is told by the folder it is made in.
+    // The program folder may be reached through a link; the folder of
+    // copies that is one is told as such where the copy's folder is chosen.
+    const QString machine = MachineFolder().chopped(1), copies = (MachineFolder() + kCopiesFolder).chopped(1);
+    const bool machineStands = platform::FolderExists(machine);
+    if (machineStands && platform::FolderRefusesThisAccount(machine)) add(machine);
+    if (platform::IsRealFolder(copies) && platform::FolderRefusesThisAccount(copies)) add(copies);
+    if (machineStands) found.files = RememberedNamesKeptByAnotherAccount();
+    return found;
+}
+
+QStringList RememberedNamesKeptByAnotherAccount() {
+    QStringList kept;
+    for (const QString& name : platform::ListFiles(MachineFolder(), QStringLiteral("riyousya*.dat")))
+        if (platform::KeptByAnotherAccount(MachineFolder() + name)) kept << MachineFolder() + name;
+    return kept;
+}
+
 QString CopyFolder() {
     const auto& f = store::folders;
     return f.CopyFolder.isEmpty() ? MachineFolder() : f.CopyFolder;

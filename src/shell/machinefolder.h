@@ -63,6 +63,20 @@ void NoteMachineFolderStands();
 // the way that this copy cannot write (a link or another account's where a
 // folder of its own is called for), empty when it can write them all.
 QString ChooseCopyFolder();
+// What keeps this account from what every start and login of it writes in
+// the program folder: the folders on its copy's way it may not write (those
+// in `refusing`, the machine folder, and the folder of copies where it
+// stands), and the names the login remembers there that another account
+// kept to itself (see platform::KeptByAnotherAccount). Windows paths,
+// without a closing "\".
+struct StartRefusals {
+    QStringList folders;
+    QStringList files;
+    bool Any() const { return !folders.isEmpty() || !files.isEmpty(); }
+};
+StartRefusals LookForStartRefusals(const QStringList& refusing = {});
+// Those names alone, where the copy's folders are known to be usable.
+QStringList RememberedNamesKeptByAnotherAccount();
 // The folder this copy's work folder and current settings are in, ending with "\".
 QString CopyFolder();
 // Whether the program folder is this machine's own (its files at the top).

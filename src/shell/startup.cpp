@@ -30,8 +30,13 @@
 #include "store/state.h"
 #include "store/tables.h"
 
+#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
 
 #include <QFile>
 #include <QTime>
@@ -87,7 +92,13 @@ QString RefusingProgramFolder(bool refused) {
 bool TellProgramFolderRefused(bool refused, AfterRefusal next) {
     const QString refusing = RefusingProgramFolder(refused);
     if (refusing.isEmpty()) return false;
-    platform::MsgBox(ProgramFolderRefusedMessage(refusing, next));
+    // A start that ends on the program folder names with it all else this
+    // account may not use there: one step of the teacher's mends them all.
+    const bool standing = refusing.compare(store::folders.ProgramFolder.chopped(1), Qt::CaseInsensitive) == 0;
+    if (next == AfterRefusal::StartEnds && standing && !platform::OnReadOnlyMedium(refusing))
+        platform::MsgBox(StartRefusedMessage(LookForStartRefusals({refusing})));
+    else
+        platform::MsgBox(ProgramFolderRefusedMessage(refusing, next));
     return true;
 }
 
@@ -379,9 +390,49 @@ namespace {
 // Said of a folder on a medium mounted read-only, and what a teacher does.
 const QString kOnReadOnlyDrive = QStringLiteral("は、読み取り専用のドライブにあり、どのアカウントでも書き込めません。");
 const QString kMakeTheDriveWritable = QStringLiteral("先生に、このドライブに書き込めるようにしてもら");
-// What a teacher does of a folder this account may not write.
-const QString kMakeTheFolderWritable =
-    QStringLiteral("先生に、このコンピュータのどのアカウントでも、このフォルダに書き込めるようにしてもら");
+// The group of the accounts a folder was set up for, where it gives that
+// group, not every account, writing; none where it gives neither.
+std::optional<gid_t> ClassGroupOf(const QString& windowsFolder) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(platform::LocalPath(windowsFolder)).constData(), &st) != 0) return std::nullopt;
+    if ((st.st_mode & S_IWOTH) || !(st.st_mode & S_IWGRP) || !::getgrgid(st.st_gid)) return std::nullopt;
+    return st.st_gid;
+}
+
+bool ThisAccountIsIn(gid_t group) {
+    if (::getegid() == group) return true;
+    const int count = ::getgroups(0, nullptr);
+    std::vector<gid_t> groups(size_t(std::max(count, 0)));
+    return count > 0 && ::getgroups(count, groups.data()) == count &&
+           std::find(groups.begin(), groups.end(), group) != groups.end();
+}
+
+bool GroupMayWrite(const QString& windowsFolder, gid_t group) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(platform::LocalPath(windowsFolder)).constData(), &st) == 0 &&
+           st.st_gid == group && (st.st_mode & S_IWGRP);
+}
+
+// What a teacher does so that this account may write `folders`, as the
+// program folder was set up: where a class's group of accounts may write
+// it, this account put in that group or the folders given to it; writing
+// by every account would undo that. Else every account of the computer
+// may write them, as the folder a school shares for the program.
+QString MakeWritableStep(const QStringList& folders) {
+    const QString these = folders.size() == 1 ? QStringLiteral("このフォルダ") : QStringLiteral("これらのフォルダ");
+    const QString everyAccount = QStringLiteral("このコンピュータのどのアカウントでも、") + these +
+                                 QStringLiteral("に書き込めるようにして");
+    const std::optional<gid_t> group = ClassGroupOf(NearestStandingFolder(store::folders.ProgramFolder.chopped(1)));
+    if (!group) return everyAccount;
+    const QString name = u'「' + QString::fromLocal8Bit(::getgrgid(*group)->gr_name) + u'」';
+    QStringList steps;
+    if (!ThisAccountIsIn(*group)) steps << QStringLiteral("このアカウントをグループ") + name + QStringLiteral("に入れて");
+    if (!std::all_of(folders.begin(), folders.end(), [&](const QString& f) { return GroupMayWrite(f, *group); }))
+        steps << these + QStringLiteral("に、グループ") + name + QStringLiteral("のアカウントが書き込めるようにして");
+    // In the group that may write them, and still refused: the folders' own
+    // access (an access list) decides.
+    return steps.isEmpty() ? everyAccount : steps.join(QStringLiteral("、"));
+}
 
 // A step only a teacher may take where another account made what is in the
 // way (in a sticky folder, only its maker or a teacher may remove it).
@@ -408,7 +459,7 @@ QString ProgramFolderRefusedMessage(const QString& refusing, AfterRefusal next) 
     // made writable, or the computer's own folder, does.
     const bool readOnly = platform::OnReadOnlyMedium(refusing);
     const QString wrong = readOnly ? kOnReadOnlyDrive : QStringLiteral("に、このアカウントでは書き込めません。");
-    const QString mend = readOnly ? kMakeTheDriveWritable : kMakeTheFolderWritable;
+    const QString mend = readOnly ? kMakeTheDriveWritable : QStringLiteral("先生に、") + MakeWritableStep({refusing}) + QStringLiteral("もら");
     const QString fallback = QStringLiteral("次の質問に「はい」と答えて、このコンピュータの「") +
                              kFallbackProgramFolder.chopped(1) + QStringLiteral("」を使ってください。");
     switch (next) {
@@ -421,9 +472,32 @@ QString ProgramFolderRefusedMessage(const QString& refusing, AfterRefusal next) 
     return never + EndingOnFolder(refusing, wrong, mend + QStringLiteral("って"));
 }
 
+QString StartRefusedMessage(const StartRefusals& refusals) {
+    // Few folders; the names the login remembers may be many.
+    const auto named = [](const QStringList& paths, const QString& separator) {
+        QStringList quoted;
+        for (const QString& path : paths) quoted << u'「' + path + u'」';
+        return platform::ShownNames(quoted, separator, 2);
+    };
+    QString text;
+    QStringList steps;
+    if (!refusals.folders.isEmpty()) {
+        text += named(refusals.folders, QString()) + QStringLiteral("に、このアカウントでは書き込めません。");
+        steps << MakeWritableStep(refusals.folders);
+    }
+    if (!refusals.files.isEmpty()) {
+        text += named(refusals.files, QStringLiteral("、")) +
+                QStringLiteral("は、このコンピュータのほかのアカウントのきぽりんが自分だけのものにしたファイルで、"
+                               "このアカウントでは書きかえられません。");
+        steps << (refusals.files.size() == 1 ? QStringLiteral("このファイルを削除して")
+                                             : QStringLiteral("これらのファイルを削除して"));
+    }
+    return text + QStringLiteral("きぽりんを終了します。\n") + ByTheTeacher(steps.join(QStringLiteral("、"))) +
+           QStringLiteral("から、もう一度起動してください。");
+}
+
 QString FolderNotWritableMessage(const QString& windowsFolder) {
-    return EndingOnFolder(windowsFolder, QStringLiteral("に書き込めません。"),
-                          kMakeTheFolderWritable + QStringLiteral("って"));
+    return StartRefusedMessage(LookForStartRefusals({windowsFolder}));
 }
 
 QString FileOfAnotherAccountMessage(const QString& windowsFile) {
@@ -567,6 +641,13 @@ StartOutcome RunStartup(const QString& programFolder, const QString& commandLine
         platform::StopKeepingFolderNames();
         const bool ownFolder = CopyFolder() != MachineFolder() && unwritable == CopyFolder().chopped(1);
         platform::MsgBox(UnusableFolderMessage(unwritable, ownFolder));
+        return StartOutcome::End;
+    }
+    // A name the login remembers that another account kept to itself would
+    // greet this pupil with another's name, and never take theirs.
+    if (const QStringList kept = RememberedNamesKeptByAnotherAccount(); !kept.isEmpty()) {
+        platform::StopKeepingFolderNames();
+        platform::MsgBox(StartRefusedMessage({{}, kept}));
         return StartOutcome::End;
     }
 

@@ -3,6 +3,8 @@
 // line). Every window it opens goes through a hook, so the sequence runs the
 // same in tests without a window.
 #include <QString>
+
+#include "shell/machinefolder.h"
 #include <functional>
 
 namespace shell {
@@ -59,6 +61,11 @@ QString ProgramFolderRefusedMessage(const QString& refusing, AfterRefusal next);
 // naming it, before anything of this copy's is written there, with what a
 // teacher does.
 QString FolderNotWritableMessage(const QString& windowsFolder);
+// Said when this account may not use what a start or login writes in the
+// program folder (see LookForStartRefusals): every folder and file named,
+// and the one step of a teacher's that mends them all, as the program
+// folder was set up. Start-up ends.
+QString StartRefusedMessage(const StartRefusals& refusals);
 // Said when what stands in the place of such a folder must be removed: a
 // link, something that is no folder, or (where the folder is this copy's
 // own) a folder another account of this computer made. A teacher removes

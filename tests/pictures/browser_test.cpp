@@ -297,7 +297,7 @@ TEST_F(BrowserTest, APictureIsCopiedUnderANameTheCardCanHoldOrRefused) {
 
 
 // Thirty marked pictures whose names hold characters the card cannot keep:
-// the characters and the names are each cut with "…" where the box would
+// the characters are cut with "…" and the names counted where the box would
 // leave the screen, and the box stands on an 800×600 screen with its OK.
 TEST_F(BrowserTest, TheRefusalOfManyNamesLeavesTheBoxOnTheScreen) {
     const testenv::ScreenSize screen({800, 600});
@@ -326,7 +326,9 @@ TEST_F(BrowserTest, TheRefusalOfManyNamesLeavesTheBoxOnTheScreen) {
     EXPECT_TRUE(lines[0].endsWith(QStringLiteral("…")));
     EXPECT_EQ(lines[1], QStringLiteral("この文字が名前にある画像は、コピーしませんでした。"));
     EXPECT_TRUE(lines[2].startsWith(names.first() + QStringLiteral("、")));
-    EXPECT_TRUE(lines[2].endsWith(QStringLiteral("、…")));
+    // Those left out are counted.
+    const qsizetype listed = lines[2].count(u'、');
+    EXPECT_TRUE(lines[2].endsWith(QStringLiteral("、ほか %1 個").arg(names.size() - listed))) << lines[2].toStdString();
     EXPECT_FALSE(lines[2].contains(names.last()));
     EXPECT_TRUE(platform::ListFiles(img1).isEmpty());
     EXPECT_TRUE(testenv::ShowMessageBox(told.text, told.title).OnScreen());

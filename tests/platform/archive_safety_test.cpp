@@ -185,8 +185,12 @@ TEST_F(ArchiveSafety, ManyPassedOverMembersLeaveTheBoxOnTheScreen) {
     const QString told = platform::ExtractMessage(x);
     EXPECT_TRUE(told.contains(x.refused.first() + QStringLiteral("\n")));
     EXPECT_FALSE(told.contains(x.refused.last()));
-    EXPECT_TRUE(told.endsWith(QStringLiteral("\n…\n次のファイルは同じ名前のフォルダがあるため、取り出しませんでした：\nAnimals")))
-        << told.toStdString();
+    // Those left out are counted.
+    const QStringList lines = told.split(u'\n');
+    const qsizetype listed = lines.indexOf(QStringLiteral("次のファイルは同じ名前のフォルダがあるため、取り出しませんでした：")) - 2;
+    ASSERT_GT(listed, 0) << told.toStdString();
+    EXPECT_EQ(lines[listed + 1], QStringLiteral("ほか %1 個").arg(x.refused.size() - listed));
+    EXPECT_EQ(lines.last(), QStringLiteral("Animals"));
     EXPECT_TRUE(testenv::ShowMessageBox(told, QString(), platform::MsgIcon::Exclamation).OnScreen());
 }
 

@@ -189,3 +189,57 @@ TEST(Dialogs, NamedCharactersLeaveTheBoxOnTheScreen) {
                                         QStringLiteral("文字の入力"), MsgIcon::Exclamation)
                     .OnScreen());
 }
+
+// A list of names in a box: a name with no place to break made the box
+// thousands of pixels wide; a first name too long for the box's room left
+// only "…" and named no file; a list cut short did not say how many it
+// left out. Each box stands on its screen with its OK, the first name at
+// least shown, cut inside with "…", and "ほか N 個" counts those left out.
+TEST(Dialogs, ListedNamesLeaveTheBoxOnTheScreenNamingTheFirst) {
+    const QString unbreakable = QStringLiteral("IMG_") + QString(600, u'x') + QStringLiteral("_END.BMP");
+    const QString tooLong = QStringLiteral("うんどうかいの") + QStringLiteral("しゃしん").repeated(400) + QStringLiteral("です.BMP");
+    QStringList many;
+    for (int i = 1; i <= 200; ++i) many << QStringLiteral("PIC%1.BMP").arg(i, 3, 10, QChar(u'0'));
+    const struct Case {
+        const char* what;
+        QStringList names;
+        QString separator;
+        bool firstCut;       // the first name is shown cut inside
+        bool countsLeftOut;  // "ほか N 個" follows
+    } cases[] = {
+        {"one long name with no break", {unbreakable}, QStringLiteral("、"), true, false},
+        {"a first name too long, then more", {tooLong, QStringLiteral("A.BMP"), QStringLiteral("B.BMP")},
+         QStringLiteral("\n"), true, true},
+        {"an unbreakable first name, then many", QStringList{unbreakable} + many, QStringLiteral("、"), true, true},
+        {"many short names", many, QStringLiteral("\n"), false, true},
+        {"a few short names", {QStringLiteral("A.BMP"), QStringLiteral("B.BMP")}, QStringLiteral("、"), false, false},
+    };
+    for (const QSize size : {QSize(800, 600), QSize(640, 480)}) {
+        const testenv::ScreenSize screen(size);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " on " + std::to_string(size.width()));
+            const QString shown = ShownNames(c.names, c.separator);
+            const QStringList listed = shown.split(c.separator);
+            const QString& first = c.names.first();
+            // Its beginning and its end, the middle cut where it had to be.
+            EXPECT_TRUE(listed.first().startsWith(first.left(4))) << listed.first().toStdString();
+            EXPECT_TRUE(listed.first().endsWith(first.right(4))) << listed.first().toStdString();
+            EXPECT_EQ(listed.first() != first, c.firstCut);
+            EXPECT_EQ(listed.first().contains(QStringLiteral("…")), c.firstCut);
+            const QString more = listed.last();
+            if (c.countsLeftOut) {
+                const qsizetype named = listed.size() - 1;
+                EXPECT_GE(named, 1);
+                EXPECT_EQ(more, QStringLiteral("ほか %1 個").arg(c.names.size() - named));
+                for (qsizetype i = 1; i < named; ++i) EXPECT_EQ(listed[i], c.names[i]);
+            } else {
+                EXPECT_EQ(listed.size(), c.names.size());
+            }
+            const testenv::ShownBox box =
+                testenv::ShowMessageBox(QStringLiteral("次のファイルは、コピーしませんでした。\n") + shown +
+                                            QStringLiteral("\nもう一度えらんでください。"),
+                                        QString(), MsgIcon::Exclamation);
+            EXPECT_TRUE(box.OnScreen()) << box.box.width() << "x" << box.box.height();
+        }
+    }
+}

@@ -357,7 +357,7 @@ const PlantCase kPlantCases[] = {
      "end |  | 「<copy>」は、このコンピュータのほかのアカウントが作ったフォルダで、このアカウントでは使えません。"
      "きぽりんを終了します。\n先生に、このフォルダを削除してもらってから、もう一度起動してください。"},
     {"ACopiesFolderOnlyItsMakerMayWrite", Planted::CopiesFolderOfItsOwn,
-     "end |  | 「C:\\KIPORIN\\COPIES」に書き込めません。きぽりんを終了します。\n"
+     "end |  | 「C:\\KIPORIN\\COPIES」に、このアカウントでは書き込めません。きぽりんを終了します。\n"
      "先生に、このコンピュータのどのアカウントでも、このフォルダに書き込めるようにしてもらってから、"
      "もう一度起動してください。"},
     {"APipeAsTheCopyLock", Planted::PipeAsTheCopyLock, "opened | own copy folder"},
@@ -378,7 +378,7 @@ TEST_F(AccountsTest, ANewMachineOnAFolderItMayNotWriteNamesTheFolderToMakeWritab
     ShareProgramFolder(0755);
     drives.WriteBytes(kProgram + kMachineRecordFile, testenv::Cp932Lines({"OTHER_0123abcd"}));
     EXPECT_EQ(As(pupilA, OpenClassFile),
-              "end |  | 「C:\\KIPORIN」に書き込めません。きぽりんを終了します。\n"
+              "end |  | 「C:\\KIPORIN」に、このアカウントでは書き込めません。きぽりんを終了します。\n"
               "先生に、このコンピュータのどのアカウントでも、このフォルダに書き込めるようにしてもらってから、"
               "もう一度起動してください。");
     EXPECT_FALSE(platform::FolderExists(kProgram + kMachinesFolder));
@@ -1012,3 +1012,79 @@ INSTANTIATE_TEST_SUITE_P(OtherAccount, AnotherAccountsFileTest,
                          [](const auto& info) {
                              return QString::fromLatin1(info.param).section(u'\\', -1).replace(u'.', u'_').toStdString();
                          });
+
+namespace {
+
+// A program folder of the class group, sticky as a school sets one up, its
+// folder of copies made by one pupil's start, and a name the login
+// remembers that an older start of that pupil kept to itself (0644).
+struct StartRefusalCase {
+    const char* name;
+    bool outsider;      // the start's account is outside the class group
+    bool recordStands;  // the machine's record stands in the program folder
+    const char* told;   // the start's refusal, <P> the program folder
+};
+
+class StartRefusalTest : public AccountsTest, public ::testing::WithParamInterface<StartRefusalCase> {};
+
+}  // namespace
+
+// An account outside the class group was told to make the program folder
+// writable by every account of the computer, which undoes the class
+// group's set-up, and after that, at its next start, the folder of copies:
+// one folder at a time. A remembered name another account kept to itself
+// went untold, and the login greeted the pupil with the other's name. One
+// refusal names every folder and file, and the teacher's one step.
+TEST_P(StartRefusalTest, OneRefusalNamesAllThisAccountCannotUseAndTheTeachersStep) {
+    const StartRefusalCase& c = GetParam();
+    const auto outsider = testenv::ClassAccount("kpoutside", false);
+    if (!outsider) GTEST_SKIP() << "SKIPPED: no account outside the class can be made here (useradd)";
+    ShareProgramFolder(01775);
+    const group* g = ::getgrnam(testenv::kClassGroup);
+    ASSERT_NE(g, nullptr);
+    if (c.recordStands) drives.WriteBytes(kProgram + kMachineRecordFile, testenv::Cp932Lines({platform::ThisMachineName()}));
+    const QByteArray copies = QFile::encodeName(drives.Local(kProgram + "COPIES"));
+    ASSERT_EQ(::mkdir(copies.constData(), 01775), 0);
+    ASSERT_EQ(::chown(copies.constData(), pupilA.uid, g->gr_gid), 0);
+    ASSERT_EQ(::chmod(copies.constData(), 01775), 0);
+    const QString remembered = kProgram + "riyousya0.dat";
+    drives.WriteBytes(remembered, testenv::Cp932Lines({"あい"}));
+    const QByteArray file = QFile::encodeName(drives.Local(remembered));
+    ASSERT_EQ(::chown(file.constData(), pupilA.uid, pupilA.gid), 0);
+    ASSERT_EQ(::chmod(file.constData(), 0644), 0);
+
+    const auto start = [] {
+        // A record put is tried for the seconds a share takes to reconnect.
+        platform::FakeClock clock;
+        platform::InstallFakeClock(&clock);
+        QStringList facts = OpenClassFile();
+        platform::InstallFakeClock(nullptr);
+        return facts;
+    };
+    const std::string told = As(c.outsider ? *outsider : pupilB, start);
+    EXPECT_EQ(told, ("end |  | " + QString::fromUtf8(c.told).replace(QStringLiteral("<P>"), kProgram.chopped(1)))
+                        .toStdString());
+    // The teacher's step taken, the start goes on.
+    if (!c.outsider) {
+        ASSERT_EQ(::unlink(file.constData()), 0);
+        EXPECT_EQ(As(pupilB, start), "opened | own copy folder");
+    }
+}
+
+const StartRefusalCase kStartRefusalCases[] = {
+    {"AnAccountOutsideTheClassGroup", true, true,
+     "「<P>」「<P>\\COPIES」に、このアカウントでは書き込めません。「<P>\\riyousya0.dat」は、このコンピュータのほかの"
+     "アカウントのきぽりんが自分だけのものにしたファイルで、このアカウントでは書きかえられません。きぽりんを終了します。\n"
+     "先生に、このアカウントをグループ「kpclass」に入れて、このファイルを削除してもらってから、もう一度起動してください。"},
+    {"AnAccountOutsideTheClassGroupWhereNoMachineIsRecorded", true, false,
+     "「<P>」「<P>\\COPIES」に、このアカウントでは書き込めません。「<P>\\riyousya0.dat」は、このコンピュータのほかの"
+     "アカウントのきぽりんが自分だけのものにしたファイルで、このアカウントでは書きかえられません。きぽりんを終了します。\n"
+     "先生に、このアカウントをグループ「kpclass」に入れて、このファイルを削除してもらってから、もう一度起動してください。"},
+    {"APupilOfTheClassGroup", false, true,
+     "「<P>\\riyousya0.dat」は、このコンピュータのほかのアカウントのきぽりんが自分だけのものにしたファイルで、"
+     "このアカウントでは書きかえられません。きぽりんを終了します。\n"
+     "先生に、このファイルを削除してもらってから、もう一度起動してください。"},
+};
+
+INSTANTIATE_TEST_SUITE_P(ClassGroup, StartRefusalTest, ::testing::ValuesIn(kStartRefusalCases),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -26,9 +26,10 @@ struct Account {
 // The class group the accounts share.
 inline constexpr char kClassGroup[] = "kpclass";
 
-// The account `name`, made (with its own group, in the class group) where it
-// is missing; none when it cannot be made here (not root, no useradd).
-inline std::optional<Account> ClassAccount(const char* name) {
+// The account `name`, made (with its own group, in the class group unless
+// `inClass` is false) where it is missing; none when it cannot be made here
+// (not root, no useradd).
+inline std::optional<Account> ClassAccount(const char* name, bool inClass = true) {
     const auto find = [name]() -> std::optional<Account> {
         const passwd* pw = ::getpwnam(name);
         if (!pw) return std::nullopt;
@@ -41,12 +42,13 @@ inline std::optional<Account> ClassAccount(const char* name) {
         if (::getgrnam(kClassGroup) && find()) return find();
         if (!::getgrnam(kClassGroup))
             QProcess::execute(QStringLiteral("groupadd"), {QString::fromLatin1(kClassGroup)});
-        if (!find())
+        if (!find()) {
+            QStringList args{QStringLiteral("--no-create-home"), QStringLiteral("--user-group")};
+            if (inClass) args << QStringLiteral("--groups") << QString::fromLatin1(kClassGroup);
             QProcess::execute(QStringLiteral("useradd"),
-                              {QStringLiteral("--no-create-home"), QStringLiteral("--user-group"),
-                               QStringLiteral("--groups"), QString::fromLatin1(kClassGroup),
-                               QStringLiteral("--shell"), QStringLiteral("/usr/sbin/nologin"),
-                               QString::fromLatin1(name)});
+                              args << QStringLiteral("--shell") << QStringLiteral("/usr/sbin/nologin")
+                                   << QString::fromLatin1(name));
+        }
         if (!find()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return std::nullopt;

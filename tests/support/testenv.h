@@ -123,8 +123,10 @@ private:
 // with Enter: where it stood, its OK, and the room of its screen.
 struct ShownBox {
     QRect box, ok, screen;
-    // The box is no taller than the screen, and its OK is on it.
-    bool OnScreen() const { return box.height() <= screen.height() && screen.contains(ok); }
+    // The box is no wider nor taller than the screen, and its OK is on it.
+    bool OnScreen() const {
+        return box.width() <= screen.width() && box.height() <= screen.height() && screen.contains(ok);
+    }
 };
 ShownBox ShowMessageBox(const QString& text, const QString& title, platform::MsgIcon icon = platform::MsgIcon::None);
 
