@@ -1,5 +1,7 @@
 #include "platform/folders.h"
 
+#include "platform/dialogs.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -327,14 +329,11 @@ bool RemoveFolderTree(const QString& folder, const QStringList& subfolders) {
 }
 
 QString NotAllRemovedMessage(const LeftInFolder& left) {
-    // A few lines of names: a box taller than the screen hides its button.
-    constexpr int kNamesShown = 5;
-    QString message = kNotAllRemovedMessage;
-    if (left.isEmpty()) return message;
-    message += QStringLiteral("\n消せなかったもの：");
-    for (int i = 0; i < left.size() && i < kNamesShown; ++i) message += QStringLiteral("\n「") + left[i] + u'」';
-    if (left.size() > kNamesShown) message += QStringLiteral("\nほか %1 こ").arg(left.size() - kNamesShown);
-    return message;
+    if (left.isEmpty()) return kNotAllRemovedMessage;
+    QStringList quoted;
+    for (const QString& path : left) quoted << QStringLiteral("「") + path + QStringLiteral("」");
+    return kNotAllRemovedMessage + QStringLiteral("\n消せなかったもの：\n") +
+           ShownNames(quoted, QStringLiteral("\n"));
 }
 
 bool CopyFolderFiles(const QString& from, const QString& to, WriteResult* failed) {

@@ -139,7 +139,7 @@ void Command15_Click() {
     if (!folder.isEmpty() && platform::LookFor(folder.chopped(1)) == platform::Presence::There &&
         !platform::IsFolderInsideDrives(folder)) {
         deleting.reset();
-        platform::MsgBox(kFileNotRemovedMessage);
+        platform::MsgBox(platform::NotAllRemovedMessage({folder.chopped(1)}));
         return;
     }
     if (!RemoveRowOfFolder(folderName, deleting)) return;
