@@ -274,7 +274,7 @@ void RemoveLeftTemporariesIn(const QString& localFolder) {
 }
 
 namespace {
-void Coming(const QString& entry, bool coming) {
+void Coming(const QString& entry, bool coming, bool written = true) {
     Left& l = left();
     {
         const std::lock_guard<std::mutex> lock(l.mutex);
@@ -283,7 +283,7 @@ void Coming(const QString& entry, bool coming) {
         else
             l.coming.remove(entry);
     }
-    WriteRecord();
+    if (written) WriteRecord();
 }
 }  // namespace
 
@@ -293,7 +293,10 @@ void ForgetTemporariesToCome(const QString& localHead) { Coming(localHead + kAny
 
 void RecordTemporaryToCome(const QString& localPath) { Coming(localPath, true); }
 
-void ForgetTemporaryToCome(const QString& localPath) { Coming(localPath, false); }
+// Left on the record until it is next written: a name of its random kind
+// is never made again, and the next start finds nothing under it. A folder
+// copy of many files then writes the record once for each, not twice.
+void ForgetTemporaryToCome(const QString& localPath) { Coming(localPath, false, false); }
 
 QString LeftTemporariesRecordFor(const QString& localCopyFolder) {
     const QString own = OwnFolderOfThisAccount();

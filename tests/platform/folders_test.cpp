@@ -1178,7 +1178,8 @@ TEST(FoldersInPlace, AWorkFolderEmptiedInPlaceShowsItsOwnSignThroughout) {
     FakeClock clock;
     clock.realMs = 2;  // the window looks at the step's sign as it goes
     InstallFakeClock(&clock);
-    g_busyUntil = 2 * CurrentLockTiming().busyRetryMs + 1000;
+    // Busy for most of the busy time, which the whole step shares.
+    g_busyUntil = CurrentLockTiming().busyRetryMs - 500;
     static sys::FileCalls calls = sys::SystemCalls();
     calls.rename = RefusedRename;
     calls.unlinkAt = BusyAWhile;
