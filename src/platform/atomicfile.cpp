@@ -571,6 +571,9 @@ bool PutLocalFile(const QString& tempPath, const QString& targetPath, const File
             overtaken = true;
         } else if (!takenAway && (!there || IdentityFrom(outSt) != expected)) {
             PutBack(out, target, ours, swap, back, left);
+            // Where neither waiting name could take that writer's file, it
+            // stays under our temporary's name for the change's next run.
+            if (left && QFile::encodeName(left->aside) == temp) tempKept = true;
             overtaken = true;
         } else if (there && !RemoveWhileStill(outPath, IdentityFrom(outSt))) {
             // What the change read stays under the swap name with its second.

@@ -481,6 +481,7 @@ TEST_F(SwapRecoveryTest, AnotherWritersFileThatCouldNotGoBackIsPutBackBeforeTheC
         // The lock's next holder, another machine, takes it while the late
         // put's swap back is refused.
         bool nextHolderMeanwhile = false;
+        bool backNameRefused = false;  // as busy, as the put back is
     };
     const Case cases[] = {
         {"refused as busy for the retry time", kUntilRelocked, EBUSY, false, false, false,
@@ -514,6 +515,8 @@ TEST_F(SwapRecoveryTest, AnotherWritersFileThatCouldNotGoBackIsPutBackBeforeTheC
          false, false, LockResult::Held, "theirs+", "theirs+", true, Times::Kept, false, true},
         {"the next holder meanwhile, whole seconds kept", kUntilRelocked, EBUSY, false, false,
          false, LockResult::Held, "theirs+", "theirs+", false, Times::WholeSeconds, true, true},
+        {"the swap name taken, the back name refused too", kUntilRelocked, EBUSY, false, true,
+         false, LockResult::Held, "theirs+", "theirs+", false, Times::Kept, false, false, true},
     };
     const QString lockFile = drives.Local(kLock);
     const QString swapName = folder + QStringLiteral("/.kptmp.swap.KIPOMENU2.DAT");
@@ -531,6 +534,9 @@ TEST_F(SwapRecoveryTest, AnotherWritersFileThatCouldNotGoBackIsPutBackBeforeTheC
                 if (landed && call == testenv::Call::Open && path && QFile::decodeName(path) == lockFile &&
                     refusals == kUntilRelocked)
                     refusals = 0;
+                if (c.backNameRefused && refusals != 0 && call == testenv::Call::Rename && to &&
+                    QFile::decodeName(to).endsWith(QStringLiteral("/.kptmp.back.KIPOMENU2.DAT")))
+                    return EBUSY;
                 if (call != testenv::Call::Rename || !IsPutOf(to, data)) return 0;
                 QFile from(QFile::decodeName(path));
                 const bool put = from.open(QIODevice::ReadOnly) && from.readAll().endsWith('+');
