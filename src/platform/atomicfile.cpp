@@ -606,7 +606,7 @@ bool IsPassingTemporary(const QString& name) {
 }
 
 bool RecoverSwap(const QString& localTarget, std::optional<FileIdentity>& inPlace,
-                 const std::optional<NotPutBack>& left, const QString& givenUp) {
+                 const std::optional<NotPutBack>& left, const QByteArray& givenUpLock) {
     if (!inPlace) return true;
     const QByteArray target = QFile::encodeName(localTarget);
     // Puts the file waiting under `aside` back in place; the file in place,
@@ -658,7 +658,11 @@ bool RecoverSwap(const QString& localTarget, std::optional<FileIdentity>& inPlac
             if (!RemoveMarked(swapPath, target, IdentityFrom(st))) {
                 const int error = errno;
                 struct stat own;
-                if (givenUp.isEmpty() || sys::Lstat(QFile::encodeName(givenUp).constData(), &own) != 0 ||
+                // Its name is drawn only here: a taking seldom comes this far.
+                if (givenUpLock.isEmpty() ||
+                    sys::Lstat(QFile::encodeName(LockedTemporaryPath(localTarget, givenUpLock))
+                                   .constData(),
+                               &own) != 0 ||
                     !SameFile(own, st)) {
                     errno = error;
                     return false;

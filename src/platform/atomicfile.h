@@ -248,11 +248,12 @@ bool RemovePendingPuts(const QString& localTarget, const QByteArray& staleLock);
 // set) where another writer's file could not go back: no change may read
 // the file, or it would put that writer's change out for good; also where a
 // put on its way under the swap name cannot be removed, which may land
-// while the change reads, unless it is the caller's own given up, whose
-// other name is `givenUp`. Nothing is asked on a share.
+// while the change reads, unless it is the caller's own given up, put
+// under its last lock, whose file held `givenUpLock` (see
+// LockedTemporaryPath). Nothing is asked on a share.
 bool RecoverSwap(const QString& localTarget, std::optional<FileIdentity>& inPlace,
                  const std::optional<NotPutBack>& left = std::nullopt,
-                 const QString& givenUp = QString());
+                 const QByteArray& givenUpLock = QByteArray());
 
 // Puts the closed file `temp` under the name `target` for a writer under a
 // lock, as AtomicFile::Commit does with a confirm; `ours` is the identity of
