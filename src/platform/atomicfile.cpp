@@ -333,12 +333,51 @@ int64_t ModifiedNs(const struct stat& st) {
     return int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
+// Under the swap or back name of a file a lock guards, a file with one name
+// is another writer's, taken out of its place by a late put and waiting to
+// go back; one with two names is never to stand in place (a put on its way,
+// what a put's change read, a late put's own). So a file an exchange is to
+// take out of its place and that must never go back is given a second name
+// first, its mark: the mark stands before the exchange and moves with the
+// file, on every disk that swaps names and whatever the file's time or
+// owner. The mark's name is drawn from the file itself, beside `target`,
+// so that whoever removes the file finds its mark without a listing.
+QByteArray MarkPath(const QByteArray& target, const FileIdentity& file) {
+    const FolderAndName parts = SplitLocalPath(QFile::decodeName(target));
+    const quint64 bits = quint64(file.inode) * 0x9E3779B97F4A7C15ULL ^ quint64(file.device);
+    return QFile::encodeName(parts.folder + u'/' + TemporaryNameOf(bits, parts.name));
+}
+
+// Marks `file`, what stands under `target` now (see MarkPath). Answers the
+// mark's name; empty where none could be made or `target` holds another
+// file by now.
+QByteArray SecondName(const QByteArray& target, const FileIdentity& file) {
+    const QByteArray mark = MarkPath(target, file);
+    const bool made = sys::Link(target.constData(), mark.constData()) == 0;
+    if ((made || errno == EEXIST) && IdentityOf(QFile::decodeName(mark)) == file) return mark;
+    if (made) sys::Unlink(mark.constData());
+    return {};
+}
+
+void DropSecondName(QByteArray& mark) {
+    if (!mark.isEmpty()) RetryWhileBusy([&] { return sys::Unlink(mark.constData()); });
+    mark.clear();
+}
+
+// Removes a file with a second name that waits under the swap or back name
+// `waiting` of `target` while it is still `file`, and its mark with it.
+bool RemoveMarked(const QString& waiting, const QByteArray& target, const FileIdentity& file) {
+    if (!RemoveWhileStill(waiting, file)) return false;
+    RemoveWhileStill(QFile::decodeName(MarkPath(target, file)), file);
+    return true;
+}
+
 // Leaves another writer's file that a late put could not put back, now at
 // `file`, where every next holder of the lock looks (see RecoverSwap): under
-// the target's back name, else under its swap name. Where another such file
-// waits under the back name already, the next holder would put back only
-// the newer of the two: the older goes. Answers where it stands now; `file`
-// where neither name could take it.
+// the target's back name, else under its swap name, with its one name.
+// Where another such file waits under the back name already, the next
+// holder would put back only one of the two: the older goes. Answers where
+// it stands now; `file` where neither name could take it.
 QByteArray LeaveForNextHolder(const QByteArray& file, const QByteArray& swap,
                               const QByteArray& back) {
     if (RetryWhileBusy([&] { return sys::RenameNoReplace(file.constData(), back.constData()); }) == 0)
@@ -359,63 +398,53 @@ QByteArray LeaveForNextHolder(const QByteArray& file, const QByteArray& swap,
     return file;
 }
 
-// Another writer's file that a late put took out, now at `file`, and could
-// not put back at once: left for the lock's next holder (LeaveForNextHolder),
-// made newer than `ours` first. The next holder, which has only the times to
-// tell it from what a stopped put's swap took out, puts back only a newer
-// file; this one may be older: written before ours, it landed late itself,
-// after our change had read the file. Where its time cannot be set, as it is.
-QByteArray LeaveTheirsForNextHolder(const QByteArray& file, const FileIdentity& ours,
-                                    const QByteArray& swap, const QByteArray& back) {
-    // Set on the file looked at, never on ours should the name hold ours by now.
-    const int fd = sys::Open(file.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    struct stat st;
-    if (fd >= 0 && sys::Fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && IdentityFrom(st) != ours &&
-        ModifiedNs(st) <= ours.modifiedNs) {
-        // Just past ours, in the file system's own clock: no machine's clock
-        // is asked, and no time finer than a share keeps is needed.
-        const int64_t after = ours.modifiedNs + 1000000;
-        const struct timespec times[2] = {{0, UTIME_OMIT}, {time_t(after / 1000000000), long(after % 1000000000)}};
-        sys::Futimens(fd, times);
-    }
-    if (fd >= 0) sys::Close(fd);
-    return LeaveForNextHolder(file, swap, back);
-}
-
 // After a swap found another writer's file where `expected` should have
-// stood (now under `temp`, ours under `target`): swaps back. What comes out
-// is ours, unless a third writer's came meanwhile: then that one goes back
-// too, and the second waits for the lock's next holder (where the lock
-// guards the target; else it is kept beside), or goes where it is ours.
-// True when ours stands under `temp`. Where the swap back fails, ours stays
-// in place and theirs out, `left` telling where: under the target's back
-// name `back` (see LeaveForNextHolder), so that any next holder of the lock
-// puts it back, and the change's next run first of all.
+// stood (now under `temp`, ours under `target`): swaps back, ours given a
+// second name first, so that it never passes for that writer's file under
+// the swap name. What comes out is ours, unless a third writer's came
+// meanwhile: then that one goes back too, and the second waits for the
+// lock's next holder (where the lock guards the target; else it is kept
+// beside), or goes where it is ours. True when ours stands under `temp`.
+// Where the swap back fails, ours stays in place and theirs out, `left`
+// telling where: under the target's back name `back` (see
+// LeaveForNextHolder), so that any next holder of the lock puts it back,
+// and the change's next run first of all. Where the lock's next holder put
+// it back meanwhile, ours is out already, waiting for that holder's next.
 bool PutBack(const QByteArray& temp, const QByteArray& target, const FileIdentity& ours,
              const QByteArray& swap, const QByteArray& back, std::optional<NotPutBack>& left) {
     const QString tempPath = QFile::decodeName(temp), targetPath = QFile::decodeName(target);
+    QByteArray second = back.isEmpty() ? QByteArray() : SecondName(target, ours);
     if (RetryWhileBusy([&] { return sys::RenameExchange(temp.constData(), target.constData()); }) !=
         0) {
         const int error = errno;
-        const QString aside = back.isEmpty()
-                                  ? KeepBeside(tempPath, targetPath)
-                                  : QFile::decodeName(LeaveTheirsForNextHolder(temp, ours, swap, back));
-        // Only the file the lock guards is read by the change again.
-        if (const std::optional<FileIdentity> theirs = IdentityOf(aside); theirs && !back.isEmpty())
-            left = NotPutBack{aside, *theirs, ours};
+        // Ours keeps its second name while it stands in place: it comes out
+        // under the back name marked as ours when that writer's goes back.
+        if (IdentityOf(tempPath) != ours) {
+            const QString aside = back.isEmpty()
+                                      ? KeepBeside(tempPath, targetPath)
+                                      : QFile::decodeName(LeaveForNextHolder(temp, swap, back));
+            // Only the file the lock guards is read by the change again.
+            if (const std::optional<FileIdentity> theirs = IdentityOf(aside);
+                theirs && !back.isEmpty())
+                left = NotPutBack{aside, *theirs, ours};
+        }
         errno = error;
         return false;
     }
-    if (IdentityOf(tempPath) == ours) return true;
+    if (IdentityOf(tempPath) == ours) {
+        if (RemoveWhileStill(tempPath, ours)) DropSecondName(second);
+        return true;
+    }
     if (RetryWhileBusy([&] { return sys::RenameExchange(temp.constData(), target.constData()); }) !=
         0)
         return false;
-    if (IdentityOf(tempPath) == ours)
-        RemoveWhileStill(tempPath, ours);
-    else if (back.isEmpty())
+    if (IdentityOf(tempPath) == ours) {
+        if (RemoveWhileStill(tempPath, ours)) DropSecondName(second);
+    } else if (back.isEmpty()) {
         KeepBeside(tempPath, targetPath);
-    else
+    } else {
         LeaveForNextHolder(temp, swap, back);
+    }
     return false;
 }
 
@@ -476,6 +505,10 @@ bool PutLocalFile(const QString& tempPath, const QString& targetPath, const File
     // Our file's second name goes again, where the swap did not take it.
     // Where it stays, so does the temporary's: a file with two names is a
     // put that never landed, which the next holder removes, never puts.
+    // What the change read, given a second name before the swap: out under
+    // the swap name, it never passes for another writer's file there (see
+    // SecondName), should this machine stop before it compares.
+    QByteArray read;
     const auto dropSwapName = [&] {
         if (via != Via::SwapName) return;
         via = Via::Plain;
@@ -483,6 +516,7 @@ bool PutLocalFile(const QString& tempPath, const QString& targetPath, const File
         if (IdentityOf(QFile::decodeName(swap)) == ours &&
             RetryWhileBusy([&] { return sys::Unlink(swap.constData()); }) != 0 && errno != ENOENT)
             tempKept = true;
+        DropSecondName(read);
         errno = error;
     };
     const int result = RetryWhileBusy(
@@ -496,6 +530,7 @@ bool PutLocalFile(const QString& tempPath, const QString& targetPath, const File
                                     sys::Link(temp.constData(), swap.constData()) == 0
                                 ? Via::SwapName
                                 : Via::Plain;
+                        if (via == Via::SwapName) read = SecondName(target, *expected);
                     }
                     if (sys::RenameExchange(from(), target.constData()) == 0) {
                         swapped = true;
@@ -558,12 +593,16 @@ bool PutLocalFile(const QString& tempPath, const QString& targetPath, const File
             // The next holder after it removes ours.
             overtaken = true;
         } else if (!takenAway && (!there || IdentityFrom(outSt) != expected)) {
-            if (PutBack(out, target, ours, swap, back, left) && via == Via::SwapName)
-                RemoveWhileStill(outPath, ours);
+            PutBack(out, target, ours, swap, back, left);
+            // Where neither waiting name could take that writer's file, it
+            // stays under our temporary's name for the change's next run.
+            if (left && QFile::encodeName(left->aside) == temp) tempKept = true;
             overtaken = true;
-        } else if (there) {
-            RemoveWhileStill(outPath, IdentityFrom(outSt));
+        } else if (there && !RemoveWhileStill(outPath, IdentityFrom(outSt))) {
+            // What the change read stays under the swap name with its second.
+            read.clear();
         }
+        DropSecondName(read);
     } else {
         dropSwapName();
     }
@@ -590,18 +629,24 @@ bool IsPassingTemporary(const QString& name) {
 }
 
 bool RecoverSwap(const QString& localTarget, std::optional<FileIdentity>& inPlace,
-                 const std::optional<NotPutBack>& left, const QString& givenUp) {
+                 const std::optional<NotPutBack>& left, const QByteArray& givenUpLock) {
     if (!inPlace) return true;
     const QByteArray target = QFile::encodeName(localTarget);
-    // `replace`: the file in place is a late put's whose put is over, told
-    // failed: where the swap is refused, a rename puts the other writer's
-    // file back over it.
-    const auto putBack = [&](const QByteArray& aside, bool replace) {
+    // Puts the file waiting under `aside` back in place; the file in place,
+    // given a second name first, comes out under `aside` marked as never to
+    // go back (see SecondName), `second` that name. `replace`: the file in
+    // place is a late put's whose put is over, told failed: where the swap
+    // is refused, a rename puts the other writer's file back over it.
+    const auto putBack = [&](const QByteArray& aside, bool replace, QByteArray& second) {
+        second = SecondName(target, *inPlace);
         if (RetryWhileBusy([&] { return sys::RenameExchange(aside.constData(), target.constData()); }) !=
             0) {
             const int error = errno;
-            if (!replace || IdentityOf(localTarget) != inPlace ||
-                !RenameLocalFile(QFile::decodeName(aside), localTarget)) {
+            const bool renamed = replace && IdentityOf(localTarget) == inPlace &&
+                                 RenameLocalFile(QFile::decodeName(aside), localTarget);
+            // Still in place, or gone from every other name: no mark is due.
+            DropSecondName(second);
+            if (!renamed) {
                 errno = error;
                 return false;
             }
@@ -612,58 +657,68 @@ bool RecoverSwap(const QString& localTarget, std::optional<FileIdentity>& inPlac
     const FolderAndName parts = SplitLocalPath(localTarget);
     const QString swapPath = SwapPathIn(parts), backPath = BackPathIn(parts);
     // This lock's own put that stands in place still, the other writer's
-    // file it took out where it left it: that one goes back, whatever its
-    // time, and ours, out again, goes (its put is over). Under the name it
-    // waited under it is never judged by its time.
+    // file it took out where it left it: that one goes back, and ours, out
+    // again, goes (its put is over).
     QString judged;
     if (left && *inPlace == left->ours && IdentityOf(left->aside) == left->theirs) {
-        if (!putBack(QFile::encodeName(left->aside), true)) return false;
-        RemoveWhileStill(left->aside, left->ours);
+        QByteArray second;
+        if (!putBack(QFile::encodeName(left->aside), true, second)) return false;
+        if (RemoveWhileStill(left->aside, left->ours)) DropSecondName(second);
         judged = left->aside;
     }
     if (!SwapsNamesIn(parts.folder, inPlace->device)) return true;
     struct stat st;
     const QByteArray swap = QFile::encodeName(swapPath);
+    bool wentBack = false;
     if (judged != swapPath && sys::Lstat(swap.constData(), &st) == 0 && S_ISREG(st.st_mode)) {
         // A file with a second name is a put whose machine stopped before its
-        // swap, or gave it up: it never landed, and its late swap, if any,
-        // finds nothing to put. Where it cannot be removed, another
-        // machine's may land while the change reads: no change may read the
-        // file. An older file is what a swap took out of the name: the
-        // change put stands.
+        // swap, or gave it up, or what a put's swap took out: the file its
+        // change read, or its own late file out again. It never goes in
+        // place: a late swap finds nothing to put. Where a put on its way
+        // cannot be removed, it may land while the change reads: no change
+        // may read the file.
         if (st.st_nlink > 1) {
-            if (!RemoveWhileStill(swapPath, IdentityFrom(st))) {
+            if (!RemoveMarked(swapPath, target, IdentityFrom(st))) {
                 const int error = errno;
                 struct stat own;
-                if (givenUp.isEmpty() || sys::Lstat(QFile::encodeName(givenUp).constData(), &own) != 0 ||
+                // Its name is drawn only here: a taking seldom comes this far.
+                if (givenUpLock.isEmpty() ||
+                    sys::Lstat(QFile::encodeName(LockedTemporaryPath(localTarget, givenUpLock))
+                                   .constData(),
+                               &own) != 0 ||
                     !SameFile(own, st)) {
                     errno = error;
                     return false;
                 }
             }
-        } else if (IdentityFrom(st).modifiedNs <= inPlace->modifiedNs) {
-            RemoveWhileStill(swapPath, IdentityFrom(st));
-        } else if (!putBack(swap, false)) {
-            // A newer one is another writer's, which a late swap took out
-            // before its machine stopped: it goes back in place. What comes
-            // out stays under the name, where that machine, if it goes on,
-            // finds its own file and runs its change again; the next holder
-            // removes it.
-            return false;
+        } else {
+            // With one name it is another writer's, which a late swap took
+            // out: it goes back in place, whatever its time. What comes out
+            // stays under the name with its second, where that put's machine,
+            // if it goes on, finds its own file and runs its change again;
+            // the next holder removes it.
+            QByteArray second;
+            if (!putBack(swap, false, second)) return false;
+            wentBack = true;
         }
     }
     const QByteArray back = QFile::encodeName(backPath);
     if (judged == backPath || sys::Lstat(back.constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return true;
-    // Another writer's file that a late put could not put back, newer than
-    // the file in place, goes back; what comes out, that put's own file,
-    // goes, and so does an older one.
+    // Another writer's file that a late put could not put back (one name)
+    // goes back; what comes out, that put's own file, goes, and so does a
+    // file with a second name. Where one went back from the swap name now,
+    // only the newer of the two stays.
     std::optional<FileIdentity> out = IdentityFrom(st);
-    if (out->modifiedNs > inPlace->modifiedNs) {
+    QByteArray second;
+    if (st.st_nlink == 1 && (!wentBack || out->modifiedNs > inPlace->modifiedNs)) {
         out = inPlace;
-        if (!putBack(back, true)) return false;
+        if (!putBack(back, true, second)) return false;
     }
-    RemoveWhileStill(backPath, *out);
+    if (second.isEmpty())
+        RemoveMarked(backPath, target, *out);
+    else if (RemoveWhileStill(backPath, *out))
+        DropSecondName(second);
     return true;
 }
 
@@ -797,17 +852,21 @@ TargetFolder::TargetFolder(const QString& localFolder)
       inside_(ResolvesInsideDrives(path_)) {}
 
 namespace {
-// Whether the put's file `st` under the temporary `entry` of the open folder
-// `dirFd` stands under its target's swap name too: a put that never landed,
-// whose swap name the lock's next holder removes first (see RecoverSwap).
-bool UnderSwapName(int dirFd, const char* entry, const struct stat& st) {
+// Whether the file `st` under the temporary `entry` of the open folder
+// `dirFd` stands under its target's swap or back name too: a put that never
+// landed, or a file marked never to go back in place (see SecondName), which
+// the lock's next holder judges by its two names and removes.
+bool UnderWaitingName(int dirFd, const char* entry, const struct stat& st) {
     const QString target = TemporaryTarget(QFile::decodeName(entry));
     if (target.isEmpty()) return false;
-    const QByteArray swap =
-        QFile::encodeName(kSwapPrefix + FittedAfter(kSwapPrefix.size(), target));
-    struct stat underSwap;
-    return ::fstatat(dirFd, swap.constData(), &underSwap, AT_SYMLINK_NOFOLLOW) == 0 &&
-           SameFile(underSwap, st);
+    for (const QString& prefix : {kSwapPrefix, kBackPrefix}) {
+        const QByteArray waiting = QFile::encodeName(prefix + FittedAfter(prefix.size(), target));
+        struct stat under;
+        if (::fstatat(dirFd, waiting.constData(), &under, AT_SYMLINK_NOFOLLOW) == 0 &&
+            SameFile(under, st))
+            return true;
+    }
+    return false;
 }
 }  // namespace
 
@@ -828,7 +887,7 @@ int RemoveStaleTemporaries(const QString& localFolder, qint64 maxAgeSeconds) {
         // A batch under way may have set it aside a moment ago: its old
         // time says nothing of that.
         if (now - std::max(st.st_mtime, SetAsideAt(e->d_name)) <= maxAgeSeconds) continue;
-        if (st.st_nlink > 1 && UnderSwapName(::dirfd(dir), e->d_name, st)) continue;
+        if (st.st_nlink > 1 && UnderWaitingName(::dirfd(dir), e->d_name, st)) continue;
         if (::unlinkat(::dirfd(dir), e->d_name, 0) == 0) ++removed;
     }
     ::closedir(dir);

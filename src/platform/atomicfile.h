@@ -42,8 +42,8 @@ QString TemporaryTargetOf(const QString& targetName);
 // Removes the temporary files of a local folder that were last written more
 // than `maxAgeSeconds` ago: what a crash or a pulled plug left behind. A fresh
 // one may belong to another machine writing now, and stays; an old file kept
-// by a batch that could not put it back stays too, and so does a put's file
-// that stands under its target's swap name as well. An old file a batch set
+// by a batch that could not put it back stays too, and so does a second name
+// of a file that stands under its target's swap or back name. An old file a batch set
 // aside counts from the moment it was set aside, not from its own time: the
 // batch may still put it back. Returns how many were removed.
 int RemoveStaleTemporaries(const QString& localFolder, qint64 maxAgeSeconds = 3600);
@@ -257,8 +257,9 @@ bool RemovePendingPuts(const QString& localTarget, const QByteArray& staleLock);
 // machine stopped inside it, or could not put back what it took out: the
 // file it took out of `localTarget` by its swap, under the swap name (see
 // PutLocalFile), or under the back name where the swap back was refused.
-// Where that is another writer's file, newer than `inPlace` (what stands
-// under the name), it goes back in place; otherwise it is removed. `left`,
+// There a file with one name is another writer's and goes back in place;
+// one with a second name (a put on its way, what a put's change read, a
+// late put's own file) is removed, whatever the times of either. `left`,
 // from this lock's last put, names such a file wherever it stands. One
 // that waited under the back name, or that `left` names, goes back by a
 // rename where the swap is refused: the late put's file it replaces was
@@ -266,11 +267,12 @@ bool RemovePendingPuts(const QString& localTarget, const QByteArray& staleLock);
 // set) where another writer's file could not go back: no change may read
 // the file, or it would put that writer's change out for good; also where a
 // put on its way under the swap name cannot be removed, which may land
-// while the change reads, unless it is the caller's own given up, whose
-// other name is `givenUp`. Nothing is asked on a share.
+// while the change reads, unless it is the caller's own given up, put
+// under its last lock, whose file held `givenUpLock` (see
+// LockedTemporaryPath). Nothing is asked on a share.
 bool RecoverSwap(const QString& localTarget, std::optional<FileIdentity>& inPlace,
                  const std::optional<NotPutBack>& left = std::nullopt,
-                 const QString& givenUp = QString());
+                 const QByteArray& givenUpLock = QByteArray());
 
 // Puts the closed file `temp` under the name `target` for a writer under a
 // lock, as AtomicFile::Commit does with a confirm; `ours` is the identity of

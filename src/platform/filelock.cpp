@@ -15,6 +15,7 @@
 #include <limits>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 #include "platform/atomicfile.h"
 #include "platform/clock.h"
@@ -538,8 +539,8 @@ LockResult FileLock::Acquire(int64_t waitMs) {
     const QByteArray token = NewToken();
     // A put this object gave up under its last lock went through a name
     // drawn from that lock (see RecoverSwap).
-    const QString givenUp = contents_.isEmpty() ? QString() : LockedTemporaryPath(dataPath_, contents_);
-    contents_ = LockContents(HostName(), static_cast<int64_t>(::getpid()), token);
+    const QByteArray lastLock =
+        std::exchange(contents_, LockContents(HostName(), static_cast<int64_t>(::getpid()), token));
     // Known as held before the file exists, so that no other lock object of
     // this process takes it for a leftover.
     NoteHeld(token, true);
@@ -578,7 +579,7 @@ LockResult FileLock::Acquire(int64_t waitMs) {
             // Under the lock nobody else puts the file: what stands now is
             // what the change will read.
             dataRead_ = IdentityOf(dataPath_);
-            if (!RecoverSwap(dataPath_, dataRead_, notPutBack_, givenUp)) {
+            if (!RecoverSwap(dataPath_, dataRead_, notPutBack_, lastLock)) {
                 const int error = errno;
                 Release();
                 return HeldOpenElsewhere(error) ? LockResult::Busy : LockResult::Failed;

@@ -45,7 +45,8 @@ protected:
     // written a moment after ours: a takeover comes only after the stale time.
     // Or written a moment before ours, its put stalled until after our
     // change read the file.
-    void TheirsLands(bool writtenBefore = false) const {
+    // Or written in the same second as `ours`, the file on its way in.
+    void TheirsLands(bool writtenBefore = false, const char* ours = nullptr) const {
         const QString theirs = folder + QStringLiteral("/theirs.tmp");
         {
             QFile file(theirs);
@@ -55,6 +56,8 @@ protected:
         struct timespec later[2];
         ::clock_gettime(CLOCK_REALTIME, &later[0]);
         later[0].tv_sec += writtenBefore ? -2 : 2;
+        struct stat put;
+        if (ours && ::lstat(ours, &put) == 0) later[0] = {put.st_mtim.tv_sec, 0};
         later[1] = later[0];
         ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(theirs).constData(), later, 0), 0);
         ASSERT_EQ(::rename(QFile::encodeName(theirs).constData(),
@@ -86,15 +89,67 @@ protected:
 
 bool IsPutOf(const char* to, const QString& data) { return to && QFile::decodeName(to) == data; }
 
+// What the disk keeps of a file's times: to the nanosecond, whole seconds
+// (an ext4 of 128-byte inodes), or what another account's file keeps: its
+// times are not ours to set.
+enum class Times { Kept, WholeSeconds, NotOurs };
+
+// The calls of the table installed now (a CallSeam's), times as `times`
+// says, while it stands.
+class TimesSeam {
+public:
+    explicit TimesSeam(Times times) {
+        if (times == Times::Kept) return;
+        Inner() = sys::detail::g_calls;
+        table_ = *Inner();
+        if (times == Times::WholeSeconds) {
+            table_.fstat = [](int fd, struct stat* st) { return Whole(Inner()->fstat(fd, st), st); };
+            table_.stat = [](const char* p, struct stat* st) { return Whole(Inner()->stat(p, st), st); };
+            table_.lstat = [](const char* p, struct stat* st) { return Whole(Inner()->lstat(p, st), st); };
+            table_.futimens = [](int fd, const struct timespec times[2]) {
+                const struct timespec whole[2] = {
+                    {times[0].tv_sec, times[0].tv_nsec == UTIME_OMIT ? UTIME_OMIT : 0},
+                    {times[1].tv_sec, times[1].tv_nsec == UTIME_OMIT ? UTIME_OMIT : 0}};
+                return ::futimens(fd, whole);
+            };
+        } else {
+            table_.futimens = [](int, const struct timespec*) {
+                errno = EPERM;
+                return -1;
+            };
+        }
+        sys::InstallFileCalls(&table_);
+    }
+    ~TimesSeam() {
+        if (Inner()) sys::InstallFileCalls(Inner());
+        Inner() = nullptr;
+    }
+    TimesSeam(const TimesSeam&) = delete;
+    TimesSeam& operator=(const TimesSeam&) = delete;
+
+private:
+    static const sys::FileCalls*& Inner() {
+        static const sys::FileCalls* inner = nullptr;
+        return inner;
+    }
+    static int Whole(int result, struct stat* st) {
+        if (result == 0) st->st_atim.tv_nsec = st->st_mtim.tv_nsec = st->st_ctim.tv_nsec = 0;
+        return result;
+    }
+    sys::FileCalls table_{};
+};
+
 }  // namespace
 
 // The machine stops (its process ends at once) inside its put: before its
 // swap, with its file on its way, or right after its swap, before it could
 // compare. Where a taker that could not read its lock (or an older build)
 // had put another writer's file meanwhile, that file is what the swap took
-// out; the next holder puts it back and reads it.
+// out; the next holder puts it back and reads it. Stopped right after it put
+// that file back itself, its own file out is never put back, whatever the
+// times of the two.
 TEST_F(SwapRecoveryTest, APutWhoseMachineStoppedIsFinishedByTheNextHolder) {
-    enum class Stop { BeforeSwap, AfterSwap };
+    enum class Stop { BeforeSwap, AfterSwap, AfterPutBack };
     struct Case {
         const char* name;
         bool takenOver;    // by a taker that left the put on its way, and let go
@@ -105,6 +160,7 @@ TEST_F(SwapRecoveryTest, APutWhoseMachineStoppedIsFinishedByTheNextHolder) {
     const Case cases[] = {
         {"theirs came out of the swap", true, true, Stop::AfterSwap, "theirs"},
         {"what the change read came out", false, false, Stop::AfterSwap, "mine"},
+        {"theirs put back, its own out", true, true, Stop::AfterPutBack, "theirs"},
         {"stopped on its way, theirs in place", true, true, Stop::BeforeSwap, "theirs"},
         {"stopped on its way, taken over", true, false, Stop::BeforeSwap, "old"},
         {"stopped on its way, its lock left", false, false, Stop::BeforeSwap, "old"},
@@ -119,11 +175,16 @@ TEST_F(SwapRecoveryTest, APutWhoseMachineStoppedIsFinishedByTheNextHolder) {
             if (lock.Acquire() != LockResult::Held) ::_exit(2);
             const testenv::CallSeam seam([&](testenv::Call call, const char*, const char* to) {
                 if (swapped) ::_exit(0);
+                if (call == testenv::Call::Rename && IsPutOf(to, data) && c.stop == Stop::AfterPutBack &&
+                    !drives.ReadBytes(kData).startsWith("old")) {
+                    swapped = true;  // this swap puts theirs back
+                    return 0;
+                }
                 if (call == testenv::Call::Rename && IsPutOf(to, data)) {
                     if (c.takenOver) ::unlink(QFile::encodeName(drives.Local(kLock)).constData());
                     if (c.theirsLands) TheirsLands();
                     if (c.stop == Stop::BeforeSwap) ::_exit(0);
-                    swapped = true;
+                    swapped = c.stop == Stop::AfterSwap;
                 }
                 return 0;
             });
@@ -207,8 +268,14 @@ TEST_F(SwapRecoveryTest, AMachineThatGoesOnPutsOrRunsItsChangeAgain) {
             QFile::remove(other);
             QFile::remove(swapName);
         } else if (c.meets == Meets::NextHolderPutBack) {
-            // Its own file stays under the swap name until the next holder.
-            EXPECT_EQ(left, QStringList({QStringLiteral(".kptmp.swap.KIPOMENU2.DAT")}));
+            // Its own file stays under the swap name until the next holder,
+            // with a second name that marks it as never to go back.
+            ASSERT_EQ(left.size(), 2);
+            EXPECT_EQ(left.back(), QStringLiteral(".kptmp.swap.KIPOMENU2.DAT"));
+            struct stat mark, out;
+            ASSERT_EQ(::lstat(QFile::encodeName(folder + u'/' + left.front()).constData(), &mark), 0);
+            ASSERT_EQ(::lstat(QFile::encodeName(swapName).constData(), &out), 0);
+            EXPECT_EQ(mark.st_ino, out.st_ino);
             QFile::remove(drives.Local(kLock));
             ASSERT_EQ(lock.Acquire(), LockResult::Held);
             lock.Release();
@@ -409,6 +476,12 @@ TEST_F(SwapRecoveryTest, AnotherWritersFileThatCouldNotGoBackIsPutBackBeforeTheC
         QByteArray after;  // what stands once the change is done
         QByteArray read;   // what the lock's next holder then reads
         bool theirsWrittenBefore = false;
+        Times times = Times::Kept;
+        bool sameSecond = false;  // theirs written in the second ours was
+        // The lock's next holder, another machine, takes it while the late
+        // put's swap back is refused.
+        bool nextHolderMeanwhile = false;
+        bool backNameRefused = false;  // as busy, as the put back is
     };
     const Case cases[] = {
         {"refused as busy for the retry time", kUntilRelocked, EBUSY, false, false, false,
@@ -432,6 +505,18 @@ TEST_F(SwapRecoveryTest, AnotherWritersFileThatCouldNotGoBackIsPutBackBeforeTheC
          false, LockResult::Busy, "old+", "theirs", true},
         {"the swap name taken, refused for good, theirs written before ours", kForGood, EBUSY,
          false, true, false, LockResult::Busy, "old+", "theirs", true},
+        {"refused as busy for good, theirs in ours's second, whole seconds kept", kForGood, EBUSY,
+         false, false, false, LockResult::Busy, "old+", "theirs", false, Times::WholeSeconds, true},
+        {"the swap name taken, refused for good, whole seconds kept", kForGood, EBUSY, false,
+         true, false, LockResult::Busy, "old+", "theirs", false, Times::WholeSeconds, true},
+        {"refused as busy for good, theirs written before ours, another account's", kForGood,
+         EBUSY, false, false, false, LockResult::Busy, "old+", "theirs", true, Times::NotOurs},
+        {"the next holder meanwhile, theirs written before ours", kUntilRelocked, EBUSY, false,
+         false, false, LockResult::Held, "theirs+", "theirs+", true, Times::Kept, false, true},
+        {"the next holder meanwhile, whole seconds kept", kUntilRelocked, EBUSY, false, false,
+         false, LockResult::Held, "theirs+", "theirs+", false, Times::WholeSeconds, true, true},
+        {"the swap name taken, the back name refused too", kUntilRelocked, EBUSY, false, true,
+         false, LockResult::Held, "theirs+", "theirs+", false, Times::Kept, false, false, true},
     };
     const QString lockFile = drives.Local(kLock);
     const QString swapName = folder + QStringLiteral("/.kptmp.swap.KIPOMENU2.DAT");
@@ -441,7 +526,7 @@ TEST_F(SwapRecoveryTest, AnotherWritersFileThatCouldNotGoBackIsPutBackBeforeTheC
         drives.WriteBytes(kData, "old");
         FakeClock clock;
         InstallFakeClock(&clock);
-        bool landed = false;
+        bool landed = false, nextHeld = false;
         int refusals = 0;
         LockResult locked = LockResult::Failed;
         {
@@ -449,6 +534,9 @@ TEST_F(SwapRecoveryTest, AnotherWritersFileThatCouldNotGoBackIsPutBackBeforeTheC
                 if (landed && call == testenv::Call::Open && path && QFile::decodeName(path) == lockFile &&
                     refusals == kUntilRelocked)
                     refusals = 0;
+                if (c.backNameRefused && refusals != 0 && call == testenv::Call::Rename && to &&
+                    QFile::decodeName(to).endsWith(QStringLiteral("/.kptmp.back.KIPOMENU2.DAT")))
+                    return EBUSY;
                 if (call != testenv::Call::Rename || !IsPutOf(to, data)) return 0;
                 QFile from(QFile::decodeName(path));
                 const bool put = from.open(QIODevice::ReadOnly) && from.readAll().endsWith('+');
@@ -458,14 +546,22 @@ TEST_F(SwapRecoveryTest, AnotherWritersFileThatCouldNotGoBackIsPutBackBeforeTheC
                     landed = true;
                     refusals = c.refusals;
                     drives.WriteBytes(kLock, LockContents(QStringLiteral("laterpc"), 99, "later"));
-                    TheirsLands(c.theirsWrittenBefore);
+                    TheirsLands(c.theirsWrittenBefore, c.sameSecond ? path : nullptr);
                     QFile::remove(lockFile);
                     return 0;
                 }
                 if (refusals == 0 || (c.swapsOnly && !testenv::CallSeam::Swapping())) return 0;
+                if (c.nextHolderMeanwhile && !nextHeld) {
+                    nextHeld = true;
+                    FileLock next(kData);
+                    EXPECT_EQ(next.Acquire(), LockResult::Held);
+                    EXPECT_EQ(drives.ReadBytes(kData), "theirs");
+                    next.Release();
+                }
                 if (refusals > 0) --refusals;
                 return c.error;
             });
+            const TimesSeam times(c.times);
             FileLock lock(kData);
             bool first = true;
             locked = lock.Run([&] {
@@ -484,9 +580,13 @@ TEST_F(SwapRecoveryTest, AnotherWritersFileThatCouldNotGoBackIsPutBackBeforeTheC
         }
         InstallFakeClock(nullptr);
         EXPECT_TRUE(landed);
+        EXPECT_EQ(nextHeld, c.nextHolderMeanwhile);
         EXPECT_EQ(locked, c.locked);
         EXPECT_EQ(drives.ReadBytes(kData), c.after);
-        EXPECT_EQ(NextHolderReads(), c.read);
+        {
+            const TimesSeam times(c.times);
+            EXPECT_EQ(NextHolderReads(), c.read);
+        }
         QFile::remove(planted);
         EXPECT_TRUE(Hidden().isEmpty()) << qPrintable(Hidden().join(u' '));
         for (const QString& file : Hidden()) QFile::remove(folder + u'/' + file);
