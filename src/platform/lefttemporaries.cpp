@@ -443,7 +443,7 @@ std::optional<FolderSetAside> MarkFolderToSetAside(const QString& localPath, con
 void UnmarkFolder(const QString& localPath) {
     const int fd = OpenFolderLooked(localPath, nullptr);
     if (fd < 0) return;
-    sys::UnlinkAt(fd, kAsideMark, 0);
+    RetryWhileBusy([&] { return sys::UnlinkAt(fd, kAsideMark, 0); });
     sys::Close(fd);
 }
 
@@ -463,7 +463,9 @@ bool TakeMarkOut(int fd, const FolderSetAside& aside) {
         errno = 0;
         return false;
     }
-    return sys::UnlinkAt(fd, kAsideMark, 0) == 0 || errno == ENOENT;
+    // A share's client keeps the file open a moment after the look closed
+    // it, and the share refuses its removal as busy meanwhile.
+    return RetryWhileBusy([&] { return sys::UnlinkAt(fd, kAsideMark, 0); }) == 0 || errno == ENOENT;
 }
 
 void PutMarkBack(int fd, const FolderSetAside& aside) {

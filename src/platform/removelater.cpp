@@ -174,14 +174,19 @@ void RemoveSetAside(const Item& item, Taking& taking) {
         sys::Close(fd);
         return;
     }
-    const int removed = ::rmdir(path.constData());
+    // Closed first: a share refuses to remove a folder its own client holds
+    // open, as it does one another machine holds.
+    sys::Close(fd);
+    const int removed = RetryWhileBusy([&] { return ::rmdir(path.constData()); });
     const int error = errno;
     taking.done = removed == 0 || error == ENOENT;
-    if (!taking.done) {
-        PutMarkBack(fd, item.aside);
-        taking.Stays(error, item.path);
+    if (taking.done) return;
+    const int again = sys::OpenAt(AT_FDCWD, path.constData(), kOpenFolderFlags);
+    if (again >= 0) {
+        PutMarkBack(again, item.aside);
+        sys::Close(again);
     }
-    sys::Close(fd);
+    taking.Stays(error, item.path);
 }
 
 // Removes the folder `item` names once cleared: one still holding

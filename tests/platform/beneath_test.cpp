@@ -23,17 +23,9 @@ using testenv::Call;
 
 namespace {
 
-QByteArray Read(const QString& local) {
-    QFile f(local);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
-}
+QByteArray Read(const QString& local) { return testenv::ReadLocalFile(local); }
 
-void Write(const QString& local, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(local).absolutePath());
-    QFile f(local);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
+void Write(const QString& local, const QByteArray& bytes) { ASSERT_TRUE(testenv::WriteLocalFile(local, bytes)); }
 
 // A class folder every account may write (C:\CLASS), and the victim's own
 // folder outside the drives, holding files of the same names.

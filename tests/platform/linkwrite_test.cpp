@@ -15,17 +15,9 @@ using namespace platform;
 
 namespace {
 
-QByteArray Read(const QString& local) {
-    QFile f(local);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
-}
+QByteArray Read(const QString& local) { return testenv::ReadLocalFile(local); }
 
-void Write(const QString& local, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(local).absolutePath());
-    QFile f(local);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
+void Write(const QString& local, const QByteArray& bytes) { ASSERT_TRUE(testenv::WriteLocalFile(local, bytes)); }
 
 // A read-only file of the user's holding "mine", and a link to it as C:\<name>.
 QString LinkToAReadOnlyFile(const testenv::TempDrives& drives, const QString& target,

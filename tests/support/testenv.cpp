@@ -73,6 +73,17 @@ QByteArray TempDrives::ReadBytes(const QString& windowsPath) const {
     return f.readAll();
 }
 
+QByteArray ReadLocalFile(const QString& local) {
+    QFile f(local);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+}
+
+bool WriteLocalFile(const QString& local, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(local).absolutePath());
+    QFile f(local);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
 ModalSteps::ModalSteps(std::vector<Step> steps) : steps_(std::move(steps)) {
     timer_.setInterval(0);
     QObject::connect(&timer_, &QTimer::timeout, [this] {

@@ -35,6 +35,11 @@ private:
     QString previousRoot_;
 };
 
+// A local file's bytes, "(none)" where it cannot be read; and a local file
+// written whole, its folders made.
+QByteArray ReadLocalFile(const QString& local);
+bool WriteLocalFile(const QString& local, const QByteArray& bytes);
+
 // Every test runs with a guard that fails it on a message, input or file box
 // that no script answers. A test that opens real boxes on purpose, and
 // closes them itself, lifts the guard while this lives.
