@@ -13,8 +13,10 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 #include "platform/paths.h"
 
@@ -165,8 +167,12 @@ QByteArrayList Resolved(QByteArrayList pending, bool& linked) {
 // Opens `rest` beneath the open folder `from` in one call: no link, no
 // mount and no ".." on the way. Where the kernel has no such call, part by
 // part, each part a folder in itself.
-int OpenUnder(int from, const QByteArrayList& rest, int flags) {
-    const QByteArray path = rest.isEmpty() ? QByteArray(".") : Joined(rest).mid(1);
+int OpenUnderParts(int from, const QByteArrayList& rest, int flags);
+
+// The same of `relative` ("." for `from` itself), split into its parts only
+// where the kernel has no such call.
+int OpenUnderPath(int from, const QByteArray& relative, int flags) {
+    const QByteArray& path = relative;
     open_how how{};
     how.flags = uint64_t(flags | O_CLOEXEC);
     how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_XDEV | RESOLVE_NO_MAGICLINKS;
@@ -177,6 +183,14 @@ int OpenUnder(int from, const QByteArrayList& rest, int flags) {
         if (errno != EAGAIN) break;
     }
     if (errno != ENOSYS) return -1;
+    return OpenUnderParts(from, relative == "." ? QByteArrayList() : relative.split('/'), flags);
+}
+
+int OpenUnder(int from, const QByteArrayList& rest, int flags) {
+    return OpenUnderPath(from, rest.isEmpty() ? QByteArray(".") : Joined(rest).mid(1), flags);
+}
+
+int OpenUnderParts(int from, const QByteArrayList& rest, int flags) {
     int fd = ::openat(from, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     for (qsizetype i = 0; fd >= 0 && i < rest.size(); ++i) {
         const bool last = i + 1 == rest.size();
@@ -226,7 +240,82 @@ bool ProcFdsServe() {
 
 }  // namespace
 
+namespace {
+
+// The drive root's spellings as prefixes ("/…/root/"), kept for each thread
+// while the setting stands: every file call asks.
+struct RootPrefixes {
+    QString setting;
+    std::string given, real;
+};
+
+const RootPrefixes& CurrentPrefixes() {
+    thread_local RootPrefixes kept;
+    const QString now = DriveRoot();
+    if (kept.setting.constData() != now.constData() || kept.setting != now || kept.given.empty()) {
+        const Roots roots = CurrentRoots();
+        kept.setting = now;
+        kept.given = Joined(roots.given).toStdString() + '/';
+        kept.real = roots.real.isEmpty() ? std::string() : Joined(roots.real).toStdString() + '/';
+    }
+    return kept;
+}
+
+// Where `path` lies in a drive by its spelling alone, written plainly (no
+// "." or ".." part, no doubled or last slash): the length of the drive's
+// folder's path, else 0.
+size_t PlainlyInDrive(const char* path, size_t length) {
+    const RootPrefixes& roots = CurrentPrefixes();
+    for (const std::string* root : {&roots.given, &roots.real}) {
+        const size_t n = root->size();
+        if (n == 0 || length < n + 1 || std::memcmp(path, root->data(), n) != 0) continue;
+        const char letter = path[n];
+        if (letter < 'a' || letter > 'z' || (length > n + 1 && path[n + 1] != '/')) continue;
+        const char* rest = path + n + 1;
+        if (std::strstr(rest, "//") || std::strstr(rest, "/./") || std::strstr(rest, "/../") ||
+            path[length - 1] == '/' || (length >= 2 && std::strcmp(path + length - 2, "/.") == 0) ||
+            (length >= 3 && std::strcmp(path + length - 3, "/..") == 0))
+            return 0;
+        return n + 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
 Beneath::Beneath(const char* localPath, bool enter) : path_(localPath) {
+    if (!ProcFdsServe()) return;
+    // The usual path, in a drive and written plainly: its folder opened
+    // beneath the drive at once; a link met on the way is looked at below.
+    const size_t length = size_t(path_.size());
+    const size_t drive = PlainlyInDrive(path_.constData(), length);
+    if (drive > 0) {
+        if (drive == length) return;  // a drive's own folder
+        const char* rest = path_.constData() + drive + 1;
+        const char* last = enter ? nullptr : std::strrchr(rest - 1, '/');
+        // Empty where the entry lies in the drive's own folder.
+        const QByteArray folder =
+            enter ? QByteArray(rest) : last > rest ? QByteArray(rest, qsizetype(last - rest)) : QByteArray();
+        const int driveFd =
+            ::open(std::string(path_.constData(), drive).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (driveFd >= 0) {
+            const int fd = OpenUnderPath(driveFd, folder.isEmpty() ? QByteArray(".") : folder,
+                                         O_PATH | O_DIRECTORY);
+            const int error = errno;
+            ::close(driveFd);
+            if (fd >= 0) {
+                folder_ = fd;
+                char opened[40];
+                std::snprintf(opened, sizeof opened, "/proc/self/fd/%d", fd);
+                path_ = enter ? QByteArray(opened) : QByteArray(opened) + last;
+                return;
+            }
+            if (error != ELOOP) {
+                error_ = error;
+                return;
+            }
+        }
+    }
     QByteArrayList parts = PartsOf(path_);
     InDrive place;
     if (parts.isEmpty() || !LexicallyInDrive(parts, place) || place.rest.isEmpty() || !ProcFdsServe())
