@@ -170,3 +170,21 @@ TEST_F(ScrapbookTest, EmptyingRunsInsideAWaitAndNamesACardHeldElsewhere) {
     EXPECT_FALSE(platform::FileExists(kScrapFolder + "IMG\\P.PNG"));
     EXPECT_TRUE(platform::FileExists(kScrapFolder + "N_2.BMP"));
 }
+
+// 全部消す showed an empty scrapbook while a card's file stayed: a card whose
+// file another machine holds is still listed, the rest are gone.
+TEST_F(ScrapbookTest, ACardWhoseFileStaysAfterEmptyingIsStillListed) {
+    MakeScraps({1, 2, 3});
+    platform::ScriptedDialogs dialogs;
+    dialogs->answers = {platform::MsgAnswer::Yes, platform::MsgAnswer::Ok};
+    {
+        const testenv::HeldOpen held({"N_2.DAT"});
+        shell::Command39_Click();
+    }
+    EXPECT_EQ(dialogs->Texts(), (QStringList{"スクラップブック中の全カードを消します",
+                                             platform::NotAllRemovedMessage({kScrapFolder + "N_2.DAT"})}));
+    EXPECT_EQ(shell::state.ScrapCount, 1);
+    EXPECT_EQ(shell::state.ScrapOrder[1], 2);
+    EXPECT_TRUE(platform::FileExists(kScrapFolder + "N_2.DAT"));
+    EXPECT_FALSE(platform::FileExists(kScrapFolder + "N_1.DAT"));
+}
